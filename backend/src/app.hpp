@@ -1,0 +1,59 @@
+#pragma once
+
+// The services container and the set-up step that creates every shared service once.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app_env.hpp"
+#include "command_table.hpp"
+#include "event_sink.hpp"
+#include "support/result.hpp"
+#include "support/task_pool.hpp"
+
+namespace tessaline {
+
+class PendingDeepLinkState;
+
+struct AppOptions {
+  // Injected service configuration; read from the environment when absent.
+  std::optional<AppEnvConfig> env;
+};
+
+// Every shared service, created once by the set-up step; handlers reach them through here.
+struct Services {
+  std::shared_ptr<EventHub> events;
+  AppEnvConfig env;
+  // Blocking file and network work of commands and background tasks.
+  TaskPool* blocking = nullptr;
+  std::shared_ptr<PendingDeepLinkState> deep_links;
+};
+
+class App {
+ public:
+  static Result<std::unique_ptr<App>> create(AppOptions options = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Services& services() { return services_; }
+  CommandTable& commands() { return *table_; }
+  EventHub& events() { return *services_.events; }
+
+  // Stops background work; commands still running are allowed to finish.
+  void shutdown();
+
+ private:
+  App();
+
+  TaskPool command_pool_;
+  TaskPool blocking_pool_;
+  Services services_;
+  std::unique_ptr<CommandTable> table_;
+  std::atomic<bool> stopped_{false};
+};
+
+}  // namespace tessaline

@@ -1,0 +1,10 @@
+#pragma once
+
+// Each command family binds its bodies in the command table.
+
+namespace tessaline {
+class CommandTable;
+
+void register_app_commands(CommandTable& table);
+
+}  // namespace tessaline

@@ -1,0 +1,273 @@
+#include "host/serve.hpp"
+
+#include <httplib.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+
+#include <fmt/format.h>
+
+#include "app.hpp"
+#include "host/embedded_files.hpp"
+#include "support/json.hpp"
+#include "support/log.hpp"
+
+namespace tessaline::host {
+namespace {
+
+constexpr const char* kCookieName = "tessaline_token";
+
+bool equal_secret(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string cookie_value(const std::string& header, std::string_view name) {
+  std::size_t pos = 0;
+  while (pos < header.size()) {
+    std::size_t end = header.find(';', pos);
+    if (end == std::string::npos) end = header.size();
+    std::string_view part(header.data() + pos, end - pos);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    if (part.starts_with(name) && part.size() > name.size() && part[name.size()] == '=')
+      return std::string(part.substr(name.size() + 1));
+    pos = end + 1;
+  }
+  return {};
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string random_token() {
+  unsigned char bytes[32];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");
+  std::string out;
+  for (unsigned char b : bytes) out += fmt::format("{:02x}", b);
+  return out;
+}
+
+struct ServeHost::EventClient {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::string> frames;
+  bool closed = false;
+};
+
+ServeHost::ServeHost(App& app, ServeOptions options)
+    : app_(app), options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
+  token_ = options_.token.empty() ? random_token() : options_.token;
+  // Event streams each hold a thread for as long as the page is open.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(96); };
+  subscription_ = app_.events().subscribe([this](std::string_view event, const Json& payload) {
+    Json envelope = Json::object();
+    envelope["event"] = event;
+    envelope["payload"] = payload;
+    broadcast("data: " + json::to_compact(envelope) + "\n\n");
+  });
+  install_routes();
+}
+
+ServeHost::~ServeHost() {
+  stop();
+  app_.events().unsubscribe(subscription_);
+}
+
+Result<int> ServeHost::bind() {
+  int port = options_.port;
+  if (port == 0) {
+    port = server_->bind_to_any_port("127.0.0.1");
+    if (port <= 0) return fail("cannot bind 127.0.0.1");
+  } else if (!server_->bind_to_port("127.0.0.1", port)) {
+    return fail(fmt::format("cannot bind 127.0.0.1:{}", port));
+  }
+  port_ = port;
+  return port;
+}
+
+void ServeHost::run() { server_->listen_after_bind(); }
+
+void ServeHost::stop() {
+  if (stopping_.exchange(true)) return;
+  {
+    std::lock_guard lock(clients_mutex_);
+    for (auto& client : clients_) {
+      std::lock_guard client_lock(client->mutex);
+      client->closed = true;
+      client->wake.notify_all();
+    }
+  }
+  server_->stop();
+}
+
+std::string ServeHost::start_url() const { return fmt::format("http://127.0.0.1:{}/?token={}", port_, token_); }
+
+std::size_t ServeHost::event_clients() const {
+  std::lock_guard lock(clients_mutex_);
+  return clients_.size();
+}
+
+void ServeHost::on_event_clients_changed(std::function<void(std::size_t)> callback) {
+  std::lock_guard lock(clients_mutex_);
+  clients_changed_ = std::move(callback);
+}
+
+void ServeHost::client_count_changed() {
+  std::function<void(std::size_t)> callback;
+  std::size_t count = 0;
+  {
+    std::lock_guard lock(clients_mutex_);
+    callback = clients_changed_;
+    count = clients_.size();
+  }
+  if (callback) callback(count);
+}
+
+void ServeHost::broadcast(const std::string& frame) {
+  std::lock_guard lock(clients_mutex_);
+  for (auto& client : clients_) {
+    std::lock_guard client_lock(client->mutex);
+    client->frames.push_back(frame);
+    client->wake.notify_all();
+  }
+}
+
+void ServeHost::install_routes() {
+  auto& server = *server_;
+
+  server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    std::string host = req.get_header_value("Host");
+    if (host != fmt::format("127.0.0.1:{}", port_) && host != fmt::format("localhost:{}", port_)) {
+      res.status = 403;
+      res.set_content("Forbidden", "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (equal_secret(req.get_header_value("X-Tessaline-Token"), token_) ||
+        equal_secret(cookie_value(req.get_header_value("Cookie"), kCookieName), token_))
+      return httplib::Server::HandlerResponse::Unhandled;
+    // The start URL carries the token once; it moves into a cookie the page cannot read.
+    if (req.method == "GET" && req.has_param("token") && equal_secret(req.get_param_value("token"), token_)) {
+      res.status = 303;
+      res.set_header("Set-Cookie", fmt::format("{}={}; Path=/; HttpOnly; SameSite=Strict", kCookieName, token_));
+      res.set_header("Location", req.path.empty() ? "/" : req.path);
+      res.set_header("Cache-Control", "no-store");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    res.status = 403;
+    res.set_content("Forbidden", "text/plain; charset=utf-8");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
+  server.Post(R"(/ipc/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+    std::string name = percent_decode(req.matches[1].str());
+    Json args = Json::object();
+    if (!req.body.empty()) {
+      auto parsed = json::parse_text(req.body);
+      if (!parsed) {
+        res.status = 400;
+        res.set_content("invalid JSON body: " + parsed.error(), "text/plain; charset=utf-8");
+        return;
+      }
+      args = std::move(*parsed);
+    }
+    auto promise = std::make_shared<std::promise<Result<Json>>>();
+    auto future = promise->get_future();
+    bool found = app_.commands().route(name, std::move(args),
+                                       [promise](Result<Json> result) { promise->set_value(std::move(result)); });
+    if (!found) {
+      res.status = 404;
+      res.set_content(CommandTable::not_found_text(name), "text/plain; charset=utf-8");
+      return;
+    }
+    auto result = future.get();
+    res.set_header("Cache-Control", "no-store");
+    if (result) {
+      res.set_content(json::to_compact(*result), "application/json");
+    } else {
+      res.status = 422;
+      res.set_content(result.error(), "text/plain; charset=utf-8");
+    }
+  });
+
+  server.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
+    auto client = std::make_shared<EventClient>();
+    {
+      std::lock_guard lock(clients_mutex_);
+      if (stopping_) {
+        res.status = 503;
+        return;
+      }
+      clients_.push_back(client);
+    }
+    client_count_changed();
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Accel-Buffering", "no");
+    res.set_chunked_content_provider(
+        "text/event-stream",
+        [client, first = true](std::size_t, httplib::DataSink& sink) mutable {
+          if (first) {
+            first = false;
+            std::string hello = ": connected\n\n";
+            return sink.write(hello.data(), hello.size());
+          }
+          std::unique_lock lock(client->mutex);
+          client->wake.wait_for(lock, std::chrono::seconds(15),
+                                [&] { return client->closed || !client->frames.empty(); });
+          if (client->closed) return false;
+          std::string out;
+          if (client->frames.empty()) {
+            out = ": keep-alive\n\n";
+          } else {
+            while (!client->frames.empty()) {
+              out += client->frames.front();
+              client->frames.pop_front();
+            }
+          }
+          lock.unlock();
+          return sink.write(out.data(), out.size());
+        },
+        [this, client](bool) {
+          {
+            std::lock_guard lock(clients_mutex_);
+            std::erase(clients_, client);
+          }
+          client_count_changed();
+        });
+  });
+
+  server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
+    auto asset = resolve_asset(req.path);
+    if (!asset) {
+      res.status = 404;
+      res.set_content("Not Found", "text/plain; charset=utf-8");
+      return;
+    }
+    res.set_header("Cache-Control", asset->key == "/index.html" ? "no-cache" : "max-age=31536000, immutable");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_content(std::move(asset->bytes), asset->mime);
+  });
+}
+
+}  // namespace tessaline::host

@@ -1,0 +1,74 @@
+#pragma once
+
+// The loopback HTTP host: serves the embedded interface, carries commands as
+// POST /ipc/<command> and events as a Server-Sent Events stream on /events.
+// Every request needs the per-start token and a loopback Host header.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/result.hpp"
+
+namespace httplib {
+class Server;
+}
+
+namespace tessaline {
+class App;
+}
+
+namespace tessaline::host {
+
+struct ServeOptions {
+  int port = 0;             // 0: any free port
+  std::string token;        // empty: a random one
+};
+
+class ServeHost {
+ public:
+  ServeHost(App& app, ServeOptions options);
+  ~ServeHost();
+  ServeHost(const ServeHost&) = delete;
+  ServeHost& operator=(const ServeHost&) = delete;
+
+  // Binds 127.0.0.1 and returns the port.
+  Result<int> bind();
+  // Serves until stop(); returns after the listener has closed.
+  void run();
+  void stop();
+
+  int port() const { return port_; }
+  const std::string& token() const { return token_; }
+  std::string start_url() const;
+  // Pages currently holding the event stream open.
+  std::size_t event_clients() const;
+  // Called with the new count whenever a page opens or closes the event stream.
+  void on_event_clients_changed(std::function<void(std::size_t)> callback);
+
+ private:
+  struct EventClient;
+  void install_routes();
+  void broadcast(const std::string& frame);
+  void client_count_changed();
+
+  App& app_;
+  ServeOptions options_;
+  std::unique_ptr<httplib::Server> server_;
+  std::string token_;
+  int port_ = 0;
+  std::uint64_t subscription_ = 0;
+  mutable std::mutex clients_mutex_;
+  std::vector<std::shared_ptr<EventClient>> clients_;
+  std::function<void(std::size_t)> clients_changed_;
+  std::atomic<bool> stopping_{false};
+};
+
+// A hex text of 32 random bytes.
+std::string random_token();
+
+}  // namespace tessaline::host

@@ -1,0 +1,90 @@
+// Starts `tessaline --serve` with its own temporary folders for one test.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { test as base } from '@playwright/test';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+
+export interface ServedApp {
+  url: string;
+  origin: string;
+  token: string;
+  home: string;
+  appData: string;
+  process: ChildProcess;
+  stderr: () => string;
+}
+
+export const BINARY = process.env.TESSALINE_BIN ?? path.resolve(HERE, '../../build/tessaline');
+
+export async function startServe(extraArgs: string[] = [], env: Record<string, string> = {}): Promise<ServedApp> {
+  const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
+  const appData = path.join(home, 'appdata');
+  mkdirSync(appData, { recursive: true });
+  const child = spawn(BINARY, ['--serve', ...extraArgs], {
+    cwd: home,
+    env: {
+      PATH: process.env.PATH ?? '/usr/bin:/bin',
+      HOME: home,
+      XDG_DATA_HOME: path.join(home, 'data'),
+      XDG_CONFIG_HOME: path.join(home, 'config'),
+      XDG_RUNTIME_DIR: home,
+      TMPDIR: home,
+      APPDATA: appData,
+      LOCALAPPDATA: path.join(home, 'localappdata'),
+      ...env,
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let errText = '';
+  child.stderr!.on('data', (chunk) => (errText += chunk.toString()));
+  const url = await new Promise<string>((resolve, reject) => {
+    let outText = '';
+    const timer = setTimeout(() => reject(new Error(`no start line; stderr: ${errText}`)), 15_000);
+    child.stdout!.on('data', (chunk) => {
+      outText += chunk.toString();
+      const match = /tessaline: serving (\S+)/.exec(outText);
+      if (match) {
+        clearTimeout(timer);
+        resolve(match[1]);
+      }
+    });
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`tessaline exited with ${code}; stderr: ${errText}`));
+    });
+  });
+  const parsed = new URL(url);
+  return {
+    url,
+    origin: parsed.origin,
+    token: parsed.searchParams.get('token') ?? '',
+    home,
+    appData,
+    process: child,
+    stderr: () => errText,
+  };
+}
+
+export async function stopServe(app: ServedApp): Promise<void> {
+  if (app.process.exitCode === null) {
+    const exited = new Promise((resolve) => app.process.once('exit', resolve));
+    app.process.kill('SIGTERM');
+    await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
+    if (app.process.exitCode === null) app.process.kill('SIGKILL');
+  }
+  rmSync(app.home, { recursive: true, force: true });
+}
+
+export const test = base.extend<{ served: ServedApp }>({
+  served: async ({}, use) => {
+    const app = await startServe();
+    await use(app);
+    await stopServe(app);
+  },
+});
+
+export { expect } from '@playwright/test';

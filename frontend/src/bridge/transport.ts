@@ -1,0 +1,164 @@
+// The one module that knows how the page reaches the back end: the desktop window's
+// script messages, or HTTP (/ipc/<command>, /events) when served to a browser.
+
+export type EventHandler = (payload: unknown) => void;
+export type Unlisten = () => void;
+
+export interface Transport {
+  readonly kind: 'native' | 'http';
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  listen(event: string, handler: EventHandler): Promise<Unlisten>;
+  localFileUrl(kind: 'icon' | 'skin' | 'file', path: string, stream?: number): string;
+}
+
+interface NativeHandler {
+  postMessage(message: unknown): Promise<unknown>;
+}
+
+interface NativeWindow {
+  webkit?: { messageHandlers?: { tessaline?: NativeHandler } };
+  __tessalineDispatch?: (event: string, payload: unknown) => void;
+}
+
+type Listeners = Map<string, Set<EventHandler>>;
+
+function addListener(listeners: Listeners, event: string, handler: EventHandler): Unlisten {
+  let set = listeners.get(event);
+  if (!set) {
+    set = new Set();
+    listeners.set(event, set);
+  }
+  set.add(handler);
+  return () => {
+    listeners.get(event)?.delete(handler);
+  };
+}
+
+function dispatch(listeners: Listeners, event: string, payload: unknown): void {
+  const set = listeners.get(event);
+  if (!set) return;
+  for (const handler of [...set]) {
+    try {
+      handler(payload);
+    } catch (error) {
+      console.error(`event handler for ${event} failed`, error);
+    }
+  }
+}
+
+function errorText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+function localFileQuery(path: string, stream?: number): string {
+  let query = `path=${encodeURIComponent(path)}`;
+  if (stream !== undefined && stream !== null) query += `&stream=${stream}`;
+  return query;
+}
+
+export function createNativeTransport(win: NativeWindow & Window): Transport {
+  const handler = win.webkit!.messageHandlers!.tessaline!;
+  const listeners: Listeners = new Map();
+  win.__tessalineDispatch = (event, payload) => dispatch(listeners, event, payload);
+  return {
+    kind: 'native',
+    async invoke(command, args) {
+      try {
+        return await handler.postMessage({ command, args });
+      } catch (error) {
+        // The command's error text travels as the rejection value, unchanged.
+        throw errorText(error);
+      }
+    },
+    async listen(event, cb) {
+      return addListener(listeners, event, cb);
+    },
+    localFileUrl(kind, path, stream) {
+      return `local-file://localhost/${kind}?${localFileQuery(path, stream)}`;
+    },
+  };
+}
+
+export function createHttpTransport(win: Window, base = ''): Transport {
+  const listeners: Listeners = new Map();
+  let opened: Promise<void> | null = null;
+
+  function connect(): Promise<void> {
+    if (opened) return opened;
+    opened = new Promise<void>((resolve, reject) => {
+      const es = new (win as Window & typeof globalThis).EventSource(`${base}/events`);
+      let settled = false;
+      es.onopen = () => {
+        if (!settled) {
+          settled = true;
+          resolve();
+        }
+      };
+      es.onerror = () => {
+        if (!settled && es.readyState === EventSource.CLOSED) {
+          settled = true;
+          opened = null;
+          reject('the event stream could not be opened');
+        }
+      };
+      es.onmessage = (message: MessageEvent<string>) => {
+        try {
+          const envelope = JSON.parse(message.data) as { event: string; payload: unknown };
+          dispatch(listeners, envelope.event, envelope.payload);
+        } catch (error) {
+          console.error('malformed event from the back end', error);
+        }
+      };
+    });
+    return opened;
+  }
+
+  return {
+    kind: 'http',
+    async invoke(command, args) {
+      let response: Response;
+      try {
+        response = await win.fetch(`${base}/ipc/${encodeURIComponent(command)}`, {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify(args ?? {}),
+          credentials: 'same-origin',
+        });
+      } catch (error) {
+        throw errorText(error);
+      }
+      const text = await response.text();
+      if (!response.ok) throw text;
+      return text.length === 0 ? null : JSON.parse(text);
+    },
+    async listen(event, cb) {
+      await connect();
+      return addListener(listeners, event, cb);
+    },
+    localFileUrl(kind, path, stream) {
+      return `${base}/local-file/${kind}?${localFileQuery(path, stream)}`;
+    },
+  };
+}
+
+let current: Transport | null = null;
+
+export function detectTransport(win: Window = window): Transport {
+  const native = (win as NativeWindow & Window).webkit?.messageHandlers?.tessaline;
+  return native ? createNativeTransport(win as NativeWindow & Window) : createHttpTransport(win);
+}
+
+export function getTransport(): Transport {
+  if (!current) current = detectTransport();
+  return current;
+}
+
+export function setTransport(transport: Transport | null): void {
+  current = transport;
+}
+
+export function localFileUrl(kind: 'icon' | 'skin' | 'file', path: string, stream?: number): string {
+  return getTransport().localFileUrl(kind, path, stream);
+}
