@@ -81,6 +81,8 @@ ServeHost::ServeHost(App& app, ServeOptions options)
   token_ = options_.token.empty() ? random_token() : options_.token;
   // Event streams each hold a thread for as long as the page is open.
   server_->new_task_queue = [] { return new httplib::ThreadPool(96); };
+  // Idle keep-alive connections hold a worker; a short limit lets a stop finish promptly.
+  server_->set_keep_alive_timeout(1);
   subscription_ = app_.events().subscribe([this](std::string_view event, const Json& payload) {
     Json envelope = Json::object();
     envelope["event"] = event;
