@@ -1,11 +1,18 @@
 #include "support/json.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <variant>
 
 #include <fmt/format.h>
 
+#include "support/text.hpp"
+
 namespace tessaline::json {
+
+// ------------------------------------------------------------------ messages
 
 std::string float_text(double value) {
   if (std::isnan(value)) return "NaN";
@@ -61,30 +68,740 @@ std::string invalid_value(const Json& value, std::string_view expected) {
   return fmt::format("invalid value: {}, expected {}", describe(value), expected);
 }
 
-}  // namespace tessaline::json
+std::string invalid_length(std::size_t length, std::string_view expected) {
+  return fmt::format("invalid length {}, expected {}", length, expected);
+}
 
-namespace tessaline::json {
+std::string missing_field(std::string_view key) { return fmt::format("missing field `{}`", key); }
 
-std::string to_compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string duplicate_field(std::string_view key) { return fmt::format("duplicate field `{}`", key); }
+
+std::string unknown_variant(std::string_view found, const std::vector<std::string_view>& expected) {
+  std::string list;
+  if (expected.empty()) return fmt::format("unknown variant `{}`, there are no variants", found);
+  if (expected.size() == 1) list = fmt::format("`{}`", expected[0]);
+  else if (expected.size() == 2) list = fmt::format("`{}` or `{}`", expected[0], expected[1]);
+  else {
+    list = "one of ";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (i) list += ", ";
+      list += fmt::format("`{}`", expected[i]);
+    }
+  }
+  return fmt::format("unknown variant `{}`, expected {}", found, list);
+}
+
+// ------------------------------------------------------------------ parser
 
 namespace {
-struct DepthExceeded {};
-}  // namespace
 
-Result<Json> parse_text(std::string_view text, std::size_t max_depth) {
-  try {
-    Json::parser_callback_t guard = [max_depth](int depth, Json::parse_event_t event, Json&) {
-      if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-          static_cast<std::size_t>(depth) >= max_depth)
-        throw DepthExceeded{};
-      return true;
-    };
-    return Json::parse(text.begin(), text.end(), guard);
-  } catch (const DepthExceeded&) {
-    return fail("recursion limit exceeded");
-  } catch (const Json::exception& e) {
-    return fail(e.what());
+struct SyntaxError {
+  std::string message;
+  std::size_t index;  // bytes counted for the position
+};
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+using ObjectVector = std::vector<std::pair<const std::string, Json>>;
+static_assert(std::is_base_of_v<ObjectVector, Json::object_t>);
+
+class Parser {
+ public:
+  Parser(std::string_view text, const ReadOptions& options, detail::Document* document)
+      : text_(text), options_(options), document_(document) {}
+
+  Json parse_root() {
+    skip_space();
+    Json value = parse_value();
+    skip_space();
+    if (pos_ < text_.size()) throw peek_error("trailing characters");
+    return value;
+  }
+
+  // Reads over one value of a text that is known to parse; gives its start and end.
+  std::pair<std::size_t, std::size_t> span_of(const std::vector<std::variant<std::string, std::size_t>>& path) {
+    skip_space();
+    for (const auto& step : path) {
+      if (const auto* key = std::get_if<std::string>(&step)) {
+        // Object: the last member with this key holds the value.
+        ++pos_;
+        std::size_t found = std::string::npos;
+        skip_space();
+        if (text_[pos_] == '}') return {pos_, pos_};
+        while (true) {
+          skip_space();
+          std::string name = parse_string();
+          skip_space();
+          ++pos_;  // ':'
+          skip_space();
+          if (name == *key) found = pos_;
+          skip_value();
+          skip_space();
+          if (text_[pos_++] == '}') break;
+        }
+        if (found == std::string::npos) return {pos_, pos_};
+        pos_ = found;
+      } else {
+        std::size_t index = std::get<std::size_t>(step);
+        ++pos_;
+        for (std::size_t i = 0; i < index; ++i) {
+          skip_space();
+          skip_value();
+          skip_space();
+          ++pos_;  // ','
+        }
+        skip_space();
+      }
+    }
+    std::size_t start = pos_;
+    skip_value();
+    return {start, pos_};
+  }
+
+ private:
+  SyntaxError error_here(std::string message) const { return {std::move(message), pos_}; }
+  SyntaxError peek_error(std::string message) const {
+    return {std::move(message), std::min(text_.size(), pos_ + 1)};
+  }
+
+  void skip_space() {
+    while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+  }
+
+  void skip_value() {
+    // Used only on text that parsed; builds nothing for scalars' sake of simplicity.
+    std::size_t saved_depth = depth_;
+    depth_ = 0;
+    detail::Document* saved = document_;
+    document_ = nullptr;
+    (void)parse_value();
+    document_ = saved;
+    depth_ = saved_depth;
+  }
+
+  Json parse_value() {
+    if (pos_ >= text_.size()) throw peek_error("EOF while parsing a value");
+    char c = text_[pos_];
+    switch (c) {
+      case 'n': parse_ident("null"); return nullptr;
+      case 't': parse_ident("true"); return true;
+      case 'f': parse_ident("false"); return false;
+      case '"': return parse_string();
+      case '[': return parse_array();
+      case '{': return parse_object();
+      default:
+        if (c == '-' || (c >= '0' && c <= '9')) return parse_number();
+        throw peek_error("expected value");
+    }
+  }
+
+  void parse_ident(std::string_view word) {
+    ++pos_;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+      if (pos_ >= text_.size()) throw error_here("EOF while parsing a value");
+      if (text_[pos_++] != word[i]) throw error_here("expected ident");
+    }
+  }
+
+  Json parse_number() {
+    const std::size_t start = pos_;
+    bool negative = false;
+    if (text_[pos_] == '-') {
+      negative = true;
+      ++pos_;
+    }
+    if (pos_ >= text_.size()) throw error_here("EOF while parsing a value");
+    if (text_[pos_] == '0') {
+      ++pos_;
+      if (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') throw peek_error("invalid number");
+    } else if (text_[pos_] >= '1' && text_[pos_] <= '9') {
+      while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+    } else {
+      throw peek_error("invalid number");
+    }
+    bool integral = true;
+    if (pos_ < text_.size() && text_[pos_] == '.') {
+      integral = false;
+      ++pos_;
+      std::size_t digits = pos_;
+      while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+      if (pos_ == digits) {
+        if (pos_ >= text_.size()) throw error_here("EOF while parsing a value");
+        throw peek_error("invalid number");
+      }
+    }
+    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+      integral = false;
+      ++pos_;
+      if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+      std::size_t digits = pos_;
+      while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+      if (pos_ == digits) {
+        if (pos_ >= text_.size()) throw error_here("EOF while parsing a value");
+        throw peek_error("invalid number");
+      }
+    }
+    const char* first = text_.data() + start;
+    const char* last = text_.data() + pos_;
+    if (integral) {
+      // Integers keep their kind; one too large for 64 bits is read as a float.
+      if (negative) {
+        std::int64_t v = 0;
+        auto [ptr, ec] = std::from_chars(first, last, v);
+        if (ec == std::errc() && ptr == last) return v;
+      } else {
+        std::uint64_t v = 0;
+        auto [ptr, ec] = std::from_chars(first, last, v);
+        if (ec == std::errc() && ptr == last) return v;
+      }
+    }
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec == std::errc::result_out_of_range) {
+      if (scientific_exponent(std::string_view(first, last - first)) < 0) return negative ? -0.0 : 0.0;
+      throw error_here("number out of range");
+    }
+    if (ec != std::errc() || ptr != last) throw error_here("invalid number");
+    return v;
+  }
+
+  // The power of ten of the lexeme's leading digit, to tell underflow from overflow.
+  static long scientific_exponent(std::string_view lexeme) {
+    if (!lexeme.empty() && lexeme[0] == '-') lexeme.remove_prefix(1);
+    std::size_t e = lexeme.find_first_of("eE");
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+      std::string_view digits = lexeme.substr(e + 1);
+      bool neg = !digits.empty() && digits[0] == '-';
+      if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+      long value = 0;
+      for (char c : digits) value = std::min(value * 10 + (c - '0'), 100000L);
+      exponent = neg ? -value : value;
+      lexeme = lexeme.substr(0, e);
+    }
+    std::size_t dot = lexeme.find('.');
+    std::string_view integer = lexeme.substr(0, dot);
+    std::size_t lead = integer.find_first_not_of('0');
+    if (lead != std::string_view::npos) return exponent + static_cast<long>(integer.size() - lead) - 1;
+    if (dot == std::string_view::npos) return exponent;
+    std::string_view fraction = lexeme.substr(dot + 1);
+    std::size_t first = fraction.find_first_not_of('0');
+    if (first == std::string_view::npos) return exponent;
+    return exponent - static_cast<long>(first) - 1;
+  }
+
+  std::uint32_t parse_hex4() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (pos_ >= text_.size()) throw error_here("EOF while parsing a string");
+      int d = hex_digit(text_[pos_++]);
+      if (d < 0) throw error_here("invalid escape");
+      value = value * 16 + static_cast<std::uint32_t>(d);
+    }
+    return value;
+  }
+
+  std::string parse_string() {
+    ++pos_;  // opening quote
+    std::string out;
+    while (true) {
+      std::size_t run = pos_;
+      while (pos_ < text_.size()) {
+        unsigned char c = static_cast<unsigned char>(text_[pos_]);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++pos_;
+      }
+      out.append(text_.data() + run, pos_ - run);
+      if (pos_ >= text_.size()) throw error_here("EOF while parsing a string");
+      unsigned char c = static_cast<unsigned char>(text_[pos_]);
+      if (c == '"') {
+        ++pos_;
+        return out;
+      }
+      if (c < 0x20) {
+        ++pos_;
+        throw error_here("control character (\\u0000-\\u001F) found while parsing a string");
+      }
+      if (c >= 0x80) {
+        std::size_t length = text::utf8_sequence_length(text_.substr(pos_));
+        if (length == 0) {
+          ++pos_;
+          throw error_here("invalid unicode code point");
+        }
+        out.append(text_.data() + pos_, length);
+        pos_ += length;
+        continue;
+      }
+      // Escape.
+      ++pos_;
+      if (pos_ >= text_.size()) throw error_here("EOF while parsing a string");
+      char e = text_[pos_++];
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          std::uint32_t cp = parse_hex4();
+          if (cp >= 0xDC00 && cp <= 0xDFFF) throw error_here("lone leading surrogate in hex escape");
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (pos_ + 1 >= text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') {
+              if (pos_ < text_.size()) ++pos_;
+              throw error_here("unexpected end of hex escape");
+            }
+            pos_ += 2;
+            std::uint32_t low = parse_hex4();
+            if (low < 0xDC00 || low > 0xDFFF) throw error_here("lone leading surrogate in hex escape");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          }
+          append_utf8(out, cp);
+          break;
+        }
+        default:
+          throw error_here("invalid escape");
+      }
+    }
+  }
+
+  void enter() {
+    if (++depth_ >= options_.depth_limit) throw peek_error("recursion limit exceeded");
+  }
+
+  Json parse_array() {
+    enter();
+    ++pos_;
+    Json result = Json::array();
+    auto& items = result.get_ref<Json::array_t&>();
+    skip_space();
+    if (pos_ >= text_.size()) throw error_here("EOF while parsing a list");
+    if (text_[pos_] == ']') {
+      ++pos_;
+      --depth_;
+      return result;
+    }
+    while (true) {
+      skip_space();
+      items.push_back(parse_value());
+      skip_space();
+      if (pos_ >= text_.size()) throw error_here("EOF while parsing a list");
+      char c = text_[pos_];
+      if (c == ']') {
+        ++pos_;
+        break;
+      }
+      if (c != ',') throw peek_error("expected `,` or `]`");
+      ++pos_;
+      skip_space();
+      if (pos_ < text_.size() && text_[pos_] == ']') throw peek_error("trailing comma");
+    }
+    --depth_;
+    return result;
+  }
+
+  Json parse_object() {
+    enter();
+    ++pos_;
+    Json result = Json::object();
+    auto& members = static_cast<ObjectVector&>(result.get_ref<Json::object_t&>());
+    // Large objects get an index so that repeated keys are found without quadratic work.
+    std::unordered_map<std::string, std::size_t> index;
+    skip_space();
+    if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+    if (text_[pos_] == '}') {
+      ++pos_;
+      --depth_;
+      return result;
+    }
+    while (true) {
+      skip_space();
+      if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+      if (text_[pos_] != '"') throw peek_error("key must be a string");
+      std::string key = parse_string();
+      const std::size_t after_key = pos_;
+      skip_space();
+      if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+      if (text_[pos_] != ':') throw peek_error("expected `:`");
+      ++pos_;
+      skip_space();
+      Json value = parse_value();
+
+      std::size_t existing = std::string::npos;
+      if (members.size() < 16) {
+        for (std::size_t i = 0; i < members.size(); ++i)
+          if (members[i].first == key) {
+            existing = i;
+            break;
+          }
+      } else {
+        if (index.empty())
+          for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+        if (auto it = index.find(key); it != index.end()) existing = it->second;
+      }
+      if (existing != std::string::npos) {
+        if (document_ && options_.duplicates == Duplicates::reject)
+          document_->repeats[&result.get_ref<Json::object_t&>()].push_back({key, after_key});
+        members[existing].second = std::move(value);
+      } else {
+        if (!index.empty()) index.emplace(key, members.size());
+        members.emplace_back(std::move(key), std::move(value));
+      }
+
+      skip_space();
+      if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+      char c = text_[pos_];
+      if (c == '}') {
+        ++pos_;
+        break;
+      }
+      if (c != ',') throw peek_error("expected `,` or `}`");
+      ++pos_;
+      skip_space();
+      if (pos_ < text_.size() && text_[pos_] == '}') throw peek_error("trailing comma");
+    }
+    --depth_;
+    return result;
+  }
+
+  std::string_view text_;
+  ReadOptions options_;
+  detail::Document* document_;
+  std::size_t pos_ = 0;
+  std::size_t depth_ = 0;
+};
+
+// Line and column of the bytes counted so far: the column counts the bytes of its line.
+std::string position_text(std::string_view text, std::size_t index) {
+  index = std::min(index, text.size());
+  std::size_t start_of_line = 0;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < index; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      start_of_line = i + 1;
+    }
+  return fmt::format(" at line {} column {}", line, index - start_of_line);
+}
+
+using Path = std::vector<std::variant<std::string, std::size_t>>;
+
+bool find_path(const Json& node, const Json* target, Path& path) {
+  if (&node == target) return true;
+  if (node.is_object()) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      path.emplace_back(it.key());
+      if (find_path(it.value(), target, path)) return true;
+      path.pop_back();
+    }
+  } else if (node.is_array()) {
+    for (std::size_t i = 0; i < node.size(); ++i) {
+      path.emplace_back(i);
+      if (find_path(node[i], target, path)) return true;
+      path.pop_back();
+    }
+  }
+  return false;
+}
+
+struct DecodeState {
+  const detail::Document* document = nullptr;
+  std::string error;
+  const Json* site = nullptr;
+  detail::At where = detail::At::end;
+  std::optional<std::size_t> offset;
+};
+
+thread_local DecodeState* g_state = nullptr;
+
+}  // namespace
+
+namespace detail {
+
+bool tracking() { return g_state != nullptr; }
+
+void note_failure(const Json& at, const std::string& error, At where) {
+  if (!g_state || g_state->error == error) return;
+  g_state->error = error;
+  g_state->site = &at;
+  g_state->where = where;
+  g_state->offset.reset();
+}
+
+void note_failure_offset(std::size_t offset, const std::string& error) {
+  if (!g_state || g_state->error == error) return;
+  g_state->error = error;
+  g_state->site = nullptr;
+  g_state->offset = offset;
+}
+
+std::optional<std::size_t> repeated_key(const Json& object, std::string_view key) {
+  if (!g_state || !object.is_object()) return std::nullopt;
+  auto found = g_state->document->repeats.find(&object.get_ref<const Json::object_t&>());
+  if (found == g_state->document->repeats.end()) return std::nullopt;
+  for (const auto& repeat : found->second)
+    if (repeat.key == key) return repeat.offset;
+  return std::nullopt;
+}
+
+bool any_repeats() { return g_state && !g_state->document->repeats.empty(); }
+
+Result<Document> parse_document(std::string_view text, const ReadOptions& options) {
+  Document document;
+  document.text = text;
+  try {
+    Parser parser(text, options, &document);
+    document.root = parser.parse_root();
+  } catch (const SyntaxError& e) {
+    return fail(e.message + position_text(text, e.index));
+  }
+  return document;
+}
+
+DecodeScope::DecodeScope(const Document& document) : previous_(g_state) {
+  g_state = new DecodeState{.document = &document};
+}
+
+DecodeScope::~DecodeScope() {
+  delete g_state;
+  g_state = static_cast<DecodeState*>(previous_);
+}
+
+std::string DecodeScope::locate(const std::string& error) const {
+  const DecodeState& state = *g_state;
+  const Document& document = *state.document;
+  std::size_t index = document.text.size();
+  if (state.error == error && state.offset) {
+    index = *state.offset;
+  } else {
+    const Json* site = state.error == error && state.site ? state.site : &document.root;
+    At where = state.error == error ? state.where : At::end;
+    Path path;
+    if (find_path(document.root, site, path)) {
+      Parser scanner(document.text, ReadOptions{.depth_limit = std::numeric_limits<std::size_t>::max()}, nullptr);
+      auto [start, end] = scanner.span_of(path);
+      switch (where) {
+        case At::end: index = end; break;
+        case At::open: index = start + 1; break;
+        case At::close: index = end > start ? end - 1 : end; break;
+      }
+    }
+  }
+  return error + position_text(document.text, index);
+}
+
+}  // namespace detail
+
+Result<Json> parse_text(std::string_view text, const ReadOptions& options) {
+  try {
+    Parser parser(text, options, nullptr);
+    return parser.parse_root();
+  } catch (const SyntaxError& e) {
+    return fail(e.message + position_text(text, e.index));
+  }
+}
+
+Result<Json> parse_text(std::string_view text, std::size_t depth_limit) {
+  return parse_text(text, ReadOptions{.duplicates = Duplicates::last_wins, .depth_limit = depth_limit});
+}
+
+// ------------------------------------------------------------------ writer
+
+namespace {
+
+// Shortest round-trip digits; plain notation from 1e-5 up to below 1e16, else d.ddde±x.
+void write_float(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  std::string_view sci(buffer, ec == std::errc() ? end - buffer : 0);
+  if (sci.empty()) {
+    out += "0.0";
+    return;
+  }
+  if (sci.front() == '-') {
+    out += '-';
+    sci.remove_prefix(1);
+  }
+  std::size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+  const int length = static_cast<int>(digits.size());
+  const int kk = exponent + 1;  // position of the decimal point after the first kk digits
+  if (length <= kk && kk <= 16) {
+    out += digits;
+    out.append(static_cast<std::size_t>(kk - length), '0');
+    out += ".0";
+  } else if (0 < kk && kk <= 16) {
+    out += digits.substr(0, static_cast<std::size_t>(kk));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(kk));
+  } else if (-5 < kk && kk <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-kk), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (length > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += 'e';
+    out += std::to_string(kk - 1);
+  }
+}
+
+void write_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      std::size_t length = text::utf8_sequence_length(text.substr(i));
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";  // U+FFFD for each byte that starts no valid sequence
+        ++i;
+      } else {
+        out.append(text.data() + i, length);
+        i += length;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+class Writer {
+ public:
+  Writer(Layout layout, KeyOrder order) : indented_(layout == Layout::indented), sorted_(order == KeyOrder::sorted) {}
+
+  void value(std::string& out, const Json& v, int level) {
+    switch (v.type()) {
+      case Json::value_t::null: out += "null"; break;
+      case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+      case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
+      case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
+      case Json::value_t::number_float: write_float(out, v.get<double>()); break;
+      case Json::value_t::string: write_string(out, v.get_ref<const std::string&>()); break;
+      case Json::value_t::array: array(out, v, level); break;
+      case Json::value_t::object: object(out, v, level); break;
+      case Json::value_t::binary:
+      case Json::value_t::discarded: out += "null"; break;
+    }
+  }
+
+ private:
+  void newline(std::string& out, int level) {
+    out += '\n';
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+  }
+
+  void array(std::string& out, const Json& v, int level) {
+    if (v.empty()) {
+      out += "[]";
+      return;
+    }
+    out += '[';
+    bool first = true;
+    for (const auto& item : v) {
+      if (!first) out += ',';
+      first = false;
+      if (indented_) newline(out, level + 1);
+      value(out, item, level + 1);
+    }
+    if (indented_) newline(out, level);
+    out += ']';
+  }
+
+  void object(std::string& out, const Json& v, int level) {
+    if (v.empty()) {
+      out += "{}";
+      return;
+    }
+    std::vector<std::pair<const std::string*, const Json*>> members;
+    members.reserve(v.size());
+    for (auto it = v.begin(); it != v.end(); ++it) members.emplace_back(&it.key(), &it.value());
+    if (sorted_)
+      std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    out += '{';
+    bool first = true;
+    for (const auto& [key, item] : members) {
+      if (!first) out += ',';
+      first = false;
+      if (indented_) newline(out, level + 1);
+      write_string(out, *key);
+      out += indented_ ? ": " : ":";
+      value(out, *item, level + 1);
+    }
+    if (indented_) newline(out, level);
+    out += '}';
+  }
+
+  bool indented_;
+  bool sorted_;
+};
+
+}  // namespace
+
+std::string write(const Json& value, Layout layout, KeyOrder order) {
+  std::string out;
+  Writer(layout, order).value(out, value, 0);
+  return out;
+}
+
+std::string to_compact(const Json& value) { return write(value, Layout::compact); }
+std::string to_indented(const Json& value) { return write(value, Layout::indented); }
 
 }  // namespace tessaline::json

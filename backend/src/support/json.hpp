@@ -1,16 +1,38 @@
 #pragma once
 
-// JSON values and the primitive readers shared by every record and command argument.
-// Error texts follow the reader messages the interface and the state files expect:
-// "invalid type: {found}, expected {expected}", "invalid value: ...", "missing field `x`".
+// JSON values, the record codec and the text reader and writers.
+//
+// Reading: `read_text<T>(text)` parses a whole UTF-8 text with our own strict parser and decodes
+// it into T; `decode<T>(value)` decodes an already parsed value (command arguments). Error texts
+// are the reader messages that the interface and the state files expect: "invalid type: {found},
+// expected {expected}", "invalid value: ...", "invalid length ...", "missing field `x`",
+// "duplicate field `x`", "unknown variant `x`, expected ..."; a text read adds
+// " at line L column C".
+//
+// Records are declared once, field by field, next to their type:
+//
+//   const json::Record<Foo>& json_record(json::Tag<Foo>) {
+//     static const auto record = json::Record<Foo>("Foo")
+//                                    .required("id", &Foo::id)
+//                                    .defaulted("count", &Foo::count)
+//                                    .optional("note", &Foo::note, json::Absent::null);
+//     return record;
+//   }
+//
+// after which Foo, std::vector<Foo>, std::optional<Foo> ... decode and encode everywhere.
+// Enumerations declare their texts the same way with `json_enum(json::Tag<E>)`.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,85 +45,163 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
+// ------------------------------------------------------------------ messages
+
 // How a found value is named in reader messages: "null", "boolean `true`", "integer `5`",
 // "floating point `1.5`", "string \"x\"", "sequence", "map".
 std::string describe(const Json& value);
 std::string invalid_type(const Json& value, std::string_view expected);
 std::string invalid_value(const Json& value, std::string_view expected);
+std::string invalid_length(std::size_t length, std::string_view expected);
+std::string missing_field(std::string_view key);
+std::string duplicate_field(std::string_view key);
+// "unknown variant `x`, expected `a` or `b`" / "... expected one of `a`, `b`, `c`".
+std::string unknown_variant(std::string_view found, const std::vector<std::string_view>& expected);
 // A float as the messages show it: shortest round-trip digits, always with a decimal point.
 std::string float_text(double value);
 // A text quoted and escaped the way the messages show it.
 std::string debug_quote(std::string_view text);
 
+// ------------------------------------------------------------------ failure positions
+
+namespace detail {
+
+// Where a failure sits inside its value, for the position of a text read.
+enum class At { end, open, close };
+
+// Whether a text read is being decoded on this thread. Outside one, the notes below do nothing.
+bool tracking();
+// Remembers the value that a failure is about; the innermost note of a failure wins.
+void note_failure(const Json& at, const std::string& error, At where = At::end);
+void note_failure_offset(std::size_t offset, const std::string& error);
+// The offset of a repeat of `key` inside `object`, when the current text read found one.
+std::optional<std::size_t> repeated_key(const Json& object, std::string_view key);
+bool any_repeats();
+
+}  // namespace detail
+
+// The value does not have the expected JSON type: the error text, noted for its position.
+inline std::unexpected<std::string> type_mismatch(const Json& value, std::string_view expected) {
+  std::string text = invalid_type(value, expected);
+  if (detail::tracking())
+    detail::note_failure(value, text, value.is_structured() ? detail::At::open : detail::At::end);
+  return fail(std::move(text));
+}
+
+inline std::unexpected<std::string> value_mismatch(const Json& value, std::string_view expected) {
+  std::string text = invalid_value(value, expected);
+  if (detail::tracking()) detail::note_failure(value, text, detail::At::end);
+  return fail(std::move(text));
+}
+
+// A failure of a nested value, passed on by the container that holds it.
+inline std::unexpected<std::string> nested_failure(const Json& child, std::string error) {
+  if (detail::tracking()) detail::note_failure(child, error, detail::At::end);
+  return fail(std::move(error));
+}
+
+// ------------------------------------------------------------------ decoders and encoders
+
+// Names the type for argument-dependent look-up of `json_record` and `json_enum`.
+template <class T>
+struct Tag {};
+
 template <class T>
 struct Decoder;  // specialised per type: static Result<T> decode(const Json&)
+template <class T>
+struct Encoder;  // specialised per type: static Json encode(const T&)
 
 template <class T>
 Result<T> decode(const Json& value) {
   return Decoder<T>::decode(value);
 }
 
+template <class T>
+Json encode(const T& value) {
+  return Encoder<T>::encode(value);
+}
+
 template <>
 struct Decoder<Json> {
   static Result<Json> decode(const Json& value) { return value; }
+};
+template <>
+struct Encoder<Json> {
+  static Json encode(const Json& value) { return value; }
 };
 
 template <>
 struct Decoder<std::string> {
   static Result<std::string> decode(const Json& value) {
-    if (!value.is_string()) return fail(invalid_type(value, "a string"));
+    if (!value.is_string()) return type_mismatch(value, "a string");
     return value.get<std::string>();
   }
+};
+template <>
+struct Encoder<std::string> {
+  static Json encode(const std::string& value) { return value; }
 };
 
 template <>
 struct Decoder<bool> {
   static Result<bool> decode(const Json& value) {
-    if (!value.is_boolean()) return fail(invalid_type(value, "a boolean"));
+    if (!value.is_boolean()) return type_mismatch(value, "a boolean");
     return value.get<bool>();
   }
+};
+template <>
+struct Encoder<bool> {
+  static Json encode(bool value) { return value; }
 };
 
 template <class T>
 constexpr std::string_view integer_name() {
-  if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
-  else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
-  else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
-  else if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
-  else if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
-  else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
-  else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
-  else return "i64";
+  constexpr bool is_signed = std::is_signed_v<T>;
+  if constexpr (sizeof(T) == 1) return is_signed ? "i8" : "u8";
+  else if constexpr (sizeof(T) == 2) return is_signed ? "i16" : "u16";
+  else if constexpr (sizeof(T) == 4) return is_signed ? "i32" : "u32";
+  else return is_signed ? "i64" : "u64";
 }
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+concept Integer = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>;
+
+// An integer field takes only a number written without fraction or exponent that fits its width.
+template <Integer T>
 struct Decoder<T> {
   static Result<T> decode(const Json& value) {
     constexpr auto name = integer_name<T>();
     if (value.is_number_unsigned()) {
       auto v = value.get<std::uint64_t>();
-      if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-        return fail(invalid_value(value, name));
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return value_mismatch(value, name);
       return static_cast<T>(v);
     }
     if (value.is_number_integer()) {
       auto v = value.get<std::int64_t>();
       if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
           (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-        return fail(invalid_value(value, name));
+        return value_mismatch(value, name);
       return static_cast<T>(v);
     }
-    return fail(invalid_type(value, name));
+    return type_mismatch(value, name);
   }
 };
+template <Integer T>
+struct Encoder<T> {
+  static Json encode(T value) { return value; }
+};
 
+// A float field takes any number; it is always written as a float ("5.0").
 template <>
 struct Decoder<double> {
   static Result<double> decode(const Json& value) {
-    if (!value.is_number()) return fail(invalid_type(value, "f64"));
+    if (!value.is_number()) return type_mismatch(value, "f64");
     return value.get<double>();
   }
+};
+template <>
+struct Encoder<double> {
+  static Json encode(double value) { return Json(value); }
 };
 
 template <class T>
@@ -109,50 +209,449 @@ struct Decoder<std::optional<T>> {
   static Result<std::optional<T>> decode(const Json& value) {
     if (value.is_null()) return std::optional<T>{};
     auto inner = Decoder<T>::decode(value);
-    if (!inner) return fail(inner.error());
+    if (!inner) return fail(std::move(inner.error()));
     return std::optional<T>(std::move(*inner));
   }
+};
+template <class T>
+struct Encoder<std::optional<T>> {
+  static Json encode(const std::optional<T>& value) { return value ? Encoder<T>::encode(*value) : Json(nullptr); }
 };
 
 template <class T>
 struct Decoder<std::vector<T>> {
   static Result<std::vector<T>> decode(const Json& value) {
-    if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
+    if (!value.is_array()) return type_mismatch(value, "a sequence");
     std::vector<T> out;
     out.reserve(value.size());
     for (const auto& element : value) {
       auto item = Decoder<T>::decode(element);
-      if (!item) return fail(item.error());
+      if (!item) return nested_failure(element, std::move(item.error()));
       out.push_back(std::move(*item));
     }
     return out;
   }
 };
-
 template <class T>
-struct Decoder<std::map<std::string, T>> {
-  static Result<std::map<std::string, T>> decode(const Json& value) {
-    if (!value.is_object()) return fail(invalid_type(value, "a map"));
-    std::map<std::string, T> out;
-    for (auto it = value.begin(); it != value.end(); ++it) {
-      auto item = Decoder<T>::decode(it.value());
-      if (!item) return fail(item.error());
-      out[it.key()] = std::move(*item);  // a repeated key: the last value counts
-    }
+struct Encoder<std::vector<T>> {
+  static Json encode(const std::vector<T>& value) {
+    Json out = Json::array();
+    for (const auto& item : value) out.push_back(Encoder<T>::encode(item));
     return out;
   }
 };
 
+// ------------------------------------------------------------------ enumerations
+
+// The fixed lower-case texts of an enumeration, compared exactly.
+template <class E>
+class Enum {
+ public:
+  Enum(std::string name, std::initializer_list<std::pair<E, std::string_view>> texts)
+      : name_(std::move(name)), texts_(texts) {}
+
+  const std::string& name() const { return name_; }
+
+  std::string_view text(E value) const {
+    for (const auto& [v, t] : texts_)
+      if (v == value) return t;
+    return {};
+  }
+
+  Result<E> parse(std::string_view text) const {
+    for (const auto& [v, t] : texts_)
+      if (t == text) return v;
+    return fail(unknown_variant(text, texts()));
+  }
+
+  std::vector<std::string_view> texts() const {
+    std::vector<std::string_view> out;
+    for (const auto& entry : texts_) out.push_back(entry.second);
+    return out;
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::pair<E, std::string_view>> texts_;
+};
+
+template <class E>
+concept Enumerated = std::is_enum_v<E> && requires { { json_enum(Tag<E>{}) } -> std::same_as<const Enum<E>&>; };
+
+template <Enumerated E>
+std::string_view enum_text(E value) {
+  return json_enum(Tag<E>{}).text(value);
+}
+
+template <Enumerated E>
+Result<E> enum_from_text(std::string_view text) {
+  return json_enum(Tag<E>{}).parse(text);
+}
+
+template <Enumerated E>
+struct Decoder<E> {
+  static Result<E> decode(const Json& value) {
+    const auto& table = json_enum(Tag<E>{});
+    if (!value.is_string()) return type_mismatch(value, "enum " + table.name());
+    auto parsed = table.parse(value.get_ref<const std::string&>());
+    if (!parsed) return value_failure(value, std::move(parsed.error()));
+    return parsed;
+  }
+  static std::unexpected<std::string> value_failure(const Json& value, std::string text) {
+    if (detail::tracking()) detail::note_failure(value, text, detail::At::end);
+    return fail(std::move(text));
+  }
+};
+template <Enumerated E>
+struct Encoder<E> {
+  static Json encode(E value) { return std::string(enum_text(value)); }
+};
+
+// ------------------------------------------------------------------ maps
+
+// Object members keyed by text or by an enumeration's texts; a repeated name keeps the later value.
+template <class K>
+struct MapKey;
+template <>
+struct MapKey<std::string> {
+  static Result<std::string> parse(const std::string& key) { return key; }
+  static std::string text(const std::string& key) { return key; }
+};
+template <Enumerated E>
+struct MapKey<E> {
+  static Result<E> parse(const std::string& key) { return enum_from_text<E>(key); }
+  static std::string text(E key) { return std::string(enum_text(key)); }
+};
+
+template <class Map>
+struct MapDecoder {
+  using K = typename Map::key_type;
+  using T = typename Map::mapped_type;
+  static Result<Map> decode(const Json& value) {
+    if (!value.is_object()) return type_mismatch(value, "a map");
+    Map out;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      auto key = MapKey<K>::parse(it.key());
+      if (!key) return nested_failure(it.value(), std::move(key.error()));
+      auto item = Decoder<T>::decode(it.value());
+      if (!item) return nested_failure(it.value(), std::move(item.error()));
+      out.insert_or_assign(std::move(*key), std::move(*item));
+    }
+    return out;
+  }
+};
+template <class Map>
+struct MapEncoder {
+  using K = typename Map::key_type;
+  using T = typename Map::mapped_type;
+  static Json encode(const Map& value) {
+    Json out = Json::object();
+    for (const auto& [key, item] : value) out[MapKey<K>::text(key)] = Encoder<T>::encode(item);
+    return out;
+  }
+};
+
+template <class K, class T>
+struct Decoder<std::map<K, T>> : MapDecoder<std::map<K, T>> {};
+template <class K, class T>
+struct Encoder<std::map<K, T>> : MapEncoder<std::map<K, T>> {};
+template <class K, class T>
+struct Decoder<std::unordered_map<K, T>> : MapDecoder<std::unordered_map<K, T>> {};
+template <class K, class T>
+struct Encoder<std::unordered_map<K, T>> : MapEncoder<std::unordered_map<K, T>> {};
+
+// ------------------------------------------------------------------ records
+
+// How an absent optional field is written: left out, or as null.
+enum class Absent { omit, null };
+
+// A replacement reader or writer for one field (lenient lists, versions, ...).
+template <class T>
+struct Codec {
+  std::function<Result<T>(const Json&)> decode;
+  std::function<Json(const T&)> encode;
+};
+
+template <class R>
+class Record {
+ public:
+  explicit Record(std::string name) : name_(std::move(name)) {}
+
+  const std::string& name() const { return name_; }
+
+  // Must be present; "missing field `key`" otherwise.
+  template <class T>
+  Record& required(std::string key, T R::*member, Codec<T> codec = {}) {
+    return add(std::move(key), Presence::required, member, std::move(codec), std::optional<T>());
+  }
+  // May be absent: the member keeps the value it has in a default-built R.
+  template <class T>
+  Record& defaulted(std::string key, T R::*member, Codec<T> codec = {}) {
+    return add(std::move(key), Presence::defaulted, member, std::move(codec), std::optional<T>());
+  }
+  // May be absent: the member takes `fallback`.
+  template <class T>
+  Record& defaulted(std::string key, T R::*member, T fallback, Codec<T> codec = {}) {
+    return add(std::move(key), Presence::defaulted, member, std::move(codec), std::optional<T>(std::move(fallback)));
+  }
+  // Null or absent reads as none; none is written as null or left out.
+  template <class T>
+  Record& optional(std::string key, std::optional<T> R::*member, Absent absent, Codec<T> codec = {}) {
+    Field field;
+    field.key = std::move(key);
+    field.presence = Presence::optional;
+    field.absent = absent;
+    field.read = [member, decode = std::move(codec.decode)](R& out, const Json& value) -> Status {
+      if (value.is_null()) {
+        (out.*member).reset();
+        return ok();
+      }
+      auto decoded = decode ? decode(value) : Decoder<T>::decode(value);
+      if (!decoded) return fail(std::move(decoded.error()));
+      out.*member = std::move(*decoded);
+      return ok();
+    };
+    field.write = [member, encode = std::move(codec.encode)](const R& in) -> std::optional<Json> {
+      const auto& v = in.*member;
+      if (!v) return std::nullopt;
+      return encode ? encode(*v) : Encoder<T>::encode(*v);
+    };
+    return push(std::move(field));
+  }
+
+  // Another accepted name of the last field added.
+  Record& alias(std::string name) {
+    index_.emplace(name, fields_.size() - 1);
+    return *this;
+  }
+  // The last field added is read but never written.
+  Record& read_only() {
+    fields_.back().written = false;
+    return *this;
+  }
+  // Members with unknown keys are kept here (an object; a repeated key keeps the later value)
+  // and written after the fields. Such a record has no array form.
+  Record& rest(Json R::*member) {
+    rest_ = member;
+    array_form_ = false;
+    return *this;
+  }
+  // The record is only read from an object.
+  Record& objects_only() {
+    array_form_ = false;
+    return *this;
+  }
+
+  Result<R> decode(const Json& value) const {
+    R out{};
+    if (value.is_object()) {
+      if (auto status = read_object(out, value); !status) return fail(std::move(status.error()));
+      return out;
+    }
+    if (value.is_array() && array_form_) {
+      if (auto status = read_array(out, value); !status) return fail(std::move(status.error()));
+      return out;
+    }
+    return type_mismatch(value, "struct " + name_);
+  }
+
+  Json encode(const R& in) const {
+    Json out = Json::object();
+    for (const auto& field : fields_) {
+      if (!field.written) continue;
+      auto value = field.write(in);
+      if (value) out[field.key] = std::move(*value);
+      else if (field.absent == Absent::null) out[field.key] = nullptr;
+    }
+    if (rest_ && (in.*rest_).is_object())
+      for (auto it = (in.*rest_).begin(); it != (in.*rest_).end(); ++it)
+        if (!index_.contains(it.key())) out[it.key()] = it.value();
+    return out;
+  }
+
+ private:
+  enum class Presence { required, defaulted, optional };
+  struct Field {
+    std::string key;
+    Presence presence = Presence::required;
+    Absent absent = Absent::null;
+    bool written = true;
+    std::function<Status(R&, const Json&)> read;
+    std::function<void(R&)> fill;  // absent value, when one is given
+    std::function<std::optional<Json>(const R&)> write;
+  };
+
+  template <class T>
+  Record& add(std::string key, Presence presence, T R::*member, Codec<T> codec, std::optional<T> fallback) {
+    Field field;
+    field.key = std::move(key);
+    field.presence = presence;
+    field.read = [member, decode = std::move(codec.decode)](R& out, const Json& value) -> Status {
+      auto decoded = decode ? decode(value) : Decoder<T>::decode(value);
+      if (!decoded) return fail(std::move(decoded.error()));
+      out.*member = std::move(*decoded);
+      return ok();
+    };
+    if (fallback) field.fill = [member, v = std::move(*fallback)](R& out) { out.*member = v; };
+    field.write = [member, encode = std::move(codec.encode)](const R& in) -> std::optional<Json> {
+      return encode ? encode(in.*member) : Encoder<T>::encode(in.*member);
+    };
+    return push(std::move(field));
+  }
+
+  Record& push(Field field) {
+    index_.emplace(field.key, fields_.size());
+    fields_.push_back(std::move(field));
+    return *this;
+  }
+
+  Status read_object(R& out, const Json& value) const {
+    std::vector<bool> seen(fields_.size(), false);
+    const bool repeats = detail::any_repeats();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      auto found = index_.find(it.key());
+      if (found == index_.end()) {
+        if (rest_) (out.*rest_)[it.key()] = it.value();
+        continue;
+      }
+      const std::size_t i = found->second;
+      if (repeats) {
+        if (auto offset = detail::repeated_key(value, it.key())) {
+          std::string text = duplicate_field(fields_[i].key);
+          detail::note_failure_offset(*offset, text);
+          return fail(std::move(text));
+        }
+      }
+      if (seen[i]) {  // a name and its alias
+        std::string text = duplicate_field(fields_[i].key);
+        if (detail::tracking()) detail::note_failure(it.value(), text, detail::At::open);
+        return fail(std::move(text));
+      }
+      seen[i] = true;
+      if (auto status = fields_[i].read(out, it.value()); !status)
+        return nested_failure(it.value(), std::move(status.error()));
+    }
+    if (rest_ && !(out.*rest_).is_object()) out.*rest_ = Json::object();
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (seen[i]) continue;
+      const auto& field = fields_[i];
+      if (field.presence == Presence::required) {
+        std::string text = missing_field(field.key);
+        if (detail::tracking()) detail::note_failure(value, text, detail::At::close);
+        return fail(std::move(text));
+      }
+      if (field.fill) field.fill(out);
+    }
+    return ok();
+  }
+
+  Status read_array(R& out, const Json& value) const {
+    if (value.size() != fields_.size()) {
+      std::string text = invalid_length(value.size(), "struct " + name_ + " with " +
+                                                          std::to_string(fields_.size()) + " elements");
+      if (detail::tracking()) detail::note_failure(value, text, detail::At::close);
+      return fail(std::move(text));
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (auto status = fields_[i].read(out, value[i]); !status)
+        return nested_failure(value[i], std::move(status.error()));
+    return ok();
+  }
+
+  std::string name_;
+  std::vector<Field> fields_;
+  std::unordered_map<std::string, std::size_t> index_;
+  Json R::*rest_ = nullptr;
+  bool array_form_ = true;
+};
+
+template <class R>
+concept Recorded = requires { { json_record(Tag<R>{}) } -> std::same_as<const Record<R>&>; };
+
+template <Recorded R>
+struct Decoder<R> {
+  static Result<R> decode(const Json& value) { return json_record(Tag<R>{}).decode(value); }
+};
+template <Recorded R>
+struct Encoder<R> {
+  static Json encode(const R& value) { return json_record(Tag<R>{}).encode(value); }
+};
+
+// ------------------------------------------------------------------ reading text
+
+// The application's files and peers' replies fail on a repeated known key; command arguments
+// and game files take the last value.
+enum class Duplicates { reject, last_wins };
+
+struct ReadOptions {
+  Duplicates duplicates = Duplicates::reject;
+  // Nesting this many levels deep fails ("recursion limit exceeded"); one level less is read.
+  std::size_t depth_limit = 128;
+};
+
+namespace detail {
+
+struct Repeat {
+  std::string key;
+  std::size_t offset = 0;  // just after the repeated key
+};
+
+struct Document {
+  std::string_view text;
+  Json root;
+  std::unordered_map<const void*, std::vector<Repeat>> repeats;  // by object storage
+};
+
+Result<Document> parse_document(std::string_view text, const ReadOptions& options);
+
+// Makes a text read's failures carry positions while it is alive.
+class DecodeScope {
+ public:
+  explicit DecodeScope(const Document& document);
+  ~DecodeScope();
+  DecodeScope(const DecodeScope&) = delete;
+  DecodeScope& operator=(const DecodeScope&) = delete;
+  // The error text with " at line L column C" of the value the failure was noted on.
+  std::string locate(const std::string& error) const;
+
+ private:
+  void* previous_;
+};
+
+}  // namespace detail
+
+// Parses a whole text into a value; a repeated key keeps the later value. Only JSON white space
+// may surround the value. Malformed text, bad UTF-8 in strings and too deep nesting are errors.
+Result<Json> parse_text(std::string_view text, std::size_t depth_limit = 128);
+Result<Json> parse_text(std::string_view text, const ReadOptions& options);
+
+// Parses a whole text and decodes it into T; failures carry their position.
+template <class T>
+Result<T> read_text(std::string_view text, const ReadOptions& options = {}) {
+  auto document = detail::parse_document(text, options);
+  if (!document) return fail(std::move(document.error()));
+  detail::DecodeScope scope(*document);
+  auto value = Decoder<T>::decode(document->root);
+  if (!value) return fail(scope.locate(value.error()));
+  return value;
+}
+
+// ------------------------------------------------------------------ writing
+
+enum class Layout {
+  compact,   // no white space (command replies, event payloads)
+  indented,  // two spaces per level, ": " after names, no final line break (files)
+};
+enum class KeyOrder {
+  as_built,  // members in insertion order (a record's declaration order)
+  sorted,    // members of every object in ascending byte order of the key
+};
+
+// Floats come out in their shortest round-trip form with ".0" when integral; non-finite floats
+// as null; invalid UTF-8 in texts as U+FFFD. Never throws.
+std::string write(const Json& value, Layout layout = Layout::compact, KeyOrder order = KeyOrder::as_built);
+std::string to_compact(const Json& value);
+std::string to_indented(const Json& value);
+
 }  // namespace json
 }  // namespace tessaline
-
-namespace tessaline::json {
-
-// Compact form (no white space); invalid UTF-8 in texts is replaced rather than thrown on.
-std::string to_compact(const Json& value);
-
-// Parses a JSON text as received from a peer or the page: nesting deeper than max_depth
-// and malformed text are errors, never a crash.
-Result<Json> parse_text(std::string_view text, std::size_t max_depth = 128);
-
-}  // namespace tessaline::json
