@@ -30,7 +30,4 @@ std::string_view env_default(std::string_view key);
 std::string env_value(std::string_view key);
 AppEnvConfig read_app_env_config();
 
-// Trims Unicode white space from both ends of a UTF-8 text.
-std::string trim_unicode_whitespace(std::string_view text);
-
 }  // namespace tessaline

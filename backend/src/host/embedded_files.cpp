@@ -5,35 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "support/encoding.hpp"
+
 namespace tessaline::host {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = hex_value(text[i + 1]);
-      int lo = hex_value(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-}  // namespace
 
 std::optional<std::string> read_embedded_file(std::string_view key) {
   for (const auto& record : embedded_file_records()) {
@@ -51,7 +25,7 @@ std::optional<std::string> read_embedded_file(std::string_view key) {
 std::string asset_key_for_path(std::string_view request_path) {
   std::string_view path = request_path;
   if (auto q = path.find_first_of("?#"); q != std::string_view::npos) path = path.substr(0, q);
-  std::string decoded = percent_decode(path);
+  std::string decoded = encoding::percent_decode(path);
   while (!decoded.empty() && decoded.back() == '/') decoded.pop_back();
   std::size_t start = 0;
   while (start < decoded.size() && decoded[start] == '/') ++start;

@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +12,8 @@
 
 #include "app.hpp"
 #include "host/embedded_files.hpp"
+#include "support/encoding.hpp"
+#include "support/ids.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
 
@@ -39,35 +40,9 @@ std::string cookie_value(const std::string& header, std::string_view name) {
   return {};
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
-std::string random_token() {
-  unsigned char bytes[32];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");
-  std::string out;
-  for (unsigned char b : bytes) out += fmt::format("{:02x}", b);
-  return out;
-}
+std::string random_token() { return encoding::to_hex(random_bytes(32)); }
 
 struct ServeHost::EventClient {
   std::mutex mutex;
@@ -183,7 +158,7 @@ void ServeHost::install_routes() {
   });
 
   server.Post(R"(/ipc/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-    std::string name = percent_decode(req.matches[1].str());
+    std::string name = encoding::percent_decode(req.matches[1].str());
     Json args = Json::object();
     if (!req.body.empty()) {
       auto parsed = json::parse_text(req.body);
