@@ -1,0 +1,248 @@
+#include "support/file_store.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include "platform/os_error.hpp"
+#include "support/log.hpp"
+
+namespace tessaline {
+namespace fs = std::filesystem;
+
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+std::string errno_text(std::string_view what, const fs::path& path, int error) {
+  return fmt::format("{} {}: {}", what, path.string(), platform::os_error_text(error));
+}
+
+// Saves of one path are serialised even when two stores name it.
+std::shared_ptr<std::mutex> save_mutex_for(const fs::path& file) {
+  static std::mutex registry_mutex;
+  static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+  std::error_code ec;
+  fs::path absolute = fs::absolute(file, ec);
+  std::string key = (ec ? file : absolute).lexically_normal().string();
+  std::lock_guard lock(registry_mutex);
+  for (auto it = registry.begin(); it != registry.end();)
+    it = it->second.expired() ? registry.erase(it) : std::next(it);
+  auto& slot = registry[key];
+  if (auto existing = slot.lock()) return existing;
+  auto created = std::make_shared<std::mutex>();
+  slot = created;
+  return created;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ file system
+
+StoreFileSystem::ReadResult StoreFileSystem::read(const fs::path& file) {
+  ReadResult result;
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      result.state = ReadState::missing;
+    } else {
+      result.state = ReadState::failed;
+      result.error = errno_text("cannot open", file, error);
+    }
+    return result;
+  }
+  char buffer[65536];
+  while (true) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.state = ReadState::failed;
+      result.error = errno_text("cannot read", file, errno);
+      result.bytes.clear();
+      return result;
+    }
+    result.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  result.state = ReadState::ok;
+  return result;
+}
+
+Status StoreFileSystem::create_folders(const fs::path& folder) {
+  if (folder.empty()) return ok();
+  std::vector<fs::path> missing;
+  for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return fail(errno_text("cannot create folder", p, ENOTDIR));
+      break;
+    }
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return fail(errno_text("cannot create folder", *it, errno));
+    ::chmod(it->c_str(), 0700);  // whatever the umask says
+  }
+  return ok();
+}
+
+Status StoreFileSystem::write_synced(const fs::path& file, std::string_view bytes) {
+  Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return fail(errno_text("cannot create", file, errno));
+  if (::fchmod(fd.get(), 0600) != 0) return fail(errno_text("cannot restrict", file, errno));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno_text("cannot write", file, errno));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd.get()) != 0) return fail(errno_text("cannot flush", file, errno));
+  if (::close(fd.release()) != 0) return fail(errno_text("cannot close", file, errno));
+  return ok();
+}
+
+Status StoreFileSystem::rename(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return fail(errno_text("cannot replace", to, errno));
+  return ok();
+}
+
+void StoreFileSystem::sync_folder(const fs::path& folder) {
+  Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+std::shared_ptr<StoreFileSystem> real_store_file_system() {
+  static const auto fs = std::make_shared<StoreFileSystem>();
+  return fs;
+}
+
+// ------------------------------------------------------------------ store
+
+JsonFileStore::JsonFileStore(fs::path file, JsonFileStoreOptions options, std::shared_ptr<StoreFileSystem> fs)
+    : file_(std::move(file)),
+      options_(std::move(options)),
+      fs_(fs ? std::move(fs) : real_store_file_system()),
+      save_mutex_(save_mutex_for(file_)) {}
+
+fs::path JsonFileStore::temporary_file() const { return fs::path(file_.string() + ".tmp"); }
+fs::path JsonFileStore::corrupt_file() const { return fs::path(file_.string() + ".corrupt"); }
+
+JsonFileStore::Raw JsonFileStore::read() {
+  auto result = fs_->read(file_);
+  Raw raw;
+  switch (result.state) {
+    case StoreFileSystem::ReadState::ok: raw.state = LoadState::loaded; break;
+    case StoreFileSystem::ReadState::missing: raw.state = LoadState::missing; break;
+    case StoreFileSystem::ReadState::failed: raw.state = LoadState::unreadable; break;
+  }
+  raw.bytes = std::move(result.bytes);
+  raw.error = std::move(result.error);
+  std::lock_guard lock(state_mutex_);
+  if (raw.state == LoadState::unreadable) {
+    blocked_ = true;
+    logf("{} {} cannot be read and will not be overwritten: {}", options_.log_tag, file_.string(), raw.error);
+  }
+  if (raw.state == LoadState::loaded) last_read_ = raw.bytes;
+  else last_read_.reset();
+  return raw;
+}
+
+void JsonFileStore::mark_unusable(std::string bytes, std::string why) {
+  std::lock_guard lock(state_mutex_);
+  if (!options_.keep_corrupt_copy) return;
+  corrupt_bytes_ = std::move(bytes);
+  corrupt_reason_ = std::move(why);
+}
+
+void JsonFileStore::mark_incomplete(std::string_view why) {
+  std::lock_guard lock(state_mutex_);
+  if (!options_.keep_corrupt_copy || !last_read_) return;
+  corrupt_bytes_ = *last_read_;
+  corrupt_reason_ = std::string(why);
+}
+
+Status JsonFileStore::save_latest(const std::function<Json()>& snapshot) {
+  std::uint64_t ticket;
+  {
+    std::lock_guard lock(state_mutex_);
+    ticket = ++requested_;
+  }
+  std::lock_guard save_lock(*save_mutex_);
+  if (completed_ >= ticket) return ok();  // a save that started after our change already wrote it
+  std::uint64_t covered;
+  {
+    std::lock_guard lock(state_mutex_);
+    covered = requested_;
+  }
+  Json value = snapshot();
+  auto status = write_locked(value);
+  if (status) completed_ = covered;
+  return status;
+}
+
+Status JsonFileStore::save(const Json& value) {
+  std::lock_guard save_lock(*save_mutex_);
+  return write_locked(value);
+}
+
+Status JsonFileStore::write_locked(const Json& value) {
+  std::optional<std::string> corrupt;
+  std::string reason;
+  {
+    std::lock_guard lock(state_mutex_);
+    if (blocked_) return fail(fmt::format("{} could not be read and is not overwritten", file_.string()));
+    corrupt = corrupt_bytes_;
+    reason = corrupt_reason_;
+  }
+  const fs::path folder = file_.parent_path();
+  if (auto status = fs_->create_folders(folder); !status) {
+    logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
+    return status;
+  }
+  if (corrupt) {
+    if (auto status = fs_->write_synced(corrupt_file(), *corrupt); !status) {
+      // Without the copy the unusable file stays as it is.
+      logf("{} failed to keep a copy of {}: {}", options_.log_tag, file_.string(), status.error());
+      return status;
+    }
+    logf("{} {} did not load ({}); its content was kept as {}", options_.log_tag, file_.string(), reason,
+         corrupt_file().string());
+    std::lock_guard lock(state_mutex_);
+    corrupt_bytes_.reset();
+  }
+  const std::string bytes = json::write(value, options_.layout, options_.order);
+  if (auto status = fs_->write_synced(temporary_file(), bytes); !status) {
+    logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
+    return status;
+  }
+  if (auto status = fs_->rename(temporary_file(), file_); !status) {
+    logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
+    return status;
+  }
+  fs_->sync_folder(folder);
+  return ok();
+}
+
+}  // namespace tessaline

@@ -1,0 +1,136 @@
+#pragma once
+
+// One JSON state file of the application: loaded once, saved whole through a temporary sibling
+// ("<name>.tmp", flushed, then renamed over the file), owner-only on disk.
+//
+// Saving: callers change their record under their own lock, release it, then call
+// `save_latest(snapshot)`. Saves of one file run one at a time; each writes the state that the
+// snapshot gives at that moment, and a caller whose change a finished save already holds returns
+// at once, so an older state never lands after a newer one.
+//
+// A file that exists but did not load completely (bad bytes, wrong shape, a dropped item) is
+// copied to "<name>.corrupt" before the first save overwrites it. A file that could not be read
+// because of an I/O error is never overwritten by this store.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/json.hpp"
+#include "support/result.hpp"
+
+namespace tessaline {
+
+// The file operations of the store; tests override single ones to force failures.
+class StoreFileSystem {
+ public:
+  enum class ReadState { ok, missing, failed };
+  struct ReadResult {
+    ReadState state = ReadState::missing;
+    std::string bytes;
+    std::string error;
+  };
+
+  virtual ~StoreFileSystem() = default;
+  virtual ReadResult read(const std::filesystem::path& file);
+  // Creates the missing folders of the path, each owner-only (0700).
+  virtual Status create_folders(const std::filesystem::path& folder);
+  // Creates or truncates the file owner-only (0600), writes the bytes and flushes them to disk.
+  virtual Status write_synced(const std::filesystem::path& file, std::string_view bytes);
+  virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to);
+  // Flushes a folder's entries (the rename) to disk; best effort.
+  virtual void sync_folder(const std::filesystem::path& folder);
+};
+
+std::shared_ptr<StoreFileSystem> real_store_file_system();
+
+struct JsonFileStoreOptions {
+  std::string log_tag = "[store]";  // starts the store's log lines
+  json::Layout layout = json::Layout::indented;
+  json::KeyOrder order = json::KeyOrder::as_built;
+  bool keep_corrupt_copy = true;  // caches just start over
+};
+
+class JsonFileStore {
+ public:
+  enum class LoadState {
+    loaded,      // read and decoded
+    missing,     // no file yet
+    unreadable,  // an I/O error: saves are refused
+    unusable,    // read but not decoded completely: copied aside before the first save
+  };
+
+  explicit JsonFileStore(std::filesystem::path file, JsonFileStoreOptions options = {},
+                         std::shared_ptr<StoreFileSystem> fs = nullptr);
+
+  const std::filesystem::path& file() const { return file_; }
+  std::filesystem::path temporary_file() const;
+  std::filesystem::path corrupt_file() const;
+
+  struct Raw {
+    LoadState state = LoadState::missing;
+    std::string bytes;
+    std::string error;
+  };
+  // Reads the file's bytes (state loaded, missing or unreadable).
+  Raw read();
+
+  // Reads and decodes the file; a missing, unreadable or unusable file gives the fallback.
+  template <class T>
+  T load_or(T fallback, const std::function<Result<T>(std::string_view)>& decode, LoadState* state = nullptr) {
+    Raw raw = read();
+    LoadState outcome = raw.state;
+    if (raw.state == LoadState::loaded) {
+      auto decoded = decode(raw.bytes);
+      if (decoded) {
+        if (state) *state = outcome;
+        return std::move(*decoded);
+      }
+      outcome = LoadState::unusable;
+      mark_unusable(std::move(raw.bytes), decoded.error());
+    }
+    if (state) *state = outcome;
+    return fallback;
+  }
+
+  // The same with the strict record reader.
+  template <class T>
+  T load_record_or(T fallback, LoadState* state = nullptr) {
+    return load_or<T>(std::move(fallback), [](std::string_view text) { return json::read_text<T>(text); }, state);
+  }
+
+  // The loaded file was not taken over completely (an item dropped, a member rejected): keep
+  // the bytes read last as "<name>.corrupt" before the next save overwrites the file.
+  void mark_incomplete(std::string_view why);
+
+  // Writes the snapshot's value unless a finished save already holds every change made before
+  // this call. Call it after releasing the lock that `snapshot` takes.
+  Status save_latest(const std::function<Json()>& snapshot);
+  // Writes this value (for callers that serialise their saves themselves).
+  Status save(const Json& value);
+
+ private:
+  void mark_unusable(std::string bytes, std::string why);
+  Status write_locked(const Json& value);  // save lock held
+
+  std::filesystem::path file_;
+  JsonFileStoreOptions options_;
+  std::shared_ptr<StoreFileSystem> fs_;
+  std::shared_ptr<std::mutex> save_mutex_;  // one per file path in this process
+
+  std::mutex state_mutex_;
+  std::optional<std::string> last_read_;     // bytes of the last read, for a later copy aside
+  std::optional<std::string> corrupt_bytes_;  // to be copied aside before the next save
+  std::string corrupt_reason_;
+  bool blocked_ = false;
+
+  std::uint64_t requested_ = 0;  // save requests so far (under state_mutex_)
+  std::uint64_t completed_ = 0;  // requests covered by a finished save (under the save lock)
+};
+
+}  // namespace tessaline

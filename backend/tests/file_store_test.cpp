@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/file_store.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline {
+namespace {
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+unsigned mode_of(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Fails the chosen operations, passes the rest to the real file system.
+class FailingFileSystem : public StoreFileSystem {
+ public:
+  bool fail_read = false;
+  bool fail_rename = false;
+  ReadResult read(const fs::path& file) override {
+    if (fail_read) return {ReadState::failed, "", "cannot read " + file.string() + ": Input/output error (os error 5)"};
+    return StoreFileSystem::read(file);
+  }
+  Status rename(const fs::path& from, const fs::path& to) override {
+    if (fail_rename) return fail("cannot replace " + to.string() + ": No space left on device (os error 28)");
+    return StoreFileSystem::rename(from, to);
+  }
+};
+
+Result<std::vector<int>> decode_list(std::string_view text) { return json::read_text<std::vector<int>>(text); }
+
+TEST(JsonFileStore, SavesOwnerOnlyFilesInAnOwnerOnlyFolder) {
+  TempDir dir;
+  const fs::path file = dir.path() / "data" / "state.json";
+  JsonFileStore store(file);
+  {
+    JsonFileStore::LoadState state;
+    EXPECT_EQ(store.load_or<std::vector<int>>({9}, decode_list, &state), std::vector<int>{9});
+    EXPECT_EQ(state, JsonFileStore::LoadState::missing);
+  }
+  ASSERT_TRUE(store.save(Json{{"b", 1}, {"a", {1.0, 2}}}));
+  EXPECT_EQ(read_file(file), "{\n  \"b\": 1,\n  \"a\": [\n    1.0,\n    2\n  ]\n}");
+  EXPECT_EQ(mode_of(dir.path() / "data"), 0700u);
+  EXPECT_EQ(mode_of(file), 0600u);
+  EXPECT_FALSE(fs::exists(store.temporary_file()));
+  EXPECT_EQ(store.temporary_file().filename(), "state.json.tmp");
+
+  // A file left readable by others is tightened by the next save.
+  ::chmod(file.c_str(), 0644);
+  JsonFileStore sorted(file, {.layout = json::Layout::compact, .order = json::KeyOrder::sorted});
+  ASSERT_TRUE(sorted.save(Json{{"b", 1}, {"a", 2}}));
+  EXPECT_EQ(read_file(file), R"({"a":2,"b":1})");
+  EXPECT_EQ(mode_of(file), 0600u);
+}
+
+TEST(JsonFileStore, UnusableFileIsCopiedAsideBeforeItIsOverwritten) {
+  TempDir dir;
+  const fs::path file = dir.path() / "profiles.json";
+  write_file(file, "[1, 2,");
+  JsonFileStore store(file, {.log_tag = "[Test]"});
+  JsonFileStore::LoadState state;
+  EXPECT_EQ(store.load_or<std::vector<int>>({}, decode_list, &state), std::vector<int>{});
+  EXPECT_EQ(state, JsonFileStore::LoadState::unusable);
+  EXPECT_EQ(read_file(file), "[1, 2,");  // loading never rewrites
+
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(store.save(Json::array({3})));
+  std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_file(store.corrupt_file()), "[1, 2,");
+  EXPECT_EQ(store.corrupt_file().filename(), "profiles.json.corrupt");
+  EXPECT_EQ(mode_of(store.corrupt_file()), 0600u);
+  EXPECT_EQ(read_file(file), "[\n  3\n]");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_TRUE(log.starts_with("[Test] ")) << log;
+
+  // Only once: later saves leave the copy alone.
+  fs::remove(store.corrupt_file());
+  ASSERT_TRUE(store.save(Json::array({4})));
+  EXPECT_FALSE(fs::exists(store.corrupt_file()));
+
+  // A file that read but lost an item is kept the same way when the caller says so.
+  write_file(file, "[1,2,3]");
+  JsonFileStore partial(file);
+  EXPECT_EQ(partial.load_or<std::vector<int>>({}, decode_list), (std::vector<int>{1, 2, 3}));
+  partial.mark_incomplete("an item was dropped");
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(partial.save(Json::array({1, 2})));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_file(partial.corrupt_file()), "[1,2,3]");
+
+  // Caches start over without a copy.
+  write_file(file, "nonsense");
+  fs::remove(partial.corrupt_file());
+  JsonFileStore cache(file, {.keep_corrupt_copy = false});
+  EXPECT_EQ(cache.load_record_or<std::vector<int>>({7}), std::vector<int>{7});
+  ASSERT_TRUE(cache.save(Json::array()));
+  EXPECT_FALSE(fs::exists(cache.corrupt_file()));
+}
+
+TEST(JsonFileStore, FailedRenameKeepsTheOldFile) {
+  TempDir dir;
+  const fs::path file = dir.path() / "config.json";
+  auto failing = std::make_shared<FailingFileSystem>();
+  JsonFileStore store(file, {.log_tag = "[settings]"}, failing);
+  ASSERT_TRUE(store.save(Json{{"theme", "dark"}}));
+  const std::string before = read_file(file);
+
+  failing->fail_rename = true;
+  ::testing::internal::CaptureStderr();
+  auto saved = store.save(Json{{"theme", "light"}});
+  std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.error().find("No space left"), std::string::npos);
+  EXPECT_EQ(read_file(file), before);
+  EXPECT_NE(log.find("[settings] failed to save"), std::string::npos) << log;
+  // The temporary sibling stays behind, owner-only, and the next save overwrites it.
+  EXPECT_EQ(mode_of(store.temporary_file()), 0600u);
+  failing->fail_rename = false;
+  ASSERT_TRUE(store.save(Json{{"theme", "light"}}));
+  EXPECT_EQ(read_file(file), "{\n  \"theme\": \"light\"\n}");
+}
+
+TEST(JsonFileStore, FileUnreadableByAnIoErrorIsNeverOverwritten) {
+  TempDir dir;
+  const fs::path file = dir.path() / "cloud-auth.json";
+  write_file(file, "precious");
+  auto failing = std::make_shared<FailingFileSystem>();
+  failing->fail_read = true;
+  JsonFileStore store(file, {}, failing);
+  ::testing::internal::CaptureStderr();
+  JsonFileStore::LoadState state;
+  EXPECT_EQ(store.load_record_or<std::vector<int>>({5}, &state), std::vector<int>{5});
+  EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+  EXPECT_EQ(state, JsonFileStore::LoadState::unreadable);
+  EXPECT_FALSE(store.save(Json::array()));
+  EXPECT_FALSE(store.save_latest([] { return Json::array(); }));
+  EXPECT_EQ(read_file(file), "precious");
+  EXPECT_FALSE(fs::exists(store.corrupt_file()));
+}
+
+TEST(JsonFileStore, ConcurrentReaderNeverSeesAHalfWrittenFile) {
+  TempDir dir;
+  const fs::path file = dir.path() / "big.json";
+  JsonFileStore store(file);
+  const Json first = Json::array();
+  Json a = Json::array(), b = Json::array();
+  for (int i = 0; i < 20000; ++i) {
+    a.push_back("aaaaaaaa");
+    b.push_back(i);
+  }
+  const std::string a_text = json::to_indented(a), b_text = json::to_indented(b);
+  ASSERT_TRUE(store.save(a));
+
+  std::atomic<bool> done = false;
+  std::atomic<int> reads = 0, torn = 0;
+  std::thread reader([&] {
+    while (!done) {
+      std::string seen = read_file(file);
+      if (seen != a_text && seen != b_text) ++torn;
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(store.save(i % 2 ? a : b));
+  done = true;
+  reader.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_GT(reads.load(), 0);
+}
+
+TEST(JsonFileStore, ConcurrentSavesLeaveTheFinalState) {
+  TempDir dir;
+  const fs::path file = dir.path() / "addon-profiles.json";
+  JsonFileStore store(file, {.layout = json::Layout::compact});
+  std::mutex data_mutex;
+  std::vector<int> data;
+  auto snapshot = [&] {
+    std::lock_guard lock(data_mutex);
+    return json::encode(data);
+  };
+  std::atomic<int> failures = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 200; ++i)
+    threads.emplace_back([&, i] {
+      {
+        std::lock_guard lock(data_mutex);
+        data.push_back(i);
+      }
+      if (!store.save_latest(snapshot)) ++failures;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(read_file(file), json::to_compact(json::encode(data)));
+  EXPECT_EQ(data.size(), 200u);
+}
+
+}  // namespace
+}  // namespace tessaline
