@@ -1,15 +1,14 @@
-import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 
 import { getEventHub, installApi } from './bridge';
 import { App } from './shell/App';
+import { prepareStart } from './shell/startup';
+import './themes/base.css';
 
 // Subscriptions go out before anything renders; rendering does not wait for them.
 void getEventHub().start();
 installApi();
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+void prepareStart().then((initialLanguage) => {
+  createRoot(document.getElementById('root')!).render(<App initialLanguage={initialLanguage} />);
+});

@@ -1,19 +1,31 @@
-import { useEffect, useState } from 'react';
+import { StrictMode } from 'react';
+import { I18nextProvider } from 'react-i18next';
+import { HashRouter } from 'react-router-dom';
 
-export function App() {
-  const [settings, setSettings] = useState<string>('');
-  useEffect(() => {
-    window.api
-      .getSettings()
-      .then((value) => setSettings(JSON.stringify(value)))
-      .catch((error) => setSettings(String(error)));
-  }, []);
+import { i18n } from '../i18n';
+import { LanguageProvider } from '../i18n/LanguageProvider';
+import { AppLayout } from './AppLayout';
+
+export interface InitialLanguage {
+  preference: string;
+  language: string;
+  systemLanguage: string;
+}
+
+export function App({ initialLanguage }: { initialLanguage: InitialLanguage }) {
   return (
-    <div className="app-shell" data-testid="app-shell">
-      <header className="title-bar">Tessaline</header>
-      <main>
-        <p className="shell-status">{settings}</p>
-      </main>
-    </div>
+    <StrictMode>
+      <I18nextProvider i18n={i18n}>
+        <LanguageProvider
+          initialPreference={initialLanguage.preference}
+          initialLanguage={initialLanguage.language}
+          systemLanguage={initialLanguage.systemLanguage}
+        >
+          <HashRouter>
+            <AppLayout />
+          </HashRouter>
+        </LanguageProvider>
+      </I18nextProvider>
+    </StrictMode>
   );
 }

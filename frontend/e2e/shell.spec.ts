@@ -1,0 +1,97 @@
+import type { Page } from '@playwright/test';
+import { test, expect } from './serve';
+
+const THEMES = [
+  { variant: 'bedrock', accent: 'green', font: 'Chakra Petch', dark: 'rgb(13, 13, 16)', light: 'rgb(238, 240, 244)' },
+  { variant: 'classic', accent: 'violet', font: null, dark: 'rgb(10, 10, 15)', light: 'rgb(240, 240, 245)' },
+  { variant: 'workshop', accent: 'brown', font: 'IBM Plex Sans', dark: 'rgb(13, 13, 16)', light: 'rgb(244, 243, 240)' },
+] as const;
+
+// Lets colour transitions and entry animations finish before a screenshot.
+async function settle(page: Page) {
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
+        .map((animation) => animation.finished.catch(() => undefined)),
+    ),
+  );
+}
+
+async function chooseTheme(page: Page, variant: string, accent: string) {
+  // What the Settings page announces when the user picks a theme.
+  await page.evaluate(
+    ([v, a]) => {
+      window.dispatchEvent(new CustomEvent('ui-theme-variant-changed', { detail: v }));
+      window.dispatchEvent(new CustomEvent('ui-theme-accent-changed', { detail: a }));
+    },
+    [variant, accent],
+  );
+  await expect(page.locator('html')).toHaveAttribute('data-ui-theme', variant);
+  await expect(page.locator('html')).not.toHaveAttribute('data-theme-switching', /.*/);
+  await expect(page.locator('link[rel=stylesheet][href*="/assets/"]:not([href*="/index-"])')).toHaveCount(1);
+}
+
+test('the shell frames every page, from the sidebar, without leaving the machine', async ({ page, served }) => {
+  const foreign: string[] = [];
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(served.origin) && !url.startsWith('data:')) foreign.push(url);
+  });
+  await page.goto(served.url);
+  await expect(page.getByTestId('app-shell')).toBeVisible();
+
+  // The window is dragged by the bar and its title, never by its buttons.
+  const bar = page.locator('.titlebar');
+  await expect(bar).toHaveAttribute('data-tessaline-drag-region', '');
+  await expect(page.locator('.titlebar__title')).toHaveAttribute('data-tessaline-drag-region', '');
+  await expect(page.locator('.titlebar__btn[data-tessaline-drag-region]')).toHaveCount(0);
+  await expect(page.locator('.titlebar__btn')).toHaveCount(3);
+
+  // The game status command is not part of this build yet: the card shows the game as not installed.
+  await expect(page.locator('.sidebar__launch-subtitle')).toHaveText('Not Installed');
+  await expect(page.locator('.sidebar__launch-card')).toHaveClass(/sidebar__launch-card--disabled/);
+
+  for (const [label, heading] of [
+    ['Addons', 'Addons is not built yet'],
+    ['Worlds', 'Worlds is not built yet'],
+    ['Profiles', 'Profiles is not built yet'],
+    ['Skins', 'Skins is not built yet'],
+    ['Install', 'Install is not built yet'],
+    ['Settings', 'Settings is not built yet'],
+    ['Dashboard', 'Dashboard is not built yet'],
+  ]) {
+    await page.locator('.sidebar__nav').getByRole('link', { name: label }).click();
+    await expect(page.getByRole('heading', { name: heading })).toBeVisible();
+    await expect(page.locator('.sidebar__link--active')).toHaveText(label);
+  }
+  await page.locator('.sidebar__marketplace-btn').click();
+  await expect(page.getByRole('heading', { name: 'Marketplace is not built yet' })).toBeVisible();
+  await page.locator('.sidebar__profile-tab').click();
+  await expect(page.getByRole('heading', { name: 'Account is not built yet' })).toBeVisible();
+  await expect(page.locator('.sidebar__profile-name')).toHaveText('Sign in');
+
+  expect(foreign).toEqual([]);
+});
+
+test('each theme in dark and light', async ({ page, served }, testInfo) => {
+  await page.goto(served.url);
+  await expect(page.getByTestId('app-shell')).toBeVisible();
+  for (const theme of THEMES) {
+    await chooseTheme(page, theme.variant, theme.accent);
+    for (const mode of ['dark', 'light'] as const) {
+      await page.evaluate((m) => document.documentElement.setAttribute('data-theme', m), mode);
+      await expect(page.locator('body')).toHaveCSS('background-color', theme[mode]);
+      if (theme.font) {
+        const loaded = await page.evaluate(async (family) => {
+          await document.fonts.ready;
+          return document.fonts.check(`600 13px "${family}"`);
+        }, theme.font);
+        expect(loaded, `${theme.font} is carried with the interface`).toBe(true);
+      }
+      await settle(page);
+      await page.screenshot({ path: testInfo.outputPath(`shell-${theme.variant}-${mode}.png`) });
+    }
+  }
+});

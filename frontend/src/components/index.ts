@@ -1,0 +1,11 @@
+export { Modal, type ModalProps } from './Modal';
+export { ConfirmDialog, type ConfirmDialogProps, type ButtonVariant } from './ConfirmDialog';
+export { BulkActionBar, type BulkActionBarProps } from './BulkActionBar';
+export { EmptyState, type EmptyStateProps } from './EmptyState';
+export { PixelIcon, type PixelIconType } from './PixelIcon';
+export { MinecraftText } from './MinecraftText';
+export { SearchBar, type SearchBarProps } from './SearchBar';
+export { SelectDropdown, type SelectDropdownProps, type SelectOption, type SelectGroup } from './SelectDropdown';
+export { ToggleSwitch, type ToggleSwitchProps } from './ToggleSwitch';
+export { Icon, type IconName } from './Icon';
+export { ToastStack } from './ToastStack';

@@ -1,0 +1,83 @@
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useNavigate } from 'react-router-dom';
+
+import { version } from '../../package.json';
+import logoUrl from '../assets/inapp-logo.png';
+import { ConfirmDialog } from '../components/ConfirmDialog';
+import { Icon } from '../components/Icon';
+import type { ByosStatus } from './hooks';
+
+// The desktop window moves when a press lands on an element carrying this attribute.
+export const DRAG_REGION = { 'data-tessaline-drag-region': '' } as const;
+
+export function TitleBar({ byosStatus }: { byosStatus: ByosStatus | null }) {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const [confirmingExit, setConfirmingExit] = useState(false);
+  const backupRunning = byosStatus?.running === true;
+
+  const onClose = () => {
+    if (backupRunning) setConfirmingExit(true);
+    else window.api.closeWindow();
+  };
+
+  const progress = byosStatus?.currentProgress;
+  const percent = typeof progress?.percent === 'number' ? Math.round(progress.percent) : null;
+  const backupText =
+    progress && percent !== null
+      ? t(progress.operation === 'restore' ? 'titlebar.byosRestoring' : 'titlebar.byosBackingUp', { percent })
+      : t('titlebar.byosWorking');
+
+  return (
+    <header className="titlebar" {...DRAG_REGION}>
+      <div className="titlebar__title" {...DRAG_REGION}>
+        <img className="titlebar__logo" src={logoUrl} alt={t('app.name')} draggable={false} {...DRAG_REGION} />
+        <span {...DRAG_REGION}>{t('app.name')}</span>
+      </div>
+      <div className="titlebar__updater">
+        {backupRunning ? (
+          <button
+            type="button"
+            className="titlebar__byos"
+            title={t('settings.cloud.byos.progressDetail.keepAppOpen')}
+            onClick={() => navigate('/settings', { state: { tab: 'cloud' } })}
+          >
+            <span className="titlebar__byos-dot" />
+            {backupText}
+          </button>
+        ) : null}
+        <span className="titlebar__version-info">
+          <span className="titlebar__version">
+            {t('meta.versionPrefix')}
+            {version}
+          </span>
+        </span>
+      </div>
+      <div className="titlebar__controls">
+        <button type="button" className="titlebar__btn" title={t('tooltip.minimize')} aria-label={t('tooltip.minimize')} onClick={() => window.api.minimizeWindow()}>
+          <Icon name="minimize" size={14} strokeWidth={1.6} />
+        </button>
+        <button type="button" className="titlebar__btn" title={t('tooltip.maximize')} aria-label={t('tooltip.maximize')} onClick={() => window.api.maximizeWindow()}>
+          <Icon name="maximize" size={12} strokeWidth={1.8} />
+        </button>
+        <button type="button" className="titlebar__btn titlebar__btn--close" title={t('tooltip.close')} aria-label={t('tooltip.close')} onClick={onClose}>
+          <Icon name="x" size={14} strokeWidth={1.6} />
+        </button>
+      </div>
+      {confirmingExit ? (
+        <ConfirmDialog
+          title={t('modal.exitConfirmTitle')}
+          body={t('modal.exitConfirmBody')}
+          cancelLabel={t('modal.exitCancel')}
+          confirmLabel={t('modal.exitForce')}
+          onCancel={() => setConfirmingExit(false)}
+          onConfirm={() => {
+            setConfirmingExit(false);
+            window.api.closeWindow();
+          }}
+        />
+      ) : null}
+    </header>
+  );
+}
