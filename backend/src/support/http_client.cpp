@@ -1,0 +1,368 @@
+#include "support/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "support/text.hpp"
+
+namespace tessaline::http {
+namespace {
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+  const Request* request = nullptr;
+  Response response;
+  bool callback_stopped = false;
+  std::FILE* upload = nullptr;
+};
+
+size_t on_write(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  if (transfer->request->on_body) {
+    if (!transfer->request->on_body(std::string_view(data, bytes))) {
+      transfer->callback_stopped = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    return bytes;
+  }
+  transfer->response.body.append(data, bytes);
+  return bytes;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  std::string_view line(data, bytes);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    transfer->response.headers.clear();  // a new response (after a redirect or 100 Continue)
+    return bytes;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string_view::npos) return bytes;
+  std::string name = text::ascii_lower(line.substr(0, colon));
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  transfer->response.headers.emplace_back(std::move(name), std::string(value));
+  return bytes;
+}
+
+size_t on_read(char* buffer, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  size_t n = std::fread(buffer, 1, size * count, transfer->upload);
+  if (n == 0 && std::ferror(transfer->upload)) return CURL_READFUNC_ABORT;
+  return n;
+}
+
+int on_progress(void* user, curl_off_t download_total, curl_off_t downloaded, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const Request& request = *transfer->request;
+  if (request.cancel && request.cancel->load()) {
+    transfer->callback_stopped = true;
+    return 1;
+  }
+  if (request.on_progress) {
+    std::optional<std::uint64_t> total;
+    if (download_total > 0) total = static_cast<std::uint64_t>(download_total);
+    if (!request.on_progress(static_cast<std::uint64_t>(downloaded), total)) {
+      transfer->callback_stopped = true;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+FailureKind kind_of(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return FailureKind::timeout;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return FailureKind::connect;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return FailureKind::tls;
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_WRITE_ERROR: return FailureKind::aborted;
+    default: return FailureKind::other;
+  }
+}
+
+struct HeaderList {
+  curl_slist* list = nullptr;
+  ~HeaderList() { curl_slist_free_all(list); }
+  void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ requests
+
+Request& Request::header(std::string name, std::string value) {
+  headers.emplace_back(std::move(name), std::move(value));
+  return *this;
+}
+
+Request& Request::bearer(std::string_view token) { return header("Authorization", "Bearer " + std::string(token)); }
+
+Request& Request::apikey(std::string key) { return header("apikey", std::move(key)); }
+
+Request& Request::json(const Json& value) {
+  body = tessaline::json::to_compact(value);
+  return header("Content-Type", "application/json");
+}
+
+namespace {
+Request with_method(std::string method, std::string url) {
+  Request request;
+  request.method = std::move(method);
+  request.url = std::move(url);
+  return request;
+}
+}  // namespace
+
+Request get(std::string url) { return with_method("GET", std::move(url)); }
+Request post(std::string url) { return with_method("POST", std::move(url)); }
+Request put(std::string url) { return with_method("PUT", std::move(url)); }
+Request patch(std::string url) { return with_method("PATCH", std::move(url)); }
+Request del(std::string url) { return with_method("DELETE", std::move(url)); }
+
+std::optional<std::string_view> Response::header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (text::ascii_iequals(key, name)) return value;
+  return std::nullopt;
+}
+
+Result<Json> Response::json() const { return tessaline::json::parse_text(body); }
+
+// ------------------------------------------------------------------ client
+
+// Easy handles are kept for reuse so that connections to a host stay open between requests.
+struct Client::Shared {
+  ClientOptions options;
+  std::mutex mutex;
+  std::vector<CURL*> idle;
+
+  ~Shared() {
+    for (CURL* handle : idle) curl_easy_cleanup(handle);
+  }
+
+  CURL* take() {
+    {
+      std::lock_guard lock(mutex);
+      if (!idle.empty()) {
+        CURL* handle = idle.back();
+        idle.pop_back();
+        curl_easy_reset(handle);
+        return handle;
+      }
+    }
+    global_init();
+    return curl_easy_init();
+  }
+
+  void give_back(CURL* handle) {
+    std::lock_guard lock(mutex);
+    if (idle.size() < 8) idle.push_back(handle);
+    else curl_easy_cleanup(handle);
+  }
+};
+
+Client::Client(ClientOptions options) : shared_(std::make_shared<Shared>()) { shared_->options = std::move(options); }
+Client::~Client() = default;
+Client::Client(const Client&) = default;
+Client& Client::operator=(const Client&) = default;
+
+const ClientOptions& Client::options() const { return shared_->options; }
+
+HttpResult<Response> Client::send(const Request& request) const {
+  CURL* handle = shared_->take();
+  if (handle == nullptr) return std::unexpected(TransportError{FailureKind::other, "could not start a request"});
+  struct Return {
+    Shared& shared;
+    CURL* handle;
+    ~Return() { shared.give_back(handle); }
+  } returner{*shared_, handle};
+
+  Transfer transfer;
+  transfer.request = &request;
+  char error_buffer[CURL_ERROR_SIZE] = {0};
+  const Limits& limits = request.limits ? *request.limits : shared_->options.limits;
+
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total_timeout.count()));
+  if (limits.stall_window.count() > 0) {
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.stall_bytes_per_second));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_window.count()));
+  }
+  if (shared_->options.user_agent) curl_easy_setopt(handle, CURLOPT_USERAGENT, shared_->options.user_agent->c_str());
+
+  HeaderList headers;
+  headers.add("Expect:");  // no wait for "100 Continue" before large bodies
+  for (const auto& [name, value] : request.headers) headers.add(name + ": " + value);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> upload(nullptr, &std::fclose);
+  if (request.method == "HEAD") {
+    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  } else if (request.body_file) {
+    upload.reset(std::fopen(request.body_file->c_str(), "rb"));
+    if (!upload)
+      return std::unexpected(TransportError{FailureKind::other, "cannot read " + request.body_file->string()});
+    std::error_code ec;
+    auto size = std::filesystem::file_size(*request.body_file, ec);
+    transfer.upload = upload.get();
+    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &on_read);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
+    if (!ec) curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else if (request.method != "GET" || !request.body.empty()) {
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &on_write);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+  if (request.cancel || request.on_progress) {
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &on_progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  }
+
+  CURLcode code = curl_easy_perform(handle);
+  if (code != CURLE_OK) {
+    FailureKind kind = transfer.callback_stopped ? FailureKind::aborted : kind_of(code);
+    std::string text = error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
+    return std::unexpected(TransportError{kind, std::move(text)});
+  }
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+  return std::move(transfer.response);
+}
+
+Result<Json> Client::send_json(const Request& request) const {
+  auto response = send(request);
+  if (!response) return fail(response.error().text);
+  if (!response->ok()) return fail(hosted_error_text(*response));
+  return json::parse_text(response->body);
+}
+
+// ------------------------------------------------------------------ error texts
+
+std::string hosted_error_text(long status, std::string_view body) {
+  if (auto value = json::parse_text(body); value && value->is_object()) {
+    for (const char* key : {"message", "error_description", "msg", "error"}) {
+      auto it = value->find(key);
+      if (it == value->end() || !it->is_string()) continue;
+      const auto& text = it->get_ref<const std::string&>();
+      if (!text::trim(text).empty()) return text;
+    }
+  }
+  return fmt::format("HTTP {}", status);
+}
+
+std::string hosted_error_text(const Response& response) { return hosted_error_text(response.status, response.body); }
+
+namespace {
+
+struct ProviderErrorBody {
+  std::optional<std::string> message;
+  std::optional<std::string> error_description;
+  std::optional<std::string> error_summary;
+  std::optional<std::string> msg;
+  std::optional<Json> error;
+};
+
+const json::Record<ProviderErrorBody>& json_record(json::Tag<ProviderErrorBody>) {
+  static const auto record = json::Record<ProviderErrorBody>("ApiErrorPayload")
+                                 .optional("message", &ProviderErrorBody::message, json::Absent::omit)
+                                 .optional("error_description", &ProviderErrorBody::error_description, json::Absent::omit)
+                                 .optional("error_summary", &ProviderErrorBody::error_summary, json::Absent::omit)
+                                 .optional("msg", &ProviderErrorBody::msg, json::Absent::omit)
+                                 .optional("error", &ProviderErrorBody::error, json::Absent::omit)
+                                 .objects_only();
+  return record;
+}
+
+}  // namespace
+
+std::string provider_error_text(long status, std::string_view body) {
+  const std::string plain = fmt::format("HTTP {}", status);
+  auto payload = json::read_text<ProviderErrorBody>(body);
+  if (!payload) return plain;
+
+  std::string text;
+  if (payload->error_description) text = *payload->error_description;
+  else if (payload->error_summary) text = *payload->error_summary;
+  else if (payload->message) text = *payload->message;
+  else if (payload->msg) text = *payload->msg;
+  else if (payload->error && payload->error->is_object()) {
+    const Json& error = *payload->error;
+    auto found = error.find("error_description");
+    if (found == error.end()) found = error.find("message");
+    text = found != error.end() && found->is_string() ? found->get<std::string>() : plain;
+  } else if (payload->error && payload->error->is_string()) {
+    text = payload->error->get<std::string>();
+  } else {
+    text = plain;
+  }
+
+  if (payload->error && payload->error->is_object()) {
+    auto errors = payload->error->find("errors");
+    if (errors != payload->error->end() && errors->is_array()) {
+      std::string reasons;
+      for (const auto& item : *errors) {
+        if (!item.is_object()) continue;
+        auto reason = item.find("reason");
+        if (reason == item.end() || !reason->is_string()) continue;
+        std::string trimmed = text::trim(reason->get<std::string>());
+        if (trimmed.empty()) continue;
+        if (!reasons.empty()) reasons += ", ";
+        reasons += trimmed;
+      }
+      if (!reasons.empty()) text = reasons + ": " + text;
+    }
+  }
+  return truncate_error_text(text);
+}
+
+std::string truncate_error_text(std::string_view text) {
+  std::string trimmed = text::trim(text);
+  std::size_t characters = 0;
+  std::size_t i = 0;
+  while (i < trimmed.size()) {
+    if (characters == 512) return trimmed.substr(0, i) + "\xE2\x80\xA6";
+    std::size_t n = text::utf8_sequence_length(std::string_view(trimmed).substr(i));
+    i += n == 0 ? 1 : n;
+    ++characters;
+  }
+  return trimmed;
+}
+
+}  // namespace tessaline::http

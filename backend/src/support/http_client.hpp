@@ -1,0 +1,133 @@
+#pragma once
+
+// The one HTTP client (libcurl underneath): TLS with the system's certificate store and full
+// checks, the user agent "tessaline/1.0" unless switched off, a connect time-out and a stall
+// guard unless the caller sets its own limits. Transport failures (no reply) and HTTP failures
+// (a reply with an error status) stay apart: the first is a TransportError, the second a Response
+// whose status is not 2xx. Nothing here logs: headers and bodies may carry secrets.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/json.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::http {
+
+struct Limits {
+  std::chrono::milliseconds connect_timeout{30'000};
+  // The stall guard: the transfer ends when it moves fewer than `stall_bytes_per_second` bytes
+  // per second for `stall_window` (zero turns the guard off).
+  std::uint32_t stall_bytes_per_second = 1;
+  std::chrono::seconds stall_window{120};
+  // The whole exchange; zero means no limit.
+  std::chrono::milliseconds total_timeout{0};
+};
+
+struct Request {
+  std::string method = "GET";
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  // Sent as the body instead of `body`, read while sending.
+  std::optional<std::filesystem::path> body_file;
+  // The client's limits when none are given.
+  std::optional<Limits> limits;
+  bool follow_redirects = true;
+  // Receives the body in pieces instead of Response::body; returning false ends the transfer.
+  std::function<bool(std::string_view)> on_body;
+  // Download progress (bytes so far, total when known); returning false ends the transfer.
+  std::function<bool(std::uint64_t, std::optional<std::uint64_t>)> on_progress;
+  // Set from another thread to end the transfer.
+  std::shared_ptr<std::atomic<bool>> cancel;
+
+  Request& header(std::string name, std::string value);
+  Request& bearer(std::string_view token);  // Authorization: Bearer <token>
+  Request& apikey(std::string key);          // apikey: <key>
+  Request& json(const Json& value);          // compact body, Content-Type application/json
+};
+
+Request get(std::string url);
+Request post(std::string url);
+Request put(std::string url);
+Request patch(std::string url);
+Request del(std::string url);
+
+struct Response {
+  long status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased, in arrival order
+  std::string body;
+
+  bool ok() const { return status >= 200 && status < 300; }
+  // The first header of that name (any letter case).
+  std::optional<std::string_view> header(std::string_view name) const;
+  Result<Json> json() const;
+};
+
+enum class FailureKind {
+  timeout,  // connect time-out, stall guard or total limit
+  connect,  // no connection (refused, unreachable, name not found)
+  tls,      // certificate or handshake
+  aborted,  // cancelled, or a body or progress callback said stop
+  other,
+};
+
+struct TransportError {
+  FailureKind kind = FailureKind::other;
+  std::string text;
+};
+
+template <class T>
+using HttpResult = std::expected<T, TransportError>;
+
+struct ClientOptions {
+  // None sends no User-Agent header at all.
+  std::optional<std::string> user_agent = "tessaline/1.0";
+  Limits limits;
+};
+
+class Client {
+ public:
+  explicit Client(ClientOptions options = {});
+  ~Client();
+  Client(const Client&);
+  Client& operator=(const Client&);
+
+  const ClientOptions& options() const;
+
+  HttpResult<Response> send(const Request& request) const;
+
+  // Sends and reads a JSON reply: a transport failure gives its text, an error status the text
+  // of `hosted_error_text`, a body that is no JSON the reader's error.
+  Result<Json> send_json(const Request& request) const;
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
+};
+
+// The text of an error reply of the hosted back end: the first of message, error_description,
+// msg, error that holds a non-blank text, else "HTTP <status>".
+std::string hosted_error_text(long status, std::string_view body);
+std::string hosted_error_text(const Response& response);
+
+// The text of an error reply of a storage provider: error_description, error_summary, message,
+// msg, then the member error (a text, or an object's error_description or message), with the
+// reasons of error.errors in front; "HTTP <status>" when the body gives nothing. Shortened by
+// `truncate_error_text`.
+std::string provider_error_text(long status, std::string_view body);
+
+// Trimmed; past 512 characters cut to 512 and "…" added.
+std::string truncate_error_text(std::string_view text);
+
+}  // namespace tessaline::http

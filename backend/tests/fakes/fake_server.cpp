@@ -1,0 +1,191 @@
+#include "fakes/fake_server.hpp"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+#include "support/encoding.hpp"
+#include "support/text.hpp"
+
+namespace tessaline::testing {
+
+std::optional<std::string> RecordedRequest::header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (text::ascii_iequals(key, name)) return value;
+  return std::nullopt;
+}
+
+std::optional<std::string> RecordedRequest::query_value(std::string_view name) const {
+  for (auto& [key, value] : encoding::form_decode_pairs(query))
+    if (key == name) return value;
+  return std::nullopt;
+}
+
+Json RecordedRequest::json() const {
+  auto parsed = json::parse_text(body);
+  return parsed ? *parsed : Json(nullptr);
+}
+
+Reply Reply::json(int status, const Json& body) {
+  Reply reply;
+  reply.status = status;
+  reply.body = json::to_compact(body);
+  return reply;
+}
+
+Reply Reply::text(int status, std::string body, std::string content_type) {
+  Reply reply;
+  reply.status = status;
+  reply.body = std::move(body);
+  reply.content_type = std::move(content_type);
+  return reply;
+}
+
+Reply Reply::empty(int status) { return text(status, ""); }
+
+Reply Reply::stalled() {
+  Reply reply;
+  reply.stall = true;
+  return reply;
+}
+
+FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
+  auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest request;
+    request.method = req.method;
+    request.path = req.path;
+    if (auto q = req.target.find('?'); q != std::string::npos) request.query = req.target.substr(q + 1);
+    for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
+    request.body = req.body;
+    {
+      std::lock_guard lock(mutex_);
+      recorded_.push_back(request);
+    }
+    changed_.notify_all();
+
+    Reply reply = answer(request);
+    if (reply.stall) {
+      wait_while_running(std::chrono::hours(1));
+      res.status = 503;
+      return;
+    }
+    if (reply.delay.count() > 0) wait_while_running(reply.delay);
+    res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    if (reply.stall_after) {
+      auto body = std::make_shared<std::string>(std::move(reply.body));
+      std::size_t first = std::min(*reply.stall_after, body->size());
+      res.set_content_provider(body->size(), reply.content_type,
+                               [this, body, first](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset < first) return sink.write(body->data() + offset, first - offset);
+                                 wait_while_running(std::chrono::hours(1));
+                                 return false;
+                               });
+      return;
+    }
+    if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.content_type);
+  };
+  const std::string any = R"(/.*)";
+  server_->Get(any, handle);
+  server_->Post(any, handle);
+  server_->Put(any, handle);
+  server_->Patch(any, handle);
+  server_->Delete(any, handle);
+  server_->Options(any, handle);
+  server_->set_keep_alive_timeout(1);
+  server_->set_tcp_nodelay(true);
+
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("the fake server found no free port");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeServer::~FakeServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string FakeServer::url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+void FakeServer::on(const std::string& method, const std::string& path, Reply reply) {
+  std::lock_guard lock(mutex_);
+  routes_[{method, path}] = Route{{std::move(reply)}, nullptr};
+}
+
+void FakeServer::on(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  routes_[{method, path}] = Route{{}, std::move(handler)};
+}
+
+void FakeServer::sequence(const std::string& method, const std::string& path, std::vector<Reply> replies) {
+  std::lock_guard lock(mutex_);
+  Route route;
+  for (auto& reply : replies) route.replies.push_back(std::move(reply));
+  routes_[{method, path}] = std::move(route);
+}
+
+void FakeServer::otherwise(Handler handler) {
+  std::lock_guard lock(mutex_);
+  otherwise_ = std::move(handler);
+}
+
+Reply FakeServer::answer(const RecordedRequest& request) {
+  Handler handler;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = routes_.find({request.method, request.path});
+    if (found != routes_.end()) {
+      Route& route = found->second;
+      if (route.handler) {
+        handler = route.handler;
+      } else if (!route.replies.empty()) {
+        Reply reply = route.replies.front();
+        if (route.replies.size() > 1) route.replies.pop_front();
+        return reply;
+      }
+    } else {
+      handler = otherwise_;
+    }
+  }
+  if (handler) return handler(request);
+  return Reply::json(404, {{"message", "no scripted reply for " + request.method + " " + request.path}});
+}
+
+void FakeServer::wait_while_running(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, limit, [this] { return stopping_; });
+}
+
+std::vector<RecordedRequest> FakeServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return recorded_;
+}
+
+std::vector<RecordedRequest> FakeServer::requests(std::string_view method, std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  std::vector<RecordedRequest> out;
+  for (const auto& request : recorded_)
+    if (request.method == method && request.path == path) out.push_back(request);
+  return out;
+}
+
+void FakeServer::clear_requests() {
+  std::lock_guard lock(mutex_);
+  recorded_.clear();
+}
+
+bool FakeServer::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return recorded_.size() >= count || stopping_; }) &&
+         recorded_.size() >= count;
+}
+
+}  // namespace tessaline::testing
