@@ -4,6 +4,12 @@
 
 #include "commands/commands.hpp"
 #include "deep_link.hpp"
+#include "local_file.hpp"
+#include "platform/file_dialogs.hpp"
+#include "platform/folder_notifier.hpp"
+#include "platform/processes.hpp"
+#include "platform/recycle_bin.hpp"
+#include "platform/shell_open.hpp"
 
 namespace tessaline {
 
@@ -18,6 +24,12 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.env = options.env ? *options.env : read_app_env_config();
   s.blocking = &app->blocking_pool_;
   s.deep_links = std::make_shared<PendingDeepLinkState>();
+  s.dialogs = std::make_shared<platform::CancellingFileDialogs>();
+  s.shell = std::make_shared<platform::GioShellOpener>();
+  s.recycle_bin = std::make_shared<platform::FreedesktopTrash>();
+  s.processes = std::make_shared<platform::ProcProcessChecker>();
+  s.folder_notifiers = std::make_shared<platform::InotifyNotifierFactory>();
+  s.local_file_roots = std::make_shared<FixedRootsProvider>();
 
   app->table_ = std::make_unique<CommandTable>(app->services_, app->command_pool_);
   register_app_commands(*app->table_);

@@ -11,12 +11,24 @@
 #include "app_env.hpp"
 #include "command_table.hpp"
 #include "event_sink.hpp"
+#include "shell_hooks.hpp"
 #include "support/result.hpp"
 #include "support/task_pool.hpp"
 
 namespace tessaline {
 
 class PendingDeepLinkState;
+class LocalFileRootsProvider;
+class SoundBankDecoder;
+
+namespace platform {
+class WindowPort;
+class FileDialogs;
+class ShellOpener;
+class RecycleBin;
+class ProcessChecker;
+class FolderNotifierFactory;
+}  // namespace platform
 
 struct AppOptions {
   // Injected service configuration; read from the environment when absent.
@@ -30,6 +42,20 @@ struct Services {
   // Blocking file and network work of commands and background tasks.
   TaskPool* blocking = nullptr;
   std::shared_ptr<PendingDeepLinkState> deep_links;
+
+  // Platform ports. The host sets the window (and, in the desktop host, the dialogs) before
+  // the page loads; tests replace any of them with their fakes.
+  std::shared_ptr<platform::WindowPort> window;
+  std::shared_ptr<platform::FileDialogs> dialogs;
+  std::shared_ptr<platform::ShellOpener> shell;
+  std::shared_ptr<platform::RecycleBin> recycle_bin;
+  std::shared_ptr<platform::ProcessChecker> processes;
+  std::shared_ptr<platform::FolderNotifierFactory> folder_notifiers;
+  ShellHooks hooks;
+
+  // What the local-file scheme serves from, and the sound-bank decoder it converts with.
+  std::shared_ptr<LocalFileRootsProvider> local_file_roots;
+  std::shared_ptr<SoundBankDecoder> sound_banks;
 };
 
 class App {

@@ -12,6 +12,8 @@
 
 #include "app.hpp"
 #include "host/embedded_files.hpp"
+#include "local_file.hpp"
+#include "platform/window_port.hpp"
 #include "support/encoding.hpp"
 #include "support/ids.hpp"
 #include "support/json.hpp"
@@ -65,6 +67,12 @@ ServeHost::ServeHost(App& app, ServeOptions options)
     broadcast("data: " + json::to_compact(envelope) + "\n\n");
   });
   install_routes();
+  // Without a window, the page stands in for it: visible while a page listens to events.
+  auto window = std::make_shared<platform::HeadlessWindow>(std::make_shared<platform::PortalThemeSource>(),
+                                                           [this](int) { stop(); });
+  window_ = window;
+  app_.services().window = window;
+  on_event_clients_changed([window](std::size_t pages) { window->set_page_count(pages); });
 }
 
 ServeHost::~ServeHost() {
@@ -232,6 +240,25 @@ void ServeHost::install_routes() {
           }
           client_count_changed();
         });
+  });
+
+  server.Get(R"(/local-file/(icon|skin|file))", [this](const httplib::Request& req, httplib::Response& res) {
+    LocalFileRequest request;
+    request.uri = req.target;
+    request.header = [&req](std::string_view name) -> std::optional<std::string> {
+      if (!req.has_header(std::string(name))) return std::nullopt;
+      return req.get_header_value(std::string(name));
+    };
+    LocalFileResponse answer = serve_local_file(app_.services(), request);
+    // The answer already carries its range; keep the server from cutting it again.
+    const_cast<httplib::Request&>(req).ranges.clear();
+    res.status = answer.status;
+    std::string content_type;
+    for (const auto& [name, value] : answer.headers) {
+      if (name == "Content-Type") content_type = value;
+      else if (name != "Content-Length") res.set_header(name, value);
+    }
+    if (!answer.body.empty() || !content_type.empty()) res.set_content(std::move(answer.body), content_type);
   });
 
   server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {

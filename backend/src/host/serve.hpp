@@ -22,6 +22,10 @@ namespace tessaline {
 class App;
 }
 
+namespace tessaline::platform {
+class HeadlessWindow;
+}
+
 namespace tessaline::host {
 
 struct ServeOptions {
@@ -66,6 +70,7 @@ class ServeHost {
   std::vector<std::shared_ptr<EventClient>> clients_;
   std::function<void(std::size_t)> clients_changed_;
   std::atomic<bool> stopping_{false};
+  std::shared_ptr<platform::HeadlessWindow> window_;
 };
 
 // A hex text of 32 random bytes.

@@ -1,0 +1,101 @@
+#pragma once
+
+// The "local-file" scheme: pack icons, skins, textures and sounds from allowed folders, with
+// validators, byte ranges and protective headers. Both hosts answer through serve_local_file.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/result.hpp"
+
+namespace tessaline {
+
+struct Services;
+
+// Folders that later services know: the game data folders (settings) and the skin-editor
+// folders (skins). Asked afresh for every request.
+class LocalFileRootsProvider {
+ public:
+  virtual ~LocalFileRootsProvider() = default;
+  // The settings' scan roots followed by the effective game folder; empty paths are skipped.
+  virtual std::vector<std::filesystem::path> game_data_folders() = 0;
+  // The custom-skins folder, the editor-sessions folder and the drafts folder.
+  virtual std::vector<std::filesystem::path> skin_folders() = 0;
+};
+
+// Fixed lists; for tests and for builds without the services that fill them.
+class FixedRootsProvider final : public LocalFileRootsProvider {
+ public:
+  FixedRootsProvider(std::vector<std::filesystem::path> game_folders = {},
+                     std::vector<std::filesystem::path> skin_folders = {})
+      : game_folders_(std::move(game_folders)), skin_folders_(std::move(skin_folders)) {}
+  std::vector<std::filesystem::path> game_data_folders() override { return game_folders_; }
+  std::vector<std::filesystem::path> skin_folders() override { return skin_folders_; }
+
+ private:
+  std::vector<std::filesystem::path> game_folders_;
+  std::vector<std::filesystem::path> skin_folders_;
+};
+
+struct DecodedAudio {
+  std::string bytes;
+  std::string mime;  // "audio/wav" or "audio/ogg"
+};
+
+// Turns one stream of an FMOD sound bank into playable audio.
+class SoundBankDecoder {
+ public:
+  virtual ~SoundBankDecoder() = default;
+  virtual Result<DecodedAudio> decode(std::string_view bank, std::optional<std::uint64_t> stream) = 0;
+};
+
+// The pack and world folders of one game data folder, in their fixed order.
+std::vector<std::filesystem::path> game_pack_folders(const std::filesystem::path& game_folder);
+// Those of every game folder in order (the pack-preview commands check paths against these).
+std::vector<std::filesystem::path> game_pack_roots(const std::vector<std::filesystem::path>& game_folders);
+// The named resource folder (e.g. "inbuilt_avatars") beside the program, in the working
+// folder or in the source tree; nothing when none exists.
+std::optional<std::filesystem::path> resource_dir(std::string_view name);
+// Game pack roots, skin folders, then the built-in avatar folder when found.
+std::vector<std::filesystem::path> local_file_roots(LocalFileRootsProvider* provider);
+
+// The canonical path of an existing file or folder strictly inside one of the roots, also
+// through a linked pack or world folder (one holding manifest.json or level.dat) named under a
+// root. A root itself, and anything outside, gives nothing.
+std::optional<std::filesystem::path> resolve_within_roots(const std::filesystem::path& requested,
+                                                          const std::vector<std::filesystem::path>& roots);
+
+struct LocalFileRequest {
+  // The whole address ("local-file://localhost/icon?path=..." or "/local-file/icon?path=...").
+  std::string uri;
+  // A request header by name (any letter case); nothing when absent.
+  std::function<std::optional<std::string>(std::string_view)> header;
+};
+
+struct LocalFileResponse {
+  int status = 404;
+  std::vector<std::pair<std::string, std::string>> headers;  // in sending order
+  std::string body;
+  std::optional<std::string> header(std::string_view name) const;
+};
+
+LocalFileResponse local_file_error_response();
+
+LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::vector<std::filesystem::path>& roots,
+                                   SoundBankDecoder* sound_banks);
+// With the roots and decoder the services hold.
+LocalFileResponse serve_local_file(Services& services, const LocalFileRequest& request);
+
+// "W/\"<size>-<seconds>\"" (the size alone for times before 1970).
+std::string weak_etag(std::uint64_t size, std::int64_t seconds_since_epoch);
+// "Tue, 05 Mar 2024 14:07:09 GMT".
+std::string http_date(std::int64_t seconds_since_epoch);
+
+}  // namespace tessaline
