@@ -18,6 +18,8 @@
 namespace tessaline {
 
 class PendingDeepLinkState;
+class AccountCallbackPort;
+class StorageCallbackPort;
 class LocalFileRootsProvider;
 class SoundBankDecoder;
 
@@ -42,6 +44,9 @@ struct Services {
   // Blocking file and network work of commands and background tasks.
   TaskPool* blocking = nullptr;
   std::shared_ptr<PendingDeepLinkState> deep_links;
+  // Where deep links go; absent until the account and storage-connection services exist.
+  std::shared_ptr<AccountCallbackPort> account_callbacks;
+  std::shared_ptr<StorageCallbackPort> storage_callbacks;
 
   // Platform ports. The host sets the window (and, in the desktop host, the dialogs) before
   // the page loads; tests replace any of them with their fakes.

@@ -1,19 +1,134 @@
 #include "deep_link.hpp"
 
+#include "app.hpp"
+#include "platform/window_port.hpp"
+#include "support/task_pool.hpp"
+
 namespace tessaline {
+namespace {
+
+constexpr auto kRepeatWindow = std::chrono::milliseconds(1500);
+
+bool is_scheme_char(char c, bool first) {
+  bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return first ? alpha : alpha || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+struct UrlParts {
+  std::string scheme;  // lower-cased
+  std::string_view host;
+  std::string_view path;
+};
+
+// Scheme, host and path of an absolute URL, enough to route deep links.
+std::optional<UrlParts> split_url(std::string_view url) {
+  auto colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  UrlParts parts;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (!is_scheme_char(url[i], i == 0)) return std::nullopt;
+    char c = url[i];
+    parts.scheme += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  std::string_view rest = url.substr(colon + 1);
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(2);
+    auto slash = rest.find('/');
+    std::string_view authority = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (auto port = authority.rfind(':'); port != std::string_view::npos && authority.find(']') == std::string_view::npos)
+      authority = authority.substr(0, port);
+    parts.host = authority;
+  }
+  parts.path = rest;
+  return parts;
+}
+
+bool is_scheme_url(std::string_view text) {
+  auto parts = split_url(text);
+  return parts && parts->scheme == kDeepLinkScheme;
+}
+
+}  // namespace
+
+bool PendingDeepLinkState::accept(const std::string& url) {
+  std::lock_guard lock(last_mutex_);
+  auto now = now_();
+  if (last_ && last_->first == url && now - last_->second < kRepeatWindow) return false;
+  last_ = std::pair{url, now};
+  return true;
+}
 
 bool PendingDeepLinkState::queue_if_not_ready(const std::string& url) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(queue_mutex_);
   if (ready_.load()) return false;
   queue_.push_back(url);
   return true;
 }
 
-std::vector<std::string> PendingDeepLinkState::take_queue() {
-  std::lock_guard lock(mutex_);
+std::vector<std::string> PendingDeepLinkState::mark_ready_and_take() {
+  std::lock_guard lock(queue_mutex_);
+  ready_.store(true);
+  {
+    // Queued URLs were remembered when they arrived; replaying them must not count as a repeat.
+    std::lock_guard last_lock(last_mutex_);
+    last_.reset();
+  }
   std::vector<std::string> taken;
   taken.swap(queue_);
   return taken;
+}
+
+bool is_storage_callback(std::string_view url) {
+  auto parts = split_url(url);
+  return parts && (parts->host == "byos" || parts->path.starts_with("/byos/callback"));
+}
+
+void handle_deep_link_url(Services& services, const std::string& url) {
+  if (!services.deep_links) return;
+  if (!services.deep_links->accept(url)) return;
+  if (services.deep_links->queue_if_not_ready(url)) return;
+  Services* s = &services;
+  if (!services.blocking || !services.blocking->post([s, url] { process_deep_link_callback(*s, url); }))
+    process_deep_link_callback(services, url);
+}
+
+void process_deep_link_callback(Services& services, const std::string& url) {
+  if (is_storage_callback(url)) {
+    if (auto port = services.storage_callbacks) port->handle_storage_callback(url);
+  } else if (auto port = services.account_callbacks) {
+    port->handle_account_callback(url);
+  }
+}
+
+void mark_interface_ready(Services& services) {
+  std::vector<std::string> held = services.deep_links->mark_ready_and_take();
+  auto on_ready = services.hooks.interface_ready;
+  Services* s = &services;
+  auto replay = [s, held = std::move(held), on_ready] {
+    if (on_ready) on_ready();
+    for (const auto& url : held) handle_deep_link_url(*s, url);
+  };
+  if (!services.blocking || !services.blocking->post(replay)) replay();
+}
+
+void on_second_instance(Services& services, const std::vector<std::string>& args, const std::string&) {
+  for (const auto& arg : args)
+    if (is_scheme_url(arg)) handle_deep_link_url(services, arg);
+  if (auto window = services.window) (void)window->bring_to_front();
+  for (const auto& arg : args) {
+    if (arg.starts_with("tessaline://")) {
+      handle_deep_link_url(services, arg);
+      break;
+    }
+  }
+}
+
+void route_start_urls(Services& services, const std::vector<std::string>& args) {
+  for (const auto& arg : args)
+    if (is_scheme_url(arg)) handle_deep_link_url(services, arg);
 }
 
 }  // namespace tessaline

@@ -12,6 +12,7 @@
 #include "app.hpp"
 #include "byte_range.hpp"
 #include "images.hpp"
+#include "platform/url_scheme.hpp"
 #include "support/log.hpp"
 
 namespace tessaline {
@@ -154,12 +155,6 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
   return bytes;
 }
 
-fs::path program_folder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-}
-
 }  // namespace
 
 std::vector<fs::path> game_pack_folders(const fs::path& game_folder) {
@@ -180,7 +175,7 @@ std::vector<fs::path> game_pack_roots(const std::vector<fs::path>& game_folders)
 
 std::optional<fs::path> resource_dir(std::string_view name) {
   std::vector<fs::path> candidates;
-  if (fs::path program = program_folder(); !program.empty()) {
+  if (fs::path program = platform::current_program().parent_path(); !program.empty()) {
     candidates.push_back(program / "resources" / name);
     candidates.push_back(program / name);
   }

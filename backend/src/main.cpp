@@ -15,8 +15,13 @@
 #include <fmt/format.h>
 
 #include "app.hpp"
+#include "deep_link.hpp"
 #include "dotenv.hpp"
 #include "host/serve.hpp"
+#include "platform/file_dialogs.hpp"
+#include "platform/known_folders.hpp"
+#include "platform/single_instance.hpp"
+#include "platform/url_scheme.hpp"
 #include "support/log.hpp"
 
 #ifdef TESSALINE_HAVE_DESKTOP
@@ -90,6 +95,17 @@ int main(int argc, char** argv) {
                        !env_value("MAIN_VITE_SUPABASE_URL").empty(),
                        !env_value("MAIN_VITE_SUPABASE_PUBLISHABLE_KEY").empty()));
 
+  // A later start hands its arguments to the running instance and ends before any window.
+  std::unique_ptr<platform::SingleInstance> instance;
+  if (auto runtime = platform::runtime_dir()) {
+    platform::SecondStart mine{std::vector<std::string>(argv + 1, argv + argc),
+                               std::filesystem::current_path(ec).string()};
+    auto outcome = platform::SingleInstance::acquire(*runtime, platform::kAppIdentifier, mine);
+    if (outcome && std::holds_alternative<platform::SingleInstance::Forwarded>(*outcome)) return 0;
+    if (outcome) instance = std::move(std::get<std::unique_ptr<platform::SingleInstance>>(*outcome));
+    else log_line(fmt::format("tessaline: running without the single-instance guard: {}", outcome.error()));
+  }
+
   // The generated configuration is built on a thread of its own with a large stack.
   std::optional<Result<std::unique_ptr<App>>> created;
   {
@@ -103,10 +119,25 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<App> app = std::move(**created);
 
+  // Links of the scheme start this program; failures are of no consequence.
+  std::thread([] {
+    (void)platform::register_url_scheme(platform::kAppIdentifier, std::string(kDeepLinkScheme),
+                                        platform::current_program());
+  }).detach();
+  route_start_urls(app->services(), cl.rest);
+  auto accept_second_starts = [&instance, &app] {
+    if (!instance) return;
+    Services* services = &app->services();
+    instance->on_second_start([services](const platform::SecondStart& start) {
+      on_second_instance(*services, start.args, start.working_dir);
+    });
+  };
+
   bool use_desktop = !cl.serve && has_display();
 #ifdef TESSALINE_HAVE_DESKTOP
   if (use_desktop) {
-    int status = host::run_desktop(*app, cl.rest);
+    int status = host::run_desktop(*app, host::DesktopOptions{cl.rest, accept_second_starts});
+    instance.reset();
     app->shutdown();
     return status;
   }
@@ -114,7 +145,10 @@ int main(int argc, char** argv) {
   (void)use_desktop;
 #endif
 
+  if (!cl.dialog_script.empty())
+    app->services().dialogs = std::make_shared<platform::ScriptedFileDialogs>(cl.dialog_script);
   host::ServeHost serve(*app, host::ServeOptions{cl.port, {}});
+  accept_second_starts();
   auto bound = serve.bind();
   if (!bound) {
     log_line(fmt::format("Failed to setup app: error encountered during setup hook: {}", bound.error()));
@@ -127,6 +161,7 @@ int main(int argc, char** argv) {
   }).detach();
   std::cout << "tessaline: serving " << serve.start_url() << std::endl;
   serve.run();
+  instance.reset();
   app->shutdown();
   return 0;
 }

@@ -21,6 +21,9 @@ struct ShellHooks {
   std::function<void()> check_game_status;
   // Whether the updater's status is "downloaded" (an update awaits installation).
   std::function<bool()> update_downloaded;
+  // Runs once per frontend_ready, before held deep links are replayed: the updater removes the
+  // installed update's file and starts its notice.
+  std::function<void()> interface_ready;
 };
 
 }  // namespace tessaline

@@ -1,0 +1,191 @@
+#include "platform/single_instance.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os_error.hpp"
+#include "support/json.hpp"
+#include "support/log.hpp"
+
+namespace tessaline::platform {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t kMaxMessage = 1 << 20;
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int value) : fd(value) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  int release() { return std::exchange(fd, -1); }
+};
+
+Result<sockaddr_un> address_of(const fs::path& path) {
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  if (path.native().size() >= sizeof address.sun_path) return fail("the runtime folder's path is too long for a socket");
+  std::memcpy(address.sun_path, path.c_str(), path.native().size() + 1);
+  return address;
+}
+
+void set_timeout(int fd, int seconds) {
+  timeval tv {seconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string read_all(int fd, std::size_t limit) {
+  std::string out;
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (out.size() > limit) break;
+  }
+  return out;
+}
+
+// Hands the start to the running instance; false when nothing listens there.
+bool forward(const sockaddr_un& address, const SecondStart& mine) {
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.fd < 0) return false;
+  if (::connect(fd.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+  set_timeout(fd.fd, 5);
+  Json message = Json::object();
+  message["args"] = mine.args;
+  message["cwd"] = mine.working_dir;
+  write_all(fd.fd, json::to_compact(message));
+  ::shutdown(fd.fd, SHUT_WR);
+  // Waits for the acknowledgement so the running instance has the arguments before this ends.
+  read_all(fd.fd, 16);
+  return true;
+}
+
+}  // namespace
+
+Result<SingleInstance::Outcome> SingleInstance::acquire(const fs::path& runtime_dir, const std::string& identifier,
+                                                        const SecondStart& mine) {
+  fs::path socket_path = runtime_dir / (identifier + ".sock");
+  fs::path lock_path = runtime_dir / (identifier + ".lock");
+  auto address = address_of(socket_path);
+  if (!address) return fail(address.error());
+
+  // Two starts at the same moment decide one after the other.
+  Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (lock.fd < 0) return fail(os_error_text(errno));
+  while (::flock(lock.fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return fail(os_error_text(errno));
+  }
+
+  if (forward(*address, mine)) return Outcome(Forwarded{});
+
+  // Nothing listens: a socket left by an ended instance is stale.
+  ::unlink(socket_path.c_str());
+  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (listener.fd < 0) return fail(os_error_text(errno));
+  mode_t old_mask = ::umask(0077);
+  int bound = ::bind(listener.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+  int saved = errno;
+  ::umask(old_mask);
+  if (bound != 0) return fail(os_error_text(saved));
+  if (::listen(listener.fd, 8) != 0) return fail(os_error_text(errno));
+  int wake = ::eventfd(0, EFD_CLOEXEC);
+  if (wake < 0) return fail(os_error_text(errno));
+  return Outcome(std::unique_ptr<SingleInstance>(new SingleInstance(socket_path, listener.release(), wake)));
+}
+
+SingleInstance::SingleInstance(fs::path socket_path, int listen_fd, int wake_fd)
+    : socket_path_(std::move(socket_path)), listen_fd_(listen_fd), wake_fd_(wake_fd) {
+  thread_ = std::thread([this] { loop(); });
+}
+
+SingleInstance::~SingleInstance() {
+  std::uint64_t one = 1;
+  [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
+  thread_.join();
+  ::close(listen_fd_);
+  ::close(wake_fd_);
+  ::unlink(socket_path_.c_str());
+}
+
+void SingleInstance::on_second_start(std::function<void(const SecondStart&)> handler) {
+  std::vector<SecondStart> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    handler_ = handler;
+    waiting.swap(waiting_);
+  }
+  for (const auto& start : waiting) handler(start);
+}
+
+void SingleInstance::loop() {
+  for (;;) {
+    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;
+    int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    receive(fd);
+    ::close(fd);
+  }
+}
+
+void SingleInstance::receive(int fd) {
+  // Only this user's own processes may hand over a start.
+  ucred peer {};
+  socklen_t length = sizeof peer;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) return;
+  set_timeout(fd, 2);
+  std::string text = read_all(fd, kMaxMessage);
+  write_all(fd, "ok\n");
+  if (text.size() > kMaxMessage) return;
+  auto parsed = json::parse_text(text);
+  if (!parsed || !parsed->is_object()) return;
+  SecondStart start;
+  if (auto args = parsed->find("args"); args != parsed->end() && args->is_array()) {
+    for (const auto& arg : *args)
+      if (arg.is_string()) start.args.push_back(arg.get<std::string>());
+  }
+  if (auto cwd = parsed->find("cwd"); cwd != parsed->end() && cwd->is_string()) start.working_dir = cwd->get<std::string>();
+
+  std::function<void(const SecondStart&)> handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (!handler_) {
+      waiting_.push_back(std::move(start));
+      return;
+    }
+    handler = handler_;
+  }
+  handler(start);
+}
+
+}  // namespace tessaline::platform

@@ -1,0 +1,31 @@
+#pragma once
+
+// Window "main" and the services that follow it: the folder watcher runs only while the window
+// is visible and not minimised, the game status is re-checked when the user comes back, and
+// desktop theme changes reach the page while the theme setting is "system".
+
+#include <memory>
+#include <string>
+
+#include "platform/window_port.hpp"
+
+namespace tessaline {
+
+struct Services;
+
+// "dark" or "light": the theme the desktop applies to the window; "dark" without a window or
+// when the question fails.
+std::string resolve_theme_name(Services& services);
+// theme_get_active: the setting "dark" or "light" as it is, "system" resolved, anything else "dark".
+std::string active_theme(Services& services);
+
+// uiScale 90, 100 or 110 give their factor; anything else 1.0.
+double zoom_for_ui_scale(int ui_scale);
+// The page finished loading: zoom from the settings' uiScale, then show the window.
+void on_page_load(Services& services);
+
+void on_window_event(Services& services, const platform::WindowEvent& event);
+// Makes the window the services' window "main" and attaches on_window_event to it.
+void attach_main_window(Services& services, std::shared_ptr<platform::WindowPort> window);
+
+}  // namespace tessaline
