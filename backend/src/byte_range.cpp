@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app_env.hpp"
+#include "support/text.hpp"
 
 namespace tessaline {
 namespace {
@@ -26,20 +26,15 @@ std::optional<std::uint64_t> read_number(std::string_view text) {
 std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_byte_range(std::string_view header,
                                                                         std::uint64_t total) {
   if (total == 0) return std::nullopt;
-  std::string trimmed = trim_unicode_whitespace(header);
+  std::string trimmed = text::trim(header);
   constexpr std::string_view unit = "bytes=";
-  if (trimmed.size() < unit.size()) return std::nullopt;
-  for (std::size_t i = 0; i < unit.size(); ++i) {
-    char c = trimmed[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != unit[i]) return std::nullopt;
-  }
-  std::string spec = trim_unicode_whitespace(std::string_view(trimmed).substr(unit.size()));
-  spec = trim_unicode_whitespace(std::string_view(spec).substr(0, spec.find(',')));
+  if (!text::ascii_istarts_with(trimmed, unit)) return std::nullopt;
+  std::string spec = text::trim(std::string_view(trimmed).substr(unit.size()));
+  spec = text::trim(std::string_view(spec).substr(0, spec.find(',')));
   auto dash = spec.find('-');
   if (dash == std::string::npos) return std::nullopt;
-  std::string start_text = trim_unicode_whitespace(std::string_view(spec).substr(0, dash));
-  std::string end_text = trim_unicode_whitespace(std::string_view(spec).substr(dash + 1));
+  std::string start_text = text::trim(std::string_view(spec).substr(0, dash));
+  std::string end_text = text::trim(std::string_view(spec).substr(dash + 1));
 
   if (start_text.empty()) {
     auto suffix = read_number(end_text);

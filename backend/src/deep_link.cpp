@@ -55,7 +55,7 @@ bool is_scheme_url(std::string_view text) {
 
 bool PendingDeepLinkState::accept(const std::string& url) {
   std::lock_guard lock(last_mutex_);
-  auto now = now_();
+  auto now = clock_->steady_now();
   if (last_ && last_->first == url && now - last_->second < kRepeatWindow) return false;
   last_ = std::pair{url, now};
   return true;
@@ -115,15 +115,17 @@ void mark_interface_ready(Services& services) {
 }
 
 void on_second_instance(Services& services, const std::vector<std::string>& args, const std::string&) {
-  for (const auto& arg : args)
-    if (is_scheme_url(arg)) handle_deep_link_url(services, arg);
   if (auto window = services.window) (void)window->bring_to_front();
+  // The first link is handed on directly; the desktop's new-URL event for all links of the
+  // scheme follows, and its copy of that first link is dropped as a repeat.
   for (const auto& arg : args) {
     if (arg.starts_with("tessaline://")) {
       handle_deep_link_url(services, arg);
       break;
     }
   }
+  for (const auto& arg : args)
+    if (is_scheme_url(arg)) handle_deep_link_url(services, arg);
 }
 
 void route_start_urls(Services& services, const std::vector<std::string>& args) {

@@ -8,11 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/time.hpp"
 
 namespace tessaline {
 
@@ -38,8 +41,7 @@ class AccountCallbackPort {
 
 class PendingDeepLinkState {
  public:
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  explicit PendingDeepLinkState(Clock now = [] { return std::chrono::steady_clock::now(); }) : now_(std::move(now)) {}
+  explicit PendingDeepLinkState(std::shared_ptr<Clock> clock = system_clock()) : clock_(std::move(clock)) {}
 
   bool is_ready() const { return ready_.load(); }
   // The repeat filter: false when the same URL was accepted less than 1.5 s ago (the earlier
@@ -52,12 +54,12 @@ class PendingDeepLinkState {
   std::vector<std::string> mark_ready_and_take();
 
  private:
-  Clock now_;
+  std::shared_ptr<Clock> clock_;
   std::atomic<bool> ready_{false};
   std::mutex queue_mutex_;
   std::vector<std::string> queue_;
   std::mutex last_mutex_;
-  std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> last_;
+  std::optional<std::pair<std::string, SteadyTime>> last_;
 };
 
 // Whether a URL is a storage-connection callback: its host is "byos" or its path begins with

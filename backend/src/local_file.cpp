@@ -13,6 +13,8 @@
 #include "byte_range.hpp"
 #include "images.hpp"
 #include "platform/url_scheme.hpp"
+#include "support/encoding.hpp"
+#include "support/text.hpp"
 #include "support/log.hpp"
 
 namespace tessaline {
@@ -59,47 +61,14 @@ bool is_file(const fs::path& path) {
   return fs::is_regular_file(path, ec);
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Form-data decoding of one query key or value: "+" is a blank, "%XX" a byte.
-std::string form_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// The first query parameter of the name, decoded as form data.
+// The first query parameter of the name, keys and values decoded as form data.
 std::optional<std::string> query_param(std::string_view uri, std::string_view name) {
   auto question = uri.find('?');
   if (question == std::string_view::npos) return std::nullopt;
   std::string_view query = uri.substr(question + 1);
   query = query.substr(0, query.find('#'));
-  while (!query.empty()) {
-    auto amp = query.find('&');
-    std::string_view pair = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    if (pair.empty()) continue;
-    auto eq = pair.find('=');
-    std::string key = form_decode(pair.substr(0, eq));
-    if (key != name) continue;
-    return eq == std::string_view::npos ? std::string() : form_decode(pair.substr(eq + 1));
-  }
+  for (auto& [key, value] : encoding::form_decode_pairs(query))
+    if (key == name) return std::move(value);
   return std::nullopt;
 }
 
@@ -125,12 +94,6 @@ std::optional<std::uint64_t> read_stream_index(const std::string& text) {
     value = value * 10 + digit;
   }
   return value;
-}
-
-std::string lower_ascii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 std::string content_type_for(const std::string& extension) {
@@ -235,7 +198,7 @@ std::optional<fs::path> resolve_within_roots(const fs::path& requested, const st
 
 std::optional<std::string> LocalFileResponse::header(std::string_view name) const {
   for (const auto& [key, value] : headers)
-    if (lower_ascii(key) == lower_ascii(std::string(name))) return value;
+    if (text::ascii_iequals(key, name)) return value;
   return std::nullopt;
 }
 
@@ -290,7 +253,7 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
   auto bytes = read_whole_file(*path);
   if (!bytes) return local_file_error_response();
 
-  std::string extension = lower_ascii(path->extension().string());
+  std::string extension = text::to_lower(path->extension().string());
   if (!extension.empty()) extension.erase(0, 1);
   std::string content_type = content_type_for(extension);
   std::string body = std::move(*bytes);

@@ -4,26 +4,18 @@
 #include <regex>
 #include <vector>
 
+#include "support/text.hpp"
+
 namespace tessaline {
-namespace {
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-}  // namespace
 
 std::string rewrite_external_url(const std::string& text) {
   // Only web links can name the site; their parts are scheme://[user@]host[:port]/path?query#fragment.
   static const std::regex web(R"(^([A-Za-z][A-Za-z0-9+.-]*)://([^/?#@]*@)?([^/?#:]*)(:[0-9]*)?([^?#]*)(\?[^#]*)?(#.*)?$)");
   std::smatch m;
   if (!std::regex_match(text, m, web)) return text;
-  std::string scheme = lower_ascii(m[1].str());
+  std::string scheme = text::ascii_lower(m[1].str());
   if (scheme != "http" && scheme != "https") return text;
-  std::string host = lower_ascii(m[3].str());
+  std::string host = text::ascii_lower(m[3].str());
   if (host.empty() || !host.ends_with(kModSiteDomain)) return text;
   std::vector<std::string> segments;
   std::string path = m[5].str();

@@ -12,6 +12,7 @@
 #include "platform/known_folders.hpp"
 #include "platform/recycle_bin.hpp"
 #include "platform/secret_store.hpp"
+#include "platform/url_scheme.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -168,6 +169,24 @@ TEST(SecretStore, UsesTheKeyringWhenASecretServiceAnswers) {
   EXPECT_EQ(store->get(key).value(), "secret value");
   ASSERT_TRUE(store->remove(key));
   EXPECT_EQ(store->get(key).value(), std::nullopt);
+}
+
+TEST(UrlScheme, TheDesktopEntryNamesTheSchemeAndBecomesItsDefaultHandler) {
+  TempDir temp;
+  ScopedEnv env{{"HOME", temp.path().string()},
+                {"XDG_DATA_HOME", (temp.path() / "data").string()},
+                {"XDG_CONFIG_HOME", (temp.path() / "config").string()}};
+  fs::path program = temp.path() / "Tessaline $Apps" / "tessaline";
+  ASSERT_TRUE(register_url_scheme("com.tessaline.app", "tessaline", program));
+  std::string entry = read_file(temp.path() / "data" / "applications" / "com.tessaline.app.desktop");
+  EXPECT_NE(entry.find("MimeType=x-scheme-handler/tessaline;\n"), std::string::npos) << entry;
+  // Quoted, with "$" escaped for the Exec rules and the escaping backslash doubled for the file format.
+  EXPECT_NE(entry.find("Exec=\"" + (temp.path() / "Tessaline \\\\$Apps").string() + "/tessaline\" %u\n"),
+            std::string::npos)
+      << entry;
+  if (::access("/usr/bin/xdg-mime", X_OK) != 0) GTEST_SKIP() << "xdg-mime is not installed; the entry alone is checked";
+  std::string defaults = read_file(temp.path() / "config" / "mimeapps.list");
+  EXPECT_NE(defaults.find("x-scheme-handler/tessaline=com.tessaline.app.desktop"), std::string::npos) << defaults;
 }
 
 TEST(ScriptedDialogs, AnswersInOrderAndCancelsWhenTheScriptRunsOut) {

@@ -77,6 +77,7 @@ ServeHost::ServeHost(App& app, ServeOptions options)
 }
 
 ServeHost::~ServeHost() {
+  window_->clear_exit();
   stop();
   app_.events().unsubscribe(subscription_);
 }

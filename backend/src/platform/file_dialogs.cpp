@@ -40,9 +40,9 @@ DialogAnswer QueuedFileDialogs::show(const DialogRequest& request) {
   std::lock_guard lock(mutex_);
   requests_.push_back(request);
   if (answers_.empty()) return std::nullopt;
-  DialogAnswer answer = std::move(answers_.front());
-  answers_.erase(answers_.begin());
-  return answer;
+  std::vector<DialogAnswer> rest(answers_.begin() + 1, answers_.end());
+  std::swap(rest, answers_);
+  return rest.front();
 }
 
 void QueuedFileDialogs::push(DialogAnswer answer) {

@@ -145,7 +145,13 @@ Result<OsTheme> HeadlessWindow::theme() {
 }
 
 void HeadlessWindow::request_exit(int code) {
+  std::lock_guard lock(exit_mutex_);
   if (exit_) exit_(code);
+}
+
+void HeadlessWindow::clear_exit() {
+  std::lock_guard lock(exit_mutex_);
+  exit_ = nullptr;
 }
 
 void HeadlessWindow::set_page_count(std::size_t pages) {

@@ -93,12 +93,15 @@ class HeadlessWindow final : public WindowPort {
   Result<OsTheme> theme() override;
   void request_exit(int code) override;
 
+  // Forgets the exit callback (its owner is going away); waits for a call in progress.
+  void clear_exit();
   // The serve host reports how many pages listen; 0 hides the window, more shows it.
   void set_page_count(std::size_t pages);
   double zoom() const;
 
  private:
   std::shared_ptr<ThemeSource> theme_;
+  std::mutex exit_mutex_;
   std::function<void(int)> exit_;
   mutable std::mutex mutex_;
   std::size_t pages_ = 0;
