@@ -3,52 +3,16 @@
 #include "app.hpp"
 #include "platform/window_port.hpp"
 #include "support/task_pool.hpp"
+#include "support/url.hpp"
 
 namespace tessaline {
 namespace {
 
 constexpr auto kRepeatWindow = std::chrono::milliseconds(1500);
 
-bool is_scheme_char(char c, bool first) {
-  bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return first ? alpha : alpha || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-struct UrlParts {
-  std::string scheme;  // lower-cased
-  std::string_view host;
-  std::string_view path;
-};
-
-// Scheme, host and path of an absolute URL, enough to route deep links.
-std::optional<UrlParts> split_url(std::string_view url) {
-  auto colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  UrlParts parts;
-  for (std::size_t i = 0; i < colon; ++i) {
-    if (!is_scheme_char(url[i], i == 0)) return std::nullopt;
-    char c = url[i];
-    parts.scheme += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  std::string_view rest = url.substr(colon + 1);
-  rest = rest.substr(0, rest.find_first_of("?#"));
-  if (rest.starts_with("//")) {
-    rest.remove_prefix(2);
-    auto slash = rest.find('/');
-    std::string_view authority = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-    if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    if (auto port = authority.rfind(':'); port != std::string_view::npos && authority.find(']') == std::string_view::npos)
-      authority = authority.substr(0, port);
-    parts.host = authority;
-  }
-  parts.path = rest;
-  return parts;
-}
-
 bool is_scheme_url(std::string_view text) {
-  auto parts = split_url(text);
-  return parts && parts->scheme == kDeepLinkScheme;
+  auto url = Url::parse(text);
+  return url && url->scheme() == kDeepLinkScheme;
 }
 
 }  // namespace
@@ -81,9 +45,9 @@ std::vector<std::string> PendingDeepLinkState::mark_ready_and_take() {
   return taken;
 }
 
-bool is_storage_callback(std::string_view url) {
-  auto parts = split_url(url);
-  return parts && (parts->host == "byos" || parts->path.starts_with("/byos/callback"));
+bool is_storage_callback(std::string_view text) {
+  auto url = Url::parse(text);
+  return url && (url->host() == "byos" || url->path().starts_with("/byos/callback"));
 }
 
 void handle_deep_link_url(Services& services, const std::string& url) {

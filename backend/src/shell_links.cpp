@@ -2,23 +2,19 @@
 
 #include <filesystem>
 #include <regex>
+#include <string>
 #include <vector>
 
-#include "support/text.hpp"
+#include "support/url.hpp"
 
 namespace tessaline {
 
 std::string rewrite_external_url(const std::string& text) {
-  // Only web links can name the site; their parts are scheme://[user@]host[:port]/path?query#fragment.
-  static const std::regex web(R"(^([A-Za-z][A-Za-z0-9+.-]*)://([^/?#@]*@)?([^/?#:]*)(:[0-9]*)?([^?#]*)(\?[^#]*)?(#.*)?$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, web)) return text;
-  std::string scheme = text::ascii_lower(m[1].str());
-  if (scheme != "http" && scheme != "https") return text;
-  std::string host = text::ascii_lower(m[3].str());
-  if (host.empty() || !host.ends_with(kModSiteDomain)) return text;
+  auto url = Url::parse(text);
+  if (!url || !url->host()) return text;
+  if (!url->host()->ends_with(kModSiteDomain)) return text;
   std::vector<std::string> segments;
-  std::string path = m[5].str();
+  std::string path = url->path();
   for (std::size_t start = 0; start <= path.size();) {
     auto slash = path.find('/', start);
     if (slash == std::string::npos) slash = path.size();
@@ -26,10 +22,20 @@ std::string rewrite_external_url(const std::string& text) {
     start = slash + 1;
   }
   if (segments.size() != 3 || (segments[0] != "minecraft" && segments[0] != "minecraft-bedrock")) return text;
-  std::string port = m[4].str();
-  if (port == ":" || (scheme == "http" && port == ":80") || (scheme == "https" && port == ":443")) port.clear();
-  return scheme + "://" + m[2].str() + host + port + "/" + segments[0] + "/" + segments[1] + "/" + segments[2] +
-         "/files/all" + m[6].str() + m[7].str();
+  // The same address with the new path; parsed again so it comes out in the normal form.
+  std::string rebuilt = std::string(url->scheme()) + "://";
+  if (!url->username().empty() || url->password()) {
+    rebuilt += url->username();
+    if (auto password = url->password()) rebuilt += ":" + std::string(*password);
+    rebuilt += "@";
+  }
+  rebuilt += *url->host();
+  if (auto port = url->port()) rebuilt += ":" + std::to_string(*port);
+  rebuilt += "/" + segments[0] + "/" + segments[1] + "/" + segments[2] + "/files/all";
+  if (auto query = url->query()) rebuilt += "?" + std::string(*query);
+  if (auto fragment = url->fragment()) rebuilt += "#" + std::string(*fragment);
+  auto result = Url::parse(rebuilt);
+  return result ? result->href() : text;
 }
 
 bool may_open_externally(const std::string& url) {
