@@ -33,7 +33,14 @@ struct Settings {
   std::string theme = "dark";
   std::optional<std::string> cooldown;
   std::uint16_t scale = 100;
+  std::vector<std::string> selected;
 };
+
+// A list that reads as empty when it has the wrong shape, written as a count.
+Result<std::vector<std::string>> lenient_texts(const Json& value) {
+  auto list = json::decode<std::vector<std::string>>(value);
+  return list ? *list : std::vector<std::string>{};
+}
 
 const json::Enum<Shade>& json_enum(json::Tag<Shade>) {
   static const json::Enum<Shade> table("Shade", {{Shade::light, "light"}, {Shade::dark, "dark"}, {Shade::high_contrast, "high_contrast"}});
@@ -56,7 +63,7 @@ const json::Record<Holder>& json_record(json::Tag<Holder>) {
                                  .defaulted("entries", &Holder::entries)
                                  .optional("main", &Holder::main, json::Absent::null)
                                  .defaulted("perShade", &Holder::per_shade)
-                                 .defaulted("mode", &Holder::mode, std::string("daily"))
+                                 .defaulted("mode", &Holder::mode, "daily")
                                  .alias("legacyMode")
                                  .rest(&Holder::other);
   return record;
@@ -66,7 +73,11 @@ const json::Record<Settings>& json_record(json::Tag<Settings>) {
   static const auto record = json::Record<Settings>("Settings")
                                  .defaulted("theme", &Settings::theme)
                                  .optional("cooldown", &Settings::cooldown, json::Absent::null)
-                                 .defaulted("scale", &Settings::scale);
+                                 .defaulted("scale", &Settings::scale)
+                                 .defaulted("selected", &Settings::selected, {"all"},
+                                            {lenient_texts, [](const std::vector<std::string>& v) {
+                                               return Json(v.size());
+                                             }});
   return record;
 }
 
@@ -262,6 +273,14 @@ TEST(JsonRecord, MapsRestAndAliases) {
             R"({"entries":[],"main":null,"perShade":{"dark":2},"mode":"weekly","zeta":3,"alpha":{"b":1,"a":2}})");
 
   EXPECT_EQ(json::read_text<Holder>("{}")->mode, "daily");
+
+  // A field with its own reader and writer.
+  EXPECT_EQ(json::read_text<Settings>("{}")->selected, std::vector<std::string>{"all"});
+  EXPECT_TRUE(json::read_text<Settings>(R"({"selected":[1,"a"]})")->selected.empty());
+  auto settings = json::read_text<Settings>(R"({"selected":["a","b"]})");
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->selected, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(json::to_compact(json::encode(*settings)), R"({"theme":"dark","cooldown":null,"scale":100,"selected":2})");
   EXPECT_EQ(json::read_text<Holder>(R"({"mode":"a","legacyMode":"b"})").error(),
             "duplicate field `mode` at line 1 column 26");
   // A record that keeps unknown keys has no array form.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "support/hostile_input.hpp"
 #include "support/time.hpp"
 
 namespace tessaline {
@@ -59,6 +60,15 @@ TEST(Time, ParsesRfc3339) {
   const SystemTime now = system_clock()->now();
   EXPECT_EQ(parse_rfc3339(format_rfc3339_offset(now)), now);
   EXPECT_EQ(unix_millis(*parse_rfc3339(format_rfc3339_millis(now))), unix_millis(now));
+}
+
+TEST(Time, HostileTextEndsInAnErrorOrAStableTime) {
+  testing::for_each_hostile_input({"2023-11-14T22:13:20.123Z", "1999-12-31 23:59:59.999999999+14:00", "0000-01-01T00:00:00-23:59"},
+                                  5000, 9, [](const std::string& input) {
+                                    auto parsed = parse_rfc3339(input);
+                                    if (!parsed) return;
+                                    EXPECT_EQ(parse_rfc3339(format_rfc3339_offset(*parsed)), *parsed) << input;
+                                  });
 }
 
 class LocalZone {

@@ -381,22 +381,24 @@ class Record {
 
   // Must be present; "missing field `key`" otherwise.
   template <class T>
-  Record& required(std::string key, T R::*member, Codec<T> codec = {}) {
+  Record& required(std::string key, T R::*member, std::type_identity_t<Codec<T>> codec = {}) {
     return add(std::move(key), Presence::required, member, std::move(codec), std::optional<T>());
   }
   // May be absent: the member keeps the value it has in a default-built R.
   template <class T>
-  Record& defaulted(std::string key, T R::*member, Codec<T> codec = {}) {
+  Record& defaulted(std::string key, T R::*member, std::type_identity_t<Codec<T>> codec = {}) {
     return add(std::move(key), Presence::defaulted, member, std::move(codec), std::optional<T>());
   }
   // May be absent: the member takes `fallback`.
   template <class T>
-  Record& defaulted(std::string key, T R::*member, T fallback, Codec<T> codec = {}) {
+  Record& defaulted(std::string key, T R::*member, std::type_identity_t<T> fallback,
+                    std::type_identity_t<Codec<T>> codec = {}) {
     return add(std::move(key), Presence::defaulted, member, std::move(codec), std::optional<T>(std::move(fallback)));
   }
   // Null or absent reads as none; none is written as null or left out.
   template <class T>
-  Record& optional(std::string key, std::optional<T> R::*member, Absent absent, Codec<T> codec = {}) {
+  Record& optional(std::string key, std::optional<T> R::*member, Absent absent,
+                   std::type_identity_t<Codec<T>> codec = {}) {
     Field field;
     field.key = std::move(key);
     field.presence = Presence::optional;
