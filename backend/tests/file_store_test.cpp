@@ -61,12 +61,14 @@ TEST(JsonFileStore, SavesOwnerOnlyFilesInAnOwnerOnlyFolder) {
   EXPECT_FALSE(fs::exists(store.temporary_file()));
   EXPECT_EQ(store.temporary_file().filename(), "state.json.tmp");
 
-  // A file left readable by others is tightened by the next save.
+  // A file or folder left readable by others is tightened by the next save.
   ::chmod(file.c_str(), 0644);
+  ::chmod((dir.path() / "data").c_str(), 0755);
   JsonFileStore sorted(file, {.layout = json::Layout::compact, .order = json::KeyOrder::sorted});
   ASSERT_TRUE(sorted.save(Json{{"b", 1}, {"a", 2}}));
   EXPECT_EQ(read_file(file), R"({"a":2,"b":1})");
   EXPECT_EQ(mode_of(file), 0600u);
+  EXPECT_EQ(mode_of(dir.path() / "data"), 0700u);
 }
 
 TEST(JsonFileStore, UnusableFileIsCopiedAsideBeforeItIsOverwritten) {

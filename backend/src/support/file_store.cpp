@@ -93,6 +93,8 @@ Status StoreFileSystem::create_folders(const fs::path& folder) {
     struct stat st {};
     if (::stat(p.c_str(), &st) == 0) {
       if (!S_ISDIR(st.st_mode)) return fail(errno_text("cannot create folder", p, ENOTDIR));
+      // The state files' own folder is owner-only whoever made it; its parents are left alone.
+      if (p == folder && (st.st_mode & 077) != 0) ::chmod(p.c_str(), st.st_mode & 0700);
       break;
     }
     missing.push_back(p);

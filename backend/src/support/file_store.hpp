@@ -38,7 +38,8 @@ class StoreFileSystem {
 
   virtual ~StoreFileSystem() = default;
   virtual ReadResult read(const std::filesystem::path& file);
-  // Creates the missing folders of the path, each owner-only (0700).
+  // Creates the missing folders of the path, each owner-only (0700), and makes the folder
+  // itself owner-only when it already existed.
   virtual Status create_folders(const std::filesystem::path& folder);
   // Creates or truncates the file owner-only (0600), writes the bytes and flushes them to disk.
   virtual Status write_synced(const std::filesystem::path& file, std::string_view bytes);
