@@ -1,0 +1,72 @@
+#pragma once
+
+// Localised pack texts. A manifest often names its pack by a key (pack.name) whose text lives in
+// the pack's texts/<locale>.lang files; this module lists the language files to try for the
+// application's language, reads a pack's files in that order and resolves keys through them.
+// Nothing here reports errors: unreadable files are skipped and unknown keys come back as given.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tessaline {
+
+// ------------------------------------------------------------------ language file candidates
+
+// Where the language comes from when the caller gives none.
+struct LanguageSources {
+  // config.json of the application, read for its "language" key; none skips that step.
+  std::optional<std::filesystem::path> config_file;
+  // The system's preferred interface languages, most preferred first.
+  std::vector<std::string> system_languages;
+};
+
+// The system's preferred interface languages from LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as
+// tags without codeset or modifier ("de_AT"); empty for the C locale or when nothing is set.
+std::vector<std::string> system_preferred_languages();
+
+// config.json in the application's data folder and the system's languages.
+LanguageSources default_language_sources();
+
+// The relative language files to try inside a pack, most preferred first, always ending with
+// texts/en_US.lang, texts/en_GB.lang and texts/en.lang. The language is the given text unless it
+// is blank or "system"; without one, config.json's "language" (unless blank or "system"); then
+// the system's first preferred language; then en-US.
+std::vector<std::string> pack_lang_file_candidates(std::optional<std::string_view> language);
+std::vector<std::string> pack_lang_file_candidates(std::optional<std::string_view> language,
+                                                   const LanguageSources& sources);
+
+// The candidate list for one language tag such as fr_CA, zh-Hant-TW or es-419.
+std::vector<std::string> lang_file_candidates_for_tag(std::string_view tag);
+
+// ------------------------------------------------------------------ .lang files
+
+// One .lang file: key to text, keys compared exactly.
+using LanguageMap = std::unordered_map<std::string, std::string>;
+
+// key=value lines; comment lines (#, ;, //), blank lines and lines without a key or value are
+// skipped; a later key replaces an earlier one.
+LanguageMap parse_lang_file(std::string_view text);
+
+// Backslashes to "/", leading "./" removed, outer white space trimmed.
+std::string normalize_pack_relative_path(std::string_view path);
+
+// A .lang file directly inside texts/ (letter case ignored).
+bool is_lang_entry_path(std::string_view normalized_path);
+
+// The pack's language files that hold at least one pair, most preferred first: those matching
+// the candidates of the language (letter case ignored), then every other one of the pack as a
+// last resort. Absent when none yields a pair.
+std::optional<std::vector<LanguageMap>> load_pack_lang_maps(const std::filesystem::path& pack_folder,
+                                                            std::optional<std::string_view> language);
+std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const std::filesystem::path& pack_folder,
+                                                                const std::vector<std::string>& candidates);
+
+// The text of a key such as "pack.name" or "%pack.name%"; the text unchanged when no map holds it.
+std::string resolve_lang_text(std::string_view text, const std::vector<LanguageMap>& maps);
+std::vector<std::string> resolve_lang_texts(const std::vector<std::string>& texts, const std::vector<LanguageMap>& maps);
+
+}  // namespace tessaline

@@ -1,0 +1,48 @@
+#pragma once
+
+// Lenient reading of the game's JSON files (manifest.json, skins.json, languages.json, world pack
+// lists). Hand-made packs carry byte order marks, comments, raw line breaks inside strings,
+// numbers with leading zeros or text around the object, so a strict parse is followed by up to
+// three repair passes, each working on the output of the one before:
+//
+//   1. strict parse (after dropping a UTF-8 byte order mark);
+//   2. strict parse without // and /* */ comments (raw control characters in strings escaped);
+//   3. strict parse with number tokens repaired (007 -> 7);
+//   4. strict parse of the first balanced {...} object.
+//
+// Nothing here reports an error: what cannot be read is absent and the caller picks the message.
+// A repeated key keeps its last value; objects come out with their members in ascending byte
+// order of the key. Safe to call from any thread.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/json.hpp"
+
+namespace tessaline {
+
+// The whole file read as UTF-8 and parsed leniently; absent when it cannot be read, is not valid
+// UTF-8 or is beyond every pass.
+std::optional<Json> read_json_file(const std::filesystem::path& path);
+
+// The last pass takes the first "{" whatever text stands before it.
+std::optional<Json> parse_json_lenient_bytes(std::string_view bytes);
+// The last pass takes the first "{" only when nothing but white space stands before it
+// (install candidates must not be dug out of arbitrary text).
+std::optional<Json> parse_json_lenient(std::string_view bytes);
+
+// Comments become one space each (line breaks inside block comments are kept, so positions keep
+// their line numbers); raw tab, line feed, carriage return and other control characters inside
+// strings become escapes. Absent for an unterminated block comment or output that is not UTF-8.
+std::optional<std::string> strip_json_comments(std::string_view bytes);
+
+// Leading zeros of numbers outside strings are dropped (007 -> 7, -01 -> -1, 00.50 -> 0.50).
+std::string repair_json_tokens(std::string_view text);
+
+// The strict parse the passes use: RFC 8259, nested at most 128 levels, a repeated key keeps the
+// last value, members sorted by key.
+std::optional<Json> parse_game_json_strict(std::string_view text);
+
+}  // namespace tessaline
