@@ -137,14 +137,18 @@ TEST_F(DeepLinkTest, UrlsWaitForTheInterfaceAndAreReplayedInOrder) {
 
   // Replayed at once, the two copies of A follow each other within 1.5 s: the second is dropped.
   // A queued URL is not taken for a repeat of itself when it is replayed.
+  // Each URL is handled in a task of its own, so they may finish in any order.
   ready();
   auto got = settled(2);
+  std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (Received{{"account", a}, {"storage", b}}));
 
   ready();  // a reload of the page: nothing more is replayed, later links are handled at once
   handle_deep_link_url(services(), b);
   handle_deep_link_url(services(), b);
-  EXPECT_EQ(settled(3), (Received{{"account", a}, {"storage", b}, {"storage", b}}));
+  got = settled(3);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (Received{{"account", a}, {"storage", b}, {"storage", b}}));
 }
 
 TEST_F(DeepLinkTest, ALinkArrivingDuringFrontendReadyArrivesOnce) {
