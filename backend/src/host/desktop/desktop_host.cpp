@@ -368,6 +368,7 @@ DesktopHost::~DesktopHost() {
   s.queue->close();
   if (s.dialogs) s.dialogs->cancel_all();
   if (s.window) gtk_widget_destroy(s.window);
+  if (s.port) s.port->disconnect_settings();
   if (s.context) g_object_unref(s.context);
   if (s.loop) g_main_loop_unref(s.loop);
 }

@@ -30,10 +30,14 @@ GtkWindowPort::GtkWindowPort(std::shared_ptr<MainQueue> queue, GtkWindow* window
   connect_signals();
 }
 
-GtkWindowPort::~GtkWindowPort() {
+GtkWindowPort::~GtkWindowPort() = default;
+
+void GtkWindowPort::disconnect_settings() {
   GtkSettings* settings = gtk_settings_get_default();
-  for (gulong id : settings_handlers_)
+  for (gulong& id : settings_handlers_) {
     if (settings && id) g_signal_handler_disconnect(settings, id);
+    id = 0;
+  }
 }
 
 void GtkWindowPort::connect_signals() {

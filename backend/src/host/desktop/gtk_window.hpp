@@ -37,6 +37,8 @@ class GtkWindowPort final : public platform::WindowPort {
 
   // Main thread only: the window is gone (destroyed by close or by the desktop).
   void forget_window();
+  // Main thread only: stops following the desktop's theme settings (the host is ending).
+  void disconnect_settings();
   // Main thread only: toggles maximised, as a double press on the drag region does.
   void toggle_maximize();
 
