@@ -298,14 +298,10 @@ struct DesktopHost::State {
     self->dropping = false;
     self->dragging_over = false;
     gchar** uris = gtk_selection_data_get_uris(selection);
-    std::vector<std::string> paths;
-    for (gchar** uri = uris; uri && *uri; ++uri) {
-      if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
-        paths.emplace_back(path);
-        g_free(path);
-      }
-    }
+    std::string uri_list;
+    for (gchar** uri = uris; uri && *uri; ++uri) uri_list += std::string(*uri) + "\r\n";
     g_strfreev(uris);
+    std::vector<std::string> paths = paths_from_uri_list(uri_list);
     if (!paths.empty()) self->page_event("tessaline:file-drop", Json{{"paths", paths}});
   }
 
