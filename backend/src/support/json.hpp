@@ -28,6 +28,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -372,6 +373,30 @@ struct Codec {
   std::function<Json(const T&)> encode;
 };
 
+// A field of a type without its own Decoder or Encoder is given both halves of a Codec; a record
+// that lacks one refuses to be built.
+template <class T>
+concept HasDecoder = requires(const Json& value) { Decoder<T>::decode(value); };
+template <class T>
+concept HasEncoder = requires(const T& value) { Encoder<T>::encode(value); };
+
+template <class T>
+Result<T> default_decode(const Json& value) {
+  if constexpr (HasDecoder<T>) return Decoder<T>::decode(value);
+  else return fail("this field has no reader");
+}
+template <class T>
+Json default_encode(const T& value) {
+  if constexpr (HasEncoder<T>) return Encoder<T>::encode(value);
+  else return Json();
+}
+
+template <class T>
+void require_codec(const std::string& record, const std::string& key, const Codec<T>& codec) {
+  if ((!HasDecoder<T> && !codec.decode) || (!HasEncoder<T> && !codec.encode))
+    throw std::logic_error("field `" + key + "` of " + record + " needs a reader and a writer");
+}
+
 template <class R>
 class Record {
  public:
@@ -395,10 +420,19 @@ class Record {
                     std::type_identity_t<Codec<T>> codec = {}) {
     return add(std::move(key), Presence::defaulted, member, std::move(codec), std::optional<T>(std::move(fallback)));
   }
+  // May be absent: the member takes what `make` gives at the time of reading (the current time, ...).
+  template <class T>
+  Record& defaulted_by(std::string key, T R::*member, std::type_identity_t<std::function<T()>> make,
+                       std::type_identity_t<Codec<T>> codec = {}) {
+    add(std::move(key), Presence::defaulted, member, std::move(codec), std::optional<T>());
+    fields_.back().fill = [member, make = std::move(make)](R& out) { out.*member = make(); };
+    return *this;
+  }
   // Null or absent reads as none; none is written as null or left out.
   template <class T>
   Record& optional(std::string key, std::optional<T> R::*member, Absent absent,
                    std::type_identity_t<Codec<T>> codec = {}) {
+    require_codec(name_, key, codec);
     Field field;
     field.key = std::move(key);
     field.presence = Presence::optional;
@@ -408,7 +442,7 @@ class Record {
         (out.*member).reset();
         return ok();
       }
-      auto decoded = decode ? decode(value) : Decoder<T>::decode(value);
+      Result<T> decoded = decode ? decode(value) : default_decode<T>(value);
       if (!decoded) return fail(std::move(decoded.error()));
       out.*member = std::move(*decoded);
       return ok();
@@ -416,7 +450,7 @@ class Record {
     field.write = [member, encode = std::move(codec.encode)](const R& in) -> std::optional<Json> {
       const auto& v = in.*member;
       if (!v) return std::nullopt;
-      return encode ? encode(*v) : Encoder<T>::encode(*v);
+      return encode ? encode(*v) : default_encode<T>(*v);
     };
     return push(std::move(field));
   }
@@ -431,6 +465,17 @@ class Record {
     fields_.back().written = false;
     return *this;
   }
+  // A value of the last field added that does not read counts as missing: the field takes its
+  // default, or stays absent, instead of failing the record.
+  Record& forgiving() {
+    fields_.back().forgiving = true;
+    return *this;
+  }
+  // The last field added is left out when it is written as an empty array or object.
+  Record& omit_when_empty() {
+    fields_.back().omit_empty = true;
+    return *this;
+  }
   // Members with unknown keys are kept here (an object; a repeated key keeps the later value)
   // and written after the fields. Such a record has no array form.
   Record& rest(Json R::*member) {
@@ -441,6 +486,12 @@ class Record {
   // The record is only read from an object.
   Record& objects_only() {
     array_form_ = false;
+    return *this;
+  }
+  // The array form may leave off trailing fields that are not required; an array that stops
+  // before a required field, or that is longer than the record, fails.
+  Record& short_arrays() {
+    short_arrays_ = true;
     return *this;
   }
 
@@ -462,6 +513,7 @@ class Record {
     for (const auto& field : fields_) {
       if (!field.written) continue;
       auto value = field.write(in);
+      if (value && field.omit_empty && value->is_structured() && value->empty()) continue;
       if (value) out[field.key] = std::move(*value);
       else if (field.absent == Absent::null) out[field.key] = nullptr;
     }
@@ -478,6 +530,8 @@ class Record {
     Presence presence = Presence::required;
     Absent absent = Absent::null;
     bool written = true;
+    bool forgiving = false;
+    bool omit_empty = false;
     std::function<Status(R&, const Json&)> read;
     std::function<void(R&)> fill;  // absent value, when one is given
     std::function<std::optional<Json>(const R&)> write;
@@ -485,18 +539,19 @@ class Record {
 
   template <class T>
   Record& add(std::string key, Presence presence, T R::*member, Codec<T> codec, std::optional<T> fallback) {
+    require_codec(name_, key, codec);
     Field field;
     field.key = std::move(key);
     field.presence = presence;
     field.read = [member, decode = std::move(codec.decode)](R& out, const Json& value) -> Status {
-      auto decoded = decode ? decode(value) : Decoder<T>::decode(value);
+      Result<T> decoded = decode ? decode(value) : default_decode<T>(value);
       if (!decoded) return fail(std::move(decoded.error()));
       out.*member = std::move(*decoded);
       return ok();
     };
     if (fallback) field.fill = [member, v = std::move(*fallback)](R& out) { out.*member = v; };
     field.write = [member, encode = std::move(codec.encode)](const R& in) -> std::optional<Json> {
-      return encode ? encode(in.*member) : Encoder<T>::encode(in.*member);
+      return encode ? encode(in.*member) : default_encode<T>(in.*member);
     };
     return push(std::move(field));
   }
@@ -529,9 +584,11 @@ class Record {
         if (detail::tracking()) detail::note_failure(it.value(), text, detail::At::open);
         return fail(std::move(text));
       }
-      seen[i] = true;
-      if (auto status = fields_[i].read(out, it.value()); !status)
+      if (auto status = fields_[i].read(out, it.value()); !status) {
+        if (fields_[i].forgiving) continue;
         return nested_failure(it.value(), std::move(status.error()));
+      }
+      seen[i] = true;
     }
     if (rest_ && !(out.*rest_).is_object()) out.*rest_ = Json::object();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -547,16 +604,32 @@ class Record {
     return ok();
   }
 
+  std::string array_expectation() const {
+    return "struct " + name_ + " with " + std::to_string(fields_.size()) + (fields_.size() == 1 ? " element" : " elements");
+  }
+
+  Status length_failure(const Json& value, std::size_t length, const std::string& expected) const {
+    std::string text = invalid_length(length, expected);
+    if (detail::tracking()) detail::note_failure(value, text, detail::At::close);
+    return fail(std::move(text));
+  }
+
   Status read_array(R& out, const Json& value) const {
-    if (value.size() != fields_.size()) {
-      std::string text = invalid_length(value.size(), "struct " + name_ + " with " +
-                                                          std::to_string(fields_.size()) + " elements");
-      if (detail::tracking()) detail::note_failure(value, text, detail::At::close);
-      return fail(std::move(text));
+    if (short_arrays_ ? value.size() > fields_.size() : value.size() != fields_.size())
+      return length_failure(value, value.size(), short_arrays_ ? "fewer elements in array" : array_expectation());
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const auto& field = fields_[i];
+      if (i >= value.size()) {
+        if (field.presence == Presence::required) return length_failure(value, i, array_expectation());
+        if (field.fill) field.fill(out);
+        continue;
+      }
+      if (auto status = field.read(out, value[i]); !status) {
+        if (!field.forgiving || field.presence == Presence::required)
+          return nested_failure(value[i], std::move(status.error()));
+        if (field.fill) field.fill(out);
+      }
     }
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-      if (auto status = fields_[i].read(out, value[i]); !status)
-        return nested_failure(value[i], std::move(status.error()));
     return ok();
   }
 
@@ -565,6 +638,7 @@ class Record {
   std::unordered_map<std::string, std::size_t> index_;
   Json R::*rest_ = nullptr;
   bool array_form_ = true;
+  bool short_arrays_ = false;
 };
 
 template <class R>
