@@ -383,7 +383,7 @@ TEST_F(ArchiveScanTest, FolderScanListsSortedEntriesAndRefusesLinks) {
   ASSERT_EQ(::mkfifo((root / "pack/pipe").c_str(), 0600), 0);
 
   ScanBudget budget;
-  auto scan = scan_folder_source(root, budget);
+  auto scan = scan_folder_limits(root, budget);
   ASSERT_TRUE(scan) << scan.error();
   EXPECT_EQ(paths_of(*scan),
             (std::vector<std::string>{"pack", "pack/B.txt", "pack/Texts", "pack/Texts/EN_us.LANG", "pack/empty",
@@ -413,10 +413,10 @@ TEST_F(ArchiveScanTest, FolderLimits) {
 
   // The count goes on from what other scans of the same source used.
   ScanBudget near_full{.entries = 99998};
-  EXPECT_TRUE(scan_folder_source(root, near_full));
+  EXPECT_TRUE(scan_folder_limits(root, near_full));
   EXPECT_EQ(near_full.entries, 100000u);
   ScanBudget over{.entries = 99999};
-  auto counted = scan_folder_source(root, over);
+  auto counted = scan_folder_limits(root, over);
   ASSERT_FALSE(counted);
   EXPECT_EQ(counted.error(), "Folder exceeds the safe entry limit of 100,000");
 
@@ -427,26 +427,26 @@ TEST_F(ArchiveScanTest, FolderLimits) {
     sparse_file(big / "data" / ("part" + std::to_string(i) + ".bin"), 256 * kMiB);
   }
   ScanBudget exact;
-  ASSERT_TRUE(scan_folder_source(big, exact));
+  ASSERT_TRUE(scan_folder_limits(big, exact));
   EXPECT_EQ(exact.bytes, 4 * 1024 * kMiB);
 
   sparse_file(big / "data/zz.bin", 1);
   ScanBudget total;
-  auto too_much = scan_folder_source(big, total);
+  auto too_much = scan_folder_limits(big, total);
   ASSERT_FALSE(too_much);
   EXPECT_EQ(too_much.error(), "Folder exceeds the safe declared size limit of 4,294,967,296 bytes");
 
   const fs::path single = dir_.path() / "single";
   sparse_file(single / "huge.bin", 268435457);
   ScanBudget one;
-  auto huge = scan_folder_source(single, one);
+  auto huge = scan_folder_limits(single, one);
   ASSERT_FALSE(huge);
   EXPECT_EQ(huge.error(), "Folder entry \"huge.bin\" exceeds the safe size limit");
 }
 
 TEST_F(ArchiveScanTest, FolderThatCannotBeListed) {
   ScanBudget budget;
-  auto scan = scan_folder_source(dir_.path() / "nothing", budget);
+  auto scan = scan_folder_limits(dir_.path() / "nothing", budget);
   ASSERT_FALSE(scan);
   EXPECT_TRUE(scan.error().starts_with("Failed to read folder: ")) << scan.error();
 }

@@ -295,7 +295,7 @@ Status scan_folder_limits(const fs::path& folder, const std::string& prefix, Sca
   return ok();
 }
 
-Result<ArchiveScan> scan_folder_source(const fs::path& folder, ScanBudget& budget) {
+Result<ArchiveScan> scan_folder_limits(const fs::path& folder, ScanBudget& budget) {
   ArchiveScan scan;
   if (Status status = scan_folder_limits(folder, "", budget, scan.entries, scan.unsafe_paths); !status)
     return fail(status.error());

@@ -104,7 +104,7 @@ std::vector<AddonInstallProblem> problem_issues(const std::vector<std::string>& 
 Status scan_folder_limits(const std::filesystem::path& folder, const std::string& prefix, ScanBudget& budget,
                           std::vector<SourceEntry>& entries, std::vector<std::string>& notes);
 // A whole folder source.
-Result<ArchiveScan> scan_folder_source(const std::filesystem::path& folder, ScanBudget& budget);
+Result<ArchiveScan> scan_folder_limits(const std::filesystem::path& folder, ScanBudget& budget);
 
 // ------------------------------------------------------------------ ZIP archives
 
