@@ -166,10 +166,13 @@ TEST_F(ArchiveScanTest, ReadsEntriesCleansNamesAndDropsClutter) {
   EXPECT_EQ(manifest.component_keys, (std::vector<std::string>{"pack", "manifest.json"}));
   EXPECT_FALSE(manifest.disk_path);
   EXPECT_EQ(scan->entries[2].content, "pack.name=Ocean");
-  // Textures of an archive on disk are streamed when installed, not held in memory.
+  // Textures of an archive on disk are streamed when installed, not held in memory; a signature
+  // can still be read from the archive.
   const SourceEntry& texture = scan->entries[3];
   EXPECT_TRUE(texture.content.empty());
   EXPECT_EQ(texture.size, 5000u);
+  EXPECT_EQ(archive.read_entry_prefix(texture.archive_index, 8), "pppppppp");
+  EXPECT_EQ(archive.read_entry_prefix(scan->entries[2].archive_index, 100), "pack.name=Ocean");
   EXPECT_EQ(scan->entries[4].archive_index, 9u);  // the later duplicate stays
 
   EXPECT_EQ(budget.archives, 1u);

@@ -406,6 +406,26 @@ Status ZipArchive::read_entry(std::uint64_t index, std::string_view name, std::u
   return ok();
 }
 
+Result<std::string> ZipArchive::read_entry_prefix(std::uint64_t index, std::size_t count) {
+  zip_file_t* file = zip_fopen_index(handle_, index, 0);
+  if (!file) return fail(libzip_error_text(zip_get_error(handle_)));
+  std::string prefix(count, '\0');
+  std::size_t filled = 0;
+  while (filled < count) {
+    const zip_int64_t got = zip_fread(file, prefix.data() + filled, count - filled);
+    if (got < 0) {
+      std::string text = libzip_error_text(zip_file_get_error(file));
+      zip_fclose(file);
+      return fail(std::move(text));
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  zip_fclose(file);
+  prefix.resize(filled);
+  return prefix;
+}
+
 Result<ArchiveScan> scan_archive_limits(ZipArchive& archive, ScanBudget& budget, bool top_level) {
   budget.archives += 1;
   const std::uint64_t count = archive.entry_count();

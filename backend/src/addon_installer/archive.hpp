@@ -135,6 +135,9 @@ class ZipArchive {
   // than its declared size", or the sink's own text.
   Status read_entry(std::uint64_t index, std::string_view name, std::uint64_t declared_size,
                     const std::function<Status(std::string_view)>& sink);
+  // The first `count` bytes of an entry (fewer when it is shorter), without inflating the rest:
+  // enough to recognise a file by its signature.
+  Result<std::string> read_entry_prefix(std::uint64_t index, std::size_t count);
 
  private:
   ZipArchive(struct zip* handle, std::shared_ptr<const std::string> bytes) : handle_(handle), bytes_(std::move(bytes)) {}
