@@ -33,6 +33,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
 
   app->table_ = std::make_unique<CommandTable>(app->services_, app->command_pool_);
   register_app_commands(*app->table_);
+  register_preview_commands(*app->table_);
   return app;
 }
 

@@ -83,6 +83,59 @@ bool is_identifier_list(std::string_view text) {
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+const Json* member(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+// The member as trimmed text when it is a text that is not blank.
+std::optional<std::string> trimmed_text(const Json* value) {
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  std::string trimmed = text::trim(value->get_ref<const std::string&>());
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+std::optional<VersionList> version_list_of(const Json* value) {
+  if (value == nullptr) return std::nullopt;
+  return parse_version_list(*value);
+}
+
+std::int32_t format_version_of(const Json* value) {
+  if (value == nullptr) return 1;
+  if (value->is_number_unsigned()) {
+    const auto v = value->get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return 1;
+    return low_32_bits(v);
+  }
+  if (value->is_number_integer()) return low_32_bits(static_cast<std::uint64_t>(value->get<std::int64_t>()));
+  if (value->is_string()) {
+    auto parsed = parse_decimal<std::int64_t>(text::trim(value->get_ref<const std::string&>()));
+    if (!parsed) return 1;
+    return low_32_bits(static_cast<std::uint64_t>(*parsed));
+  }
+  return 1;
+}
+
+std::optional<std::string> generated_with_of(const Json* tools) {
+  if (tools == nullptr || !tools->is_object() || tools->empty()) return std::nullopt;
+  std::vector<std::string> entries;
+  for (auto it = tools->begin(); it != tools->end(); ++it) {
+    const Json& versions = it.value();
+    std::optional<std::string> version;
+    if (versions.is_array() && !versions.empty()) version = trimmed_text(&versions.front());
+    entries.push_back(version ? it.key() + " " + *version : it.key());
+  }
+  std::stable_sort(entries.begin(), entries.end());
+  std::string joined;
+  for (const auto& entry : entries) {
+    if (!joined.empty()) joined += ", ";
+    joined += entry;
+  }
+  return joined;
+}
+
 }  // namespace
 
 std::optional<VersionSuffixSplit> strip_version_suffix(std::string_view text) {
@@ -232,6 +285,75 @@ bool is_uuid_text(std::string_view input) {
     all_zero = all_zero && c == '0';
   }
   return digits == 32 && !all_zero;
+}
+
+// ------------------------------------------------------------------ pack details
+
+std::optional<PackDetailsExtra> read_pack_details(const std::filesystem::path& pack_folder) {
+  auto manifest = read_json_file(pack_folder / "manifest.json");
+  if (!manifest) return std::nullopt;
+
+  PackDetailsExtra details;
+  details.format_version = 1;
+  if (!manifest->is_object()) return details;
+
+  const Json& root = *manifest;
+  details.format_version = format_version_of(member(root, "format_version"));
+
+  if (const Json* header = member(root, "header"); header != nullptr && header->is_object()) {
+    details.min_engine_version = version_list_of(member(*header, "min_engine_version"));
+    details.pack_scope = trimmed_text(member(*header, "pack_scope"));
+  }
+
+  if (const Json* modules = member(root, "modules"); modules != nullptr && modules->is_array()) {
+    for (const Json& module : *modules) {
+      auto type = trimmed_text(member(module, "type"));
+      if (!type) continue;
+      details.modules.push_back({std::move(*type), version_list_of(member(module, "version"))});
+    }
+  }
+
+  if (const Json* metadata = member(root, "metadata"); metadata != nullptr && metadata->is_object()) {
+    if (const Json* authors = member(*metadata, "authors"); authors != nullptr) {
+      if (authors->is_array()) {
+        for (const Json& author : *authors)
+          if (auto name = trimmed_text(&author)) details.authors.push_back(std::move(*name));
+      } else if (auto name = trimmed_text(authors)) {
+        details.authors.push_back(std::move(*name));
+      }
+    }
+    details.license = trimmed_text(member(*metadata, "license"));
+    details.url = trimmed_text(member(*metadata, "url"));
+    details.generated_with = generated_with_of(member(*metadata, "generated_with"));
+  }
+  return details;
+}
+
+Json serialize_pack_details_reply(const std::optional<PackDetailsExtra>& details) {
+  if (!details) return nullptr;
+  return json::encode(*details);
+}
+
+SubpackInfo subpack_info_from_json(const Json& entry) {
+  SubpackInfo info;
+  if (!entry.is_object()) return info;
+  if (const Json* folder = member(entry, "folder_name"); folder != nullptr && folder->is_string())
+    info.folder_name = folder->get<std::string>();
+  if (const Json* name = member(entry, "name"); name != nullptr && name->is_string()) info.name = name->get<std::string>();
+  else info.name = info.folder_name;
+
+  // The newer key wins even when its value is unusable.
+  const Json* tier = member(entry, "memory_performance_tier");
+  if (tier == nullptr) tier = member(entry, "memory_tier");
+  if (tier != nullptr) {
+    if (tier->is_number_integer() && !tier->is_number_unsigned()) {
+      info.memory_tier = low_32_bits(static_cast<std::uint64_t>(tier->get<std::int64_t>()));
+    } else if (tier->is_number_unsigned()) {
+      const auto v = tier->get<std::uint64_t>();
+      if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) info.memory_tier = low_32_bits(v);
+    }
+  }
+  return info;
 }
 
 }  // namespace tessaline

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "app.hpp"
+#include "local_file.hpp"
 #include "manifest.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tessaline {
 namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(TESSALINE_FIXTURES_DIR) / "manifest";
 
 Json parse(const char* text) {
   auto value = json::parse_text(text);
@@ -118,6 +125,125 @@ TEST(ManifestUuid, AcceptsPlainAndDashedFormsOnly) {
       {"", false},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(is_uuid_text(text), expected) << text;
+}
+
+class PackDetails : public ::testing::Test {
+ protected:
+  std::filesystem::path pack_with(const std::string& manifest) {
+    auto folder = dir_.path() / ("pack" + std::to_string(++count_));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "manifest.json", std::ios::binary) << manifest;
+    return folder;
+  }
+  std::string reply_of(const std::filesystem::path& folder) {
+    return json::to_compact(serialize_pack_details_reply(read_pack_details(folder)));
+  }
+
+  TempDir dir_;
+  int count_ = 0;
+};
+
+TEST_F(PackDetails, ReplyOfAHandWrittenManifest) {
+  EXPECT_EQ(reply_of(kFixtures / "detailed_pack"),
+            R"({"formatVersion":2,"minEngineVersion":[1,20,0],"packScope":"world",)"
+            R"("modules":[{"type":"resources","version":[1,0,7]},{"type":"script"}],)"
+            R"("authors":["Ann","Bob"],"license":"MIT","generatedWith":"blockbench, bridge 1.2.0"})");
+}
+
+TEST_F(PackDetails, UnreadableManifestGivesNull) {
+  EXPECT_EQ(reply_of(kFixtures / "broken_pack"), "null");
+  EXPECT_EQ(reply_of(dir_.path() / "no_such_pack"), "null");
+  EXPECT_EQ(reply_of(pack_with("{\"format_version\": \"caf\xe9\"}")), "null");
+}
+
+TEST_F(PackDetails, RootsThatAreNoObjectGiveTheDefaults) {
+  for (const char* manifest : {"[1, 2]", "{}", "\"text\""})
+    EXPECT_EQ(reply_of(pack_with(manifest)), R"({"formatVersion":1,"modules":[],"authors":[]})") << manifest;
+}
+
+TEST_F(PackDetails, FormatVersion) {
+  const std::pair<const char*, int> cases[] = {
+      {"2", 2},          {"\" 2 \"", 2},     {"\"+3\"", 3},  {"-1", -1},  {"2.0", 1},
+      {"\"two\"", 1},    {"\"\"", 1},        {"\"-\"", 1},   {"null", 1}, {"[2]", 1},
+      {"4294967298", 2}, {"18446744073709551615", 1},
+  };
+  for (const auto& [value, expected] : cases) {
+    auto details = read_pack_details(pack_with(std::string("{\"format_version\": ") + value + "}"));
+    ASSERT_TRUE(details.has_value()) << value;
+    EXPECT_EQ(details->format_version, expected) << value;
+  }
+  EXPECT_EQ(read_pack_details(pack_with("{\"header\": {}}"))->format_version, 1);
+}
+
+TEST_F(PackDetails, ValuesOfTheWrongShapeAreLeftOut) {
+  auto details = read_pack_details(pack_with(R"({
+    "header": {"min_engine_version": [], "pack_scope": "  "},
+    "modules": {"type": "data"},
+    "metadata": {"authors": " Solo ", "license": 5, "generated_with": {"tool": "1.0", "other": [7]}}
+  })"));
+  ASSERT_TRUE(details.has_value());
+  EXPECT_EQ(json::to_compact(serialize_pack_details_reply(details)),
+            R"({"formatVersion":1,"modules":[],"authors":["Solo"],"generatedWith":"other, tool"})");
+}
+
+TEST(PackDetailsCommand, ReadsOnlyInsideTheGameFoldersPacks) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path game = dir.path() / "com.mojang";
+  const fs::path packs = game / "resource_packs";
+  fs::create_directories(packs);
+  fs::copy(kFixtures / "detailed_pack", packs / "detailed", fs::copy_options::recursive);
+  fs::copy(kFixtures / "broken_pack", packs / "broken", fs::copy_options::recursive);
+  fs::copy(kFixtures / "detailed_pack", dir.path() / "outside", fs::copy_options::recursive);
+
+  auto app = App::create(AppOptions{AppEnvConfig{}});
+  ASSERT_TRUE(app.has_value()) << app.error();
+  (*app)->services().local_file_roots = std::make_shared<FixedRootsProvider>(std::vector{game});
+  auto details = [&](const fs::path& path) {
+    auto reply = (*app)->commands().call("addons_pack_details", Json{{"packPath", path.string()}});
+    return reply ? json::to_compact(*reply) : "error: " + reply.error();
+  };
+
+  EXPECT_EQ(details(packs / "detailed"),
+            R"({"formatVersion":2,"minEngineVersion":[1,20,0],"packScope":"world",)"
+            R"("modules":[{"type":"resources","version":[1,0,7]},{"type":"script"}],)"
+            R"("authors":["Ann","Bob"],"license":"MIT","generatedWith":"blockbench, bridge 1.2.0"})");
+  EXPECT_EQ(details(packs / "broken"), "null");
+  EXPECT_EQ(details(dir.path() / "outside"), "null");
+  EXPECT_EQ(details(packs / ".." / ".." / "outside"), "null");
+  EXPECT_EQ(details(packs), "null");
+  EXPECT_EQ(details(packs / "missing"), "null");
+
+  auto without_argument = (*app)->commands().call("addons_pack_details", Json::object());
+  ASSERT_FALSE(without_argument.has_value());
+  EXPECT_NE(without_argument.error().find("packPath"), std::string::npos) << without_argument.error();
+}
+
+TEST(Subpacks, EntriesFromAManifest) {
+  struct Case {
+    const char* entry;
+    const char* folder_name;
+    const char* name;
+    int tier;
+  };
+  const Case cases[] = {
+      {R"({"folder_name": "low"})", "low", "low", 0},
+      {R"({"folder_name": " low ", "name": "", "memory_tier": 2})", " low ", "", 2},
+      {R"({"folder_name": "hi", "name": "High", "memory_performance_tier": 3, "memory_tier": 1})", "hi", "High", 3},
+      {R"({"folder_name": "hi", "memory_performance_tier": "3", "memory_tier": 1})", "hi", "hi", 0},
+      {R"({"folder_name": 5, "name": "N", "memory_tier": -1})", "", "N", -1},
+      {R"({"memory_tier": 4294967298})", "", "", 2},
+      {R"({"memory_tier": 18446744073709551615})", "", "", 0},
+      {R"({"memory_tier": 1.0})", "", "", 0},
+      {R"(["low", "Low", 1])", "", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    SubpackInfo info = subpack_info_from_json(parse(c.entry));
+    EXPECT_EQ(info.folder_name, c.folder_name);
+    EXPECT_EQ(info.name, c.name);
+    EXPECT_EQ(info.memory_tier, c.tier);
+  }
 }
 
 }  // namespace

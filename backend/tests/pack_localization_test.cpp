@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "pack_localization.hpp"
+#include "support/hostile_input.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -136,6 +137,18 @@ TEST(LangFiles, ParseKeepsOnlyKeyValueLines) {
       {"last", "no line break"},
   };
   EXPECT_EQ(parse_lang_file(text), expected);
+}
+
+TEST(LangFiles, HostileTextGivesOnlyWholeNonEmptyPairs) {
+  const std::vector<std::string> seeds = {"\xEF\xBB\xBFpack.name=A\r\n# c\n=x\nk==v\n", "a=b\n\n;c=d\n// e=f\n g = h \t"};
+  testing::for_each_hostile_input(seeds, 5000, 5103, [](const std::string& input) {
+    for (const auto& [key, value] : parse_lang_file(input)) {
+      ASSERT_FALSE(key.empty()) << input;
+      ASSERT_FALSE(value.empty()) << input;
+      ASSERT_EQ(key.find('\n'), std::string::npos) << input;
+      ASSERT_EQ(value.find('\n'), std::string::npos) << input;
+    }
+  });
 }
 
 TEST(LangFiles, RelativePathsAndTheTextsFolderTest) {

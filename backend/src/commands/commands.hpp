@@ -6,5 +6,6 @@ namespace tessaline {
 class CommandTable;
 
 void register_app_commands(CommandTable& table);
+void register_preview_commands(CommandTable& table);
 
 }  // namespace tessaline
