@@ -10,6 +10,11 @@
 #include "platform/processes.hpp"
 #include "platform/recycle_bin.hpp"
 #include "platform/shell_open.hpp"
+#include "platform/window_port.hpp"
+#include "migration.hpp"
+#include "platform/known_folders.hpp"
+#include "settings.hpp"
+#include "window_events.hpp"
 
 namespace tessaline {
 
@@ -21,6 +26,11 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   std::unique_ptr<App> app(new App());
   Services& s = app->services_;
   s.events = std::make_shared<EventHub>();
+  // The settings come first: older data folders are migrated before config.json is read.
+  s.data_dir = options.data_dir ? *options.data_dir : platform::app_data_dir();
+  migrate_legacy_data(s.data_dir, options.store_fs);
+  s.settings = load_settings(s.data_dir, options.store_fs);
+  s.settings_fan_out = std::make_shared<SettingsFanOut>(&app->blocking_pool_);
   s.env = options.env ? *options.env : read_app_env_config();
   s.blocking = &app->blocking_pool_;
   s.deep_links = std::make_shared<PendingDeepLinkState>();
@@ -29,11 +39,22 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.recycle_bin = std::make_shared<platform::FreedesktopTrash>();
   s.processes = std::make_shared<platform::ProcProcessChecker>();
   s.folder_notifiers = std::make_shared<platform::InotifyNotifierFactory>();
-  s.local_file_roots = std::make_shared<FixedRootsProvider>();
+  s.local_file_roots = std::make_shared<SettingsRootsProvider>(s.settings);
+
+  auto settings = s.settings;
+  s.hooks.theme_setting = [settings] { return settings->read([](const AppSettings& a) { return a.theme; }); };
+  s.hooks.ui_scale = [settings] { return int(settings->read([](const AppSettings& a) { return a.ui_scale; })); };
+  Services* services = &s;
+  s.settings_fan_out->set_zoom_sink([services](double factor) -> Status {
+    auto window = services->window;
+    return window ? window->set_zoom(factor) : ok();
+  });
+  s.settings_fan_out->set_system_theme([services] { return resolve_theme_name(*services); });
 
   app->table_ = std::make_unique<CommandTable>(app->services_, app->command_pool_);
   register_app_commands(*app->table_);
   register_preview_commands(*app->table_);
+  register_settings_commands(*app->table_);
   return app;
 }
 

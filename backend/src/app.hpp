@@ -31,15 +31,27 @@ class RecycleBin;
 class ProcessChecker;
 class FolderNotifierFactory;
 }  // namespace platform
+class SettingsState;
+class SettingsFanOut;
+class StoreFileSystem;
 
 struct AppOptions {
   // Injected service configuration; read from the environment when absent.
   std::optional<AppEnvConfig> env;
+  // The application's data folder; <APPDATA>/com.tessaline.app when absent.
+  std::optional<std::filesystem::path> data_dir;
+  // The file operations of the state files (tests force failures); the real ones when absent.
+  std::shared_ptr<StoreFileSystem> store_fs;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.
 struct Services {
   std::shared_ptr<EventHub> events;
+  // Where the state files live (config.json and the other services' files).
+  std::filesystem::path data_dir;
+  // The user's settings, and the services that follow a changed setting.
+  std::shared_ptr<SettingsState> settings;
+  std::shared_ptr<SettingsFanOut> settings_fan_out;
   AppEnvConfig env;
   // Blocking file and network work of commands and background tasks.
   TaskPool* blocking = nullptr;

@@ -20,8 +20,17 @@ export interface ServedApp {
 
 export const BINARY = process.env.TESSALINE_BIN ?? path.resolve(HERE, '../../build/tessaline');
 
-export async function startServe(extraArgs: string[] = [], env: Record<string, string> = {}): Promise<ServedApp> {
-  const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
+export interface StartOptions {
+  // The folders of an earlier start (stopped with keepFolders), to start the program again on them.
+  home?: string;
+}
+
+export async function startServe(
+  extraArgs: string[] = [],
+  env: Record<string, string> = {},
+  options: StartOptions = {},
+): Promise<ServedApp> {
+  const home = options.home ?? mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
   const appData = path.join(home, 'appdata');
   mkdirSync(appData, { recursive: true });
   const child = spawn(BINARY, ['--serve', ...extraArgs], {
@@ -69,14 +78,14 @@ export async function startServe(extraArgs: string[] = [], env: Record<string, s
   };
 }
 
-export async function stopServe(app: ServedApp): Promise<void> {
+export async function stopServe(app: ServedApp, options: { keepFolders?: boolean } = {}): Promise<void> {
   if (app.process.exitCode === null) {
     const exited = new Promise((resolve) => app.process.once('exit', resolve));
     app.process.kill('SIGTERM');
     await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
     if (app.process.exitCode === null) app.process.kill('SIGKILL');
   }
-  rmSync(app.home, { recursive: true, force: true });
+  if (!options.keepFolders) rmSync(app.home, { recursive: true, force: true });
 }
 
 export const test = base.extend<{ served: ServedApp }>({
