@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "app.hpp"
+#include "local_file.hpp"
+#include "platform/window_port.hpp"
 #include "settings.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -93,12 +95,9 @@ class SettingsCommands : public ::testing::Test {
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
     auto& fan_out = *app_->services().settings_fan_out;
-    fan_out.set_zoom_sink([this](double factor) -> Status {
-      journal_.add(fmt::format("zoom {}", factor));
-      if (zoom_fails_) return fail("zoom refused");
-      return ok();
-    });
-    fan_out.set_system_theme([this] { return system_theme_; });
+    window_ = std::make_shared<platform::RecordingWindow>();
+    window_->set_theme(platform::OsTheme::Light);
+    app_->services().window = window_;
     fan_out.add_game_folders_listener([this](const GameFolders& folders) {
       std::string roots;
       for (const auto& root : folders.roots) roots += " " + root;
@@ -129,8 +128,7 @@ class SettingsCommands : public ::testing::Test {
   std::shared_ptr<CountingFileSystem> fs_ = std::make_shared<CountingFileSystem>();
   Journal journal_;
   std::shared_ptr<RecordingBackup> backup_;
-  bool zoom_fails_ = false;
-  std::string system_theme_ = "light";
+  std::shared_ptr<platform::RecordingWindow> window_;
   std::unique_ptr<App> app_;
 };
 
@@ -150,16 +148,17 @@ TEST_F(SettingsCommands, TheScaleIsSavedAndZoomedOnlyForTheOfferedSizes) {
   ASSERT_TRUE(reply) << reply.error();
   EXPECT_EQ(*reply, true);
   EXPECT_EQ(stored("uiScale"), 110);
-  EXPECT_EQ(journal_.entries(), std::vector<std::string>{"zoom 1.1"});
+  EXPECT_DOUBLE_EQ(window_->zoom(), 1.1);
+  EXPECT_TRUE(journal_.entries().empty());
 
   // The same value again: zoomed, not saved.
-  journal_.clear();
+  ASSERT_TRUE(window_->set_zoom(1.0));
   const int writes = fs_->writes;
   EXPECT_EQ(*set("uiScale", 110), true);
   EXPECT_EQ(fs_->writes, writes);
-  EXPECT_EQ(journal_.entries(), std::vector<std::string>{"zoom 1.1"});
+  EXPECT_DOUBLE_EQ(window_->zoom(), 1.1);
 
-  journal_.clear();
+  ASSERT_TRUE(window_->set_zoom(1.0));
   const std::string before = read_file(config());
   for (const Json& value : {Json(95), Json(100.0), Json("100"), Json()}) {
     ::testing::internal::CaptureStderr();
@@ -168,13 +167,18 @@ TEST_F(SettingsCommands, TheScaleIsSavedAndZoomedOnlyForTheOfferedSizes) {
               "[settings] error: invalid uiScale value: " + json::to_compact(value) + "\n");
   }
   EXPECT_EQ(read_file(config()), before);
-  EXPECT_TRUE(journal_.entries().empty());
+  EXPECT_DOUBLE_EQ(window_->zoom(), 1.0);
+
+  // Without a window there is nothing to zoom.
+  app_->services().window.reset();
+  EXPECT_EQ(*set("uiScale", 100), true);
+  app_->services().window = window_;
 
   // A window that refuses the zoom puts the previous scale back.
-  zoom_fails_ = true;
+  window_->set_failure("the view refused the zoom");
   EXPECT_EQ(*set("uiScale", 90), false);
-  EXPECT_EQ(stored("uiScale"), 110);
-  EXPECT_EQ((*app_->commands().call("settings_get"))["uiScale"], 110);
+  EXPECT_EQ(stored("uiScale"), 100);
+  EXPECT_EQ((*app_->commands().call("settings_get"))["uiScale"], 100);
 }
 
 TEST_F(SettingsCommands, AFailedSaveAnswersFalseAndKeepsTheOldValue) {
@@ -199,6 +203,8 @@ TEST_F(SettingsCommands, AThemeChangeReachesThePage) {
     EXPECT_EQ(journal_.entries(), std::vector<std::string>{"event theme:changed \"" + payload + "\""});
   }
   EXPECT_EQ(stored("theme"), "blue");
+  ASSERT_EQ(*set("theme", "light"), true);
+  EXPECT_EQ(*app_->commands().call("theme_get_active"), "light");
   // Refused, but the page still learns what to show.
   journal_.clear();
   ::testing::internal::CaptureStderr();
@@ -216,6 +222,8 @@ TEST_F(SettingsCommands, ANewGameFolderRefreshesTheLibraryBeforeThePageIsTold) {
                                     "event addons-updated",
                                     "event worlds-updated",
                                 }));
+  // The local-file scheme serves from the new folder from now on.
+  EXPECT_EQ(app_->services().local_file_roots->game_data_folders(), (std::vector<fs::path>{folder, folder}));
   journal_.clear();
   const std::string shared = (dir_.path() / "appdata/Minecraft Bedrock/Users/Shared/games/com.mojang").string();
   EXPECT_EQ(*set("minecraftPath", ""), true);
