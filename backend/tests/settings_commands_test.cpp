@@ -255,17 +255,20 @@ TEST_F(SettingsCommands, BackupSettingsArePushedInTheOrderOfTheChanges) {
   EXPECT_EQ(*set("byosDailyTime", "04:30"), true);
   // The provider waits for its push and everything queued before it.
   EXPECT_EQ(*set("byosProvider", "dropbox"), true);
-  const auto entries = journal_.entries();
-  ASSERT_EQ(entries.size(), 6u);
-  EXPECT_EQ(entries[0], "backup folder " + shared);
-  EXPECT_TRUE(entries[3].starts_with(R"(backup byosIncludeSkins {"byosEnabled":false,"byosProvider":"google_drive",)"
-                                     R"("byosScheduleMode":"weekly",)"))
-      << entries[3];
-  EXPECT_NE(entries[3].find(R"("byosIncludeSkins":false)"), std::string::npos);
-  EXPECT_TRUE(entries[4].starts_with("backup byosDailyTime ")) << entries[4];
-  EXPECT_NE(entries[4].find(R"("byosDailyTime":"04:30")"), std::string::npos);
-  EXPECT_TRUE(entries[5].starts_with(R"(backup byosProvider {"byosEnabled":false,"byosProvider":"dropbox")"))
-      << entries[5];
+  // Each change sets the backup game folder at once; the pushes follow one another.
+  std::vector<std::string> folders, pushes;
+  for (const auto& entry : journal_.entries())
+    (entry.starts_with("backup folder ") ? folders : pushes).push_back(entry);
+  EXPECT_EQ(folders, std::vector<std::string>(3, "backup folder " + shared));
+  ASSERT_EQ(pushes.size(), 3u);
+  EXPECT_TRUE(pushes[0].starts_with(R"(backup byosIncludeSkins {"byosEnabled":false,"byosProvider":"google_drive",)"
+                                    R"("byosScheduleMode":"weekly",)"))
+      << pushes[0];
+  EXPECT_NE(pushes[0].find(R"("byosIncludeSkins":false)"), std::string::npos);
+  EXPECT_TRUE(pushes[1].starts_with("backup byosDailyTime ")) << pushes[1];
+  EXPECT_NE(pushes[1].find(R"("byosDailyTime":"04:30")"), std::string::npos);
+  EXPECT_TRUE(pushes[2].starts_with(R"(backup byosProvider {"byosEnabled":false,"byosProvider":"dropbox")"))
+      << pushes[2];
 
   // A provider or schedule the backup service does not know is refused and not pushed.
   journal_.clear();
