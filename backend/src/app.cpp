@@ -15,6 +15,7 @@
 #include "platform/known_folders.hpp"
 #include "settings.hpp"
 #include "window_events.hpp"
+#include "support/sleeper.hpp"
 
 namespace tessaline {
 
@@ -50,16 +51,32 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
     return window ? window->set_zoom(factor) : ok();
   });
   s.settings_fan_out->set_system_theme([services] { return resolve_theme_name(*services); });
+  s.timers = std::make_shared<RealSleeper>();
+
+  GameConfig game = options.game ? *options.game : read_game_config();
+  s.game_status = MinecraftStatusState::create({
+      .probes = std::make_shared<SystemGameProbes>(s.processes, game.image_name),
+      .events = s.events,
+      .launcher = game.launcher,
+      .pool = &app->blocking_pool_,
+      .sleeper = s.timers,
+  });
+  s.hooks.check_game_status = [status = s.game_status] { status->check(); };
 
   app->table_ = std::make_unique<CommandTable>(app->services_, app->command_pool_);
   register_app_commands(*app->table_);
   register_preview_commands(*app->table_);
   register_settings_commands(*app->table_);
+  register_game_commands(*app->table_);
+
+  // Background tasks, once every service exists.
+  s.game_status->start_poll();
   return app;
 }
 
 void App::shutdown() {
   if (stopped_.exchange(true)) return;
+  if (services_.timers) services_.timers->stop();
   command_pool_.shutdown();
   blocking_pool_.shutdown();
 }

@@ -11,6 +11,7 @@
 #include "app_env.hpp"
 #include "command_table.hpp"
 #include "event_sink.hpp"
+#include "minecraft_status.hpp"
 #include "shell_hooks.hpp"
 #include "support/result.hpp"
 #include "support/task_pool.hpp"
@@ -22,6 +23,7 @@ class AccountCallbackPort;
 class StorageCallbackPort;
 class LocalFileRootsProvider;
 class SoundBankDecoder;
+class Sleeper;
 
 namespace platform {
 class WindowPort;
@@ -42,6 +44,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> data_dir;
   // The file operations of the state files (tests force failures); the real ones when absent.
   std::shared_ptr<StoreFileSystem> store_fs;
+  // How the game is recognised and started; read from the environment when absent.
+  std::optional<GameConfig> game;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.
@@ -56,6 +60,10 @@ struct Services {
   // Blocking file and network work of commands and background tasks.
   TaskPool* blocking = nullptr;
   std::shared_ptr<PendingDeepLinkState> deep_links;
+  // The waits of background tasks; shutdown stops them.
+  std::shared_ptr<Sleeper> timers;
+  // Whether the game runs or is installed, and its launch.
+  std::shared_ptr<MinecraftStatusState> game_status;
   // Where deep links go; absent until the account and storage-connection services exist.
   std::shared_ptr<AccountCallbackPort> account_callbacks;
   std::shared_ptr<StorageCallbackPort> storage_callbacks;

@@ -8,5 +8,6 @@ class CommandTable;
 void register_app_commands(CommandTable& table);
 void register_preview_commands(CommandTable& table);
 void register_settings_commands(CommandTable& table);
+void register_game_commands(CommandTable& table);
 
 }  // namespace tessaline

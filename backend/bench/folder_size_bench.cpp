@@ -1,0 +1,84 @@
+// The folder-size walk of a generated 20,000-file tree next to `du -sb` on the same tree.
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "folder_size_cache.hpp"
+#include "platform/processes.hpp"
+
+namespace tessaline {
+namespace {
+namespace fs = std::filesystem;
+
+// 20 packs × 10 folders × 100 files of 1 to 4096 bytes, made once per run.
+const fs::path& tree() {
+  static const fs::path root = [] {
+    std::string pattern = (fs::temp_directory_path() / "tessaline-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    fs::path base = pattern;
+    std::string bytes(4096, 'x');
+    int n = 0;
+    for (int pack = 0; pack < 20; ++pack)
+      for (int folder = 0; folder < 10; ++folder) {
+        fs::path dir = base / ("pack" + std::to_string(pack)) / ("textures" + std::to_string(folder));
+        fs::create_directories(dir);
+        for (int file = 0; file < 100; ++file, ++n)
+          std::ofstream(dir / ("t" + std::to_string(file) + ".png"), std::ios::binary)
+              .write(bytes.data(), 1 + (n * 37) % 4096);
+      }
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(root, ec);
+    });
+    return base;
+  }();
+  return root;
+}
+
+void FolderSizeWalk(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(compute_folder_size(tree()));
+}
+BENCHMARK(FolderSizeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DuApparentSize(benchmark::State& state) {
+  for (auto _ : state) {
+    auto out = platform::run_command({"du", "-sb", tree().string()}, std::chrono::seconds(60));
+    if (!out || out->exit_status != 0) state.SkipWithError("du failed");
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(DuApparentSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints the runs as usual and keeps their times for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs)
+      if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+}  // namespace tessaline
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  tessaline::tree();  // made before timing starts
+  tessaline::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto walk = reporter.times.find("FolderSizeWalk");
+  auto du = reporter.times.find("DuApparentSize");
+  if (walk != reporter.times.end() && du != reporter.times.end() && du->second > 0)
+    std::printf("walk / du -sb time ratio: %.2f\n", walk->second / du->second);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Waits of background work: cut short when the application stops, and replaceable in tests so
+// that a schedule of many seconds runs at once against a FakeClock.
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tessaline {
+
+class FakeClock;
+
+class Sleeper {
+ public:
+  virtual ~Sleeper() = default;
+  // Waits for the duration; false when the sleeper was stopped (before or during the wait).
+  virtual bool sleep_for(std::chrono::nanoseconds duration) = 0;
+  // Ends every wait at once, and every later one too.
+  virtual void stop() = 0;
+};
+
+class RealSleeper final : public Sleeper {
+ public:
+  bool sleep_for(std::chrono::nanoseconds duration) override;
+  void stop() override;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopped_ = false;
+};
+
+// Does not wait: moves the clock by the duration and remembers it.
+class FakeSleeper final : public Sleeper {
+ public:
+  explicit FakeSleeper(std::shared_ptr<FakeClock> clock) : clock_(std::move(clock)) {}
+  bool sleep_for(std::chrono::nanoseconds duration) override;
+  void stop() override;
+  std::vector<std::chrono::nanoseconds> sleeps() const;
+
+ private:
+  std::shared_ptr<FakeClock> clock_;
+  mutable std::mutex mutex_;
+  std::vector<std::chrono::nanoseconds> sleeps_;
+  bool stopped_ = false;
+};
+
+}  // namespace tessaline
