@@ -192,11 +192,14 @@ TEST_F(DesktopHostTest, CommandsTravelAsScriptMessagesWithReplies) {
 
 TEST_F(DesktopHostTest, EventsAreDispatchedInThePage) {
   start_and_load();
-  // Records what reaches the page's dispatcher, whenever the interface installs its own.
+  // Records what reaches the page's dispatcher, whenever the interface installs its own. The
+  // window's focus starts a game-status check, whose event may come at any moment: left out.
   js(R"(window.__seen = [];
         let inner = window.__tessalineDispatch;
         Object.defineProperty(window, '__tessalineDispatch', { configurable: true,
-          get() { return (name, payload) => { window.__seen.push([name, payload]); if (inner) inner(name, payload); }; },
+          get() { return (name, payload) => {
+            if (name !== 'minecraft:status-changed') window.__seen.push([name, payload]);
+            if (inner) inner(name, payload); }; },
           set(value) { inner = value; } });)");
   app->events().emit("theme:changed", Json("light"));
   app->events().emit("sizes-updated", Json::array({Json{{"path", "/g/\"quoted\" </script>"}, {"size", 5}}}));
@@ -205,7 +208,9 @@ TEST_F(DesktopHostTest, EventsAreDispatchedInThePage) {
     seen = js("return window.__seen;");
     return seen.size() >= 2;
   }, 10s);
-  EXPECT_EQ(seen, Json::parse(R"([["theme:changed","light"],["sizes-updated",[{"path":"/g/\"quoted\" </script>","size":5}]]])"));
+  // The page hands objects back with their members in any order.
+  EXPECT_EQ(nlohmann::json::parse(seen.dump()),
+            nlohmann::json::parse(R"([["theme:changed","light"],["sizes-updated",[{"path":"/g/\"quoted\" </script>","size":5}]]])"));
 }
 
 TEST_F(DesktopHostTest, TheViewLoadsLocalFilesWithTheirHeaders) {
