@@ -6,13 +6,22 @@
 #include <unistd.h>
 
 #include <string_view>
+#include <thread>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 
+#include "event_sink.hpp"
+#include "support/file_store.hpp"
+#include "support/sleeper.hpp"
+#include "support/task_pool.hpp"
+
 namespace tessaline {
 namespace {
+
+constexpr std::size_t kPassSize = 10;
+constexpr auto kPassPause = std::chrono::milliseconds(50);
 
 struct Listed {
   std::string name;
@@ -99,6 +108,145 @@ std::vector<std::uint64_t> compute_path_sizes(const std::vector<std::string>& pa
     else if (st.st_size > 0) sizes[i] = static_cast<std::uint64_t>(st.st_size);
   });
   return sizes;
+}
+
+// ------------------------------------------------------------------ the cache
+
+std::shared_ptr<FolderSizeCache> FolderSizeCache::load(const std::filesystem::path& data_folder, Options options) {
+  auto cache = std::shared_ptr<FolderSizeCache>(new FolderSizeCache(data_folder, std::move(options)));
+  auto data = cache->store_->load_or<FolderSizeCacheData>({}, read_folder_size_cache);
+  cache->entries_.insert(data.entries.begin(), data.entries.end());
+  return cache;
+}
+
+FolderSizeCache::FolderSizeCache(std::filesystem::path data_folder, Options options) : options_(std::move(options)) {
+  if (!options_.sleeper) options_.sleeper = std::make_shared<RealSleeper>();
+  if (!options_.measure) options_.measure = [](const std::string& path) { return compute_folder_size(path); };
+  // A cache starts over from an unusable file: nothing worth keeping aside.
+  store_ = std::make_unique<JsonFileStore>(
+      data_folder / kFolderSizeCacheFile,
+      JsonFileStoreOptions{.log_tag = "[FolderSizeCache]", .keep_corrupt_copy = false}, options_.fs);
+}
+
+FolderSizeCache::~FolderSizeCache() = default;
+
+const std::filesystem::path& FolderSizeCache::file() const { return store_->file(); }
+
+std::optional<std::uint64_t> FolderSizeCache::cached_size(const std::string& path, std::int64_t mtime_ms) const {
+  std::shared_lock lock(entries_mutex_);
+  auto found = entries_.find(path);
+  if (found == entries_.end() || found->second.mtime_ms != mtime_ms) return std::nullopt;
+  return found->second.size;
+}
+
+void FolderSizeCache::queue(std::string path, std::int64_t mtime_ms, bool start) {
+  {
+    std::lock_guard lock(pending_mutex_);
+    auto [it, inserted] = pending_.try_emplace(std::move(path), mtime_ms);
+    if (!inserted && it->second < mtime_ms) it->second = mtime_ms;
+  }
+  if (start && !running_.exchange(true)) start_worker();
+}
+
+bool FolderSizeCache::store(const std::string& path, std::uint64_t size, std::int64_t mtime_ms) {
+  std::unique_lock lock(entries_mutex_);
+  FolderSizeCacheEntry entry{size, mtime_ms};
+  auto [it, inserted] = entries_.try_emplace(path, entry);
+  if (inserted) return true;
+  if (it->second == entry) return false;
+  it->second = entry;
+  return true;
+}
+
+bool FolderSizeCache::forget(const std::string& path) {
+  bool removed;
+  {
+    std::unique_lock lock(entries_mutex_);
+    removed = entries_.erase(path) > 0;
+  }
+  if (removed) save();
+  return removed;
+}
+
+std::map<std::string, FolderSizeCacheEntry> FolderSizeCache::entries() const {
+  std::shared_lock lock(entries_mutex_);
+  return {entries_.begin(), entries_.end()};
+}
+
+void FolderSizeCache::save() {
+  // Saves of this file run one at a time and write the newest entries.
+  (void)store_->save_latest([this] { return json::encode(FolderSizeCacheData{entries()}); });
+}
+
+void FolderSizeCache::set_sizes_listener(std::function<void(const std::vector<FolderSizeUpdate>&)> listener) {
+  std::lock_guard lock(listener_mutex_);
+  listener_ = std::move(listener);
+}
+
+void FolderSizeCache::start_worker() {
+  auto task = [self = shared_from_this()] { self->run_worker(); };
+  if (options_.pool && options_.pool->post(task)) return;
+  try {
+    std::thread(task).detach();
+  } catch (...) {
+    running_ = false;  // the next queued folder tries again
+  }
+}
+
+void FolderSizeCache::run_worker() {
+  for (;;) {
+    std::vector<std::pair<std::string, std::int64_t>> pass;
+    {
+      std::lock_guard lock(pending_mutex_);
+      // The flag drops under the queue's lock: a folder queued after this sees no worker and
+      // starts one, a folder queued before is in this pass.
+      if (pending_.empty()) {
+        running_ = false;
+        return;
+      }
+      while (!pending_.empty() && pass.size() < kPassSize) {
+        auto node = pending_.extract(pending_.begin());
+        pass.emplace_back(std::move(node.key()), node.mapped());
+      }
+    }
+
+    std::vector<FolderSizeUpdate> updates;
+    bool changed = false;
+    for (auto& [path, mtime_ms] : pass) {
+      std::uint64_t size = 0;
+      if (auto known = cached_size(path, mtime_ms)) {
+        size = *known;
+      } else {
+        try {
+          size = options_.measure(path);
+        } catch (...) {
+          size = 0;
+        }
+        changed = store(path, size, mtime_ms) || changed;
+      }
+      updates.push_back({std::move(path), size});
+    }
+    if (changed) save();
+    if (!updates.empty()) {
+      std::function<void(const std::vector<FolderSizeUpdate>&)> listener;
+      {
+        std::lock_guard lock(listener_mutex_);
+        listener = listener_;
+      }
+      if (listener) listener(updates);
+      if (options_.events) {
+        try {
+          options_.events->emit(kSizesUpdatedEvent, json::encode(updates));
+        } catch (...) {
+        }
+      }
+    }
+    if (!options_.sleeper->sleep_for(kPassPause)) {
+      std::lock_guard lock(pending_mutex_);
+      running_ = false;
+      return;
+    }
+  }
 }
 
 }  // namespace tessaline

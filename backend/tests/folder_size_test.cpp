@@ -1,14 +1,21 @@
-// The folder-size walk.
+// The folder-size walk, and the persisted cache with its worker.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <future>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include <tbb/parallel_for.h>
 
+#include "event_sink.hpp"
 #include "folder_size_cache.hpp"
+#include "support/sleeper.hpp"
+#include "support/task_pool.hpp"
 #include "support/temp_dir.hpp"
+#include "support/time.hpp"
 
 namespace tessaline {
 namespace {
@@ -90,6 +97,206 @@ TEST(FolderSizeWalk, PathSizesKeepTheirOrder) {
       (tmp.path() / "world_link").string(),  // the named path itself is followed
   };
   EXPECT_EQ(compute_path_sizes(paths), (std::vector<std::uint64_t>{100, 7, 0, 100}));
+}
+
+// ------------------------------------------------------------------ the cache
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct CacheFixture {
+  TempDir tmp;
+  std::shared_ptr<RecordingEventSink> events = std::make_shared<RecordingEventSink>();
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+  TaskPool pool{4, 0};
+  std::mutex mutex;
+  std::vector<std::string> measured;
+
+  std::shared_ptr<FolderSizeCache> load() {
+    FolderSizeCache::Options options;
+    options.events = events;
+    options.pool = &pool;
+    options.sleeper = std::make_shared<FakeSleeper>(clock);
+    options.measure = [this](const std::string& path) {
+      std::lock_guard lock(mutex);
+      measured.push_back(path);
+      return compute_folder_size(path);
+    };
+    return FolderSizeCache::load(tmp.path() / "data", std::move(options));
+  }
+  // Each "sizes-updated" payload as path → size pairs.
+  std::vector<std::vector<std::pair<std::string, std::uint64_t>>> passes() const {
+    std::vector<std::vector<std::pair<std::string, std::uint64_t>>> out;
+    for (const auto& [name, payload] : events->events()) {
+      EXPECT_EQ(name, "sizes-updated");
+      auto& pass = out.emplace_back();
+      for (const auto& item : payload) pass.emplace_back(item.at("path").get<std::string>(), item.at("size").get<std::uint64_t>());
+    }
+    return out;
+  }
+};
+
+TEST(FolderSizeCache, UnknownFoldersAreMeasuredInPassesOfTen) {
+  CacheFixture f;
+  auto cache = f.load();
+  std::map<std::string, std::uint64_t> expected;
+  for (int i = 0; i < 25; ++i) {
+    fs::path pack = f.tmp.path() / "game" / ("pack" + std::to_string(i));
+    write_bytes(pack / "manifest.json", 100 + i);
+    expected[pack.string()] = 100 + i;
+  }
+  for (const auto& [path, size] : expected) cache->queue(path, 1);
+  f.pool.shutdown();  // the worker has ended
+
+  auto passes = f.passes();
+  ASSERT_EQ(passes.size(), 3u);
+  EXPECT_EQ(passes[0].size(), 10u);
+  EXPECT_EQ(passes[1].size(), 10u);
+  EXPECT_EQ(passes[2].size(), 5u);
+  std::map<std::string, std::uint64_t> reported;
+  for (const auto& pass : passes) reported.insert(pass.begin(), pass.end());
+  EXPECT_EQ(reported, expected);
+  EXPECT_EQ(f.measured.size(), 25u);
+  EXPECT_FALSE(cache->worker_running());
+  // A pause after each pass.
+  EXPECT_EQ(f.clock->steady_now() - FakeClock().steady_now(), std::chrono::milliseconds(150));
+
+  // Known across a restart.
+  auto reloaded = FolderSizeCache::load(f.tmp.path() / "data", {});
+  for (const auto& [path, size] : expected) EXPECT_EQ(reloaded->cached_size(path, 1), size) << path;
+  EXPECT_EQ(reloaded->cached_size(expected.begin()->first, 2), std::nullopt);
+}
+
+TEST(FolderSizeCache, FileIsWrittenInItsIndentedForm) {
+  CacheFixture f;
+  auto cache = f.load();
+  cache->save();
+  EXPECT_EQ(read_file(cache->file()), "{\n  \"entries\": {}\n}");
+  EXPECT_EQ(cache->file(), f.tmp.path() / "data" / "folder-size-cache.json");
+
+  EXPECT_TRUE(cache->store("C:\\G\\resource_packs\\P", 1024, 7));
+  EXPECT_FALSE(cache->store("C:\\G\\resource_packs\\P", 1024, 7));
+  cache->save();
+  EXPECT_EQ(read_file(cache->file()),
+            "{\n"
+            "  \"entries\": {\n"
+            "    \"C:\\\\G\\\\resource_packs\\\\P\": {\n"
+            "      \"size\": 1024,\n"
+            "      \"mtimeMs\": 7\n"
+            "    }\n"
+            "  }\n"
+            "}");
+  EXPECT_FALSE(fs::exists(cache->file().string() + ".tmp"));
+
+  // The watcher's drop of a changed folder is saved at once.
+  EXPECT_TRUE(cache->forget("C:\\G\\resource_packs\\P"));
+  EXPECT_FALSE(cache->forget("C:\\G\\resource_packs\\P"));
+  EXPECT_EQ(read_file(cache->file()), "{\n  \"entries\": {}\n}");
+}
+
+TEST(FolderSizeCache, UnusableFilesGiveAnEmptyCacheAndAreReplacedByTheNextSave) {
+  for (std::string text : {"[]", "{}", "not json", R"({"entries": {"/p": {"size": -1, "mtimeMs": 1}}})",
+                           R"({"entries": {}} trailing)"}) {
+    CacheFixture f;
+    fs::create_directories(f.tmp.path() / "data");
+    std::ofstream(f.tmp.path() / "data" / "folder-size-cache.json") << text;
+    auto cache = f.load();
+    EXPECT_TRUE(cache->entries().empty()) << text;
+    cache->store("/p", 3, 4);
+    cache->save();
+    auto reloaded = f.load();
+    EXPECT_EQ(reloaded->cached_size("/p", 4), 3u) << text;
+  }
+}
+
+TEST(FolderSizeCache, QueueKeepsTheNewestTimeAndWaitsForAWorker) {
+  CacheFixture f;
+  auto cache = f.load();
+  const std::string a = (f.tmp.path() / "a").string();
+  const std::string b = (f.tmp.path() / "b").string();
+  write_bytes(fs::path(a) / "f", 3);
+  write_bytes(fs::path(b) / "f", 4);
+  cache->queue(a, 5, false);
+  cache->queue(a, 5, false);
+  cache->queue(a, 9, false);
+  cache->queue(a, 6, false);  // older than the queued time: ignored
+  EXPECT_FALSE(cache->worker_running());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(f.events->events().empty());
+
+  cache->queue(b, 1);  // starts the worker, which takes both
+  f.pool.shutdown();
+  auto passes = f.passes();
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_EQ(passes[0], (std::vector<std::pair<std::string, std::uint64_t>>{{a, 3}, {b, 4}}));
+  EXPECT_EQ(cache->cached_size(a, 9), 3u);
+  EXPECT_EQ(cache->cached_size(a, 5), std::nullopt);
+}
+
+TEST(FolderSizeCache, KnownSizesAreReportedWithoutMeasuringOrSaving) {
+  CacheFixture f;
+  const std::string pack = (f.tmp.path() / "pack").string();
+  write_bytes(fs::path(pack) / "f", 10);
+  {
+    auto cache = f.load();
+    cache->store(pack, 999, 5);
+    cache->save();
+  }
+  auto cache = f.load();
+  fs::remove(cache->file());  // a save would bring it back
+  std::vector<std::vector<FolderSizeUpdate>> heard;
+  bool heard_before_event = false;
+  cache->set_sizes_listener([&](const std::vector<FolderSizeUpdate>& updates) {
+    heard.push_back(updates);
+    heard_before_event = f.events->events().empty();
+  });
+  cache->queue(pack, 5);
+  f.pool.shutdown();
+  EXPECT_TRUE(f.measured.empty());
+  EXPECT_FALSE(fs::exists(cache->file())) << "nothing changed, nothing saved";
+  EXPECT_EQ(f.passes(), (std::vector<std::vector<std::pair<std::string, std::uint64_t>>>{{{pack, 999}}}));
+  EXPECT_EQ(heard, (std::vector<std::vector<FolderSizeUpdate>>{{{pack, 999}}}));
+  EXPECT_TRUE(heard_before_event);
+}
+
+TEST(FolderSizeCache, ANewTimeIsMeasuredAndSavedEvenWithTheSameSize) {
+  CacheFixture f;
+  const std::string pack = (f.tmp.path() / "pack").string();
+  write_bytes(fs::path(pack) / "f", 10);
+  auto cache = f.load();
+  cache->store(pack, 10, 5);
+  cache->queue(pack, 6);
+  f.pool.shutdown();
+  EXPECT_EQ(f.measured, (std::vector<std::string>{pack}));
+  auto reloaded = f.load();
+  EXPECT_EQ(reloaded->cached_size(pack, 6), 10u);
+}
+
+TEST(FolderSizeCache, AFolderQueuedDuringTheLastPassIsMeasuredByTheSameWorker) {
+  CacheFixture f;
+  FolderSizeCache::Options options;
+  options.events = f.events;
+  options.pool = &f.pool;
+  options.sleeper = std::make_shared<FakeSleeper>(f.clock);
+  std::shared_ptr<FolderSizeCache> cache;
+  std::vector<std::string> measured;
+  options.measure = [&](const std::string& path) -> std::uint64_t {
+    measured.push_back(path);
+    // Another caller queues while the only queued folder is being measured; the worker runs, so
+    // that call starts none.
+    if (path == "/first") std::async(std::launch::async, [&] { cache->queue("/second", 1); }).wait();
+    return path.size();
+  };
+  cache = FolderSizeCache::load(f.tmp.path() / "data", std::move(options));
+  cache->queue("/first", 1);
+  f.pool.shutdown();
+  EXPECT_EQ(measured, (std::vector<std::string>{"/first", "/second"}));
+  EXPECT_EQ(f.passes(), (std::vector<std::vector<std::pair<std::string, std::uint64_t>>>{{{"/first", 6}}, {{"/second", 7}}}));
+  EXPECT_FALSE(cache->worker_running());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app.hpp"
 #include "commands/commands.hpp"
 #include "minecraft_status.hpp"
+#include "records/library_records.hpp"
 
 namespace tessaline {
 
@@ -11,7 +12,7 @@ void register_game_commands(CommandTable& table) {
 
   table.bind("minecraft_launch", [](CommandContext& ctx, const CommandArgs&) -> Result<Json> {
     auto launched = ctx.services.game_status->launch();
-    return Json{{"success", launched.has_value()}, {"message", launched ? std::string() : launched.error()}};
+    return json::encode(CommandResult{launched.has_value(), launched ? std::string() : launched.error()});
   });
 }
 
