@@ -4,6 +4,7 @@
 
 #include "commands/commands.hpp"
 #include "deep_link.hpp"
+#include "folder_size_cache.hpp"
 #include "local_file.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/folder_notifier.hpp"
@@ -62,6 +63,9 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .sleeper = s.timers,
   });
   s.hooks.check_game_status = [status = s.game_status] { status->check(); };
+
+  s.size_cache = FolderSizeCache::load(
+      s.data_dir, {.events = s.events, .pool = &app->blocking_pool_, .sleeper = s.timers, .fs = options.store_fs});
 
   app->table_ = std::make_unique<CommandTable>(app->services_, app->command_pool_);
   register_app_commands(*app->table_);

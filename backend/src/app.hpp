@@ -24,6 +24,7 @@ class StorageCallbackPort;
 class LocalFileRootsProvider;
 class SoundBankDecoder;
 class Sleeper;
+class FolderSizeCache;
 
 namespace platform {
 class WindowPort;
@@ -64,6 +65,8 @@ struct Services {
   std::shared_ptr<Sleeper> timers;
   // Whether the game runs or is installed, and its launch.
   std::shared_ptr<MinecraftStatusState> game_status;
+  // Measured sizes of pack and world folders (folder-size-cache.json) and their worker.
+  std::shared_ptr<FolderSizeCache> size_cache;
   // Where deep links go; absent until the account and storage-connection services exist.
   std::shared_ptr<AccountCallbackPort> account_callbacks;
   std::shared_ptr<StorageCallbackPort> storage_callbacks;

@@ -30,6 +30,7 @@ class GameCommandsTest : public ::testing::Test {
   void start() {
     AppOptions options{AppEnvConfig{}};
     options.game = game;
+    options.data_dir = tmp.path() / "data";
     auto created = App::create(std::move(options));
     ASSERT_TRUE(created);
     app = std::move(*created);
@@ -39,7 +40,9 @@ class GameCommandsTest : public ::testing::Test {
     });
   }
 
-  Result<Json> call(std::string_view name) { return app->commands().call(name, Json::object()); }
+  Result<Json> call(std::string_view name, Json args = Json::object()) {
+    return app->commands().call(name, std::move(args));
+  }
   std::vector<Json> seen() {
     std::lock_guard lock(mutex);
     return statuses;
@@ -52,6 +55,29 @@ class GameCommandsTest : public ::testing::Test {
   std::mutex mutex;
   std::vector<Json> statuses;
 };
+
+TEST_F(GameCommandsTest, GameFoldersComeFromApplicationDataAndTheSettings) {
+  const fs::path users = tmp.path() / "roaming" / "Minecraft Bedrock" / "Users";
+  const fs::path shared = users / "Shared" / "games" / "com.mojang";
+  fs::create_directories(shared);
+  fs::create_directories(users / "Alex" / "games" / "com.mojang");
+  fs::create_directories(users / "NoGame");
+  start();
+  EXPECT_EQ(call("minecraft_get_default_path").value(), Json(shared.string()));
+  EXPECT_EQ(call("minecraft_get_path").value(), Json(shared.string()));
+  EXPECT_EQ(call("minecraft_get_scanned_paths").value(),
+            (Json::array({shared.string(), (users / "Alex" / "games" / "com.mojang").string()})));
+
+  // A chosen folder (blanks around it dropped) replaces the detected one, but not the default.
+  ASSERT_EQ(call("settings_set", {{"key", "minecraftPath"}, {"value", " /games/com.mojang "}}).value(), Json(true));
+  EXPECT_EQ(call("minecraft_get_path").value(), Json("/games/com.mojang"));
+  EXPECT_EQ(call("minecraft_get_default_path").value(), Json(shared.string()));
+  EXPECT_EQ(call("minecraft_get_scanned_paths").value(), Json::array({"/games/com.mojang"}));
+
+  ASSERT_EQ(call("settings_set", {{"key", "minecraftPathOverrides"}, {"value", {"/a/", "/a", "/b"}}}).value(),
+            Json(true));
+  EXPECT_EQ(call("minecraft_get_scanned_paths").value(), (Json::array({"/a", "/b"})));
+}
 
 TEST_F(GameCommandsTest, StatusFollowsThePackageFolderAndTheGameProcess) {
   start();
