@@ -72,6 +72,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_preview_commands(*app->table_);
   register_settings_commands(*app->table_);
   register_game_commands(*app->table_);
+  register_worlds_commands(*app->table_);
 
   // Background tasks, once every service exists.
   s.game_status->start_poll();

@@ -33,8 +33,8 @@ enum Tag : std::uint8_t {
 };
 
 constexpr std::array<std::string_view, 13> kTypeNames = {
-    "end", "byte", "short", "int", "long", "float", "double", "byteArray", "string", "list", "compound", "intArray",
-    "longArray",
+    "end",       "byte",   "short", "int",      "long",     "float",     "double",
+    "byteArray", "string", "list",  "compound", "intArray", "longArray",
 };
 
 std::string depth_error() { return fmt::format("nbt: nesting deeper than {} levels", kNbtMaxDepth); }
@@ -44,7 +44,6 @@ void append_member(Json& object, std::string key, Json value) {
   auto& members = object.get_ref<Json::object_t&>();
   static_cast<Json::object_t::Container&>(members).emplace_back(std::move(key), std::move(value));
 }
-
 
 // ------------------------------------------------------------------ reading
 
@@ -126,8 +125,13 @@ class Reader {
     switch (tag) {
       case kByte: return 1;
       case kShort: return 2;
-      case kInt: case kFloat: case kByteArray: case kIntArray: case kLongArray: return 4;
-      case kLong: case kDouble: return 8;
+      case kInt:
+      case kFloat:
+      case kByteArray:
+      case kIntArray:
+      case kLongArray: return 4;
+      case kLong:
+      case kDouble: return 8;
       case kString: return 2;
       case kList: return 5;
       case kCompound: return 1;
@@ -349,7 +353,8 @@ class Writer {
         if (!v.is_array()) return fail(bytes ? "byteArray must be array" : "intArray must be array");
         if (auto s = count(v.size(), bytes ? "byteArray" : "intArray"); !s) return s;
         for (const auto& item : v)
-          if (auto s = integer(item, bytes ? 1 : 4, bytes ? "byteArray entry must be int" : "intArray entry must be int");
+          if (auto s =
+                  integer(item, bytes ? 1 : 4, bytes ? "byteArray entry must be int" : "intArray entry must be int");
               !s)
             return s;
         return ok();
@@ -415,8 +420,8 @@ Result<std::int64_t> long_from_json(const Json& value) {
   if (!hi) return fail("long hi must be int");
   auto lo = nbt_integer(value[1]);
   if (!lo) return fail("long lo must be int");
-  const std::uint64_t bits = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(*hi)) << 32) |
-                             static_cast<std::uint32_t>(*lo);
+  const std::uint64_t bits =
+      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(*hi)) << 32) | static_cast<std::uint32_t>(*lo);
   return static_cast<std::int64_t>(bits);
 }
 

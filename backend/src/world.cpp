@@ -322,8 +322,9 @@ std::int32_t text_hash(std::string_view text) {
     const auto* b = reinterpret_cast<const unsigned char*>(text.data() + i);
     std::uint32_t cp = n == 1   ? b[0]
                        : n == 2 ? ((b[0] & 0x1Fu) << 6) | (b[1] & 0x3Fu)
-                       : n == 3 ? ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu)
-                                : ((b[0] & 0x07u) << 18) | ((b[1] & 0x3Fu) << 12) | ((b[2] & 0x3Fu) << 6) | (b[3] & 0x3Fu);
+                       : n == 3
+                           ? ((b[0] & 0x0Fu) << 12) | ((b[1] & 0x3Fu) << 6) | (b[2] & 0x3Fu)
+                           : ((b[0] & 0x07u) << 18) | ((b[1] & 0x3Fu) << 12) | ((b[2] & 0x3Fu) << 6) | (b[3] & 0x3Fu);
     if (cp > 0xFFFF) {
       cp -= 0x10000;
       add(0xD800 + (cp >> 10));
@@ -430,8 +431,7 @@ std::int64_t parse_world_seed(std::string_view raw, RandomSource& random) {
   std::string_view number = trimmed;
   if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
   if (number.front() == '+') number.remove_prefix(1);
-  const bool all_digits =
-      !digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
+  const bool all_digits = !digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
   if (all_digits) {
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -443,8 +443,8 @@ std::int64_t parse_world_seed(std::string_view raw, RandomSource& random) {
 std::uint64_t directory_size(const fs::path& folder) {
   std::uint64_t total = 0;
   auto add = [&](std::uint64_t n) {
-    total = n > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                    : total + n;
+    total =
+        n > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max() : total + n;
   };
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
@@ -545,7 +545,9 @@ CommandResult create_world(const fs::path& game_folder, const CreateWorldOptions
 
 // ------------------------------------------------------------------ pack lists
 
-std::string pack_list_text(const Json& list) { return json::write(list, json::Layout::indented, json::KeyOrder::sorted); }
+std::string pack_list_text(const Json& list) {
+  return json::write(list, json::Layout::indented, json::KeyOrder::sorted);
+}
 
 namespace {
 

@@ -53,8 +53,8 @@ inline constexpr std::string_view kLevelDatOld = "level.dat_old";
 inline constexpr std::string_view kLevelNameTxt = "levelname.txt";
 
 struct LevelDat {
-  Json root;                  // typed NBT JSON {name, type, value}
-  std::int32_t version = 0;   // storage version from the header
+  Json root;                 // typed NBT JSON {name, type, value}
+  std::int32_t version = 0;  // storage version from the header
 };
 
 // Header and NBT of the world's level.dat; nothing when it cannot be read, is shorter than 9
@@ -89,7 +89,7 @@ CommandResult save_level_dat(const std::filesystem::path& world, const Json& doc
 // ------------------------------------------------------------------ verification and rename
 
 // The entries every world's level.dat holds.
-inline constexpr std::string_view kRequiredLevelTags[] = {"LevelName",  "Generator",   "GameType",     "Difficulty",
+inline constexpr std::string_view kRequiredLevelTags[] = {"LevelName",  "Generator",  "GameType",      "Difficulty",
                                                           "RandomSeed", "LastPlayed", "StorageVersion"};
 
 struct WorldVerification {
@@ -115,8 +115,8 @@ CommandResult rename_world(const std::filesystem::path& world, std::string_view 
 // ------------------------------------------------------------------ creation
 
 struct WorldCreationTools {
-  WorldFiles* files = nullptr;                  // the real file system when null
-  RandomSource* random = nullptr;               // the system's generator when null
+  WorldFiles* files = nullptr;                   // the real file system when null
+  RandomSource* random = nullptr;                // the system's generator when null
   std::shared_ptr<const Clock> clock = nullptr;  // the system clock when null
 };
 

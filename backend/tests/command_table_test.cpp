@@ -55,9 +55,9 @@ TEST(CommandTable, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
       {"addons_bulk_remove", Json{{"addonPaths", Json::array({"a", 1.5})}},
        "invalid args `addonPaths` for command `addons_bulk_remove`: invalid type: floating point `1.5`, expected a "
        "string"},
-      {"worlds_create", Json{{"options", "x"}},
-       "invalid args `options` for command `worlds_create`: invalid type: string \"x\", expected struct "
-       "CreateWorldOptions"},
+      {"worlds_update_packs", Json{{"worldPath", "/w"}, {"packs", Json::array({"x"})}},
+       "invalid args `packs` for command `worlds_update_packs`: invalid type: string \"x\", expected struct "
+       "ProfilePackRef"},
       {"profiles_create", Json{{"name", "n"}},
        "invalid args `description` for command `profiles_create`: command profiles_create missing required key "
        "description"},

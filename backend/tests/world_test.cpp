@@ -345,7 +345,7 @@ TEST(WorldCreation, DirectorySizeWalksRealFoldersOnly) {
   write_file(dir.path() / "sub/b.bin", std::string(20, 'b'));
   TempDir outside;
   write_file(outside.path() / "big.bin", std::string(1000, 'c'));
-  fs::create_symlink(outside.path() / "big.bin", dir.path() / "link.bin");  // counted at its target's size
+  fs::create_symlink(outside.path() / "big.bin", dir.path() / "link.bin");     // counted at its target's size
   fs::create_directory_symlink(outside.path(), dir.path() / "linked-folder");  // not walked
   struct stat folder_stat {};
   ASSERT_EQ(::stat(outside.path().c_str(), &folder_stat), 0);
@@ -411,9 +411,8 @@ TEST_F(CreationTest, MakesAFolderFromTheTemplateWithThePlayersChoices) {
 
   const fs::path folder = created();
   ASSERT_FALSE(folder.empty());
-  EXPECT_TRUE(std::ranges::all_of(folder.filename().string(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
-  }));
+  EXPECT_TRUE(std::ranges::all_of(folder.filename().string(),
+                                  [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }));
   EXPECT_EQ(folder_names(folder), (std::set<std::string>{"db", "level.dat", "levelname.txt"}));
   EXPECT_TRUE(fs::is_empty(folder / "db"));
   EXPECT_EQ(read_file(folder / "levelname.txt"), "Sky Island");
@@ -457,15 +456,14 @@ TEST_F(CreationTest, OptionDefaultsAndFlags) {
 
 TEST_F(CreationTest, ExperimentsAreSwitchedOff) {
   Json root = fixture_level_root();
-  root["value"]["experiments"] = level_entry(
-      "compound", Json{{"gametest", level_entry("byte", 1)}, {"villager_trades", level_entry("int", 7)}});
+  root["value"]["experiments"] =
+      level_entry("compound", Json{{"gametest", level_entry("byte", 1)}, {"villager_trades", level_entry("int", 7)}});
   write_world(worlds() / "t", root);
   ASSERT_TRUE(create_world(game_.path(), {}).success);
-  EXPECT_EQ(created_value()["experiments"]["value"],
-            (Json{{"experiments_ever_used", level_entry("byte", 0)},
-                  {"gametest", level_entry("byte", 0)},
-                  {"saved_with_toggled_experiments", level_entry("byte", 0)},
-                  {"villager_trades", level_entry("int", 7)}}));
+  EXPECT_EQ(created_value()["experiments"]["value"], (Json{{"experiments_ever_used", level_entry("byte", 0)},
+                                                           {"gametest", level_entry("byte", 0)},
+                                                           {"saved_with_toggled_experiments", level_entry("byte", 0)},
+                                                           {"villager_trades", level_entry("int", 7)}}));
 
   fs::remove_all(worlds());
   root["value"].erase("experiments");
@@ -598,15 +596,14 @@ TEST(PackLists, KeepsWhatTheGameWroteIntoKeptEntries) {
              R"([{"version":[1,0,0],"subpack":"high","pack_id":"kept","Zed":{"a":1}},)"
              R"({"pack_id":"not-installed","version":[3,0,0],"extra":true},)"
              R"({"pack_id":"removed","version":[1,0,0],"subpack":"low"}])");
-  auto reply = write_world_pack_lists(
-      dir.path(), {pack("added", "resource"), pack("kept", "resource", {2, 0, 0}), pack("not-installed", "resource", {3, 0, 0})});
+  auto reply = write_world_pack_lists(dir.path(), {pack("added", "resource"), pack("kept", "resource", {2, 0, 0}),
+                                                   pack("not-installed", "resource", {3, 0, 0})});
   ASSERT_TRUE(reply.success);
   auto list = json::parse_text(read_file(dir.path() / "world_resource_packs.json"));
   ASSERT_TRUE(list.has_value());
-  EXPECT_EQ(json::to_compact(*list),
-            R"([{"pack_id":"added","version":[1,0,0]},)"
-            R"({"Zed":{"a":1},"pack_id":"kept","subpack":"high","version":[2,0,0]},)"
-            R"({"extra":true,"pack_id":"not-installed","version":[3,0,0]}])");
+  EXPECT_EQ(json::to_compact(*list), R"([{"pack_id":"added","version":[1,0,0]},)"
+                                     R"({"Zed":{"a":1},"pack_id":"kept","subpack":"high","version":[2,0,0]},)"
+                                     R"({"extra":true,"pack_id":"not-installed","version":[3,0,0]}])");
 }
 
 TEST(PackLists, FailuresLeaveBothOldFiles) {
@@ -652,7 +649,8 @@ TEST(PackLists, ConcurrentWritersLeaveAMatchingPair) {
   auto resource = json::parse_text(read_file(dir.path() / "world_resource_packs.json"));
   auto behaviour = json::parse_text(read_file(dir.path() / "world_behavior_packs.json"));
   ASSERT_TRUE(resource && behaviour);
-  EXPECT_EQ((*resource)[0]["pack_id"].get<std::string>().substr(1), (*behaviour)[0]["pack_id"].get<std::string>().substr(1));
+  EXPECT_EQ((*resource)[0]["pack_id"].get<std::string>().substr(1),
+            (*behaviour)[0]["pack_id"].get<std::string>().substr(1));
   EXPECT_EQ(folder_names(dir.path()).size(), 2u);
 }
 
@@ -661,10 +659,9 @@ TEST(PackLists, ReadsWhatAWorldApplies) {
   write_file(dir.path() / "world_behavior_packs.json",
              "\xEF\xBB\xBF[{\"pack_id\":\"B\",\"version\":\"2.1.0\",\"subpack\":\"x\"},{\"pack_id\":7},\"text\"]");
   write_file(dir.path() / "world_resource_packs.json", R"([{"pack_id":"R"},{"pack_id":"r2","version":[1,21]}])");
-  EXPECT_EQ(read_world_pack_list(dir.path()),
-            (std::vector<ActivePackRef>{{"R", {1, 0, 0}, std::nullopt, "resource"},
-                                        {"r2", {1, 21}, std::nullopt, "resource"},
-                                        {"B", {2, 1, 0}, std::nullopt, "behavior"}}));
+  EXPECT_EQ(read_world_pack_list(dir.path()), (std::vector<ActivePackRef>{{"R", {1, 0, 0}, std::nullopt, "resource"},
+                                                                          {"r2", {1, 21}, std::nullopt, "resource"},
+                                                                          {"B", {2, 1, 0}, std::nullopt, "behavior"}}));
 
   // Files that are not a strict JSON array contribute nothing.
   for (const char* text : {R"({"pack_id":"R"})", R"([{"pack_id":"R"},])", "[// note\n]", "\xFF[]"}) {
