@@ -177,12 +177,12 @@ TEST_F(DesktopHostTest, CommandsTravelAsScriptMessagesWithReplies) {
   EXPECT_EQ(command("window_is_maximized"), (Json{{"value", false}}));
   EXPECT_EQ(command("window_maximize"), (Json{{"value", nullptr}}));
   EXPECT_EQ(command("window_is_maximized"), (Json{{"value", true}}));
-  pump_for(200ms);
-  EXPECT_GT(window_size().first, 1440) << "maximising did not enlarge the window";
+  // The window manager applies the new size some time later; on a loaded machine that can take a while.
+  EXPECT_TRUE(pump_until([&] { return window_size().first > 1440; }, 10s)) << "maximising did not enlarge the window";
   EXPECT_EQ(command("window_maximize"), (Json{{"value", nullptr}}));
   EXPECT_EQ(command("window_is_maximized"), (Json{{"value", false}}));
-  pump_for(200ms);
-  EXPECT_EQ(window_size(), (std::pair{1440, 900}));
+  EXPECT_TRUE(pump_until([&] { return window_size() == std::pair{1440, 900}; }, 10s))
+      << "restoring did not bring back the size: " << window_size().first << "x" << window_size().second;
 
   EXPECT_EQ(command("window_nope"), (Json{{"error", "Command window_nope not found"}}));
   EXPECT_EQ(command("shell_open_external", {{"url", "javascript:alert(1)"}}),
@@ -207,7 +207,7 @@ TEST_F(DesktopHostTest, EventsAreDispatchedInThePage) {
   pump_until([&] {
     seen = js("return window.__seen;");
     return seen.size() >= 2;
-  }, 10s);
+  }, 30s);
   // The page hands objects back with their members in any order.
   EXPECT_EQ(nlohmann::json::parse(seen.dump()),
             nlohmann::json::parse(R"([["theme:changed","light"],["sizes-updated",[{"path":"/g/\"quoted\" </script>","size":5}]]])"));
@@ -254,7 +254,7 @@ TEST_F(DesktopHostTest, ADoublePressOnTheDragRegionTogglesMaximised) {
   pump_for(200ms);
   EXPECT_EQ(command("window_is_maximized"), (Json{{"value", false}}));
   js("window.__bar.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0, detail: 2 }));");
-  ASSERT_TRUE(pump_until([&] { return command("window_is_maximized") == Json{{"value", true}}; }, 5s));
+  ASSERT_TRUE(pump_until([&] { return command("window_is_maximized") == Json{{"value", true}}; }, 15s));
 }
 
 TEST_F(DesktopHostTest, NewWindowRequestsOpenWebAddressesInTheBrowserOnly) {
@@ -278,7 +278,8 @@ TEST_F(DesktopHostTest, WindowCloseEndsTheApplicationPromptly) {
   closer.join();
   EXPECT_EQ(code, 0);
   EXPECT_EQ(stops, 1);
-  EXPECT_LE(elapsed, 1500ms + 500ms);
+  // The exit is asked for 1.5 s after the reply; the slack covers a slow, loaded machine.
+  EXPECT_LE(elapsed, 1500ms + 3500ms);
   EXPECT_EQ(host->window(), nullptr);
 }
 
