@@ -15,5 +15,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['tests/**/*.test.{ts,tsx}'],
     setupFiles: ['tests/setup.ts'],
+    // Shell and page tests render the whole frame; on two busy cores they need more than 5 s.
+    testTimeout: 15_000,
   },
 });

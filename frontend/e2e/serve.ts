@@ -4,7 +4,9 @@ import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { test as base } from '@playwright/test';
+import { test as base, type Page } from '@playwright/test';
+
+import { prepareGameFolder, type GameFolder } from './gameFolder';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 
@@ -23,6 +25,8 @@ export const BINARY = process.env.TESSALINE_BIN ?? path.resolve(HERE, '../../bui
 export interface StartOptions {
   // The folders of an earlier start (stopped with keepFolders), to start the program again on them.
   home?: string;
+  // Runs once the folders exist and before the program starts (for example to prepare a game folder).
+  prepare?: (folders: { home: string; appData: string }) => void;
 }
 
 export async function startServe(
@@ -33,6 +37,7 @@ export async function startServe(
   const home = options.home ?? mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
   const appData = path.join(home, 'appdata');
   mkdirSync(appData, { recursive: true });
+  options.prepare?.({ home, appData });
   const child = spawn(BINARY, ['--serve', ...extraArgs], {
     cwd: home,
     env: {
@@ -88,12 +93,44 @@ export async function stopServe(app: ServedApp, options: { keepFolders?: boolean
   if (!options.keepFolders) rmSync(app.home, { recursive: true, force: true });
 }
 
-export const test = base.extend<{ served: ServedApp }>({
+export const test = base.extend<{ served: ServedApp; servedWithGame: ServedApp & { game: GameFolder } }>({
   served: async ({}, use) => {
     const app = await startServe();
     await use(app);
     await stopServe(app);
   },
+  // The program with a game folder that holds a few packs and worlds (see gameFolder.ts).
+  servedWithGame: async ({}, use) => {
+    let game: GameFolder | undefined;
+    const app = await startServe([], {}, { prepare: ({ appData }) => void (game = prepareGameFolder(appData)) });
+    await use({ ...app, game: game! });
+    await stopServe(app);
+  },
 });
+
+// Whether the back end of this build answers a command: parts of the program land one after
+// another, and a command that is not built yet answers "... is not available ...". Arguments are
+// checked first, so pass the command's arguments; prefer a command that changes nothing.
+export async function commandAvailable(page: Page, command: string, args: Record<string, unknown> = {}): Promise<boolean> {
+  return page.evaluate(
+    async ([name, body]) => {
+      const response = await fetch(`/ipc/${name}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body });
+      return response.ok || !(await response.text()).includes('is not available');
+    },
+    [command, JSON.stringify(args)] as const,
+  );
+}
+
+// Lets transitions and entry animations finish, so that a screenshot shows the settled page.
+export async function settleAnimations(page: Page): Promise<void> {
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
+        .map((animation) => animation.finished.catch(() => undefined)),
+    ),
+  );
+}
 
 export { expect } from '@playwright/test';

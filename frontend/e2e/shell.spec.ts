@@ -30,7 +30,8 @@ async function chooseTheme(page: Page, variant: string, accent: string) {
   );
   await expect(page.locator('html')).toHaveAttribute('data-ui-theme', variant);
   await expect(page.locator('html')).not.toHaveAttribute('data-theme-switching', /.*/);
-  await expect(page.locator('link[rel=stylesheet][href*="/assets/"]:not([href*="/index-"])')).toHaveCount(1);
+  const themeSheets = ['bedrock', 'classic', 'workshop'].map((name) => `link[rel=stylesheet][href*="/assets/${name}-"]`).join(', ');
+  await expect(page.locator(themeSheets)).toHaveCount(1);
 }
 
 test('the shell frames every page, from the sidebar, without leaving the machine', async ({ page, served }) => {
@@ -59,9 +60,9 @@ test('the shell frames every page, from the sidebar, without leaving the machine
     ['Profiles', 'Profiles is not built yet'],
     ['Skins', 'Skins is not built yet'],
     ['Install', 'Install is not built yet'],
-    ['Settings', 'Settings is not built yet'],
-    ['Dashboard', 'Dashboard is not built yet'],
-  ]) {
+    ['Settings', 'Settings'],
+    ['Dashboard', /^Good (morning|afternoon|evening)$/],
+  ] as const) {
     await page.locator('.sidebar__nav').getByRole('link', { name: label }).click();
     await expect(page.getByRole('heading', { name: heading })).toBeVisible();
     await expect(page.locator('.sidebar__link--active')).toHaveText(label);

@@ -42,15 +42,15 @@ afterEach(() => {
 });
 
 describe('routes', () => {
-  const headings: Record<string, string> = {
-    '/': 'Dashboard is not built yet',
+  const headings: Record<string, string | RegExp> = {
+    '/': /^Good (morning|afternoon|evening)$/,
     '/marketplace': 'Marketplace is not built yet',
     '/addons': 'Addons is not built yet',
     '/worlds': 'Worlds is not built yet',
     '/addon-profiles': 'Profiles is not built yet',
     '/profile': 'Account is not built yet',
     '/install': 'Install is not built yet',
-    '/settings': 'Settings is not built yet',
+    '/settings': 'Settings',
   };
 
   it.each(ROUTES.map((route) => route.path))('%s renders inside the frame', async (path) => {

@@ -18,20 +18,50 @@ const SAME_EVERYWHERE = new Set([
   'provider.oneDrive',
   'settings.cloud.byos.provider.dropbox',
   'settings.cloud.byos.provider.googleDrive',
+  'settings.appearance.bedrock',
+  'settings.about.feedback.counter',
   'units.bytes',
   'units.kilobytes',
   'units.megabytes',
   'units.gigabytes',
 ]);
+const NORMAL = ['settings.skinEditor.gridStyleOptions.normal', 'settings.skinEditor.autosaveDelayOptions.normal', 'settings.skinEditor.recentSkinsCount', 'type.skin'];
+const PORTUGUESE = [...NORMAL, 'badge.dev'];
+const SPANISH = [...NORMAL, 'settings.about.feedback.error'];
 // Words a language borrows from English unchanged.
 const LOANWORDS: Record<string, string[]> = {
-  de: ['navigation.skins'],
-  fr: ['navigation.skins'],
-  it: ['page.account'],
-  'pt-BR': ['navigation.skins'],
-  'pt-PT': ['navigation.skins'],
-  'es-MX': ['navigation.skins'],
-  'es-ES': ['navigation.skins'],
+  de: [
+    'navigation.skins',
+    'settings.tabs.installation',
+    'settings.installation.title',
+    'settings.tabs.updates',
+    'settings.tabs.cloud',
+    'settings.appearance.colorModeOptions.system',
+    'settings.skinEditor.gridStyleOptions.normal',
+    'settings.skinEditor.autosaveDelayOptions.normal',
+    'settings.skinEditor.previewBackgroundOptions.transparent',
+    'settings.about.version',
+    'type.skin',
+  ],
+  fr: [
+    'navigation.skins',
+    'settings.tabs.installation',
+    'settings.installation.title',
+    'settings.tabs.cloud',
+    'settings.appearance.accentOptions.violet',
+    'settings.skinEditor.defaultViewOptions.2d',
+    'settings.skinEditor.previewBackgroundOptions.transparent',
+    'settings.skinEditor.recentSkinsCount',
+    'settings.about.version',
+    'type.skin',
+    'badge.dev',
+  ],
+  it: ['page.account', 'settings.tabs.cloud', 'settings.cloud.accountTitle', 'settings.skinEditor.defaultViewOptions.2d', 'type.skin'],
+  id: ['settings.skinEditor.defaultViewOptions.3d', 'type.skin'],
+  'pt-BR': ['navigation.skins', ...PORTUGUESE],
+  'pt-PT': ['navigation.skins', ...PORTUGUESE],
+  'es-MX': ['navigation.skins', ...SPANISH],
+  'es-ES': ['navigation.skins', ...SPANISH],
 };
 
 function flatten(tree: TranslationTree, prefix = '', out = new Map<string, unknown>()) {

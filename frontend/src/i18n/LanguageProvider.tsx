@@ -52,9 +52,21 @@ export function LanguageProvider({ initialPreference, initialLanguage, systemLan
     if (next === preferenceRef.current) return { success: true, loadedLang: languageRef.current };
     setLoading(true);
     setError(null);
+    const previous = preferenceRef.current;
     try {
       const result = await applyLanguagePreference(next);
-      await window.api.setSetting('language', result.appliedPreference);
+      // A preference the back end did not store is not kept on screen either.
+      let stored: unknown;
+      try {
+        stored = await window.api.setSetting('language', result.appliedPreference);
+      } catch (caught) {
+        await applyLanguagePreference(previous);
+        throw caught;
+      }
+      if (stored === false) {
+        await applyLanguagePreference(previous);
+        throw new Error(i18n.t('settings.language.failedChange'));
+      }
       setPreference(result.appliedPreference);
       setLanguage(result.loadedLang);
       if (!result.success) setError(i18n.t('settings.language.fallbackMessage'));

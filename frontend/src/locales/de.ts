@@ -40,12 +40,298 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "Bitte lass die App einen Moment geöffnet."
+      },
+      "title": "Cloud-Sicherung",
+      "description": "Sichere deine Welten, Pakete und Skins in deinem eigenen Cloud-Speicher.",
+      "unavailableTitle": "Cloud-Sicherung ist nicht verfügbar",
+      "lastBackup": "Letzte Sicherung: {{date}}",
+      "health": {
+        "running": {
+          "title": "Sicherung nach {{provider}} läuft",
+          "desc": "Eine Sicherung läuft. Bitte lass die App geöffnet, bis sie fertig ist."
+        },
+        "reconnect": {
+          "title": "Verbinde {{provider}} erneut, um weiter zu sichern",
+          "desc": "Der Zugriff auf deinen {{provider}}-Speicher ist abgelaufen. Verbinde ihn erneut, um die Sicherungen fortzusetzen."
+        },
+        "notConnected": {
+          "title": "Kein Cloud-Speicher verbunden",
+          "desc": "Verbinde {{provider}}, um mit dem Sichern deiner Inhalte zu beginnen."
+        },
+        "off": {
+          "title": "Sicherungen sind ausgeschaltet",
+          "desc": "Deine Inhalte werden nicht gesichert. Schalte die Sicherungen ein, um sie zu schützen."
+        },
+        "quota": {
+          "title": "Dein {{provider}}-Speicher ist voll",
+          "desc": "Gib Speicherplatz frei oder sichere weniger Elemente, damit neue Sicherungen gespeichert werden können."
+        },
+        "restoreAvailable": {
+          "title": "Sicherungen in {{provider}} gefunden",
+          "desc": "Auf diesem Gerät gibt es noch keine Inhalte. Du kannst sie aus deinen Cloud-Sicherungen wiederherstellen."
+        },
+        "failing": {
+          "title": "Die letzte Sicherung wurde nicht abgeschlossen",
+          "desc": "Sie wird automatisch wiederholt. Prüfe die Verbindung und den freien Platz deines Speichers."
+        },
+        "firstBackup": {
+          "title": "Bereit für die erste Sicherung",
+          "desc": "Deine erste Sicherung läuft nach Zeitplan, oder starte sie jetzt."
+        },
+        "stale": {
+          "title": "Deine letzte Sicherung wird alt",
+          "desc": "Seit einer Weile wurde keine Sicherung erstellt. Starte jetzt eine, um geschützt zu bleiben."
+        },
+        "protected": {
+          "title": "Deine Inhalte sind geschützt",
+          "desc": "Die Sicherungen in {{provider}} sind aktuell."
+        }
       }
+    },
+    "accountTitle": "Konto",
+    "accountDesc": "Dein Konto hält Profile und Einstellungen auf all deinen Geräten auf demselben Stand.",
+    "accountUnavailableTitle": "Konten sind nicht verfügbar",
+    "signedInAs": "Angemeldet als {{name}}",
+    "notSignedIn": "Nicht angemeldet",
+    "manageAccount": "Konto verwalten",
+    "syncMetadataTitle": "Cloud-Synchronisierung (nur Metadaten)",
+    "syncUnavailableTitle": "Cloud-Synchronisierung ist nicht verfügbar",
+    "sync": "Cloud-Synchronisierung",
+    "syncDesc": "Synchronisiert Add-on-Profile und Paket-Metadaten automatisch mit deinem Cloud-Konto und lädt beim Start der App die neuesten Cloud-Daten.",
+    "signInToEnable": "Melde dich an, um diese Funktion zu nutzen.",
+    "statusOnline": "Cloud-Status: Online",
+    "statusDisabled": "Cloud-Status: Deaktiviert",
+    "uploading_one": "Lade {{count}} ausstehende Änderung hoch",
+    "uploading_other": "Lade {{count}} ausstehende Änderungen hoch",
+    "lastSynced": "Zuletzt synchronisiert: {{date}}",
+    "syncProfiles": "Add-on-Profile synchronisieren",
+    "syncProfilesDesc": "Sichert und synchronisiert deine Add-on-Profile in der Cloud.",
+    "syncPacks": "Pakete synchronisieren",
+    "syncPacksDesc": "Sichert und synchronisiert Paket-Metadaten in der Cloud (Add-ons, Ressourcenpakete und Verhaltenspakete).",
+    "syncFrequency": "Synchronisierungshäufigkeit",
+    "syncFrequencyDesc": "Wähle, wann die App deine Daten mit der Cloud abgleicht. Alle Intervalle synchronisieren auch beim Start der App.",
+    "syncTrigger": {
+      "onEachEdit": "Bei jeder Änderung",
+      "onStartupOnly": "Nur beim Start",
+      "every15m": "Alle 15 Minuten",
+      "every30m": "Alle 30 Minuten",
+      "every1h": "Jede Stunde",
+      "every2h": "Alle 2 Stunden"
+    },
+    "gate": {
+      "title": "Melde dich an, um die Cloud zu nutzen",
+      "description": "Melde dich bei deinem Tessaline-Konto an, um Add-on-Profile und Paket-Metadaten geräteübergreifend zu synchronisieren und Cloud-Sicherungen einzurichten.",
+      "signInButton": "Anmelden"
     }
   },
   "language": {
     "fallbackMessage": "Übersetzungsdatei nicht gefunden, Englisch wird verwendet",
-    "failedChange": "Sprache konnte nicht geändert werden"
+    "failedChange": "Sprache konnte nicht geändert werden",
+    "title": "Sprache",
+    "description": "Die Sprache der Oberfläche. Texte aus Paketen und Welten behalten ihre eigene Sprache.",
+    "systemOption": "Systemsprache",
+    "note": "Meldungen aus den Dateien des Spiels werden unverändert angezeigt."
+  },
+  "title": "Einstellungen",
+  "subtitle": "Richte Tessaline so ein, wie es dir gefällt",
+  "notAvailableInBuild": "Dieser Teil der Anwendung ist in dieser Version noch nicht verfügbar.",
+  "tabs": {
+    "appearance": "Darstellung",
+    "installation": "Installation",
+    "skinEditor": "Skin-Editor",
+    "updates": "Updates",
+    "cloud": "Cloud",
+    "directories": "Verzeichnisse",
+    "language": "Sprache",
+    "about": "Über"
+  },
+  "appearance": {
+    "title": "Darstellung",
+    "description": "Lege fest, wie die Oberfläche aussieht. Änderungen gelten sofort.",
+    "interfaceStyle": "Oberflächenstil",
+    "interfaceStyleDesc": "Das Gesamtbild der Anwendung.",
+    "workshop": "Werkstatt",
+    "classic": "Klassisch",
+    "bedrock": "Bedrock",
+    "accentColor": "Akzentfarbe",
+    "accentColorDesc": "Für Hervorhebungen, Schaltflächen und Auswahlen im aktuellen Stil.",
+    "accentOptions": {
+      "green": "Grün",
+      "brown": "Braun",
+      "blue": "Blau",
+      "red": "Rot",
+      "violet": "Violett"
+    },
+    "colorMode": "Farbmodus",
+    "colorModeDesc": "Dem System folgen oder immer dunkle oder helle Farben verwenden.",
+    "colorModeOptions": {
+      "system": "System",
+      "dark": "Dunkel",
+      "light": "Hell"
+    },
+    "interfaceSize": "Oberflächengröße",
+    "interfaceSizeDesc": "Macht Text und Bedienelemente kleiner oder größer.",
+    "interfaceSizeNames": {
+      "compact": "Kompakt",
+      "default": "Standard",
+      "comfortable": "Komfortabel"
+    },
+    "interfaceSizeReset": "Zurücksetzen",
+    "interfaceSizeError": "Die Oberflächengröße konnte nicht geändert werden.",
+    "emberCompanion": "Ember-Begleiter",
+    "emberCompanionDesc": "Zeigt die kleine Katze, die dir im Bedrock-Stil Gesellschaft leistet.",
+    "holidayDecorations": "Feiertagsdekoration",
+    "holidayDecorationsDesc": "Schnee und eine festliche Mütze während der Winterfeiertage."
+  },
+  "installation": {
+    "title": "Installation",
+    "description": "Was beim Installieren von Paketen, Add-ons und Welten geschieht.",
+    "moveSourceToTrash": {
+      "label": "Installierte Dateien in den Papierkorb verschieben",
+      "description": "Nach einer erfolgreichen Installation werden die Quelldateien in den Papierkorb verschoben."
+    },
+    "downgradeBehavior": "Ältere Versionen",
+    "downgradeBehaviorDesc": "Was geschehen soll, wenn eine Installation ein Paket durch eine ältere Version ersetzen würde.",
+    "downgradeBehaviorOptions": {
+      "ask": "Jedes Mal fragen",
+      "allow": "Immer erlauben"
+    },
+    "historyRetention": "Installationsprotokoll",
+    "historyRetentionDesc": "Wie viele Installationen das Protokoll auf der Installieren-Seite aufbewahrt.",
+    "historyRetentionOptions": {
+      "10": "10 Einträge",
+      "25": "25 Einträge",
+      "50": "50 Einträge",
+      "100": "100 Einträge",
+      "200": "200 Einträge"
+    },
+    "historyRetentionCustom": "{{count}} Einträge"
+  },
+  "skinEditor": {
+    "title": "Skin-Editor",
+    "description": "Voreinstellungen für den Skin-Editor auf der Skins-Seite.",
+    "canvasSection": "Zeichenfläche",
+    "editingSection": "Bearbeiten",
+    "recentSection": "Zuletzt verwendet",
+    "defaultView": "Standardansicht",
+    "defaultViewDesc": "Die Ansicht, in der sich der Editor öffnet.",
+    "defaultViewOptions": {
+      "2d": "Textur",
+      "3d": "Modell"
+    },
+    "showGrid": "Pixelraster",
+    "showGridDesc": "Zeigt das Raster auf der Textur, wenn sich der Editor öffnet.",
+    "gridColor": "Rasterfarbe",
+    "gridColorOptions": {
+      "white": "Weiß",
+      "black": "Schwarz"
+    },
+    "gridStyle": "Rasterstärke",
+    "gridStyleOptions": {
+      "subtle": "Dezent",
+      "normal": "Normal",
+      "strong": "Kräftig"
+    },
+    "canvasTheme": "Hintergrund der Zeichenfläche",
+    "canvasThemeDesc": "Das Schachbrettmuster hinter transparenten Pixeln.",
+    "canvasThemeOptions": {
+      "light": "Hell",
+      "dark": "Dunkel"
+    },
+    "previewBackground": "Vorschauhintergrund",
+    "previewBackgroundOptions": {
+      "transparent": "Transparent",
+      "dark": "Dunkel",
+      "light": "Hell"
+    },
+    "historyLimit": "Rückgängig-Verlauf",
+    "historyLimitDesc": "Wie viele Schritte du pro Skin rückgängig machen kannst.",
+    "historySteps": "{{count}} Schritte",
+    "autosaveDelay": "Automatisch speichern",
+    "autosaveDelayDesc": "Wie schnell deine Arbeit nach einer Änderung gespeichert wird.",
+    "autosaveDelayOptions": {
+      "fast": "Schnell",
+      "normal": "Normal",
+      "relaxed": "Gemächlich"
+    },
+    "recentSkinsLimit": "Letzte Skins",
+    "recentSkinsLimitDesc": "Wie viele zuletzt geöffnete Skins sich der Editor merkt.",
+    "recentSkinsCount": "{{count}} Skins",
+    "clearRecent": "Verlaufslisten leeren",
+    "clearRecentDesc": "Vergisst die zuletzt geöffneten Skins oder die zuletzt verwendeten Farben.",
+    "clearRecentSkins": "Skins leeren",
+    "clearRecentColors": "Farben leeren",
+    "recentSkinsCleared": "Letzte Skins geleert",
+    "recentColorsCleared": "Letzte Farben geleert",
+    "reset": "Voreinstellungen zurücksetzen",
+    "resetDesc": "Setzt jede Einstellung des Skin-Editors auf ihren Standardwert zurück.",
+    "resetButton": "Auf Standard zurücksetzen",
+    "resetDone": "Einstellungen des Skin-Editors zurückgesetzt",
+    "saveFailed": "Die Einstellung des Skin-Editors konnte nicht gespeichert werden. Bitte versuche es erneut."
+  },
+  "updates": {
+    "title": "Aktualisierungen",
+    "description": "Wie Tessaline sich selbst aktuell hält.",
+    "autoDownload": "Updates automatisch herunterladen",
+    "autoDownloadDesc": "Neue Versionen werden im Hintergrund geladen und installiert, wann du es möchtest.",
+    "autoDownloadOpts": {
+      "on": "Ein",
+      "off": "Aus"
+    }
+  },
+  "directories": {
+    "title": "Spielverzeichnisse",
+    "description": "Die Minecraft-Ordner, deren Pakete und Welten Tessaline anzeigt.",
+    "warning": "Ändere diese Ordner nur, wenn Minecraft seine Daten woanders ablegt. Inhalte in Ordnern, die nicht mehr aufgeführt sind, werden nicht angezeigt.",
+    "primary": "Primär",
+    "shared": "Gemeinsam",
+    "profile": "Profil",
+    "loading": "Verzeichnisse werden geladen...",
+    "none": "Kein Spielordner gefunden.",
+    "open": "Ordner öffnen",
+    "change": "Ändern",
+    "chooseFolder": "Ordner auswählen",
+    "remove": "Entfernen",
+    "removeNamed": "{{path}} entfernen",
+    "addFolders": "Ordner hinzufügen",
+    "resetToDefault": "Auf Standard zurücksetzen",
+    "unavailableTitle": "Spielordner sind nicht verfügbar"
+  },
+  "about": {
+    "title": "Über",
+    "version": "Version {{version}}",
+    "description": "Tessaline verwaltet die Pakete, Add-ons, Welten und Skins von Minecraft: Bedrock Edition auf diesem Computer.",
+    "changelog": "Änderungsprotokoll",
+    "community": "Gemeinschaft",
+    "legal": "Rechtliches",
+    "read": "Lesen",
+    "feedback": {
+      "title": "Feedback geben",
+      "description": "Sag uns, was gut funktioniert und was besser sein könnte. Es dauert weniger als eine Minute.",
+      "openButton": "Feedback senden",
+      "formTitle": "Teile dein Feedback",
+      "formDescription": "Bewerte deine Erfahrung und füge optional einen Kommentar hinzu.",
+      "ratingPrompt": "Wie würdest du Tessaline bewerten?",
+      "starLabel_one": "{{count}} Stern",
+      "starLabel_other": "{{count}} Sterne",
+      "commentLabel": "Weitere Anmerkungen (optional)",
+      "commentPlaceholder": "Was dir gefallen hat, was nicht, oder was du dir als Nächstes wünschst...",
+      "counter": "{{count}} / 1200",
+      "submit": "Feedback absenden",
+      "chooseRating": "Bitte wähle vor dem Absenden eine Sternebewertung.",
+      "thanks": "Danke für dein Feedback!",
+      "error": "Fehler: {{error}}"
+    },
+    "discord": "Discord-Community",
+    "discordDesc": "Komm auf unseren Community-Server, um Kreationen zu teilen, Hilfe zu bekommen und über neue Funktionen informiert zu bleiben.",
+    "joinDiscord": "Discord beitreten",
+    "kofi": "Das Projekt unterstützen",
+    "kofiDesc": "Tessaline entsteht in der Freizeit. Eine kleine Spende hilft, es am Laufen zu halten.",
+    "supportButton": "Spenden",
+    "privacyPolicy": "Datenschutzerklärung",
+    "privacyPolicyDesc": "Was Tessaline speichert und sendet, und warum.",
+    "terms": "Nutzungsbedingungen",
+    "termsDesc": "Die Bedingungen für die Nutzung von Tessaline und seinen Online-Diensten."
   }
 } satisfies TranslationTree;
 
@@ -53,7 +339,12 @@ export const common = {
   "loading": "Wird geladen...",
   "cancel": "Abbrechen",
   "selectAll": "Alle auswählen",
-  "deselectAll": "Auswahl aufheben"
+  "deselectAll": "Auswahl aufheben",
+  "close": "Schließen",
+  "saving": "Wird gespeichert...",
+  "enabled": "Aktiviert",
+  "disabled": "Deaktiviert",
+  "signIn": "Anmelden"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +353,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "Benachrichtigung schließen"
+  "dismiss": "Benachrichtigung schließen",
+  "failedScanAddons": "Add-ons konnten nicht gescannt werden: {{error}}",
+  "failedScanWorlds": "Welten konnten nicht gescannt werden: {{error}}",
+  "failedStartProviderSignIn": "Die Anmeldung beim Anbieter konnte nicht gestartet werden.",
+  "continueSignInBrowser": "Setze die Anmeldung bei {{provider}} in deinem Browser fort.",
+  "couldNotStartRestoreOnboarding": "Die Wiederherstellung konnte nicht gestartet werden: {{error}}",
+  "byosBackupFailedTitle": "Cloud-Sicherung fehlgeschlagen",
+  "byosBackupFailedReauth": "Deine Verbindung zu {{provider}} ist abgelaufen, daher lief die geplante Sicherung nicht. Verbinde dich erneut, damit deine Inhalte geschützt bleiben.",
+  "byosBackupFailedQuota": "Dein {{provider}}-Speicher ist voll, daher konnte die geplante Sicherung nicht gespeichert werden. Gib Speicherplatz frei oder ändere, was gesichert wird.",
+  "byosBackupFailedGeneric": "Eine geplante Sicherung ist fehlgeschlagen: {{message}} Wir versuchen es automatisch erneut. Details unter Einstellungen → Cloud.",
+  "byosBackupFailedAction": "Sicherungseinstellungen öffnen",
+  "cloudSyncEnabled": "Die Cloud-Synchronisierung ist jetzt aktiviert.",
+  "controlSyncSettings": "Synchronisierung einstellen",
+  "cloudSyncReminderDesc": "Synchronisiere deine Add-on-Profile und Paket-Metadaten automatisch zwischen deinen Geräten.",
+  "failedLoadSettings": "Einstellungen konnten nicht geladen werden: {{error}}",
+  "failedLoadPaths": "Spielordner konnten nicht geladen werden: {{error}}",
+  "failedOpenDialog": "Die Ordnerauswahl konnte nicht geöffnet werden: {{error}}",
+  "settingSaveFailed": "Die Einstellung konnte nicht gespeichert werden, der vorherige Wert gilt wieder.",
+  "settingSaveFailedWithError": "Die Einstellung konnte nicht gespeichert werden: {{error}}",
+  "themeSwitched": "Gewechselt zu {{variant}}",
+  "accentSwitched": "Akzentfarbe auf {{accent}} gesetzt",
+  "languageChanged": "Sprache auf {{language}} geändert",
+  "directoryUpdated": "Spielordner aktualisiert",
+  "directoriesAdded": "Spielordner hinzugefügt: {{count}}",
+  "directoryAlreadyListed": "Dieser Ordner ist bereits in der Liste.",
+  "directoryRemoved": "Spielordner entfernt",
+  "pathsReset": "Spielordner auf den Standard zurückgesetzt",
+  "cloudSyncToggled": "Cloud-Synchronisierung {{status}}",
+  "cloudSyncDisabledAllOff": "Cloud-Synchronisierung deaktiviert: alle Kategorien sind ausgeschaltet",
+  "profileSyncToggled": "Synchronisierung der Add-on-Profile {{status}}",
+  "packSyncToggled": "Paket-Synchronisierung {{status}}",
+  "syncFrequencySet": "Häufigkeit der Cloud-Synchronisierung auf {{val}} gesetzt",
+  "genericError": "Etwas ist schiefgelaufen. Bitte versuche es erneut."
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "Änderungsprotokoll ansehen"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "Guten Morgen",
+  "afternoon": "Guten Tag",
+  "evening": "Guten Abend"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +405,46 @@ export const time = {
   "daysAgo": "vor {{count}} T."
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "Ressource",
+  "behavior": "Verhalten",
+  "skin": "Skin",
+  "world": "Welt"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "Add-ons",
+  "resourcePacks": "Ressourcenpakete",
+  "behaviorPacks": "Verhaltenspakete",
+  "worlds": "Welten"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "Add-on installieren",
+  "importMcaddon": ".mcaddon-Dateien importieren",
+  "settings": "Einstellungen",
+  "configurePaths": "Pfade & Design festlegen"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "Zuletzt geändert",
+  "viewAll": "Alle anzeigen",
+  "quickActions": "Schnellaktionen",
+  "storage": "Speicher",
+  "itemSummary": "Du hast {{count}} Elemente mit insgesamt {{size}}",
+  "byosAttention": "Deine Inhalte sind möglicherweise nicht gesichert, bis das behoben ist."
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "Noch keine Elemente",
+  "noItemsYetDesc": "Installiere Add-ons oder erstelle Welten, um sie hier zu sehen."
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "Minimieren",
   "maximize": "Maximieren",
-  "close": "Schließen"
+  "close": "Schließen",
+  "clickToViewDetails": "Klicken für Details"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +452,10 @@ export const page = {
   "notBuiltDesc": "Dieser Teil von Tessaline ist noch im Aufbau. Er erscheint in einer späteren Version hier.",
   "account": "Konto",
   "loadFailed": "Diese Seite konnte nicht geladen werden"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "ENTW"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +466,17 @@ export const modal = {
   "exitConfirmTitle": "Backup oder Wiederherstellung läuft",
   "exitConfirmBody": "Gerade läuft ein Cloud-Backup oder eine Wiederherstellung. Wenn du jetzt beendest, können Dateivorgänge abbrechen und unvollständige oder beschädigte Daten zurückbleiben. Möchtest du wirklich beenden?",
   "exitCancel": "Weiterlaufen lassen",
-  "exitForce": "Trotzdem beenden"
+  "exitForce": "Trotzdem beenden",
+  "restoreCloudBackupsTitle": "Stelle deine Cloud-Sicherungen auf diesem Gerät wieder her",
+  "restoreCloudBackupsBody1": "Wir haben vorhandene Sicherungseinstellungen für <strong>{{provider}}</strong> gefunden.",
+  "restoreCloudBackupsBody2": "Verbinde {{provider}}, um fortzufahren, dann öffnen wir das Wiederherstellungscenter...",
+  "remindMeLater": "Später erinnern",
+  "noNever": "Nein, niemals",
+  "openingSignIn": "{{provider}}-Anmeldung wird geöffnet...",
+  "restoreFrom": "Aus {{provider}} wiederherstellen",
+  "areYouSure": "Bist du sicher?",
+  "changeDirectoryWarning": "Das Ändern eines Spielordners ändert, welche Pakete und Welten Tessaline anzeigt und verwaltet. Fortfahren?",
+  "removeDirectoryWarning": "{{path}} nicht mehr scannen? Im Ordner wird nichts gelöscht."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +509,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

@@ -40,12 +40,300 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "Mantén la aplicación abierta un momento."
+      },
+      "title": "Copia de seguridad en la nube",
+      "description": "Guarda copias de tus mundos, paquetes y skins en tu propio almacenamiento en la nube.",
+      "unavailableTitle": "La copia de seguridad en la nube no está disponible",
+      "lastBackup": "Última copia: {{date}}",
+      "health": {
+        "running": {
+          "title": "Copiando a {{provider}}",
+          "desc": "Se está haciendo una copia de seguridad. Mantén la aplicación abierta hasta que termine."
+        },
+        "reconnect": {
+          "title": "Vuelve a conectar {{provider}} para seguir haciendo copias",
+          "desc": "El acceso a tu almacenamiento de {{provider}} ha caducado. Vuelve a conectarlo para reanudar las copias."
+        },
+        "notConnected": {
+          "title": "No hay almacenamiento en la nube conectado",
+          "desc": "Conecta {{provider}} para empezar a hacer copias de tu contenido."
+        },
+        "off": {
+          "title": "Las copias de seguridad están desactivadas",
+          "desc": "No se está haciendo copia de tu contenido. Activa las copias para protegerlo."
+        },
+        "quota": {
+          "title": "Tu almacenamiento de {{provider}} está lleno",
+          "desc": "Libera espacio o haz copia de menos elementos para que se puedan guardar copias nuevas."
+        },
+        "restoreAvailable": {
+          "title": "Copias encontradas en {{provider}}",
+          "desc": "Este dispositivo aún no tiene contenido. Puedes restaurarlo desde tus copias en la nube."
+        },
+        "failing": {
+          "title": "La última copia no terminó",
+          "desc": "Se reintentará automáticamente. Comprueba la conexión y el espacio libre de tu almacenamiento."
+        },
+        "firstBackup": {
+          "title": "Listo para la primera copia",
+          "desc": "Tu primera copia se hará según la programación, o iníciala ahora."
+        },
+        "stale": {
+          "title": "Tu última copia se está quedando antigua",
+          "desc": "Hace tiempo que no se hace ninguna copia. Haz una ahora para seguir protegido."
+        },
+        "protected": {
+          "title": "Tu contenido está protegido",
+          "desc": "Las copias en {{provider}} están al día."
+        }
       }
-    }
+    },
+    "accountTitle": "Cuenta",
+    "accountDesc": "Tu cuenta mantiene tus perfiles y ajustes iguales en todos tus dispositivos.",
+    "accountUnavailableTitle": "Las cuentas no están disponibles",
+    "signedInAs": "Sesión iniciada como {{name}}",
+    "notSignedIn": "Sin sesión iniciada",
+    "manageAccount": "Gestionar cuenta",
+    "syncMetadataTitle": "Sincronización en la nube (solo metadatos)",
+    "syncUnavailableTitle": "La sincronización en la nube no está disponible",
+    "sync": "Sincronización en la nube",
+    "syncDesc": "Sincroniza automáticamente los perfiles de complementos y los metadatos de los paquetes con tu cuenta en la nube, y descarga los datos más recientes al iniciar la aplicación.",
+    "signInToEnable": "Inicia sesión para activar esta función.",
+    "statusOnline": "Estado de la nube: en línea",
+    "statusDisabled": "Estado de la nube: desactivado",
+    "uploading_one": "Subiendo {{count}} cambio pendiente",
+    "uploading_other": "Subiendo {{count}} cambios pendientes",
+    "lastSynced": "Última sincronización: {{date}}",
+    "syncProfiles": "Sincronizar perfiles de complementos",
+    "syncProfilesDesc": "Guarda y sincroniza tus perfiles de complementos en la nube.",
+    "syncPacks": "Sincronizar paquetes",
+    "syncPacksDesc": "Guarda y sincroniza los metadatos de los paquetes en la nube (complementos, paquetes de recursos y paquetes de comportamiento).",
+    "syncFrequency": "Frecuencia de sincronización",
+    "syncFrequencyDesc": "Elige cuándo sincroniza la aplicación tus datos con la nube. Todas las opciones de intervalo sincronizan también al iniciar.",
+    "syncTrigger": {
+      "onEachEdit": "Con cada cambio",
+      "onStartupOnly": "Solo al iniciar",
+      "every15m": "Cada 15 minutos",
+      "every30m": "Cada 30 minutos",
+      "every1h": "Cada hora",
+      "every2h": "Cada 2 horas"
+    },
+    "gate": {
+      "title": "Inicia sesión para usar la nube",
+      "description": "Inicia sesión en tu cuenta de Tessaline para sincronizar perfiles de complementos y metadatos de paquetes entre dispositivos y para configurar copias de seguridad en la nube.",
+      "signInButton": "Iniciar sesión"
+    },
+    "uploading_many": "Subiendo {{count}} cambios pendientes"
   },
   "language": {
     "fallbackMessage": "No se ha encontrado el archivo de traducción, se usa el inglés",
-    "failedChange": "No se ha podido cambiar el idioma"
+    "failedChange": "No se ha podido cambiar el idioma",
+    "title": "Idioma",
+    "description": "El idioma de la interfaz. Los textos de los paquetes y mundos conservan su propio idioma.",
+    "systemOption": "Idioma del sistema",
+    "note": "Los mensajes que proceden de los archivos del juego se muestran tal cual."
+  },
+  "title": "Ajustes",
+  "subtitle": "Configura Tessaline a tu gusto",
+  "notAvailableInBuild": "Esta parte de la aplicación aún no está disponible en esta versión.",
+  "tabs": {
+    "appearance": "Apariencia",
+    "installation": "Instalación",
+    "skinEditor": "Editor de skins",
+    "updates": "Actualizaciones",
+    "cloud": "Nube",
+    "directories": "Carpetas",
+    "language": "Idioma",
+    "about": "Acerca de"
+  },
+  "appearance": {
+    "title": "Apariencia",
+    "description": "Elige cómo se ve la interfaz. Los cambios se aplican al momento.",
+    "interfaceStyle": "Estilo de la interfaz",
+    "interfaceStyleDesc": "El aspecto general de la aplicación.",
+    "workshop": "Taller",
+    "classic": "Clásico",
+    "bedrock": "Bedrock",
+    "accentColor": "Color de acento",
+    "accentColorDesc": "Se usa en resaltados, botones y selecciones del estilo actual.",
+    "accentOptions": {
+      "green": "Verde",
+      "brown": "Marrón",
+      "blue": "Azul",
+      "red": "Rojo",
+      "violet": "Violeta"
+    },
+    "colorMode": "Modo de color",
+    "colorModeDesc": "Seguir al sistema o usar siempre colores oscuros o claros.",
+    "colorModeOptions": {
+      "system": "Sistema",
+      "dark": "Oscuro",
+      "light": "Claro"
+    },
+    "interfaceSize": "Tamaño de la interfaz",
+    "interfaceSizeDesc": "Hace el texto y los controles más pequeños o más grandes.",
+    "interfaceSizeNames": {
+      "compact": "Compacto",
+      "default": "Predeterminado",
+      "comfortable": "Cómodo"
+    },
+    "interfaceSizeReset": "Restablecer",
+    "interfaceSizeError": "No se ha podido cambiar el tamaño de la interfaz.",
+    "emberCompanion": "Compañero Ember",
+    "emberCompanionDesc": "Muestra el gatito que te hace compañía en el estilo Bedrock.",
+    "holidayDecorations": "Decoración navideña",
+    "holidayDecorationsDesc": "Nieve y un gorro festivo durante las fiestas de invierno."
+  },
+  "installation": {
+    "title": "Instalación",
+    "description": "Qué ocurre al instalar paquetes, complementos y mundos.",
+    "moveSourceToTrash": {
+      "label": "Mover los archivos instalados a la papelera",
+      "description": "Tras una instalación correcta, los archivos de origen se mueven a la papelera."
+    },
+    "downgradeBehavior": "Versiones anteriores",
+    "downgradeBehaviorDesc": "Qué hacer cuando una instalación sustituiría un paquete por una versión más antigua.",
+    "downgradeBehaviorOptions": {
+      "ask": "Preguntar siempre",
+      "allow": "Permitir siempre"
+    },
+    "historyRetention": "Registro de instalaciones",
+    "historyRetentionDesc": "Cuántas instalaciones conserva el registro de la página Instalar.",
+    "historyRetentionOptions": {
+      "10": "10 entradas",
+      "25": "25 entradas",
+      "50": "50 entradas",
+      "100": "100 entradas",
+      "200": "200 entradas"
+    },
+    "historyRetentionCustom": "{{count}} entradas"
+  },
+  "skinEditor": {
+    "title": "Editor de skins",
+    "description": "Valores predeterminados del editor de skins de la página Skins.",
+    "canvasSection": "Lienzo",
+    "editingSection": "Edición",
+    "recentSection": "Elementos recientes",
+    "defaultView": "Vista predeterminada",
+    "defaultViewDesc": "La vista con la que se abre el editor.",
+    "defaultViewOptions": {
+      "2d": "Textura",
+      "3d": "Modelo"
+    },
+    "showGrid": "Cuadrícula de píxeles",
+    "showGridDesc": "Muestra la cuadrícula sobre la textura al abrir el editor.",
+    "gridColor": "Color de la cuadrícula",
+    "gridColorOptions": {
+      "white": "Blanco",
+      "black": "Negro"
+    },
+    "gridStyle": "Intensidad de la cuadrícula",
+    "gridStyleOptions": {
+      "subtle": "Suave",
+      "normal": "Normal",
+      "strong": "Intensa"
+    },
+    "canvasTheme": "Fondo del lienzo",
+    "canvasThemeDesc": "El tablero de ajedrez detrás de los píxeles transparentes.",
+    "canvasThemeOptions": {
+      "light": "Claro",
+      "dark": "Oscuro"
+    },
+    "previewBackground": "Fondo de la vista previa",
+    "previewBackgroundOptions": {
+      "transparent": "Transparente",
+      "dark": "Oscuro",
+      "light": "Claro"
+    },
+    "historyLimit": "Historial de deshacer",
+    "historyLimitDesc": "Cuántos pasos puedes deshacer en cada skin.",
+    "historySteps": "{{count}} pasos",
+    "autosaveDelay": "Guardado automático",
+    "autosaveDelayDesc": "Cuánto tarda en guardarse tu trabajo tras un cambio.",
+    "autosaveDelayOptions": {
+      "fast": "Rápido",
+      "normal": "Normal",
+      "relaxed": "Pausado"
+    },
+    "recentSkinsLimit": "Skins recientes",
+    "recentSkinsLimitDesc": "Cuántos skins abiertos recientemente recuerda el editor.",
+    "recentSkinsCount": "{{count}} skins",
+    "clearRecent": "Vaciar listas recientes",
+    "clearRecentDesc": "Olvida los skins abiertos o los colores usados recientemente.",
+    "clearRecentSkins": "Vaciar skins",
+    "clearRecentColors": "Vaciar colores",
+    "recentSkinsCleared": "Skins recientes vaciados",
+    "recentColorsCleared": "Colores recientes vaciados",
+    "reset": "Restablecer preferencias",
+    "resetDesc": "Devuelve cada preferencia del editor de skins a su valor predeterminado.",
+    "resetButton": "Restablecer valores predeterminados",
+    "resetDone": "Preferencias del editor de skins restablecidas",
+    "saveFailed": "No se ha podido guardar el ajuste del editor de skins. Inténtalo de nuevo."
+  },
+  "updates": {
+    "title": "Actualizaciones",
+    "description": "Cómo se mantiene Tessaline al día.",
+    "autoDownload": "Descargar actualizaciones automáticamente",
+    "autoDownloadDesc": "Las versiones nuevas se descargan en segundo plano y se instalan cuando tú quieras.",
+    "autoDownloadOpts": {
+      "on": "Activado",
+      "off": "Desactivado"
+    }
+  },
+  "directories": {
+    "title": "Carpetas del juego",
+    "description": "Las carpetas de Minecraft cuyos paquetes y mundos muestra Tessaline.",
+    "warning": "Cambia estas carpetas solo si Minecraft guarda sus datos en otro lugar. El contenido de las carpetas que ya no aparezcan no se mostrará.",
+    "primary": "Principal",
+    "shared": "Compartida",
+    "profile": "Perfil",
+    "loading": "Cargando carpetas...",
+    "none": "No se ha encontrado ninguna carpeta del juego.",
+    "open": "Abrir carpeta",
+    "change": "Cambiar",
+    "chooseFolder": "Elegir carpeta",
+    "remove": "Quitar",
+    "removeNamed": "Quitar {{path}}",
+    "addFolders": "Añadir carpetas",
+    "resetToDefault": "Restablecer predeterminadas",
+    "unavailableTitle": "Las carpetas del juego no están disponibles"
+  },
+  "about": {
+    "title": "Acerca de",
+    "version": "Versión {{version}}",
+    "description": "Tessaline gestiona los paquetes, complementos, mundos y skins de Minecraft: Bedrock Edition en este ordenador.",
+    "changelog": "Novedades",
+    "community": "Comunidad",
+    "legal": "Información legal",
+    "read": "Leer",
+    "feedback": {
+      "title": "Enviar comentarios",
+      "description": "Cuéntanos qué funciona bien y qué podría mejorar. Lleva menos de un minuto.",
+      "openButton": "Enviar comentarios",
+      "formTitle": "Comparte tu opinión",
+      "formDescription": "Valora tu experiencia y añade un comentario si quieres.",
+      "ratingPrompt": "¿Cómo valorarías Tessaline?",
+      "starLabel_one": "{{count}} estrella",
+      "starLabel_other": "{{count}} estrellas",
+      "commentLabel": "Comentarios adicionales (opcional)",
+      "commentPlaceholder": "Lo que te ha gustado, lo que no o lo que te gustaría ver después...",
+      "counter": "{{count}} / 1200",
+      "submit": "Enviar opinión",
+      "chooseRating": "Elige una valoración con estrellas antes de enviar.",
+      "thanks": "¡Gracias por tu opinión!",
+      "error": "Error: {{error}}",
+      "starLabel_many": "{{count}} estrellas"
+    },
+    "discord": "Comunidad de Discord",
+    "discordDesc": "Únete a nuestro servidor para compartir creaciones, recibir ayuda y estar al tanto de las novedades.",
+    "joinDiscord": "Unirse a Discord",
+    "kofi": "Apoya el proyecto",
+    "kofiDesc": "Tessaline se hace en el tiempo libre. Una pequeña donación ayuda a mantenerlo.",
+    "supportButton": "Donar",
+    "privacyPolicy": "Política de privacidad",
+    "privacyPolicyDesc": "Qué guarda y envía Tessaline, y por qué.",
+    "terms": "Condiciones del servicio",
+    "termsDesc": "Las condiciones de uso de Tessaline y de sus servicios en línea."
   }
 } satisfies TranslationTree;
 
@@ -53,7 +341,12 @@ export const common = {
   "loading": "Cargando...",
   "cancel": "Cancelar",
   "selectAll": "Seleccionar todo",
-  "deselectAll": "Deseleccionar todo"
+  "deselectAll": "Deseleccionar todo",
+  "close": "Cerrar",
+  "saving": "Guardando...",
+  "enabled": "Activado",
+  "disabled": "Desactivado",
+  "signIn": "Iniciar sesión"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +355,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "Cerrar notificación"
+  "dismiss": "Cerrar notificación",
+  "failedScanAddons": "No se han podido analizar los complementos: {{error}}",
+  "failedScanWorlds": "No se han podido analizar los mundos: {{error}}",
+  "failedStartProviderSignIn": "No se ha podido iniciar sesión con el proveedor.",
+  "continueSignInBrowser": "Continúa el inicio de sesión con {{provider}} en tu navegador.",
+  "couldNotStartRestoreOnboarding": "No se ha podido iniciar la restauración: {{error}}",
+  "byosBackupFailedTitle": "Falló la copia de seguridad en la nube",
+  "byosBackupFailedReauth": "Tu conexión con {{provider}} caducó, así que la copia programada no se hizo. Vuelve a conectarte para mantener tu contenido protegido.",
+  "byosBackupFailedQuota": "Tu almacenamiento de {{provider}} está lleno, así que no se pudo guardar la copia programada. Libera espacio o ajusta lo que se copia.",
+  "byosBackupFailedGeneric": "Falló una copia programada: {{message}} Lo reintentaremos automáticamente. Abre Ajustes → Nube para ver los detalles.",
+  "byosBackupFailedAction": "Abrir ajustes de copia de seguridad",
+  "cloudSyncEnabled": "La sincronización en la nube ya está activada.",
+  "controlSyncSettings": "Ajustar la sincronización",
+  "cloudSyncReminderDesc": "Sincroniza automáticamente tus perfiles de complementos y los metadatos de paquetes entre dispositivos.",
+  "failedLoadSettings": "No se han podido cargar los ajustes: {{error}}",
+  "failedLoadPaths": "No se han podido cargar las carpetas del juego: {{error}}",
+  "failedOpenDialog": "No se ha podido abrir el selector de carpetas: {{error}}",
+  "settingSaveFailed": "No se ha podido guardar el ajuste; se ha recuperado el valor anterior.",
+  "settingSaveFailedWithError": "No se ha podido guardar el ajuste: {{error}}",
+  "themeSwitched": "Cambiado a {{variant}}",
+  "accentSwitched": "Color de acento: {{accent}}",
+  "languageChanged": "Idioma cambiado a {{language}}",
+  "directoryUpdated": "Carpeta del juego actualizada",
+  "directoriesAdded": "Carpetas del juego añadidas: {{count}}",
+  "directoryAlreadyListed": "Esa carpeta ya está en la lista.",
+  "directoryRemoved": "Carpeta del juego quitada",
+  "pathsReset": "Carpetas del juego restablecidas",
+  "cloudSyncToggled": "Sincronización en la nube: {{status}}",
+  "cloudSyncDisabledAllOff": "Sincronización en la nube desactivada: todas las categorías están apagadas",
+  "profileSyncToggled": "Sincronización de perfiles de complementos: {{status}}",
+  "packSyncToggled": "Sincronización de paquetes: {{status}}",
+  "syncFrequencySet": "Frecuencia de sincronización en la nube: {{val}}",
+  "genericError": "Algo ha salido mal. Inténtalo de nuevo."
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "Ver novedades"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "Buenos días",
+  "afternoon": "Buenas tardes",
+  "evening": "Buenas noches"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +407,46 @@ export const time = {
   "daysAgo": "hace {{count}} d"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "Recurso",
+  "behavior": "Comportamiento",
+  "skin": "Skin",
+  "world": "Mundo"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "Complementos",
+  "resourcePacks": "Paquetes de recursos",
+  "behaviorPacks": "Paquetes de comportamiento",
+  "worlds": "Mundos"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "Instalar complemento",
+  "importMcaddon": "Importar archivos .mcaddon",
+  "settings": "Ajustes",
+  "configurePaths": "Rutas y tema"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "Modificado recientemente",
+  "viewAll": "Ver todo",
+  "quickActions": "Acciones rápidas",
+  "storage": "Almacenamiento",
+  "itemSummary": "Tienes {{count}} elementos que suman {{size}}",
+  "byosAttention": "Puede que tu contenido no se esté copiando hasta que esto se solucione."
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "Aún no hay elementos",
+  "noItemsYetDesc": "Instala complementos o crea mundos para verlos aquí."
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "Minimizar",
   "maximize": "Maximizar",
-  "close": "Cerrar"
+  "close": "Cerrar",
+  "clickToViewDetails": "Haz clic para ver los detalles"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +454,10 @@ export const page = {
   "notBuiltDesc": "Esta parte de Tessaline sigue en construcción. Aparecerá aquí en una versión futura.",
   "account": "Cuenta",
   "loadFailed": "No se ha podido cargar esta página"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "DESARR."
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +468,17 @@ export const modal = {
   "exitConfirmTitle": "Copia de seguridad o restauración en curso",
   "exitConfirmBody": "Hay una copia de seguridad o una restauración en la nube en curso. Salir ahora puede interrumpir operaciones con archivos y dejar datos incompletos o dañados. ¿Seguro que quieres salir?",
   "exitCancel": "Seguir ejecutando",
-  "exitForce": "Salir de todos modos"
+  "exitForce": "Salir de todos modos",
+  "restoreCloudBackupsTitle": "Restaura tus copias de la nube en este dispositivo",
+  "restoreCloudBackupsBody1": "Hemos encontrado ajustes de copia de seguridad para <strong>{{provider}}</strong>.",
+  "restoreCloudBackupsBody2": "Conecta {{provider}} para continuar y después abriremos el centro de recuperación...",
+  "remindMeLater": "Recordármelo más tarde",
+  "noNever": "No, nunca",
+  "openingSignIn": "Abriendo el inicio de sesión de {{provider}}...",
+  "restoreFrom": "Restaurar desde {{provider}}",
+  "areYouSure": "¿Estás seguro?",
+  "changeDirectoryWarning": "Cambiar una carpeta del juego cambia los paquetes y mundos que Tessaline muestra y gestiona. ¿Continuar?",
+  "removeDirectoryWarning": "¿Dejar de analizar {{path}}? No se borra nada de la carpeta."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +511,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

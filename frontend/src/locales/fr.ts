@@ -40,12 +40,300 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "Veuillez garder l’application ouverte un instant."
+      },
+      "title": "Sauvegarde cloud",
+      "description": "Sauvegardez vos mondes, packs et skins dans votre propre stockage cloud.",
+      "unavailableTitle": "La sauvegarde cloud n'est pas disponible",
+      "lastBackup": "Dernière sauvegarde : {{date}}",
+      "health": {
+        "running": {
+          "title": "Sauvegarde vers {{provider}} en cours",
+          "desc": "Une sauvegarde est en cours. Gardez l'application ouverte jusqu'à la fin."
+        },
+        "reconnect": {
+          "title": "Reconnectez {{provider}} pour continuer les sauvegardes",
+          "desc": "L'accès à votre stockage {{provider}} a expiré. Reconnectez-le pour reprendre les sauvegardes."
+        },
+        "notConnected": {
+          "title": "Aucun stockage cloud connecté",
+          "desc": "Connectez {{provider}} pour commencer à sauvegarder votre contenu."
+        },
+        "off": {
+          "title": "Les sauvegardes sont désactivées",
+          "desc": "Votre contenu n'est pas sauvegardé. Activez les sauvegardes pour le protéger."
+        },
+        "quota": {
+          "title": "Votre stockage {{provider}} est plein",
+          "desc": "Libérez de l'espace ou sauvegardez moins d'éléments pour que les nouvelles sauvegardes puissent être enregistrées."
+        },
+        "restoreAvailable": {
+          "title": "Sauvegardes trouvées dans {{provider}}",
+          "desc": "Cet appareil n'a pas encore de contenu. Vous pouvez le restaurer depuis vos sauvegardes cloud."
+        },
+        "failing": {
+          "title": "La dernière sauvegarde n'a pas abouti",
+          "desc": "Elle sera relancée automatiquement. Vérifiez la connexion et l'espace libre de votre stockage."
+        },
+        "firstBackup": {
+          "title": "Prêt pour la première sauvegarde",
+          "desc": "Votre première sauvegarde s'exécute selon le calendrier, ou lancez-la maintenant."
+        },
+        "stale": {
+          "title": "Votre dernière sauvegarde date un peu",
+          "desc": "Aucune sauvegarde n'a été faite depuis un moment. Lancez-en une maintenant pour rester protégé."
+        },
+        "protected": {
+          "title": "Votre contenu est protégé",
+          "desc": "Les sauvegardes vers {{provider}} sont à jour."
+        }
       }
-    }
+    },
+    "accountTitle": "Compte",
+    "accountDesc": "Votre compte garde vos profils et vos réglages identiques sur tous vos appareils.",
+    "accountUnavailableTitle": "Les comptes ne sont pas disponibles",
+    "signedInAs": "Connecté en tant que {{name}}",
+    "notSignedIn": "Non connecté",
+    "manageAccount": "Gérer le compte",
+    "syncMetadataTitle": "Synchronisation cloud (métadonnées uniquement)",
+    "syncUnavailableTitle": "La synchronisation cloud n'est pas disponible",
+    "sync": "Synchronisation cloud",
+    "syncDesc": "Synchronise automatiquement les profils d'add-ons et les métadonnées des packs avec votre compte cloud, et récupère les dernières données au démarrage de l'application.",
+    "signInToEnable": "Connectez-vous pour activer cette fonction.",
+    "statusOnline": "État du cloud : en ligne",
+    "statusDisabled": "État du cloud : désactivé",
+    "uploading_one": "Envoi de {{count}} modification en attente",
+    "uploading_other": "Envoi de {{count}} modifications en attente",
+    "lastSynced": "Dernière synchronisation : {{date}}",
+    "syncProfiles": "Synchroniser les profils d'add-ons",
+    "syncProfilesDesc": "Sauvegarde et synchronise vos profils d'add-ons dans le cloud.",
+    "syncPacks": "Synchroniser les packs",
+    "syncPacksDesc": "Sauvegarde et synchronise les métadonnées des packs dans le cloud (add-ons, packs de ressources et packs de comportement).",
+    "syncFrequency": "Fréquence de synchronisation",
+    "syncFrequencyDesc": "Choisissez quand l'application synchronise vos données avec le cloud. Toutes les options d'intervalle synchronisent aussi au démarrage.",
+    "syncTrigger": {
+      "onEachEdit": "À chaque modification",
+      "onStartupOnly": "Au démarrage uniquement",
+      "every15m": "Toutes les 15 minutes",
+      "every30m": "Toutes les 30 minutes",
+      "every1h": "Toutes les heures",
+      "every2h": "Toutes les 2 heures"
+    },
+    "gate": {
+      "title": "Connectez-vous pour utiliser le cloud",
+      "description": "Connectez-vous à votre compte Tessaline pour synchroniser les profils d'add-ons et les métadonnées des packs entre vos appareils et pour configurer les sauvegardes cloud.",
+      "signInButton": "Se connecter"
+    },
+    "uploading_many": "Envoi de {{count}} modifications en attente"
   },
   "language": {
     "fallbackMessage": "Fichier de traduction introuvable, l’anglais est utilisé à la place",
-    "failedChange": "Impossible de changer de langue"
+    "failedChange": "Impossible de changer de langue",
+    "title": "Langue",
+    "description": "La langue de l'interface. Les textes des packs et des mondes gardent leur propre langue.",
+    "systemOption": "Langue du système",
+    "note": "Les messages issus des fichiers du jeu sont affichés tels quels."
+  },
+  "title": "Paramètres",
+  "subtitle": "Configurez Tessaline à votre goût",
+  "notAvailableInBuild": "Cette partie de l'application n'est pas encore disponible dans cette version.",
+  "tabs": {
+    "appearance": "Apparence",
+    "installation": "Installation",
+    "skinEditor": "Éditeur de skins",
+    "updates": "Mises à jour",
+    "cloud": "Cloud",
+    "directories": "Dossiers",
+    "language": "Langue",
+    "about": "À propos"
+  },
+  "appearance": {
+    "title": "Apparence",
+    "description": "Choisissez l'aspect de l'interface. Les changements s'appliquent immédiatement.",
+    "interfaceStyle": "Style de l'interface",
+    "interfaceStyleDesc": "L'aspect général de l'application.",
+    "workshop": "Atelier",
+    "classic": "Classique",
+    "bedrock": "Bedrock",
+    "accentColor": "Couleur d'accent",
+    "accentColorDesc": "Utilisée pour les mises en évidence, les boutons et les sélections du style actuel.",
+    "accentOptions": {
+      "green": "Vert",
+      "brown": "Marron",
+      "blue": "Bleu",
+      "red": "Rouge",
+      "violet": "Violet"
+    },
+    "colorMode": "Mode de couleur",
+    "colorModeDesc": "Suivre le système, ou toujours utiliser des couleurs sombres ou claires.",
+    "colorModeOptions": {
+      "system": "Système",
+      "dark": "Sombre",
+      "light": "Clair"
+    },
+    "interfaceSize": "Taille de l'interface",
+    "interfaceSizeDesc": "Rend le texte et les commandes plus petits ou plus grands.",
+    "interfaceSizeNames": {
+      "compact": "Compacte",
+      "default": "Par défaut",
+      "comfortable": "Confortable"
+    },
+    "interfaceSizeReset": "Réinitialiser",
+    "interfaceSizeError": "La taille de l'interface n'a pas pu être modifiée.",
+    "emberCompanion": "Compagnon Ember",
+    "emberCompanionDesc": "Affiche le petit chat qui vous tient compagnie dans le style Bedrock.",
+    "holidayDecorations": "Décorations de fêtes",
+    "holidayDecorationsDesc": "De la neige et un bonnet festif pendant les fêtes de fin d'année."
+  },
+  "installation": {
+    "title": "Installation",
+    "description": "Ce qui se passe lorsque vous installez des packs, des add-ons et des mondes.",
+    "moveSourceToTrash": {
+      "label": "Placer les fichiers installés dans la corbeille",
+      "description": "Après une installation réussie, les fichiers d'origine sont placés dans la corbeille."
+    },
+    "downgradeBehavior": "Versions antérieures",
+    "downgradeBehaviorDesc": "Que faire lorsqu'une installation remplacerait un pack par une version plus ancienne.",
+    "downgradeBehaviorOptions": {
+      "ask": "Demander à chaque fois",
+      "allow": "Toujours autoriser"
+    },
+    "historyRetention": "Journal d'installation",
+    "historyRetentionDesc": "Nombre d'installations conservées dans le journal de la page Installer.",
+    "historyRetentionOptions": {
+      "10": "10 entrées",
+      "25": "25 entrées",
+      "50": "50 entrées",
+      "100": "100 entrées",
+      "200": "200 entrées"
+    },
+    "historyRetentionCustom": "{{count}} entrées"
+  },
+  "skinEditor": {
+    "title": "Éditeur de skins",
+    "description": "Réglages par défaut de l'éditeur de skins de la page Skins.",
+    "canvasSection": "Toile",
+    "editingSection": "Édition",
+    "recentSection": "Éléments récents",
+    "defaultView": "Vue par défaut",
+    "defaultViewDesc": "La vue dans laquelle l'éditeur s'ouvre.",
+    "defaultViewOptions": {
+      "2d": "Texture",
+      "3d": "Modèle"
+    },
+    "showGrid": "Grille de pixels",
+    "showGridDesc": "Affiche la grille sur la texture à l'ouverture de l'éditeur.",
+    "gridColor": "Couleur de la grille",
+    "gridColorOptions": {
+      "white": "Blanc",
+      "black": "Noir"
+    },
+    "gridStyle": "Intensité de la grille",
+    "gridStyleOptions": {
+      "subtle": "Discrète",
+      "normal": "Normale",
+      "strong": "Marquée"
+    },
+    "canvasTheme": "Fond de la toile",
+    "canvasThemeDesc": "Le damier derrière les pixels transparents.",
+    "canvasThemeOptions": {
+      "light": "Clair",
+      "dark": "Sombre"
+    },
+    "previewBackground": "Fond de l'aperçu",
+    "previewBackgroundOptions": {
+      "transparent": "Transparent",
+      "dark": "Sombre",
+      "light": "Clair"
+    },
+    "historyLimit": "Historique d'annulation",
+    "historyLimitDesc": "Nombre d'étapes que vous pouvez annuler pour chaque skin.",
+    "historySteps": "{{count}} étapes",
+    "autosaveDelay": "Sauvegarde automatique",
+    "autosaveDelayDesc": "Délai avant l'enregistrement de votre travail après une modification.",
+    "autosaveDelayOptions": {
+      "fast": "Rapide",
+      "normal": "Normale",
+      "relaxed": "Détendue"
+    },
+    "recentSkinsLimit": "Skins récents",
+    "recentSkinsLimitDesc": "Nombre de skins ouverts récemment dont l'éditeur se souvient.",
+    "recentSkinsCount": "{{count}} skins",
+    "clearRecent": "Vider les listes récentes",
+    "clearRecentDesc": "Oublie les skins ouverts récemment ou les couleurs utilisées récemment.",
+    "clearRecentSkins": "Vider les skins",
+    "clearRecentColors": "Vider les couleurs",
+    "recentSkinsCleared": "Skins récents effacés",
+    "recentColorsCleared": "Couleurs récentes effacées",
+    "reset": "Réinitialiser les préférences",
+    "resetDesc": "Remet chaque préférence de l'éditeur de skins à sa valeur par défaut.",
+    "resetButton": "Rétablir les valeurs par défaut",
+    "resetDone": "Préférences de l'éditeur de skins réinitialisées",
+    "saveFailed": "Impossible d'enregistrer le réglage de l'éditeur de skins. Veuillez réessayer."
+  },
+  "updates": {
+    "title": "Mises à jour",
+    "description": "Comment Tessaline se tient à jour.",
+    "autoDownload": "Télécharger les mises à jour automatiquement",
+    "autoDownloadDesc": "Les nouvelles versions sont téléchargées en arrière-plan et installées quand vous le décidez.",
+    "autoDownloadOpts": {
+      "on": "Activé",
+      "off": "Désactivé"
+    }
+  },
+  "directories": {
+    "title": "Dossiers du jeu",
+    "description": "Les dossiers Minecraft dont Tessaline affiche les packs et les mondes.",
+    "warning": "Ne modifiez ces dossiers que si Minecraft enregistre ses données ailleurs. Le contenu des dossiers qui ne sont plus listés ne sera pas affiché.",
+    "primary": "Principal",
+    "shared": "Partagé",
+    "profile": "Profil",
+    "loading": "Chargement des dossiers...",
+    "none": "Aucun dossier de jeu trouvé.",
+    "open": "Ouvrir le dossier",
+    "change": "Modifier",
+    "chooseFolder": "Choisir un dossier",
+    "remove": "Retirer",
+    "removeNamed": "Retirer {{path}}",
+    "addFolders": "Ajouter des dossiers",
+    "resetToDefault": "Rétablir la valeur par défaut",
+    "unavailableTitle": "Les dossiers du jeu ne sont pas disponibles"
+  },
+  "about": {
+    "title": "À propos",
+    "version": "Version {{version}}",
+    "description": "Tessaline gère les packs, add-ons, mondes et skins de Minecraft: Bedrock Edition sur cet ordinateur.",
+    "changelog": "Notes de version",
+    "community": "Communauté",
+    "legal": "Mentions légales",
+    "read": "Lire",
+    "feedback": {
+      "title": "Donner votre avis",
+      "description": "Dites-nous ce qui fonctionne bien et ce qui pourrait être amélioré. Cela prend moins d'une minute.",
+      "openButton": "Envoyer un avis",
+      "formTitle": "Partagez votre avis",
+      "formDescription": "Notez votre expérience et ajoutez un commentaire si vous le souhaitez.",
+      "ratingPrompt": "Quelle note donneriez-vous à Tessaline ?",
+      "starLabel_one": "{{count}} étoile",
+      "starLabel_other": "{{count}} étoiles",
+      "commentLabel": "Commentaires supplémentaires (facultatif)",
+      "commentPlaceholder": "Ce que vous avez aimé, moins aimé ou aimeriez voir ensuite...",
+      "counter": "{{count}} / 1200",
+      "submit": "Envoyer l'avis",
+      "chooseRating": "Veuillez choisir une note avant d'envoyer.",
+      "thanks": "Merci pour votre avis !",
+      "error": "Erreur : {{error}}",
+      "starLabel_many": "{{count}} étoiles"
+    },
+    "discord": "Communauté Discord",
+    "discordDesc": "Rejoignez notre serveur communautaire pour partager vos créations, obtenir de l'aide et suivre les nouveautés.",
+    "joinDiscord": "Rejoindre Discord",
+    "kofi": "Soutenir le projet",
+    "kofiDesc": "Tessaline est développé sur du temps libre. Un petit don aide à le faire vivre.",
+    "supportButton": "Faire un don",
+    "privacyPolicy": "Politique de confidentialité",
+    "privacyPolicyDesc": "Ce que Tessaline enregistre et envoie, et pourquoi.",
+    "terms": "Conditions d'utilisation",
+    "termsDesc": "Les conditions d'utilisation de Tessaline et de ses services en ligne."
   }
 } satisfies TranslationTree;
 
@@ -53,7 +341,12 @@ export const common = {
   "loading": "Chargement...",
   "cancel": "Annuler",
   "selectAll": "Tout sélectionner",
-  "deselectAll": "Tout désélectionner"
+  "deselectAll": "Tout désélectionner",
+  "close": "Fermer",
+  "saving": "Enregistrement...",
+  "enabled": "Activé",
+  "disabled": "Désactivé",
+  "signIn": "Se connecter"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +355,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "Fermer la notification"
+  "dismiss": "Fermer la notification",
+  "failedScanAddons": "Échec de l'analyse des add-ons : {{error}}",
+  "failedScanWorlds": "Échec de l'analyse des mondes : {{error}}",
+  "failedStartProviderSignIn": "Impossible de lancer la connexion au fournisseur.",
+  "continueSignInBrowser": "Poursuivez la connexion à {{provider}} dans votre navigateur.",
+  "couldNotStartRestoreOnboarding": "Impossible de lancer la restauration : {{error}}",
+  "byosBackupFailedTitle": "Échec de la sauvegarde cloud",
+  "byosBackupFailedReauth": "Votre connexion à {{provider}} a expiré, la sauvegarde planifiée n'a donc pas eu lieu. Reconnectez-vous pour garder votre contenu protégé.",
+  "byosBackupFailedQuota": "Votre stockage {{provider}} est plein, la sauvegarde planifiée n'a donc pas pu être enregistrée. Libérez de l'espace ou ajustez ce qui est sauvegardé.",
+  "byosBackupFailedGeneric": "Une sauvegarde planifiée a échoué : {{message}} Nous réessaierons automatiquement. Ouvrez Paramètres → Cloud pour plus de détails.",
+  "byosBackupFailedAction": "Ouvrir les réglages de sauvegarde",
+  "cloudSyncEnabled": "La synchronisation cloud est maintenant activée.",
+  "controlSyncSettings": "Gérer la synchronisation",
+  "cloudSyncReminderDesc": "Synchronisez automatiquement vos profils d'add-ons et les métadonnées des packs entre vos appareils.",
+  "failedLoadSettings": "Impossible de charger les paramètres : {{error}}",
+  "failedLoadPaths": "Impossible de charger les dossiers du jeu : {{error}}",
+  "failedOpenDialog": "Le sélecteur de dossier n'a pas pu s'ouvrir : {{error}}",
+  "settingSaveFailed": "Le réglage n'a pas pu être enregistré, la valeur précédente est rétablie.",
+  "settingSaveFailedWithError": "Le réglage n'a pas pu être enregistré : {{error}}",
+  "themeSwitched": "Passage à {{variant}}",
+  "accentSwitched": "Couleur d'accent définie sur {{accent}}",
+  "languageChanged": "Langue changée en {{language}}",
+  "directoryUpdated": "Dossier du jeu mis à jour",
+  "directoriesAdded": "Dossiers du jeu ajoutés : {{count}}",
+  "directoryAlreadyListed": "Ce dossier est déjà dans la liste.",
+  "directoryRemoved": "Dossier du jeu retiré",
+  "pathsReset": "Dossiers du jeu rétablis par défaut",
+  "cloudSyncToggled": "Synchronisation cloud : {{status}}",
+  "cloudSyncDisabledAllOff": "Synchronisation cloud désactivée : toutes les catégories sont désactivées",
+  "profileSyncToggled": "Synchronisation des profils d'add-ons : {{status}}",
+  "packSyncToggled": "Synchronisation des packs : {{status}}",
+  "syncFrequencySet": "Fréquence de synchronisation cloud réglée sur {{val}}",
+  "genericError": "Un problème est survenu. Veuillez réessayer."
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "Voir les notes de version"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "Bonjour",
+  "afternoon": "Bon après-midi",
+  "evening": "Bonsoir"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +407,46 @@ export const time = {
   "daysAgo": "il y a {{count}} j"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "Ressource",
+  "behavior": "Comportement",
+  "skin": "Skin",
+  "world": "Monde"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "Add-ons",
+  "resourcePacks": "Packs de ressources",
+  "behaviorPacks": "Packs de comportement",
+  "worlds": "Mondes"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "Installer un add-on",
+  "importMcaddon": "Importer des fichiers .mcaddon",
+  "settings": "Paramètres",
+  "configurePaths": "Chemins et thème"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "Modifiés récemment",
+  "viewAll": "Tout voir",
+  "quickActions": "Actions rapides",
+  "storage": "Stockage",
+  "itemSummary": "Vous avez {{count}} éléments pour un total de {{size}}",
+  "byosAttention": "Votre contenu n'est peut-être pas sauvegardé tant que ce problème n'est pas réglé."
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "Aucun élément pour l'instant",
+  "noItemsYetDesc": "Installez des add-ons ou créez des mondes pour les voir ici."
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "Réduire",
   "maximize": "Agrandir",
-  "close": "Fermer"
+  "close": "Fermer",
+  "clickToViewDetails": "Cliquer pour voir les détails"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +454,10 @@ export const page = {
   "notBuiltDesc": "Cette partie de Tessaline est encore en construction. Elle apparaîtra ici dans une prochaine version.",
   "account": "Compte",
   "loadFailed": "Impossible de charger cette page"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "DEV"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +468,17 @@ export const modal = {
   "exitConfirmTitle": "Sauvegarde ou restauration en cours",
   "exitConfirmBody": "Une sauvegarde ou une restauration cloud est en cours. Quitter maintenant peut interrompre des opérations sur les fichiers et laisser des données incomplètes ou corrompues. Voulez-vous vraiment quitter ?",
   "exitCancel": "Continuer",
-  "exitForce": "Quitter quand même"
+  "exitForce": "Quitter quand même",
+  "restoreCloudBackupsTitle": "Restaurez vos sauvegardes cloud sur cet appareil",
+  "restoreCloudBackupsBody1": "Nous avons trouvé des réglages de sauvegarde existants pour <strong>{{provider}}</strong>.",
+  "restoreCloudBackupsBody2": "Connectez {{provider}} pour continuer, puis nous ouvrirons le centre de récupération...",
+  "remindMeLater": "Me le rappeler plus tard",
+  "noNever": "Non, jamais",
+  "openingSignIn": "Ouverture de la connexion à {{provider}}...",
+  "restoreFrom": "Restaurer depuis {{provider}}",
+  "areYouSure": "Êtes-vous sûr ?",
+  "changeDirectoryWarning": "Changer un dossier du jeu modifie les packs et les mondes que Tessaline affiche et gère. Continuer ?",
+  "removeDirectoryWarning": "Ne plus analyser {{path}} ? Rien n'est supprimé dans le dossier."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +511,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

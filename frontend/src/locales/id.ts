@@ -40,12 +40,298 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "Harap biarkan aplikasi tetap terbuka sebentar."
+      },
+      "title": "Cadangan Awan",
+      "description": "Cadangkan dunia, paket, dan skin ke penyimpanan awanmu sendiri.",
+      "unavailableTitle": "Cadangan awan tidak tersedia",
+      "lastBackup": "Cadangan terakhir: {{date}}",
+      "health": {
+        "running": {
+          "title": "Mencadangkan ke {{provider}}",
+          "desc": "Pencadangan sedang berjalan. Biarkan aplikasi tetap terbuka sampai selesai."
+        },
+        "reconnect": {
+          "title": "Hubungkan ulang {{provider}} untuk melanjutkan pencadangan",
+          "desc": "Akses ke penyimpanan {{provider}} telah kedaluwarsa. Hubungkan ulang untuk melanjutkan pencadangan."
+        },
+        "notConnected": {
+          "title": "Belum ada penyimpanan awan yang terhubung",
+          "desc": "Hubungkan {{provider}} untuk mulai mencadangkan kontenmu."
+        },
+        "off": {
+          "title": "Pencadangan dimatikan",
+          "desc": "Kontenmu tidak dicadangkan. Nyalakan pencadangan untuk melindunginya."
+        },
+        "quota": {
+          "title": "Penyimpanan {{provider}} penuh",
+          "desc": "Kosongkan ruang atau cadangkan lebih sedikit item agar cadangan baru bisa disimpan."
+        },
+        "restoreAvailable": {
+          "title": "Cadangan ditemukan di {{provider}}",
+          "desc": "Perangkat ini belum punya konten. Kamu bisa memulihkannya dari cadangan awan."
+        },
+        "failing": {
+          "title": "Pencadangan terakhir tidak selesai",
+          "desc": "Akan dicoba lagi secara otomatis. Periksa koneksi dan ruang kosong penyimpananmu."
+        },
+        "firstBackup": {
+          "title": "Siap untuk cadangan pertama",
+          "desc": "Cadangan pertama berjalan sesuai jadwal, atau mulai sekarang."
+        },
+        "stale": {
+          "title": "Cadangan terakhirmu sudah lama",
+          "desc": "Sudah lama tidak ada cadangan. Jalankan sekarang agar tetap terlindungi."
+        },
+        "protected": {
+          "title": "Kontenmu terlindungi",
+          "desc": "Cadangan ke {{provider}} sudah terbaru."
+        }
       }
+    },
+    "accountTitle": "Akun",
+    "accountDesc": "Akunmu menjaga profil dan pengaturan tetap sama di semua perangkatmu.",
+    "accountUnavailableTitle": "Akun tidak tersedia",
+    "signedInAs": "Masuk sebagai {{name}}",
+    "notSignedIn": "Belum masuk",
+    "manageAccount": "Kelola akun",
+    "syncMetadataTitle": "Sinkronisasi Awan (Hanya Metadata)",
+    "syncUnavailableTitle": "Sinkronisasi awan tidak tersedia",
+    "sync": "Sinkronisasi Awan",
+    "syncDesc": "Sinkronkan profil add-on dan metadata paket ke akun awanmu secara otomatis, dan ambil data awan terbaru saat aplikasi dimulai.",
+    "signInToEnable": "Masuk untuk mengaktifkan fitur ini.",
+    "statusOnline": "Status Awan: Daring",
+    "statusDisabled": "Status Awan: Nonaktif",
+    "uploading_one": "Mengunggah {{count}} perubahan tertunda",
+    "uploading_other": "Mengunggah {{count}} perubahan tertunda",
+    "lastSynced": "Terakhir disinkronkan: {{date}}",
+    "syncProfiles": "Sinkronkan Profil Add-on",
+    "syncProfilesDesc": "Cadangkan dan sinkronkan profil add-on ke awan.",
+    "syncPacks": "Sinkronkan Paket",
+    "syncPacksDesc": "Cadangkan dan sinkronkan metadata paket ke awan (add-on, paket sumber daya, dan paket perilaku).",
+    "syncFrequency": "Frekuensi Sinkronisasi",
+    "syncFrequencyDesc": "Pilih kapan aplikasi menyinkronkan datamu dengan awan. Semua pilihan interval juga menyinkronkan saat aplikasi dimulai.",
+    "syncTrigger": {
+      "onEachEdit": "Setiap Kali Diubah",
+      "onStartupOnly": "Hanya Saat Dimulai",
+      "every15m": "Setiap 15 Menit",
+      "every30m": "Setiap 30 Menit",
+      "every1h": "Setiap 1 Jam",
+      "every2h": "Setiap 2 Jam"
+    },
+    "gate": {
+      "title": "Masuk untuk memakai Awan",
+      "description": "Masuk ke akun Tessaline untuk menyinkronkan profil add-on dan metadata paket antarperangkat serta menyiapkan cadangan awan.",
+      "signInButton": "Masuk"
     }
   },
   "language": {
     "fallbackMessage": "File terjemahan tidak ditemukan, memakai bahasa Inggris",
-    "failedChange": "Gagal mengganti bahasa"
+    "failedChange": "Gagal mengganti bahasa",
+    "title": "Bahasa",
+    "description": "Bahasa antarmuka. Teks dari paket dan dunia tetap memakai bahasanya sendiri.",
+    "systemOption": "Bahasa sistem",
+    "note": "Pesan yang berasal dari file game ditampilkan apa adanya."
+  },
+  "title": "Pengaturan",
+  "subtitle": "Atur Tessaline sesuai keinginanmu",
+  "notAvailableInBuild": "Bagian aplikasi ini belum tersedia di versi ini.",
+  "tabs": {
+    "appearance": "Tampilan",
+    "installation": "Pemasangan",
+    "skinEditor": "Editor Skin",
+    "updates": "Pembaruan",
+    "cloud": "Awan",
+    "directories": "Folder",
+    "language": "Bahasa",
+    "about": "Tentang"
+  },
+  "appearance": {
+    "title": "Tampilan",
+    "description": "Pilih tampilan antarmuka. Perubahan langsung diterapkan.",
+    "interfaceStyle": "Gaya Antarmuka",
+    "interfaceStyleDesc": "Tampilan aplikasi secara keseluruhan.",
+    "workshop": "Bengkel",
+    "classic": "Klasik",
+    "bedrock": "Bedrock",
+    "accentColor": "Warna Aksen",
+    "accentColorDesc": "Dipakai untuk sorotan, tombol, dan pilihan pada gaya saat ini.",
+    "accentOptions": {
+      "green": "Hijau",
+      "brown": "Cokelat",
+      "blue": "Biru",
+      "red": "Merah",
+      "violet": "Ungu"
+    },
+    "colorMode": "Mode Warna",
+    "colorModeDesc": "Ikuti sistem, atau selalu pakai warna gelap atau terang.",
+    "colorModeOptions": {
+      "system": "Sistem",
+      "dark": "Gelap",
+      "light": "Terang"
+    },
+    "interfaceSize": "Ukuran Antarmuka",
+    "interfaceSizeDesc": "Membuat teks dan kontrol lebih kecil atau lebih besar.",
+    "interfaceSizeNames": {
+      "compact": "Ringkas",
+      "default": "Bawaan",
+      "comfortable": "Lega"
+    },
+    "interfaceSizeReset": "Atur ulang",
+    "interfaceSizeError": "Ukuran antarmuka tidak dapat diubah.",
+    "emberCompanion": "Teman Ember",
+    "emberCompanionDesc": "Tampilkan kucing kecil yang menemanimu di gaya Bedrock.",
+    "holidayDecorations": "Dekorasi Liburan",
+    "holidayDecorationsDesc": "Salju dan topi meriah selama liburan musim dingin."
+  },
+  "installation": {
+    "title": "Pemasangan",
+    "description": "Apa yang terjadi saat kamu memasang paket, add-on, dan dunia.",
+    "moveSourceToTrash": {
+      "label": "Pindahkan file yang dipasang ke Recycle Bin",
+      "description": "Setelah pemasangan berhasil, file sumber dipindahkan ke Recycle Bin."
+    },
+    "downgradeBehavior": "Versi Lama",
+    "downgradeBehaviorDesc": "Apa yang dilakukan jika pemasangan akan mengganti paket dengan versi yang lebih lama.",
+    "downgradeBehaviorOptions": {
+      "ask": "Tanya setiap kali",
+      "allow": "Selalu izinkan"
+    },
+    "historyRetention": "Log Pemasangan",
+    "historyRetentionDesc": "Berapa banyak pemasangan yang disimpan log di halaman Pasang.",
+    "historyRetentionOptions": {
+      "10": "10 entri",
+      "25": "25 entri",
+      "50": "50 entri",
+      "100": "100 entri",
+      "200": "200 entri"
+    },
+    "historyRetentionCustom": "{{count}} entri"
+  },
+  "skinEditor": {
+    "title": "Editor Skin",
+    "description": "Bawaan untuk editor skin di halaman Skin.",
+    "canvasSection": "Kanvas",
+    "editingSection": "Penyuntingan",
+    "recentSection": "Item Terbaru",
+    "defaultView": "Tampilan Bawaan",
+    "defaultViewDesc": "Tampilan saat editor dibuka.",
+    "defaultViewOptions": {
+      "2d": "Tekstur",
+      "3d": "Model"
+    },
+    "showGrid": "Kisi Piksel",
+    "showGridDesc": "Tampilkan kisi pada tekstur saat editor dibuka.",
+    "gridColor": "Warna Kisi",
+    "gridColorOptions": {
+      "white": "Putih",
+      "black": "Hitam"
+    },
+    "gridStyle": "Ketebalan Kisi",
+    "gridStyleOptions": {
+      "subtle": "Tipis",
+      "normal": "Sedang",
+      "strong": "Tebal"
+    },
+    "canvasTheme": "Latar Kanvas",
+    "canvasThemeDesc": "Pola papan catur di belakang piksel transparan.",
+    "canvasThemeOptions": {
+      "light": "Terang",
+      "dark": "Gelap"
+    },
+    "previewBackground": "Latar Pratinjau",
+    "previewBackgroundOptions": {
+      "transparent": "Transparan",
+      "dark": "Gelap",
+      "light": "Terang"
+    },
+    "historyLimit": "Riwayat Urungkan",
+    "historyLimitDesc": "Berapa langkah yang bisa diurungkan untuk setiap skin.",
+    "historySteps": "{{count}} langkah",
+    "autosaveDelay": "Simpan Otomatis",
+    "autosaveDelayDesc": "Seberapa cepat pekerjaanmu disimpan setelah ada perubahan.",
+    "autosaveDelayOptions": {
+      "fast": "Cepat",
+      "normal": "Sedang",
+      "relaxed": "Santai"
+    },
+    "recentSkinsLimit": "Skin Terbaru",
+    "recentSkinsLimitDesc": "Berapa banyak skin yang baru dibuka yang diingat editor.",
+    "recentSkinsCount": "{{count}} skin",
+    "clearRecent": "Bersihkan Daftar Terbaru",
+    "clearRecentDesc": "Lupakan skin yang baru dibuka atau warna yang baru dipakai.",
+    "clearRecentSkins": "Bersihkan skin",
+    "clearRecentColors": "Bersihkan warna",
+    "recentSkinsCleared": "Skin terbaru dibersihkan",
+    "recentColorsCleared": "Warna terbaru dibersihkan",
+    "reset": "Atur Ulang Preferensi",
+    "resetDesc": "Kembalikan setiap preferensi editor skin ke nilai bawaannya.",
+    "resetButton": "Kembalikan ke bawaan",
+    "resetDone": "Preferensi editor skin diatur ulang",
+    "saveFailed": "Pengaturan editor skin tidak dapat disimpan. Silakan coba lagi."
+  },
+  "updates": {
+    "title": "Pembaruan",
+    "description": "Cara Tessaline menjaga dirinya tetap terbaru.",
+    "autoDownload": "Unduh Pembaruan Secara Otomatis",
+    "autoDownloadDesc": "Versi baru diunduh di latar belakang dan dipasang saat kamu memilih.",
+    "autoDownloadOpts": {
+      "on": "Aktif",
+      "off": "Nonaktif"
+    }
+  },
+  "directories": {
+    "title": "Folder Game",
+    "description": "Folder Minecraft yang paket dan dunianya ditampilkan Tessaline.",
+    "warning": "Ubah folder ini hanya jika Minecraft menyimpan datanya di tempat lain. Konten di folder yang tidak lagi tercantum tidak akan ditampilkan.",
+    "primary": "Utama",
+    "shared": "Bersama",
+    "profile": "Profil",
+    "loading": "Memuat folder...",
+    "none": "Folder game tidak ditemukan.",
+    "open": "Buka folder",
+    "change": "Ubah",
+    "chooseFolder": "Pilih folder",
+    "remove": "Hapus",
+    "removeNamed": "Hapus {{path}}",
+    "addFolders": "Tambah folder",
+    "resetToDefault": "Kembalikan ke bawaan",
+    "unavailableTitle": "Folder game tidak tersedia"
+  },
+  "about": {
+    "title": "Tentang",
+    "version": "Versi {{version}}",
+    "description": "Tessaline mengelola paket, add-on, dunia, dan skin Minecraft: Bedrock Edition di komputer ini.",
+    "changelog": "Catatan perubahan",
+    "community": "Komunitas",
+    "legal": "Informasi hukum",
+    "read": "Baca",
+    "feedback": {
+      "title": "Beri Masukan",
+      "description": "Beri tahu kami apa yang sudah baik dan apa yang bisa lebih baik. Kurang dari semenit.",
+      "openButton": "Kirim Masukan",
+      "formTitle": "Bagikan masukanmu",
+      "formDescription": "Beri nilai pengalamanmu dan tambahkan komentar jika mau.",
+      "ratingPrompt": "Berapa nilai yang kamu berikan untuk Tessaline?",
+      "starLabel_one": "{{count}} bintang",
+      "starLabel_other": "{{count}} bintang",
+      "commentLabel": "Komentar tambahan (opsional)",
+      "commentPlaceholder": "Apa yang kamu suka, tidak suka, atau ingin lihat berikutnya...",
+      "counter": "{{count}} / 1200",
+      "submit": "Kirim masukan",
+      "chooseRating": "Pilih nilai bintang sebelum mengirim.",
+      "thanks": "Terima kasih atas masukanmu!",
+      "error": "Galat: {{error}}"
+    },
+    "discord": "Komunitas Discord",
+    "discordDesc": "Bergabunglah ke server komunitas kami untuk berbagi kreasi, mendapat bantuan, dan mengikuti fitur baru.",
+    "joinDiscord": "Gabung Discord",
+    "kofi": "Dukung Proyek Ini",
+    "kofiDesc": "Tessaline dibuat di waktu luang. Donasi kecil membantu proyek ini terus berjalan.",
+    "supportButton": "Donasi",
+    "privacyPolicy": "Kebijakan Privasi",
+    "privacyPolicyDesc": "Apa yang disimpan dan dikirim Tessaline, dan alasannya.",
+    "terms": "Ketentuan Layanan",
+    "termsDesc": "Ketentuan penggunaan Tessaline dan layanan daringnya."
   }
 } satisfies TranslationTree;
 
@@ -53,7 +339,12 @@ export const common = {
   "loading": "Memuat...",
   "cancel": "Batal",
   "selectAll": "Pilih Semua",
-  "deselectAll": "Batalkan Semua"
+  "deselectAll": "Batalkan Semua",
+  "close": "Tutup",
+  "saving": "Menyimpan...",
+  "enabled": "Aktif",
+  "disabled": "Nonaktif",
+  "signIn": "Masuk"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +353,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "Tutup notifikasi"
+  "dismiss": "Tutup notifikasi",
+  "failedScanAddons": "Gagal memindai add-on: {{error}}",
+  "failedScanWorlds": "Gagal memindai dunia: {{error}}",
+  "failedStartProviderSignIn": "Gagal memulai proses masuk penyedia.",
+  "continueSignInBrowser": "Lanjutkan masuk ke {{provider}} di peramban.",
+  "couldNotStartRestoreOnboarding": "Tidak dapat memulai pemulihan: {{error}}",
+  "byosBackupFailedTitle": "Cadangan awan gagal",
+  "byosBackupFailedReauth": "Koneksi {{provider}} kedaluwarsa, jadi pencadangan terjadwal tidak berjalan. Hubungkan ulang agar kontenmu tetap terlindungi.",
+  "byosBackupFailedQuota": "Penyimpanan {{provider}} penuh, jadi pencadangan terjadwal tidak dapat disimpan. Kosongkan ruang atau sesuaikan apa yang dicadangkan.",
+  "byosBackupFailedGeneric": "Pencadangan terjadwal gagal: {{message}} Kami akan mencoba lagi secara otomatis. Buka Pengaturan → Awan untuk detailnya.",
+  "byosBackupFailedAction": "Buka pengaturan cadangan",
+  "cloudSyncEnabled": "Fitur Sinkronisasi Awan kini aktif.",
+  "controlSyncSettings": "Atur sinkronisasi",
+  "cloudSyncReminderDesc": "Sinkronkan profil add-on dan metadata paket antarperangkat secara otomatis.",
+  "failedLoadSettings": "Gagal memuat pengaturan: {{error}}",
+  "failedLoadPaths": "Gagal memuat folder game: {{error}}",
+  "failedOpenDialog": "Pemilih folder tidak dapat dibuka: {{error}}",
+  "settingSaveFailed": "Pengaturan tidak dapat disimpan, nilai sebelumnya dikembalikan.",
+  "settingSaveFailedWithError": "Pengaturan tidak dapat disimpan: {{error}}",
+  "themeSwitched": "Beralih ke {{variant}}",
+  "accentSwitched": "Warna aksen diatur ke {{accent}}",
+  "languageChanged": "Bahasa diubah ke {{language}}",
+  "directoryUpdated": "Folder game diperbarui",
+  "directoriesAdded": "Folder game ditambahkan: {{count}}",
+  "directoryAlreadyListed": "Folder itu sudah ada di daftar.",
+  "directoryRemoved": "Folder game dihapus",
+  "pathsReset": "Folder game dikembalikan ke bawaan",
+  "cloudSyncToggled": "Sinkronisasi awan {{status}}",
+  "cloudSyncDisabledAllOff": "Sinkronisasi awan dinonaktifkan: semua kategori sinkronisasi dimatikan",
+  "profileSyncToggled": "Sinkronisasi profil add-on {{status}}",
+  "packSyncToggled": "Sinkronisasi paket {{status}}",
+  "syncFrequencySet": "Frekuensi sinkronisasi awan diatur ke {{val}}",
+  "genericError": "Terjadi kesalahan. Silakan coba lagi."
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "Lihat Catatan Perubahan"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "Selamat pagi",
+  "afternoon": "Selamat siang",
+  "evening": "Selamat malam"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +405,46 @@ export const time = {
   "daysAgo": "{{count}} hr lalu"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "Sumber daya",
+  "behavior": "Perilaku",
+  "skin": "Skin",
+  "world": "Dunia"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "Add-on",
+  "resourcePacks": "Paket Sumber Daya",
+  "behaviorPacks": "Paket Perilaku",
+  "worlds": "Dunia"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "Pasang Add-on",
+  "importMcaddon": "Impor file .mcaddon",
+  "settings": "Pengaturan",
+  "configurePaths": "Atur jalur & tema"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "Baru Diubah",
+  "viewAll": "Lihat semua",
+  "quickActions": "Aksi Cepat",
+  "storage": "Penyimpanan",
+  "itemSummary": "Kamu punya {{count}} item dengan total {{size}}",
+  "byosAttention": "Kontenmu mungkin tidak dicadangkan sampai masalah ini diperbaiki."
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "Belum ada item",
+  "noItemsYetDesc": "Pasang add-on atau buat dunia untuk melihatnya di sini."
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "Perkecil",
   "maximize": "Perbesar",
-  "close": "Tutup"
+  "close": "Tutup",
+  "clickToViewDetails": "Klik untuk melihat detail"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +452,10 @@ export const page = {
   "notBuiltDesc": "Bagian Tessaline ini masih dibangun. Bagian ini akan muncul di sini pada versi berikutnya.",
   "account": "Akun",
   "loadFailed": "Halaman ini tidak dapat dimuat"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "PENGEMBANG"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +466,17 @@ export const modal = {
   "exitConfirmTitle": "Pencadangan atau Pemulihan Sedang Berjalan",
   "exitConfirmBody": "Operasi pencadangan atau pemulihan cloud sedang berjalan. Keluar sekarang dapat memutus operasi file dan menyebabkan data tidak lengkap atau rusak. Yakin ingin keluar?",
   "exitCancel": "Tetap Jalankan",
-  "exitForce": "Tetap Keluar"
+  "exitForce": "Tetap Keluar",
+  "restoreCloudBackupsTitle": "Pulihkan cadangan awanmu di perangkat ini",
+  "restoreCloudBackupsBody1": "Kami menemukan pengaturan cadangan yang ada untuk <strong>{{provider}}</strong>.",
+  "restoreCloudBackupsBody2": "Hubungkan {{provider}} untuk melanjutkan, lalu kami akan membuka Pusat Pemulihan...",
+  "remindMeLater": "Ingatkan nanti",
+  "noNever": "Tidak, jangan pernah",
+  "openingSignIn": "Membuka proses masuk {{provider}}...",
+  "restoreFrom": "Pulihkan dari {{provider}}",
+  "areYouSure": "Kamu yakin?",
+  "changeDirectoryWarning": "Mengubah folder game akan mengubah paket dan dunia yang ditampilkan dan dikelola Tessaline. Lanjutkan?",
+  "removeDirectoryWarning": "Berhenti memindai {{path}}? Tidak ada yang dihapus dari folder."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +509,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

@@ -40,12 +40,300 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "Tieni aperta l’app ancora per un momento."
+      },
+      "title": "Backup nel cloud",
+      "description": "Esegui il backup di mondi, pacchetti e skin nel tuo spazio cloud.",
+      "unavailableTitle": "Il backup nel cloud non è disponibile",
+      "lastBackup": "Ultimo backup: {{date}}",
+      "health": {
+        "running": {
+          "title": "Backup su {{provider}} in corso",
+          "desc": "È in corso un backup. Tieni aperta l'app finché non termina."
+        },
+        "reconnect": {
+          "title": "Ricollega {{provider}} per continuare i backup",
+          "desc": "L'accesso al tuo spazio {{provider}} è scaduto. Ricollegalo per riprendere i backup."
+        },
+        "notConnected": {
+          "title": "Nessuno spazio cloud collegato",
+          "desc": "Collega {{provider}} per iniziare il backup dei tuoi contenuti."
+        },
+        "off": {
+          "title": "I backup sono disattivati",
+          "desc": "I tuoi contenuti non vengono salvati. Attiva i backup per proteggerli."
+        },
+        "quota": {
+          "title": "Lo spazio {{provider}} è pieno",
+          "desc": "Libera spazio o salva meno elementi, così i nuovi backup potranno essere salvati."
+        },
+        "restoreAvailable": {
+          "title": "Backup trovati su {{provider}}",
+          "desc": "Questo dispositivo non ha ancora contenuti. Puoi ripristinarli dai tuoi backup nel cloud."
+        },
+        "failing": {
+          "title": "L'ultimo backup non è stato completato",
+          "desc": "Verrà ritentato automaticamente. Controlla la connessione e lo spazio libero."
+        },
+        "firstBackup": {
+          "title": "Pronto per il primo backup",
+          "desc": "Il primo backup partirà secondo la pianificazione, oppure avvialo ora."
+        },
+        "stale": {
+          "title": "L'ultimo backup sta invecchiando",
+          "desc": "Da un po' non viene eseguito un backup. Avviane uno ora per restare protetto."
+        },
+        "protected": {
+          "title": "I tuoi contenuti sono protetti",
+          "desc": "I backup su {{provider}} sono aggiornati."
+        }
       }
-    }
+    },
+    "accountTitle": "Account",
+    "accountDesc": "Il tuo account mantiene profili e impostazioni allineati su tutti i tuoi dispositivi.",
+    "accountUnavailableTitle": "Gli account non sono disponibili",
+    "signedInAs": "Accesso eseguito come {{name}}",
+    "notSignedIn": "Accesso non eseguito",
+    "manageAccount": "Gestisci account",
+    "syncMetadataTitle": "Sincronizzazione cloud (solo metadati)",
+    "syncUnavailableTitle": "La sincronizzazione cloud non è disponibile",
+    "sync": "Sincronizzazione cloud",
+    "syncDesc": "Sincronizza automaticamente i profili dei componenti aggiuntivi e i metadati dei pacchetti con il tuo account cloud e scarica i dati più recenti all'avvio dell'app.",
+    "signInToEnable": "Accedi per attivare questa funzione.",
+    "statusOnline": "Stato cloud: online",
+    "statusDisabled": "Stato cloud: disattivato",
+    "uploading_one": "Caricamento di {{count}} modifica in sospeso",
+    "uploading_other": "Caricamento di {{count}} modifiche in sospeso",
+    "lastSynced": "Ultima sincronizzazione: {{date}}",
+    "syncProfiles": "Sincronizza profili dei componenti aggiuntivi",
+    "syncProfilesDesc": "Salva e sincronizza i tuoi profili dei componenti aggiuntivi nel cloud.",
+    "syncPacks": "Sincronizza pacchetti",
+    "syncPacksDesc": "Salva e sincronizza i metadati dei pacchetti nel cloud (componenti aggiuntivi, pacchetti di risorse e di comportamento).",
+    "syncFrequency": "Frequenza di sincronizzazione",
+    "syncFrequencyDesc": "Scegli quando l'app sincronizza i tuoi dati con il cloud. Tutti gli intervalli sincronizzano anche all'avvio.",
+    "syncTrigger": {
+      "onEachEdit": "A ogni modifica",
+      "onStartupOnly": "Solo all'avvio",
+      "every15m": "Ogni 15 minuti",
+      "every30m": "Ogni 30 minuti",
+      "every1h": "Ogni ora",
+      "every2h": "Ogni 2 ore"
+    },
+    "gate": {
+      "title": "Accedi per usare il cloud",
+      "description": "Accedi al tuo account Tessaline per sincronizzare profili e metadati dei pacchetti tra dispositivi e per configurare i backup nel cloud.",
+      "signInButton": "Accedi"
+    },
+    "uploading_many": "Caricamento di {{count}} modifiche in sospeso"
   },
   "language": {
     "fallbackMessage": "File di traduzione non trovato, viene usato l’inglese",
-    "failedChange": "Impossibile cambiare lingua"
+    "failedChange": "Impossibile cambiare lingua",
+    "title": "Lingua",
+    "description": "La lingua dell'interfaccia. I testi di pacchetti e mondi mantengono la loro lingua.",
+    "systemOption": "Lingua di sistema",
+    "note": "I messaggi provenienti dai file del gioco vengono mostrati così come sono."
+  },
+  "title": "Impostazioni",
+  "subtitle": "Configura Tessaline come preferisci",
+  "notAvailableInBuild": "Questa parte dell'applicazione non è ancora disponibile in questa versione.",
+  "tabs": {
+    "appearance": "Aspetto",
+    "installation": "Installazione",
+    "skinEditor": "Editor di skin",
+    "updates": "Aggiornamenti",
+    "cloud": "Cloud",
+    "directories": "Cartelle",
+    "language": "Lingua",
+    "about": "Informazioni"
+  },
+  "appearance": {
+    "title": "Aspetto",
+    "description": "Scegli l'aspetto dell'interfaccia. Le modifiche si applicano subito.",
+    "interfaceStyle": "Stile dell'interfaccia",
+    "interfaceStyleDesc": "L'aspetto generale dell'applicazione.",
+    "workshop": "Officina",
+    "classic": "Classico",
+    "bedrock": "Bedrock",
+    "accentColor": "Colore di risalto",
+    "accentColorDesc": "Usato per evidenziazioni, pulsanti e selezioni nello stile attuale.",
+    "accentOptions": {
+      "green": "Verde",
+      "brown": "Marrone",
+      "blue": "Blu",
+      "red": "Rosso",
+      "violet": "Viola"
+    },
+    "colorMode": "Modalità colore",
+    "colorModeDesc": "Segui il sistema oppure usa sempre colori scuri o chiari.",
+    "colorModeOptions": {
+      "system": "Sistema",
+      "dark": "Scuro",
+      "light": "Chiaro"
+    },
+    "interfaceSize": "Dimensione dell'interfaccia",
+    "interfaceSizeDesc": "Rende testo e controlli più piccoli o più grandi.",
+    "interfaceSizeNames": {
+      "compact": "Compatta",
+      "default": "Predefinita",
+      "comfortable": "Comoda"
+    },
+    "interfaceSizeReset": "Ripristina",
+    "interfaceSizeError": "Impossibile cambiare la dimensione dell'interfaccia.",
+    "emberCompanion": "Compagno Ember",
+    "emberCompanionDesc": "Mostra il gattino che ti fa compagnia nello stile Bedrock.",
+    "holidayDecorations": "Decorazioni festive",
+    "holidayDecorationsDesc": "Neve e un cappello festivo durante le feste invernali."
+  },
+  "installation": {
+    "title": "Installazione",
+    "description": "Cosa succede quando installi pacchetti, componenti aggiuntivi e mondi.",
+    "moveSourceToTrash": {
+      "label": "Sposta i file installati nel Cestino",
+      "description": "Dopo un'installazione riuscita, i file di origine vengono spostati nel Cestino."
+    },
+    "downgradeBehavior": "Versioni precedenti",
+    "downgradeBehaviorDesc": "Cosa fare quando un'installazione sostituirebbe un pacchetto con una sua versione più vecchia.",
+    "downgradeBehaviorOptions": {
+      "ask": "Chiedi ogni volta",
+      "allow": "Consenti sempre"
+    },
+    "historyRetention": "Registro installazioni",
+    "historyRetentionDesc": "Quante installazioni conserva il registro della pagina Installa.",
+    "historyRetentionOptions": {
+      "10": "10 voci",
+      "25": "25 voci",
+      "50": "50 voci",
+      "100": "100 voci",
+      "200": "200 voci"
+    },
+    "historyRetentionCustom": "{{count}} voci"
+  },
+  "skinEditor": {
+    "title": "Editor di skin",
+    "description": "Impostazioni predefinite dell'editor di skin nella pagina Skin.",
+    "canvasSection": "Tela",
+    "editingSection": "Modifica",
+    "recentSection": "Elementi recenti",
+    "defaultView": "Vista predefinita",
+    "defaultViewDesc": "La vista con cui si apre l'editor.",
+    "defaultViewOptions": {
+      "2d": "Texture",
+      "3d": "Modello"
+    },
+    "showGrid": "Griglia dei pixel",
+    "showGridDesc": "Mostra la griglia sulla texture all'apertura dell'editor.",
+    "gridColor": "Colore della griglia",
+    "gridColorOptions": {
+      "white": "Bianco",
+      "black": "Nero"
+    },
+    "gridStyle": "Intensità della griglia",
+    "gridStyleOptions": {
+      "subtle": "Leggera",
+      "normal": "Normale",
+      "strong": "Marcata"
+    },
+    "canvasTheme": "Sfondo della tela",
+    "canvasThemeDesc": "La scacchiera dietro i pixel trasparenti.",
+    "canvasThemeOptions": {
+      "light": "Chiaro",
+      "dark": "Scuro"
+    },
+    "previewBackground": "Sfondo dell'anteprima",
+    "previewBackgroundOptions": {
+      "transparent": "Trasparente",
+      "dark": "Scuro",
+      "light": "Chiaro"
+    },
+    "historyLimit": "Cronologia annullamenti",
+    "historyLimitDesc": "Quanti passaggi puoi annullare per ogni skin.",
+    "historySteps": "{{count}} passaggi",
+    "autosaveDelay": "Salvataggio automatico",
+    "autosaveDelayDesc": "Quanto presto il lavoro viene salvato dopo una modifica.",
+    "autosaveDelayOptions": {
+      "fast": "Veloce",
+      "normal": "Normale",
+      "relaxed": "Rilassato"
+    },
+    "recentSkinsLimit": "Skin recenti",
+    "recentSkinsLimitDesc": "Quante skin aperte di recente ricorda l'editor.",
+    "recentSkinsCount": "{{count}} skin",
+    "clearRecent": "Svuota elenchi recenti",
+    "clearRecentDesc": "Dimentica le skin aperte o i colori usati di recente.",
+    "clearRecentSkins": "Svuota skin",
+    "clearRecentColors": "Svuota colori",
+    "recentSkinsCleared": "Skin recenti svuotate",
+    "recentColorsCleared": "Colori recenti svuotati",
+    "reset": "Ripristina preferenze",
+    "resetDesc": "Riporta ogni preferenza dell'editor di skin al valore predefinito.",
+    "resetButton": "Ripristina predefiniti",
+    "resetDone": "Preferenze dell'editor di skin ripristinate",
+    "saveFailed": "Impossibile salvare l'impostazione dell'editor di skin. Riprova."
+  },
+  "updates": {
+    "title": "Aggiornamenti",
+    "description": "Come Tessaline si mantiene aggiornato.",
+    "autoDownload": "Scarica gli aggiornamenti automaticamente",
+    "autoDownloadDesc": "Le nuove versioni vengono scaricate in background e installate quando decidi tu.",
+    "autoDownloadOpts": {
+      "on": "Attivo",
+      "off": "Disattivo"
+    }
+  },
+  "directories": {
+    "title": "Cartelle del gioco",
+    "description": "Le cartelle di Minecraft di cui Tessaline mostra pacchetti e mondi.",
+    "warning": "Modifica queste cartelle solo se Minecraft salva i suoi dati altrove. I contenuti delle cartelle non più elencate non verranno mostrati.",
+    "primary": "Principale",
+    "shared": "Condivisa",
+    "profile": "Profilo",
+    "loading": "Caricamento delle cartelle...",
+    "none": "Nessuna cartella del gioco trovata.",
+    "open": "Apri cartella",
+    "change": "Cambia",
+    "chooseFolder": "Scegli cartella",
+    "remove": "Rimuovi",
+    "removeNamed": "Rimuovi {{path}}",
+    "addFolders": "Aggiungi cartelle",
+    "resetToDefault": "Ripristina predefinite",
+    "unavailableTitle": "Le cartelle del gioco non sono disponibili"
+  },
+  "about": {
+    "title": "Informazioni",
+    "version": "Versione {{version}}",
+    "description": "Tessaline gestisce pacchetti, componenti aggiuntivi, mondi e skin di Minecraft: Bedrock Edition su questo computer.",
+    "changelog": "Novità",
+    "community": "Comunità",
+    "legal": "Note legali",
+    "read": "Leggi",
+    "feedback": {
+      "title": "Invia un parere",
+      "description": "Dicci cosa funziona bene e cosa potrebbe migliorare. Ci vuole meno di un minuto.",
+      "openButton": "Invia feedback",
+      "formTitle": "Condividi il tuo parere",
+      "formDescription": "Valuta la tua esperienza e aggiungi un commento facoltativo.",
+      "ratingPrompt": "Come valuteresti Tessaline?",
+      "starLabel_one": "{{count}} stella",
+      "starLabel_other": "{{count}} stelle",
+      "commentLabel": "Commenti aggiuntivi (facoltativo)",
+      "commentPlaceholder": "Cosa ti è piaciuto, cosa no o cosa vorresti vedere...",
+      "counter": "{{count}} / 1200",
+      "submit": "Invia parere",
+      "chooseRating": "Scegli una valutazione in stelle prima di inviare.",
+      "thanks": "Grazie per il tuo parere!",
+      "error": "Errore: {{error}}",
+      "starLabel_many": "{{count}} stelle"
+    },
+    "discord": "Comunità Discord",
+    "discordDesc": "Entra nel nostro server per condividere creazioni, ricevere aiuto e restare aggiornato sulle novità.",
+    "joinDiscord": "Entra su Discord",
+    "kofi": "Sostieni il progetto",
+    "kofiDesc": "Tessaline è sviluppato nel tempo libero. Una piccola donazione aiuta a portarlo avanti.",
+    "supportButton": "Dona",
+    "privacyPolicy": "Informativa sulla privacy",
+    "privacyPolicyDesc": "Cosa salva e invia Tessaline, e perché.",
+    "terms": "Termini di servizio",
+    "termsDesc": "I termini d'uso di Tessaline e dei suoi servizi online."
   }
 } satisfies TranslationTree;
 
@@ -53,7 +341,12 @@ export const common = {
   "loading": "Caricamento...",
   "cancel": "Annulla",
   "selectAll": "Seleziona tutto",
-  "deselectAll": "Deseleziona tutto"
+  "deselectAll": "Deseleziona tutto",
+  "close": "Chiudi",
+  "saving": "Salvataggio...",
+  "enabled": "Attivata",
+  "disabled": "Disattivata",
+  "signIn": "Accedi"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +355,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "Chiudi notifica"
+  "dismiss": "Chiudi notifica",
+  "failedScanAddons": "Analisi dei componenti aggiuntivi non riuscita: {{error}}",
+  "failedScanWorlds": "Analisi dei mondi non riuscita: {{error}}",
+  "failedStartProviderSignIn": "Impossibile avviare l'accesso al fornitore.",
+  "continueSignInBrowser": "Continua l'accesso a {{provider}} nel browser.",
+  "couldNotStartRestoreOnboarding": "Impossibile avviare il ripristino: {{error}}",
+  "byosBackupFailedTitle": "Backup nel cloud non riuscito",
+  "byosBackupFailedReauth": "La connessione a {{provider}} è scaduta, quindi il backup pianificato non è partito. Ricollegati per mantenere protetti i tuoi contenuti.",
+  "byosBackupFailedQuota": "Lo spazio {{provider}} è pieno, quindi il backup pianificato non è stato salvato. Libera spazio o cambia cosa includere nel backup.",
+  "byosBackupFailedGeneric": "Un backup pianificato non è riuscito: {{message}} Riproveremo automaticamente. Apri Impostazioni → Cloud per i dettagli.",
+  "byosBackupFailedAction": "Apri impostazioni di backup",
+  "cloudSyncEnabled": "La sincronizzazione cloud è ora attiva.",
+  "controlSyncSettings": "Gestisci la sincronizzazione",
+  "cloudSyncReminderDesc": "Sincronizza automaticamente profili e metadati dei pacchetti tra i tuoi dispositivi.",
+  "failedLoadSettings": "Impossibile caricare le impostazioni: {{error}}",
+  "failedLoadPaths": "Impossibile caricare le cartelle del gioco: {{error}}",
+  "failedOpenDialog": "Impossibile aprire la scelta della cartella: {{error}}",
+  "settingSaveFailed": "Impossibile salvare l'impostazione: è stato ripristinato il valore precedente.",
+  "settingSaveFailedWithError": "Impossibile salvare l'impostazione: {{error}}",
+  "themeSwitched": "Passato a {{variant}}",
+  "accentSwitched": "Colore di risalto impostato su {{accent}}",
+  "languageChanged": "Lingua cambiata in {{language}}",
+  "directoryUpdated": "Cartella del gioco aggiornata",
+  "directoriesAdded": "Cartelle del gioco aggiunte: {{count}}",
+  "directoryAlreadyListed": "Questa cartella è già nell'elenco.",
+  "directoryRemoved": "Cartella del gioco rimossa",
+  "pathsReset": "Cartelle del gioco ripristinate",
+  "cloudSyncToggled": "Sincronizzazione cloud {{status}}",
+  "cloudSyncDisabledAllOff": "Sincronizzazione cloud disattivata: tutte le categorie sono spente",
+  "profileSyncToggled": "Sincronizzazione dei profili {{status}}",
+  "packSyncToggled": "Sincronizzazione dei pacchetti {{status}}",
+  "syncFrequencySet": "Frequenza di sincronizzazione cloud impostata su {{val}}",
+  "genericError": "Qualcosa è andato storto. Riprova."
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "Vedi le novità"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "Buongiorno",
+  "afternoon": "Buon pomeriggio",
+  "evening": "Buonasera"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +407,46 @@ export const time = {
   "daysAgo": "{{count}} g fa"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "Risorse",
+  "behavior": "Comportamento",
+  "skin": "Skin",
+  "world": "Mondo"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "Componenti aggiuntivi",
+  "resourcePacks": "Pacchetti di risorse",
+  "behaviorPacks": "Pacchetti di comportamento",
+  "worlds": "Mondi"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "Installa componente aggiuntivo",
+  "importMcaddon": "Importa file .mcaddon",
+  "settings": "Impostazioni",
+  "configurePaths": "Percorsi e tema"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "Modificati di recente",
+  "viewAll": "Vedi tutto",
+  "quickActions": "Azioni rapide",
+  "storage": "Spazio occupato",
+  "itemSummary": "Hai {{count}} elementi per un totale di {{size}}",
+  "byosAttention": "I tuoi contenuti potrebbero non essere salvati finché il problema non è risolto."
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "Ancora nessun elemento",
+  "noItemsYetDesc": "Installa componenti aggiuntivi o crea mondi per vederli qui."
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "Riduci a icona",
   "maximize": "Ingrandisci",
-  "close": "Chiudi"
+  "close": "Chiudi",
+  "clickToViewDetails": "Fai clic per i dettagli"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +454,10 @@ export const page = {
   "notBuiltDesc": "Questa parte di Tessaline è ancora in costruzione. Comparirà qui in una versione futura.",
   "account": "Account",
   "loadFailed": "Impossibile caricare questa pagina"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "SVIL"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +468,17 @@ export const modal = {
   "exitConfirmTitle": "Backup o ripristino in corso",
   "exitConfirmBody": "È in corso un backup o un ripristino cloud. Uscire ora può interrompere le operazioni sui file e lasciare dati incompleti o danneggiati. Vuoi davvero uscire?",
   "exitCancel": "Continua",
-  "exitForce": "Esci comunque"
+  "exitForce": "Esci comunque",
+  "restoreCloudBackupsTitle": "Ripristina i tuoi backup cloud su questo dispositivo",
+  "restoreCloudBackupsBody1": "Abbiamo trovato impostazioni di backup esistenti per <strong>{{provider}}</strong>.",
+  "restoreCloudBackupsBody2": "Collega {{provider}} per continuare, poi apriremo il centro di ripristino...",
+  "remindMeLater": "Ricordamelo più tardi",
+  "noNever": "No, mai",
+  "openingSignIn": "Apertura dell'accesso a {{provider}}...",
+  "restoreFrom": "Ripristina da {{provider}}",
+  "areYouSure": "Sei sicuro?",
+  "changeDirectoryWarning": "Cambiare una cartella del gioco cambia i pacchetti e i mondi che Tessaline mostra e gestisce. Continuare?",
+  "removeDirectoryWarning": "Smettere di analizzare {{path}}? Nella cartella non viene eliminato nulla."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +511,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

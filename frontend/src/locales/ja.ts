@@ -40,12 +40,298 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "少しの間アプリを開いたままにしてください。"
+      },
+      "title": "クラウドバックアップ",
+      "description": "ワールド、パック、スキンを自分のクラウドストレージにバックアップします。",
+      "unavailableTitle": "クラウドバックアップは利用できません",
+      "lastBackup": "最終バックアップ: {{date}}",
+      "health": {
+        "running": {
+          "title": "{{provider}} にバックアップ中",
+          "desc": "バックアップ中です。完了するまでアプリを開いたままにしてください。"
+        },
+        "reconnect": {
+          "title": "バックアップを続けるには {{provider}} を再接続してください",
+          "desc": "{{provider}} ストレージへのアクセスの期限が切れました。再接続するとバックアップを再開します。"
+        },
+        "notConnected": {
+          "title": "クラウドストレージが接続されていません",
+          "desc": "{{provider}} を接続してコンテンツのバックアップを始めましょう。"
+        },
+        "off": {
+          "title": "バックアップはオフです",
+          "desc": "コンテンツはバックアップされていません。保護するにはバックアップをオンにしてください。"
+        },
+        "quota": {
+          "title": "{{provider}} のストレージがいっぱいです",
+          "desc": "空き容量を増やすか、バックアップする項目を減らすと新しいバックアップを保存できます。"
+        },
+        "restoreAvailable": {
+          "title": "{{provider}} にバックアップが見つかりました",
+          "desc": "このデバイスにはまだコンテンツがありません。クラウドのバックアップから復元できます。"
+        },
+        "failing": {
+          "title": "前回のバックアップが完了しませんでした",
+          "desc": "自動で再試行します。接続とストレージの空き容量を確認してください。"
+        },
+        "firstBackup": {
+          "title": "初回バックアップの準備ができました",
+          "desc": "初回バックアップはスケジュールどおりに実行されます。今すぐ始めることもできます。"
+        },
+        "stale": {
+          "title": "前回のバックアップから時間がたっています",
+          "desc": "しばらくバックアップが作成されていません。保護を続けるには今すぐ実行してください。"
+        },
+        "protected": {
+          "title": "コンテンツは保護されています",
+          "desc": "{{provider}} へのバックアップは最新です。"
+        }
       }
+    },
+    "accountTitle": "アカウント",
+    "accountDesc": "アカウントを使うと、プロファイルと設定をすべてのデバイスでそろえられます。",
+    "accountUnavailableTitle": "アカウントは利用できません",
+    "signedInAs": "{{name}} としてサインイン中",
+    "notSignedIn": "サインインしていません",
+    "manageAccount": "アカウントを管理",
+    "syncMetadataTitle": "クラウド同期(メタデータのみ)",
+    "syncUnavailableTitle": "クラウド同期は利用できません",
+    "sync": "クラウド同期",
+    "syncDesc": "アドオンプロファイルとパックのメタデータをクラウドアカウントと自動で同期し、起動時に最新のクラウドデータを取得します。",
+    "signInToEnable": "この機能を使うにはサインインしてください。",
+    "statusOnline": "クラウドの状態: オンライン",
+    "statusDisabled": "クラウドの状態: 無効",
+    "uploading_one": "保留中の変更 {{count}} 件をアップロード中",
+    "uploading_other": "保留中の変更 {{count}} 件をアップロード中",
+    "lastSynced": "最終同期: {{date}}",
+    "syncProfiles": "アドオンプロファイルを同期",
+    "syncProfilesDesc": "アドオンプロファイルをクラウドにバックアップして同期します。",
+    "syncPacks": "パックを同期",
+    "syncPacksDesc": "パックのメタデータをクラウドにバックアップして同期します(アドオン、リソースパック、ビヘイビアーパック)。",
+    "syncFrequency": "同期の頻度",
+    "syncFrequencyDesc": "データをクラウドと同期するタイミングを選びます。どの間隔でも起動時に同期します。",
+    "syncTrigger": {
+      "onEachEdit": "編集のたびに",
+      "onStartupOnly": "起動時のみ",
+      "every15m": "15 分ごと",
+      "every30m": "30 分ごと",
+      "every1h": "1 時間ごと",
+      "every2h": "2 時間ごと"
+    },
+    "gate": {
+      "title": "クラウドを使うにはサインイン",
+      "description": "Tessaline アカウントにサインインすると、アドオンプロファイルとパックのメタデータをデバイス間で同期したり、クラウドバックアップを設定したりできます。",
+      "signInButton": "サインイン"
     }
   },
   "language": {
     "fallbackMessage": "翻訳ファイルが見つからないため英語を使用しています",
-    "failedChange": "言語を変更できませんでした"
+    "failedChange": "言語を変更できませんでした",
+    "title": "言語",
+    "description": "インターフェイスの言語です。パックやワールドのテキストはそれぞれの言語のままです。",
+    "systemOption": "システムの言語",
+    "note": "ゲームのファイルから来るメッセージはそのまま表示されます。"
+  },
+  "title": "設定",
+  "subtitle": "Tessaline を好みに合わせて設定します",
+  "notAvailableInBuild": "この機能はこのビルドではまだ利用できません。",
+  "tabs": {
+    "appearance": "外観",
+    "installation": "インストール",
+    "skinEditor": "スキンエディター",
+    "updates": "アップデート",
+    "cloud": "クラウド",
+    "directories": "フォルダー",
+    "language": "言語",
+    "about": "このアプリについて"
+  },
+  "appearance": {
+    "title": "外観",
+    "description": "インターフェイスの見た目を選びます。変更はすぐに反映されます。",
+    "interfaceStyle": "インターフェイスのスタイル",
+    "interfaceStyleDesc": "アプリ全体の見た目です。",
+    "workshop": "ワークショップ",
+    "classic": "クラシック",
+    "bedrock": "Bedrock",
+    "accentColor": "アクセントカラー",
+    "accentColorDesc": "現在のスタイルの強調表示、ボタン、選択に使われます。",
+    "accentOptions": {
+      "green": "グリーン",
+      "brown": "ブラウン",
+      "blue": "ブルー",
+      "red": "レッド",
+      "violet": "バイオレット"
+    },
+    "colorMode": "カラーモード",
+    "colorModeDesc": "システムに合わせるか、常にダークまたはライトを使います。",
+    "colorModeOptions": {
+      "system": "システム",
+      "dark": "ダーク",
+      "light": "ライト"
+    },
+    "interfaceSize": "インターフェイスのサイズ",
+    "interfaceSizeDesc": "文字やコントロールを小さく、または大きくします。",
+    "interfaceSizeNames": {
+      "compact": "コンパクト",
+      "default": "標準",
+      "comfortable": "ゆったり"
+    },
+    "interfaceSizeReset": "リセット",
+    "interfaceSizeError": "インターフェイスのサイズを変更できませんでした。",
+    "emberCompanion": "Ember のおとも",
+    "emberCompanionDesc": "Bedrock スタイルで一緒にいてくれる小さな猫を表示します。",
+    "holidayDecorations": "ホリデーデコレーション",
+    "holidayDecorationsDesc": "冬の休暇中は雪とお祝いの帽子を表示します。"
+  },
+  "installation": {
+    "title": "インストール",
+    "description": "パック、アドオン、ワールドをインストールするときの動作です。",
+    "moveSourceToTrash": {
+      "label": "インストールしたファイルをごみ箱に移動",
+      "description": "インストールに成功すると、元のファイルをごみ箱に移動します。"
+    },
+    "downgradeBehavior": "古いバージョン",
+    "downgradeBehaviorDesc": "インストールでパックが古いバージョンに置き換わる場合の動作です。",
+    "downgradeBehaviorOptions": {
+      "ask": "毎回確認する",
+      "allow": "常に許可する"
+    },
+    "historyRetention": "インストール履歴",
+    "historyRetentionDesc": "インストールページの履歴に残す件数です。",
+    "historyRetentionOptions": {
+      "10": "10 件",
+      "25": "25 件",
+      "50": "50 件",
+      "100": "100 件",
+      "200": "200 件"
+    },
+    "historyRetentionCustom": "{{count}} 件"
+  },
+  "skinEditor": {
+    "title": "スキンエディター",
+    "description": "スキンページのスキンエディターの既定値です。",
+    "canvasSection": "キャンバス",
+    "editingSection": "編集",
+    "recentSection": "最近の項目",
+    "defaultView": "既定の表示",
+    "defaultViewDesc": "エディターを開いたときの表示です。",
+    "defaultViewOptions": {
+      "2d": "テクスチャ",
+      "3d": "モデル"
+    },
+    "showGrid": "ピクセルグリッド",
+    "showGridDesc": "エディターを開いたときにテクスチャ上にグリッドを表示します。",
+    "gridColor": "グリッドの色",
+    "gridColorOptions": {
+      "white": "白",
+      "black": "黒"
+    },
+    "gridStyle": "グリッドの濃さ",
+    "gridStyleOptions": {
+      "subtle": "薄い",
+      "normal": "普通",
+      "strong": "濃い"
+    },
+    "canvasTheme": "キャンバスの背景",
+    "canvasThemeDesc": "透明なピクセルの後ろに表示する市松模様です。",
+    "canvasThemeOptions": {
+      "light": "明るい",
+      "dark": "暗い"
+    },
+    "previewBackground": "プレビューの背景",
+    "previewBackgroundOptions": {
+      "transparent": "透明",
+      "dark": "暗い",
+      "light": "明るい"
+    },
+    "historyLimit": "元に戻す履歴",
+    "historyLimitDesc": "スキンごとに元に戻せる手順の数です。",
+    "historySteps": "{{count}} 手順",
+    "autosaveDelay": "自動保存",
+    "autosaveDelayDesc": "変更してから作業が保存されるまでの速さです。",
+    "autosaveDelayOptions": {
+      "fast": "速い",
+      "normal": "普通",
+      "relaxed": "ゆっくり"
+    },
+    "recentSkinsLimit": "最近のスキン",
+    "recentSkinsLimitDesc": "エディターが覚えておく最近開いたスキンの数です。",
+    "recentSkinsCount": "{{count}} 個",
+    "clearRecent": "最近のリストを消去",
+    "clearRecentDesc": "最近開いたスキン、または最近使った色を消去します。",
+    "clearRecentSkins": "スキンを消去",
+    "clearRecentColors": "色を消去",
+    "recentSkinsCleared": "最近のスキンを消去しました",
+    "recentColorsCleared": "最近の色を消去しました",
+    "reset": "設定をリセット",
+    "resetDesc": "スキンエディターのすべての設定を既定値に戻します。",
+    "resetButton": "既定値に戻す",
+    "resetDone": "スキンエディターの設定をリセットしました",
+    "saveFailed": "スキンエディターの設定を保存できませんでした。もう一度お試しください。"
+  },
+  "updates": {
+    "title": "アップデート",
+    "description": "Tessaline を最新に保つ方法です。",
+    "autoDownload": "アップデートを自動でダウンロード",
+    "autoDownloadDesc": "新しいバージョンをバックグラウンドでダウンロードし、好きなときにインストールします。",
+    "autoDownloadOpts": {
+      "on": "オン",
+      "off": "オフ"
+    }
+  },
+  "directories": {
+    "title": "ゲームフォルダー",
+    "description": "Tessaline がパックとワールドを表示する Minecraft のフォルダーです。",
+    "warning": "Minecraft がデータを別の場所に保存している場合にのみ変更してください。一覧から外れたフォルダーのコンテンツは表示されません。",
+    "primary": "メイン",
+    "shared": "共有",
+    "profile": "プロファイル",
+    "loading": "フォルダーを読み込み中...",
+    "none": "ゲームフォルダーが見つかりません。",
+    "open": "フォルダーを開く",
+    "change": "変更",
+    "chooseFolder": "フォルダーを選択",
+    "remove": "削除",
+    "removeNamed": "{{path}} を削除",
+    "addFolders": "フォルダーを追加",
+    "resetToDefault": "既定に戻す",
+    "unavailableTitle": "ゲームフォルダーは利用できません"
+  },
+  "about": {
+    "title": "このアプリについて",
+    "version": "バージョン {{version}}",
+    "description": "Tessaline は、このコンピューター上の Minecraft: Bedrock Edition のパック、アドオン、ワールド、スキンを管理します。",
+    "changelog": "変更履歴",
+    "community": "コミュニティ",
+    "legal": "法的情報",
+    "read": "読む",
+    "feedback": {
+      "title": "フィードバックを送る",
+      "description": "うまくいっている点や改善できる点を教えてください。1 分もかかりません。",
+      "openButton": "フィードバックを送信",
+      "formTitle": "フィードバックを共有",
+      "formDescription": "使い心地を評価し、必要ならコメントを添えてください。",
+      "ratingPrompt": "Tessaline の評価は?",
+      "starLabel_one": "星 {{count}} つ",
+      "starLabel_other": "星 {{count}} つ",
+      "commentLabel": "追加のコメント(任意)",
+      "commentPlaceholder": "気に入った点、気に入らなかった点、今後見たいものなど...",
+      "counter": "{{count}} / 1200",
+      "submit": "フィードバックを送信",
+      "chooseRating": "送信する前に星の数を選んでください。",
+      "thanks": "フィードバックありがとうございます!",
+      "error": "エラー: {{error}}"
+    },
+    "discord": "Discord コミュニティ",
+    "discordDesc": "コミュニティサーバーで作品を共有したり、質問したり、新機能の情報を受け取ったりしましょう。",
+    "joinDiscord": "Discord に参加",
+    "kofi": "プロジェクトを支援",
+    "kofiDesc": "Tessaline は空き時間に作られています。少額の寄付が開発の支えになります。",
+    "supportButton": "寄付する",
+    "privacyPolicy": "プライバシーポリシー",
+    "privacyPolicyDesc": "Tessaline が保存・送信する情報とその理由です。",
+    "terms": "利用規約",
+    "termsDesc": "Tessaline とそのオンラインサービスの利用条件です。"
   }
 } satisfies TranslationTree;
 
@@ -53,7 +339,12 @@ export const common = {
   "loading": "読み込み中...",
   "cancel": "キャンセル",
   "selectAll": "すべて選択",
-  "deselectAll": "選択を解除"
+  "deselectAll": "選択を解除",
+  "close": "閉じる",
+  "saving": "保存中...",
+  "enabled": "有効",
+  "disabled": "無効",
+  "signIn": "サインイン"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +353,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "通知を閉じる"
+  "dismiss": "通知を閉じる",
+  "failedScanAddons": "アドオンのスキャンに失敗しました: {{error}}",
+  "failedScanWorlds": "ワールドのスキャンに失敗しました: {{error}}",
+  "failedStartProviderSignIn": "プロバイダーのサインインを開始できませんでした。",
+  "continueSignInBrowser": "ブラウザーで {{provider}} へのサインインを続けてください。",
+  "couldNotStartRestoreOnboarding": "復元を開始できませんでした: {{error}}",
+  "byosBackupFailedTitle": "クラウドバックアップに失敗しました",
+  "byosBackupFailedReauth": "{{provider}} との接続の期限が切れたため、予定のバックアップは実行されませんでした。コンテンツを保護し続けるには再接続してください。",
+  "byosBackupFailedQuota": "{{provider}} のストレージがいっぱいのため、予定のバックアップを保存できませんでした。空き容量を増やすか、バックアップする内容を調整してください。",
+  "byosBackupFailedGeneric": "予定のバックアップに失敗しました: {{message}} 自動で再試行します。詳細は 設定 → クラウド を開いてください。",
+  "byosBackupFailedAction": "バックアップ設定を開く",
+  "cloudSyncEnabled": "クラウド同期が有効になりました。",
+  "controlSyncSettings": "同期の設定",
+  "cloudSyncReminderDesc": "アドオンプロファイルとパックのメタデータをデバイス間で自動的に同期します。",
+  "failedLoadSettings": "設定を読み込めませんでした: {{error}}",
+  "failedLoadPaths": "ゲームフォルダーを読み込めませんでした: {{error}}",
+  "failedOpenDialog": "フォルダーの選択画面を開けませんでした: {{error}}",
+  "settingSaveFailed": "設定を保存できなかったため、以前の値に戻しました。",
+  "settingSaveFailedWithError": "設定を保存できませんでした: {{error}}",
+  "themeSwitched": "{{variant}} に切り替えました",
+  "accentSwitched": "アクセントカラーを {{accent}} にしました",
+  "languageChanged": "言語を {{language}} に変更しました",
+  "directoryUpdated": "ゲームフォルダーを更新しました",
+  "directoriesAdded": "ゲームフォルダーを追加しました: {{count}}",
+  "directoryAlreadyListed": "そのフォルダーはすでに一覧にあります。",
+  "directoryRemoved": "ゲームフォルダーを削除しました",
+  "pathsReset": "ゲームフォルダーを既定に戻しました",
+  "cloudSyncToggled": "クラウド同期: {{status}}",
+  "cloudSyncDisabledAllOff": "クラウド同期を無効にしました: すべてのカテゴリがオフです",
+  "profileSyncToggled": "アドオンプロファイルの同期: {{status}}",
+  "packSyncToggled": "パックの同期: {{status}}",
+  "syncFrequencySet": "クラウド同期の頻度を {{val}} にしました",
+  "genericError": "問題が発生しました。もう一度お試しください。"
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "変更履歴を見る"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "おはようございます",
+  "afternoon": "こんにちは",
+  "evening": "こんばんは"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +405,46 @@ export const time = {
   "daysAgo": "{{count}}日前"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "リソース",
+  "behavior": "ビヘイビアー",
+  "skin": "スキン",
+  "world": "ワールド"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "アドオン",
+  "resourcePacks": "リソースパック",
+  "behaviorPacks": "ビヘイビアーパック",
+  "worlds": "ワールド"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "アドオンをインストール",
+  "importMcaddon": ".mcaddon ファイルを読み込む",
+  "settings": "設定",
+  "configurePaths": "パスとテーマの設定"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "最近変更した項目",
+  "viewAll": "すべて表示",
+  "quickActions": "クイックアクション",
+  "storage": "ストレージ",
+  "itemSummary": "{{count}} 個の項目、合計 {{size}}",
+  "byosAttention": "この問題が解決するまで、コンテンツがバックアップされない可能性があります。"
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "まだ項目がありません",
+  "noItemsYetDesc": "アドオンをインストールするかワールドを作成すると、ここに表示されます。"
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "最小化",
   "maximize": "最大化",
-  "close": "閉じる"
+  "close": "閉じる",
+  "clickToViewDetails": "クリックして詳細を表示"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +452,10 @@ export const page = {
   "notBuiltDesc": "Tessaline のこの部分はまだ作成中です。今後のバージョンでここに表示されます。",
   "account": "アカウント",
   "loadFailed": "このページを読み込めませんでした"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "開発"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +466,17 @@ export const modal = {
   "exitConfirmTitle": "バックアップまたは復元を実行中",
   "exitConfirmBody": "クラウドのバックアップまたは復元を実行中です。今終了するとファイル操作が中断され、データが不完全になったり破損したりするおそれがあります。本当に終了しますか？",
   "exitCancel": "実行を続ける",
-  "exitForce": "終了する"
+  "exitForce": "終了する",
+  "restoreCloudBackupsTitle": "このデバイスでクラウドバックアップを復元",
+  "restoreCloudBackupsBody1": "<strong>{{provider}}</strong> の既存のバックアップ設定が見つかりました。",
+  "restoreCloudBackupsBody2": "続けるには {{provider}} を接続してください。その後、リカバリーセンターを開きます...",
+  "remindMeLater": "あとで通知",
+  "noNever": "いいえ、今後表示しない",
+  "openingSignIn": "{{provider}} のサインインを開いています...",
+  "restoreFrom": "{{provider}} から復元",
+  "areYouSure": "よろしいですか?",
+  "changeDirectoryWarning": "ゲームフォルダーを変更すると、Tessaline が表示・管理するパックとワールドが変わります。続けますか?",
+  "removeDirectoryWarning": "{{path}} のスキャンをやめますか?フォルダー内のものは削除されません。"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +509,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

@@ -40,12 +40,298 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "잠시 앱을 열어 두세요."
+      },
+      "title": "클라우드 백업",
+      "description": "월드, 팩, 스킨을 내 클라우드 저장소에 백업합니다.",
+      "unavailableTitle": "클라우드 백업을 사용할 수 없습니다",
+      "lastBackup": "마지막 백업: {{date}}",
+      "health": {
+        "running": {
+          "title": "{{provider}}에 백업하는 중",
+          "desc": "백업이 진행 중입니다. 끝날 때까지 앱을 열어 두세요."
+        },
+        "reconnect": {
+          "title": "백업을 계속하려면 {{provider}}을(를) 다시 연결하세요",
+          "desc": "{{provider}} 저장소에 대한 접근 권한이 만료되었습니다. 다시 연결하면 백업이 재개됩니다."
+        },
+        "notConnected": {
+          "title": "연결된 클라우드 저장소가 없습니다",
+          "desc": "{{provider}}을(를) 연결해 콘텐츠 백업을 시작하세요."
+        },
+        "off": {
+          "title": "백업이 꺼져 있습니다",
+          "desc": "콘텐츠가 백업되지 않고 있습니다. 보호하려면 백업을 켜세요."
+        },
+        "quota": {
+          "title": "{{provider}} 저장소가 가득 찼습니다",
+          "desc": "공간을 확보하거나 백업할 항목을 줄여야 새 백업을 저장할 수 있습니다."
+        },
+        "restoreAvailable": {
+          "title": "{{provider}}에서 백업을 찾았습니다",
+          "desc": "이 기기에는 아직 콘텐츠가 없습니다. 클라우드 백업에서 복원할 수 있습니다."
+        },
+        "failing": {
+          "title": "마지막 백업이 완료되지 않았습니다",
+          "desc": "자동으로 다시 시도합니다. 연결 상태와 저장소의 여유 공간을 확인하세요."
+        },
+        "firstBackup": {
+          "title": "첫 백업 준비 완료",
+          "desc": "첫 백업은 일정에 따라 실행되며, 지금 바로 시작할 수도 있습니다."
+        },
+        "stale": {
+          "title": "마지막 백업이 오래되었습니다",
+          "desc": "한동안 백업이 만들어지지 않았습니다. 보호를 유지하려면 지금 실행하세요."
+        },
+        "protected": {
+          "title": "콘텐츠가 보호되고 있습니다",
+          "desc": "{{provider}} 백업이 최신 상태입니다."
+        }
       }
+    },
+    "accountTitle": "계정",
+    "accountDesc": "계정이 있으면 모든 기기에서 프로필과 설정이 똑같이 유지됩니다.",
+    "accountUnavailableTitle": "계정을 사용할 수 없습니다",
+    "signedInAs": "{{name}}(으)로 로그인됨",
+    "notSignedIn": "로그인하지 않음",
+    "manageAccount": "계정 관리",
+    "syncMetadataTitle": "클라우드 동기화(메타데이터만)",
+    "syncUnavailableTitle": "클라우드 동기화를 사용할 수 없습니다",
+    "sync": "클라우드 동기화",
+    "syncDesc": "애드온 프로필과 팩 메타데이터를 클라우드 계정과 자동으로 동기화하고, 앱을 시작할 때 최신 클라우드 데이터를 가져옵니다.",
+    "signInToEnable": "이 기능을 사용하려면 로그인하세요.",
+    "statusOnline": "클라우드 상태: 온라인",
+    "statusDisabled": "클라우드 상태: 사용 안 함",
+    "uploading_one": "대기 중인 변경 사항 {{count}}개 업로드 중",
+    "uploading_other": "대기 중인 변경 사항 {{count}}개 업로드 중",
+    "lastSynced": "마지막 동기화: {{date}}",
+    "syncProfiles": "애드온 프로필 동기화",
+    "syncProfilesDesc": "애드온 프로필을 클라우드에 백업하고 동기화합니다.",
+    "syncPacks": "팩 동기화",
+    "syncPacksDesc": "팩 메타데이터를 클라우드에 백업하고 동기화합니다(애드온, 리소스 팩, 행동 팩).",
+    "syncFrequency": "동기화 빈도",
+    "syncFrequencyDesc": "앱이 데이터를 클라우드와 동기화할 시점을 선택하세요. 모든 간격 옵션은 앱 시작 시에도 동기화합니다.",
+    "syncTrigger": {
+      "onEachEdit": "편집할 때마다",
+      "onStartupOnly": "시작할 때만",
+      "every15m": "15분마다",
+      "every30m": "30분마다",
+      "every1h": "1시간마다",
+      "every2h": "2시간마다"
+    },
+    "gate": {
+      "title": "클라우드를 사용하려면 로그인하세요",
+      "description": "Tessaline 계정에 로그인하면 애드온 프로필과 팩 메타데이터를 기기 간에 동기화하고 클라우드 백업을 설정할 수 있습니다.",
+      "signInButton": "로그인"
     }
   },
   "language": {
     "fallbackMessage": "번역 파일을 찾을 수 없어 영어를 사용합니다",
-    "failedChange": "언어를 변경하지 못했습니다"
+    "failedChange": "언어를 변경하지 못했습니다",
+    "title": "언어",
+    "description": "인터페이스 언어입니다. 팩과 월드의 텍스트는 원래 언어를 유지합니다.",
+    "systemOption": "시스템 언어",
+    "note": "게임 파일에서 온 메시지는 그대로 표시됩니다."
+  },
+  "title": "설정",
+  "subtitle": "Tessaline을 원하는 대로 설정하세요",
+  "notAvailableInBuild": "이 기능은 이 빌드에서 아직 사용할 수 없습니다.",
+  "tabs": {
+    "appearance": "모양",
+    "installation": "설치",
+    "skinEditor": "스킨 편집기",
+    "updates": "업데이트",
+    "cloud": "클라우드",
+    "directories": "폴더",
+    "language": "언어",
+    "about": "정보"
+  },
+  "appearance": {
+    "title": "모양",
+    "description": "인터페이스의 모양을 선택하세요. 변경 사항은 바로 적용됩니다.",
+    "interfaceStyle": "인터페이스 스타일",
+    "interfaceStyleDesc": "앱의 전체적인 모습입니다.",
+    "workshop": "워크숍",
+    "classic": "클래식",
+    "bedrock": "Bedrock",
+    "accentColor": "강조 색상",
+    "accentColorDesc": "현재 스타일의 강조 표시, 버튼, 선택 항목에 쓰입니다.",
+    "accentOptions": {
+      "green": "초록",
+      "brown": "갈색",
+      "blue": "파랑",
+      "red": "빨강",
+      "violet": "보라"
+    },
+    "colorMode": "색상 모드",
+    "colorModeDesc": "시스템을 따르거나 항상 어둡거나 밝은 색을 사용합니다.",
+    "colorModeOptions": {
+      "system": "시스템",
+      "dark": "어둡게",
+      "light": "밝게"
+    },
+    "interfaceSize": "인터페이스 크기",
+    "interfaceSizeDesc": "글자와 컨트롤을 작게 또는 크게 만듭니다.",
+    "interfaceSizeNames": {
+      "compact": "작게",
+      "default": "기본",
+      "comfortable": "넉넉하게"
+    },
+    "interfaceSizeReset": "초기화",
+    "interfaceSizeError": "인터페이스 크기를 바꾸지 못했습니다.",
+    "emberCompanion": "Ember 동반자",
+    "emberCompanionDesc": "Bedrock 스타일에서 곁을 지켜 주는 작은 고양이를 표시합니다.",
+    "holidayDecorations": "연말 장식",
+    "holidayDecorationsDesc": "겨울 휴가 기간에 눈과 축제 모자를 표시합니다."
+  },
+  "installation": {
+    "title": "설치",
+    "description": "팩, 애드온, 월드를 설치할 때의 동작입니다.",
+    "moveSourceToTrash": {
+      "label": "설치한 파일을 휴지통으로 이동",
+      "description": "설치가 성공하면 원본 파일을 휴지통으로 옮깁니다."
+    },
+    "downgradeBehavior": "이전 버전",
+    "downgradeBehaviorDesc": "설치로 인해 팩이 더 오래된 버전으로 바뀌는 경우의 동작입니다.",
+    "downgradeBehaviorOptions": {
+      "ask": "매번 묻기",
+      "allow": "항상 허용"
+    },
+    "historyRetention": "설치 기록",
+    "historyRetentionDesc": "설치 페이지의 기록에 남길 설치 수입니다.",
+    "historyRetentionOptions": {
+      "10": "10개 항목",
+      "25": "25개 항목",
+      "50": "50개 항목",
+      "100": "100개 항목",
+      "200": "200개 항목"
+    },
+    "historyRetentionCustom": "{{count}}개 항목"
+  },
+  "skinEditor": {
+    "title": "스킨 편집기",
+    "description": "스킨 페이지에 있는 스킨 편집기의 기본값입니다.",
+    "canvasSection": "캔버스",
+    "editingSection": "편집",
+    "recentSection": "최근 항목",
+    "defaultView": "기본 보기",
+    "defaultViewDesc": "편집기를 열 때의 보기입니다.",
+    "defaultViewOptions": {
+      "2d": "텍스처",
+      "3d": "모델"
+    },
+    "showGrid": "픽셀 격자",
+    "showGridDesc": "편집기를 열 때 텍스처에 격자를 표시합니다.",
+    "gridColor": "격자 색상",
+    "gridColorOptions": {
+      "white": "흰색",
+      "black": "검은색"
+    },
+    "gridStyle": "격자 강도",
+    "gridStyleOptions": {
+      "subtle": "약하게",
+      "normal": "보통",
+      "strong": "강하게"
+    },
+    "canvasTheme": "캔버스 배경",
+    "canvasThemeDesc": "투명한 픽셀 뒤에 보이는 체크무늬입니다.",
+    "canvasThemeOptions": {
+      "light": "밝게",
+      "dark": "어둡게"
+    },
+    "previewBackground": "미리 보기 배경",
+    "previewBackgroundOptions": {
+      "transparent": "투명",
+      "dark": "어둡게",
+      "light": "밝게"
+    },
+    "historyLimit": "실행 취소 기록",
+    "historyLimitDesc": "스킨마다 실행 취소할 수 있는 단계 수입니다.",
+    "historySteps": "{{count}}단계",
+    "autosaveDelay": "자동 저장",
+    "autosaveDelayDesc": "변경 후 작업이 저장되기까지의 시간입니다.",
+    "autosaveDelayOptions": {
+      "fast": "빠르게",
+      "normal": "보통",
+      "relaxed": "여유 있게"
+    },
+    "recentSkinsLimit": "최근 스킨",
+    "recentSkinsLimitDesc": "편집기가 기억하는 최근에 연 스킨 수입니다.",
+    "recentSkinsCount": "{{count}}개",
+    "clearRecent": "최근 목록 지우기",
+    "clearRecentDesc": "최근에 연 스킨이나 최근에 쓴 색상을 지웁니다.",
+    "clearRecentSkins": "스킨 지우기",
+    "clearRecentColors": "색상 지우기",
+    "recentSkinsCleared": "최근 스킨을 지웠습니다",
+    "recentColorsCleared": "최근 색상을 지웠습니다",
+    "reset": "환경설정 초기화",
+    "resetDesc": "스킨 편집기의 모든 환경설정을 기본값으로 되돌립니다.",
+    "resetButton": "기본값으로 되돌리기",
+    "resetDone": "스킨 편집기 환경설정을 초기화했습니다",
+    "saveFailed": "스킨 편집기 설정을 저장하지 못했습니다. 다시 시도해 주세요."
+  },
+  "updates": {
+    "title": "업데이트",
+    "description": "Tessaline이 최신 상태를 유지하는 방법입니다.",
+    "autoDownload": "업데이트 자동 다운로드",
+    "autoDownloadDesc": "새 버전을 백그라운드에서 내려받고 원할 때 설치합니다.",
+    "autoDownloadOpts": {
+      "on": "켜짐",
+      "off": "꺼짐"
+    }
+  },
+  "directories": {
+    "title": "게임 폴더",
+    "description": "Tessaline이 팩과 월드를 표시하는 Minecraft 폴더입니다.",
+    "warning": "Minecraft가 데이터를 다른 곳에 저장하는 경우에만 이 폴더를 바꾸세요. 목록에서 빠진 폴더의 콘텐츠는 표시되지 않습니다.",
+    "primary": "기본",
+    "shared": "공유",
+    "profile": "프로필",
+    "loading": "폴더를 불러오는 중...",
+    "none": "게임 폴더를 찾지 못했습니다.",
+    "open": "폴더 열기",
+    "change": "변경",
+    "chooseFolder": "폴더 선택",
+    "remove": "제거",
+    "removeNamed": "{{path}} 제거",
+    "addFolders": "폴더 추가",
+    "resetToDefault": "기본값으로 되돌리기",
+    "unavailableTitle": "게임 폴더를 사용할 수 없습니다"
+  },
+  "about": {
+    "title": "정보",
+    "version": "버전 {{version}}",
+    "description": "Tessaline은 이 컴퓨터에 있는 Minecraft: Bedrock Edition의 팩, 애드온, 월드, 스킨을 관리합니다.",
+    "changelog": "변경 내역",
+    "community": "커뮤니티",
+    "legal": "법적 고지",
+    "read": "읽기",
+    "feedback": {
+      "title": "의견 보내기",
+      "description": "잘 되는 점과 개선할 점을 알려 주세요. 1분도 걸리지 않습니다.",
+      "openButton": "의견 보내기",
+      "formTitle": "의견을 들려주세요",
+      "formDescription": "사용 경험을 평가하고 원하면 의견을 남겨 주세요.",
+      "ratingPrompt": "Tessaline을 어떻게 평가하시겠어요?",
+      "starLabel_one": "별 {{count}}개",
+      "starLabel_other": "별 {{count}}개",
+      "commentLabel": "추가 의견(선택 사항)",
+      "commentPlaceholder": "좋았던 점, 아쉬웠던 점, 앞으로 보고 싶은 기능...",
+      "counter": "{{count}} / 1200",
+      "submit": "의견 제출",
+      "chooseRating": "제출하기 전에 별점을 선택하세요.",
+      "thanks": "의견을 보내 주셔서 감사합니다!",
+      "error": "오류: {{error}}"
+    },
+    "discord": "Discord 커뮤니티",
+    "discordDesc": "커뮤니티 서버에서 작품을 공유하고, 도움을 받고, 새 기능 소식을 받아 보세요.",
+    "joinDiscord": "Discord 참여",
+    "kofi": "프로젝트 후원",
+    "kofiDesc": "Tessaline은 여가 시간에 만들어집니다. 작은 후원이 계속 개발하는 데 힘이 됩니다.",
+    "supportButton": "후원하기",
+    "privacyPolicy": "개인정보 처리방침",
+    "privacyPolicyDesc": "Tessaline이 저장하고 보내는 정보와 그 이유입니다.",
+    "terms": "서비스 약관",
+    "termsDesc": "Tessaline과 온라인 서비스의 이용 약관입니다."
   }
 } satisfies TranslationTree;
 
@@ -53,7 +339,12 @@ export const common = {
   "loading": "불러오는 중...",
   "cancel": "취소",
   "selectAll": "모두 선택",
-  "deselectAll": "모두 선택 해제"
+  "deselectAll": "모두 선택 해제",
+  "close": "닫기",
+  "saving": "저장 중...",
+  "enabled": "사용",
+  "disabled": "사용 안 함",
+  "signIn": "로그인"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +353,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "알림 닫기"
+  "dismiss": "알림 닫기",
+  "failedScanAddons": "애드온을 검사하지 못했습니다: {{error}}",
+  "failedScanWorlds": "월드를 검사하지 못했습니다: {{error}}",
+  "failedStartProviderSignIn": "공급자 로그인을 시작하지 못했습니다.",
+  "continueSignInBrowser": "브라우저에서 {{provider}} 로그인을 계속하세요.",
+  "couldNotStartRestoreOnboarding": "복원을 시작하지 못했습니다: {{error}}",
+  "byosBackupFailedTitle": "클라우드 백업 실패",
+  "byosBackupFailedReauth": "{{provider}} 연결이 만료되어 예약된 백업이 실행되지 않았습니다. 콘텐츠를 계속 보호하려면 다시 연결하세요.",
+  "byosBackupFailedQuota": "{{provider}} 저장소가 가득 차 예약된 백업을 저장하지 못했습니다. 공간을 확보하거나 백업 대상을 조정하세요.",
+  "byosBackupFailedGeneric": "예약된 백업에 실패했습니다: {{message}} 자동으로 다시 시도합니다. 자세한 내용은 설정 → 클라우드에서 확인하세요.",
+  "byosBackupFailedAction": "백업 설정 열기",
+  "cloudSyncEnabled": "클라우드 동기화 기능이 켜졌습니다.",
+  "controlSyncSettings": "동기화 설정 관리",
+  "cloudSyncReminderDesc": "애드온 프로필과 팩 메타데이터를 기기 간에 자동으로 동기화하세요.",
+  "failedLoadSettings": "설정을 불러오지 못했습니다: {{error}}",
+  "failedLoadPaths": "게임 폴더를 불러오지 못했습니다: {{error}}",
+  "failedOpenDialog": "폴더 선택 창을 열지 못했습니다: {{error}}",
+  "settingSaveFailed": "설정을 저장하지 못해 이전 값으로 되돌렸습니다.",
+  "settingSaveFailedWithError": "설정을 저장하지 못했습니다: {{error}}",
+  "themeSwitched": "{{variant}}(으)로 전환했습니다",
+  "accentSwitched": "강조 색상을 {{accent}}(으)로 설정했습니다",
+  "languageChanged": "언어를 {{language}}(으)로 바꿨습니다",
+  "directoryUpdated": "게임 폴더를 업데이트했습니다",
+  "directoriesAdded": "게임 폴더 추가됨: {{count}}",
+  "directoryAlreadyListed": "그 폴더는 이미 목록에 있습니다.",
+  "directoryRemoved": "게임 폴더를 제거했습니다",
+  "pathsReset": "게임 폴더를 기본값으로 되돌렸습니다",
+  "cloudSyncToggled": "클라우드 동기화: {{status}}",
+  "cloudSyncDisabledAllOff": "클라우드 동기화 꺼짐: 모든 동기화 항목이 꺼져 있습니다",
+  "profileSyncToggled": "애드온 프로필 동기화: {{status}}",
+  "packSyncToggled": "팩 동기화: {{status}}",
+  "syncFrequencySet": "클라우드 동기화 빈도를 {{val}}(으)로 설정했습니다",
+  "genericError": "문제가 발생했습니다. 다시 시도해 주세요."
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "변경 내역 보기"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "좋은 아침이에요",
+  "afternoon": "좋은 오후예요",
+  "evening": "좋은 저녁이에요"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +405,46 @@ export const time = {
   "daysAgo": "{{count}}일 전"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "리소스",
+  "behavior": "행동",
+  "skin": "스킨",
+  "world": "월드"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "애드온",
+  "resourcePacks": "리소스 팩",
+  "behaviorPacks": "행동 팩",
+  "worlds": "월드"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "애드온 설치",
+  "importMcaddon": ".mcaddon 파일 가져오기",
+  "settings": "설정",
+  "configurePaths": "경로 및 테마 설정"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "최근 수정됨",
+  "viewAll": "모두 보기",
+  "quickActions": "빠른 작업",
+  "storage": "저장 공간",
+  "itemSummary": "항목 {{count}}개, 총 {{size}}",
+  "byosAttention": "이 문제가 해결될 때까지 콘텐츠가 백업되지 않을 수 있습니다."
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "아직 항목이 없습니다",
+  "noItemsYetDesc": "애드온을 설치하거나 월드를 만들면 여기에 표시됩니다."
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "최소화",
   "maximize": "최대화",
-  "close": "닫기"
+  "close": "닫기",
+  "clickToViewDetails": "클릭하여 자세히 보기"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +452,10 @@ export const page = {
   "notBuiltDesc": "Tessaline의 이 부분은 아직 만드는 중입니다. 이후 버전에서 여기에 표시됩니다.",
   "account": "계정",
   "loadFailed": "이 페이지를 불러올 수 없습니다"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "개발"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +466,17 @@ export const modal = {
   "exitConfirmTitle": "백업 또는 복원 진행 중",
   "exitConfirmBody": "클라우드 백업 또는 복원 작업이 진행 중입니다. 지금 종료하면 파일 작업이 중단되어 데이터가 불완전하거나 손상될 수 있습니다. 정말 종료할까요?",
   "exitCancel": "계속 실행",
-  "exitForce": "그래도 종료"
+  "exitForce": "그래도 종료",
+  "restoreCloudBackupsTitle": "이 기기에서 클라우드 백업 복원",
+  "restoreCloudBackupsBody1": "<strong>{{provider}}</strong>에 대한 기존 백업 설정을 찾았습니다.",
+  "restoreCloudBackupsBody2": "계속하려면 {{provider}}을(를) 연결하세요. 그다음 복구 센터를 엽니다...",
+  "remindMeLater": "나중에 알림",
+  "noNever": "다시 묻지 않기",
+  "openingSignIn": "{{provider}} 로그인을 여는 중...",
+  "restoreFrom": "{{provider}}에서 복원",
+  "areYouSure": "계속하시겠어요?",
+  "changeDirectoryWarning": "게임 폴더를 바꾸면 Tessaline이 표시하고 관리하는 팩과 월드가 바뀝니다. 계속할까요?",
+  "removeDirectoryWarning": "{{path}} 검사를 멈출까요? 폴더 안의 내용은 삭제되지 않습니다."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +509,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

@@ -40,12 +40,300 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "Mantenha o aplicativo aberto por um momento."
+      },
+      "title": "Backup na nuvem",
+      "description": "Faça backup dos seus mundos, pacotes e skins no seu próprio armazenamento na nuvem.",
+      "unavailableTitle": "O backup na nuvem não está disponível",
+      "lastBackup": "Último backup: {{date}}",
+      "health": {
+        "running": {
+          "title": "Fazendo backup no {{provider}}",
+          "desc": "Um backup está em andamento. Mantenha o aplicativo aberto até terminar."
+        },
+        "reconnect": {
+          "title": "Reconecte o {{provider}} para continuar os backups",
+          "desc": "O acesso ao seu armazenamento do {{provider}} expirou. Reconecte para retomar os backups."
+        },
+        "notConnected": {
+          "title": "Nenhum armazenamento na nuvem conectado",
+          "desc": "Conecte o {{provider}} para começar a fazer backup do seu conteúdo."
+        },
+        "off": {
+          "title": "Os backups estão desligados",
+          "desc": "Seu conteúdo não está sendo salvo. Ligue os backups para protegê-lo."
+        },
+        "quota": {
+          "title": "Seu armazenamento do {{provider}} está cheio",
+          "desc": "Libere espaço ou faça backup de menos itens para que novos backups possam ser salvos."
+        },
+        "restoreAvailable": {
+          "title": "Backups encontrados no {{provider}}",
+          "desc": "Este dispositivo ainda não tem conteúdo. Você pode restaurá-lo a partir dos backups na nuvem."
+        },
+        "failing": {
+          "title": "O último backup não terminou",
+          "desc": "Ele será repetido automaticamente. Verifique a conexão e o espaço livre do armazenamento."
+        },
+        "firstBackup": {
+          "title": "Pronto para o primeiro backup",
+          "desc": "Seu primeiro backup roda conforme o agendamento, ou inicie agora."
+        },
+        "stale": {
+          "title": "Seu último backup está ficando antigo",
+          "desc": "Faz tempo que nenhum backup é feito. Faça um agora para continuar protegido."
+        },
+        "protected": {
+          "title": "Seu conteúdo está protegido",
+          "desc": "Os backups no {{provider}} estão em dia."
+        }
       }
-    }
+    },
+    "accountTitle": "Conta",
+    "accountDesc": "Sua conta mantém perfis e configurações iguais em todos os seus dispositivos.",
+    "accountUnavailableTitle": "Contas não estão disponíveis",
+    "signedInAs": "Conectado como {{name}}",
+    "notSignedIn": "Não conectado",
+    "manageAccount": "Gerenciar conta",
+    "syncMetadataTitle": "Sincronização na nuvem (somente metadados)",
+    "syncUnavailableTitle": "A sincronização na nuvem não está disponível",
+    "sync": "Sincronização na nuvem",
+    "syncDesc": "Sincroniza automaticamente perfis de complementos e metadados de pacotes com sua conta na nuvem e busca os dados mais recentes ao abrir o aplicativo.",
+    "signInToEnable": "Entre para ativar este recurso.",
+    "statusOnline": "Status da nuvem: online",
+    "statusDisabled": "Status da nuvem: desativado",
+    "uploading_one": "Enviando {{count}} alteração pendente",
+    "uploading_other": "Enviando {{count}} alterações pendentes",
+    "lastSynced": "Última sincronização: {{date}}",
+    "syncProfiles": "Sincronizar perfis de complementos",
+    "syncProfilesDesc": "Faz backup e sincroniza seus perfis de complementos na nuvem.",
+    "syncPacks": "Sincronizar pacotes",
+    "syncPacksDesc": "Faz backup e sincroniza metadados de pacotes na nuvem (complementos, pacotes de recursos e de comportamento).",
+    "syncFrequency": "Frequência de sincronização",
+    "syncFrequencyDesc": "Escolha quando o aplicativo sincroniza seus dados com a nuvem. Todas as opções de intervalo também sincronizam ao abrir o aplicativo.",
+    "syncTrigger": {
+      "onEachEdit": "A cada alteração",
+      "onStartupOnly": "Somente ao iniciar",
+      "every15m": "A cada 15 minutos",
+      "every30m": "A cada 30 minutos",
+      "every1h": "A cada hora",
+      "every2h": "A cada 2 horas"
+    },
+    "gate": {
+      "title": "Entre para usar a nuvem",
+      "description": "Entre na sua conta Tessaline para sincronizar perfis de complementos e metadados de pacotes entre dispositivos e configurar backups na nuvem.",
+      "signInButton": "Entrar"
+    },
+    "uploading_many": "Enviando {{count}} alterações pendentes"
   },
   "language": {
     "fallbackMessage": "Arquivo de tradução não encontrado, usando inglês",
-    "failedChange": "Não foi possível mudar o idioma"
+    "failedChange": "Não foi possível mudar o idioma",
+    "title": "Idioma",
+    "description": "O idioma da interface. Textos de pacotes e mundos mantêm o próprio idioma.",
+    "systemOption": "Idioma do sistema",
+    "note": "Mensagens vindas dos arquivos do jogo são mostradas como estão."
+  },
+  "title": "Configurações",
+  "subtitle": "Deixe o Tessaline do seu jeito",
+  "notAvailableInBuild": "Esta parte do aplicativo ainda não está disponível nesta versão.",
+  "tabs": {
+    "appearance": "Aparência",
+    "installation": "Instalação",
+    "skinEditor": "Editor de skins",
+    "updates": "Atualizações",
+    "cloud": "Nuvem",
+    "directories": "Pastas",
+    "language": "Idioma",
+    "about": "Sobre"
+  },
+  "appearance": {
+    "title": "Aparência",
+    "description": "Escolha a aparência da interface. As mudanças valem na hora.",
+    "interfaceStyle": "Estilo da interface",
+    "interfaceStyleDesc": "A aparência geral do aplicativo.",
+    "workshop": "Oficina",
+    "classic": "Clássico",
+    "bedrock": "Bedrock",
+    "accentColor": "Cor de destaque",
+    "accentColorDesc": "Usada em realces, botões e seleções do estilo atual.",
+    "accentOptions": {
+      "green": "Verde",
+      "brown": "Marrom",
+      "blue": "Azul",
+      "red": "Vermelho",
+      "violet": "Violeta"
+    },
+    "colorMode": "Modo de cor",
+    "colorModeDesc": "Seguir o sistema ou usar sempre cores escuras ou claras.",
+    "colorModeOptions": {
+      "system": "Sistema",
+      "dark": "Escuro",
+      "light": "Claro"
+    },
+    "interfaceSize": "Tamanho da interface",
+    "interfaceSizeDesc": "Deixa textos e controles menores ou maiores.",
+    "interfaceSizeNames": {
+      "compact": "Compacto",
+      "default": "Padrão",
+      "comfortable": "Confortável"
+    },
+    "interfaceSizeReset": "Redefinir",
+    "interfaceSizeError": "Não foi possível mudar o tamanho da interface.",
+    "emberCompanion": "Companheiro Ember",
+    "emberCompanionDesc": "Mostra o gatinho que faz companhia a você no estilo Bedrock.",
+    "holidayDecorations": "Enfeites de fim de ano",
+    "holidayDecorationsDesc": "Neve e um gorro festivo durante as festas de fim de ano."
+  },
+  "installation": {
+    "title": "Instalação",
+    "description": "O que acontece quando você instala pacotes, complementos e mundos.",
+    "moveSourceToTrash": {
+      "label": "Mover os arquivos instalados para a Lixeira",
+      "description": "Depois de uma instalação bem-sucedida, os arquivos de origem vão para a Lixeira."
+    },
+    "downgradeBehavior": "Versões anteriores",
+    "downgradeBehaviorDesc": "O que fazer quando uma instalação substituiria um pacote por uma versão mais antiga dele.",
+    "downgradeBehaviorOptions": {
+      "ask": "Perguntar sempre",
+      "allow": "Permitir sempre"
+    },
+    "historyRetention": "Registro de instalações",
+    "historyRetentionDesc": "Quantas instalações o registro da página Instalar guarda.",
+    "historyRetentionOptions": {
+      "10": "10 entradas",
+      "25": "25 entradas",
+      "50": "50 entradas",
+      "100": "100 entradas",
+      "200": "200 entradas"
+    },
+    "historyRetentionCustom": "{{count}} entradas"
+  },
+  "skinEditor": {
+    "title": "Editor de skins",
+    "description": "Padrões do editor de skins da página Skins.",
+    "canvasSection": "Tela",
+    "editingSection": "Edição",
+    "recentSection": "Itens recentes",
+    "defaultView": "Visualização padrão",
+    "defaultViewDesc": "A visualização em que o editor abre.",
+    "defaultViewOptions": {
+      "2d": "Textura",
+      "3d": "Modelo"
+    },
+    "showGrid": "Grade de pixels",
+    "showGridDesc": "Mostra a grade sobre a textura quando o editor abre.",
+    "gridColor": "Cor da grade",
+    "gridColorOptions": {
+      "white": "Branco",
+      "black": "Preto"
+    },
+    "gridStyle": "Intensidade da grade",
+    "gridStyleOptions": {
+      "subtle": "Suave",
+      "normal": "Normal",
+      "strong": "Forte"
+    },
+    "canvasTheme": "Fundo da tela",
+    "canvasThemeDesc": "O xadrez atrás dos pixels transparentes.",
+    "canvasThemeOptions": {
+      "light": "Claro",
+      "dark": "Escuro"
+    },
+    "previewBackground": "Fundo da pré-visualização",
+    "previewBackgroundOptions": {
+      "transparent": "Transparente",
+      "dark": "Escuro",
+      "light": "Claro"
+    },
+    "historyLimit": "Histórico de desfazer",
+    "historyLimitDesc": "Quantos passos você pode desfazer em cada skin.",
+    "historySteps": "{{count}} passos",
+    "autosaveDelay": "Salvamento automático",
+    "autosaveDelayDesc": "Em quanto tempo seu trabalho é salvo após uma alteração.",
+    "autosaveDelayOptions": {
+      "fast": "Rápido",
+      "normal": "Normal",
+      "relaxed": "Tranquilo"
+    },
+    "recentSkinsLimit": "Skins recentes",
+    "recentSkinsLimitDesc": "Quantas skins abertas recentemente o editor lembra.",
+    "recentSkinsCount": "{{count}} skins",
+    "clearRecent": "Limpar listas recentes",
+    "clearRecentDesc": "Esquece as skins abertas ou as cores usadas recentemente.",
+    "clearRecentSkins": "Limpar skins",
+    "clearRecentColors": "Limpar cores",
+    "recentSkinsCleared": "Skins recentes apagadas",
+    "recentColorsCleared": "Cores recentes apagadas",
+    "reset": "Redefinir preferências",
+    "resetDesc": "Volta cada preferência do editor de skins ao padrão.",
+    "resetButton": "Restaurar padrões",
+    "resetDone": "Preferências do editor de skins redefinidas",
+    "saveFailed": "Não foi possível salvar a configuração do editor de skins. Tente novamente."
+  },
+  "updates": {
+    "title": "Atualizações",
+    "description": "Como o Tessaline se mantém atualizado.",
+    "autoDownload": "Baixar atualizações automaticamente",
+    "autoDownloadDesc": "Novas versões são baixadas em segundo plano e instaladas quando você quiser.",
+    "autoDownloadOpts": {
+      "on": "Ligado",
+      "off": "Desligado"
+    }
+  },
+  "directories": {
+    "title": "Pastas do jogo",
+    "description": "As pastas do Minecraft cujos pacotes e mundos o Tessaline mostra.",
+    "warning": "Só altere estas pastas se o Minecraft guardar os dados em outro lugar. O conteúdo de pastas que não estiverem mais na lista não será mostrado.",
+    "primary": "Principal",
+    "shared": "Compartilhada",
+    "profile": "Perfil",
+    "loading": "Carregando pastas...",
+    "none": "Nenhuma pasta do jogo encontrada.",
+    "open": "Abrir pasta",
+    "change": "Alterar",
+    "chooseFolder": "Escolher pasta",
+    "remove": "Remover",
+    "removeNamed": "Remover {{path}}",
+    "addFolders": "Adicionar pastas",
+    "resetToDefault": "Restaurar padrão",
+    "unavailableTitle": "As pastas do jogo não estão disponíveis"
+  },
+  "about": {
+    "title": "Sobre",
+    "version": "Versão {{version}}",
+    "description": "O Tessaline gerencia pacotes, complementos, mundos e skins do Minecraft: Bedrock Edition neste computador.",
+    "changelog": "Novidades",
+    "community": "Comunidade",
+    "legal": "Informações legais",
+    "read": "Ler",
+    "feedback": {
+      "title": "Enviar opinião",
+      "description": "Conte o que funciona bem e o que poderia melhorar. Leva menos de um minuto.",
+      "openButton": "Enviar opinião",
+      "formTitle": "Compartilhe sua opinião",
+      "formDescription": "Avalie sua experiência e, se quiser, deixe um comentário.",
+      "ratingPrompt": "Que nota você daria ao Tessaline?",
+      "starLabel_one": "{{count}} estrela",
+      "starLabel_other": "{{count}} estrelas",
+      "commentLabel": "Comentários adicionais (opcional)",
+      "commentPlaceholder": "O que você gostou, não gostou ou quer ver em seguida...",
+      "counter": "{{count}} / 1200",
+      "submit": "Enviar avaliação",
+      "chooseRating": "Escolha uma nota em estrelas antes de enviar.",
+      "thanks": "Obrigado pela sua opinião!",
+      "error": "Erro: {{error}}",
+      "starLabel_many": "{{count}} estrelas"
+    },
+    "discord": "Comunidade no Discord",
+    "discordDesc": "Entre no nosso servidor para compartilhar criações, pedir ajuda e acompanhar as novidades.",
+    "joinDiscord": "Entrar no Discord",
+    "kofi": "Apoie o projeto",
+    "kofiDesc": "O Tessaline é feito no tempo livre. Uma pequena doação ajuda a mantê-lo.",
+    "supportButton": "Doar",
+    "privacyPolicy": "Política de privacidade",
+    "privacyPolicyDesc": "O que o Tessaline guarda e envia, e por quê.",
+    "terms": "Termos de serviço",
+    "termsDesc": "Os termos de uso do Tessaline e dos seus serviços online."
   }
 } satisfies TranslationTree;
 
@@ -53,7 +341,12 @@ export const common = {
   "loading": "Carregando...",
   "cancel": "Cancelar",
   "selectAll": "Selecionar tudo",
-  "deselectAll": "Desmarcar tudo"
+  "deselectAll": "Desmarcar tudo",
+  "close": "Fechar",
+  "saving": "Salvando...",
+  "enabled": "Ativado",
+  "disabled": "Desativado",
+  "signIn": "Entrar"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +355,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "Fechar notificação"
+  "dismiss": "Fechar notificação",
+  "failedScanAddons": "Falha ao analisar complementos: {{error}}",
+  "failedScanWorlds": "Falha ao analisar mundos: {{error}}",
+  "failedStartProviderSignIn": "Não foi possível iniciar o login no provedor.",
+  "continueSignInBrowser": "Continue o login no {{provider}} pelo navegador.",
+  "couldNotStartRestoreOnboarding": "Não foi possível iniciar a restauração: {{error}}",
+  "byosBackupFailedTitle": "Falha no backup na nuvem",
+  "byosBackupFailedReauth": "Sua conexão com o {{provider}} expirou, então o backup agendado não rodou. Reconecte para manter seu conteúdo protegido.",
+  "byosBackupFailedQuota": "Seu armazenamento do {{provider}} está cheio, então o backup agendado não pôde ser salvo. Libere espaço ou ajuste o que entra no backup.",
+  "byosBackupFailedGeneric": "Um backup agendado falhou: {{message}} Vamos tentar de novo automaticamente. Abra Configurações → Nuvem para ver detalhes.",
+  "byosBackupFailedAction": "Abrir configurações de backup",
+  "cloudSyncEnabled": "A sincronização na nuvem agora está ativada.",
+  "controlSyncSettings": "Ajustar a sincronização",
+  "cloudSyncReminderDesc": "Sincronize automaticamente seus perfis de complementos e metadados de pacotes entre dispositivos.",
+  "failedLoadSettings": "Falha ao carregar as configurações: {{error}}",
+  "failedLoadPaths": "Falha ao carregar as pastas do jogo: {{error}}",
+  "failedOpenDialog": "Não foi possível abrir o seletor de pastas: {{error}}",
+  "settingSaveFailed": "Não foi possível salvar a configuração; o valor anterior voltou.",
+  "settingSaveFailedWithError": "Não foi possível salvar a configuração: {{error}}",
+  "themeSwitched": "Alterado para {{variant}}",
+  "accentSwitched": "Cor de destaque definida como {{accent}}",
+  "languageChanged": "Idioma alterado para {{language}}",
+  "directoryUpdated": "Pasta do jogo atualizada",
+  "directoriesAdded": "Pastas do jogo adicionadas: {{count}}",
+  "directoryAlreadyListed": "Essa pasta já está na lista.",
+  "directoryRemoved": "Pasta do jogo removida",
+  "pathsReset": "Pastas do jogo restauradas ao padrão",
+  "cloudSyncToggled": "Sincronização na nuvem {{status}}",
+  "cloudSyncDisabledAllOff": "Sincronização na nuvem desativada: todas as categorias estão desligadas",
+  "profileSyncToggled": "Sincronização de perfis {{status}}",
+  "packSyncToggled": "Sincronização de pacotes {{status}}",
+  "syncFrequencySet": "Frequência de sincronização definida como {{val}}",
+  "genericError": "Algo deu errado. Tente novamente."
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "Ver novidades"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "Bom dia",
+  "afternoon": "Boa tarde",
+  "evening": "Boa noite"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +407,46 @@ export const time = {
   "daysAgo": "há {{count}} d"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "Recurso",
+  "behavior": "Comportamento",
+  "skin": "Skin",
+  "world": "Mundo"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "Complementos",
+  "resourcePacks": "Pacotes de recursos",
+  "behaviorPacks": "Pacotes de comportamento",
+  "worlds": "Mundos"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "Instalar complemento",
+  "importMcaddon": "Importar arquivos .mcaddon",
+  "settings": "Configurações",
+  "configurePaths": "Pastas e tema"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "Modificados recentemente",
+  "viewAll": "Ver tudo",
+  "quickActions": "Ações rápidas",
+  "storage": "Armazenamento",
+  "itemSummary": "Você tem {{count}} itens somando {{size}}",
+  "byosAttention": "Seu conteúdo pode não estar protegido até que isso seja resolvido."
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "Nenhum item ainda",
+  "noItemsYetDesc": "Instale complementos ou crie mundos para vê-los aqui."
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "Minimizar",
   "maximize": "Maximizar",
-  "close": "Fechar"
+  "close": "Fechar",
+  "clickToViewDetails": "Clique para ver os detalhes"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +454,10 @@ export const page = {
   "notBuiltDesc": "Esta parte do Tessaline ainda está em construção. Ela aparecerá aqui em uma versão futura.",
   "account": "Conta",
   "loadFailed": "Não foi possível carregar esta página"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "DEV"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +468,17 @@ export const modal = {
   "exitConfirmTitle": "Backup ou restauração em andamento",
   "exitConfirmBody": "Um backup ou restauração na nuvem está em andamento. Sair agora pode interromper operações de arquivos e deixar dados incompletos ou corrompidos. Tem certeza de que deseja sair?",
   "exitCancel": "Continuar executando",
-  "exitForce": "Sair mesmo assim"
+  "exitForce": "Sair mesmo assim",
+  "restoreCloudBackupsTitle": "Restaure seus backups da nuvem neste dispositivo",
+  "restoreCloudBackupsBody1": "Encontramos configurações de backup para <strong>{{provider}}</strong>.",
+  "restoreCloudBackupsBody2": "Conecte o {{provider}} para continuar e depois abriremos a Central de Recuperação...",
+  "remindMeLater": "Lembrar mais tarde",
+  "noNever": "Não, nunca",
+  "openingSignIn": "Abrindo o login do {{provider}}...",
+  "restoreFrom": "Restaurar do {{provider}}",
+  "areYouSure": "Tem certeza?",
+  "changeDirectoryWarning": "Alterar uma pasta do jogo muda quais pacotes e mundos o Tessaline mostra e gerencia. Continuar?",
+  "removeDirectoryWarning": "Parar de analisar {{path}}? Nada na pasta é apagado."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +511,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

@@ -40,12 +40,302 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "Пожалуйста, не закрывайте приложение ещё немного."
+      },
+      "title": "Облачное резервное копирование",
+      "description": "Сохраняйте копии миров, паков и скинов в собственном облачном хранилище.",
+      "unavailableTitle": "Облачное резервное копирование недоступно",
+      "lastBackup": "Последняя копия: {{date}}",
+      "health": {
+        "running": {
+          "title": "Идёт копирование в {{provider}}",
+          "desc": "Выполняется резервное копирование. Не закрывайте приложение до его окончания."
+        },
+        "reconnect": {
+          "title": "Переподключите {{provider}}, чтобы продолжить копирование",
+          "desc": "Доступ к хранилищу {{provider}} истёк. Переподключите его, чтобы возобновить копирование."
+        },
+        "notConnected": {
+          "title": "Облачное хранилище не подключено",
+          "desc": "Подключите {{provider}}, чтобы начать резервное копирование."
+        },
+        "off": {
+          "title": "Резервное копирование выключено",
+          "desc": "Ваши данные не сохраняются. Включите копирование, чтобы защитить их."
+        },
+        "quota": {
+          "title": "Хранилище {{provider}} заполнено",
+          "desc": "Освободите место или копируйте меньше элементов, чтобы новые копии могли сохраниться."
+        },
+        "restoreAvailable": {
+          "title": "В {{provider}} найдены резервные копии",
+          "desc": "На этом устройстве пока нет данных. Их можно восстановить из облачных копий."
+        },
+        "failing": {
+          "title": "Последнее копирование не завершилось",
+          "desc": "Оно будет повторено автоматически. Проверьте подключение и свободное место в хранилище."
+        },
+        "firstBackup": {
+          "title": "Всё готово к первой копии",
+          "desc": "Первая копия будет сделана по расписанию, или запустите её сейчас."
+        },
+        "stale": {
+          "title": "Последняя копия устарела",
+          "desc": "Копия давно не создавалась. Сделайте её сейчас, чтобы оставаться под защитой."
+        },
+        "protected": {
+          "title": "Ваши данные защищены",
+          "desc": "Копии в {{provider}} актуальны."
+        }
       }
-    }
+    },
+    "accountTitle": "Учётная запись",
+    "accountDesc": "Учётная запись синхронизирует профили и настройки на всех ваших устройствах.",
+    "accountUnavailableTitle": "Учётные записи недоступны",
+    "signedInAs": "Вы вошли как {{name}}",
+    "notSignedIn": "Вход не выполнен",
+    "manageAccount": "Управление учётной записью",
+    "syncMetadataTitle": "Облачная синхронизация (только метаданные)",
+    "syncUnavailableTitle": "Облачная синхронизация недоступна",
+    "sync": "Облачная синхронизация",
+    "syncDesc": "Автоматически синхронизирует профили дополнений и метаданные паков с облачной учётной записью и загружает свежие данные при запуске приложения.",
+    "signInToEnable": "Войдите, чтобы включить эту функцию.",
+    "statusOnline": "Облако: в сети",
+    "statusDisabled": "Облако: отключено",
+    "uploading_one": "Отправка {{count}} изменения",
+    "uploading_other": "Отправка изменений: {{count}}",
+    "lastSynced": "Последняя синхронизация: {{date}}",
+    "syncProfiles": "Синхронизировать профили дополнений",
+    "syncProfilesDesc": "Резервное копирование и синхронизация профилей дополнений в облаке.",
+    "syncPacks": "Синхронизировать паки",
+    "syncPacksDesc": "Резервное копирование и синхронизация метаданных паков в облаке (дополнения, паки ресурсов и поведения).",
+    "syncFrequency": "Частота синхронизации",
+    "syncFrequencyDesc": "Выберите, когда приложение синхронизирует данные с облаком. При любом интервале синхронизация выполняется и при запуске.",
+    "syncTrigger": {
+      "onEachEdit": "При каждом изменении",
+      "onStartupOnly": "Только при запуске",
+      "every15m": "Каждые 15 минут",
+      "every30m": "Каждые 30 минут",
+      "every1h": "Каждый час",
+      "every2h": "Каждые 2 часа"
+    },
+    "gate": {
+      "title": "Войдите, чтобы пользоваться облаком",
+      "description": "Войдите в учётную запись Tessaline, чтобы синхронизировать профили дополнений и метаданные паков между устройствами и настроить облачные резервные копии.",
+      "signInButton": "Войти"
+    },
+    "uploading_few": "Отправка {{count}} изменений",
+    "uploading_many": "Отправка {{count}} изменений"
   },
   "language": {
     "fallbackMessage": "Файл перевода не найден, используется английский",
-    "failedChange": "Не удалось сменить язык"
+    "failedChange": "Не удалось сменить язык",
+    "title": "Язык",
+    "description": "Язык интерфейса. Тексты паков и миров остаются на своём языке.",
+    "systemOption": "Язык системы",
+    "note": "Сообщения из файлов игры показываются как есть."
+  },
+  "title": "Настройки",
+  "subtitle": "Настройте Tessaline под себя",
+  "notAvailableInBuild": "Эта часть приложения пока недоступна в этой сборке.",
+  "tabs": {
+    "appearance": "Оформление",
+    "installation": "Установка",
+    "skinEditor": "Редактор скинов",
+    "updates": "Обновления",
+    "cloud": "Облако",
+    "directories": "Папки",
+    "language": "Язык",
+    "about": "О программе"
+  },
+  "appearance": {
+    "title": "Оформление",
+    "description": "Выберите внешний вид интерфейса. Изменения применяются сразу.",
+    "interfaceStyle": "Стиль интерфейса",
+    "interfaceStyleDesc": "Общий вид приложения.",
+    "workshop": "Мастерская",
+    "classic": "Классика",
+    "bedrock": "Bedrock",
+    "accentColor": "Акцентный цвет",
+    "accentColorDesc": "Используется для выделений, кнопок и выбора в текущем стиле.",
+    "accentOptions": {
+      "green": "Зелёный",
+      "brown": "Коричневый",
+      "blue": "Синий",
+      "red": "Красный",
+      "violet": "Фиолетовый"
+    },
+    "colorMode": "Цветовой режим",
+    "colorModeDesc": "Как в системе или всегда тёмные либо светлые цвета.",
+    "colorModeOptions": {
+      "system": "Системный",
+      "dark": "Тёмный",
+      "light": "Светлый"
+    },
+    "interfaceSize": "Размер интерфейса",
+    "interfaceSizeDesc": "Делает текст и элементы управления меньше или больше.",
+    "interfaceSizeNames": {
+      "compact": "Компактный",
+      "default": "Обычный",
+      "comfortable": "Крупный"
+    },
+    "interfaceSizeReset": "Сбросить",
+    "interfaceSizeError": "Не удалось изменить размер интерфейса.",
+    "emberCompanion": "Спутник Ember",
+    "emberCompanionDesc": "Показывает котика, который составляет вам компанию в стиле Bedrock.",
+    "holidayDecorations": "Праздничное оформление",
+    "holidayDecorationsDesc": "Снег и праздничная шапка во время зимних праздников."
+  },
+  "installation": {
+    "title": "Установка",
+    "description": "Что происходит при установке паков, дополнений и миров.",
+    "moveSourceToTrash": {
+      "label": "Перемещать установленные файлы в корзину",
+      "description": "После успешной установки исходные файлы перемещаются в корзину."
+    },
+    "downgradeBehavior": "Старые версии",
+    "downgradeBehaviorDesc": "Что делать, если установка заменит пак его более старой версией.",
+    "downgradeBehaviorOptions": {
+      "ask": "Спрашивать каждый раз",
+      "allow": "Всегда разрешать"
+    },
+    "historyRetention": "Журнал установок",
+    "historyRetentionDesc": "Сколько установок хранит журнал на странице «Установка».",
+    "historyRetentionOptions": {
+      "10": "10 записей",
+      "25": "25 записей",
+      "50": "50 записей",
+      "100": "100 записей",
+      "200": "200 записей"
+    },
+    "historyRetentionCustom": "Записей: {{count}}"
+  },
+  "skinEditor": {
+    "title": "Редактор скинов",
+    "description": "Параметры по умолчанию для редактора скинов на странице «Скины».",
+    "canvasSection": "Холст",
+    "editingSection": "Редактирование",
+    "recentSection": "Недавние",
+    "defaultView": "Вид по умолчанию",
+    "defaultViewDesc": "Вид, в котором открывается редактор.",
+    "defaultViewOptions": {
+      "2d": "Текстура",
+      "3d": "Модель"
+    },
+    "showGrid": "Пиксельная сетка",
+    "showGridDesc": "Показывать сетку на текстуре при открытии редактора.",
+    "gridColor": "Цвет сетки",
+    "gridColorOptions": {
+      "white": "Белый",
+      "black": "Чёрный"
+    },
+    "gridStyle": "Яркость сетки",
+    "gridStyleOptions": {
+      "subtle": "Слабая",
+      "normal": "Обычная",
+      "strong": "Сильная"
+    },
+    "canvasTheme": "Фон холста",
+    "canvasThemeDesc": "Шахматный фон за прозрачными пикселями.",
+    "canvasThemeOptions": {
+      "light": "Светлый",
+      "dark": "Тёмный"
+    },
+    "previewBackground": "Фон предпросмотра",
+    "previewBackgroundOptions": {
+      "transparent": "Прозрачный",
+      "dark": "Тёмный",
+      "light": "Светлый"
+    },
+    "historyLimit": "История отмены",
+    "historyLimitDesc": "Сколько шагов можно отменить для каждого скина.",
+    "historySteps": "Шагов: {{count}}",
+    "autosaveDelay": "Автосохранение",
+    "autosaveDelayDesc": "Как скоро работа сохраняется после изменения.",
+    "autosaveDelayOptions": {
+      "fast": "Быстро",
+      "normal": "Обычно",
+      "relaxed": "Неспешно"
+    },
+    "recentSkinsLimit": "Недавние скины",
+    "recentSkinsLimitDesc": "Сколько недавно открытых скинов помнит редактор.",
+    "recentSkinsCount": "Скинов: {{count}}",
+    "clearRecent": "Очистить недавние списки",
+    "clearRecentDesc": "Забыть недавно открытые скины или недавно использованные цвета.",
+    "clearRecentSkins": "Очистить скины",
+    "clearRecentColors": "Очистить цвета",
+    "recentSkinsCleared": "Недавние скины очищены",
+    "recentColorsCleared": "Недавние цвета очищены",
+    "reset": "Сбросить параметры",
+    "resetDesc": "Вернуть все параметры редактора скинов к значениям по умолчанию.",
+    "resetButton": "Вернуть по умолчанию",
+    "resetDone": "Параметры редактора скинов сброшены",
+    "saveFailed": "Не удалось сохранить параметр редактора скинов. Попробуйте ещё раз."
+  },
+  "updates": {
+    "title": "Обновления",
+    "description": "Как Tessaline поддерживает себя в актуальном состоянии.",
+    "autoDownload": "Скачивать обновления автоматически",
+    "autoDownloadDesc": "Новые версии скачиваются в фоне и устанавливаются, когда вы решите.",
+    "autoDownloadOpts": {
+      "on": "Вкл.",
+      "off": "Выкл."
+    }
+  },
+  "directories": {
+    "title": "Папки игры",
+    "description": "Папки Minecraft, паки и миры из которых показывает Tessaline.",
+    "warning": "Меняйте эти папки, только если Minecraft хранит данные в другом месте. Содержимое папок, которых больше нет в списке, показываться не будет.",
+    "primary": "Основная",
+    "shared": "Общая",
+    "profile": "Профиль",
+    "loading": "Загрузка папок...",
+    "none": "Папка игры не найдена.",
+    "open": "Открыть папку",
+    "change": "Изменить",
+    "chooseFolder": "Выбрать папку",
+    "remove": "Убрать",
+    "removeNamed": "Убрать {{path}}",
+    "addFolders": "Добавить папки",
+    "resetToDefault": "Вернуть по умолчанию",
+    "unavailableTitle": "Папки игры недоступны"
+  },
+  "about": {
+    "title": "О программе",
+    "version": "Версия {{version}}",
+    "description": "Tessaline управляет паками, дополнениями, мирами и скинами Minecraft: Bedrock Edition на этом компьютере.",
+    "changelog": "Список изменений",
+    "community": "Сообщество",
+    "legal": "Правовая информация",
+    "read": "Читать",
+    "feedback": {
+      "title": "Оставить отзыв",
+      "description": "Расскажите, что работает хорошо, а что можно улучшить. Это займёт меньше минуты.",
+      "openButton": "Отправить отзыв",
+      "formTitle": "Поделитесь отзывом",
+      "formDescription": "Оцените свои впечатления и при желании добавьте комментарий.",
+      "ratingPrompt": "Как бы вы оценили Tessaline?",
+      "starLabel_one": "{{count}} звезда",
+      "starLabel_other": "{{count}} звезды",
+      "commentLabel": "Дополнительные комментарии (необязательно)",
+      "commentPlaceholder": "Что понравилось, что нет и что хотелось бы увидеть дальше...",
+      "counter": "{{count}} / 1200",
+      "submit": "Отправить отзыв",
+      "chooseRating": "Перед отправкой выберите оценку в звёздах.",
+      "thanks": "Спасибо за отзыв!",
+      "error": "Ошибка: {{error}}",
+      "starLabel_few": "{{count}} звезды",
+      "starLabel_many": "{{count}} звёзд"
+    },
+    "discord": "Сообщество в Discord",
+    "discordDesc": "Заходите на наш сервер: делитесь творениями, получайте помощь и узнавайте о новинках.",
+    "joinDiscord": "Присоединиться к Discord",
+    "kofi": "Поддержать проект",
+    "kofiDesc": "Tessaline создаётся в свободное время. Небольшое пожертвование помогает развитию.",
+    "supportButton": "Поддержать",
+    "privacyPolicy": "Политика конфиденциальности",
+    "privacyPolicyDesc": "Что Tessaline хранит и отправляет и зачем.",
+    "terms": "Условия использования",
+    "termsDesc": "Условия использования Tessaline и его онлайн-сервисов."
   }
 } satisfies TranslationTree;
 
@@ -53,7 +343,12 @@ export const common = {
   "loading": "Загрузка...",
   "cancel": "Отмена",
   "selectAll": "Выбрать все",
-  "deselectAll": "Снять выделение"
+  "deselectAll": "Снять выделение",
+  "close": "Закрыть",
+  "saving": "Сохранение...",
+  "enabled": "Включена",
+  "disabled": "Выключена",
+  "signIn": "Войти"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +357,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "Закрыть уведомление"
+  "dismiss": "Закрыть уведомление",
+  "failedScanAddons": "Не удалось просканировать дополнения: {{error}}",
+  "failedScanWorlds": "Не удалось просканировать миры: {{error}}",
+  "failedStartProviderSignIn": "Не удалось начать вход через провайдера.",
+  "continueSignInBrowser": "Продолжите вход в {{provider}} в браузере.",
+  "couldNotStartRestoreOnboarding": "Не удалось начать восстановление: {{error}}",
+  "byosBackupFailedTitle": "Облачное копирование не удалось",
+  "byosBackupFailedReauth": "Подключение к {{provider}} истекло, поэтому запланированная копия не была создана. Переподключитесь, чтобы ваши данные оставались защищены.",
+  "byosBackupFailedQuota": "Хранилище {{provider}} заполнено, поэтому запланированную копию не удалось сохранить. Освободите место или измените состав копии.",
+  "byosBackupFailedGeneric": "Запланированное копирование не удалось: {{message}} Мы повторим попытку автоматически. Подробности — в Настройки → Облако.",
+  "byosBackupFailedAction": "Открыть настройки копирования",
+  "cloudSyncEnabled": "Облачная синхронизация теперь включена.",
+  "controlSyncSettings": "Настроить синхронизацию",
+  "cloudSyncReminderDesc": "Автоматически синхронизируйте профили дополнений и метаданные паков между устройствами.",
+  "failedLoadSettings": "Не удалось загрузить настройки: {{error}}",
+  "failedLoadPaths": "Не удалось загрузить папки игры: {{error}}",
+  "failedOpenDialog": "Не удалось открыть выбор папки: {{error}}",
+  "settingSaveFailed": "Не удалось сохранить настройку, возвращено прежнее значение.",
+  "settingSaveFailedWithError": "Не удалось сохранить настройку: {{error}}",
+  "themeSwitched": "Выбран стиль {{variant}}",
+  "accentSwitched": "Акцентный цвет: {{accent}}",
+  "languageChanged": "Язык изменён на {{language}}",
+  "directoryUpdated": "Папка игры обновлена",
+  "directoriesAdded": "Добавлено папок игры: {{count}}",
+  "directoryAlreadyListed": "Эта папка уже есть в списке.",
+  "directoryRemoved": "Папка игры убрана",
+  "pathsReset": "Папки игры сброшены по умолчанию",
+  "cloudSyncToggled": "Облачная синхронизация: {{status}}",
+  "cloudSyncDisabledAllOff": "Облачная синхронизация выключена: все категории отключены",
+  "profileSyncToggled": "Синхронизация профилей: {{status}}",
+  "packSyncToggled": "Синхронизация паков: {{status}}",
+  "syncFrequencySet": "Частота облачной синхронизации: {{val}}",
+  "genericError": "Что-то пошло не так. Попробуйте ещё раз."
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "Посмотреть изменения"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "Доброе утро",
+  "afternoon": "Добрый день",
+  "evening": "Добрый вечер"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +409,46 @@ export const time = {
   "daysAgo": "{{count}} дн. назад"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "Ресурсы",
+  "behavior": "Поведение",
+  "skin": "Скин",
+  "world": "Мир"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "Дополнения",
+  "resourcePacks": "Паки ресурсов",
+  "behaviorPacks": "Паки поведения",
+  "worlds": "Миры"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "Установить дополнение",
+  "importMcaddon": "Импорт файлов .mcaddon",
+  "settings": "Настройки",
+  "configurePaths": "Пути и тема"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "Недавно изменённые",
+  "viewAll": "Показать все",
+  "quickActions": "Быстрые действия",
+  "storage": "Хранилище",
+  "itemSummary": "Элементов: {{count}}, всего {{size}}",
+  "byosAttention": "Пока это не исправлено, ваши данные могут не копироваться."
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "Пока пусто",
+  "noItemsYetDesc": "Установите дополнения или создайте миры, чтобы увидеть их здесь."
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "Свернуть",
   "maximize": "Развернуть",
-  "close": "Закрыть"
+  "close": "Закрыть",
+  "clickToViewDetails": "Нажмите, чтобы открыть подробности"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +456,10 @@ export const page = {
   "notBuiltDesc": "Эта часть Tessaline ещё в разработке. Она появится здесь в одной из следующих версий.",
   "account": "Аккаунт",
   "loadFailed": "Не удалось загрузить эту страницу"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "РАЗР"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +470,17 @@ export const modal = {
   "exitConfirmTitle": "Идёт резервное копирование или восстановление",
   "exitConfirmBody": "Сейчас выполняется облачное резервное копирование или восстановление. Если выйти сейчас, операции с файлами могут прерваться, а данные — остаться неполными или повреждёнными. Всё равно выйти?",
   "exitCancel": "Продолжить работу",
-  "exitForce": "Всё равно выйти"
+  "exitForce": "Всё равно выйти",
+  "restoreCloudBackupsTitle": "Восстановите облачные копии на этом устройстве",
+  "restoreCloudBackupsBody1": "Мы нашли настройки резервного копирования для <strong>{{provider}}</strong>.",
+  "restoreCloudBackupsBody2": "Подключите {{provider}}, чтобы продолжить, затем откроется центр восстановления...",
+  "remindMeLater": "Напомнить позже",
+  "noNever": "Нет, никогда",
+  "openingSignIn": "Открывается вход в {{provider}}...",
+  "restoreFrom": "Восстановить из {{provider}}",
+  "areYouSure": "Вы уверены?",
+  "changeDirectoryWarning": "Смена папки игры меняет набор паков и миров, которые показывает и которыми управляет Tessaline. Продолжить?",
+  "removeDirectoryWarning": "Перестать сканировать {{path}}? В папке ничего не удаляется."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +513,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

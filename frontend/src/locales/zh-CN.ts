@@ -40,12 +40,298 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "请让应用保持打开片刻。"
+      },
+      "title": "云备份",
+      "description": "将你的世界、包和皮肤备份到你自己的云存储。",
+      "unavailableTitle": "云备份不可用",
+      "lastBackup": "上次备份：{{date}}",
+      "health": {
+        "running": {
+          "title": "正在备份到 {{provider}}",
+          "desc": "正在备份。请在完成前保持应用打开。"
+        },
+        "reconnect": {
+          "title": "重新连接 {{provider}} 以继续备份",
+          "desc": "对你的 {{provider}} 存储的访问已过期。重新连接即可恢复备份。"
+        },
+        "notConnected": {
+          "title": "未连接云存储",
+          "desc": "连接 {{provider}} 以开始备份你的内容。"
+        },
+        "off": {
+          "title": "备份已关闭",
+          "desc": "你的内容没有备份。开启备份以保护它。"
+        },
+        "quota": {
+          "title": "你的 {{provider}} 存储空间已满",
+          "desc": "请释放空间或减少备份项目，以便保存新的备份。"
+        },
+        "restoreAvailable": {
+          "title": "在 {{provider}} 中找到了备份",
+          "desc": "此设备上还没有内容。你可以从云备份中恢复。"
+        },
+        "failing": {
+          "title": "上次备份未完成",
+          "desc": "将自动重试。请检查网络连接和存储的可用空间。"
+        },
+        "firstBackup": {
+          "title": "已准备好首次备份",
+          "desc": "首次备份将按计划运行，也可以立即开始。"
+        },
+        "stale": {
+          "title": "上次备份已有些时日",
+          "desc": "已经有一段时间没有备份了。立即备份以保持保护。"
+        },
+        "protected": {
+          "title": "你的内容已受保护",
+          "desc": "{{provider}} 上的备份是最新的。"
+        }
       }
+    },
+    "accountTitle": "账户",
+    "accountDesc": "你的账户会让所有设备上的配置和设置保持一致。",
+    "accountUnavailableTitle": "账户功能不可用",
+    "signedInAs": "已登录为 {{name}}",
+    "notSignedIn": "未登录",
+    "manageAccount": "管理账户",
+    "syncMetadataTitle": "云同步（仅元数据）",
+    "syncUnavailableTitle": "云同步不可用",
+    "sync": "云同步",
+    "syncDesc": "自动将附加包配置和资源包元数据同步到你的云账户，并在应用启动时拉取最新的云端数据。",
+    "signInToEnable": "登录后即可启用此功能。",
+    "statusOnline": "云端状态：在线",
+    "statusDisabled": "云端状态：已停用",
+    "uploading_one": "正在上传 {{count}} 项待同步更改",
+    "uploading_other": "正在上传 {{count}} 项待同步更改",
+    "lastSynced": "上次同步：{{date}}",
+    "syncProfiles": "同步附加包配置",
+    "syncProfilesDesc": "将你的附加包配置备份并同步到云端。",
+    "syncPacks": "同步包",
+    "syncPacksDesc": "将包的元数据备份并同步到云端（附加包、资源包和行为包）。",
+    "syncFrequency": "同步频率",
+    "syncFrequencyDesc": "选择应用何时将数据与云端同步。所有间隔选项在应用启动时也会同步。",
+    "syncTrigger": {
+      "onEachEdit": "每次编辑时",
+      "onStartupOnly": "仅在启动时",
+      "every15m": "每 15 分钟",
+      "every30m": "每 30 分钟",
+      "every1h": "每 1 小时",
+      "every2h": "每 2 小时"
+    },
+    "gate": {
+      "title": "登录以使用云端",
+      "description": "登录你的 Tessaline 账户，即可在设备间同步附加包配置和包元数据，并设置云备份。",
+      "signInButton": "登录"
     }
   },
   "language": {
     "fallbackMessage": "未找到翻译文件，已改用英语",
-    "failedChange": "切换语言失败"
+    "failedChange": "切换语言失败",
+    "title": "语言",
+    "description": "界面语言。包和世界中的文本保持其原有语言。",
+    "systemOption": "系统语言",
+    "note": "来自游戏文件的消息将按原样显示。"
+  },
+  "title": "设置",
+  "subtitle": "按你的喜好设置 Tessaline",
+  "notAvailableInBuild": "此版本尚未提供应用的这一部分。",
+  "tabs": {
+    "appearance": "外观",
+    "installation": "安装",
+    "skinEditor": "皮肤编辑器",
+    "updates": "更新",
+    "cloud": "云端",
+    "directories": "文件夹",
+    "language": "语言",
+    "about": "关于"
+  },
+  "appearance": {
+    "title": "外观",
+    "description": "选择界面的外观。更改会立即生效。",
+    "interfaceStyle": "界面风格",
+    "interfaceStyleDesc": "应用的整体外观。",
+    "workshop": "工坊",
+    "classic": "经典",
+    "bedrock": "Bedrock",
+    "accentColor": "强调色",
+    "accentColorDesc": "用于当前风格中的高亮、按钮和选中项。",
+    "accentOptions": {
+      "green": "绿色",
+      "brown": "棕色",
+      "blue": "蓝色",
+      "red": "红色",
+      "violet": "紫色"
+    },
+    "colorMode": "颜色模式",
+    "colorModeDesc": "跟随系统，或始终使用深色或浅色。",
+    "colorModeOptions": {
+      "system": "系统",
+      "dark": "深色",
+      "light": "浅色"
+    },
+    "interfaceSize": "界面大小",
+    "interfaceSizeDesc": "让文字和控件变小或变大。",
+    "interfaceSizeNames": {
+      "compact": "紧凑",
+      "default": "默认",
+      "comfortable": "宽松"
+    },
+    "interfaceSizeReset": "重置",
+    "interfaceSizeError": "无法更改界面大小。",
+    "emberCompanion": "Ember 伙伴",
+    "emberCompanionDesc": "显示在 Bedrock 风格中陪伴你的小猫。",
+    "holidayDecorations": "节日装饰",
+    "holidayDecorationsDesc": "冬季假期期间显示雪花和节日帽子。"
+  },
+  "installation": {
+    "title": "安装",
+    "description": "安装资源包、附加包和世界时的行为。",
+    "moveSourceToTrash": {
+      "label": "将已安装的文件移到回收站",
+      "description": "安装成功后，将源文件移到回收站。"
+    },
+    "downgradeBehavior": "旧版本",
+    "downgradeBehaviorDesc": "安装会用旧版本替换某个包时的处理方式。",
+    "downgradeBehaviorOptions": {
+      "ask": "每次询问",
+      "allow": "始终允许"
+    },
+    "historyRetention": "安装记录",
+    "historyRetentionDesc": "安装页面的记录保留多少次安装。",
+    "historyRetentionOptions": {
+      "10": "10 条",
+      "25": "25 条",
+      "50": "50 条",
+      "100": "100 条",
+      "200": "200 条"
+    },
+    "historyRetentionCustom": "{{count}} 条"
+  },
+  "skinEditor": {
+    "title": "皮肤编辑器",
+    "description": "皮肤页面中皮肤编辑器的默认设置。",
+    "canvasSection": "画布",
+    "editingSection": "编辑",
+    "recentSection": "最近项目",
+    "defaultView": "默认视图",
+    "defaultViewDesc": "编辑器打开时使用的视图。",
+    "defaultViewOptions": {
+      "2d": "纹理",
+      "3d": "模型"
+    },
+    "showGrid": "像素网格",
+    "showGridDesc": "打开编辑器时在纹理上显示网格。",
+    "gridColor": "网格颜色",
+    "gridColorOptions": {
+      "white": "白色",
+      "black": "黑色"
+    },
+    "gridStyle": "网格强度",
+    "gridStyleOptions": {
+      "subtle": "淡",
+      "normal": "普通",
+      "strong": "浓"
+    },
+    "canvasTheme": "画布背景",
+    "canvasThemeDesc": "透明像素后面的棋盘格。",
+    "canvasThemeOptions": {
+      "light": "浅色",
+      "dark": "深色"
+    },
+    "previewBackground": "预览背景",
+    "previewBackgroundOptions": {
+      "transparent": "透明",
+      "dark": "深色",
+      "light": "浅色"
+    },
+    "historyLimit": "撤销历史",
+    "historyLimitDesc": "每个皮肤可以撤销的步数。",
+    "historySteps": "{{count}} 步",
+    "autosaveDelay": "自动保存",
+    "autosaveDelayDesc": "更改后多快保存你的工作。",
+    "autosaveDelayOptions": {
+      "fast": "快",
+      "normal": "普通",
+      "relaxed": "从容"
+    },
+    "recentSkinsLimit": "最近的皮肤",
+    "recentSkinsLimitDesc": "编辑器记住的最近打开的皮肤数量。",
+    "recentSkinsCount": "{{count}} 个",
+    "clearRecent": "清除最近列表",
+    "clearRecentDesc": "清除最近打开的皮肤或最近使用的颜色。",
+    "clearRecentSkins": "清除皮肤",
+    "clearRecentColors": "清除颜色",
+    "recentSkinsCleared": "已清除最近的皮肤",
+    "recentColorsCleared": "已清除最近的颜色",
+    "reset": "重置偏好设置",
+    "resetDesc": "将皮肤编辑器的所有偏好设置恢复为默认值。",
+    "resetButton": "恢复默认值",
+    "resetDone": "已重置皮肤编辑器偏好设置",
+    "saveFailed": "无法保存皮肤编辑器设置。请重试。"
+  },
+  "updates": {
+    "title": "更新",
+    "description": "Tessaline 如何保持最新。",
+    "autoDownload": "自动下载更新",
+    "autoDownloadDesc": "新版本会在后台下载，并在你选择时安装。",
+    "autoDownloadOpts": {
+      "on": "开",
+      "off": "关"
+    }
+  },
+  "directories": {
+    "title": "游戏文件夹",
+    "description": "Tessaline 显示其中包和世界的 Minecraft 文件夹。",
+    "warning": "仅当 Minecraft 将数据保存在其他位置时才更改这些文件夹。不再列出的文件夹中的内容将不会显示。",
+    "primary": "主要",
+    "shared": "共享",
+    "profile": "个人",
+    "loading": "正在加载文件夹...",
+    "none": "未找到游戏文件夹。",
+    "open": "打开文件夹",
+    "change": "更改",
+    "chooseFolder": "选择文件夹",
+    "remove": "移除",
+    "removeNamed": "移除 {{path}}",
+    "addFolders": "添加文件夹",
+    "resetToDefault": "恢复默认",
+    "unavailableTitle": "游戏文件夹不可用"
+  },
+  "about": {
+    "title": "关于",
+    "version": "版本 {{version}}",
+    "description": "Tessaline 管理这台电脑上 Minecraft: Bedrock Edition 的资源包、附加包、世界和皮肤。",
+    "changelog": "更新日志",
+    "community": "社区",
+    "legal": "法律信息",
+    "read": "阅读",
+    "feedback": {
+      "title": "分享反馈",
+      "description": "告诉我们哪些地方做得好、哪些可以改进。只需不到一分钟。",
+      "openButton": "发送反馈",
+      "formTitle": "分享你的反馈",
+      "formDescription": "为你的体验打分，并可选择添加评论。",
+      "ratingPrompt": "你会给 Tessaline 打几分？",
+      "starLabel_one": "{{count}} 星",
+      "starLabel_other": "{{count}} 星",
+      "commentLabel": "补充说明（可选）",
+      "commentPlaceholder": "你喜欢的、不喜欢的，或希望接下来看到的...",
+      "counter": "{{count}} / 1200",
+      "submit": "提交反馈",
+      "chooseRating": "提交前请先选择星级评分。",
+      "thanks": "感谢你的反馈！",
+      "error": "错误：{{error}}"
+    },
+    "discord": "Discord 社区",
+    "discordDesc": "加入我们的社区服务器，分享作品、获取帮助并了解新功能。",
+    "joinDiscord": "加入 Discord",
+    "kofi": "支持本项目",
+    "kofiDesc": "Tessaline 利用业余时间开发。一点小小的捐助就能帮助它继续下去。",
+    "supportButton": "捐助",
+    "privacyPolicy": "隐私政策",
+    "privacyPolicyDesc": "Tessaline 存储和发送哪些数据，以及原因。",
+    "terms": "服务条款",
+    "termsDesc": "使用 Tessaline 及其在线服务的条款。"
   }
 } satisfies TranslationTree;
 
@@ -53,7 +339,12 @@ export const common = {
   "loading": "加载中...",
   "cancel": "取消",
   "selectAll": "全选",
-  "deselectAll": "取消全选"
+  "deselectAll": "取消全选",
+  "close": "关闭",
+  "saving": "正在保存...",
+  "enabled": "已启用",
+  "disabled": "已停用",
+  "signIn": "登录"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +353,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "关闭通知"
+  "dismiss": "关闭通知",
+  "failedScanAddons": "扫描附加包失败：{{error}}",
+  "failedScanWorlds": "扫描世界失败：{{error}}",
+  "failedStartProviderSignIn": "无法开始提供商登录。",
+  "continueSignInBrowser": "请在浏览器中继续登录 {{provider}}。",
+  "couldNotStartRestoreOnboarding": "无法开始恢复：{{error}}",
+  "byosBackupFailedTitle": "云备份失败",
+  "byosBackupFailedReauth": "你与 {{provider}} 的连接已过期，因此计划的备份没有运行。请重新连接以继续保护你的内容。",
+  "byosBackupFailedQuota": "你的 {{provider}} 存储空间已满，因此无法保存计划的备份。请释放空间或调整备份内容。",
+  "byosBackupFailedGeneric": "计划的备份失败：{{message}} 我们会自动重试。打开 设置 → 云端 查看详情。",
+  "byosBackupFailedAction": "打开备份设置",
+  "cloudSyncEnabled": "云同步功能现已启用。",
+  "controlSyncSettings": "管理同步设置",
+  "cloudSyncReminderDesc": "在设备之间自动同步你的附加包配置和包元数据。",
+  "failedLoadSettings": "无法加载设置：{{error}}",
+  "failedLoadPaths": "无法加载游戏文件夹：{{error}}",
+  "failedOpenDialog": "无法打开文件夹选择器：{{error}}",
+  "settingSaveFailed": "设置未能保存，已恢复之前的值。",
+  "settingSaveFailedWithError": "设置未能保存：{{error}}",
+  "themeSwitched": "已切换到 {{variant}}",
+  "accentSwitched": "强调色已设为 {{accent}}",
+  "languageChanged": "语言已更改为 {{language}}",
+  "directoryUpdated": "游戏文件夹已更新",
+  "directoriesAdded": "已添加游戏文件夹：{{count}}",
+  "directoryAlreadyListed": "该文件夹已在列表中。",
+  "directoryRemoved": "游戏文件夹已移除",
+  "pathsReset": "游戏文件夹已恢复默认",
+  "cloudSyncToggled": "云同步：{{status}}",
+  "cloudSyncDisabledAllOff": "云同步已停用：所有同步类别均已关闭",
+  "profileSyncToggled": "附加包配置同步：{{status}}",
+  "packSyncToggled": "包同步：{{status}}",
+  "syncFrequencySet": "云同步频率已设为 {{val}}",
+  "genericError": "出了点问题。请重试。"
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "查看更新日志"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "早上好",
+  "afternoon": "下午好",
+  "evening": "晚上好"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +405,46 @@ export const time = {
   "daysAgo": "{{count}} 天前"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "资源",
+  "behavior": "行为",
+  "skin": "皮肤",
+  "world": "世界"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "附加包",
+  "resourcePacks": "资源包",
+  "behaviorPacks": "行为包",
+  "worlds": "世界"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "安装附加包",
+  "importMcaddon": "导入 .mcaddon 文件",
+  "settings": "设置",
+  "configurePaths": "配置路径和主题"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "最近修改",
+  "viewAll": "查看全部",
+  "quickActions": "快捷操作",
+  "storage": "存储",
+  "itemSummary": "共有 {{count}} 个项目，总计 {{size}}",
+  "byosAttention": "在此问题解决之前，你的内容可能不会被备份。"
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "还没有项目",
+  "noItemsYetDesc": "安装一些附加包或创建世界后即可在这里看到。"
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "最小化",
   "maximize": "最大化",
-  "close": "关闭"
+  "close": "关闭",
+  "clickToViewDetails": "点击查看详情"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +452,10 @@ export const page = {
   "notBuiltDesc": "Tessaline 的这一部分仍在建设中，将在以后的版本中出现在这里。",
   "account": "账户",
   "loadFailed": "无法加载此页面"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "开发"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +466,17 @@ export const modal = {
   "exitConfirmTitle": "正在备份或恢复",
   "exitConfirmBody": "云备份或恢复操作正在进行。现在退出可能会中断文件操作，导致数据不完整或损坏。确定要退出吗？",
   "exitCancel": "继续运行",
-  "exitForce": "仍然退出"
+  "exitForce": "仍然退出",
+  "restoreCloudBackupsTitle": "在此设备上恢复你的云备份",
+  "restoreCloudBackupsBody1": "我们找到了 <strong>{{provider}}</strong> 的现有备份设置。",
+  "restoreCloudBackupsBody2": "连接 {{provider}} 以继续，然后我们将打开恢复中心...",
+  "remindMeLater": "稍后提醒我",
+  "noNever": "不，永不",
+  "openingSignIn": "正在打开 {{provider}} 登录...",
+  "restoreFrom": "从 {{provider}} 恢复",
+  "areYouSure": "确定吗？",
+  "changeDirectoryWarning": "更改游戏文件夹会改变 Tessaline 显示和管理的包和世界。要继续吗？",
+  "removeDirectoryWarning": "停止扫描 {{path}}？文件夹中的内容不会被删除。"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +509,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

@@ -40,12 +40,298 @@ export const settings = {
       },
       "progressDetail": {
         "keepAppOpen": "請讓應用程式保持開啟片刻。"
+      },
+      "title": "雲端備份",
+      "description": "將你的世界、包和外觀備份到你自己的雲端儲存空間。",
+      "unavailableTitle": "無法使用雲端備份",
+      "lastBackup": "上次備份：{{date}}",
+      "health": {
+        "running": {
+          "title": "正在備份到 {{provider}}",
+          "desc": "正在備份。完成前請保持應用程式開啟。"
+        },
+        "reconnect": {
+          "title": "重新連結 {{provider}} 以繼續備份",
+          "desc": "你的 {{provider}} 儲存空間存取權已過期。重新連結即可恢復備份。"
+        },
+        "notConnected": {
+          "title": "尚未連結雲端儲存空間",
+          "desc": "連結 {{provider}} 以開始備份你的內容。"
+        },
+        "off": {
+          "title": "備份已關閉",
+          "desc": "你的內容沒有備份。開啟備份來保護它。"
+        },
+        "quota": {
+          "title": "你的 {{provider}} 儲存空間已滿",
+          "desc": "請釋出空間或減少備份項目，才能儲存新的備份。"
+        },
+        "restoreAvailable": {
+          "title": "在 {{provider}} 中找到備份",
+          "desc": "此裝置上還沒有內容。你可以從雲端備份還原。"
+        },
+        "failing": {
+          "title": "上次備份未完成",
+          "desc": "將自動重試。請檢查網路連線和儲存空間的剩餘容量。"
+        },
+        "firstBackup": {
+          "title": "已準備好首次備份",
+          "desc": "首次備份會依排程執行，也可以立即開始。"
+        },
+        "stale": {
+          "title": "上次備份已經有段時間了",
+          "desc": "已經一段時間沒有備份。立即備份以持續受到保護。"
+        },
+        "protected": {
+          "title": "你的內容已受保護",
+          "desc": "{{provider}} 上的備份是最新的。"
+        }
       }
+    },
+    "accountTitle": "帳號",
+    "accountDesc": "你的帳號會讓所有裝置上的設定檔和設定保持一致。",
+    "accountUnavailableTitle": "無法使用帳號功能",
+    "signedInAs": "已登入為 {{name}}",
+    "notSignedIn": "未登入",
+    "manageAccount": "管理帳號",
+    "syncMetadataTitle": "雲端同步（僅中繼資料）",
+    "syncUnavailableTitle": "無法使用雲端同步",
+    "sync": "雲端同步",
+    "syncDesc": "自動將附加元件設定檔和包的中繼資料同步到你的雲端帳號，並在應用程式啟動時取得最新的雲端資料。",
+    "signInToEnable": "登入後即可啟用此功能。",
+    "statusOnline": "雲端狀態：線上",
+    "statusDisabled": "雲端狀態：已停用",
+    "uploading_one": "正在上傳 {{count}} 項待同步變更",
+    "uploading_other": "正在上傳 {{count}} 項待同步變更",
+    "lastSynced": "上次同步：{{date}}",
+    "syncProfiles": "同步附加元件設定檔",
+    "syncProfilesDesc": "將你的附加元件設定檔備份並同步到雲端。",
+    "syncPacks": "同步包",
+    "syncPacksDesc": "將包的中繼資料備份並同步到雲端（附加元件、資源包和行為包）。",
+    "syncFrequency": "同步頻率",
+    "syncFrequencyDesc": "選擇應用程式何時將資料與雲端同步。所有間隔選項在啟動時也會同步。",
+    "syncTrigger": {
+      "onEachEdit": "每次編輯時",
+      "onStartupOnly": "僅在啟動時",
+      "every15m": "每 15 分鐘",
+      "every30m": "每 30 分鐘",
+      "every1h": "每 1 小時",
+      "every2h": "每 2 小時"
+    },
+    "gate": {
+      "title": "登入以使用雲端",
+      "description": "登入你的 Tessaline 帳號，即可在裝置間同步附加元件設定檔和包的中繼資料，並設定雲端備份。",
+      "signInButton": "登入"
     }
   },
   "language": {
     "fallbackMessage": "找不到翻譯檔案，已改用英文",
-    "failedChange": "變更語言失敗"
+    "failedChange": "變更語言失敗",
+    "title": "語言",
+    "description": "介面語言。包和世界中的文字會保留原本的語言。",
+    "systemOption": "系統語言",
+    "note": "來自遊戲檔案的訊息會依原樣顯示。"
+  },
+  "title": "設定",
+  "subtitle": "依你的喜好設定 Tessaline",
+  "notAvailableInBuild": "此版本尚未提供應用程式的這個部分。",
+  "tabs": {
+    "appearance": "介面外觀",
+    "installation": "安裝",
+    "skinEditor": "外觀編輯器",
+    "updates": "更新",
+    "cloud": "雲端",
+    "directories": "資料夾",
+    "language": "語言",
+    "about": "關於"
+  },
+  "appearance": {
+    "title": "介面外觀",
+    "description": "選擇介面的外觀。變更會立即生效。",
+    "interfaceStyle": "介面風格",
+    "interfaceStyleDesc": "應用程式的整體外觀。",
+    "workshop": "工坊",
+    "classic": "經典",
+    "bedrock": "Bedrock",
+    "accentColor": "強調色",
+    "accentColorDesc": "用於目前風格中的醒目提示、按鈕和選取項目。",
+    "accentOptions": {
+      "green": "綠色",
+      "brown": "棕色",
+      "blue": "藍色",
+      "red": "紅色",
+      "violet": "紫色"
+    },
+    "colorMode": "色彩模式",
+    "colorModeDesc": "跟隨系統，或一律使用深色或淺色。",
+    "colorModeOptions": {
+      "system": "系統",
+      "dark": "深色",
+      "light": "淺色"
+    },
+    "interfaceSize": "介面大小",
+    "interfaceSizeDesc": "讓文字和控制項變小或變大。",
+    "interfaceSizeNames": {
+      "compact": "緊湊",
+      "default": "預設",
+      "comfortable": "寬鬆"
+    },
+    "interfaceSizeReset": "重設",
+    "interfaceSizeError": "無法變更介面大小。",
+    "emberCompanion": "Ember 夥伴",
+    "emberCompanionDesc": "顯示在 Bedrock 風格中陪伴你的小貓。",
+    "holidayDecorations": "節慶裝飾",
+    "holidayDecorationsDesc": "冬季假期期間顯示雪花和節慶帽子。"
+  },
+  "installation": {
+    "title": "安裝",
+    "description": "安裝資源包、附加元件和世界時的行為。",
+    "moveSourceToTrash": {
+      "label": "將已安裝的檔案移到資源回收筒",
+      "description": "安裝成功後，將來源檔案移到資源回收筒。"
+    },
+    "downgradeBehavior": "舊版本",
+    "downgradeBehaviorDesc": "安裝會以舊版本取代某個包時的處理方式。",
+    "downgradeBehaviorOptions": {
+      "ask": "每次詢問",
+      "allow": "一律允許"
+    },
+    "historyRetention": "安裝紀錄",
+    "historyRetentionDesc": "安裝頁面的紀錄保留多少次安裝。",
+    "historyRetentionOptions": {
+      "10": "10 筆",
+      "25": "25 筆",
+      "50": "50 筆",
+      "100": "100 筆",
+      "200": "200 筆"
+    },
+    "historyRetentionCustom": "{{count}} 筆"
+  },
+  "skinEditor": {
+    "title": "外觀編輯器",
+    "description": "外觀頁面中外觀編輯器的預設值。",
+    "canvasSection": "畫布",
+    "editingSection": "編輯",
+    "recentSection": "最近項目",
+    "defaultView": "預設檢視",
+    "defaultViewDesc": "編輯器開啟時使用的檢視。",
+    "defaultViewOptions": {
+      "2d": "材質",
+      "3d": "模型"
+    },
+    "showGrid": "像素格線",
+    "showGridDesc": "開啟編輯器時在材質上顯示格線。",
+    "gridColor": "格線顏色",
+    "gridColorOptions": {
+      "white": "白色",
+      "black": "黑色"
+    },
+    "gridStyle": "格線強度",
+    "gridStyleOptions": {
+      "subtle": "淡",
+      "normal": "一般",
+      "strong": "濃"
+    },
+    "canvasTheme": "畫布背景",
+    "canvasThemeDesc": "透明像素後方的棋盤格。",
+    "canvasThemeOptions": {
+      "light": "淺色",
+      "dark": "深色"
+    },
+    "previewBackground": "預覽背景",
+    "previewBackgroundOptions": {
+      "transparent": "透明",
+      "dark": "深色",
+      "light": "淺色"
+    },
+    "historyLimit": "復原紀錄",
+    "historyLimitDesc": "每個外觀可以復原的步數。",
+    "historySteps": "{{count}} 步",
+    "autosaveDelay": "自動儲存",
+    "autosaveDelayDesc": "變更後多快儲存你的作品。",
+    "autosaveDelayOptions": {
+      "fast": "快",
+      "normal": "一般",
+      "relaxed": "從容"
+    },
+    "recentSkinsLimit": "最近的外觀",
+    "recentSkinsLimitDesc": "編輯器記住的最近開啟外觀數量。",
+    "recentSkinsCount": "{{count}} 個",
+    "clearRecent": "清除最近清單",
+    "clearRecentDesc": "清除最近開啟的外觀或最近使用的顏色。",
+    "clearRecentSkins": "清除外觀",
+    "clearRecentColors": "清除顏色",
+    "recentSkinsCleared": "已清除最近的外觀",
+    "recentColorsCleared": "已清除最近的顏色",
+    "reset": "重設偏好設定",
+    "resetDesc": "將外觀編輯器的所有偏好設定恢復為預設值。",
+    "resetButton": "恢復預設值",
+    "resetDone": "已重設外觀編輯器偏好設定",
+    "saveFailed": "無法儲存外觀編輯器設定。請再試一次。"
+  },
+  "updates": {
+    "title": "更新",
+    "description": "Tessaline 如何保持最新。",
+    "autoDownload": "自動下載更新",
+    "autoDownloadDesc": "新版本會在背景下載，並在你選擇時安裝。",
+    "autoDownloadOpts": {
+      "on": "開",
+      "off": "關"
+    }
+  },
+  "directories": {
+    "title": "遊戲資料夾",
+    "description": "Tessaline 顯示其中包和世界的 Minecraft 資料夾。",
+    "warning": "只有在 Minecraft 將資料存放在其他位置時才變更這些資料夾。不再列出的資料夾中的內容將不會顯示。",
+    "primary": "主要",
+    "shared": "共用",
+    "profile": "個人",
+    "loading": "正在載入資料夾...",
+    "none": "找不到遊戲資料夾。",
+    "open": "開啟資料夾",
+    "change": "變更",
+    "chooseFolder": "選擇資料夾",
+    "remove": "移除",
+    "removeNamed": "移除 {{path}}",
+    "addFolders": "新增資料夾",
+    "resetToDefault": "恢復預設",
+    "unavailableTitle": "無法使用遊戲資料夾"
+  },
+  "about": {
+    "title": "關於",
+    "version": "版本 {{version}}",
+    "description": "Tessaline 管理這部電腦上 Minecraft: Bedrock Edition 的資源包、附加元件、世界和外觀。",
+    "changelog": "更新紀錄",
+    "community": "社群",
+    "legal": "法律資訊",
+    "read": "閱讀",
+    "feedback": {
+      "title": "分享意見",
+      "description": "告訴我們哪些地方做得好、哪些可以改進。只要不到一分鐘。",
+      "openButton": "傳送意見",
+      "formTitle": "分享你的意見",
+      "formDescription": "為你的使用體驗評分，也可以加上評論。",
+      "ratingPrompt": "你會給 Tessaline 幾顆星？",
+      "starLabel_one": "{{count}} 顆星",
+      "starLabel_other": "{{count}} 顆星",
+      "commentLabel": "補充說明（選填）",
+      "commentPlaceholder": "你喜歡的、不喜歡的，或希望接下來看到的...",
+      "counter": "{{count}} / 1200",
+      "submit": "送出意見",
+      "chooseRating": "送出前請先選擇星等。",
+      "thanks": "感謝你的意見！",
+      "error": "錯誤：{{error}}"
+    },
+    "discord": "Discord 社群",
+    "discordDesc": "加入我們的社群伺服器，分享作品、取得協助並掌握新功能。",
+    "joinDiscord": "加入 Discord",
+    "kofi": "支持本專案",
+    "kofiDesc": "Tessaline 利用閒暇時間開發。一點小小的贊助就能幫助它持續下去。",
+    "supportButton": "贊助",
+    "privacyPolicy": "隱私權政策",
+    "privacyPolicyDesc": "Tessaline 儲存和傳送哪些資料，以及原因。",
+    "terms": "服務條款",
+    "termsDesc": "使用 Tessaline 及其線上服務的條款。"
   }
 } satisfies TranslationTree;
 
@@ -53,7 +339,12 @@ export const common = {
   "loading": "載入中...",
   "cancel": "取消",
   "selectAll": "全選",
-  "deselectAll": "取消全選"
+  "deselectAll": "取消全選",
+  "close": "關閉",
+  "saving": "正在儲存...",
+  "enabled": "已啟用",
+  "disabled": "已停用",
+  "signIn": "登入"
 } satisfies TranslationTree;
 
 export const button = {
@@ -62,7 +353,49 @@ export const button = {
 } satisfies TranslationTree;
 
 export const toast = {
-  "dismiss": "關閉通知"
+  "dismiss": "關閉通知",
+  "failedScanAddons": "掃描附加元件失敗：{{error}}",
+  "failedScanWorlds": "掃描世界失敗：{{error}}",
+  "failedStartProviderSignIn": "無法開始提供者登入。",
+  "continueSignInBrowser": "請在瀏覽器中繼續登入 {{provider}}。",
+  "couldNotStartRestoreOnboarding": "無法開始還原：{{error}}",
+  "byosBackupFailedTitle": "雲端備份失敗",
+  "byosBackupFailedReauth": "你與 {{provider}} 的連線已過期，因此排程的備份沒有執行。請重新連結以持續保護你的內容。",
+  "byosBackupFailedQuota": "你的 {{provider}} 儲存空間已滿，因此無法儲存排程的備份。請釋出空間或調整備份內容。",
+  "byosBackupFailedGeneric": "排程的備份失敗：{{message}} 我們會自動重試。開啟 設定 → 雲端 查看詳細資訊。",
+  "byosBackupFailedAction": "開啟備份設定",
+  "cloudSyncEnabled": "雲端同步功能現已啟用。",
+  "controlSyncSettings": "管理同步設定",
+  "cloudSyncReminderDesc": "在裝置之間自動同步你的附加元件設定檔和包的中繼資料。",
+  "failedLoadSettings": "無法載入設定：{{error}}",
+  "failedLoadPaths": "無法載入遊戲資料夾：{{error}}",
+  "failedOpenDialog": "無法開啟資料夾選擇器：{{error}}",
+  "settingSaveFailed": "設定未能儲存，已恢復先前的值。",
+  "settingSaveFailedWithError": "設定未能儲存：{{error}}",
+  "themeSwitched": "已切換到 {{variant}}",
+  "accentSwitched": "強調色已設為 {{accent}}",
+  "languageChanged": "語言已變更為 {{language}}",
+  "directoryUpdated": "遊戲資料夾已更新",
+  "directoriesAdded": "已新增遊戲資料夾：{{count}}",
+  "directoryAlreadyListed": "該資料夾已在清單中。",
+  "directoryRemoved": "遊戲資料夾已移除",
+  "pathsReset": "遊戲資料夾已恢復預設",
+  "cloudSyncToggled": "雲端同步：{{status}}",
+  "cloudSyncDisabledAllOff": "雲端同步已停用：所有同步類別都已關閉",
+  "profileSyncToggled": "附加元件設定檔同步：{{status}}",
+  "packSyncToggled": "包同步：{{status}}",
+  "syncFrequencySet": "雲端同步頻率已設為 {{val}}",
+  "genericError": "發生錯誤。請再試一次。"
+} satisfies TranslationTree;
+
+export const updater = {
+  "viewChangelog": "查看更新紀錄"
+} satisfies TranslationTree;
+
+export const greeting = {
+  "morning": "早安",
+  "afternoon": "午安",
+  "evening": "晚安"
 } satisfies TranslationTree;
 
 export const time = {
@@ -72,10 +405,46 @@ export const time = {
   "daysAgo": "{{count}} 天前"
 } satisfies TranslationTree;
 
+export const type = {
+  "resource": "資源",
+  "behavior": "行為",
+  "skin": "外觀",
+  "world": "世界"
+} satisfies TranslationTree;
+
+export const stat = {
+  "addons": "附加元件",
+  "resourcePacks": "資源包",
+  "behaviorPacks": "行為包",
+  "worlds": "世界"
+} satisfies TranslationTree;
+
+export const quickActions = {
+  "installAddon": "安裝附加元件",
+  "importMcaddon": "匯入 .mcaddon 檔案",
+  "settings": "設定",
+  "configurePaths": "設定路徑與主題"
+} satisfies TranslationTree;
+
+export const dashboard = {
+  "recentlyModified": "最近修改",
+  "viewAll": "查看全部",
+  "quickActions": "快速動作",
+  "storage": "儲存空間",
+  "itemSummary": "共有 {{count}} 個項目，總計 {{size}}",
+  "byosAttention": "在此問題解決之前，你的內容可能不會被備份。"
+} satisfies TranslationTree;
+
+export const empty = {
+  "noItemsYet": "還沒有項目",
+  "noItemsYetDesc": "安裝一些附加元件或建立世界後即可在這裡看到。"
+} satisfies TranslationTree;
+
 export const tooltip = {
   "minimize": "最小化",
   "maximize": "最大化",
-  "close": "關閉"
+  "close": "關閉",
+  "clickToViewDetails": "點擊查看詳細資訊"
 } satisfies TranslationTree;
 
 export const page = {
@@ -83,6 +452,10 @@ export const page = {
   "notBuiltDesc": "Tessaline 的這個部分仍在建置中，將在之後的版本出現在這裡。",
   "account": "帳戶",
   "loadFailed": "無法載入此頁面"
+} satisfies TranslationTree;
+
+export const badge = {
+  "dev": "開發"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -93,7 +466,17 @@ export const modal = {
   "exitConfirmTitle": "正在備份或還原",
   "exitConfirmBody": "雲端備份或還原作業正在進行。現在結束可能會中斷檔案作業，造成資料不完整或損毀。確定要結束嗎？",
   "exitCancel": "繼續執行",
-  "exitForce": "仍要結束"
+  "exitForce": "仍要結束",
+  "restoreCloudBackupsTitle": "在此裝置上還原你的雲端備份",
+  "restoreCloudBackupsBody1": "我們找到了 <strong>{{provider}}</strong> 的現有備份設定。",
+  "restoreCloudBackupsBody2": "連結 {{provider}} 以繼續，接著我們會開啟復原中心...",
+  "remindMeLater": "稍後提醒我",
+  "noNever": "不，永遠不要",
+  "openingSignIn": "正在開啟 {{provider}} 登入...",
+  "restoreFrom": "從 {{provider}} 還原",
+  "areYouSure": "確定嗎？",
+  "changeDirectoryWarning": "變更遊戲資料夾會改變 Tessaline 顯示和管理的包和世界。要繼續嗎？",
+  "removeDirectoryWarning": "停止掃描 {{path}}？資料夾中的內容不會被刪除。"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -126,9 +509,17 @@ const table = {
   common,
   button,
   toast,
+  updater,
+  greeting,
   time,
+  type,
+  stat,
+  quickActions,
+  dashboard,
+  empty,
   tooltip,
   page,
+  badge,
   meta,
   modal,
   bulk,

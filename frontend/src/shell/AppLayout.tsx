@@ -4,12 +4,16 @@ import { useLocation } from 'react-router-dom';
 
 import { EmptyState } from '../components/EmptyState';
 import { ToastStack } from '../components/ToastStack';
+import { BackupStore, BackupStoreContext, backupAttention, useBackupSnapshot } from '../stores/backup';
+import { LibraryStore, LibraryStoreContext } from '../stores/library';
 import { addToast } from '../stores/toasts';
 import { accentForVariant, applyAccent, applyColorMode } from '../themes/theme';
-import { useByosStatus } from './hooks';
+import { useBackupFailedToasts, useCloudSyncToast, useEngagementReminders } from './notifications';
+import { RestorePromptDialog } from './RestorePromptDialog';
 import { FILL_ROUTES, PAGES, SKINS_PATH, pageForPath } from './routes';
 import { Sidebar } from './Sidebar';
 import { TitleBar } from './TitleBar';
+import { WhatsNewDialog, useWhatsNew } from './WhatsNewDialog';
 
 const SETTINGS_PREFETCH_MS = 250;
 
@@ -63,15 +67,48 @@ function useRootAttributes(): void {
   }, []);
 }
 
+// The shared stores live as long as the shell: the backup status and the library lists.
 export function AppLayout() {
+  const [backupStore] = useState(() => new BackupStore(window.api));
+  const [libraryStore] = useState(() => new LibraryStore(window.api, addToast));
+
+  useEffect(() => {
+    backupStore.start();
+    libraryStore.start(backupStore);
+    return () => {
+      libraryStore.stop();
+      backupStore.stop();
+    };
+  }, [backupStore, libraryStore]);
+
+  return (
+    <BackupStoreContext.Provider value={backupStore}>
+      <LibraryStoreContext.Provider value={libraryStore}>
+        <ShellFrame backupStore={backupStore} libraryStore={libraryStore} />
+      </LibraryStoreContext.Provider>
+    </BackupStoreContext.Provider>
+  );
+}
+
+function ShellFrame({ backupStore, libraryStore }: { backupStore: BackupStore; libraryStore: LibraryStore }) {
   const { pathname } = useLocation();
-  const byosStatus = useByosStatus();
+  const { status: byosStatus, restorePrompt } = useBackupSnapshot();
+  const attention = backupAttention(byosStatus);
+  const [whatsNewOpen, closeWhatsNew] = useWhatsNew();
+  const whatsNewShown = whatsNewOpen && !restorePrompt;
   const onSkins = pathname === SKINS_PATH;
   const [skinsCreated, setSkinsCreated] = useState(onSkins);
   const fill = FILL_ROUTES.has(pathname);
   const page = pageForPath(pathname);
 
   useRootAttributes();
+  useBackupFailedToasts();
+  useCloudSyncToast();
+  useEngagementReminders({ pathname, restorePromptShown: restorePrompt !== null, whatsNewShown });
+
+  useEffect(() => {
+    void libraryStore.routeChanged(pathname);
+  }, [libraryStore, pathname]);
 
   useEffect(() => {
     if (onSkins) setSkinsCreated(true);
@@ -89,7 +126,7 @@ export function AppLayout() {
     <>
       <TitleBar byosStatus={byosStatus} />
       <div className="app-layout" data-testid="app-shell">
-        <Sidebar />
+        <Sidebar backupNeedsAttention={attention !== null} />
         <main className={fill ? 'main-content main-content--no-scroll' : 'main-content'}>
           {/* Keyed by path so that every visit rebuilds the page and replays its entry transition. */}
           <div
@@ -117,6 +154,8 @@ export function AppLayout() {
           ) : null}
         </main>
       </div>
+      {restorePrompt ? <RestorePromptDialog provider={restorePrompt} store={backupStore} addToast={addToast} /> : null}
+      {whatsNewShown ? <WhatsNewDialog onClose={closeWhatsNew} /> : null}
       <ToastStack />
     </>
   );

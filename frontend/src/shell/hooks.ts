@@ -102,25 +102,4 @@ export function useActiveIdentity(pathname: string): ActiveIdentity | null | und
   return identity;
 }
 
-export interface ByosStatus {
-  running?: boolean;
-  currentProgress?: { operation?: string; percent?: number } | null;
-  [field: string]: unknown;
-}
-
-export function useByosStatus(): ByosStatus | null {
-  const [status, setStatus] = useState<ByosStatus | null>(null);
-  useEffect(() => {
-    let alive = true;
-    window.api.getByosStatus().then(
-      (reply) => alive && setStatus(reply as ByosStatus),
-      () => undefined,
-    );
-    const unsubscribe = window.api.onByosStatusChanged((payload: ByosStatus) => setStatus(payload));
-    return () => {
-      alive = false;
-      unsubscribe();
-    };
-  }, []);
-  return status;
-}
+export type { ByosStatus } from '../stores/backup';

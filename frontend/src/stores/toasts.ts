@@ -5,7 +5,8 @@ import type { ReactNode } from 'react';
 export type ToastType = 'success' | 'error' | 'warning' | 'info';
 
 export interface Toast {
-  id: number;
+  // The creation time in milliseconds, a hyphen and a counter: unique for the page's life.
+  id: string;
   type: ToastType;
   message: ReactNode;
   timeoutMs?: number;
@@ -15,16 +16,16 @@ export const TOAST_TIMEOUT_MS = 4000;
 export const TIMED_TOAST_LIFETIME_MS = 12_000;
 
 let toasts: readonly Toast[] = [];
-let nextId = 1;
+let counter = 0;
 const listeners = new Set<() => void>();
-const timers = new Map<number, ReturnType<typeof setTimeout>>();
+const timers = new Map<string, ReturnType<typeof setTimeout>>();
 
 function publish(next: readonly Toast[]): void {
   toasts = next;
   for (const listener of listeners) listener();
 }
 
-export function removeToast(id: number): void {
+export function removeToast(id: string): void {
   const timer = timers.get(id);
   if (timer) clearTimeout(timer);
   timers.delete(id);
@@ -33,25 +34,31 @@ export function removeToast(id: number): void {
 
 // Adds a notification that stays until closed (timeoutMs only sets its progress bar) unless
 // removeAfterMs is given.
-export function pushToast(type: ToastType, message: ReactNode, timeoutMs?: number, removeAfterMs?: number): number {
-  const id = nextId++;
+export function pushToast(type: ToastType, message: ReactNode, timeoutMs?: number, removeAfterMs?: number): string {
+  counter += 1;
+  const id = `${Date.now()}-${counter}`;
   publish([...toasts, { id, type, message, timeoutMs }]);
   if (removeAfterMs !== undefined) timers.set(id, setTimeout(() => removeToast(id), removeAfterMs));
   return id;
 }
 
 // The notification function handed to every page: shown for 4 s.
-export function addToast(type: ToastType, message: ReactNode): number {
+export function addToast(type: ToastType, message: ReactNode): string {
   const id = pushToast(type, message, TOAST_TIMEOUT_MS, TOAST_TIMEOUT_MS);
   window.dispatchEvent(new CustomEvent('ember:signal', { detail: { kind: 'toast', tone: type } }));
   return id;
 }
 
-export function addTimedToast(type: ToastType, message: ReactNode, lifetimeMs = TIMED_TOAST_LIFETIME_MS): number {
+export function addTimedToast(type: ToastType, message: ReactNode, lifetimeMs = TIMED_TOAST_LIFETIME_MS): string {
   return pushToast(type, message, lifetimeMs, lifetimeMs);
 }
 
 export type AddToast = typeof addToast;
+
+// Whether any notification is on screen (reminders wait until none is).
+export function hasToasts(): boolean {
+  return toasts.length > 0;
+}
 
 export function useToasts(): readonly Toast[] {
   return useSyncExternalStore(

@@ -1,0 +1,33 @@
+import { commandAvailable, expect, settleAnimations, test } from './serve';
+
+test('the Dashboard greets the player and sums up the library', async ({ page, servedWithGame }, testInfo) => {
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(servedWithGame.url);
+  await expect(page.locator('.dashboard__greeting-text')).toHaveText(/^Good (morning|afternoon|evening)$/);
+  await expect(page.locator('.dashboard__stat-card')).toHaveCount(4);
+  await expect(page.getByRole('heading', { name: 'Recently Modified' })).toBeVisible();
+  // Parts of the back end that this build lacks leave an empty library, not a row of errors.
+  await expect(page.locator('.toast--error')).toHaveCount(0);
+  await settleAnimations(page);
+  await page.screenshot({ path: testInfo.outputPath('dashboard.png') });
+  expect(errors).toEqual([]);
+});
+
+test('Dashboard counts and recent items follow the prepared game folder', async ({ page, servedWithGame }, testInfo) => {
+  await page.goto(servedWithGame.url);
+  await expect(page.getByTestId('app-shell')).toBeVisible();
+  test.skip(!(await commandAvailable(page, 'addons_scan_grouped')), 'the library is not part of this build yet');
+
+  const stat = (label: string) => page.locator('.dashboard__stat-card', { hasText: label }).locator('.dashboard__stat-value');
+  await expect(stat('Addons')).toHaveText('1');
+  await expect(stat('Resource Packs')).toHaveText('3');
+  await expect(stat('Behavior Packs')).toHaveText('2');
+  await expect(stat('Worlds')).toHaveText('2');
+  const recent = page.locator('.dashboard__recent-name');
+  await expect(recent).toHaveCount(7);
+  expect(await recent.allInnerTexts()).toEqual(expect.arrayContaining(['Island Survival', 'Creative Plots', 'Dungeon Loot RP', 'Work In Progress']));
+  await expect(page.getByText('You have 3 items totaling')).toBeVisible();
+  await settleAnimations(page);
+  await page.screenshot({ path: testInfo.outputPath('dashboard-library.png') });
+});

@@ -1,0 +1,109 @@
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { Page } from '@playwright/test';
+
+import { prepareGameFolder, sharedGameRoot } from './gameFolder';
+import { commandAvailable, expect, settleAnimations, startServe, stopServe, test } from './serve';
+
+const TABS = ['Cloud', 'Directories', 'Installation', 'Appearance', 'Skin Editor', 'Language', 'Updates', 'About'];
+
+async function openSettings(page: Page) {
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+  await expect(page.getByRole('heading', { name: 'Settings', level: 1 })).toBeVisible();
+  await expect(page.locator('.settings-page__content')).toHaveAttribute('aria-busy', 'false');
+}
+
+// The settings file of a served program (in the data folder under APPDATA).
+function configFile(appData: string): string {
+  return path.join(appData, 'com.tessaline.app', 'config.json');
+}
+
+test('every Settings tab renders, and the chosen tab is remembered', async ({ page, servedWithGame }, testInfo) => {
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(servedWithGame.url);
+  await openSettings(page);
+  for (const tab of TABS) {
+    await page.getByRole('tab', { name: tab }).click();
+    await expect(page.getByRole('tab', { name: tab, selected: true })).toBeVisible();
+    await expect(page.locator('.settings-section').first()).toBeVisible();
+    await page.mouse.move(0, 0);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath(`settings-${tab.toLowerCase().replace(' ', '-')}.png`) });
+  }
+  await page.reload();
+  await openSettings(page);
+  await expect(page.getByRole('tab', { name: 'About', selected: true })).toBeVisible();
+  expect(errors).toEqual([]);
+});
+
+test('a changed setting survives a restart of the program', async ({ page }, testInfo) => {
+  const first = await startServe();
+  try {
+    await page.goto(first.url);
+    test.skip(!(await commandAvailable(page, 'settings_get')), 'the settings store is not part of this build yet');
+    await openSettings(page);
+    await page.getByRole('tab', { name: 'Appearance' }).click();
+    await page.getByRole('radiogroup', { name: 'Interface Style' }).getByRole('radio', { name: 'Classic' }).click();
+    await expect(page.locator('html')).toHaveAttribute('data-ui-theme', 'classic');
+    await page.getByRole('radiogroup', { name: 'Accent Color' }).getByRole('radio', { name: 'Blue' }).click();
+    await expect(page.getByText('Accent color set to Blue')).toBeVisible();
+    await page.getByRole('tab', { name: 'Installation' }).click();
+    await page.getByRole('button', { name: 'Older Versions' }).click();
+    await page.getByRole('option', { name: 'Always allow' }).click();
+    await expect(page.locator('.toast--error')).toHaveCount(0);
+  } finally {
+    await stopServe(first, { keepFolders: true });
+  }
+
+  const stored = JSON.parse(readFileSync(configFile(first.appData), 'utf8'));
+  expect(stored).toMatchObject({ uiThemeVariant: 'classic', uiThemeAccentClassic: 'blue', downgradeBehavior: 'allow' });
+
+  const second = await startServe([], {}, { home: first.home });
+  try {
+    await page.goto(second.url);
+    await expect(page.locator('html')).toHaveAttribute('data-ui-theme', 'classic');
+    await expect(page.locator('html')).toHaveAttribute('data-ui-accent', 'blue');
+    await openSettings(page);
+    await page.getByRole('tab', { name: 'Appearance' }).click();
+    await expect(page.getByRole('radiogroup', { name: 'Interface Style' }).getByRole('radio', { name: 'Classic' })).toHaveAttribute('aria-checked', 'true');
+    await page.getByRole('tab', { name: 'Installation' }).click();
+    await expect(page.locator('.setting-row', { hasText: 'Older Versions' })).toContainText('Always allow');
+    await page.mouse.move(0, 0);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('settings-after-restart.png') });
+  } finally {
+    await stopServe(second);
+  }
+});
+
+test('the directories tab adds a game folder chosen in the folder dialog and resets the list', async ({ page }) => {
+  // The folder dialog answers from a script file: one answer, the folder to add.
+  const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
+  const extra = path.join(home, 'other', 'com.mojang');
+  const script = path.join(home, 'dialogs.json');
+  writeFileSync(script, JSON.stringify([[extra]]));
+  const served = await startServe(['--dialog-script', script], {}, { home, prepare: ({ appData }) => void prepareGameFolder(appData) });
+  try {
+    await page.goto(served.url);
+    test.skip(
+      !(await commandAvailable(page, 'minecraft_get_scanned_paths')) || !(await commandAvailable(page, 'settings_get')),
+      'the game folders are not part of this build yet',
+    );
+    await openSettings(page);
+    await page.getByRole('tab', { name: 'Directories' }).click();
+    const paths = page.locator('.scanned-dir-item__path');
+    await expect(paths.first()).toHaveValue(sharedGameRoot(served.appData));
+    await page.getByRole('button', { name: 'Add folders' }).click();
+    await expect(paths.last()).toHaveValue(extra);
+    expect(JSON.parse(readFileSync(configFile(served.appData), 'utf8')).minecraftPathOverrides).toContain(extra);
+
+    await page.getByRole('button', { name: 'Reset to default' }).click();
+    await expect(page.getByText('Game folders reset to the default')).toBeVisible();
+    await expect.poll(() => paths.evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value))).not.toContain(extra);
+    expect(JSON.parse(readFileSync(configFile(served.appData), 'utf8'))).toMatchObject({ minecraftPath: '', minecraftPathOverrides: [] });
+  } finally {
+    await stopServe(served);
+  }
+});

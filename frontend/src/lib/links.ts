@@ -1,0 +1,10 @@
+// The publisher's pages that the interface links to.
+const SITE = 'https://tessaline.app';
+
+export const LINKS = {
+  changelog: `${SITE}/changelog`,
+  discordInvite: `${SITE}/community`,
+  donate: `${SITE}/support`,
+  privacyPolicy: `${SITE}/privacy`,
+  terms: `${SITE}/terms`,
+} as const;
