@@ -1,4 +1,4 @@
-import { commandAvailable, expect, settleAnimations, test } from './serve';
+import { commandAvailable, expect, settleAnimations, startServe, stopServe, test } from './serve';
 
 test('the Dashboard greets the player and sums up the library', async ({ page, servedWithGame }, testInfo) => {
   const errors: string[] = [];
@@ -30,4 +30,25 @@ test('Dashboard counts and recent items follow the prepared game folder', async 
   await expect(page.getByText('You have 3 items totaling')).toBeVisible();
   await settleAnimations(page);
   await page.screenshot({ path: testInfo.outputPath('dashboard-library.png') });
+});
+
+test("a first start shows What's new once", async ({ page }, testInfo) => {
+  const app = await startServe();
+  try {
+    await page.goto(app.url);
+    test.skip(!(await commandAvailable(page, 'settings_get')), 'the settings store is not part of this build yet');
+    const dialog = page.getByRole('dialog', { name: /What's new in Tessaline/ });
+    await expect(dialog).toBeVisible({ timeout: 10_000 });
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('whats-new.png') });
+    await dialog.getByRole('button', { name: 'Close' }).click();
+    await expect(dialog).toBeHidden();
+
+    await page.reload();
+    await expect(page.getByTestId('app-shell')).toBeVisible();
+    await page.waitForTimeout(3500);
+    await expect(dialog).toBeHidden();
+  } finally {
+    await stopServe(app);
+  }
 });

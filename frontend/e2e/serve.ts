@@ -1,6 +1,6 @@
 // Starts `tessaline --serve` with its own temporary folders for one test.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -93,9 +93,30 @@ export async function stopServe(app: ServedApp, options: { keepFolders?: boolean
   if (!options.keepFolders) rmSync(app.home, { recursive: true, force: true });
 }
 
+// Calls a command of a served program from the test (outside the page).
+export async function invoke(app: ServedApp, command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  const response = await fetch(`${app.origin}/ipc/${command}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'X-Tessaline-Token': app.token },
+    body: JSON.stringify(args),
+  });
+  const text = await response.text();
+  if (!response.ok) throw new Error(text);
+  return text ? JSON.parse(text) : null;
+}
+
+const APP_VERSION: string = JSON.parse(readFileSync(path.resolve(HERE, '../package.json'), 'utf8')).version;
+
+// A first start shows the What's-new notice over the page a moment after it loads; the fixtures
+// mark it as seen so that it does not stand in the way of the tests' clicks.
+export async function markChangelogSeen(app: ServedApp): Promise<void> {
+  await invoke(app, 'settings_set', { key: 'lastSeenChangelogVersion', value: APP_VERSION }).catch(() => undefined);
+}
+
 export const test = base.extend<{ served: ServedApp; servedWithGame: ServedApp & { game: GameFolder } }>({
   served: async ({}, use) => {
     const app = await startServe();
+    await markChangelogSeen(app);
     await use(app);
     await stopServe(app);
   },
@@ -103,6 +124,7 @@ export const test = base.extend<{ served: ServedApp; servedWithGame: ServedApp &
   servedWithGame: async ({}, use) => {
     let game: GameFolder | undefined;
     const app = await startServe([], {}, { prepare: ({ appData }) => void (game = prepareGameFolder(appData)) });
+    await markChangelogSeen(app);
     await use({ ...app, game: game! });
     await stopServe(app);
   },

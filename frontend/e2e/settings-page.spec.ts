@@ -4,7 +4,7 @@ import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sharedGameRoot } from './gameFolder';
-import { commandAvailable, expect, settleAnimations, startServe, stopServe, test } from './serve';
+import { commandAvailable, expect, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 const TABS = ['Cloud', 'Directories', 'Installation', 'Appearance', 'Skin Editor', 'Language', 'Updates', 'About'];
 
@@ -40,6 +40,7 @@ test('every Settings tab renders, and the chosen tab is remembered', async ({ pa
 
 test('a changed setting survives a restart of the program', async ({ page }, testInfo) => {
   const first = await startServe();
+  await markChangelogSeen(first);
   try {
     await page.goto(first.url);
     test.skip(!(await commandAvailable(page, 'settings_get')), 'the settings store is not part of this build yet');
@@ -85,6 +86,7 @@ test('the directories tab adds a game folder chosen in the folder dialog and res
   const script = path.join(home, 'dialogs.json');
   writeFileSync(script, JSON.stringify([[extra]]));
   const served = await startServe(['--dialog-script', script], {}, { home, prepare: ({ appData }) => void prepareGameFolder(appData) });
+  await markChangelogSeen(served);
   try {
     await page.goto(served.url);
     test.skip(
