@@ -52,7 +52,9 @@ test('a changed setting survives a restart of the program', async ({ page }, tes
     await expect(page.getByText('Accent color set to Blue')).toBeVisible();
     await page.getByRole('tab', { name: 'Installation' }).click();
     await page.getByRole('button', { name: 'Older Versions' }).click();
+    const stored = page.waitForResponse((response) => response.url().endsWith('/ipc/settings_set'));
     await page.getByRole('option', { name: 'Always allow' }).click();
+    expect(await (await stored).json()).toBe(true);
     await expect(page.locator('.toast--error')).toHaveCount(0);
   } finally {
     await stopServe(first, { keepFolders: true });
