@@ -5,6 +5,8 @@
 #include "commands/commands.hpp"
 #include "deep_link.hpp"
 #include "folder_size_cache.hpp"
+#include "library_cache.hpp"
+#include "library_watch.hpp"
 #include "local_file.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/folder_notifier.hpp"
@@ -66,6 +68,17 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
 
   s.size_cache = FolderSizeCache::load(
       s.data_dir, {.events = s.events, .pool = &app->blocking_pool_, .sleeper = s.timers, .fs = options.store_fs});
+  s.library_cache = std::make_shared<LibraryCache>();
+  s.library_watcher = std::make_shared<UnwatchedLibrary>();
+  // Measured sizes reach the cached lists before "sizes-updated" goes out.
+  s.size_cache->set_sizes_listener(
+      [cache = s.library_cache](const std::vector<FolderSizeUpdate>& updates) { cache->apply_sizes(updates); });
+  // Other game folders: the cached lists no longer apply, and the watcher follows the new folders.
+  s.settings_fan_out->add_game_folders_listener([services](const GameFolders& folders) {
+    services->library_cache->clear_addons();
+    services->library_cache->clear_worlds();
+    if (auto watcher = services->library_watcher) watcher->set_watch_config(folders.current, folders.roots);
+  });
 
   app->table_ = std::make_unique<CommandTable>(app->services_, app->command_pool_);
   register_app_commands(*app->table_);
@@ -73,6 +86,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_settings_commands(*app->table_);
   register_game_commands(*app->table_);
   register_worlds_commands(*app->table_);
+  register_library_commands(*app->table_);
 
   // Background tasks, once every service exists.
   s.game_status->start_poll();

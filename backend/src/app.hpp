@@ -25,6 +25,8 @@ class LocalFileRootsProvider;
 class SoundBankDecoder;
 class Sleeper;
 class FolderSizeCache;
+class LibraryCache;
+class LibraryWatchService;
 
 namespace platform {
 class WindowPort;
@@ -67,6 +69,9 @@ struct Services {
   std::shared_ptr<MinecraftStatusState> game_status;
   // Measured sizes of pack and world folders (folder-size-cache.json) and their worker.
   std::shared_ptr<FolderSizeCache> size_cache;
+  // The last library listings (in memory), and the folder watcher that library pages hold.
+  std::shared_ptr<LibraryCache> library_cache;
+  std::shared_ptr<LibraryWatchService> library_watcher;
   // Where deep links go; absent until the account and storage-connection services exist.
   std::shared_ptr<AccountCallbackPort> account_callbacks;
   std::shared_ptr<StorageCallbackPort> storage_callbacks;

@@ -293,6 +293,16 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const fs::path& 
   return maps;
 }
 
+bool looks_like_lang_key(std::string_view input) {
+  const std::string t = text::trim(input);
+  if (t.empty() || t.find(' ') != std::string::npos) return false;
+  if (t.find('.') != std::string::npos || t.starts_with('%')) return true;
+  return std::ranges::all_of(t, [](char c) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return alnum || c == '-' || c == '_';
+  });
+}
+
 std::string resolve_lang_text(std::string_view input, const std::vector<LanguageMap>& maps) {
   if (input.empty()) return {};
   const std::string t = text::trim(input);

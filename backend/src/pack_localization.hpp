@@ -65,6 +65,11 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps(const std::filesyste
 std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const std::filesystem::path& pack_folder,
                                                                 const std::vector<std::string>& candidates);
 
+// Whether a manifest text is to be looked up as a key rather than shown as it is: trimmed, not
+// empty and without a space, and either holding a "." or starting with "%", or made only of ASCII
+// letters, digits, "-", "_" and "." (a single word such as MyPack counts).
+bool looks_like_lang_key(std::string_view text);
+
 // The text of a key such as "pack.name" or "%pack.name%"; the text unchanged when no map holds it.
 std::string resolve_lang_text(std::string_view text, const std::vector<LanguageMap>& maps);
 std::vector<std::string> resolve_lang_texts(const std::vector<std::string>& texts, const std::vector<LanguageMap>& maps);

@@ -234,5 +234,14 @@ TEST(ResolveLangText, KeysWithAndWithoutPercentSigns) {
   EXPECT_EQ(resolve_lang_texts({"%pack.description%", "plain"}, maps), (std::vector<std::string>{"Described", "plain"}));
 }
 
+TEST(LangKeyTest, KeysAreDottedPercentOrSingleWords) {
+  const std::pair<const char*, bool> cases[] = {
+      {"pack.name", true},     {"%pack.name%", true}, {"  pack.name\t", true}, {"MyPack", true},
+      {"my-pack_2", true},     {"%x", true},          {"My Pack", false},       {"Pack!", false},
+      {"a. b", false},         {"", false},           {"   ", false},           {"Café", false},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(looks_like_lang_key(input), expected) << input;
+}
+
 }  // namespace
 }  // namespace tessaline
