@@ -7,6 +7,7 @@
 #include "folder_size_cache.hpp"
 #include "library_cache.hpp"
 #include "library_watch.hpp"
+#include "library_watcher.hpp"
 #include "local_file.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/folder_notifier.hpp"
@@ -69,7 +70,17 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.size_cache = FolderSizeCache::load(
       s.data_dir, {.events = s.events, .pool = &app->blocking_pool_, .sleeper = s.timers, .fs = options.store_fs});
   s.library_cache = std::make_shared<LibraryCache>();
-  s.library_watcher = std::make_shared<UnwatchedLibrary>();
+  auto watcher = std::make_shared<LibraryWatcherState>(LibraryWatcherState::Options{
+      .notifiers = s.folder_notifiers,
+      .events = s.events,
+      .cache = s.library_cache,
+      .sizes = s.size_cache,
+      .main_window = [services] { return services->window; },
+  });
+  s.library_watcher = watcher;
+  s.hooks.update_watcher_for_window = [watcher] { watcher->update_watcher_for_window(); };
+  s.hooks.stop_folder_watcher = [watcher] { watcher->stop_folder_watcher(); };
+  s.hooks.restart_folder_watcher = [watcher] { watcher->restart_folder_watcher(); };
   // Measured sizes reach the cached lists before "sizes-updated" goes out.
   s.size_cache->set_sizes_listener(
       [cache = s.library_cache](const std::vector<FolderSizeUpdate>& updates) { cache->apply_sizes(updates); });
@@ -87,6 +98,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_game_commands(*app->table_);
   register_worlds_commands(*app->table_);
   register_library_commands(*app->table_);
+  register_removal_commands(*app->table_);
 
   // Background tasks, once every service exists.
   s.game_status->start_poll();

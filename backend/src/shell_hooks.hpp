@@ -17,6 +17,8 @@ struct ShellHooks {
   // Starts or stops the folder watcher by the window's state (visible and not minimised).
   std::function<void()> update_watcher_for_window;
   std::function<void()> stop_folder_watcher;
+  // After a backup run: starts the folder watcher again whatever the window's state.
+  std::function<void()> restart_folder_watcher;
   // A forced game-status check; called on a blocking worker.
   std::function<void()> check_game_status;
   // Whether the updater's status is "downloaded" (an update awaits installation).

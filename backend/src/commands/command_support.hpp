@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "app.hpp"
+#include "event_sink.hpp"
+#include "library_cache.hpp"
 #include "local_file.hpp"
 #include "support/result.hpp"
 
@@ -22,6 +24,18 @@ inline std::optional<std::filesystem::path> within_game_content_folders(Services
   if (!services.local_file_roots) return std::nullopt;
   return resolve_within_roots(std::filesystem::path(path),
                               game_pack_roots(services.local_file_roots->game_data_folders()));
+}
+
+// A command changed the game's folders: every cached list is stale, and the pages list again.
+inline void library_changed(Services& services) {
+  if (services.library_cache) {
+    services.library_cache->clear_addons();
+    services.library_cache->clear_worlds();
+  }
+  if (services.events) {
+    services.events->emit("addons-updated");
+    services.events->emit("worlds-updated");
+  }
 }
 
 // Runs the body on a blocking worker and waits for it; an error when the task could not run or

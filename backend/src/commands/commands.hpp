@@ -11,5 +11,6 @@ void register_settings_commands(CommandTable& table);
 void register_game_commands(CommandTable& table);
 void register_worlds_commands(CommandTable& table);
 void register_library_commands(CommandTable& table);
+void register_removal_commands(CommandTable& table);
 
 }  // namespace tessaline
