@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 
@@ -464,10 +466,22 @@ TEST_F(ArchivedSkinPack, TexturesAreReadFromAFolder) {
   ASSERT_EQ(plan.roots.size(), 1u);
   EXPECT_TRUE(pack_root(plan).issues.empty());
 
-  // A texture whose file went away since the scan counts as missing.
-  fs::remove(dir_.path() / "Skins/textures/steve.png");
-  plan = classify_source_content(entries, detect_source_content(*entries), dir_.path().string(), "", {}, {});
-  EXPECT_EQ(codes(pack_root(plan).issues), std::vector<std::string>{"missing-valid-skins"});
+  // What stands at the texture's path since the scan is read only when it is still a plain file:
+  // a link is not followed and a pipe not waited on.
+  const fs::path texture = dir_.path() / "Skins/textures/steve.png";
+  const fs::path elsewhere = dir_.path() / "elsewhere.png";
+  testing::write_file(elsewhere, png_bytes());
+  const std::function<void()> replacements[] = {
+      [] {},
+      [&] { fs::create_symlink(elsewhere, texture); },
+      [&] { ASSERT_EQ(::mkfifo(texture.c_str(), 0600), 0); },
+  };
+  for (const auto& replace : replacements) {
+    fs::remove(texture);
+    replace();
+    plan = classify_source_content(entries, detect_source_content(*entries), dir_.path().string(), "", {}, {});
+    EXPECT_EQ(codes(pack_root(plan).issues), std::vector<std::string>{"missing-valid-skins"});
+  }
 }
 
 TEST(InstallRoots, PackRootFields) {

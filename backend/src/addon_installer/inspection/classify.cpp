@@ -1,7 +1,11 @@
 // Classification of a detected source into its install plan, the install roots of that plan,
 // and the embedded add-on bundle test (declared in direct.hpp).
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <set>
 
 #include "addon_installer/inspection/direct.hpp"
@@ -21,9 +25,23 @@ std::optional<std::string> signature_bytes(const SourceEntry& entry, const Entry
   constexpr std::size_t kCount = kPngSignature.size();
   if (entry.content.size() >= kCount) return entry.content.substr(0, kCount);
   if (entry.disk_path) {
-    std::ifstream in(*entry.disk_path, std::ios::binary);
+    // The folder may have changed since its scan: a link or a pipe now standing there is not
+    // followed or waited on.
+    const int fd = ::open(entry.disk_path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
     std::string bytes(kCount, '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(kCount))) return std::nullopt;
+    std::size_t filled = 0;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+      while (filled < kCount) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, kCount - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        filled += static_cast<std::size_t>(got);
+      }
+    }
+    ::close(fd);
+    if (filled < kCount) return std::nullopt;
     return bytes;
   }
   if (read_prefix && entry.content.empty() && entry.size >= kCount) {
