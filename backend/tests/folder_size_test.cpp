@@ -149,7 +149,9 @@ TEST(FolderSizeCache, UnknownFoldersAreMeasuredInPassesOfTen) {
     write_bytes(pack / "manifest.json", 100 + i);
     expected[pack.string()] = 100 + i;
   }
-  for (const auto& [path, size] : expected) cache->queue(path, 1);
+  // Queue everything before the worker starts, so the first pass cannot begin with a partial queue.
+  std::size_t queued = 0;
+  for (const auto& [path, size] : expected) cache->queue(path, 1, ++queued == expected.size());
   f.pool.shutdown();  // the worker has ended
 
   auto passes = f.passes();

@@ -61,6 +61,8 @@ async function openTab(name: string) {
 }
 
 async function choose(label: string, option: string) {
+  // Some rows appear only once their section's own replies have arrived.
+  await screen.findByText(label, { selector: '.setting-row__label' });
   fireEvent.click(within(row(label)).getByRole('button', { name: label }));
   fireEvent.click(await screen.findByRole('option', { name: option }));
 }
