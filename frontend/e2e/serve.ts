@@ -84,13 +84,17 @@ export async function startServe(
 }
 
 export async function stopServe(app: ServedApp, options: { keepFolders?: boolean } = {}): Promise<void> {
-  if (app.process.exitCode === null) {
+  if (app.process.exitCode === null && app.process.signalCode === null) {
     const exited = new Promise((resolve) => app.process.once('exit', resolve));
     app.process.kill('SIGTERM');
     await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
-    if (app.process.exitCode === null) app.process.kill('SIGKILL');
+    if (app.process.exitCode === null && app.process.signalCode === null) {
+      app.process.kill('SIGKILL');
+      await Promise.race([exited, new Promise((r) => setTimeout(r, 2000))]);
+    }
   }
-  if (!options.keepFolders) rmSync(app.home, { recursive: true, force: true });
+  // Retries: a file written during shutdown can land while the folder is being removed.
+  if (!options.keepFolders) rmSync(app.home, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
 }
 
 // Calls a command of a served program from the test (outside the page).
