@@ -45,7 +45,7 @@ describe('routes', () => {
   const headings: Record<string, string | RegExp> = {
     '/': /^Good (morning|afternoon|evening)$/,
     '/marketplace': 'Marketplace is not built yet',
-    '/addons': 'Addons is not built yet',
+    '/addons': 'Addons',
     '/worlds': 'Worlds is not built yet',
     '/addon-profiles': 'Profiles is not built yet',
     '/profile': 'Account is not built yet',
@@ -87,7 +87,7 @@ describe('routes', () => {
     expect(routeArea()).toHaveStyle({ display: 'none' });
 
     fireEvent.click(sidebar().getByRole('link', { name: 'Addons' }));
-    await screen.findByRole('heading', { name: 'Addons is not built yet' });
+    await screen.findByRole('heading', { name: 'Addons' });
     expect(screen.getByRole('button', { name: 'skin edits: 2', hidden: true }).closest('.skins-route')).toHaveStyle({ display: 'none' });
 
     fireEvent.click(sidebar().getByRole('link', { name: 'Skins' }));

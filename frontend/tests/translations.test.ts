@@ -24,6 +24,10 @@ const SAME_EVERYWHERE = new Set([
   'units.kilobytes',
   'units.megabytes',
   'units.gigabytes',
+  'meta.uuid',
+  'detail.minecraftVersion',
+  'sort.aToZ',
+  'sort.zToA',
 ]);
 const NORMAL = ['settings.skinEditor.gridStyleOptions.normal', 'settings.skinEditor.autosaveDelayOptions.normal', 'settings.skinEditor.recentSkinsCount', 'type.skin'];
 const PORTUGUESE = [...NORMAL, 'badge.dev'];
@@ -42,6 +46,9 @@ const LOANWORDS: Record<string, string[]> = {
     'settings.skinEditor.previewBackgroundOptions.transparent',
     'settings.about.version',
     'type.skin',
+    'badge.resourcePackShort',
+    'meta.version',
+    'sort.name',
   ],
   fr: [
     'navigation.skins',
@@ -55,9 +62,16 @@ const LOANWORDS: Record<string, string[]> = {
     'settings.about.version',
     'type.skin',
     'badge.dev',
+    'meta.version',
+    'meta.type',
+    'meta.pack',
+    'meta.modules',
+    'sort.date',
   ],
   it: ['page.account', 'settings.tabs.cloud', 'settings.cloud.accountTitle', 'settings.skinEditor.defaultViewOptions.2d', 'type.skin'],
   id: ['settings.skinEditor.defaultViewOptions.3d', 'type.skin'],
+  ja: ['badge.rpBp', 'badge.resourcePackShort', 'badge.behaviorPackShort'],
+  ko: ['badge.rpBp', 'badge.resourcePackShort', 'badge.behaviorPackShort'],
   'pt-BR': ['navigation.skins', ...PORTUGUESE],
   'pt-PT': ['navigation.skins', ...PORTUGUESE],
   'es-MX': ['navigation.skins', ...SPANISH],

@@ -49,3 +49,13 @@ export function instantToMs(text: string | null | undefined): number {
   const ms = Date.parse(text);
   return Number.isNaN(ms) ? 0 : ms;
 }
+
+// Milliseconds of a library item's time (a Date, a text or a number); 0 when it does not read.
+export function timeOf(value: unknown): number {
+  if (value instanceof Date) return value.getTime() || 0;
+  if (typeof value === 'string' || typeof value === 'number') {
+    const ms = new Date(value).getTime();
+    return Number.isNaN(ms) ? 0 : ms;
+  }
+  return 0;
+}

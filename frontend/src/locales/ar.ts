@@ -352,12 +352,37 @@ export const common = {
   "saving": "جارٍ الحفظ...",
   "enabled": "مفعّلة",
   "disabled": "معطّلة",
-  "signIn": "تسجيل الدخول"
+  "signIn": "تسجيل الدخول",
+  "refresh": "تحديث",
+  "select": "تحديد",
+  "clear": "مسح",
+  "dismiss": "تجاهل",
+  "delete": "حذف",
+  "tryAgain": "أعد المحاولة",
+  "peekInside": "استعراض المحتوى",
+  "openFolder": "فتح المجلد",
+  "prev": "السابق",
+  "next": "التالي",
+  "showingRange": "{{first}}–{{last}} من {{total}}",
+  "failedDismissCloudMetadata": "تعذّر تجاهل البيانات الوصفية السحابية: {{error}}",
+  "exportedFailed": "تم التصدير: {{exported}}، فشل: {{failed}}"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "تصدير",
-  "delete": "حذف"
+  "delete": "حذف",
+  "dismissBoth": "تجاهل الاثنين",
+  "removeDismiss": "إزالة / تجاهل",
+  "removeBoth": "إزالة الاثنين",
+  "removeAll": "إزالة الكل",
+  "peekRp": "استعراض حزمة الموارد",
+  "peekBp": "استعراض حزمة السلوك",
+  "openRpFolder": "مجلد حزمة الموارد",
+  "openBpFolder": "مجلد حزمة السلوك",
+  "exportMcpack": "تصدير كملف .mcpack",
+  "removeAddon": "إزالة الإضافة",
+  "removeDismissAddon": "إزالة / تجاهل الإضافة",
+  "dismissFromCloud": "تجاهل من السحابة"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -393,7 +418,60 @@ export const toast = {
   "profileSyncToggled": "مزامنة ملفات الإضافات: {{status}}",
   "packSyncToggled": "مزامنة الحزم: {{status}}",
   "syncFrequencySet": "تم ضبط تكرار المزامنة السحابية على {{val}}",
-  "genericError": "حدث خطأ ما. يُرجى المحاولة مرة أخرى."
+  "genericError": "حدث خطأ ما. يُرجى المحاولة مرة أخرى.",
+  "removedAddon": "تمت إزالة \"{{name}}\"",
+  "failedRemoveAddon": "تعذّرت إزالة الإضافة: {{error}}",
+  "dismissedFromCloud": "تم تجاهل \"{{name}}\" من السحابة",
+  "dismissedCloudAddon": "تم تجاهل الإضافة السحابية \"{{name}}\"",
+  "dismissedCloudMetadata_zero": "لم يُتجاهل أي إدخال بيانات وصفية سحابية لـ \"{{name}}\"",
+  "dismissedCloudMetadata_one": "تم تجاهل إدخال واحد من البيانات الوصفية السحابية لـ \"{{name}}\"",
+  "dismissedCloudMetadata_two": "تم تجاهل إدخالين من البيانات الوصفية السحابية لـ \"{{name}}\"",
+  "dismissedCloudMetadata_few": "تم تجاهل {{count}} إدخالات من البيانات الوصفية السحابية لـ \"{{name}}\"",
+  "dismissedCloudMetadata_many": "تم تجاهل {{count}} إدخالًا من البيانات الوصفية السحابية لـ \"{{name}}\"",
+  "dismissedCloudMetadata_other": "تم تجاهل {{count}} إدخال من البيانات الوصفية السحابية لـ \"{{name}}\"",
+  "removedLocalPack_zero": "لم تُزل أي حزمة محلية لـ \"{{name}}\"",
+  "removedLocalPack_one": "تمت إزالة الحزمة المحلية لـ \"{{name}}\"",
+  "removedLocalPack_two": "تمت إزالة الحزمتين المحليتين لـ \"{{name}}\"",
+  "removedLocalPack_few": "تمت إزالة الحزم المحلية لـ \"{{name}}\"",
+  "removedLocalPack_many": "تمت إزالة الحزم المحلية لـ \"{{name}}\"",
+  "removedLocalPack_other": "تمت إزالة الحزم المحلية لـ \"{{name}}\"",
+  "failedRemoveLocalPack_zero": "لم تفشل إزالة أي حزمة محلية لـ \"{{name}}\"",
+  "failedRemoveLocalPack_one": "تعذّرت إزالة حزمة محلية واحدة لـ \"{{name}}\"",
+  "failedRemoveLocalPack_two": "تعذّرت إزالة حزمتين محليتين لـ \"{{name}}\"",
+  "failedRemoveLocalPack_few": "تعذّرت إزالة {{count}} حزم محلية لـ \"{{name}}\"",
+  "failedRemoveLocalPack_many": "تعذّرت إزالة {{count}} حزمة محلية لـ \"{{name}}\"",
+  "failedRemoveLocalPack_other": "تعذّرت إزالة {{count}} حزمة محلية لـ \"{{name}}\"",
+  "partiallyRemoved": "تمت إزالة \"{{name}}\" جزئيًا",
+  "exportedAddon": "تم تصدير \"{{name}}\"",
+  "failedExport": "فشل التصدير: {{error}}",
+  "cloudOnlyCannotExport": "لا يمكن تصدير العناصر الموجودة في السحابة فقط لأنها غير مثبتة على هذا الجهاز.",
+  "exportedPacks_zero": "لم تُصدَّر أي حزمة",
+  "exportedPacks_one": "تم تصدير حزمة واحدة",
+  "exportedPacks_two": "تم تصدير حزمتين",
+  "exportedPacks_few": "تم تصدير {{count}} حزم",
+  "exportedPacks_many": "تم تصدير {{count}} حزمة",
+  "exportedPacks_other": "تم تصدير {{count}} حزمة",
+  "skippedCloudOnlyExport_zero": "لم يُتخطَّ أي عنصر سحابي أثناء التصدير.",
+  "skippedCloudOnlyExport_one": "تم تخطي عنصر واحد موجود في السحابة فقط أثناء التصدير.",
+  "skippedCloudOnlyExport_two": "تم تخطي عنصرين موجودين في السحابة فقط أثناء التصدير.",
+  "skippedCloudOnlyExport_few": "تم تخطي {{count}} عناصر موجودة في السحابة فقط أثناء التصدير.",
+  "skippedCloudOnlyExport_many": "تم تخطي {{count}} عنصرًا موجودًا في السحابة فقط أثناء التصدير.",
+  "skippedCloudOnlyExport_other": "تم تخطي {{count}} عنصر موجود في السحابة فقط أثناء التصدير.",
+  "bulkExportFailed": "فشل التصدير الجماعي: {{error}}",
+  "removedAddons_zero": "لم تُزل أي إضافة",
+  "removedAddons_one": "تمت إزالة إضافة واحدة",
+  "removedAddons_two": "تمت إزالة إضافتين",
+  "removedAddons_few": "تمت إزالة {{count}} إضافات",
+  "removedAddons_many": "تمت إزالة {{count}} إضافة",
+  "removedAddons_other": "تمت إزالة {{count}} إضافة",
+  "failedRemoveAddons_zero": "لم تفشل إزالة أي إضافة",
+  "failedRemoveAddons_one": "تعذّرت إزالة إضافة واحدة",
+  "failedRemoveAddons_two": "تعذّرت إزالة إضافتين",
+  "failedRemoveAddons_few": "تعذّرت إزالة {{count}} إضافات",
+  "failedRemoveAddons_many": "تعذّرت إزالة {{count}} إضافة",
+  "failedRemoveAddons_other": "تعذّرت إزالة {{count}} إضافة",
+  "copiedToClipboard": "تم النسخ إلى الحافظة",
+  "failedCopyToClipboard": "تعذّر النسخ إلى الحافظة"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -417,14 +495,17 @@ export const type = {
   "resource": "مورد",
   "behavior": "سلوك",
   "skin": "سكن",
-  "world": "عالم"
+  "world": "عالم",
+  "resourcePack": "حزمة موارد",
+  "behaviorPack": "حزمة سلوك"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "الإضافات",
   "resourcePacks": "حزم الموارد",
   "behaviorPacks": "حزم السلوك",
-  "worlds": "العوالم"
+  "worlds": "العوالم",
+  "totalSize": "الحجم الإجمالي"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -445,29 +526,109 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "لا توجد عناصر بعد",
-  "noItemsYetDesc": "ثبّت بعض الإضافات أو أنشئ عوالم لتظهر هنا."
+  "noItemsYetDesc": "ثبّت بعض الإضافات أو أنشئ عوالم لتظهر هنا.",
+  "addonScanFailed": "تعذّر تحميل إضافاتك",
+  "addonScanFailedDesc": "حدث خطأ أثناء الفحص. تحقّق من مسار Minecraft في الإعدادات ثم أعد المحاولة.",
+  "noMatchingAddons": "لا توجد إضافات مطابقة",
+  "tryDifferentSearch": "جرّب كلمة بحث مختلفة.",
+  "noAddonsFound": "لم يُعثر على إضافات",
+  "noAddonsFoundDesc": "ثبّت بعض الإضافات من صفحة التثبيت، أو تحقّق من مسار Minecraft في الإعدادات."
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "تصغير",
   "maximize": "تكبير",
   "close": "إغلاق",
-  "clickToViewDetails": "انقر لعرض التفاصيل"
+  "clickToViewDetails": "انقر لعرض التفاصيل",
+  "selectMultipleAddons": "تحديد عدة إضافات",
+  "exitSelectionMode": "الخروج من وضع التحديد",
+  "dismissFromCloud": "تجاهل من السحابة",
+  "protectedInBackup": "محمي بالنسخ الاحتياطي",
+  "exportSelected": "تصدير المحدد",
+  "deleteSelected": "حذف المحدد",
+  "memoryTier": "مستوى الذاكرة",
+  "clickToCopy": "انقر للنسخ"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "الكل",
+  "addons": "الإضافات",
+  "resourcePacks": "حزم الموارد",
+  "behaviorPacks": "حزم السلوك"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "صفحة {{page}} غير جاهزة بعد",
   "notBuiltDesc": "هذا الجزء من Tessaline لا يزال قيد الإنشاء، وسيظهر هنا في إصدار لاحق.",
   "account": "الحساب",
-  "loadFailed": "تعذّر تحميل هذه الصفحة"
+  "loadFailed": "تعذّر تحميل هذه الصفحة",
+  "addonsTitle": "الإضافات",
+  "addonsSubtitle": "تصفّح إضافاتك المثبتة وأدِرها"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "بحث",
+  "addonsTab": "البحث في الإضافات",
+  "resourcePacks": "البحث في حزم الموارد",
+  "behaviorPacks": "البحث في حزم السلوك"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "تطوير"
+  "dev": "تطوير",
+  "addon": "إضافة",
+  "rpBp": "موارد + سلوك",
+  "rpAndBp": "حزمة موارد + حزمة سلوك",
+  "typePack": "حزمة {{type}}",
+  "cloudOnly": "في السحابة فقط",
+  "notInstalled": "غير مثبّت على هذا الجهاز",
+  "partiallyInstalled": "مثبّت جزئيًا",
+  "partOfAddon": "جزء من إضافة",
+  "resourcePackShort": "موارد",
+  "behaviorPackShort": "سلوك"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "لا يوجد وصف",
+  "noDescriptionAvailable": "لا يتوفر وصف."
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "الحجم",
+  "version": "الإصدار",
+  "type": "النوع",
+  "modified": "آخر تعديل",
+  "pack": "الحزمة",
+  "uuid": "UUID",
+  "manifestFormat": "تنسيق البيان",
+  "modules": "الوحدات",
+  "authors": "المؤلفون",
+  "license": "الترخيص",
+  "homepage": "الموقع",
+  "generatedWith": "أُنشئ باستخدام",
+  "packScope": "نطاق الحزمة"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "مرتبطة بـ {{name}} ({{type}})",
+  "cloudOnlyInfo": "هذه الحزمة موجودة في بياناتك الوصفية السحابية لكنها غير مثبتة على هذا الجهاز.",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} أو أحدث",
+  "modifiedAgo": "عُدّلت {{time}}",
+  "subpacks": "الحزم الفرعية ({{count}})",
+  "usedInWorlds": "مستخدمة في {{count}} عوالم",
+  "usedInWorlds_zero": "غير مستخدمة في أي عالم",
+  "usedInWorlds_one": "مستخدمة في عالم واحد",
+  "usedInWorlds_two": "مستخدمة في عالمين",
+  "usedInWorlds_few": "مستخدمة في {{count}} عوالم",
+  "usedInWorlds_many": "مستخدمة في {{count}} عالمًا",
+  "usedInWorlds_other": "مستخدمة في {{count}} عالم",
+  "notActiveInWorlds": "غير مفعّلة حاليًا في أي عالم.",
+  "activeInGlobalResources": "هذه الحزمة مفعّلة في الموارد العامة"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "التفاصيل التقنية"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -484,7 +645,26 @@ export const modal = {
   "restoreFrom": "الاستعادة من {{provider}}",
   "areYouSure": "هل أنت متأكد؟",
   "changeDirectoryWarning": "تغيير مجلد اللعبة يغيّر الحزم والعوالم التي يعرضها Tessaline ويديرها. هل تريد المتابعة؟",
-  "removeDirectoryWarning": "إيقاف فحص {{path}}؟ لن يُحذف أي شيء من المجلد."
+  "removeDirectoryWarning": "إيقاف فحص {{path}}؟ لن يُحذف أي شيء من المجلد.",
+  "removeAddonTitle": "إزالة الإضافة",
+  "dismissCloudAddonTitle": "تجاهل الإضافة السحابية",
+  "removeAddonBody": "هل تريد بالتأكيد إزالة \"{{name}}\"؟ ستُنقل ملفات الحزمة إلى سلة المحذوفات.",
+  "dismissCloudAddonBody": "هل تريد بالتأكيد تجاهل \"{{name}}\"؟ ستُزال بطاقة البيانات الوصفية من سحابتك دون المساس بالملفات المحلية.",
+  "dismissBothCloudBody": "هل تريد بالتأكيد تجاهل \"{{name}}\" من السحابة وإزالة الحزم المحلية؟ ستُزال بطاقة البيانات الوصفية من سحابتك وتُنقل ملفات الحزمة إلى سلة المحذوفات.",
+  "removeDismissMixedBody": "هل تريد بالتأكيد إزالة العناصر المحددة أو تجاهلها؟ ستُنقل الملفات المحلية إلى سلة المحذوفات وتُزال إدخالات البيانات الوصفية السحابية.",
+  "removeBothLocalBody": "هل تريد بالتأكيد إزالة الحزمتين المحليتين لـ \"{{name}}\"؟ ستُنقل ملفات الحزمة إلى سلة المحذوفات.",
+  "removeAddonsTitle_zero": "إزالة الإضافات",
+  "removeAddonsTitle_one": "إزالة إضافة واحدة",
+  "removeAddonsTitle_two": "إزالة إضافتين",
+  "removeAddonsTitle_few": "إزالة {{count}} إضافات",
+  "removeAddonsTitle_many": "إزالة {{count}} إضافة",
+  "removeAddonsTitle_other": "إزالة {{count}} إضافة",
+  "bulkRemoveBody_zero": "لم تحدد أي إضافة للإزالة.",
+  "bulkRemoveBody_one": "هل تريد بالتأكيد إزالة إضافة واحدة؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات.",
+  "bulkRemoveBody_two": "هل تريد بالتأكيد إزالة إضافتين؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات.",
+  "bulkRemoveBody_few": "هل تريد بالتأكيد إزالة {{count}} إضافات؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات.",
+  "bulkRemoveBody_many": "هل تريد بالتأكيد إزالة {{count}} إضافة؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات.",
+  "bulkRemoveBody_other": "هل تريد بالتأكيد إزالة {{count}} إضافة؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -492,11 +672,36 @@ export const bulk = {
   "noneSelected": "لا شيء محدد"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "التاريخ",
+  "size": "الحجم",
+  "name": "الاسم",
+  "newestFirst": "الأحدث أولًا",
+  "oldestFirst": "الأقدم أولًا",
+  "largestFirst": "الأكبر أولًا",
+  "smallestFirst": "الأصغر أولًا",
+  "aToZ": "أ → ي",
+  "zToA": "ي → أ",
+  "prefix": "الترتيب: ",
+  "newest": "الأحدث",
+  "oldest": "الأقدم",
+  "largest": "الأكبر",
+  "smallest": "الأصغر"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "يمكن تجاهل البيانات الوصفية السحابية لحزم الموارد أو السلوك فقط."
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "حزم التطوير"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -526,12 +731,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

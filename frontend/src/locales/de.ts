@@ -344,12 +344,37 @@ export const common = {
   "saving": "Wird gespeichert...",
   "enabled": "Aktiviert",
   "disabled": "Deaktiviert",
-  "signIn": "Anmelden"
+  "signIn": "Anmelden",
+  "refresh": "Aktualisieren",
+  "select": "Auswählen",
+  "clear": "Leeren",
+  "dismiss": "Verwerfen",
+  "delete": "Löschen",
+  "tryAgain": "Erneut versuchen",
+  "peekInside": "Inhalt ansehen",
+  "openFolder": "Ordner öffnen",
+  "prev": "Zurück",
+  "next": "Weiter",
+  "showingRange": "{{first}}–{{last}} von {{total}}",
+  "failedDismissCloudMetadata": "Cloud-Metadaten konnten nicht verworfen werden: {{error}}",
+  "exportedFailed": "Exportiert: {{exported}}, fehlgeschlagen: {{failed}}"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "Exportieren",
-  "delete": "Löschen"
+  "delete": "Löschen",
+  "dismissBoth": "Beide verwerfen",
+  "removeDismiss": "Entfernen / Verwerfen",
+  "removeBoth": "Beide entfernen",
+  "removeAll": "Alle entfernen",
+  "peekRp": "RP ansehen",
+  "peekBp": "VP ansehen",
+  "openRpFolder": "RP-Ordner öffnen",
+  "openBpFolder": "VP-Ordner öffnen",
+  "exportMcpack": "Als .mcpack exportieren",
+  "removeAddon": "Add-on entfernen",
+  "removeDismissAddon": "Add-on entfernen / verwerfen",
+  "dismissFromCloud": "Aus der Cloud verwerfen"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -385,7 +410,32 @@ export const toast = {
   "profileSyncToggled": "Synchronisierung der Add-on-Profile {{status}}",
   "packSyncToggled": "Paket-Synchronisierung {{status}}",
   "syncFrequencySet": "Häufigkeit der Cloud-Synchronisierung auf {{val}} gesetzt",
-  "genericError": "Etwas ist schiefgelaufen. Bitte versuche es erneut."
+  "genericError": "Etwas ist schiefgelaufen. Bitte versuche es erneut.",
+  "removedAddon": "„{{name}}“ entfernt",
+  "failedRemoveAddon": "Add-on konnte nicht entfernt werden: {{error}}",
+  "dismissedFromCloud": "„{{name}}“ aus der Cloud verworfen",
+  "dismissedCloudAddon": "Cloud-Add-on „{{name}}“ verworfen",
+  "dismissedCloudMetadata_one": "{{count}} Cloud-Metadateneintrag für „{{name}}“ verworfen",
+  "dismissedCloudMetadata_other": "{{count}} Cloud-Metadateneinträge für „{{name}}“ verworfen",
+  "removedLocalPack_one": "Lokales Paket von „{{name}}“ entfernt",
+  "removedLocalPack_other": "Lokale Pakete von „{{name}}“ entfernt",
+  "failedRemoveLocalPack_one": "{{count}} lokales Paket von „{{name}}“ konnte nicht entfernt werden",
+  "failedRemoveLocalPack_other": "{{count}} lokale Pakete von „{{name}}“ konnten nicht entfernt werden",
+  "partiallyRemoved": "„{{name}}“ teilweise entfernt",
+  "exportedAddon": "„{{name}}“ exportiert",
+  "failedExport": "Export fehlgeschlagen: {{error}}",
+  "cloudOnlyCannotExport": "Einträge, die nur in der Cloud liegen, können nicht exportiert werden, weil sie nicht lokal installiert sind.",
+  "exportedPacks_one": "{{count}} Paket exportiert",
+  "exportedPacks_other": "{{count}} Pakete exportiert",
+  "skippedCloudOnlyExport_one": "{{count}} Nur-Cloud-Eintrag beim Export übersprungen.",
+  "skippedCloudOnlyExport_other": "{{count}} Nur-Cloud-Einträge beim Export übersprungen.",
+  "bulkExportFailed": "Sammelexport fehlgeschlagen: {{error}}",
+  "removedAddons_one": "{{count}} Add-on entfernt",
+  "removedAddons_other": "{{count}} Add-ons entfernt",
+  "failedRemoveAddons_one": "{{count}} Add-on konnte nicht entfernt werden",
+  "failedRemoveAddons_other": "{{count}} Add-ons konnten nicht entfernt werden",
+  "copiedToClipboard": "In die Zwischenablage kopiert",
+  "failedCopyToClipboard": "Kopieren in die Zwischenablage fehlgeschlagen"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -409,14 +459,17 @@ export const type = {
   "resource": "Ressource",
   "behavior": "Verhalten",
   "skin": "Skin",
-  "world": "Welt"
+  "world": "Welt",
+  "resourcePack": "Ressourcenpaket",
+  "behaviorPack": "Verhaltenspaket"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "Add-ons",
   "resourcePacks": "Ressourcenpakete",
   "behaviorPacks": "Verhaltenspakete",
-  "worlds": "Welten"
+  "worlds": "Welten",
+  "totalSize": "Gesamtgröße"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -437,29 +490,105 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "Noch keine Elemente",
-  "noItemsYetDesc": "Installiere Add-ons oder erstelle Welten, um sie hier zu sehen."
+  "noItemsYetDesc": "Installiere Add-ons oder erstelle Welten, um sie hier zu sehen.",
+  "addonScanFailed": "Deine Add-ons konnten nicht geladen werden",
+  "addonScanFailedDesc": "Beim Durchsuchen ist etwas schiefgelaufen. Prüfe den Minecraft-Pfad in den Einstellungen und versuche es erneut.",
+  "noMatchingAddons": "Keine passenden Add-ons",
+  "tryDifferentSearch": "Versuche einen anderen Suchbegriff.",
+  "noAddonsFound": "Keine Add-ons gefunden",
+  "noAddonsFoundDesc": "Installiere Add-ons auf der Seite „Installieren“ oder prüfe den Minecraft-Pfad in den Einstellungen."
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "Minimieren",
   "maximize": "Maximieren",
   "close": "Schließen",
-  "clickToViewDetails": "Klicken für Details"
+  "clickToViewDetails": "Klicken für Details",
+  "selectMultipleAddons": "Mehrere Add-ons auswählen",
+  "exitSelectionMode": "Auswahlmodus beenden",
+  "dismissFromCloud": "Aus der Cloud verwerfen",
+  "protectedInBackup": "Durch Sicherung geschützt",
+  "exportSelected": "Auswahl exportieren",
+  "deleteSelected": "Auswahl löschen",
+  "memoryTier": "Speicherstufe",
+  "clickToCopy": "Zum Kopieren klicken"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "Alle",
+  "addons": "Add-ons",
+  "resourcePacks": "Ressourcenpakete",
+  "behaviorPacks": "Verhaltenspakete"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "{{page}} ist noch nicht fertig",
   "notBuiltDesc": "Dieser Teil von Tessaline ist noch im Aufbau. Er erscheint in einer späteren Version hier.",
   "account": "Konto",
-  "loadFailed": "Diese Seite konnte nicht geladen werden"
+  "loadFailed": "Diese Seite konnte nicht geladen werden",
+  "addonsTitle": "Add-ons",
+  "addonsSubtitle": "Durchsuche und verwalte deine installierten Add-ons"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "Suchen",
+  "addonsTab": "Add-ons durchsuchen",
+  "resourcePacks": "Ressourcenpakete durchsuchen",
+  "behaviorPacks": "Verhaltenspakete durchsuchen"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "ENTW"
+  "dev": "ENTW",
+  "addon": "Add-on",
+  "rpBp": "RP + VP",
+  "rpAndBp": "Ressourcenpaket + Verhaltenspaket",
+  "typePack": "{{type}}paket",
+  "cloudOnly": "nur Cloud",
+  "notInstalled": "Auf diesem PC nicht installiert",
+  "partiallyInstalled": "teilweise installiert",
+  "partOfAddon": "Teil eines Add-ons",
+  "resourcePackShort": "RP",
+  "behaviorPackShort": "VP"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "Keine Beschreibung",
+  "noDescriptionAvailable": "Keine Beschreibung vorhanden."
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "Größe",
+  "version": "Version",
+  "type": "Typ",
+  "modified": "Geändert",
+  "pack": "Paket",
+  "uuid": "UUID",
+  "manifestFormat": "Manifest-Format",
+  "modules": "Module",
+  "authors": "Autoren",
+  "license": "Lizenz",
+  "homepage": "Webseite",
+  "generatedWith": "Erstellt mit",
+  "packScope": "Paketbereich"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "Verknüpft mit {{name}} ({{type}})",
+  "cloudOnlyInfo": "Dieses Paket steht in deinen Cloud-Metadaten, ist auf diesem Computer aber nicht installiert.",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} oder neuer",
+  "modifiedAgo": "Geändert {{time}}",
+  "subpacks": "Unterpakete ({{count}})",
+  "usedInWorlds": "In {{count}} Welten verwendet",
+  "usedInWorlds_one": "In {{count}} Welt verwendet",
+  "usedInWorlds_other": "In {{count}} Welten verwendet",
+  "notActiveInWorlds": "Derzeit in keiner Welt aktiv.",
+  "activeInGlobalResources": "Dieses Paket ist in den globalen Ressourcen aktiv"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "Technische Details"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -476,7 +605,18 @@ export const modal = {
   "restoreFrom": "Aus {{provider}} wiederherstellen",
   "areYouSure": "Bist du sicher?",
   "changeDirectoryWarning": "Das Ändern eines Spielordners ändert, welche Pakete und Welten Tessaline anzeigt und verwaltet. Fortfahren?",
-  "removeDirectoryWarning": "{{path}} nicht mehr scannen? Im Ordner wird nichts gelöscht."
+  "removeDirectoryWarning": "{{path}} nicht mehr scannen? Im Ordner wird nichts gelöscht.",
+  "removeAddonTitle": "Add-on entfernen",
+  "dismissCloudAddonTitle": "Cloud-Add-on verwerfen",
+  "removeAddonBody": "Möchtest du „{{name}}“ wirklich entfernen? Die Paketdateien werden in den Papierkorb verschoben.",
+  "dismissCloudAddonBody": "Möchtest du „{{name}}“ wirklich verwerfen? Die Metadatenkarte wird aus deiner Cloud entfernt, lokale Dateien bleiben unberührt.",
+  "dismissBothCloudBody": "Möchtest du „{{name}}“ wirklich aus der Cloud verwerfen und die lokalen Pakete entfernen? Die Metadatenkarte wird aus deiner Cloud entfernt und die Paketdateien in den Papierkorb verschoben.",
+  "removeDismissMixedBody": "Möchtest du die ausgewählten Einträge wirklich entfernen bzw. verwerfen? Lokale Dateien werden in den Papierkorb verschoben und Cloud-Metadaten entfernt.",
+  "removeBothLocalBody": "Möchtest du wirklich beide lokalen Pakete von „{{name}}“ entfernen? Die Paketdateien werden in den Papierkorb verschoben.",
+  "removeAddonsTitle_one": "{{count}} Add-on entfernen",
+  "removeAddonsTitle_other": "{{count}} Add-ons entfernen",
+  "bulkRemoveBody_one": "Möchtest du {{count}} Add-on wirklich entfernen? Alle ausgewählten Add-on-Dateien werden in den Papierkorb verschoben.",
+  "bulkRemoveBody_other": "Möchtest du {{count}} Add-ons wirklich entfernen? Alle ausgewählten Add-on-Dateien werden in den Papierkorb verschoben."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -484,11 +624,36 @@ export const bulk = {
   "noneSelected": "Nichts ausgewählt"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "Datum",
+  "size": "Größe",
+  "name": "Name",
+  "newestFirst": "Neueste zuerst",
+  "oldestFirst": "Älteste zuerst",
+  "largestFirst": "Größte zuerst",
+  "smallestFirst": "Kleinste zuerst",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "Sortierung: ",
+  "newest": "Neueste",
+  "oldest": "Älteste",
+  "largest": "Größte",
+  "smallest": "Kleinste"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "Nur Cloud-Metadaten von Ressourcen- oder Verhaltenspaketen können verworfen werden."
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "Entwicklerpakete"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -518,12 +683,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

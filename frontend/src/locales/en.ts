@@ -346,11 +346,36 @@ export const common = {
   enabled: 'Enabled',
   disabled: 'Disabled',
   signIn: 'Sign in',
+  refresh: 'Refresh',
+  select: 'Select',
+  clear: 'Clear',
+  dismiss: 'Dismiss',
+  delete: 'Delete',
+  tryAgain: 'Try again',
+  peekInside: 'Peek Inside',
+  openFolder: 'Open Folder',
+  prev: 'Prev',
+  next: 'Next',
+  showingRange: 'Showing {{first}}–{{last}} of {{total}}',
+  failedDismissCloudMetadata: 'Failed to dismiss cloud metadata: {{error}}',
+  exportedFailed: 'Exported {{exported}}, failed {{failed}}',
 } satisfies TranslationTree;
 
 export const button = {
   export: 'Export',
   delete: 'Delete',
+  dismissBoth: 'Dismiss Both',
+  removeDismiss: 'Remove / Dismiss',
+  removeBoth: 'Remove Both',
+  removeAll: 'Remove All',
+  peekRp: 'Peek RP',
+  peekBp: 'Peek BP',
+  openRpFolder: 'Open RP Folder',
+  openBpFolder: 'Open BP Folder',
+  exportMcpack: 'Export as .mcpack',
+  removeAddon: 'Remove Addon',
+  removeDismissAddon: 'Remove / Dismiss Addon',
+  dismissFromCloud: 'Dismiss from Cloud',
 } satisfies TranslationTree;
 
 export const toast = {
@@ -387,6 +412,31 @@ export const toast = {
   packSyncToggled: 'Pack sync {{status}}',
   syncFrequencySet: 'Cloud sync frequency set to {{val}}',
   genericError: 'Something went wrong. Please try again.',
+  removedAddon: 'Removed "{{name}}"',
+  failedRemoveAddon: 'Failed to remove addon: {{error}}',
+  dismissedFromCloud: 'Dismissed "{{name}}" from cloud',
+  dismissedCloudAddon: 'Dismissed cloud addon "{{name}}"',
+  dismissedCloudMetadata_one: 'Dismissed {{count}} cloud metadata entry for "{{name}}"',
+  dismissedCloudMetadata_other: 'Dismissed {{count}} cloud metadata entries for "{{name}}"',
+  removedLocalPack_one: 'Removed local pack for "{{name}}"',
+  removedLocalPack_other: 'Removed local packs for "{{name}}"',
+  failedRemoveLocalPack_one: 'Failed to remove {{count}} local pack for "{{name}}"',
+  failedRemoveLocalPack_other: 'Failed to remove {{count}} local packs for "{{name}}"',
+  partiallyRemoved: 'Partially removed "{{name}}"',
+  exportedAddon: 'Exported "{{name}}"',
+  failedExport: 'Failed to export: {{error}}',
+  cloudOnlyCannotExport: 'Cloud-only entries cannot be exported because they are not installed locally.',
+  exportedPacks_one: 'Exported {{count}} pack',
+  exportedPacks_other: 'Exported {{count}} packs',
+  skippedCloudOnlyExport_one: 'Skipped {{count}} cloud-only entry during export.',
+  skippedCloudOnlyExport_other: 'Skipped {{count}} cloud-only entries during export.',
+  bulkExportFailed: 'Bulk export failed: {{error}}',
+  removedAddons_one: 'Removed {{count}} addon',
+  removedAddons_other: 'Removed {{count}} addons',
+  failedRemoveAddons_one: 'Failed to remove {{count}} addon',
+  failedRemoveAddons_other: 'Failed to remove {{count}} addons',
+  copiedToClipboard: 'Copied to clipboard',
+  failedCopyToClipboard: 'Failed to copy to clipboard',
 } satisfies TranslationTree;
 
 export const updater = {
@@ -411,6 +461,8 @@ export const type = {
   behavior: 'Behavior',
   skin: 'Skin',
   world: 'World',
+  resourcePack: 'Resource Pack',
+  behaviorPack: 'Behavior Pack',
 } satisfies TranslationTree;
 
 export const stat = {
@@ -418,6 +470,7 @@ export const stat = {
   resourcePacks: 'Resource Packs',
   behaviorPacks: 'Behavior Packs',
   worlds: 'Worlds',
+  totalSize: 'Total Size',
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -439,6 +492,12 @@ export const dashboard = {
 export const empty = {
   noItemsYet: 'No items yet',
   noItemsYetDesc: 'Install some addons or create worlds to see them here.',
+  addonScanFailed: 'Couldn\'t load your addons',
+  addonScanFailedDesc: 'Something went wrong while scanning. Check your Minecraft path in Settings, then try again.',
+  noMatchingAddons: 'No matching addons',
+  tryDifferentSearch: 'Try a different search term.',
+  noAddonsFound: 'No addons found',
+  noAddonsFoundDesc: 'Install some addons from the Install page, or check your Minecraft path in Settings.',
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -446,6 +505,21 @@ export const tooltip = {
   maximize: 'Maximize',
   close: 'Close',
   clickToViewDetails: 'Click to view details',
+  selectMultipleAddons: 'Select multiple addons',
+  exitSelectionMode: 'Exit selection mode',
+  dismissFromCloud: 'Dismiss from cloud',
+  protectedInBackup: 'Protected in backup',
+  exportSelected: 'Export selected',
+  deleteSelected: 'Delete selected',
+  memoryTier: 'Memory tier',
+  clickToCopy: 'Click to copy',
+} satisfies TranslationTree;
+
+export const tabs = {
+  all: 'All',
+  addons: 'Addons',
+  resourcePacks: 'Resource Packs',
+  behaviorPacks: 'Behavior Packs',
 } satisfies TranslationTree;
 
 export const page = {
@@ -453,14 +527,69 @@ export const page = {
   notBuiltDesc: 'This part of Tessaline is still under construction. It will appear here in a later version.',
   account: 'Account',
   loadFailed: 'This page could not be loaded',
+  addonsTitle: 'Addons',
+  addonsSubtitle: 'Browse and manage your installed addons',
+} satisfies TranslationTree;
+
+export const search = {
+  addonsAll: 'Search',
+  addonsTab: 'Search Addons',
+  resourcePacks: 'Search Resource Packs',
+  behaviorPacks: 'Search Behavior Packs',
 } satisfies TranslationTree;
 
 export const badge = {
   dev: 'DEV',
+  addon: 'addon',
+  rpBp: 'RP + BP',
+  rpAndBp: 'Resource Pack + Behavior Pack',
+  typePack: '{{type}} pack',
+  cloudOnly: 'cloud only',
+  notInstalled: 'Not installed on this PC',
+  partiallyInstalled: 'partially installed',
+  partOfAddon: 'Part of addon',
+  resourcePackShort: 'RP',
+  behaviorPackShort: 'BP',
+} satisfies TranslationTree;
+
+export const placeholder = {
+  noDescription: 'No description',
+  noDescriptionAvailable: 'No description available.',
 } satisfies TranslationTree;
 
 export const meta = {
   versionPrefix: 'v',
+  size: 'Size',
+  version: 'Version',
+  type: 'Type',
+  modified: 'Modified',
+  pack: 'Pack',
+  uuid: 'UUID',
+  manifestFormat: 'Manifest Format',
+  modules: 'Modules',
+  authors: 'Authors',
+  license: 'License',
+  homepage: 'Homepage',
+  generatedWith: 'Generated With',
+  packScope: 'Pack Scope',
+} satisfies TranslationTree;
+
+export const detail = {
+  linkedWith: 'Linked with {{name}} ({{type}})',
+  cloudOnlyInfo: 'This pack exists in your cloud metadata but is not installed on this computer.',
+  minecraftVersion: 'Minecraft',
+  minecraftVersionValue: '{{version}} or newer',
+  modifiedAgo: 'Modified {{time}}',
+  subpacks: 'Subpacks ({{count}})',
+  usedInWorlds: 'Used in {{count}} Worlds',
+  usedInWorlds_one: 'Used in {{count}} World',
+  usedInWorlds_other: 'Used in {{count}} Worlds',
+  notActiveInWorlds: 'Not currently active in any worlds.',
+  activeInGlobalResources: 'This pack is active in Global Resources',
+} satisfies TranslationTree;
+
+export const world = {
+  technicalDetails: 'Technical Details',
 } satisfies TranslationTree;
 
 export const modal = {
@@ -478,6 +607,17 @@ export const modal = {
   areYouSure: 'Are you sure?',
   changeDirectoryWarning: 'Changing a game folder changes which packs and worlds Tessaline shows and manages. Continue?',
   removeDirectoryWarning: 'Stop scanning {{path}}? Nothing in the folder is deleted.',
+  removeAddonTitle: 'Remove Addon',
+  dismissCloudAddonTitle: 'Dismiss Cloud Addon',
+  removeAddonBody: 'Are you sure you want to remove "{{name}}"? This will move the pack files to the Recycle Bin.',
+  dismissCloudAddonBody: 'Are you sure you want to dismiss "{{name}}"? This removes the metadata card from your cloud but does not affect any local files.',
+  dismissBothCloudBody: 'Are you sure you want to dismiss "{{name}}" from cloud and remove local packs? This removes the metadata card from your cloud and moves the pack files to the Recycle Bin.',
+  removeDismissMixedBody: 'Are you sure you want to remove/dismiss the selected items? This will move local files to the Recycle Bin and remove cloud metadata entries.',
+  removeBothLocalBody: 'Are you sure you want to remove both local packs for "{{name}}"? This will move the pack files to the Recycle Bin.',
+  removeAddonsTitle_one: 'Remove {{count}} Addon',
+  removeAddonsTitle_other: 'Remove {{count}} Addons',
+  bulkRemoveBody_one: 'Are you sure you want to remove {{count}} addon? This will move all selected addon files to the Recycle Bin.',
+  bulkRemoveBody_other: 'Are you sure you want to remove {{count}} addons? This will move all selected addon files to the Recycle Bin.',
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -485,11 +625,36 @@ export const bulk = {
   noneSelected: 'None selected',
 } satisfies TranslationTree;
 
+export const sort = {
+  date: 'Date',
+  size: 'Size',
+  name: 'Name',
+  newestFirst: 'Newest first',
+  oldestFirst: 'Oldest first',
+  largestFirst: 'Largest first',
+  smallestFirst: 'Smallest first',
+  aToZ: 'A → Z',
+  zToA: 'Z → A',
+  prefix: 'Sort: ',
+  newest: 'Newest',
+  oldest: 'Oldest',
+  largest: 'Largest',
+  smallest: 'Smallest',
+} satisfies TranslationTree;
+
 export const units = {
   bytes: ' B',
   kilobytes: ' KB',
   megabytes: ' MB',
   gigabytes: ' GB',
+} satisfies TranslationTree;
+
+export const error = {
+  cloudOnlyDismiss: 'Only resource/behavior cloud metadata can be dismissed.',
+} satisfies TranslationTree;
+
+export const toggle = {
+  devPacks: 'Dev Packs',
 } satisfies TranslationTree;
 
 export const provider = {
@@ -519,12 +684,20 @@ const en = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

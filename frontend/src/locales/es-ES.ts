@@ -346,12 +346,37 @@ export const common = {
   "saving": "Guardando...",
   "enabled": "Activado",
   "disabled": "Desactivado",
-  "signIn": "Iniciar sesión"
+  "signIn": "Iniciar sesión",
+  "refresh": "Actualizar",
+  "select": "Seleccionar",
+  "clear": "Borrar",
+  "dismiss": "Descartar",
+  "delete": "Eliminar",
+  "tryAgain": "Intentar de nuevo",
+  "peekInside": "Ver contenido",
+  "openFolder": "Abrir carpeta",
+  "prev": "Anterior",
+  "next": "Siguiente",
+  "showingRange": "{{first}}–{{last}} de {{total}}",
+  "failedDismissCloudMetadata": "No se pudieron descartar los metadatos en la nube: {{error}}",
+  "exportedFailed": "Exportados: {{exported}}; fallidos: {{failed}}"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "Exportar",
-  "delete": "Eliminar"
+  "delete": "Eliminar",
+  "dismissBoth": "Descartar ambos",
+  "removeDismiss": "Quitar / Descartar",
+  "removeBoth": "Quitar ambos",
+  "removeAll": "Quitar todo",
+  "peekRp": "Ver PR",
+  "peekBp": "Ver PC",
+  "openRpFolder": "Carpeta del PR",
+  "openBpFolder": "Carpeta del PC",
+  "exportMcpack": "Exportar como .mcpack",
+  "removeAddon": "Quitar complemento",
+  "removeDismissAddon": "Quitar / Descartar complemento",
+  "dismissFromCloud": "Descartar de la nube"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -387,7 +412,39 @@ export const toast = {
   "profileSyncToggled": "Sincronización de perfiles de complementos: {{status}}",
   "packSyncToggled": "Sincronización de paquetes: {{status}}",
   "syncFrequencySet": "Frecuencia de sincronización en la nube: {{val}}",
-  "genericError": "Algo ha salido mal. Inténtalo de nuevo."
+  "genericError": "Algo ha salido mal. Inténtalo de nuevo.",
+  "removedAddon": "Se ha quitado \"{{name}}\"",
+  "failedRemoveAddon": "No se pudo quitar el complemento: {{error}}",
+  "dismissedFromCloud": "Se ha descartado \"{{name}}\" de la nube",
+  "dismissedCloudAddon": "Se descartó el complemento en la nube \"{{name}}\"",
+  "dismissedCloudMetadata_one": "Se descartó {{count}} entrada de metadatos en la nube de \"{{name}}\"",
+  "dismissedCloudMetadata_many": "Se descartaron {{count}} entradas de metadatos en la nube de \"{{name}}\"",
+  "dismissedCloudMetadata_other": "Se descartaron {{count}} entradas de metadatos en la nube de \"{{name}}\"",
+  "removedLocalPack_one": "Se quitó el paquete local de \"{{name}}\"",
+  "removedLocalPack_many": "Se quitaron los paquetes locales de \"{{name}}\"",
+  "removedLocalPack_other": "Se quitaron los paquetes locales de \"{{name}}\"",
+  "failedRemoveLocalPack_one": "No se pudo quitar {{count}} paquete local de \"{{name}}\"",
+  "failedRemoveLocalPack_many": "No se pudieron quitar {{count}} paquetes locales de \"{{name}}\"",
+  "failedRemoveLocalPack_other": "No se pudieron quitar {{count}} paquetes locales de \"{{name}}\"",
+  "partiallyRemoved": "\"{{name}}\" se quitó en parte",
+  "exportedAddon": "Se ha exportado \"{{name}}\"",
+  "failedExport": "Error al exportar: {{error}}",
+  "cloudOnlyCannotExport": "Los elementos que solo están en la nube no se pueden exportar porque no están instalados en este equipo.",
+  "exportedPacks_one": "Se exportó {{count}} paquete",
+  "exportedPacks_many": "Se exportaron {{count}} paquetes",
+  "exportedPacks_other": "Se exportaron {{count}} paquetes",
+  "skippedCloudOnlyExport_one": "Se omitió {{count}} elemento solo en la nube al exportar.",
+  "skippedCloudOnlyExport_many": "Se omitieron {{count}} elementos solo en la nube al exportar.",
+  "skippedCloudOnlyExport_other": "Se omitieron {{count}} elementos solo en la nube al exportar.",
+  "bulkExportFailed": "Error en la exportación múltiple: {{error}}",
+  "removedAddons_one": "Se quitó {{count}} complemento",
+  "removedAddons_many": "Se quitaron {{count}} complementos",
+  "removedAddons_other": "Se quitaron {{count}} complementos",
+  "failedRemoveAddons_one": "No se pudo quitar {{count}} complemento",
+  "failedRemoveAddons_many": "No se pudieron quitar {{count}} complementos",
+  "failedRemoveAddons_other": "No se pudieron quitar {{count}} complementos",
+  "copiedToClipboard": "Copiado al portapapeles",
+  "failedCopyToClipboard": "No se pudo copiar al portapapeles"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -411,14 +468,17 @@ export const type = {
   "resource": "Recurso",
   "behavior": "Comportamiento",
   "skin": "Skin",
-  "world": "Mundo"
+  "world": "Mundo",
+  "resourcePack": "Paquete de recursos",
+  "behaviorPack": "Paquete de comportamiento"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "Complementos",
   "resourcePacks": "Paquetes de recursos",
   "behaviorPacks": "Paquetes de comportamiento",
-  "worlds": "Mundos"
+  "worlds": "Mundos",
+  "totalSize": "Tamaño total"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -439,29 +499,106 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "Aún no hay elementos",
-  "noItemsYetDesc": "Instala complementos o crea mundos para verlos aquí."
+  "noItemsYetDesc": "Instala complementos o crea mundos para verlos aquí.",
+  "addonScanFailed": "No se pudieron cargar tus complementos",
+  "addonScanFailedDesc": "Algo ha salido mal durante el análisis. Revisa la ruta de Minecraft en Ajustes e inténtalo de nuevo.",
+  "noMatchingAddons": "Ningún complemento coincide",
+  "tryDifferentSearch": "Prueba con otro término de búsqueda.",
+  "noAddonsFound": "No se encontraron complementos",
+  "noAddonsFoundDesc": "Instala complementos desde la página Instalar o revisa la ruta de Minecraft en Ajustes."
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "Minimizar",
   "maximize": "Maximizar",
   "close": "Cerrar",
-  "clickToViewDetails": "Haz clic para ver los detalles"
+  "clickToViewDetails": "Haz clic para ver los detalles",
+  "selectMultipleAddons": "Seleccionar varios complementos",
+  "exitSelectionMode": "Salir del modo de selección",
+  "dismissFromCloud": "Descartar de la nube",
+  "protectedInBackup": "Protegido por la copia de seguridad",
+  "exportSelected": "Exportar selección",
+  "deleteSelected": "Eliminar selección",
+  "memoryTier": "Nivel de memoria",
+  "clickToCopy": "Haz clic para copiar"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "Todo",
+  "addons": "Complementos",
+  "resourcePacks": "Paquetes de recursos",
+  "behaviorPacks": "Paquetes de comportamiento"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "La página {{page}} aún no está lista",
   "notBuiltDesc": "Esta parte de Tessaline sigue en construcción. Aparecerá aquí en una versión futura.",
   "account": "Cuenta",
-  "loadFailed": "No se ha podido cargar esta página"
+  "loadFailed": "No se ha podido cargar esta página",
+  "addonsTitle": "Complementos",
+  "addonsSubtitle": "Explora y gestiona tus complementos instalados"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "Buscar",
+  "addonsTab": "Buscar complementos",
+  "resourcePacks": "Buscar paquetes de recursos",
+  "behaviorPacks": "Buscar paquetes de comportamiento"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "DESARR."
+  "dev": "DESARR.",
+  "addon": "complemento",
+  "rpBp": "PR + PC",
+  "rpAndBp": "Paquete de recursos + Paquete de comportamiento",
+  "typePack": "Paquete de {{type}}",
+  "cloudOnly": "solo en la nube",
+  "notInstalled": "No instalado en este PC",
+  "partiallyInstalled": "instalado en parte",
+  "partOfAddon": "Parte de un complemento",
+  "resourcePackShort": "PR",
+  "behaviorPackShort": "PC"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "Sin descripción",
+  "noDescriptionAvailable": "No hay descripción disponible."
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "Tamaño",
+  "version": "Versión",
+  "type": "Tipo",
+  "modified": "Modificado",
+  "pack": "Paquete",
+  "uuid": "UUID",
+  "manifestFormat": "Formato del manifiesto",
+  "modules": "Módulos",
+  "authors": "Autores",
+  "license": "Licencia",
+  "homepage": "Sitio web",
+  "generatedWith": "Generado con",
+  "packScope": "Alcance del paquete"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "Vinculado con {{name}} ({{type}})",
+  "cloudOnlyInfo": "Este paquete está en tus metadatos en la nube, pero no está instalado en este equipo.",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} o posterior",
+  "modifiedAgo": "Modificado {{time}}",
+  "subpacks": "Subpaquetes ({{count}})",
+  "usedInWorlds": "Se usa en {{count}} mundos",
+  "usedInWorlds_one": "Se usa en {{count}} mundo",
+  "usedInWorlds_many": "Se usa en {{count}} mundos",
+  "usedInWorlds_other": "Se usa en {{count}} mundos",
+  "notActiveInWorlds": "No está activo en ningún mundo por ahora.",
+  "activeInGlobalResources": "Este paquete está activo en los recursos globales"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "Detalles técnicos"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -478,7 +615,20 @@ export const modal = {
   "restoreFrom": "Restaurar desde {{provider}}",
   "areYouSure": "¿Estás seguro?",
   "changeDirectoryWarning": "Cambiar una carpeta del juego cambia los paquetes y mundos que Tessaline muestra y gestiona. ¿Continuar?",
-  "removeDirectoryWarning": "¿Dejar de analizar {{path}}? No se borra nada de la carpeta."
+  "removeDirectoryWarning": "¿Dejar de analizar {{path}}? No se borra nada de la carpeta.",
+  "removeAddonTitle": "Quitar complemento",
+  "dismissCloudAddonTitle": "Descartar complemento en la nube",
+  "removeAddonBody": "¿Seguro que quieres quitar \"{{name}}\"? Los archivos del paquete se moverán a la Papelera de reciclaje.",
+  "dismissCloudAddonBody": "¿Seguro que quieres descartar \"{{name}}\"? Se quitará la tarjeta de metadatos de tu nube sin afectar a los archivos locales.",
+  "dismissBothCloudBody": "¿Seguro que quieres descartar \"{{name}}\" de la nube y quitar los paquetes locales? Se quitará la tarjeta de metadatos de tu nube y los archivos del paquete se moverán a la Papelera de reciclaje.",
+  "removeDismissMixedBody": "¿Seguro que quieres quitar o descartar los elementos seleccionados? Los archivos locales se moverán a la Papelera de reciclaje y se quitarán los metadatos en la nube.",
+  "removeBothLocalBody": "¿Seguro que quieres quitar los dos paquetes locales de \"{{name}}\"? Los archivos del paquete se moverán a la Papelera de reciclaje.",
+  "removeAddonsTitle_one": "Quitar {{count}} complemento",
+  "removeAddonsTitle_many": "Quitar {{count}} complementos",
+  "removeAddonsTitle_other": "Quitar {{count}} complementos",
+  "bulkRemoveBody_one": "¿Seguro que quieres quitar {{count}} complemento? Todos los archivos seleccionados se moverán a la Papelera de reciclaje.",
+  "bulkRemoveBody_many": "¿Seguro que quieres quitar {{count}} complementos? Todos los archivos seleccionados se moverán a la Papelera de reciclaje.",
+  "bulkRemoveBody_other": "¿Seguro que quieres quitar {{count}} complementos? Todos los archivos seleccionados se moverán a la Papelera de reciclaje."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -486,11 +636,36 @@ export const bulk = {
   "noneSelected": "Nada seleccionado"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "Fecha",
+  "size": "Tamaño",
+  "name": "Nombre",
+  "newestFirst": "Más recientes primero",
+  "oldestFirst": "Más antiguos primero",
+  "largestFirst": "Más grandes primero",
+  "smallestFirst": "Más pequeños primero",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "Orden: ",
+  "newest": "Más recientes",
+  "oldest": "Más antiguos",
+  "largest": "Más grandes",
+  "smallest": "Más pequeños"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "Solo se pueden descartar metadatos en la nube de recursos o de comportamiento."
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "Paquetes de desarrollo"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -520,12 +695,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

@@ -346,12 +346,37 @@ export const common = {
   "saving": "Enregistrement...",
   "enabled": "Activé",
   "disabled": "Désactivé",
-  "signIn": "Se connecter"
+  "signIn": "Se connecter",
+  "refresh": "Actualiser",
+  "select": "Sélectionner",
+  "clear": "Effacer",
+  "dismiss": "Ignorer",
+  "delete": "Supprimer",
+  "tryAgain": "Réessayer",
+  "peekInside": "Voir le contenu",
+  "openFolder": "Ouvrir le dossier",
+  "prev": "Préc.",
+  "next": "Suiv.",
+  "showingRange": "{{first}}–{{last}} sur {{total}}",
+  "failedDismissCloudMetadata": "Impossible d'ignorer les métadonnées cloud : {{error}}",
+  "exportedFailed": "Exportés : {{exported}}, échecs : {{failed}}"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "Exporter",
-  "delete": "Supprimer"
+  "delete": "Supprimer",
+  "dismissBoth": "Ignorer les deux",
+  "removeDismiss": "Supprimer / Ignorer",
+  "removeBoth": "Supprimer les deux",
+  "removeAll": "Tout supprimer",
+  "peekRp": "Voir le PR",
+  "peekBp": "Voir le PC",
+  "openRpFolder": "Dossier du PR",
+  "openBpFolder": "Dossier du PC",
+  "exportMcpack": "Exporter en .mcpack",
+  "removeAddon": "Supprimer l'add-on",
+  "removeDismissAddon": "Supprimer / Ignorer l'add-on",
+  "dismissFromCloud": "Ignorer dans le cloud"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -387,7 +412,39 @@ export const toast = {
   "profileSyncToggled": "Synchronisation des profils d'add-ons : {{status}}",
   "packSyncToggled": "Synchronisation des packs : {{status}}",
   "syncFrequencySet": "Fréquence de synchronisation cloud réglée sur {{val}}",
-  "genericError": "Un problème est survenu. Veuillez réessayer."
+  "genericError": "Un problème est survenu. Veuillez réessayer.",
+  "removedAddon": "« {{name}} » supprimé",
+  "failedRemoveAddon": "Impossible de supprimer l'add-on : {{error}}",
+  "dismissedFromCloud": "« {{name}} » ignoré dans le cloud",
+  "dismissedCloudAddon": "Add-on cloud « {{name}} » ignoré",
+  "dismissedCloudMetadata_one": "{{count}} entrée de métadonnées cloud ignorée pour « {{name}} »",
+  "dismissedCloudMetadata_many": "{{count}} entrées de métadonnées cloud ignorées pour « {{name}} »",
+  "dismissedCloudMetadata_other": "{{count}} entrées de métadonnées cloud ignorées pour « {{name}} »",
+  "removedLocalPack_one": "Pack local de « {{name}} » supprimé",
+  "removedLocalPack_many": "Packs locaux de « {{name}} » supprimés",
+  "removedLocalPack_other": "Packs locaux de « {{name}} » supprimés",
+  "failedRemoveLocalPack_one": "Impossible de supprimer {{count}} pack local de « {{name}} »",
+  "failedRemoveLocalPack_many": "Impossible de supprimer {{count}} packs locaux de « {{name}} »",
+  "failedRemoveLocalPack_other": "Impossible de supprimer {{count}} packs locaux de « {{name}} »",
+  "partiallyRemoved": "« {{name}} » partiellement supprimé",
+  "exportedAddon": "« {{name}} » exporté",
+  "failedExport": "Échec de l'export : {{error}}",
+  "cloudOnlyCannotExport": "Les éléments uniquement dans le cloud ne peuvent pas être exportés, car ils ne sont pas installés sur cet ordinateur.",
+  "exportedPacks_one": "{{count}} pack exporté",
+  "exportedPacks_many": "{{count}} packs exportés",
+  "exportedPacks_other": "{{count}} packs exportés",
+  "skippedCloudOnlyExport_one": "{{count}} élément uniquement cloud ignoré pendant l'export.",
+  "skippedCloudOnlyExport_many": "{{count}} éléments uniquement cloud ignorés pendant l'export.",
+  "skippedCloudOnlyExport_other": "{{count}} éléments uniquement cloud ignorés pendant l'export.",
+  "bulkExportFailed": "Échec de l'export groupé : {{error}}",
+  "removedAddons_one": "{{count}} add-on supprimé",
+  "removedAddons_many": "{{count}} add-ons supprimés",
+  "removedAddons_other": "{{count}} add-ons supprimés",
+  "failedRemoveAddons_one": "Impossible de supprimer {{count}} add-on",
+  "failedRemoveAddons_many": "Impossible de supprimer {{count}} add-ons",
+  "failedRemoveAddons_other": "Impossible de supprimer {{count}} add-ons",
+  "copiedToClipboard": "Copié dans le presse-papiers",
+  "failedCopyToClipboard": "Impossible de copier dans le presse-papiers"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -411,14 +468,17 @@ export const type = {
   "resource": "Ressource",
   "behavior": "Comportement",
   "skin": "Skin",
-  "world": "Monde"
+  "world": "Monde",
+  "resourcePack": "Pack de ressources",
+  "behaviorPack": "Pack de comportement"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "Add-ons",
   "resourcePacks": "Packs de ressources",
   "behaviorPacks": "Packs de comportement",
-  "worlds": "Mondes"
+  "worlds": "Mondes",
+  "totalSize": "Taille totale"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -439,29 +499,106 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "Aucun élément pour l'instant",
-  "noItemsYetDesc": "Installez des add-ons ou créez des mondes pour les voir ici."
+  "noItemsYetDesc": "Installez des add-ons ou créez des mondes pour les voir ici.",
+  "addonScanFailed": "Impossible de charger vos add-ons",
+  "addonScanFailedDesc": "Une erreur s'est produite pendant l'analyse. Vérifiez le chemin de Minecraft dans les Paramètres, puis réessayez.",
+  "noMatchingAddons": "Aucun add-on correspondant",
+  "tryDifferentSearch": "Essayez un autre terme de recherche.",
+  "noAddonsFound": "Aucun add-on trouvé",
+  "noAddonsFoundDesc": "Installez des add-ons depuis la page Installer, ou vérifiez le chemin de Minecraft dans les Paramètres."
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "Réduire",
   "maximize": "Agrandir",
   "close": "Fermer",
-  "clickToViewDetails": "Cliquer pour voir les détails"
+  "clickToViewDetails": "Cliquer pour voir les détails",
+  "selectMultipleAddons": "Sélectionner plusieurs add-ons",
+  "exitSelectionMode": "Quitter le mode sélection",
+  "dismissFromCloud": "Ignorer dans le cloud",
+  "protectedInBackup": "Protégé par la sauvegarde",
+  "exportSelected": "Exporter la sélection",
+  "deleteSelected": "Supprimer la sélection",
+  "memoryTier": "Niveau de mémoire",
+  "clickToCopy": "Cliquer pour copier"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "Tout",
+  "addons": "Add-ons",
+  "resourcePacks": "Packs de ressources",
+  "behaviorPacks": "Packs de comportement"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "La page {{page}} n’est pas encore prête",
   "notBuiltDesc": "Cette partie de Tessaline est encore en construction. Elle apparaîtra ici dans une prochaine version.",
   "account": "Compte",
-  "loadFailed": "Impossible de charger cette page"
+  "loadFailed": "Impossible de charger cette page",
+  "addonsTitle": "Add-ons",
+  "addonsSubtitle": "Parcourez et gérez vos add-ons installés"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "Rechercher",
+  "addonsTab": "Rechercher des add-ons",
+  "resourcePacks": "Rechercher des packs de ressources",
+  "behaviorPacks": "Rechercher des packs de comportement"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "DEV"
+  "dev": "DEV",
+  "addon": "add-on",
+  "rpBp": "PR + PC",
+  "rpAndBp": "Pack de ressources + Pack de comportement",
+  "typePack": "Pack {{type}}",
+  "cloudOnly": "cloud uniquement",
+  "notInstalled": "Non installé sur ce PC",
+  "partiallyInstalled": "partiellement installé",
+  "partOfAddon": "Fait partie d'un add-on",
+  "resourcePackShort": "PR",
+  "behaviorPackShort": "PC"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "Aucune description",
+  "noDescriptionAvailable": "Aucune description disponible."
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "Taille",
+  "version": "Version",
+  "type": "Type",
+  "modified": "Modifié",
+  "pack": "Pack",
+  "uuid": "UUID",
+  "manifestFormat": "Format du manifeste",
+  "modules": "Modules",
+  "authors": "Auteurs",
+  "license": "Licence",
+  "homepage": "Site web",
+  "generatedWith": "Généré avec",
+  "packScope": "Portée du pack"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "Lié à {{name}} ({{type}})",
+  "cloudOnlyInfo": "Ce pack figure dans vos métadonnées cloud mais n'est pas installé sur cet ordinateur.",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} ou plus récent",
+  "modifiedAgo": "Modifié {{time}}",
+  "subpacks": "Sous-packs ({{count}})",
+  "usedInWorlds": "Utilisé dans {{count}} mondes",
+  "usedInWorlds_one": "Utilisé dans {{count}} monde",
+  "usedInWorlds_many": "Utilisé dans {{count}} mondes",
+  "usedInWorlds_other": "Utilisé dans {{count}} mondes",
+  "notActiveInWorlds": "Actif dans aucun monde pour l'instant.",
+  "activeInGlobalResources": "Ce pack est actif dans les ressources globales"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "Détails techniques"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -478,7 +615,20 @@ export const modal = {
   "restoreFrom": "Restaurer depuis {{provider}}",
   "areYouSure": "Êtes-vous sûr ?",
   "changeDirectoryWarning": "Changer un dossier du jeu modifie les packs et les mondes que Tessaline affiche et gère. Continuer ?",
-  "removeDirectoryWarning": "Ne plus analyser {{path}} ? Rien n'est supprimé dans le dossier."
+  "removeDirectoryWarning": "Ne plus analyser {{path}} ? Rien n'est supprimé dans le dossier.",
+  "removeAddonTitle": "Supprimer l'add-on",
+  "dismissCloudAddonTitle": "Ignorer l'add-on cloud",
+  "removeAddonBody": "Voulez-vous vraiment supprimer « {{name}} » ? Les fichiers du pack seront placés dans la Corbeille.",
+  "dismissCloudAddonBody": "Voulez-vous vraiment ignorer « {{name}} » ? Cela retire la carte de métadonnées de votre cloud sans toucher aux fichiers locaux.",
+  "dismissBothCloudBody": "Voulez-vous vraiment ignorer « {{name}} » dans le cloud et supprimer les packs locaux ? La carte de métadonnées sera retirée de votre cloud et les fichiers du pack placés dans la Corbeille.",
+  "removeDismissMixedBody": "Voulez-vous vraiment supprimer/ignorer les éléments sélectionnés ? Les fichiers locaux seront placés dans la Corbeille et les métadonnées cloud retirées.",
+  "removeBothLocalBody": "Voulez-vous vraiment supprimer les deux packs locaux de « {{name}} » ? Les fichiers du pack seront placés dans la Corbeille.",
+  "removeAddonsTitle_one": "Supprimer {{count}} add-on",
+  "removeAddonsTitle_many": "Supprimer {{count}} add-ons",
+  "removeAddonsTitle_other": "Supprimer {{count}} add-ons",
+  "bulkRemoveBody_one": "Voulez-vous vraiment supprimer {{count}} add-on ? Tous les fichiers sélectionnés seront placés dans la Corbeille.",
+  "bulkRemoveBody_many": "Voulez-vous vraiment supprimer {{count}} add-ons ? Tous les fichiers sélectionnés seront placés dans la Corbeille.",
+  "bulkRemoveBody_other": "Voulez-vous vraiment supprimer {{count}} add-ons ? Tous les fichiers sélectionnés seront placés dans la Corbeille."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -486,11 +636,36 @@ export const bulk = {
   "noneSelected": "Aucune sélection"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "Date",
+  "size": "Taille",
+  "name": "Nom",
+  "newestFirst": "Plus récents d'abord",
+  "oldestFirst": "Plus anciens d'abord",
+  "largestFirst": "Plus volumineux d'abord",
+  "smallestFirst": "Plus légers d'abord",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "Tri : ",
+  "newest": "Plus récents",
+  "oldest": "Plus anciens",
+  "largest": "Plus volumineux",
+  "smallest": "Plus légers"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " o",
   "kilobytes": " Ko",
   "megabytes": " Mo",
   "gigabytes": " Go"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "Seules les métadonnées cloud de ressources ou de comportement peuvent être ignorées."
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "Packs de dév."
 } satisfies TranslationTree;
 
 export const provider = {
@@ -520,12 +695,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

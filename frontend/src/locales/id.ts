@@ -344,12 +344,37 @@ export const common = {
   "saving": "Menyimpan...",
   "enabled": "Aktif",
   "disabled": "Nonaktif",
-  "signIn": "Masuk"
+  "signIn": "Masuk",
+  "refresh": "Muat ulang",
+  "select": "Pilih",
+  "clear": "Hapus teks",
+  "dismiss": "Abaikan",
+  "delete": "Hapus",
+  "tryAgain": "Coba lagi",
+  "peekInside": "Lihat isi",
+  "openFolder": "Buka folder",
+  "prev": "Sebelumnya",
+  "next": "Berikutnya",
+  "showingRange": "{{first}}–{{last}} dari {{total}}",
+  "failedDismissCloudMetadata": "Gagal mengabaikan metadata cloud: {{error}}",
+  "exportedFailed": "Diekspor {{exported}}, gagal {{failed}}"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "Ekspor",
-  "delete": "Hapus"
+  "delete": "Hapus",
+  "dismissBoth": "Abaikan keduanya",
+  "removeDismiss": "Hapus / Abaikan",
+  "removeBoth": "Hapus keduanya",
+  "removeAll": "Hapus semua",
+  "peekRp": "Lihat PS",
+  "peekBp": "Lihat PP",
+  "openRpFolder": "Buka folder PS",
+  "openBpFolder": "Buka folder PP",
+  "exportMcpack": "Ekspor sebagai .mcpack",
+  "removeAddon": "Hapus add-on",
+  "removeDismissAddon": "Hapus / Abaikan add-on",
+  "dismissFromCloud": "Abaikan dari cloud"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -385,7 +410,32 @@ export const toast = {
   "profileSyncToggled": "Sinkronisasi profil add-on {{status}}",
   "packSyncToggled": "Sinkronisasi paket {{status}}",
   "syncFrequencySet": "Frekuensi sinkronisasi awan diatur ke {{val}}",
-  "genericError": "Terjadi kesalahan. Silakan coba lagi."
+  "genericError": "Terjadi kesalahan. Silakan coba lagi.",
+  "removedAddon": "\"{{name}}\" dihapus",
+  "failedRemoveAddon": "Gagal menghapus add-on: {{error}}",
+  "dismissedFromCloud": "\"{{name}}\" diabaikan dari cloud",
+  "dismissedCloudAddon": "Add-on cloud \"{{name}}\" diabaikan",
+  "dismissedCloudMetadata_one": "{{count}} entri metadata cloud untuk \"{{name}}\" diabaikan",
+  "dismissedCloudMetadata_other": "{{count}} entri metadata cloud untuk \"{{name}}\" diabaikan",
+  "removedLocalPack_one": "Paket lokal untuk \"{{name}}\" dihapus",
+  "removedLocalPack_other": "Paket-paket lokal untuk \"{{name}}\" dihapus",
+  "failedRemoveLocalPack_one": "Gagal menghapus {{count}} paket lokal untuk \"{{name}}\"",
+  "failedRemoveLocalPack_other": "Gagal menghapus {{count}} paket lokal untuk \"{{name}}\"",
+  "partiallyRemoved": "\"{{name}}\" dihapus sebagian",
+  "exportedAddon": "\"{{name}}\" diekspor",
+  "failedExport": "Gagal mengekspor: {{error}}",
+  "cloudOnlyCannotExport": "Entri yang hanya ada di cloud tidak dapat diekspor karena tidak terpasang di komputer ini.",
+  "exportedPacks_one": "{{count}} paket diekspor",
+  "exportedPacks_other": "{{count}} paket diekspor",
+  "skippedCloudOnlyExport_one": "{{count}} entri khusus cloud dilewati saat ekspor.",
+  "skippedCloudOnlyExport_other": "{{count}} entri khusus cloud dilewati saat ekspor.",
+  "bulkExportFailed": "Ekspor massal gagal: {{error}}",
+  "removedAddons_one": "{{count}} add-on dihapus",
+  "removedAddons_other": "{{count}} add-on dihapus",
+  "failedRemoveAddons_one": "Gagal menghapus {{count}} add-on",
+  "failedRemoveAddons_other": "Gagal menghapus {{count}} add-on",
+  "copiedToClipboard": "Disalin ke papan klip",
+  "failedCopyToClipboard": "Gagal menyalin ke papan klip"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -409,14 +459,17 @@ export const type = {
   "resource": "Sumber daya",
   "behavior": "Perilaku",
   "skin": "Skin",
-  "world": "Dunia"
+  "world": "Dunia",
+  "resourcePack": "Paket Sumber Daya",
+  "behaviorPack": "Paket Perilaku"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "Add-on",
   "resourcePacks": "Paket Sumber Daya",
   "behaviorPacks": "Paket Perilaku",
-  "worlds": "Dunia"
+  "worlds": "Dunia",
+  "totalSize": "Ukuran Total"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -437,29 +490,105 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "Belum ada item",
-  "noItemsYetDesc": "Pasang add-on atau buat dunia untuk melihatnya di sini."
+  "noItemsYetDesc": "Pasang add-on atau buat dunia untuk melihatnya di sini.",
+  "addonScanFailed": "Tidak dapat memuat add-on Anda",
+  "addonScanFailedDesc": "Terjadi kesalahan saat memindai. Periksa jalur Minecraft di Pengaturan, lalu coba lagi.",
+  "noMatchingAddons": "Tidak ada add-on yang cocok",
+  "tryDifferentSearch": "Coba kata pencarian lain.",
+  "noAddonsFound": "Tidak ada add-on",
+  "noAddonsFoundDesc": "Pasang add-on dari halaman Pasang, atau periksa jalur Minecraft di Pengaturan."
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "Perkecil",
   "maximize": "Perbesar",
   "close": "Tutup",
-  "clickToViewDetails": "Klik untuk melihat detail"
+  "clickToViewDetails": "Klik untuk melihat detail",
+  "selectMultipleAddons": "Pilih beberapa add-on",
+  "exitSelectionMode": "Keluar dari mode pilih",
+  "dismissFromCloud": "Abaikan dari cloud",
+  "protectedInBackup": "Dilindungi cadangan",
+  "exportSelected": "Ekspor pilihan",
+  "deleteSelected": "Hapus pilihan",
+  "memoryTier": "Tingkat memori",
+  "clickToCopy": "Klik untuk menyalin"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "Semua",
+  "addons": "Add-on",
+  "resourcePacks": "Paket Sumber Daya",
+  "behaviorPacks": "Paket Perilaku"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "Halaman {{page}} belum tersedia",
   "notBuiltDesc": "Bagian Tessaline ini masih dibangun. Bagian ini akan muncul di sini pada versi berikutnya.",
   "account": "Akun",
-  "loadFailed": "Halaman ini tidak dapat dimuat"
+  "loadFailed": "Halaman ini tidak dapat dimuat",
+  "addonsTitle": "Add-on",
+  "addonsSubtitle": "Jelajahi dan kelola add-on yang terpasang"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "Cari",
+  "addonsTab": "Cari add-on",
+  "resourcePacks": "Cari paket sumber daya",
+  "behaviorPacks": "Cari paket perilaku"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "PENGEMBANG"
+  "dev": "PENGEMBANG",
+  "addon": "add-on",
+  "rpBp": "PS + PP",
+  "rpAndBp": "Paket Sumber Daya + Paket Perilaku",
+  "typePack": "Paket {{type}}",
+  "cloudOnly": "hanya cloud",
+  "notInstalled": "Tidak terpasang di PC ini",
+  "partiallyInstalled": "terpasang sebagian",
+  "partOfAddon": "Bagian dari add-on",
+  "resourcePackShort": "PS",
+  "behaviorPackShort": "PP"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "Tanpa deskripsi",
+  "noDescriptionAvailable": "Tidak ada deskripsi."
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "Ukuran",
+  "version": "Versi",
+  "type": "Jenis",
+  "modified": "Diubah",
+  "pack": "Paket",
+  "uuid": "UUID",
+  "manifestFormat": "Format Manifes",
+  "modules": "Modul",
+  "authors": "Pembuat",
+  "license": "Lisensi",
+  "homepage": "Situs web",
+  "generatedWith": "Dibuat dengan",
+  "packScope": "Cakupan Paket"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "Terhubung dengan {{name}} ({{type}})",
+  "cloudOnlyInfo": "Paket ini ada di metadata cloud Anda tetapi tidak terpasang di komputer ini.",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} atau lebih baru",
+  "modifiedAgo": "Diubah {{time}}",
+  "subpacks": "Subpaket ({{count}})",
+  "usedInWorlds": "Dipakai di {{count}} dunia",
+  "usedInWorlds_one": "Dipakai di {{count}} dunia",
+  "usedInWorlds_other": "Dipakai di {{count}} dunia",
+  "notActiveInWorlds": "Saat ini tidak aktif di dunia mana pun.",
+  "activeInGlobalResources": "Paket ini aktif di Sumber Daya Global"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "Detail Teknis"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -476,7 +605,18 @@ export const modal = {
   "restoreFrom": "Pulihkan dari {{provider}}",
   "areYouSure": "Kamu yakin?",
   "changeDirectoryWarning": "Mengubah folder game akan mengubah paket dan dunia yang ditampilkan dan dikelola Tessaline. Lanjutkan?",
-  "removeDirectoryWarning": "Berhenti memindai {{path}}? Tidak ada yang dihapus dari folder."
+  "removeDirectoryWarning": "Berhenti memindai {{path}}? Tidak ada yang dihapus dari folder.",
+  "removeAddonTitle": "Hapus Add-on",
+  "dismissCloudAddonTitle": "Abaikan Add-on Cloud",
+  "removeAddonBody": "Yakin ingin menghapus \"{{name}}\"? File paket akan dipindahkan ke Tempat Sampah.",
+  "dismissCloudAddonBody": "Yakin ingin mengabaikan \"{{name}}\"? Kartu metadata akan dihapus dari cloud Anda tanpa memengaruhi file lokal.",
+  "dismissBothCloudBody": "Yakin ingin mengabaikan \"{{name}}\" dari cloud dan menghapus paket lokal? Kartu metadata dihapus dari cloud Anda dan file paket dipindahkan ke Tempat Sampah.",
+  "removeDismissMixedBody": "Yakin ingin menghapus/mengabaikan item yang dipilih? File lokal akan dipindahkan ke Tempat Sampah dan entri metadata cloud dihapus.",
+  "removeBothLocalBody": "Yakin ingin menghapus kedua paket lokal untuk \"{{name}}\"? File paket akan dipindahkan ke Tempat Sampah.",
+  "removeAddonsTitle_one": "Hapus {{count}} Add-on",
+  "removeAddonsTitle_other": "Hapus {{count}} Add-on",
+  "bulkRemoveBody_one": "Yakin ingin menghapus {{count}} add-on? Semua file add-on yang dipilih akan dipindahkan ke Tempat Sampah.",
+  "bulkRemoveBody_other": "Yakin ingin menghapus {{count}} add-on? Semua file add-on yang dipilih akan dipindahkan ke Tempat Sampah."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -484,11 +624,36 @@ export const bulk = {
   "noneSelected": "Tidak ada yang dipilih"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "Tanggal",
+  "size": "Ukuran",
+  "name": "Nama",
+  "newestFirst": "Terbaru dulu",
+  "oldestFirst": "Terlama dulu",
+  "largestFirst": "Terbesar dulu",
+  "smallestFirst": "Terkecil dulu",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "Urutan: ",
+  "newest": "Terbaru",
+  "oldest": "Terlama",
+  "largest": "Terbesar",
+  "smallest": "Terkecil"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "Hanya metadata cloud paket sumber daya atau perilaku yang dapat diabaikan."
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "Paket Dev"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -518,12 +683,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

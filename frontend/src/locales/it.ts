@@ -346,12 +346,37 @@ export const common = {
   "saving": "Salvataggio...",
   "enabled": "Attivata",
   "disabled": "Disattivata",
-  "signIn": "Accedi"
+  "signIn": "Accedi",
+  "refresh": "Aggiorna",
+  "select": "Seleziona",
+  "clear": "Cancella",
+  "dismiss": "Ignora",
+  "delete": "Elimina",
+  "tryAgain": "Riprova",
+  "peekInside": "Guarda dentro",
+  "openFolder": "Apri cartella",
+  "prev": "Prec.",
+  "next": "Succ.",
+  "showingRange": "{{first}}–{{last}} di {{total}}",
+  "failedDismissCloudMetadata": "Impossibile ignorare i metadati cloud: {{error}}",
+  "exportedFailed": "Esportati: {{exported}}, non riusciti: {{failed}}"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "Esporta",
-  "delete": "Elimina"
+  "delete": "Elimina",
+  "dismissBoth": "Ignora entrambi",
+  "removeDismiss": "Rimuovi / Ignora",
+  "removeBoth": "Rimuovi entrambi",
+  "removeAll": "Rimuovi tutto",
+  "peekRp": "Guarda PR",
+  "peekBp": "Guarda PC",
+  "openRpFolder": "Cartella PR",
+  "openBpFolder": "Cartella PC",
+  "exportMcpack": "Esporta come .mcpack",
+  "removeAddon": "Rimuovi l'add-on",
+  "removeDismissAddon": "Rimuovi / Ignora l'add-on",
+  "dismissFromCloud": "Ignora nel cloud"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -387,7 +412,39 @@ export const toast = {
   "profileSyncToggled": "Sincronizzazione dei profili {{status}}",
   "packSyncToggled": "Sincronizzazione dei pacchetti {{status}}",
   "syncFrequencySet": "Frequenza di sincronizzazione cloud impostata su {{val}}",
-  "genericError": "Qualcosa è andato storto. Riprova."
+  "genericError": "Qualcosa è andato storto. Riprova.",
+  "removedAddon": "\"{{name}}\" rimosso",
+  "failedRemoveAddon": "Impossibile rimuovere l'add-on: {{error}}",
+  "dismissedFromCloud": "\"{{name}}\" ignorato nel cloud",
+  "dismissedCloudAddon": "Add-on cloud \"{{name}}\" ignorato",
+  "dismissedCloudMetadata_one": "{{count}} voce di metadati cloud ignorata per \"{{name}}\"",
+  "dismissedCloudMetadata_many": "{{count}} voci di metadati cloud ignorate per \"{{name}}\"",
+  "dismissedCloudMetadata_other": "{{count}} voci di metadati cloud ignorate per \"{{name}}\"",
+  "removedLocalPack_one": "Pacchetto locale di \"{{name}}\" rimosso",
+  "removedLocalPack_many": "Pacchetti locali di \"{{name}}\" rimossi",
+  "removedLocalPack_other": "Pacchetti locali di \"{{name}}\" rimossi",
+  "failedRemoveLocalPack_one": "Impossibile rimuovere {{count}} pacchetto locale di \"{{name}}\"",
+  "failedRemoveLocalPack_many": "Impossibile rimuovere {{count}} pacchetti locali di \"{{name}}\"",
+  "failedRemoveLocalPack_other": "Impossibile rimuovere {{count}} pacchetti locali di \"{{name}}\"",
+  "partiallyRemoved": "\"{{name}}\" rimosso in parte",
+  "exportedAddon": "\"{{name}}\" esportato",
+  "failedExport": "Esportazione non riuscita: {{error}}",
+  "cloudOnlyCannotExport": "Gli elementi presenti solo nel cloud non si possono esportare perché non sono installati su questo computer.",
+  "exportedPacks_one": "{{count}} pacchetto esportato",
+  "exportedPacks_many": "{{count}} pacchetti esportati",
+  "exportedPacks_other": "{{count}} pacchetti esportati",
+  "skippedCloudOnlyExport_one": "{{count}} elemento solo cloud saltato durante l'esportazione.",
+  "skippedCloudOnlyExport_many": "{{count}} elementi solo cloud saltati durante l'esportazione.",
+  "skippedCloudOnlyExport_other": "{{count}} elementi solo cloud saltati durante l'esportazione.",
+  "bulkExportFailed": "Esportazione multipla non riuscita: {{error}}",
+  "removedAddons_one": "{{count}} add-on rimosso",
+  "removedAddons_many": "{{count}} add-on rimossi",
+  "removedAddons_other": "{{count}} add-on rimossi",
+  "failedRemoveAddons_one": "Impossibile rimuovere {{count}} add-on",
+  "failedRemoveAddons_many": "Impossibile rimuovere {{count}} add-on",
+  "failedRemoveAddons_other": "Impossibile rimuovere {{count}} add-on",
+  "copiedToClipboard": "Copiato negli appunti",
+  "failedCopyToClipboard": "Impossibile copiare negli appunti"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -411,14 +468,17 @@ export const type = {
   "resource": "Risorse",
   "behavior": "Comportamento",
   "skin": "Skin",
-  "world": "Mondo"
+  "world": "Mondo",
+  "resourcePack": "Pacchetto di risorse",
+  "behaviorPack": "Pacchetto di comportamento"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "Componenti aggiuntivi",
   "resourcePacks": "Pacchetti di risorse",
   "behaviorPacks": "Pacchetti di comportamento",
-  "worlds": "Mondi"
+  "worlds": "Mondi",
+  "totalSize": "Dimensione totale"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -439,29 +499,106 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "Ancora nessun elemento",
-  "noItemsYetDesc": "Installa componenti aggiuntivi o crea mondi per vederli qui."
+  "noItemsYetDesc": "Installa componenti aggiuntivi o crea mondi per vederli qui.",
+  "addonScanFailed": "Impossibile caricare i tuoi add-on",
+  "addonScanFailedDesc": "Qualcosa è andato storto durante la scansione. Controlla il percorso di Minecraft nelle Impostazioni, poi riprova.",
+  "noMatchingAddons": "Nessun add-on corrispondente",
+  "tryDifferentSearch": "Prova un altro termine di ricerca.",
+  "noAddonsFound": "Nessun add-on trovato",
+  "noAddonsFoundDesc": "Installa qualche add-on dalla pagina Installa, oppure controlla il percorso di Minecraft nelle Impostazioni."
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "Riduci a icona",
   "maximize": "Ingrandisci",
   "close": "Chiudi",
-  "clickToViewDetails": "Fai clic per i dettagli"
+  "clickToViewDetails": "Fai clic per i dettagli",
+  "selectMultipleAddons": "Seleziona più add-on",
+  "exitSelectionMode": "Esci dalla modalità selezione",
+  "dismissFromCloud": "Ignora nel cloud",
+  "protectedInBackup": "Protetto dal backup",
+  "exportSelected": "Esporta la selezione",
+  "deleteSelected": "Elimina la selezione",
+  "memoryTier": "Livello di memoria",
+  "clickToCopy": "Fai clic per copiare"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "Tutti",
+  "addons": "Add-on",
+  "resourcePacks": "Pacchetti di risorse",
+  "behaviorPacks": "Pacchetti di comportamento"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "La pagina {{page}} non è ancora pronta",
   "notBuiltDesc": "Questa parte di Tessaline è ancora in costruzione. Comparirà qui in una versione futura.",
   "account": "Account",
-  "loadFailed": "Impossibile caricare questa pagina"
+  "loadFailed": "Impossibile caricare questa pagina",
+  "addonsTitle": "Add-on",
+  "addonsSubtitle": "Sfoglia e gestisci i tuoi add-on installati"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "Cerca",
+  "addonsTab": "Cerca add-on",
+  "resourcePacks": "Cerca pacchetti di risorse",
+  "behaviorPacks": "Cerca pacchetti di comportamento"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "SVIL"
+  "dev": "SVIL",
+  "addon": "add-on",
+  "rpBp": "PR + PC",
+  "rpAndBp": "Pacchetto di risorse + Pacchetto di comportamento",
+  "typePack": "Pacchetto {{type}}",
+  "cloudOnly": "solo cloud",
+  "notInstalled": "Non installato su questo PC",
+  "partiallyInstalled": "installato in parte",
+  "partOfAddon": "Parte di un add-on",
+  "resourcePackShort": "PR",
+  "behaviorPackShort": "PC"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "Nessuna descrizione",
+  "noDescriptionAvailable": "Nessuna descrizione disponibile."
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "Dimensione",
+  "version": "Versione",
+  "type": "Tipo",
+  "modified": "Modificato",
+  "pack": "Pacchetto",
+  "uuid": "UUID",
+  "manifestFormat": "Formato del manifest",
+  "modules": "Moduli",
+  "authors": "Autori",
+  "license": "Licenza",
+  "homepage": "Sito web",
+  "generatedWith": "Generato con",
+  "packScope": "Ambito del pacchetto"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "Collegato a {{name}} ({{type}})",
+  "cloudOnlyInfo": "Questo pacchetto è nei tuoi metadati cloud ma non è installato su questo computer.",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} o successiva",
+  "modifiedAgo": "Modificato {{time}}",
+  "subpacks": "Sottopacchetti ({{count}})",
+  "usedInWorlds": "Usato in {{count}} mondi",
+  "usedInWorlds_one": "Usato in {{count}} mondo",
+  "usedInWorlds_many": "Usato in {{count}} mondi",
+  "usedInWorlds_other": "Usato in {{count}} mondi",
+  "notActiveInWorlds": "Al momento non è attivo in nessun mondo.",
+  "activeInGlobalResources": "Questo pacchetto è attivo nelle risorse globali"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "Dettagli tecnici"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -478,7 +615,20 @@ export const modal = {
   "restoreFrom": "Ripristina da {{provider}}",
   "areYouSure": "Sei sicuro?",
   "changeDirectoryWarning": "Cambiare una cartella del gioco cambia i pacchetti e i mondi che Tessaline mostra e gestisce. Continuare?",
-  "removeDirectoryWarning": "Smettere di analizzare {{path}}? Nella cartella non viene eliminato nulla."
+  "removeDirectoryWarning": "Smettere di analizzare {{path}}? Nella cartella non viene eliminato nulla.",
+  "removeAddonTitle": "Rimuovi l'add-on",
+  "dismissCloudAddonTitle": "Ignora l'add-on cloud",
+  "removeAddonBody": "Vuoi davvero rimuovere \"{{name}}\"? I file del pacchetto verranno spostati nel Cestino.",
+  "dismissCloudAddonBody": "Vuoi davvero ignorare \"{{name}}\"? La scheda dei metadati verrà tolta dal tuo cloud, senza toccare i file locali.",
+  "dismissBothCloudBody": "Vuoi davvero ignorare \"{{name}}\" nel cloud e rimuovere i pacchetti locali? La scheda dei metadati verrà tolta dal cloud e i file del pacchetto spostati nel Cestino.",
+  "removeDismissMixedBody": "Vuoi davvero rimuovere/ignorare gli elementi selezionati? I file locali verranno spostati nel Cestino e i metadati cloud rimossi.",
+  "removeBothLocalBody": "Vuoi davvero rimuovere entrambi i pacchetti locali di \"{{name}}\"? I file del pacchetto verranno spostati nel Cestino.",
+  "removeAddonsTitle_one": "Rimuovi {{count}} add-on",
+  "removeAddonsTitle_many": "Rimuovi {{count}} add-on",
+  "removeAddonsTitle_other": "Rimuovi {{count}} add-on",
+  "bulkRemoveBody_one": "Vuoi davvero rimuovere {{count}} add-on? Tutti i file selezionati verranno spostati nel Cestino.",
+  "bulkRemoveBody_many": "Vuoi davvero rimuovere {{count}} add-on? Tutti i file selezionati verranno spostati nel Cestino.",
+  "bulkRemoveBody_other": "Vuoi davvero rimuovere {{count}} add-on? Tutti i file selezionati verranno spostati nel Cestino."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -486,11 +636,36 @@ export const bulk = {
   "noneSelected": "Nessuna selezione"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "Data",
+  "size": "Dimensione",
+  "name": "Nome",
+  "newestFirst": "Prima i più recenti",
+  "oldestFirst": "Prima i meno recenti",
+  "largestFirst": "Prima i più grandi",
+  "smallestFirst": "Prima i più piccoli",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "Ordina: ",
+  "newest": "Più recenti",
+  "oldest": "Meno recenti",
+  "largest": "Più grandi",
+  "smallest": "Più piccoli"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "Si possono ignorare solo i metadati cloud di risorse o comportamento."
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "Pacchetti di sviluppo"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -520,12 +695,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

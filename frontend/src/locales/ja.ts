@@ -344,12 +344,37 @@ export const common = {
   "saving": "保存中...",
   "enabled": "有効",
   "disabled": "無効",
-  "signIn": "サインイン"
+  "signIn": "サインイン",
+  "refresh": "再読み込み",
+  "select": "選択",
+  "clear": "クリア",
+  "dismiss": "非表示にする",
+  "delete": "削除",
+  "tryAgain": "再試行",
+  "peekInside": "中身を見る",
+  "openFolder": "フォルダーを開く",
+  "prev": "前へ",
+  "next": "次へ",
+  "showingRange": "{{total}} 件中 {{first}}–{{last}} 件",
+  "failedDismissCloudMetadata": "クラウドのメタデータを非表示にできませんでした: {{error}}",
+  "exportedFailed": "エクスポート {{exported}} 件、失敗 {{failed}} 件"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "エクスポート",
-  "delete": "削除"
+  "delete": "削除",
+  "dismissBoth": "両方を非表示",
+  "removeDismiss": "削除 / 非表示",
+  "removeBoth": "両方を削除",
+  "removeAll": "すべて削除",
+  "peekRp": "RP の中身",
+  "peekBp": "BP の中身",
+  "openRpFolder": "RP フォルダーを開く",
+  "openBpFolder": "BP フォルダーを開く",
+  "exportMcpack": ".mcpack としてエクスポート",
+  "removeAddon": "アドオンを削除",
+  "removeDismissAddon": "アドオンを削除 / 非表示",
+  "dismissFromCloud": "クラウドから非表示"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -385,7 +410,32 @@ export const toast = {
   "profileSyncToggled": "アドオンプロファイルの同期: {{status}}",
   "packSyncToggled": "パックの同期: {{status}}",
   "syncFrequencySet": "クラウド同期の頻度を {{val}} にしました",
-  "genericError": "問題が発生しました。もう一度お試しください。"
+  "genericError": "問題が発生しました。もう一度お試しください。",
+  "removedAddon": "「{{name}}」を削除しました",
+  "failedRemoveAddon": "アドオンを削除できませんでした: {{error}}",
+  "dismissedFromCloud": "「{{name}}」をクラウドから非表示にしました",
+  "dismissedCloudAddon": "クラウドのアドオン「{{name}}」を非表示にしました",
+  "dismissedCloudMetadata_one": "「{{name}}」のクラウドメタデータ {{count}} 件を非表示にしました",
+  "dismissedCloudMetadata_other": "「{{name}}」のクラウドメタデータ {{count}} 件を非表示にしました",
+  "removedLocalPack_one": "「{{name}}」のローカルパックを削除しました",
+  "removedLocalPack_other": "「{{name}}」のローカルパックを削除しました",
+  "failedRemoveLocalPack_one": "「{{name}}」のローカルパック {{count}} 件を削除できませんでした",
+  "failedRemoveLocalPack_other": "「{{name}}」のローカルパック {{count}} 件を削除できませんでした",
+  "partiallyRemoved": "「{{name}}」の一部を削除しました",
+  "exportedAddon": "「{{name}}」をエクスポートしました",
+  "failedExport": "エクスポートに失敗しました: {{error}}",
+  "cloudOnlyCannotExport": "クラウドにのみある項目は、このコンピューターにインストールされていないためエクスポートできません。",
+  "exportedPacks_one": "{{count}} 件のパックをエクスポートしました",
+  "exportedPacks_other": "{{count}} 件のパックをエクスポートしました",
+  "skippedCloudOnlyExport_one": "エクスポート中にクラウドのみの項目 {{count}} 件をスキップしました。",
+  "skippedCloudOnlyExport_other": "エクスポート中にクラウドのみの項目 {{count}} 件をスキップしました。",
+  "bulkExportFailed": "一括エクスポートに失敗しました: {{error}}",
+  "removedAddons_one": "{{count}} 件のアドオンを削除しました",
+  "removedAddons_other": "{{count}} 件のアドオンを削除しました",
+  "failedRemoveAddons_one": "{{count}} 件のアドオンを削除できませんでした",
+  "failedRemoveAddons_other": "{{count}} 件のアドオンを削除できませんでした",
+  "copiedToClipboard": "クリップボードにコピーしました",
+  "failedCopyToClipboard": "クリップボードにコピーできませんでした"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -409,14 +459,17 @@ export const type = {
   "resource": "リソース",
   "behavior": "ビヘイビアー",
   "skin": "スキン",
-  "world": "ワールド"
+  "world": "ワールド",
+  "resourcePack": "リソースパック",
+  "behaviorPack": "ビヘイビアーパック"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "アドオン",
   "resourcePacks": "リソースパック",
   "behaviorPacks": "ビヘイビアーパック",
-  "worlds": "ワールド"
+  "worlds": "ワールド",
+  "totalSize": "合計サイズ"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -437,29 +490,105 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "まだ項目がありません",
-  "noItemsYetDesc": "アドオンをインストールするかワールドを作成すると、ここに表示されます。"
+  "noItemsYetDesc": "アドオンをインストールするかワールドを作成すると、ここに表示されます。",
+  "addonScanFailed": "アドオンを読み込めませんでした",
+  "addonScanFailedDesc": "スキャン中に問題が発生しました。設定で Minecraft のパスを確認してから、もう一度お試しください。",
+  "noMatchingAddons": "一致するアドオンはありません",
+  "tryDifferentSearch": "別のキーワードで検索してください。",
+  "noAddonsFound": "アドオンが見つかりません",
+  "noAddonsFoundDesc": "インストールページからアドオンを追加するか、設定で Minecraft のパスを確認してください。"
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "最小化",
   "maximize": "最大化",
   "close": "閉じる",
-  "clickToViewDetails": "クリックして詳細を表示"
+  "clickToViewDetails": "クリックして詳細を表示",
+  "selectMultipleAddons": "複数のアドオンを選択",
+  "exitSelectionMode": "選択モードを終了",
+  "dismissFromCloud": "クラウドから非表示",
+  "protectedInBackup": "バックアップで保護済み",
+  "exportSelected": "選択項目をエクスポート",
+  "deleteSelected": "選択項目を削除",
+  "memoryTier": "メモリ階層",
+  "clickToCopy": "クリックしてコピー"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "すべて",
+  "addons": "アドオン",
+  "resourcePacks": "リソースパック",
+  "behaviorPacks": "ビヘイビアーパック"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "「{{page}}」ページはまだ準備中です",
   "notBuiltDesc": "Tessaline のこの部分はまだ作成中です。今後のバージョンでここに表示されます。",
   "account": "アカウント",
-  "loadFailed": "このページを読み込めませんでした"
+  "loadFailed": "このページを読み込めませんでした",
+  "addonsTitle": "アドオン",
+  "addonsSubtitle": "インストール済みのアドオンを閲覧・管理します"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "検索",
+  "addonsTab": "アドオンを検索",
+  "resourcePacks": "リソースパックを検索",
+  "behaviorPacks": "ビヘイビアーパックを検索"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "開発"
+  "dev": "開発",
+  "addon": "アドオン",
+  "rpBp": "RP + BP",
+  "rpAndBp": "リソースパック + ビヘイビアーパック",
+  "typePack": "{{type}}パック",
+  "cloudOnly": "クラウドのみ",
+  "notInstalled": "この PC には未インストール",
+  "partiallyInstalled": "一部インストール済み",
+  "partOfAddon": "アドオンの一部",
+  "resourcePackShort": "RP",
+  "behaviorPackShort": "BP"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "説明なし",
+  "noDescriptionAvailable": "説明はありません。"
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "サイズ",
+  "version": "バージョン",
+  "type": "種類",
+  "modified": "更新日時",
+  "pack": "パック",
+  "uuid": "UUID",
+  "manifestFormat": "マニフェスト形式",
+  "modules": "モジュール",
+  "authors": "作者",
+  "license": "ライセンス",
+  "homepage": "ホームページ",
+  "generatedWith": "作成ツール",
+  "packScope": "パックの範囲"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "{{name}}（{{type}}）とリンク",
+  "cloudOnlyInfo": "このパックはクラウドのメタデータにありますが、このコンピューターにはインストールされていません。",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} 以降",
+  "modifiedAgo": "{{time}}に更新",
+  "subpacks": "サブパック（{{count}}）",
+  "usedInWorlds": "{{count}} 個のワールドで使用中",
+  "usedInWorlds_one": "{{count}} 個のワールドで使用中",
+  "usedInWorlds_other": "{{count}} 個のワールドで使用中",
+  "notActiveInWorlds": "現在どのワールドでも有効になっていません。",
+  "activeInGlobalResources": "このパックはグローバルリソースで有効です"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "技術情報"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -476,7 +605,18 @@ export const modal = {
   "restoreFrom": "{{provider}} から復元",
   "areYouSure": "よろしいですか?",
   "changeDirectoryWarning": "ゲームフォルダーを変更すると、Tessaline が表示・管理するパックとワールドが変わります。続けますか?",
-  "removeDirectoryWarning": "{{path}} のスキャンをやめますか?フォルダー内のものは削除されません。"
+  "removeDirectoryWarning": "{{path}} のスキャンをやめますか?フォルダー内のものは削除されません。",
+  "removeAddonTitle": "アドオンを削除",
+  "dismissCloudAddonTitle": "クラウドのアドオンを非表示",
+  "removeAddonBody": "「{{name}}」を削除しますか？パックのファイルはごみ箱に移動されます。",
+  "dismissCloudAddonBody": "「{{name}}」を非表示にしますか？クラウドからメタデータカードが削除されますが、ローカルのファイルには影響しません。",
+  "dismissBothCloudBody": "「{{name}}」をクラウドから非表示にし、ローカルパックを削除しますか？クラウドからメタデータカードが削除され、パックのファイルはごみ箱に移動されます。",
+  "removeDismissMixedBody": "選択した項目を削除・非表示にしますか？ローカルのファイルはごみ箱に移動され、クラウドのメタデータは削除されます。",
+  "removeBothLocalBody": "「{{name}}」のローカルパックを両方とも削除しますか？パックのファイルはごみ箱に移動されます。",
+  "removeAddonsTitle_one": "{{count}} 件のアドオンを削除",
+  "removeAddonsTitle_other": "{{count}} 件のアドオンを削除",
+  "bulkRemoveBody_one": "{{count}} 件のアドオンを削除しますか？選択したアドオンのファイルはすべてごみ箱に移動されます。",
+  "bulkRemoveBody_other": "{{count}} 件のアドオンを削除しますか？選択したアドオンのファイルはすべてごみ箱に移動されます。"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -484,11 +624,36 @@ export const bulk = {
   "noneSelected": "選択なし"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "日付",
+  "size": "サイズ",
+  "name": "名前",
+  "newestFirst": "新しい順",
+  "oldestFirst": "古い順",
+  "largestFirst": "大きい順",
+  "smallestFirst": "小さい順",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "並び順: ",
+  "newest": "新しい順",
+  "oldest": "古い順",
+  "largest": "大きい順",
+  "smallest": "小さい順"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "非表示にできるのはリソースまたはビヘイビアーのクラウドメタデータだけです。"
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "開発パック"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -518,12 +683,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

@@ -344,12 +344,37 @@ export const common = {
   "saving": "저장 중...",
   "enabled": "사용",
   "disabled": "사용 안 함",
-  "signIn": "로그인"
+  "signIn": "로그인",
+  "refresh": "새로 고침",
+  "select": "선택",
+  "clear": "지우기",
+  "dismiss": "숨기기",
+  "delete": "삭제",
+  "tryAgain": "다시 시도",
+  "peekInside": "내용 보기",
+  "openFolder": "폴더 열기",
+  "prev": "이전",
+  "next": "다음",
+  "showingRange": "{{total}}개 중 {{first}}–{{last}}",
+  "failedDismissCloudMetadata": "클라우드 메타데이터를 숨기지 못했습니다: {{error}}",
+  "exportedFailed": "내보냄 {{exported}}개, 실패 {{failed}}개"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "내보내기",
-  "delete": "삭제"
+  "delete": "삭제",
+  "dismissBoth": "둘 다 숨기기",
+  "removeDismiss": "제거 / 숨기기",
+  "removeBoth": "둘 다 제거",
+  "removeAll": "모두 제거",
+  "peekRp": "RP 내용 보기",
+  "peekBp": "BP 내용 보기",
+  "openRpFolder": "RP 폴더 열기",
+  "openBpFolder": "BP 폴더 열기",
+  "exportMcpack": ".mcpack으로 내보내기",
+  "removeAddon": "애드온 제거",
+  "removeDismissAddon": "애드온 제거 / 숨기기",
+  "dismissFromCloud": "클라우드에서 숨기기"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -385,7 +410,32 @@ export const toast = {
   "profileSyncToggled": "애드온 프로필 동기화: {{status}}",
   "packSyncToggled": "팩 동기화: {{status}}",
   "syncFrequencySet": "클라우드 동기화 빈도를 {{val}}(으)로 설정했습니다",
-  "genericError": "문제가 발생했습니다. 다시 시도해 주세요."
+  "genericError": "문제가 발생했습니다. 다시 시도해 주세요.",
+  "removedAddon": "\"{{name}}\"을(를) 제거했습니다",
+  "failedRemoveAddon": "애드온을 제거하지 못했습니다: {{error}}",
+  "dismissedFromCloud": "\"{{name}}\"을(를) 클라우드에서 숨겼습니다",
+  "dismissedCloudAddon": "클라우드 애드온 \"{{name}}\"을(를) 숨겼습니다",
+  "dismissedCloudMetadata_one": "\"{{name}}\"의 클라우드 메타데이터 {{count}}개를 숨겼습니다",
+  "dismissedCloudMetadata_other": "\"{{name}}\"의 클라우드 메타데이터 {{count}}개를 숨겼습니다",
+  "removedLocalPack_one": "\"{{name}}\"의 로컬 팩을 제거했습니다",
+  "removedLocalPack_other": "\"{{name}}\"의 로컬 팩을 제거했습니다",
+  "failedRemoveLocalPack_one": "\"{{name}}\"의 로컬 팩 {{count}}개를 제거하지 못했습니다",
+  "failedRemoveLocalPack_other": "\"{{name}}\"의 로컬 팩 {{count}}개를 제거하지 못했습니다",
+  "partiallyRemoved": "\"{{name}}\"을(를) 일부만 제거했습니다",
+  "exportedAddon": "\"{{name}}\"을(를) 내보냈습니다",
+  "failedExport": "내보내지 못했습니다: {{error}}",
+  "cloudOnlyCannotExport": "클라우드에만 있는 항목은 이 컴퓨터에 설치되어 있지 않아 내보낼 수 없습니다.",
+  "exportedPacks_one": "팩 {{count}}개를 내보냈습니다",
+  "exportedPacks_other": "팩 {{count}}개를 내보냈습니다",
+  "skippedCloudOnlyExport_one": "내보내는 동안 클라우드 전용 항목 {{count}}개를 건너뛰었습니다.",
+  "skippedCloudOnlyExport_other": "내보내는 동안 클라우드 전용 항목 {{count}}개를 건너뛰었습니다.",
+  "bulkExportFailed": "일괄 내보내기에 실패했습니다: {{error}}",
+  "removedAddons_one": "애드온 {{count}}개를 제거했습니다",
+  "removedAddons_other": "애드온 {{count}}개를 제거했습니다",
+  "failedRemoveAddons_one": "애드온 {{count}}개를 제거하지 못했습니다",
+  "failedRemoveAddons_other": "애드온 {{count}}개를 제거하지 못했습니다",
+  "copiedToClipboard": "클립보드에 복사했습니다",
+  "failedCopyToClipboard": "클립보드에 복사하지 못했습니다"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -409,14 +459,17 @@ export const type = {
   "resource": "리소스",
   "behavior": "행동",
   "skin": "스킨",
-  "world": "월드"
+  "world": "월드",
+  "resourcePack": "리소스 팩",
+  "behaviorPack": "행동 팩"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "애드온",
   "resourcePacks": "리소스 팩",
   "behaviorPacks": "행동 팩",
-  "worlds": "월드"
+  "worlds": "월드",
+  "totalSize": "전체 크기"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -437,29 +490,105 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "아직 항목이 없습니다",
-  "noItemsYetDesc": "애드온을 설치하거나 월드를 만들면 여기에 표시됩니다."
+  "noItemsYetDesc": "애드온을 설치하거나 월드를 만들면 여기에 표시됩니다.",
+  "addonScanFailed": "애드온을 불러오지 못했습니다",
+  "addonScanFailedDesc": "검색 중 문제가 발생했습니다. 설정에서 Minecraft 경로를 확인한 뒤 다시 시도하세요.",
+  "noMatchingAddons": "일치하는 애드온이 없습니다",
+  "tryDifferentSearch": "다른 검색어를 입력해 보세요.",
+  "noAddonsFound": "애드온이 없습니다",
+  "noAddonsFoundDesc": "설치 페이지에서 애드온을 설치하거나 설정에서 Minecraft 경로를 확인하세요."
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "최소화",
   "maximize": "최대화",
   "close": "닫기",
-  "clickToViewDetails": "클릭하여 자세히 보기"
+  "clickToViewDetails": "클릭하여 자세히 보기",
+  "selectMultipleAddons": "여러 애드온 선택",
+  "exitSelectionMode": "선택 모드 종료",
+  "dismissFromCloud": "클라우드에서 숨기기",
+  "protectedInBackup": "백업으로 보호됨",
+  "exportSelected": "선택 항목 내보내기",
+  "deleteSelected": "선택 항목 삭제",
+  "memoryTier": "메모리 등급",
+  "clickToCopy": "클릭하여 복사"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "전체",
+  "addons": "애드온",
+  "resourcePacks": "리소스 팩",
+  "behaviorPacks": "행동 팩"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "{{page}} 페이지는 아직 준비 중입니다",
   "notBuiltDesc": "Tessaline의 이 부분은 아직 만드는 중입니다. 이후 버전에서 여기에 표시됩니다.",
   "account": "계정",
-  "loadFailed": "이 페이지를 불러올 수 없습니다"
+  "loadFailed": "이 페이지를 불러올 수 없습니다",
+  "addonsTitle": "애드온",
+  "addonsSubtitle": "설치된 애드온을 살펴보고 관리하세요"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "검색",
+  "addonsTab": "애드온 검색",
+  "resourcePacks": "리소스 팩 검색",
+  "behaviorPacks": "행동 팩 검색"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "개발"
+  "dev": "개발",
+  "addon": "애드온",
+  "rpBp": "RP + BP",
+  "rpAndBp": "리소스 팩 + 행동 팩",
+  "typePack": "{{type}} 팩",
+  "cloudOnly": "클라우드 전용",
+  "notInstalled": "이 PC에 설치되지 않음",
+  "partiallyInstalled": "일부 설치됨",
+  "partOfAddon": "애드온의 일부",
+  "resourcePackShort": "RP",
+  "behaviorPackShort": "BP"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "설명 없음",
+  "noDescriptionAvailable": "설명이 없습니다."
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "크기",
+  "version": "버전",
+  "type": "유형",
+  "modified": "수정됨",
+  "pack": "팩",
+  "uuid": "UUID",
+  "manifestFormat": "매니페스트 형식",
+  "modules": "모듈",
+  "authors": "제작자",
+  "license": "라이선스",
+  "homepage": "홈페이지",
+  "generatedWith": "생성 도구",
+  "packScope": "팩 범위"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "{{name}}({{type}})과(와) 연결됨",
+  "cloudOnlyInfo": "이 팩은 클라우드 메타데이터에 있지만 이 컴퓨터에는 설치되어 있지 않습니다.",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} 이상",
+  "modifiedAgo": "{{time}} 수정됨",
+  "subpacks": "하위 팩 ({{count}})",
+  "usedInWorlds": "월드 {{count}}개에서 사용 중",
+  "usedInWorlds_one": "월드 {{count}}개에서 사용 중",
+  "usedInWorlds_other": "월드 {{count}}개에서 사용 중",
+  "notActiveInWorlds": "현재 어떤 월드에서도 사용되지 않습니다.",
+  "activeInGlobalResources": "이 팩은 전역 리소스에서 사용 중입니다"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "기술 정보"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -476,7 +605,18 @@ export const modal = {
   "restoreFrom": "{{provider}}에서 복원",
   "areYouSure": "계속하시겠어요?",
   "changeDirectoryWarning": "게임 폴더를 바꾸면 Tessaline이 표시하고 관리하는 팩과 월드가 바뀝니다. 계속할까요?",
-  "removeDirectoryWarning": "{{path}} 검사를 멈출까요? 폴더 안의 내용은 삭제되지 않습니다."
+  "removeDirectoryWarning": "{{path}} 검사를 멈출까요? 폴더 안의 내용은 삭제되지 않습니다.",
+  "removeAddonTitle": "애드온 제거",
+  "dismissCloudAddonTitle": "클라우드 애드온 숨기기",
+  "removeAddonBody": "\"{{name}}\"을(를) 제거할까요? 팩 파일은 휴지통으로 이동합니다.",
+  "dismissCloudAddonBody": "\"{{name}}\"을(를) 숨길까요? 클라우드에서 메타데이터 카드가 제거되며 로컬 파일에는 영향이 없습니다.",
+  "dismissBothCloudBody": "\"{{name}}\"을(를) 클라우드에서 숨기고 로컬 팩을 제거할까요? 클라우드에서 메타데이터 카드가 제거되고 팩 파일은 휴지통으로 이동합니다.",
+  "removeDismissMixedBody": "선택한 항목을 제거하거나 숨길까요? 로컬 파일은 휴지통으로 이동하고 클라우드 메타데이터는 제거됩니다.",
+  "removeBothLocalBody": "\"{{name}}\"의 로컬 팩 두 개를 모두 제거할까요? 팩 파일은 휴지통으로 이동합니다.",
+  "removeAddonsTitle_one": "애드온 {{count}}개 제거",
+  "removeAddonsTitle_other": "애드온 {{count}}개 제거",
+  "bulkRemoveBody_one": "애드온 {{count}}개를 제거할까요? 선택한 애드온 파일은 모두 휴지통으로 이동합니다.",
+  "bulkRemoveBody_other": "애드온 {{count}}개를 제거할까요? 선택한 애드온 파일은 모두 휴지통으로 이동합니다."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -484,11 +624,36 @@ export const bulk = {
   "noneSelected": "선택 없음"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "날짜",
+  "size": "크기",
+  "name": "이름",
+  "newestFirst": "최신순",
+  "oldestFirst": "오래된순",
+  "largestFirst": "큰 순서",
+  "smallestFirst": "작은 순서",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "정렬: ",
+  "newest": "최신순",
+  "oldest": "오래된순",
+  "largest": "큰 순서",
+  "smallest": "작은 순서"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "리소스 또는 행동 팩의 클라우드 메타데이터만 숨길 수 있습니다."
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "개발 팩"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -518,12 +683,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

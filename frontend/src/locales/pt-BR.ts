@@ -346,12 +346,37 @@ export const common = {
   "saving": "Salvando...",
   "enabled": "Ativado",
   "disabled": "Desativado",
-  "signIn": "Entrar"
+  "signIn": "Entrar",
+  "refresh": "Atualizar",
+  "select": "Selecionar",
+  "clear": "Limpar",
+  "dismiss": "Descartar",
+  "delete": "Excluir",
+  "tryAgain": "Tentar novamente",
+  "peekInside": "Ver conteúdo",
+  "openFolder": "Abrir pasta",
+  "prev": "Anterior",
+  "next": "Próxima",
+  "showingRange": "{{first}}–{{last}} de {{total}}",
+  "failedDismissCloudMetadata": "Não foi possível descartar os metadados da nuvem: {{error}}",
+  "exportedFailed": "Exportados: {{exported}}, com falha: {{failed}}"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "Exportar",
-  "delete": "Excluir"
+  "delete": "Excluir",
+  "dismissBoth": "Descartar ambos",
+  "removeDismiss": "Remover / Descartar",
+  "removeBoth": "Remover ambos",
+  "removeAll": "Remover tudo",
+  "peekRp": "Ver PR",
+  "peekBp": "Ver PC",
+  "openRpFolder": "Pasta do PR",
+  "openBpFolder": "Pasta do PC",
+  "exportMcpack": "Exportar como .mcpack",
+  "removeAddon": "Remover complemento",
+  "removeDismissAddon": "Remover / Descartar complemento",
+  "dismissFromCloud": "Descartar da nuvem"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -387,7 +412,39 @@ export const toast = {
   "profileSyncToggled": "Sincronização de perfis {{status}}",
   "packSyncToggled": "Sincronização de pacotes {{status}}",
   "syncFrequencySet": "Frequência de sincronização definida como {{val}}",
-  "genericError": "Algo deu errado. Tente novamente."
+  "genericError": "Algo deu errado. Tente novamente.",
+  "removedAddon": "\"{{name}}\" removido",
+  "failedRemoveAddon": "Não foi possível remover o complemento: {{error}}",
+  "dismissedFromCloud": "\"{{name}}\" descartado da nuvem",
+  "dismissedCloudAddon": "Complemento da nuvem \"{{name}}\" descartado",
+  "dismissedCloudMetadata_one": "{{count}} entrada de metadados da nuvem descartada para \"{{name}}\"",
+  "dismissedCloudMetadata_many": "{{count}} entradas de metadados da nuvem descartadas para \"{{name}}\"",
+  "dismissedCloudMetadata_other": "{{count}} entradas de metadados da nuvem descartadas para \"{{name}}\"",
+  "removedLocalPack_one": "Pacote local de \"{{name}}\" removido",
+  "removedLocalPack_many": "Pacotes locais de \"{{name}}\" removidos",
+  "removedLocalPack_other": "Pacotes locais de \"{{name}}\" removidos",
+  "failedRemoveLocalPack_one": "Não foi possível remover {{count}} pacote local de \"{{name}}\"",
+  "failedRemoveLocalPack_many": "Não foi possível remover {{count}} pacotes locais de \"{{name}}\"",
+  "failedRemoveLocalPack_other": "Não foi possível remover {{count}} pacotes locais de \"{{name}}\"",
+  "partiallyRemoved": "\"{{name}}\" removido em parte",
+  "exportedAddon": "\"{{name}}\" exportado",
+  "failedExport": "Falha ao exportar: {{error}}",
+  "cloudOnlyCannotExport": "Itens que estão só na nuvem não podem ser exportados porque não estão instalados neste computador.",
+  "exportedPacks_one": "{{count}} pacote exportado",
+  "exportedPacks_many": "{{count}} pacotes exportados",
+  "exportedPacks_other": "{{count}} pacotes exportados",
+  "skippedCloudOnlyExport_one": "{{count}} item só na nuvem ignorado na exportação.",
+  "skippedCloudOnlyExport_many": "{{count}} itens só na nuvem ignorados na exportação.",
+  "skippedCloudOnlyExport_other": "{{count}} itens só na nuvem ignorados na exportação.",
+  "bulkExportFailed": "Falha na exportação em lote: {{error}}",
+  "removedAddons_one": "{{count}} complemento removido",
+  "removedAddons_many": "{{count}} complementos removidos",
+  "removedAddons_other": "{{count}} complementos removidos",
+  "failedRemoveAddons_one": "Não foi possível remover {{count}} complemento",
+  "failedRemoveAddons_many": "Não foi possível remover {{count}} complementos",
+  "failedRemoveAddons_other": "Não foi possível remover {{count}} complementos",
+  "copiedToClipboard": "Copiado para a área de transferência",
+  "failedCopyToClipboard": "Não foi possível copiar para a área de transferência"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -411,14 +468,17 @@ export const type = {
   "resource": "Recurso",
   "behavior": "Comportamento",
   "skin": "Skin",
-  "world": "Mundo"
+  "world": "Mundo",
+  "resourcePack": "Pacote de recursos",
+  "behaviorPack": "Pacote de comportamento"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "Complementos",
   "resourcePacks": "Pacotes de recursos",
   "behaviorPacks": "Pacotes de comportamento",
-  "worlds": "Mundos"
+  "worlds": "Mundos",
+  "totalSize": "Tamanho total"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -439,29 +499,106 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "Nenhum item ainda",
-  "noItemsYetDesc": "Instale complementos ou crie mundos para vê-los aqui."
+  "noItemsYetDesc": "Instale complementos ou crie mundos para vê-los aqui.",
+  "addonScanFailed": "Não foi possível carregar seus complementos",
+  "addonScanFailedDesc": "Algo deu errado durante a verificação. Confira o caminho do Minecraft nas Configurações e tente novamente.",
+  "noMatchingAddons": "Nenhum complemento corresponde",
+  "tryDifferentSearch": "Tente outro termo de pesquisa.",
+  "noAddonsFound": "Nenhum complemento encontrado",
+  "noAddonsFoundDesc": "Instale complementos pela página Instalar ou confira o caminho do Minecraft nas Configurações."
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "Minimizar",
   "maximize": "Maximizar",
   "close": "Fechar",
-  "clickToViewDetails": "Clique para ver os detalhes"
+  "clickToViewDetails": "Clique para ver os detalhes",
+  "selectMultipleAddons": "Selecionar vários complementos",
+  "exitSelectionMode": "Sair do modo de seleção",
+  "dismissFromCloud": "Descartar da nuvem",
+  "protectedInBackup": "Protegido pelo backup",
+  "exportSelected": "Exportar seleção",
+  "deleteSelected": "Excluir seleção",
+  "memoryTier": "Nível de memória",
+  "clickToCopy": "Clique para copiar"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "Tudo",
+  "addons": "Complementos",
+  "resourcePacks": "Pacotes de recursos",
+  "behaviorPacks": "Pacotes de comportamento"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "A página {{page}} ainda não está pronta",
   "notBuiltDesc": "Esta parte do Tessaline ainda está em construção. Ela aparecerá aqui em uma versão futura.",
   "account": "Conta",
-  "loadFailed": "Não foi possível carregar esta página"
+  "loadFailed": "Não foi possível carregar esta página",
+  "addonsTitle": "Complementos",
+  "addonsSubtitle": "Navegue e gerencie seus complementos instalados"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "Pesquisar",
+  "addonsTab": "Pesquisar complementos",
+  "resourcePacks": "Pesquisar pacotes de recursos",
+  "behaviorPacks": "Pesquisar pacotes de comportamento"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "DEV"
+  "dev": "DEV",
+  "addon": "complemento",
+  "rpBp": "PR + PC",
+  "rpAndBp": "Pacote de recursos + Pacote de comportamento",
+  "typePack": "Pacote de {{type}}",
+  "cloudOnly": "só na nuvem",
+  "notInstalled": "Não instalado neste PC",
+  "partiallyInstalled": "instalado em parte",
+  "partOfAddon": "Parte de um complemento",
+  "resourcePackShort": "PR",
+  "behaviorPackShort": "PC"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "Sem descrição",
+  "noDescriptionAvailable": "Nenhuma descrição disponível."
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "Tamanho",
+  "version": "Versão",
+  "type": "Tipo",
+  "modified": "Modificado",
+  "pack": "Pacote",
+  "uuid": "UUID",
+  "manifestFormat": "Formato do manifesto",
+  "modules": "Módulos",
+  "authors": "Autores",
+  "license": "Licença",
+  "homepage": "Site",
+  "generatedWith": "Gerado com",
+  "packScope": "Escopo do pacote"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "Vinculado a {{name}} ({{type}})",
+  "cloudOnlyInfo": "Este pacote está nos seus metadados da nuvem, mas não está instalado neste computador.",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} ou mais recente",
+  "modifiedAgo": "Modificado {{time}}",
+  "subpacks": "Subpacotes ({{count}})",
+  "usedInWorlds": "Usado em {{count}} mundos",
+  "usedInWorlds_one": "Usado em {{count}} mundo",
+  "usedInWorlds_many": "Usado em {{count}} mundos",
+  "usedInWorlds_other": "Usado em {{count}} mundos",
+  "notActiveInWorlds": "No momento, não está ativo em nenhum mundo.",
+  "activeInGlobalResources": "Este pacote está ativo nos recursos globais"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "Detalhes técnicos"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -478,7 +615,20 @@ export const modal = {
   "restoreFrom": "Restaurar do {{provider}}",
   "areYouSure": "Tem certeza?",
   "changeDirectoryWarning": "Alterar uma pasta do jogo muda quais pacotes e mundos o Tessaline mostra e gerencia. Continuar?",
-  "removeDirectoryWarning": "Parar de analisar {{path}}? Nada na pasta é apagado."
+  "removeDirectoryWarning": "Parar de analisar {{path}}? Nada na pasta é apagado.",
+  "removeAddonTitle": "Remover complemento",
+  "dismissCloudAddonTitle": "Descartar complemento da nuvem",
+  "removeAddonBody": "Tem certeza de que deseja remover \"{{name}}\"? Os arquivos do pacote serão movidos para a Lixeira.",
+  "dismissCloudAddonBody": "Tem certeza de que deseja descartar \"{{name}}\"? Isso remove o cartão de metadados da sua nuvem, sem afetar os arquivos locais.",
+  "dismissBothCloudBody": "Tem certeza de que deseja descartar \"{{name}}\" da nuvem e remover os pacotes locais? O cartão de metadados sai da sua nuvem e os arquivos do pacote vão para a Lixeira.",
+  "removeDismissMixedBody": "Tem certeza de que deseja remover/descartar os itens selecionados? Os arquivos locais irão para a Lixeira e os metadados da nuvem serão removidos.",
+  "removeBothLocalBody": "Tem certeza de que deseja remover os dois pacotes locais de \"{{name}}\"? Os arquivos do pacote serão movidos para a Lixeira.",
+  "removeAddonsTitle_one": "Remover {{count}} complemento",
+  "removeAddonsTitle_many": "Remover {{count}} complementos",
+  "removeAddonsTitle_other": "Remover {{count}} complementos",
+  "bulkRemoveBody_one": "Tem certeza de que deseja remover {{count}} complemento? Todos os arquivos selecionados serão movidos para a Lixeira.",
+  "bulkRemoveBody_many": "Tem certeza de que deseja remover {{count}} complementos? Todos os arquivos selecionados serão movidos para a Lixeira.",
+  "bulkRemoveBody_other": "Tem certeza de que deseja remover {{count}} complementos? Todos os arquivos selecionados serão movidos para a Lixeira."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -486,11 +636,36 @@ export const bulk = {
   "noneSelected": "Nenhum selecionado"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "Data",
+  "size": "Tamanho",
+  "name": "Nome",
+  "newestFirst": "Mais recentes primeiro",
+  "oldestFirst": "Mais antigos primeiro",
+  "largestFirst": "Maiores primeiro",
+  "smallestFirst": "Menores primeiro",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "Ordem: ",
+  "newest": "Mais recentes",
+  "oldest": "Mais antigos",
+  "largest": "Maiores",
+  "smallest": "Menores"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "Só é possível descartar metadados da nuvem de recursos ou de comportamento."
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "Pacotes de desenvolvimento"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -520,12 +695,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

@@ -348,12 +348,37 @@ export const common = {
   "saving": "Сохранение...",
   "enabled": "Включена",
   "disabled": "Выключена",
-  "signIn": "Войти"
+  "signIn": "Войти",
+  "refresh": "Обновить",
+  "select": "Выбрать",
+  "clear": "Очистить",
+  "dismiss": "Скрыть",
+  "delete": "Удалить",
+  "tryAgain": "Повторить",
+  "peekInside": "Заглянуть внутрь",
+  "openFolder": "Открыть папку",
+  "prev": "Назад",
+  "next": "Далее",
+  "showingRange": "{{first}}–{{last}} из {{total}}",
+  "failedDismissCloudMetadata": "Не удалось скрыть облачные метаданные: {{error}}",
+  "exportedFailed": "Экспортировано: {{exported}}, с ошибкой: {{failed}}"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "Экспорт",
-  "delete": "Удалить"
+  "delete": "Удалить",
+  "dismissBoth": "Скрыть оба",
+  "removeDismiss": "Удалить / Скрыть",
+  "removeBoth": "Удалить оба",
+  "removeAll": "Удалить все",
+  "peekRp": "Открыть ПР",
+  "peekBp": "Открыть ПП",
+  "openRpFolder": "Папка ПР",
+  "openBpFolder": "Папка ПП",
+  "exportMcpack": "Экспорт в .mcpack",
+  "removeAddon": "Удалить дополнение",
+  "removeDismissAddon": "Удалить / скрыть дополнение",
+  "dismissFromCloud": "Скрыть из облака"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -389,7 +414,46 @@ export const toast = {
   "profileSyncToggled": "Синхронизация профилей: {{status}}",
   "packSyncToggled": "Синхронизация паков: {{status}}",
   "syncFrequencySet": "Частота облачной синхронизации: {{val}}",
-  "genericError": "Что-то пошло не так. Попробуйте ещё раз."
+  "genericError": "Что-то пошло не так. Попробуйте ещё раз.",
+  "removedAddon": "«{{name}}» удалено",
+  "failedRemoveAddon": "Не удалось удалить дополнение: {{error}}",
+  "dismissedFromCloud": "«{{name}}» скрыто из облака",
+  "dismissedCloudAddon": "Облачное дополнение «{{name}}» скрыто",
+  "dismissedCloudMetadata_one": "Скрыта {{count}} запись облачных метаданных для «{{name}}»",
+  "dismissedCloudMetadata_few": "Скрыто {{count}} записи облачных метаданных для «{{name}}»",
+  "dismissedCloudMetadata_many": "Скрыто {{count}} записей облачных метаданных для «{{name}}»",
+  "dismissedCloudMetadata_other": "Скрыто записей облачных метаданных для «{{name}}»: {{count}}",
+  "removedLocalPack_one": "Локальный пак «{{name}}» удалён",
+  "removedLocalPack_few": "Локальные паки «{{name}}» удалены",
+  "removedLocalPack_many": "Локальные паки «{{name}}» удалены",
+  "removedLocalPack_other": "Локальные паки «{{name}}» удалены",
+  "failedRemoveLocalPack_one": "Не удалось удалить {{count}} локальный пак «{{name}}»",
+  "failedRemoveLocalPack_few": "Не удалось удалить {{count}} локальных пака «{{name}}»",
+  "failedRemoveLocalPack_many": "Не удалось удалить {{count}} локальных паков «{{name}}»",
+  "failedRemoveLocalPack_other": "Не удалось удалить локальные паки «{{name}}»: {{count}}",
+  "partiallyRemoved": "«{{name}}» удалено частично",
+  "exportedAddon": "«{{name}}» экспортировано",
+  "failedExport": "Не удалось экспортировать: {{error}}",
+  "cloudOnlyCannotExport": "Записи, которые есть только в облаке, нельзя экспортировать: они не установлены на этом компьютере.",
+  "exportedPacks_one": "Экспортирован {{count}} пак",
+  "exportedPacks_few": "Экспортировано {{count}} пака",
+  "exportedPacks_many": "Экспортировано {{count}} паков",
+  "exportedPacks_other": "Экспортировано паков: {{count}}",
+  "skippedCloudOnlyExport_one": "При экспорте пропущена {{count}} запись только из облака.",
+  "skippedCloudOnlyExport_few": "При экспорте пропущено {{count}} записи только из облака.",
+  "skippedCloudOnlyExport_many": "При экспорте пропущено {{count}} записей только из облака.",
+  "skippedCloudOnlyExport_other": "Пропущено записей только из облака при экспорте: {{count}}.",
+  "bulkExportFailed": "Не удалось выполнить массовый экспорт: {{error}}",
+  "removedAddons_one": "Удалено {{count}} дополнение",
+  "removedAddons_few": "Удалено {{count}} дополнения",
+  "removedAddons_many": "Удалено {{count}} дополнений",
+  "removedAddons_other": "Удалено дополнений: {{count}}",
+  "failedRemoveAddons_one": "Не удалось удалить {{count}} дополнение",
+  "failedRemoveAddons_few": "Не удалось удалить {{count}} дополнения",
+  "failedRemoveAddons_many": "Не удалось удалить {{count}} дополнений",
+  "failedRemoveAddons_other": "Не удалось удалить дополнений: {{count}}",
+  "copiedToClipboard": "Скопировано в буфер обмена",
+  "failedCopyToClipboard": "Не удалось скопировать в буфер обмена"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -413,14 +477,17 @@ export const type = {
   "resource": "Ресурсы",
   "behavior": "Поведение",
   "skin": "Скин",
-  "world": "Мир"
+  "world": "Мир",
+  "resourcePack": "Пак ресурсов",
+  "behaviorPack": "Пак поведения"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "Дополнения",
   "resourcePacks": "Паки ресурсов",
   "behaviorPacks": "Паки поведения",
-  "worlds": "Миры"
+  "worlds": "Миры",
+  "totalSize": "Общий размер"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -441,29 +508,107 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "Пока пусто",
-  "noItemsYetDesc": "Установите дополнения или создайте миры, чтобы увидеть их здесь."
+  "noItemsYetDesc": "Установите дополнения или создайте миры, чтобы увидеть их здесь.",
+  "addonScanFailed": "Не удалось загрузить дополнения",
+  "addonScanFailedDesc": "При сканировании что-то пошло не так. Проверьте путь к Minecraft в настройках и попробуйте снова.",
+  "noMatchingAddons": "Подходящих дополнений нет",
+  "tryDifferentSearch": "Попробуйте другой запрос.",
+  "noAddonsFound": "Дополнения не найдены",
+  "noAddonsFoundDesc": "Установите дополнения на странице «Установка» или проверьте путь к Minecraft в настройках."
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "Свернуть",
   "maximize": "Развернуть",
   "close": "Закрыть",
-  "clickToViewDetails": "Нажмите, чтобы открыть подробности"
+  "clickToViewDetails": "Нажмите, чтобы открыть подробности",
+  "selectMultipleAddons": "Выбрать несколько дополнений",
+  "exitSelectionMode": "Выйти из режима выбора",
+  "dismissFromCloud": "Скрыть из облака",
+  "protectedInBackup": "Защищено резервной копией",
+  "exportSelected": "Экспортировать выбранное",
+  "deleteSelected": "Удалить выбранное",
+  "memoryTier": "Уровень памяти",
+  "clickToCopy": "Нажмите, чтобы скопировать"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "Все",
+  "addons": "Дополнения",
+  "resourcePacks": "Паки ресурсов",
+  "behaviorPacks": "Паки поведения"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "Раздел «{{page}}» ещё не готов",
   "notBuiltDesc": "Эта часть Tessaline ещё в разработке. Она появится здесь в одной из следующих версий.",
   "account": "Аккаунт",
-  "loadFailed": "Не удалось загрузить эту страницу"
+  "loadFailed": "Не удалось загрузить эту страницу",
+  "addonsTitle": "Дополнения",
+  "addonsSubtitle": "Просматривайте установленные дополнения и управляйте ими"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "Поиск",
+  "addonsTab": "Поиск дополнений",
+  "resourcePacks": "Поиск паков ресурсов",
+  "behaviorPacks": "Поиск паков поведения"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "РАЗР"
+  "dev": "РАЗР",
+  "addon": "дополнение",
+  "rpBp": "ПР + ПП",
+  "rpAndBp": "Пак ресурсов + пак поведения",
+  "typePack": "Пак: {{type}}",
+  "cloudOnly": "только в облаке",
+  "notInstalled": "Не установлено на этом ПК",
+  "partiallyInstalled": "установлено частично",
+  "partOfAddon": "Часть дополнения",
+  "resourcePackShort": "ПР",
+  "behaviorPackShort": "ПП"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "Нет описания",
+  "noDescriptionAvailable": "Описание отсутствует."
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "Размер",
+  "version": "Версия",
+  "type": "Тип",
+  "modified": "Изменено",
+  "pack": "Пак",
+  "uuid": "UUID",
+  "manifestFormat": "Формат манифеста",
+  "modules": "Модули",
+  "authors": "Авторы",
+  "license": "Лицензия",
+  "homepage": "Сайт",
+  "generatedWith": "Создано в",
+  "packScope": "Область пака"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "Связано с {{name}} ({{type}})",
+  "cloudOnlyInfo": "Этот пак есть в ваших облачных метаданных, но не установлен на этом компьютере.",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} или новее",
+  "modifiedAgo": "Изменено {{time}}",
+  "subpacks": "Подпаки ({{count}})",
+  "usedInWorlds": "Используется в мирах: {{count}}",
+  "usedInWorlds_one": "Используется в {{count}} мире",
+  "usedInWorlds_few": "Используется в {{count}} мирах",
+  "usedInWorlds_many": "Используется в {{count}} мирах",
+  "usedInWorlds_other": "Используется в мирах: {{count}}",
+  "notActiveInWorlds": "Сейчас не активно ни в одном мире.",
+  "activeInGlobalResources": "Этот пак активен в глобальных ресурсах"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "Технические сведения"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -480,7 +625,22 @@ export const modal = {
   "restoreFrom": "Восстановить из {{provider}}",
   "areYouSure": "Вы уверены?",
   "changeDirectoryWarning": "Смена папки игры меняет набор паков и миров, которые показывает и которыми управляет Tessaline. Продолжить?",
-  "removeDirectoryWarning": "Перестать сканировать {{path}}? В папке ничего не удаляется."
+  "removeDirectoryWarning": "Перестать сканировать {{path}}? В папке ничего не удаляется.",
+  "removeAddonTitle": "Удалить дополнение",
+  "dismissCloudAddonTitle": "Скрыть облачное дополнение",
+  "removeAddonBody": "Удалить «{{name}}»? Файлы пака будут перемещены в корзину.",
+  "dismissCloudAddonBody": "Скрыть «{{name}}»? Карточка метаданных исчезнет из облака, локальные файлы не затрагиваются.",
+  "dismissBothCloudBody": "Скрыть «{{name}}» из облака и удалить локальные паки? Карточка метаданных исчезнет из облака, а файлы пака будут перемещены в корзину.",
+  "removeDismissMixedBody": "Удалить или скрыть выбранные элементы? Локальные файлы будут перемещены в корзину, а облачные метаданные удалены.",
+  "removeBothLocalBody": "Удалить оба локальных пака «{{name}}»? Файлы пака будут перемещены в корзину.",
+  "removeAddonsTitle_one": "Удалить {{count}} дополнение",
+  "removeAddonsTitle_few": "Удалить {{count}} дополнения",
+  "removeAddonsTitle_many": "Удалить {{count}} дополнений",
+  "removeAddonsTitle_other": "Удалить дополнения: {{count}}",
+  "bulkRemoveBody_one": "Удалить {{count}} дополнение? Все выбранные файлы будут перемещены в корзину.",
+  "bulkRemoveBody_few": "Удалить {{count}} дополнения? Все выбранные файлы будут перемещены в корзину.",
+  "bulkRemoveBody_many": "Удалить {{count}} дополнений? Все выбранные файлы будут перемещены в корзину.",
+  "bulkRemoveBody_other": "Удалить выбранные дополнения ({{count}})? Все выбранные файлы будут перемещены в корзину."
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -488,11 +648,36 @@ export const bulk = {
   "noneSelected": "Ничего не выбрано"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "Дата",
+  "size": "Размер",
+  "name": "Имя",
+  "newestFirst": "Сначала новые",
+  "oldestFirst": "Сначала старые",
+  "largestFirst": "Сначала большие",
+  "smallestFirst": "Сначала маленькие",
+  "aToZ": "А → Я",
+  "zToA": "Я → А",
+  "prefix": "Порядок: ",
+  "newest": "Новые",
+  "oldest": "Старые",
+  "largest": "Большие",
+  "smallest": "Маленькие"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " Б",
   "kilobytes": " КБ",
   "megabytes": " МБ",
   "gigabytes": " ГБ"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "Скрыть можно только облачные метаданные паков ресурсов или поведения."
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "Паки разработки"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -522,12 +707,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

@@ -344,12 +344,37 @@ export const common = {
   "saving": "正在保存...",
   "enabled": "已启用",
   "disabled": "已停用",
-  "signIn": "登录"
+  "signIn": "登录",
+  "refresh": "刷新",
+  "select": "选择",
+  "clear": "清除",
+  "dismiss": "忽略",
+  "delete": "删除",
+  "tryAgain": "重试",
+  "peekInside": "查看内容",
+  "openFolder": "打开文件夹",
+  "prev": "上一页",
+  "next": "下一页",
+  "showingRange": "第 {{first}}–{{last}} 项，共 {{total}} 项",
+  "failedDismissCloudMetadata": "无法忽略云端元数据：{{error}}",
+  "exportedFailed": "已导出 {{exported}} 个，失败 {{failed}} 个"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "导出",
-  "delete": "删除"
+  "delete": "删除",
+  "dismissBoth": "全部忽略",
+  "removeDismiss": "移除 / 忽略",
+  "removeBoth": "全部移除",
+  "removeAll": "全部移除",
+  "peekRp": "查看资源包",
+  "peekBp": "查看行为包",
+  "openRpFolder": "打开资源包文件夹",
+  "openBpFolder": "打开行为包文件夹",
+  "exportMcpack": "导出为 .mcpack",
+  "removeAddon": "移除附加包",
+  "removeDismissAddon": "移除 / 忽略附加包",
+  "dismissFromCloud": "从云端忽略"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -385,7 +410,32 @@ export const toast = {
   "profileSyncToggled": "附加包配置同步：{{status}}",
   "packSyncToggled": "包同步：{{status}}",
   "syncFrequencySet": "云同步频率已设为 {{val}}",
-  "genericError": "出了点问题。请重试。"
+  "genericError": "出了点问题。请重试。",
+  "removedAddon": "已移除“{{name}}”",
+  "failedRemoveAddon": "无法移除附加包：{{error}}",
+  "dismissedFromCloud": "已从云端忽略“{{name}}”",
+  "dismissedCloudAddon": "已忽略云端附加包“{{name}}”",
+  "dismissedCloudMetadata_one": "已忽略“{{name}}”的 {{count}} 条云端元数据",
+  "dismissedCloudMetadata_other": "已忽略“{{name}}”的 {{count}} 条云端元数据",
+  "removedLocalPack_one": "已移除“{{name}}”的本地包",
+  "removedLocalPack_other": "已移除“{{name}}”的本地包",
+  "failedRemoveLocalPack_one": "无法移除“{{name}}”的 {{count}} 个本地包",
+  "failedRemoveLocalPack_other": "无法移除“{{name}}”的 {{count}} 个本地包",
+  "partiallyRemoved": "已部分移除“{{name}}”",
+  "exportedAddon": "已导出“{{name}}”",
+  "failedExport": "导出失败：{{error}}",
+  "cloudOnlyCannotExport": "仅存在于云端的项目未安装在本机，无法导出。",
+  "exportedPacks_one": "已导出 {{count}} 个包",
+  "exportedPacks_other": "已导出 {{count}} 个包",
+  "skippedCloudOnlyExport_one": "导出时跳过了 {{count}} 个仅云端项目。",
+  "skippedCloudOnlyExport_other": "导出时跳过了 {{count}} 个仅云端项目。",
+  "bulkExportFailed": "批量导出失败：{{error}}",
+  "removedAddons_one": "已移除 {{count}} 个附加包",
+  "removedAddons_other": "已移除 {{count}} 个附加包",
+  "failedRemoveAddons_one": "无法移除 {{count}} 个附加包",
+  "failedRemoveAddons_other": "无法移除 {{count}} 个附加包",
+  "copiedToClipboard": "已复制到剪贴板",
+  "failedCopyToClipboard": "无法复制到剪贴板"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -409,14 +459,17 @@ export const type = {
   "resource": "资源",
   "behavior": "行为",
   "skin": "皮肤",
-  "world": "世界"
+  "world": "世界",
+  "resourcePack": "资源包",
+  "behaviorPack": "行为包"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "附加包",
   "resourcePacks": "资源包",
   "behaviorPacks": "行为包",
-  "worlds": "世界"
+  "worlds": "世界",
+  "totalSize": "总大小"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -437,29 +490,105 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "还没有项目",
-  "noItemsYetDesc": "安装一些附加包或创建世界后即可在这里看到。"
+  "noItemsYetDesc": "安装一些附加包或创建世界后即可在这里看到。",
+  "addonScanFailed": "无法加载你的附加包",
+  "addonScanFailedDesc": "扫描时出现问题。请在设置中检查 Minecraft 路径，然后重试。",
+  "noMatchingAddons": "没有匹配的附加包",
+  "tryDifferentSearch": "试试其他搜索词。",
+  "noAddonsFound": "未找到附加包",
+  "noAddonsFoundDesc": "请在“安装”页面安装附加包，或在设置中检查 Minecraft 路径。"
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "最小化",
   "maximize": "最大化",
   "close": "关闭",
-  "clickToViewDetails": "点击查看详情"
+  "clickToViewDetails": "点击查看详情",
+  "selectMultipleAddons": "选择多个附加包",
+  "exitSelectionMode": "退出选择模式",
+  "dismissFromCloud": "从云端忽略",
+  "protectedInBackup": "已受备份保护",
+  "exportSelected": "导出所选项",
+  "deleteSelected": "删除所选项",
+  "memoryTier": "内存等级",
+  "clickToCopy": "点击复制"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "全部",
+  "addons": "附加包",
+  "resourcePacks": "资源包",
+  "behaviorPacks": "行为包"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "“{{page}}”页面尚未完成",
   "notBuiltDesc": "Tessaline 的这一部分仍在建设中，将在以后的版本中出现在这里。",
   "account": "账户",
-  "loadFailed": "无法加载此页面"
+  "loadFailed": "无法加载此页面",
+  "addonsTitle": "附加包",
+  "addonsSubtitle": "浏览和管理已安装的附加包"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "搜索",
+  "addonsTab": "搜索附加包",
+  "resourcePacks": "搜索资源包",
+  "behaviorPacks": "搜索行为包"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "开发"
+  "dev": "开发",
+  "addon": "附加包",
+  "rpBp": "资源 + 行为",
+  "rpAndBp": "资源包 + 行为包",
+  "typePack": "{{type}}包",
+  "cloudOnly": "仅云端",
+  "notInstalled": "未安装在此电脑上",
+  "partiallyInstalled": "部分安装",
+  "partOfAddon": "属于附加包",
+  "resourcePackShort": "资源",
+  "behaviorPackShort": "行为"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "无描述",
+  "noDescriptionAvailable": "暂无描述。"
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "大小",
+  "version": "版本",
+  "type": "类型",
+  "modified": "修改时间",
+  "pack": "包",
+  "uuid": "UUID",
+  "manifestFormat": "清单格式",
+  "modules": "模块",
+  "authors": "作者",
+  "license": "许可证",
+  "homepage": "主页",
+  "generatedWith": "生成工具",
+  "packScope": "包范围"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "已与 {{name}}（{{type}}）关联",
+  "cloudOnlyInfo": "此包存在于你的云端元数据中，但未安装在这台电脑上。",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} 或更高版本",
+  "modifiedAgo": "修改于{{time}}",
+  "subpacks": "子包（{{count}}）",
+  "usedInWorlds": "用于 {{count}} 个世界",
+  "usedInWorlds_one": "用于 {{count}} 个世界",
+  "usedInWorlds_other": "用于 {{count}} 个世界",
+  "notActiveInWorlds": "目前未在任何世界中启用。",
+  "activeInGlobalResources": "此包已在全局资源中启用"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "技术详情"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -476,7 +605,18 @@ export const modal = {
   "restoreFrom": "从 {{provider}} 恢复",
   "areYouSure": "确定吗？",
   "changeDirectoryWarning": "更改游戏文件夹会改变 Tessaline 显示和管理的包和世界。要继续吗？",
-  "removeDirectoryWarning": "停止扫描 {{path}}？文件夹中的内容不会被删除。"
+  "removeDirectoryWarning": "停止扫描 {{path}}？文件夹中的内容不会被删除。",
+  "removeAddonTitle": "移除附加包",
+  "dismissCloudAddonTitle": "忽略云端附加包",
+  "removeAddonBody": "确定要移除“{{name}}”吗？包文件将被移到回收站。",
+  "dismissCloudAddonBody": "确定要忽略“{{name}}”吗？这会从云端移除元数据卡片，但不会影响本地文件。",
+  "dismissBothCloudBody": "确定要从云端忽略“{{name}}”并移除本地包吗？这会从云端移除元数据卡片，并将包文件移到回收站。",
+  "removeDismissMixedBody": "确定要移除或忽略所选项目吗？本地文件将被移到回收站，云端元数据条目将被移除。",
+  "removeBothLocalBody": "确定要移除“{{name}}”的两个本地包吗？包文件将被移到回收站。",
+  "removeAddonsTitle_one": "移除 {{count}} 个附加包",
+  "removeAddonsTitle_other": "移除 {{count}} 个附加包",
+  "bulkRemoveBody_one": "确定要移除 {{count}} 个附加包吗？所选附加包的文件将全部移到回收站。",
+  "bulkRemoveBody_other": "确定要移除 {{count}} 个附加包吗？所选附加包的文件将全部移到回收站。"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -484,11 +624,36 @@ export const bulk = {
   "noneSelected": "未选择"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "日期",
+  "size": "大小",
+  "name": "名称",
+  "newestFirst": "最新优先",
+  "oldestFirst": "最早优先",
+  "largestFirst": "最大优先",
+  "smallestFirst": "最小优先",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "排序：",
+  "newest": "最新",
+  "oldest": "最早",
+  "largest": "最大",
+  "smallest": "最小"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "只能忽略资源包或行为包的云端元数据。"
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "开发包"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -518,12 +683,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

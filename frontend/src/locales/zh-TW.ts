@@ -344,12 +344,37 @@ export const common = {
   "saving": "正在儲存...",
   "enabled": "已啟用",
   "disabled": "已停用",
-  "signIn": "登入"
+  "signIn": "登入",
+  "refresh": "重新整理",
+  "select": "選取",
+  "clear": "清除",
+  "dismiss": "略過",
+  "delete": "刪除",
+  "tryAgain": "再試一次",
+  "peekInside": "檢視內容",
+  "openFolder": "開啟資料夾",
+  "prev": "上一頁",
+  "next": "下一頁",
+  "showingRange": "第 {{first}}–{{last}} 項，共 {{total}} 項",
+  "failedDismissCloudMetadata": "無法略過雲端中繼資料：{{error}}",
+  "exportedFailed": "已匯出 {{exported}} 個，失敗 {{failed}} 個"
 } satisfies TranslationTree;
 
 export const button = {
   "export": "匯出",
-  "delete": "刪除"
+  "delete": "刪除",
+  "dismissBoth": "全部略過",
+  "removeDismiss": "移除 / 略過",
+  "removeBoth": "全部移除",
+  "removeAll": "全部移除",
+  "peekRp": "檢視資源包",
+  "peekBp": "檢視行為包",
+  "openRpFolder": "開啟資源包資料夾",
+  "openBpFolder": "開啟行為包資料夾",
+  "exportMcpack": "匯出為 .mcpack",
+  "removeAddon": "移除附加元件",
+  "removeDismissAddon": "移除 / 略過附加元件",
+  "dismissFromCloud": "從雲端略過"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -385,7 +410,32 @@ export const toast = {
   "profileSyncToggled": "附加元件設定檔同步：{{status}}",
   "packSyncToggled": "包同步：{{status}}",
   "syncFrequencySet": "雲端同步頻率已設為 {{val}}",
-  "genericError": "發生錯誤。請再試一次。"
+  "genericError": "發生錯誤。請再試一次。",
+  "removedAddon": "已移除「{{name}}」",
+  "failedRemoveAddon": "無法移除附加元件：{{error}}",
+  "dismissedFromCloud": "已從雲端略過「{{name}}」",
+  "dismissedCloudAddon": "已略過雲端附加元件「{{name}}」",
+  "dismissedCloudMetadata_one": "已略過「{{name}}」的 {{count}} 筆雲端中繼資料",
+  "dismissedCloudMetadata_other": "已略過「{{name}}」的 {{count}} 筆雲端中繼資料",
+  "removedLocalPack_one": "已移除「{{name}}」的本機套件",
+  "removedLocalPack_other": "已移除「{{name}}」的本機套件",
+  "failedRemoveLocalPack_one": "無法移除「{{name}}」的 {{count}} 個本機套件",
+  "failedRemoveLocalPack_other": "無法移除「{{name}}」的 {{count}} 個本機套件",
+  "partiallyRemoved": "已部分移除「{{name}}」",
+  "exportedAddon": "已匯出「{{name}}」",
+  "failedExport": "匯出失敗：{{error}}",
+  "cloudOnlyCannotExport": "僅存在於雲端的項目並未安裝在這台電腦上，因此無法匯出。",
+  "exportedPacks_one": "已匯出 {{count}} 個套件",
+  "exportedPacks_other": "已匯出 {{count}} 個套件",
+  "skippedCloudOnlyExport_one": "匯出時略過了 {{count}} 個僅雲端項目。",
+  "skippedCloudOnlyExport_other": "匯出時略過了 {{count}} 個僅雲端項目。",
+  "bulkExportFailed": "批次匯出失敗：{{error}}",
+  "removedAddons_one": "已移除 {{count}} 個附加元件",
+  "removedAddons_other": "已移除 {{count}} 個附加元件",
+  "failedRemoveAddons_one": "無法移除 {{count}} 個附加元件",
+  "failedRemoveAddons_other": "無法移除 {{count}} 個附加元件",
+  "copiedToClipboard": "已複製到剪貼簿",
+  "failedCopyToClipboard": "無法複製到剪貼簿"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -409,14 +459,17 @@ export const type = {
   "resource": "資源",
   "behavior": "行為",
   "skin": "外觀",
-  "world": "世界"
+  "world": "世界",
+  "resourcePack": "資源包",
+  "behaviorPack": "行為包"
 } satisfies TranslationTree;
 
 export const stat = {
   "addons": "附加元件",
   "resourcePacks": "資源包",
   "behaviorPacks": "行為包",
-  "worlds": "世界"
+  "worlds": "世界",
+  "totalSize": "總大小"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -437,29 +490,105 @@ export const dashboard = {
 
 export const empty = {
   "noItemsYet": "還沒有項目",
-  "noItemsYetDesc": "安裝一些附加元件或建立世界後即可在這裡看到。"
+  "noItemsYetDesc": "安裝一些附加元件或建立世界後即可在這裡看到。",
+  "addonScanFailed": "無法載入你的附加元件",
+  "addonScanFailedDesc": "掃描時發生問題。請在設定中檢查 Minecraft 路徑，然後再試一次。",
+  "noMatchingAddons": "沒有相符的附加元件",
+  "tryDifferentSearch": "請換個搜尋字詞試試。",
+  "noAddonsFound": "找不到附加元件",
+  "noAddonsFoundDesc": "請從「安裝」頁面安裝附加元件，或在設定中檢查 Minecraft 路徑。"
 } satisfies TranslationTree;
 
 export const tooltip = {
   "minimize": "最小化",
   "maximize": "最大化",
   "close": "關閉",
-  "clickToViewDetails": "點擊查看詳細資訊"
+  "clickToViewDetails": "點擊查看詳細資訊",
+  "selectMultipleAddons": "選取多個附加元件",
+  "exitSelectionMode": "結束選取模式",
+  "dismissFromCloud": "從雲端略過",
+  "protectedInBackup": "已受備份保護",
+  "exportSelected": "匯出所選項目",
+  "deleteSelected": "刪除所選項目",
+  "memoryTier": "記憶體等級",
+  "clickToCopy": "按一下即可複製"
+} satisfies TranslationTree;
+
+export const tabs = {
+  "all": "全部",
+  "addons": "附加元件",
+  "resourcePacks": "資源包",
+  "behaviorPacks": "行為包"
 } satisfies TranslationTree;
 
 export const page = {
   "notBuiltTitle": "「{{page}}」頁面尚未完成",
   "notBuiltDesc": "Tessaline 的這個部分仍在建置中，將在之後的版本出現在這裡。",
   "account": "帳戶",
-  "loadFailed": "無法載入此頁面"
+  "loadFailed": "無法載入此頁面",
+  "addonsTitle": "附加元件",
+  "addonsSubtitle": "瀏覽及管理已安裝的附加元件"
+} satisfies TranslationTree;
+
+export const search = {
+  "addonsAll": "搜尋",
+  "addonsTab": "搜尋附加元件",
+  "resourcePacks": "搜尋資源包",
+  "behaviorPacks": "搜尋行為包"
 } satisfies TranslationTree;
 
 export const badge = {
-  "dev": "開發"
+  "dev": "開發",
+  "addon": "附加元件",
+  "rpBp": "資源 + 行為",
+  "rpAndBp": "資源包 + 行為包",
+  "typePack": "{{type}}包",
+  "cloudOnly": "僅雲端",
+  "notInstalled": "未安裝在這台電腦上",
+  "partiallyInstalled": "部分安裝",
+  "partOfAddon": "屬於附加元件",
+  "resourcePackShort": "資源",
+  "behaviorPackShort": "行為"
+} satisfies TranslationTree;
+
+export const placeholder = {
+  "noDescription": "沒有說明",
+  "noDescriptionAvailable": "沒有可用的說明。"
 } satisfies TranslationTree;
 
 export const meta = {
-  "versionPrefix": "v"
+  "versionPrefix": "v",
+  "size": "大小",
+  "version": "版本",
+  "type": "類型",
+  "modified": "修改時間",
+  "pack": "套件",
+  "uuid": "UUID",
+  "manifestFormat": "資訊清單格式",
+  "modules": "模組",
+  "authors": "作者",
+  "license": "授權",
+  "homepage": "首頁",
+  "generatedWith": "產生工具",
+  "packScope": "套件範圍"
+} satisfies TranslationTree;
+
+export const detail = {
+  "linkedWith": "已與 {{name}}（{{type}}）連結",
+  "cloudOnlyInfo": "此套件存在於你的雲端中繼資料中，但並未安裝在這台電腦上。",
+  "minecraftVersion": "Minecraft",
+  "minecraftVersionValue": "{{version}} 或更新版本",
+  "modifiedAgo": "修改於{{time}}",
+  "subpacks": "子套件（{{count}}）",
+  "usedInWorlds": "用於 {{count}} 個世界",
+  "usedInWorlds_one": "用於 {{count}} 個世界",
+  "usedInWorlds_other": "用於 {{count}} 個世界",
+  "notActiveInWorlds": "目前未在任何世界中啟用。",
+  "activeInGlobalResources": "此套件已在全域資源中啟用"
+} satisfies TranslationTree;
+
+export const world = {
+  "technicalDetails": "技術詳細資料"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -476,7 +605,18 @@ export const modal = {
   "restoreFrom": "從 {{provider}} 還原",
   "areYouSure": "確定嗎？",
   "changeDirectoryWarning": "變更遊戲資料夾會改變 Tessaline 顯示和管理的包和世界。要繼續嗎？",
-  "removeDirectoryWarning": "停止掃描 {{path}}？資料夾中的內容不會被刪除。"
+  "removeDirectoryWarning": "停止掃描 {{path}}？資料夾中的內容不會被刪除。",
+  "removeAddonTitle": "移除附加元件",
+  "dismissCloudAddonTitle": "略過雲端附加元件",
+  "removeAddonBody": "確定要移除「{{name}}」嗎？套件檔案將移至資源回收筒。",
+  "dismissCloudAddonBody": "確定要略過「{{name}}」嗎？這會從雲端移除中繼資料卡片，但不影響本機檔案。",
+  "dismissBothCloudBody": "確定要從雲端略過「{{name}}」並移除本機套件嗎？這會從雲端移除中繼資料卡片，並將套件檔案移至資源回收筒。",
+  "removeDismissMixedBody": "確定要移除或略過所選項目嗎？本機檔案將移至資源回收筒，雲端中繼資料項目將被移除。",
+  "removeBothLocalBody": "確定要移除「{{name}}」的兩個本機套件嗎？套件檔案將移至資源回收筒。",
+  "removeAddonsTitle_one": "移除 {{count}} 個附加元件",
+  "removeAddonsTitle_other": "移除 {{count}} 個附加元件",
+  "bulkRemoveBody_one": "確定要移除 {{count}} 個附加元件嗎？所選附加元件的檔案將全部移至資源回收筒。",
+  "bulkRemoveBody_other": "確定要移除 {{count}} 個附加元件嗎？所選附加元件的檔案將全部移至資源回收筒。"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -484,11 +624,36 @@ export const bulk = {
   "noneSelected": "未選取"
 } satisfies TranslationTree;
 
+export const sort = {
+  "date": "日期",
+  "size": "大小",
+  "name": "名稱",
+  "newestFirst": "最新優先",
+  "oldestFirst": "最舊優先",
+  "largestFirst": "最大優先",
+  "smallestFirst": "最小優先",
+  "aToZ": "A → Z",
+  "zToA": "Z → A",
+  "prefix": "排序：",
+  "newest": "最新",
+  "oldest": "最舊",
+  "largest": "最大",
+  "smallest": "最小"
+} satisfies TranslationTree;
+
 export const units = {
   "bytes": " B",
   "kilobytes": " KB",
   "megabytes": " MB",
   "gigabytes": " GB"
+} satisfies TranslationTree;
+
+export const error = {
+  "cloudOnlyDismiss": "只能略過資源包或行為包的雲端中繼資料。"
+} satisfies TranslationTree;
+
+export const toggle = {
+  "devPacks": "開發套件"
 } satisfies TranslationTree;
 
 export const provider = {
@@ -518,12 +683,20 @@ const table = {
   dashboard,
   empty,
   tooltip,
+  tabs,
   page,
+  search,
   badge,
+  placeholder,
   meta,
+  detail,
+  world,
   modal,
   bulk,
+  sort,
   units,
+  error,
+  toggle,
   provider,
   titlebar,
 } satisfies TranslationTree;

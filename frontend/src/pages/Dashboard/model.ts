@@ -1,4 +1,5 @@
 // What the Dashboard derives from the library: counts, recent items and storage by type.
+import { timeOf } from '../../lib/format';
 import type { AddonInfo, AddonPair } from '../../stores/library';
 
 export interface RecentItem {
@@ -29,14 +30,7 @@ export const RECENT_LIMIT = 8;
 const RECENT_PACKS = 8;
 const RECENT_WORLDS = 4;
 
-export function timeOf(value: unknown): number {
-  if (value instanceof Date) return value.getTime() || 0;
-  if (typeof value === 'string' || typeof value === 'number') {
-    const ms = new Date(value).getTime();
-    return Number.isNaN(ms) ? 0 : ms;
-  }
-  return 0;
-}
+export { timeOf };
 
 const sizeOf = (item: AddonInfo) => (typeof item.size === 'number' && Number.isFinite(item.size) ? item.size : 0);
 
