@@ -20,6 +20,9 @@ export interface PackSpec {
   iconColor?: [number, number, number];
   // Days since the last change, for the "recently modified" order.
   daysAgo?: number;
+  // The game version the pack needs (default 1.20.0).
+  minEngineVersion?: [number, number, number];
+  subpacks?: Array<{ folder_name: string; name: string; memory_tier: number }>;
 }
 
 export interface WorldSpec {
@@ -27,6 +30,9 @@ export interface WorldSpec {
   folder?: string;
   gameType?: 0 | 1 | 2;
   daysAgo?: number;
+  // UUIDs of the packs the world applies (its world_*_packs.json lists).
+  resourcePacks?: string[];
+  behaviorPacks?: string[];
 }
 
 export interface PreparedPack extends Required<Pick<PackSpec, 'name' | 'type'>> {
@@ -175,8 +181,9 @@ export function writePack(root: string, spec: PackSpec): PreparedPack {
   const version = spec.version ?? [1, 0, 0];
   const manifest = {
     format_version: 2,
-    header: { name: spec.name, description: spec.description ?? `${spec.name} for testing`, uuid, version, min_engine_version: [1, 20, 0] },
+    header: { name: spec.name, description: spec.description ?? `${spec.name} for testing`, uuid, version, min_engine_version: spec.minEngineVersion ?? [1, 20, 0] },
     modules: [{ type: MODULE_TYPES[spec.type], uuid: randomUUID(), version }],
+    ...(spec.subpacks ? { subpacks: spec.subpacks } : {}),
     ...(spec.dependsOn ? { dependencies: [{ uuid: spec.dependsOn, version: [1, 0, 0] }] } : {}),
   };
   writeFileSync(path.join(dir, 'manifest.json'), JSON.stringify(manifest, null, 2));
@@ -192,6 +199,9 @@ export function writeWorld(root: string, spec: WorldSpec): PreparedWorld {
   const lastPlayed = new Date(Date.now() - (spec.daysAgo ?? 0) * 86_400_000);
   writeFileSync(path.join(dir, 'level.dat'), levelDat(spec.name, spec.gameType ?? 0, lastPlayed));
   writeFileSync(path.join(dir, 'levelname.txt'), spec.name);
+  const packList = (ids: string[]) => JSON.stringify(ids.map((id) => ({ pack_id: id, version: [1, 0, 0] })), null, 2);
+  if (spec.resourcePacks) writeFileSync(path.join(dir, 'world_resource_packs.json'), packList(spec.resourcePacks));
+  if (spec.behaviorPacks) writeFileSync(path.join(dir, 'world_behavior_packs.json'), packList(spec.behaviorPacks));
   for (const file of ['level.dat', 'levelname.txt', 'db']) setAge(path.join(dir, file), spec.daysAgo);
   setAge(dir, spec.daysAgo);
   return { name: spec.name, path: dir };

@@ -1,6 +1,7 @@
 // The side panel of one add-on card: figures, subpacks, the worlds that use it, the manifest's
 // technical details and the entry's actions. Removal and export belong to the page.
 import { useEffect, useState, type CSSProperties, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
 import { Icon, type IconName } from '../../components/Icon';
@@ -270,7 +271,9 @@ export function AddonDetailPanel({
   const first = packs[0];
   const style = { '--detail-accent': summary.accent } as CSSProperties;
 
-  return (
+  // In the document body: a page entry animation may leave a transform on the page's
+  // container, which would pin the fixed panel to the page instead of the window.
+  return createPortal(
     <>
       <div className="detail-panel-backdrop" onClick={onClose} />
       <aside
@@ -473,6 +476,7 @@ export function AddonDetailPanel({
           </button>
         </div>
       </aside>
-    </>
+    </>,
+    document.body,
   );
 }

@@ -8,7 +8,7 @@ import { useLocation, useNavigate } from 'react-router-dom';
 import { BulkActionBar } from '../../components/BulkActionBar';
 import { ConfirmDialog } from '../../components/ConfirmDialog';
 import { EmptyState } from '../../components/EmptyState';
-import { Icon } from '../../components/Icon';
+import { Icon, type IconName } from '../../components/Icon';
 import { Pagination } from '../../components/Pagination';
 import { SearchBar } from '../../components/SearchBar';
 import { SelectDropdown, type SelectGroup } from '../../components/SelectDropdown';
@@ -554,11 +554,11 @@ export function AddonsView({ addons, addonPairs, loading, loadError, refreshAddo
     },
   ];
 
-  const stats: Array<{ label: string; value: string | number }> = [
-    { label: t('stat.addons'), value: counts.addon },
-    { label: t('stat.resourcePacks'), value: counts.resource },
-    { label: t('stat.behaviorPacks'), value: counts.behavior },
-    { label: t('stat.totalSize'), value: formatSize(totalSize, t) },
+  const stats: Array<{ label: string; value: string | number; icon: IconName }> = [
+    { label: t('stat.addons'), value: counts.addon, icon: 'addons' },
+    { label: t('stat.resourcePacks'), value: counts.resource, icon: 'palette' },
+    { label: t('stat.behaviorPacks'), value: counts.behavior, icon: 'gear' },
+    { label: t('stat.totalSize'), value: formatSize(totalSize, t), icon: 'hardDrive' },
   ];
 
   const renderCard = (entry: ListEntry) => {
@@ -664,6 +664,9 @@ export function AddonsView({ addons, addonPairs, loading, loadError, refreshAddo
           <div key={stat.label} className="addons-stats__group">
             {index > 0 ? <span className="addons-stats__divider" aria-hidden="true" /> : null}
             <div className="addons-stats__item">
+              <span className="addons-stats__icon" aria-hidden="true">
+                <Icon name={stat.icon} size={18} />
+              </span>
               <span className="addons-stats__value">{stat.value}</span>
               <span className="addons-stats__label">{stat.label}</span>
             </div>
@@ -698,7 +701,7 @@ export function AddonsView({ addons, addonPairs, loading, loadError, refreshAddo
             onChange={setSort}
             menuAlign="right"
             width="190px"
-            ariaLabel={t('sort.prefix').trim()}
+            ariaLabel={t('sort.prefix').replace(/[\s:：]+$/, '')}
             renderValue={() => (
               <span className="select-dropdown__label">
                 {t('sort.prefix')}
