@@ -55,7 +55,7 @@ test('the shell frames every page, from the sidebar, without leaving the machine
   await expect(page.locator('.sidebar__launch-card')).toHaveClass(/sidebar__launch-card--disabled/);
 
   for (const [label, heading] of [
-    ['Addons', 'Addons is not built yet'],
+    ['Addons', /^Addons$/],
     ['Worlds', 'Worlds is not built yet'],
     ['Profiles', 'Profiles is not built yet'],
     ['Skins', 'Skins is not built yet'],
