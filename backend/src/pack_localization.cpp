@@ -241,19 +241,13 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps(const fs::path& pack
   return load_pack_lang_maps_for(pack_folder, pack_lang_file_candidates(language));
 }
 
-std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const fs::path& pack_folder,
-                                                                const std::vector<std::string>& candidates) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (fs::directory_iterator it(pack_folder / "texts", ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_error;
-    if (it->is_directory(type_error)) continue;
-    const std::string name = text::to_valid_utf8(it->path().filename().native());
-    if (!text::to_lower(name).ends_with(".lang")) continue;
-    std::string path = normalize_pack_relative_path("texts/" + name);
-    if (is_lang_entry_path(path)) found.push_back(std::move(path));
-  }
+namespace {
 
+// The walk shared by packs on disk and packs still inside an install source: the files matching
+// the candidates first, then every other one in path order, each once.
+std::optional<std::vector<LanguageMap>> load_lang_maps_in_order(
+    const std::vector<std::string>& found, const std::vector<std::string>& candidates,
+    const std::function<std::optional<std::string>(const std::string&)>& read) {
   std::vector<std::string> order;
   if (found.empty()) {
     order = candidates;
@@ -275,22 +269,58 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const fs::path& 
   std::unordered_set<std::string> walked;
   for (const auto& path : order) {
     if (!walked.insert(lower_normalized(path)).second) continue;
-    fs::path file = pack_folder;
-    std::size_t start = 0;
-    const std::string normalized = normalize_pack_relative_path(path);
-    while (start <= normalized.size()) {
-      std::size_t slash = normalized.find('/', start);
-      if (slash == std::string::npos) slash = normalized.size();
-      if (slash > start) file /= normalized.substr(start, slash - start);
-      start = slash + 1;
-    }
-    auto text = read_utf8_file(file);
+    auto text = read(normalize_pack_relative_path(path));
     if (!text) continue;
     LanguageMap map = parse_lang_file(*text);
     if (!map.empty()) maps.push_back(std::move(map));
   }
   if (maps.empty()) return std::nullopt;
   return maps;
+}
+
+}  // namespace
+
+std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const fs::path& pack_folder,
+                                                                const std::vector<std::string>& candidates) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(pack_folder / "texts", ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_error;
+    if (it->is_directory(type_error)) continue;
+    const std::string name = text::to_valid_utf8(it->path().filename().native());
+    if (!text::to_lower(name).ends_with(".lang")) continue;
+    std::string path = normalize_pack_relative_path("texts/" + name);
+    if (is_lang_entry_path(path)) found.push_back(std::move(path));
+  }
+  return load_lang_maps_in_order(found, candidates, [&](const std::string& normalized) {
+    fs::path file = pack_folder;
+    std::size_t start = 0;
+    while (start <= normalized.size()) {
+      std::size_t slash = normalized.find('/', start);
+      if (slash == std::string::npos) slash = normalized.size();
+      if (slash > start) file /= normalized.substr(start, slash - start);
+      start = slash + 1;
+    }
+    return read_utf8_file(file);
+  });
+}
+
+std::optional<std::vector<LanguageMap>> load_pack_lang_maps_from_files(const std::map<std::string, std::string>& files,
+                                                                       const std::vector<std::string>& candidates) {
+  std::map<std::string, const std::string*> by_path;
+  std::vector<std::string> found;
+  for (const auto& [key, bytes] : files) {
+    std::string path = normalize_pack_relative_path(key);
+    if (!is_lang_entry_path(path)) continue;
+    by_path.emplace(path, &bytes);
+    found.push_back(std::move(path));
+  }
+  if (found.empty()) return std::nullopt;
+  return load_lang_maps_in_order(found, candidates, [&](const std::string& normalized) -> std::optional<std::string> {
+    auto it = by_path.find(normalized);
+    if (it == by_path.end() || !text::is_valid_utf8(*it->second)) return std::nullopt;
+    return *it->second;
+  });
 }
 
 bool looks_like_lang_key(std::string_view input) {

@@ -6,6 +6,7 @@
 // Nothing here reports errors: unreadable files are skipped and unknown keys come back as given.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps(const std::filesyste
                                                             std::optional<std::string_view> language);
 std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const std::filesystem::path& pack_folder,
                                                                 const std::vector<std::string>& candidates);
+// The same for a pack whose files are still in memory (relative path -> bytes, paths such as
+// "texts/en_US.lang"); only those files are read.
+std::optional<std::vector<LanguageMap>> load_pack_lang_maps_from_files(const std::map<std::string, std::string>& files,
+                                                                       const std::vector<std::string>& candidates);
 
 // Whether a manifest text is to be looked up as a key rather than shown as it is: trimmed, not
 // empty and without a space, and either holding a "." or starting with "%", or made only of ASCII
