@@ -12,6 +12,7 @@
 
 #include "folder_size_cache.hpp"
 #include "platform/processes.hpp"
+#include "ratio_reporter.hpp"
 
 namespace tessaline {
 namespace {
@@ -55,17 +56,6 @@ void DuApparentSize(benchmark::State& state) {
   }
 }
 BENCHMARK(DuApparentSize)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Prints the runs as usual and keeps their times for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 }  // namespace tessaline

@@ -20,6 +20,7 @@
 #include "platform/processes.hpp"
 #include "world.hpp"
 #include "world_listing.hpp"
+#include "ratio_reporter.hpp"
 
 namespace tessaline {
 namespace {
@@ -156,17 +157,6 @@ void FindAndPython(benchmark::State& state) {
                    "'import json,sys; [json.load(open(p)) for p in sys.argv[1:]]'");
 }
 BENCHMARK(FindAndPython)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Prints the runs as usual and keeps their times for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 }  // namespace tessaline

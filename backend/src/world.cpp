@@ -20,6 +20,7 @@
 #include "platform/os_error.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;
@@ -29,41 +30,13 @@ namespace {
 std::string os_error(int error) { return platform::os_error_text(error); }
 std::string os_error(const std::error_code& ec) { return platform::os_error_text(ec.value()); }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting what close reports.
-  Status close() {
-    int fd = std::exchange(fd_, -1);
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return fail(os_error(errno));
-    return ok();
-  }
-
- private:
-  int fd_;
-};
-
 Status write_bytes(const fs::path& file, std::string_view bytes, bool sync) {
-  Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd.get() < 0) return fail(os_error(errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(os_error(errno));
-    }
-    if (n == 0) return fail("failed to write whole buffer");
-    done += static_cast<std::size_t>(n);
-  }
+  if (int error = write_all(fd.get(), bytes)) return fail(os_error(error));
   if (sync && ::fsync(fd.get()) != 0) return fail(os_error(errno));
-  return fd.close();
+  if (int error = fd.close()) return fail(os_error(error));
+  return ok();
 }
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -109,7 +82,7 @@ const Json* member(const Json& object, std::string_view key) {
 // ------------------------------------------------------------------ file operations
 
 Result<std::string> WorldFiles::read(const fs::path& file) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return fail(os_error(errno));
   std::string out;
   char buffer[65536];

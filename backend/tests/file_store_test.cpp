@@ -6,42 +6,18 @@
 #include <sstream>
 #include <thread>
 
+#include "support/failing_store_fs.hpp"
+#include "support/files.hpp"
 #include "support/file_store.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-unsigned mode_of(const fs::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
-}
-
-// Fails the chosen operations, passes the rest to the real file system.
-class FailingFileSystem : public StoreFileSystem {
- public:
-  bool fail_read = false;
-  bool fail_rename = false;
-  ReadResult read(const fs::path& file) override {
-    if (fail_read) return {ReadState::failed, "", "cannot read " + file.string() + ": Input/output error (os error 5)"};
-    return StoreFileSystem::read(file);
-  }
-  Status rename(const fs::path& from, const fs::path& to) override {
-    if (fail_rename) return fail("cannot replace " + to.string() + ": No space left on device (os error 28)");
-    return StoreFileSystem::rename(from, to);
-  }
-};
+using testing::FailingFileSystem;
+using testing::read_file;
+using testing::write_file;
+using testing::mode_of;
 
 Result<std::vector<int>> decode_list(std::string_view text) { return json::read_text<std::vector<int>>(text); }
 

@@ -12,6 +12,7 @@
 
 #include "event_sink.hpp"
 #include "folder_size_cache.hpp"
+#include "support/files.hpp"
 #include "support/sleeper.hpp"
 #include "support/task_pool.hpp"
 #include "support/temp_dir.hpp"
@@ -20,6 +21,7 @@
 namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
+using testing::read_file;
 
 void write_bytes(const fs::path& file, std::size_t count) {
   fs::create_directories(file.parent_path());
@@ -100,13 +102,6 @@ TEST(FolderSizeWalk, PathSizesKeepTheirOrder) {
 }
 
 // ------------------------------------------------------------------ the cache
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct CacheFixture {
   TempDir tmp;

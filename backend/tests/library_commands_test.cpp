@@ -7,6 +7,7 @@
 #include "folder_size_cache.hpp"
 #include "library_watch.hpp"
 #include "minecraft_paths.hpp"
+#include "support/app_fixture.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -19,7 +20,7 @@ using testing::GameRootFixture;
 using testing::pack_manifest;
 using testing::write_file;
 
-std::string text(const Result<Json>& reply) { return reply ? json::to_compact(*reply) : "error: " + reply.error(); }
+std::string text(const Result<Json>& reply) { return testing::reply_text(reply); }
 
 std::string pack_list(std::initializer_list<const char*> ids) {
   Json list = Json::array();
@@ -48,9 +49,7 @@ std::set<std::string> names(const Json& items) {
 class LibraryCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppOptions options{AppEnvConfig{}};
-    options.data_dir = dir_.path() / "appdata" / "com.tessaline.app";
-    auto created = App::create(options);
+    auto created = testing::create_test_app(dir_.path());
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
 

@@ -10,6 +10,7 @@
 #include "library_watcher.hpp"
 #include "minecraft_paths.hpp"
 #include "platform/window_port.hpp"
+#include "support/app_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
@@ -375,9 +376,7 @@ constexpr auto kSettle = 800ms;
 class FolderWatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppOptions options{AppEnvConfig{}};
-    options.data_dir = dir_.path() / "appdata" / "com.tessaline.app";
-    auto created = App::create(options);
+    auto created = testing::create_test_app(dir_.path());
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
     for (const char* name : {"resource_packs", "behavior_packs", "minecraftWorlds", "minecraftpe"})

@@ -4,23 +4,14 @@
 #include <sstream>
 
 #include "migration.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::read_file;
+using testing::write_file;
 
 struct Output {
   std::string out;

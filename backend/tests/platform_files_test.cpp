@@ -13,28 +13,16 @@
 #include "platform/recycle_bin.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/url_scheme.hpp"
+#include "support/files.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline::platform {
 namespace {
 namespace fs = std::filesystem;
-
-void write_file(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-unsigned mode_of(const fs::path& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return st.st_mode & 0777;
-}
+using testing::read_file;
+using testing::write_file;
+using testing::mode_of;
 
 TEST(KnownFolders, AppDataComesFromTheOverrideElseFromTheXdgDataFolder) {
   TempDir temp;

@@ -3,6 +3,7 @@
 #include "app.hpp"
 #include "library_cache.hpp"
 #include "platform/recycle_bin.hpp"
+#include "support/app_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
@@ -15,7 +16,7 @@ using testing::read_file;
 using testing::write_file;
 using Names = std::vector<std::string>;
 
-std::string text(const Result<Json>& reply) { return reply ? json::to_compact(*reply) : "error: " + reply.error(); }
+std::string text(const Result<Json>& reply) { return testing::reply_text(reply); }
 
 std::string result(bool success, const std::string& message) {
   return json::to_compact(Json{{"success", success}, {"message", message}});
@@ -26,9 +27,7 @@ std::string result(bool success, const std::string& message) {
 class RemovalCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppOptions options{AppEnvConfig{}};
-    options.data_dir = dir_.path() / "appdata" / "com.tessaline.app";
-    auto created = App::create(options);
+    auto created = testing::create_test_app(dir_.path());
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
     app_->services().recycle_bin = std::make_shared<platform::FreedesktopTrash>(trash());

@@ -11,20 +11,15 @@
 #include "local_file.hpp"
 #include "platform/window_port.hpp"
 #include "settings.hpp"
+#include "support/files.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
+using testing::read_file;
 using namespace std::chrono_literals;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 // Counts writes and fails the renames when asked.
 class CountingFileSystem : public StoreFileSystem {

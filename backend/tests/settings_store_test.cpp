@@ -9,43 +9,21 @@
 #include <fmt/format.h>
 
 #include "settings.hpp"
+#include "support/failing_store_fs.hpp"
+#include "support/files.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::FailingFileSystem;
+using testing::read_file;
+using testing::write_file;
 
 std::string fixture(const std::string& name) {
   return read_file(fs::path(TESSALINE_FIXTURES_DIR) / "settings" / name);
 }
-
-// Fails the chosen operations, passes the rest to the real file system.
-class FailingFileSystem : public StoreFileSystem {
- public:
-  bool fail_read = false;
-  bool fail_rename = false;
-  ReadResult read(const fs::path& file) override {
-    if (fail_read) return {ReadState::failed, "", "cannot read " + file.string() + ": Input/output error (os error 5)"};
-    return StoreFileSystem::read(file);
-  }
-  Status rename(const fs::path& from, const fs::path& to) override {
-    if (fail_rename) return fail("cannot replace " + to.string() + ": No space left on device (os error 28)");
-    return StoreFileSystem::rename(from, to);
-  }
-};
 
 std::string with_path(std::string line, const fs::path& file) {
   line.replace(line.find("{}"), 2, file.string());

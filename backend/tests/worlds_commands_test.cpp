@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app.hpp"
+#include "support/app_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
@@ -18,20 +19,18 @@ using testing::read_file;
 using testing::write_file;
 using testing::write_world;
 
+std::string text(const Result<Json>& reply) { return testing::reply_text(reply); }
+
 std::string result(bool success, const std::string& message) {
   return json::to_compact(Json{{"success", success}, {"message", message}});
 }
 
-// A reply as text, so that failures show what came back.
-std::string text(const Result<Json>& reply) { return reply ? json::to_compact(*reply) : "error: " + reply.error(); }
 
 // An application whose game folder holds one world, and a world outside every game folder.
 class WorldCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppOptions options{AppEnvConfig{}};
-    options.data_dir = dir_.path() / "appdata" / "com.tessaline.app";
-    auto created = App::create(options);
+    auto created = testing::create_test_app(dir_.path());
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
     fs::create_directories(game());

@@ -15,21 +15,13 @@
 #include "platform/os_error.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline::platform {
 namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxMessage = 1 << 20;
-
-struct Fd {
-  int fd = -1;
-  explicit Fd(int value) : fd(value) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  int release() { return std::exchange(fd, -1); }
-};
 
 Result<sockaddr_un> address_of(const fs::path& path) {
   sockaddr_un address {};
@@ -45,7 +37,7 @@ void set_timeout(int fd, int seconds) {
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-bool write_all(int fd, std::string_view bytes) {
+bool send_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n < 0) {
@@ -72,17 +64,17 @@ std::string read_all(int fd, std::size_t limit) {
 
 // Hands the start to the running instance; false when nothing listens there.
 bool forward(const sockaddr_un& address, const SecondStart& mine) {
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.fd < 0) return false;
-  if (::connect(fd.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
-  set_timeout(fd.fd, 5);
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return false;
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+  set_timeout(fd.get(), 5);
   Json message = Json::object();
   message["args"] = mine.args;
   message["cwd"] = mine.working_dir;
-  write_all(fd.fd, json::to_compact(message));
-  ::shutdown(fd.fd, SHUT_WR);
+  send_all(fd.get(), json::to_compact(message));
+  ::shutdown(fd.get(), SHUT_WR);
   // Waits for the acknowledgement so the running instance has the arguments before this ends.
-  read_all(fd.fd, 16);
+  read_all(fd.get(), 16);
   return true;
 }
 
@@ -96,9 +88,9 @@ Result<SingleInstance::Outcome> SingleInstance::acquire(const fs::path& runtime_
   if (!address) return fail(address.error());
 
   // Two starts at the same moment decide one after the other.
-  Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (lock.fd < 0) return fail(os_error_text(errno));
-  while (::flock(lock.fd, LOCK_EX) != 0) {
+  UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (lock.get() < 0) return fail(os_error_text(errno));
+  while (::flock(lock.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return fail(os_error_text(errno));
   }
 
@@ -106,14 +98,14 @@ Result<SingleInstance::Outcome> SingleInstance::acquire(const fs::path& runtime_
 
   // Nothing listens: a socket left by an ended instance is stale.
   ::unlink(socket_path.c_str());
-  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (listener.fd < 0) return fail(os_error_text(errno));
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (listener.get() < 0) return fail(os_error_text(errno));
   mode_t old_mask = ::umask(0077);
-  int bound = ::bind(listener.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+  int bound = ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
   int saved = errno;
   ::umask(old_mask);
   if (bound != 0) return fail(os_error_text(saved));
-  if (::listen(listener.fd, 8) != 0) return fail(os_error_text(errno));
+  if (::listen(listener.get(), 8) != 0) return fail(os_error_text(errno));
   int wake = ::eventfd(0, EFD_CLOEXEC);
   if (wake < 0) return fail(os_error_text(errno));
   return Outcome(std::unique_ptr<SingleInstance>(new SingleInstance(socket_path, listener.release(), wake)));
@@ -165,7 +157,7 @@ void SingleInstance::receive(int fd) {
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) return;
   set_timeout(fd, 2);
   std::string text = read_all(fd, kMaxMessage);
-  write_all(fd, "ok\n");
+  send_all(fd, "ok\n");
   if (text.size() > kMaxMessage) return;
   auto parsed = json::parse_text(text);
   if (!parsed || !parsed->is_object()) return;

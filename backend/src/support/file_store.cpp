@@ -10,26 +10,12 @@
 
 #include "platform/os_error.hpp"
 #include "support/log.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 std::string errno_text(std::string_view what, const fs::path& path, int error) {
   return fmt::format("{} {}: {}", what, path.string(), platform::os_error_text(error));
@@ -58,7 +44,7 @@ std::shared_ptr<std::mutex> save_mutex_for(const fs::path& file) {
 
 StoreFileSystem::ReadResult StoreFileSystem::read(const fs::path& file) {
   ReadResult result;
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
@@ -108,20 +94,12 @@ Status StoreFileSystem::create_folders(const fs::path& folder) {
 }
 
 Status StoreFileSystem::write_synced(const fs::path& file, std::string_view bytes) {
-  Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (fd.get() < 0) return fail(errno_text("cannot create", file, errno));
   if (::fchmod(fd.get(), 0600) != 0) return fail(errno_text("cannot restrict", file, errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno_text("cannot write", file, errno));
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  if (int error = write_all(fd.get(), bytes)) return fail(errno_text("cannot write", file, error));
   if (::fsync(fd.get()) != 0) return fail(errno_text("cannot flush", file, errno));
-  if (::close(fd.release()) != 0) return fail(errno_text("cannot close", file, errno));
+  if (int error = fd.close()) return fail(errno_text("cannot close", file, error));
   return ok();
 }
 
@@ -131,7 +109,7 @@ Status StoreFileSystem::rename(const fs::path& from, const fs::path& to) {
 }
 
 void StoreFileSystem::sync_folder(const fs::path& folder) {
-  Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 

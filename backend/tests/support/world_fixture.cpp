@@ -23,21 +23,6 @@ std::string level_dat_bytes(const Json& root, std::int32_t storage_version) {
   return encode_level_dat(storage_version, *body);
 }
 
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void write_file(const fs::path& file, std::string_view bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
 fs::path write_world(const fs::path& folder, const Json& root, std::optional<std::string> level_name,
                      std::int32_t storage_version) {
   fs::create_directories(folder);

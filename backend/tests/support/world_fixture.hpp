@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/files.hpp"
 #include "support/json.hpp"
 
 namespace tessaline::testing {
@@ -18,9 +19,6 @@ Json fixture_level_root();
 
 // The bytes of a level.dat holding the document behind the 8-byte header.
 std::string level_dat_bytes(const Json& root, std::int32_t storage_version = 10);
-
-std::string read_file(const std::filesystem::path& file);
-void write_file(const std::filesystem::path& file, std::string_view bytes);
 
 // Creates the folder (and its parents) with a level.dat of the document and, when given, a
 // levelname.txt; returns the folder.
