@@ -30,9 +30,11 @@ export interface WorldSpec {
   folder?: string;
   gameType?: 0 | 1 | 2;
   daysAgo?: number;
-  // UUIDs of the packs the world applies (its world_*_packs.json lists).
-  resourcePacks?: string[];
-  behaviorPacks?: string[];
+  // Further level.dat entries, after the ones every world has.
+  tags?: Array<[string, Tag]>;
+  // The world's pack lists: pack UUIDs at version 1.0.0, or whole entries as the game writes them.
+  resourcePacks?: Array<string | object>;
+  behaviorPacks?: Array<string | object>;
 }
 
 export interface PreparedPack extends Required<Pick<PackSpec, 'name' | 'type'>> {
@@ -122,7 +124,7 @@ export function blockIcon([r, g, b]: [number, number, number]): Buffer {
 
 // ---- level.dat: an 8-byte header, then little-endian NBT ----
 
-type Tag = ['int', number] | ['long', bigint] | ['string', string] | ['byte', number];
+export type Tag = ['int', number] | ['long', bigint] | ['string', string] | ['byte', number];
 
 function nbtString(text: string): Buffer {
   const bytes = Buffer.from(text, 'utf8');
@@ -150,7 +152,7 @@ function nbtEntry(name: string, [type, value]: Tag): Buffer {
   }
 }
 
-export function levelDat(levelName: string, gameType: number, lastPlayed: Date): Buffer {
+export function levelDat(levelName: string, gameType: number, lastPlayed: Date, tags: Array<[string, Tag]> = []): Buffer {
   const entries: Array<[string, Tag]> = [
     ['StorageVersion', ['int', 10]],
     ['LevelName', ['string', levelName]],
@@ -163,6 +165,7 @@ export function levelDat(levelName: string, gameType: number, lastPlayed: Date):
     ['SpawnY', ['int', 64]],
     ['SpawnZ', ['int', 0]],
     ['commandsEnabled', ['byte', 0]],
+    ...tags,
   ];
   const body = Buffer.concat([Buffer.from([10]), nbtString(''), ...entries.map(([name, tag]) => nbtEntry(name, tag)), Buffer.from([0])]);
   const header = Buffer.alloc(8);
@@ -197,9 +200,10 @@ export function writeWorld(root: string, spec: WorldSpec): PreparedWorld {
   const dir = path.join(root, 'minecraftWorlds', spec.folder ?? folderName(spec.name));
   mkdirSync(path.join(dir, 'db'), { recursive: true });
   const lastPlayed = new Date(Date.now() - (spec.daysAgo ?? 0) * 86_400_000);
-  writeFileSync(path.join(dir, 'level.dat'), levelDat(spec.name, spec.gameType ?? 0, lastPlayed));
+  writeFileSync(path.join(dir, 'level.dat'), levelDat(spec.name, spec.gameType ?? 0, lastPlayed, spec.tags));
   writeFileSync(path.join(dir, 'levelname.txt'), spec.name);
-  const packList = (ids: string[]) => JSON.stringify(ids.map((id) => ({ pack_id: id, version: [1, 0, 0] })), null, 2);
+  const packList = (entries: Array<string | object>) =>
+    JSON.stringify(entries.map((entry) => (typeof entry === 'string' ? { pack_id: entry, version: [1, 0, 0] } : entry)), null, 2);
   if (spec.resourcePacks) writeFileSync(path.join(dir, 'world_resource_packs.json'), packList(spec.resourcePacks));
   if (spec.behaviorPacks) writeFileSync(path.join(dir, 'world_behavior_packs.json'), packList(spec.behaviorPacks));
   for (const file of ['level.dat', 'levelname.txt', 'db']) setAge(path.join(dir, file), spec.daysAgo);

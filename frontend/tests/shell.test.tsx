@@ -46,7 +46,7 @@ describe('routes', () => {
     '/': /^Good (morning|afternoon|evening)$/,
     '/marketplace': 'Marketplace is not built yet',
     '/addons': 'Addons',
-    '/worlds': 'Worlds is not built yet',
+    '/worlds': 'Worlds',
     '/addon-profiles': 'Profiles is not built yet',
     '/profile': 'Account is not built yet',
     '/install': 'Install is not built yet',
@@ -73,7 +73,7 @@ describe('routes', () => {
   it('marks the current page in the sidebar', async () => {
     renderShell('/');
     fireEvent.click(sidebar().getByRole('link', { name: 'Worlds' }));
-    expect(await screen.findByRole('heading', { name: 'Worlds is not built yet' })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { name: 'Worlds' })).toBeInTheDocument();
     expect(sidebar().getByRole('link', { name: 'Worlds' })).toHaveClass('sidebar__link--active');
     expect(sidebar().getByRole('link', { name: 'Worlds' })).toHaveAttribute('aria-current', 'page');
     expect(sidebar().getByRole('link', { name: 'Dashboard' })).not.toHaveClass('sidebar__link--active');

@@ -29,9 +29,9 @@ const SAME_EVERYWHERE = new Set([
   'sort.aToZ',
   'sort.zToA',
 ]);
-const NORMAL = ['settings.skinEditor.gridStyleOptions.normal', 'settings.skinEditor.autosaveDelayOptions.normal', 'settings.skinEditor.recentSkinsCount', 'type.skin'];
+const NORMAL = ['settings.skinEditor.gridStyleOptions.normal', 'settings.skinEditor.autosaveDelayOptions.normal', 'settings.skinEditor.recentSkinsCount', 'type.skin', 'difficulty.normal'];
 const PORTUGUESE = [...NORMAL, 'badge.dev'];
-const SPANISH = [...NORMAL, 'settings.about.feedback.error'];
+const SPANISH = [...NORMAL, 'settings.about.feedback.error', 'common.no'];
 // Words a language borrows from English unchanged.
 const LOANWORDS: Record<string, string[]> = {
   de: [
@@ -49,6 +49,9 @@ const LOANWORDS: Record<string, string[]> = {
     'badge.resourcePackShort',
     'meta.version',
     'sort.name',
+    'world.cheats',
+    'gameMode.hardcore',
+    'difficulty.normal',
   ],
   fr: [
     'navigation.skins',
@@ -67,8 +70,9 @@ const LOANWORDS: Record<string, string[]> = {
     'meta.pack',
     'meta.modules',
     'sort.date',
+    'world.options',
   ],
-  it: ['page.account', 'settings.tabs.cloud', 'settings.cloud.accountTitle', 'settings.skinEditor.defaultViewOptions.2d', 'type.skin'],
+  it: ['page.account', 'settings.tabs.cloud', 'settings.cloud.accountTitle', 'settings.skinEditor.defaultViewOptions.2d', 'type.skin', 'common.no'],
   id: ['settings.skinEditor.defaultViewOptions.3d', 'type.skin'],
   ja: ['badge.rpBp', 'badge.resourcePackShort', 'badge.behaviorPackShort'],
   ko: ['badge.rpBp', 'badge.resourcePackShort', 'badge.behaviorPackShort'],

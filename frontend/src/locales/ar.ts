@@ -365,7 +365,17 @@ export const common = {
   "next": "التالي",
   "showingRange": "{{first}}–{{last}} من {{total}}",
   "failedDismissCloudMetadata": "تعذّر تجاهل البيانات الوصفية السحابية: {{error}}",
-  "exportedFailed": "تم التصدير: {{exported}}، فشل: {{failed}}"
+  "exportedFailed": "تم التصدير: {{exported}}، فشل: {{failed}}",
+  "save": "حفظ",
+  "rename": "إعادة تسمية",
+  "manage": "إدارة",
+  "collapse": "طيّ",
+  "expand": "توسيع",
+  "on": "مُفعّل",
+  "off": "متوقف",
+  "yes": "نعم",
+  "no": "لا",
+  "unknown": "غير معروف"
 } satisfies TranslationTree;
 
 export const button = {
@@ -382,7 +392,14 @@ export const button = {
   "exportMcpack": "تصدير كملف .mcpack",
   "removeAddon": "إزالة الإضافة",
   "removeDismissAddon": "إزالة / تجاهل الإضافة",
-  "dismissFromCloud": "تجاهل من السحابة"
+  "dismissFromCloud": "تجاهل من السحابة",
+  "createWorld": "إنشاء عالم",
+  "creating": "جارٍ الإنشاء...",
+  "exportMcworld": "تصدير كملف ‎.mcworld",
+  "openFolder": "فتح المجلد",
+  "removeWorld": "إزالة العالم",
+  "savePacks": "حفظ الحزم",
+  "saveSettings": "حفظ الإعدادات"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -471,7 +488,36 @@ export const toast = {
   "failedRemoveAddons_many": "تعذّرت إزالة {{count}} إضافة",
   "failedRemoveAddons_other": "تعذّرت إزالة {{count}} إضافة",
   "copiedToClipboard": "تم النسخ إلى الحافظة",
-  "failedCopyToClipboard": "تعذّر النسخ إلى الحافظة"
+  "failedCopyToClipboard": "تعذّر النسخ إلى الحافظة",
+  "worldSettingsSaved": "تم حفظ إعدادات العالم",
+  "failedSaveWorldSettings": "تعذّر حفظ الإعدادات: {{error}}",
+  "worldCreated": "تم إنشاء العالم",
+  "failedCreateWorld": "تعذّر إنشاء العالم: {{error}}",
+  "renamedWorld": "تمت إعادة تسمية العالم إلى \"{{name}}\"",
+  "failedRenameWorld": "تعذّرت إعادة تسمية العالم: {{error}}",
+  "updatedWorldPacks": "تم تحديث حزم \"{{name}}\"",
+  "failedUpdateWorldPacks": "تعذّر تحديث الحزم: {{error}}",
+  "exportedWorld": "تم تصدير \"{{name}}\"",
+  "exportedWorlds_zero": "لم يُصدَّر أي عالم",
+  "exportedWorlds_one": "تم تصدير عالم واحد",
+  "exportedWorlds_two": "تم تصدير عالمين",
+  "exportedWorlds_few": "تم تصدير {{count}} عوالم",
+  "exportedWorlds_many": "تم تصدير {{count}} عالمًا",
+  "exportedWorlds_other": "تم تصدير {{count}} عالم",
+  "removedWorld": "تمت إزالة العالم \"{{name}}\"",
+  "failedRemoveWorld": "تعذّرت إزالة العالم: {{error}}",
+  "removedWorlds_zero": "لم يُزَل أي عالم",
+  "removedWorlds_one": "تمت إزالة عالم واحد",
+  "removedWorlds_two": "تمت إزالة عالمين",
+  "removedWorlds_few": "تمت إزالة {{count}} عوالم",
+  "removedWorlds_many": "تمت إزالة {{count}} عالمًا",
+  "removedWorlds_other": "تمت إزالة {{count}} عالم",
+  "failedRemoveWorlds_zero": "تعذّرت إزالة {{count}} عالم",
+  "failedRemoveWorlds_one": "تعذّرت إزالة عالم واحد",
+  "failedRemoveWorlds_two": "تعذّرت إزالة عالمين",
+  "failedRemoveWorlds_few": "تعذّرت إزالة {{count}} عوالم",
+  "failedRemoveWorlds_many": "تعذّرت إزالة {{count}} عالمًا",
+  "failedRemoveWorlds_other": "تعذّرت إزالة {{count}} عالم"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -505,7 +551,10 @@ export const stat = {
   "resourcePacks": "حزم الموارد",
   "behaviorPacks": "حزم السلوك",
   "worlds": "العوالم",
-  "totalSize": "الحجم الإجمالي"
+  "totalSize": "الحجم الإجمالي",
+  "days": "اليوم {{count}}",
+  "inGameDay": "اليوم داخل اللعبة",
+  "lastPlayedAgo": "آخر لعب {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -532,7 +581,14 @@ export const empty = {
   "noMatchingAddons": "لا توجد إضافات مطابقة",
   "tryDifferentSearch": "جرّب كلمة بحث مختلفة.",
   "noAddonsFound": "لم يُعثر على إضافات",
-  "noAddonsFoundDesc": "ثبّت بعض الإضافات من صفحة التثبيت، أو تحقّق من مسار Minecraft في الإعدادات."
+  "noAddonsFoundDesc": "ثبّت بعض الإضافات من صفحة التثبيت، أو تحقّق من مسار Minecraft في الإعدادات.",
+  "noWorldsFound": "لم يُعثر على عوالم",
+  "noWorldsFoundDesc": "أنشئ عالمًا في Minecraft، أو تحقق من مسار Minecraft في الإعدادات.",
+  "noMatchingWorlds": "لا توجد عوالم مطابقة",
+  "noPacksFound": "لم يُعثر على حزم",
+  "noPacksFoundDesc": "ثبّت الحزم من صفحة التثبيت أولًا.",
+  "noPacksMatch": "لا توجد حزم مطابقة",
+  "tryAdjustingFilters": "جرّب تعديل عوامل التصفية."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -547,7 +603,9 @@ export const tooltip = {
   "exportSelected": "تصدير المحدد",
   "deleteSelected": "حذف المحدد",
   "memoryTier": "مستوى الذاكرة",
-  "clickToCopy": "انقر للنسخ"
+  "clickToCopy": "انقر للنسخ",
+  "selectMultipleWorlds": "تحديد عدة عوالم",
+  "exitSelectionModeWorlds": "الخروج من وضع التحديد"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -563,14 +621,18 @@ export const page = {
   "account": "الحساب",
   "loadFailed": "تعذّر تحميل هذه الصفحة",
   "addonsTitle": "الإضافات",
-  "addonsSubtitle": "تصفّح إضافاتك المثبتة وأدِرها"
+  "addonsSubtitle": "تصفّح إضافاتك المثبتة وأدِرها",
+  "worldsTitle": "العوالم",
+  "worldsSubtitle": "تصفّح عوالم Minecraft Bedrock وأدِرها"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "بحث",
   "addonsTab": "البحث في الإضافات",
   "resourcePacks": "البحث في حزم الموارد",
-  "behaviorPacks": "البحث في حزم السلوك"
+  "behaviorPacks": "البحث في حزم السلوك",
+  "worlds": "ابحث في العوالم...",
+  "packs": "ابحث في الحزم..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -606,7 +668,16 @@ export const meta = {
   "license": "الترخيص",
   "homepage": "الموقع",
   "generatedWith": "أُنشئ باستخدام",
-  "packScope": "نطاق الحزمة"
+  "packScope": "نطاق الحزمة",
+  "seed": "البذرة",
+  "worldType": "نوع العالم",
+  "folderName": "اسم المجلد",
+  "gameVersion": "إصدار اللعبة",
+  "baseGameVersion": "إصدار اللعبة الأساسي",
+  "experiments": "التجارب",
+  "loadedInCreative": "فُتح في الوضع الإبداعي",
+  "inGameTime": "الوقت داخل اللعبة",
+  "lastPlayed": "آخر لعب"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -628,7 +699,54 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "التفاصيل التقنية"
+  "technicalDetails": "التفاصيل التقنية",
+  "gameMode": "وضع اللعب",
+  "difficulty": "الصعوبة",
+  "requireResourcePacks": "اشتراط حزم الموارد",
+  "spawnX": "نقطة الظهور X",
+  "spawnY": "نقطة الظهور Y",
+  "spawnZ": "نقطة الظهور Z",
+  "cheatsEnabled": "الغش مُفعّل",
+  "worldSettings": "إعدادات العالم",
+  "gameRules": "قواعد اللعبة",
+  "cheats": "الغش",
+  "achievements": "الإنجازات",
+  "generatorOld": "قديم",
+  "generatorInfinite": "لا نهائي",
+  "generatorFlat": "مسطّح",
+  "generatorUnknown": "غير معروف",
+  "experimentsCount": "مُفعّلة: {{count}}",
+  "experimentsNone": "لا شيء",
+  "activePacks": "الحزم النشطة ({{count}})",
+  "managePacks": "إضافة حزم إلى هذا العالم أو إزالتها منه",
+  "noActivePacks": "لا توجد حزم نشطة",
+  "rpCount_zero": "🎨 {{count}} موارد",
+  "rpCount_one": "🎨 {{count}} موارد",
+  "rpCount_two": "🎨 {{count}} موارد",
+  "rpCount_few": "🎨 {{count}} موارد",
+  "rpCount_many": "🎨 {{count}} موارد",
+  "rpCount_other": "🎨 {{count}} موارد",
+  "bpCount_zero": "⚙️ {{count}} سلوك",
+  "bpCount_one": "⚙️ {{count}} سلوك",
+  "bpCount_two": "⚙️ {{count}} سلوك",
+  "bpCount_few": "⚙️ {{count}} سلوك",
+  "bpCount_many": "⚙️ {{count}} سلوك",
+  "bpCount_other": "⚙️ {{count}} سلوك",
+  "achievementsDisabled": "الإنجازات معطّلة",
+  "achievementsEnabled": "الإنجازات مُفعّلة",
+  "basic": "أساسي",
+  "worldName": "اسم العالم",
+  "myWorldOptional": "عالمي (اختياري)",
+  "myWorldDefault": "عالمي",
+  "seed": "البذرة",
+  "random": "عشوائي",
+  "worldType": "نوع العالم",
+  "gameplay": "اللعب",
+  "options": "الخيارات",
+  "enableCheats": "تفعيل الغش",
+  "showCoordinates": "إظهار الإحداثيات",
+  "startWithMap": "البدء بخريطة",
+  "bonusChest": "صندوق المكافأة"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -664,12 +782,30 @@ export const modal = {
   "bulkRemoveBody_two": "هل تريد بالتأكيد إزالة إضافتين؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات.",
   "bulkRemoveBody_few": "هل تريد بالتأكيد إزالة {{count}} إضافات؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات.",
   "bulkRemoveBody_many": "هل تريد بالتأكيد إزالة {{count}} إضافة؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات.",
-  "bulkRemoveBody_other": "هل تريد بالتأكيد إزالة {{count}} إضافة؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات."
+  "bulkRemoveBody_other": "هل تريد بالتأكيد إزالة {{count}} إضافة؟ ستُنقل كل ملفات الإضافات المحددة إلى سلة المحذوفات.",
+  "createNewWorld": "إنشاء عالم جديد",
+  "manageWorldPacksTitle": "إدارة حزم العالم",
+  "removeWorld": "إزالة العالم",
+  "removeWorldBody": "هل تريد بالتأكيد إزالة <strong>{{name}}</strong>؟ ستُنقل ملفات العالم إلى سلة المحذوفات.",
+  "removeWorlds_zero": "إزالة {{count}} عالم",
+  "removeWorlds_one": "إزالة عالم واحد",
+  "removeWorlds_two": "إزالة عالمين",
+  "removeWorlds_few": "إزالة {{count}} عوالم",
+  "removeWorlds_many": "إزالة {{count}} عالمًا",
+  "removeWorlds_other": "إزالة {{count}} عالم",
+  "removeWorldsBody_zero": "هل تريد بالتأكيد إزالة <strong>{{count}} عالم</strong>؟ ستُنقل كل ملفات العوالم المحددة إلى سلة المحذوفات.",
+  "removeWorldsBody_one": "هل تريد بالتأكيد إزالة <strong>عالم واحد</strong>؟ ستُنقل كل ملفات العالم المحدد إلى سلة المحذوفات.",
+  "removeWorldsBody_two": "هل تريد بالتأكيد إزالة <strong>عالمين</strong>؟ ستُنقل كل ملفات العالمين المحددين إلى سلة المحذوفات.",
+  "removeWorldsBody_few": "هل تريد بالتأكيد إزالة <strong>{{count}} عوالم</strong>؟ ستُنقل كل ملفات العوالم المحددة إلى سلة المحذوفات.",
+  "removeWorldsBody_many": "هل تريد بالتأكيد إزالة <strong>{{count}} عالمًا</strong>؟ ستُنقل كل ملفات العوالم المحددة إلى سلة المحذوفات.",
+  "removeWorldsBody_other": "هل تريد بالتأكيد إزالة <strong>{{count}} عالم</strong>؟ ستُنقل كل ملفات العوالم المحددة إلى سلة المحذوفات."
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "المحدد: {{count}}",
-  "noneSelected": "لا شيء محدد"
+  "noneSelected": "لا شيء محدد",
+  "exportSelected": "تصدير العوالم المحددة إلى مجلد",
+  "deleteSelected": "حذف العوالم المحددة"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -687,6 +823,79 @@ export const sort = {
   "oldest": "الأقدم",
   "largest": "الأكبر",
   "smallest": "الأصغر"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "البقاء",
+  "creative": "الإبداعي",
+  "adventure": "المغامرة",
+  "spectator": "المتفرج",
+  "hardcore": "المتشدد"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "سلمي",
+  "easy": "سهل",
+  "normal": "عادي",
+  "hard": "صعب"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "إعدادات العالم العامة",
+  "groupSpawn": "نقطة ظهور العالم",
+  "groupPlayer": "اللاعب واللعب",
+  "groupCombat": "القتال والضرر",
+  "groupEnvironment": "آليات العالم والبيئة",
+  "groupCheatsMaster": "التحكم الرئيسي",
+  "groupCycles": "البيئة والدورات",
+  "groupCommands": "اللعب والأوامر",
+  "groupAdvanced": "معلمات متقدمة",
+  "showCoordinates": "إظهار الإحداثيات",
+  "immediateRespawn": "الظهور الفوري",
+  "pvp": "النيران الصديقة",
+  "fallDamage": "ضرر السقوط",
+  "fireDamage": "ضرر النار",
+  "drowningDamage": "ضرر الغرق",
+  "fireSpreads": "انتشار النار",
+  "tntExplodes": "انفجار الديناميت",
+  "mobLoot": "غنائم المخلوقات",
+  "naturalRegeneration": "التجدد الطبيعي",
+  "tileDrops": "إسقاط الكتل",
+  "respawnBlocksExplode": "انفجار كتل الظهور",
+  "daylightCycle": "دورة النهار والليل",
+  "weatherCycle": "دورة الطقس",
+  "mobSpawning": "ظهور المخلوقات",
+  "mobGriefing": "تخريب المخلوقات",
+  "entityDrops": "إسقاطات الكيانات",
+  "keepInventory": "الاحتفاظ بالمخزون",
+  "commandBlocks": "كتل الأوامر",
+  "educationFeatures": "ميزات Minecraft Education",
+  "randomTickSpeed": "سرعة النبضات العشوائية",
+  "max4096": "الحد الأقصى 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "سيتم تعطيل الإنجازات",
+  "achievementsDisabledCreative": "التبديل إلى الوضع الإبداعي يعطّل الإنجازات في هذا العالم نهائيًا.",
+  "achievementsDisabledCheats": "تفعيل الغش يعطّل الإنجازات في هذا العالم نهائيًا."
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "لا يمكن أن يتجاوز اسم العالم 50 حرفًا.",
+  "worldNameChars": "يحتوي اسم العالم على أحرف غير صالحة."
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "موارد",
+  "behavior": "سلوك",
+  "other": "أخرى",
+  "dev": "تطوير",
+  "addonRpBp": "إضافة · موارد + سلوك",
+  "addonDev": "إضافة · موارد + سلوك · تطوير"
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "{{checked}} محدد · {{shown}} معروض"
 } satisfies TranslationTree;
 
 export const units = {
@@ -742,6 +951,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

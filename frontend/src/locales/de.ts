@@ -357,7 +357,17 @@ export const common = {
   "next": "Weiter",
   "showingRange": "{{first}}–{{last}} von {{total}}",
   "failedDismissCloudMetadata": "Cloud-Metadaten konnten nicht verworfen werden: {{error}}",
-  "exportedFailed": "Exportiert: {{exported}}, fehlgeschlagen: {{failed}}"
+  "exportedFailed": "Exportiert: {{exported}}, fehlgeschlagen: {{failed}}",
+  "save": "Speichern",
+  "rename": "Umbenennen",
+  "manage": "Verwalten",
+  "collapse": "Einklappen",
+  "expand": "Ausklappen",
+  "on": "An",
+  "off": "Aus",
+  "yes": "Ja",
+  "no": "Nein",
+  "unknown": "Unbekannt"
 } satisfies TranslationTree;
 
 export const button = {
@@ -374,7 +384,14 @@ export const button = {
   "exportMcpack": "Als .mcpack exportieren",
   "removeAddon": "Add-on entfernen",
   "removeDismissAddon": "Add-on entfernen / verwerfen",
-  "dismissFromCloud": "Aus der Cloud verwerfen"
+  "dismissFromCloud": "Aus der Cloud verwerfen",
+  "createWorld": "Welt erstellen",
+  "creating": "Wird erstellt...",
+  "exportMcworld": "Als .mcworld exportieren",
+  "openFolder": "Ordner öffnen",
+  "removeWorld": "Welt entfernen",
+  "savePacks": "Pakete speichern",
+  "saveSettings": "Einstellungen speichern"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -435,7 +452,24 @@ export const toast = {
   "failedRemoveAddons_one": "{{count}} Add-on konnte nicht entfernt werden",
   "failedRemoveAddons_other": "{{count}} Add-ons konnten nicht entfernt werden",
   "copiedToClipboard": "In die Zwischenablage kopiert",
-  "failedCopyToClipboard": "Kopieren in die Zwischenablage fehlgeschlagen"
+  "failedCopyToClipboard": "Kopieren in die Zwischenablage fehlgeschlagen",
+  "worldSettingsSaved": "Welteinstellungen gespeichert",
+  "failedSaveWorldSettings": "Einstellungen konnten nicht gespeichert werden: {{error}}",
+  "worldCreated": "Welt erstellt",
+  "failedCreateWorld": "Welt konnte nicht erstellt werden: {{error}}",
+  "renamedWorld": "Welt umbenannt in „{{name}}“",
+  "failedRenameWorld": "Welt konnte nicht umbenannt werden: {{error}}",
+  "updatedWorldPacks": "Pakete für „{{name}}“ aktualisiert",
+  "failedUpdateWorldPacks": "Pakete konnten nicht aktualisiert werden: {{error}}",
+  "exportedWorld": "„{{name}}“ exportiert",
+  "exportedWorlds_one": "{{count}} Welt exportiert",
+  "exportedWorlds_other": "{{count}} Welten exportiert",
+  "removedWorld": "Welt „{{name}}“ entfernt",
+  "failedRemoveWorld": "Welt konnte nicht entfernt werden: {{error}}",
+  "removedWorlds_one": "{{count}} Welt entfernt",
+  "removedWorlds_other": "{{count}} Welten entfernt",
+  "failedRemoveWorlds_one": "{{count}} Welt konnte nicht entfernt werden",
+  "failedRemoveWorlds_other": "{{count}} Welten konnten nicht entfernt werden"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -469,7 +503,10 @@ export const stat = {
   "resourcePacks": "Ressourcenpakete",
   "behaviorPacks": "Verhaltenspakete",
   "worlds": "Welten",
-  "totalSize": "Gesamtgröße"
+  "totalSize": "Gesamtgröße",
+  "days": "Tag {{count}}",
+  "inGameDay": "Spieltag",
+  "lastPlayedAgo": "Zuletzt gespielt {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -496,7 +533,14 @@ export const empty = {
   "noMatchingAddons": "Keine passenden Add-ons",
   "tryDifferentSearch": "Versuche einen anderen Suchbegriff.",
   "noAddonsFound": "Keine Add-ons gefunden",
-  "noAddonsFoundDesc": "Installiere Add-ons auf der Seite „Installieren“ oder prüfe den Minecraft-Pfad in den Einstellungen."
+  "noAddonsFoundDesc": "Installiere Add-ons auf der Seite „Installieren“ oder prüfe den Minecraft-Pfad in den Einstellungen.",
+  "noWorldsFound": "Keine Welten gefunden",
+  "noWorldsFoundDesc": "Erstelle eine Welt in Minecraft oder prüfe deinen Minecraft-Pfad in den Einstellungen.",
+  "noMatchingWorlds": "Keine passenden Welten",
+  "noPacksFound": "Keine Pakete gefunden",
+  "noPacksFoundDesc": "Installiere zuerst Pakete über die Seite „Installieren“.",
+  "noPacksMatch": "Keine passenden Pakete",
+  "tryAdjustingFilters": "Passe deine Filter an."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -511,7 +555,9 @@ export const tooltip = {
   "exportSelected": "Auswahl exportieren",
   "deleteSelected": "Auswahl löschen",
   "memoryTier": "Speicherstufe",
-  "clickToCopy": "Zum Kopieren klicken"
+  "clickToCopy": "Zum Kopieren klicken",
+  "selectMultipleWorlds": "Mehrere Welten auswählen",
+  "exitSelectionModeWorlds": "Auswahlmodus beenden"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -527,14 +573,18 @@ export const page = {
   "account": "Konto",
   "loadFailed": "Diese Seite konnte nicht geladen werden",
   "addonsTitle": "Add-ons",
-  "addonsSubtitle": "Durchsuche und verwalte deine installierten Add-ons"
+  "addonsSubtitle": "Durchsuche und verwalte deine installierten Add-ons",
+  "worldsTitle": "Welten",
+  "worldsSubtitle": "Durchsuche und verwalte deine Minecraft-Bedrock-Welten"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "Suchen",
   "addonsTab": "Add-ons durchsuchen",
   "resourcePacks": "Ressourcenpakete durchsuchen",
-  "behaviorPacks": "Verhaltenspakete durchsuchen"
+  "behaviorPacks": "Verhaltenspakete durchsuchen",
+  "worlds": "Welten durchsuchen...",
+  "packs": "Pakete durchsuchen..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -570,7 +620,16 @@ export const meta = {
   "license": "Lizenz",
   "homepage": "Webseite",
   "generatedWith": "Erstellt mit",
-  "packScope": "Paketbereich"
+  "packScope": "Paketbereich",
+  "seed": "Startwert",
+  "worldType": "Welttyp",
+  "folderName": "Ordnername",
+  "gameVersion": "Spielversion",
+  "baseGameVersion": "Basis-Spielversion",
+  "experiments": "Experimente",
+  "loadedInCreative": "Im Kreativmodus geöffnet",
+  "inGameTime": "Spielzeit",
+  "lastPlayed": "Zuletzt gespielt"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -588,7 +647,46 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "Technische Details"
+  "technicalDetails": "Technische Details",
+  "gameMode": "Spielmodus",
+  "difficulty": "Schwierigkeit",
+  "requireResourcePacks": "Ressourcenpakete erforderlich",
+  "spawnX": "Spawnpunkt X",
+  "spawnY": "Spawnpunkt Y",
+  "spawnZ": "Spawnpunkt Z",
+  "cheatsEnabled": "Cheats aktiviert",
+  "worldSettings": "Welteinstellungen",
+  "gameRules": "Spielregeln",
+  "cheats": "Cheats",
+  "achievements": "Erfolge",
+  "generatorOld": "Alt",
+  "generatorInfinite": "Unendlich",
+  "generatorFlat": "Flach",
+  "generatorUnknown": "Unbekannt",
+  "experimentsCount": "{{count}} aktiviert",
+  "experimentsNone": "Keine",
+  "activePacks": "Aktive Pakete ({{count}})",
+  "managePacks": "Pakete für diese Welt hinzufügen oder entfernen",
+  "noActivePacks": "Keine aktiven Pakete",
+  "rpCount_one": "🎨 {{count}} RP",
+  "rpCount_other": "🎨 {{count}} RPs",
+  "bpCount_one": "⚙️ {{count}} VP",
+  "bpCount_other": "⚙️ {{count}} VPs",
+  "achievementsDisabled": "Erfolge deaktiviert",
+  "achievementsEnabled": "Erfolge aktiviert",
+  "basic": "Grundlagen",
+  "worldName": "Weltname",
+  "myWorldOptional": "Meine Welt (optional)",
+  "myWorldDefault": "Meine Welt",
+  "seed": "Startwert",
+  "random": "Zufällig",
+  "worldType": "Welttyp",
+  "gameplay": "Spielablauf",
+  "options": "Optionen",
+  "enableCheats": "Cheats aktivieren",
+  "showCoordinates": "Koordinaten anzeigen",
+  "startWithMap": "Mit Karte starten",
+  "bonusChest": "Bonustruhe"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -616,12 +714,22 @@ export const modal = {
   "removeAddonsTitle_one": "{{count}} Add-on entfernen",
   "removeAddonsTitle_other": "{{count}} Add-ons entfernen",
   "bulkRemoveBody_one": "Möchtest du {{count}} Add-on wirklich entfernen? Alle ausgewählten Add-on-Dateien werden in den Papierkorb verschoben.",
-  "bulkRemoveBody_other": "Möchtest du {{count}} Add-ons wirklich entfernen? Alle ausgewählten Add-on-Dateien werden in den Papierkorb verschoben."
+  "bulkRemoveBody_other": "Möchtest du {{count}} Add-ons wirklich entfernen? Alle ausgewählten Add-on-Dateien werden in den Papierkorb verschoben.",
+  "createNewWorld": "Neue Welt erstellen",
+  "manageWorldPacksTitle": "Weltpakete verwalten",
+  "removeWorld": "Welt entfernen",
+  "removeWorldBody": "Möchtest du <strong>{{name}}</strong> wirklich entfernen? Die Weltdateien werden in den Papierkorb verschoben.",
+  "removeWorlds_one": "{{count}} Welt entfernen",
+  "removeWorlds_other": "{{count}} Welten entfernen",
+  "removeWorldsBody_one": "Möchtest du <strong>{{count}} Welt</strong> wirklich entfernen? Alle Dateien der ausgewählten Welt werden in den Papierkorb verschoben.",
+  "removeWorldsBody_other": "Möchtest du <strong>{{count}} Welten</strong> wirklich entfernen? Alle Dateien der ausgewählten Welten werden in den Papierkorb verschoben."
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "{{count}} ausgewählt",
-  "noneSelected": "Nichts ausgewählt"
+  "noneSelected": "Nichts ausgewählt",
+  "exportSelected": "Ausgewählte Welten in einen Ordner exportieren",
+  "deleteSelected": "Ausgewählte Welten löschen"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -639,6 +747,79 @@ export const sort = {
   "oldest": "Älteste",
   "largest": "Größte",
   "smallest": "Kleinste"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "Überleben",
+  "creative": "Kreativ",
+  "adventure": "Abenteuer",
+  "spectator": "Zuschauer",
+  "hardcore": "Hardcore"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "Friedlich",
+  "easy": "Einfach",
+  "normal": "Normal",
+  "hard": "Schwer"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "Allgemeine Welteinstellungen",
+  "groupSpawn": "Spawnpunkt der Welt",
+  "groupPlayer": "Spieler & Spielablauf",
+  "groupCombat": "Kampf & Schaden",
+  "groupEnvironment": "Welt- & Umgebungsmechaniken",
+  "groupCheatsMaster": "Hauptschalter",
+  "groupCycles": "Umgebung & Zyklen",
+  "groupCommands": "Spielablauf & Befehle",
+  "groupAdvanced": "Erweiterte Parameter",
+  "showCoordinates": "Koordinaten anzeigen",
+  "immediateRespawn": "Sofortiger Respawn",
+  "pvp": "Eigenbeschuss",
+  "fallDamage": "Fallschaden",
+  "fireDamage": "Feuerschaden",
+  "drowningDamage": "Ertrinkungsschaden",
+  "fireSpreads": "Feuer breitet sich aus",
+  "tntExplodes": "TNT explodiert",
+  "mobLoot": "Kreaturen-Beute",
+  "naturalRegeneration": "Natürliche Regeneration",
+  "tileDrops": "Blöcke droppen",
+  "respawnBlocksExplode": "Wiedereinstiegsblöcke explodieren",
+  "daylightCycle": "Tageslichtzyklus",
+  "weatherCycle": "Wetterzyklus",
+  "mobSpawning": "Kreaturen-Spawning",
+  "mobGriefing": "Kreaturenvandalismus",
+  "entityDrops": "Objekt-Drops",
+  "keepInventory": "Inventar behalten",
+  "commandBlocks": "Befehlsblöcke",
+  "educationFeatures": "Minecraft Education-Funktionen",
+  "randomTickSpeed": "Zufällige Tick-Rate",
+  "max4096": "max. 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "Erfolge werden deaktiviert",
+  "achievementsDisabledCreative": "Der Wechsel in den Kreativmodus deaktiviert Erfolge für diese Welt dauerhaft.",
+  "achievementsDisabledCheats": "Das Aktivieren von Cheats deaktiviert Erfolge für diese Welt dauerhaft."
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "Der Weltname darf höchstens 50 Zeichen lang sein.",
+  "worldNameChars": "Der Weltname enthält ungültige Zeichen."
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "Ressourcen",
+  "behavior": "Verhalten",
+  "other": "Sonstige",
+  "dev": "Entw.",
+  "addonRpBp": "Add-on · RP + VP",
+  "addonDev": "Add-on · RP + VP · Entw."
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "{{checked}} ausgewählt · {{shown}} angezeigt"
 } satisfies TranslationTree;
 
 export const units = {
@@ -694,6 +875,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

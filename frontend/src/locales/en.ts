@@ -359,6 +359,16 @@ export const common = {
   showingRange: 'Showing {{first}}–{{last}} of {{total}}',
   failedDismissCloudMetadata: 'Failed to dismiss cloud metadata: {{error}}',
   exportedFailed: 'Exported {{exported}}, failed {{failed}}',
+  save: 'Save',
+  rename: 'Rename',
+  manage: 'Manage',
+  collapse: 'Collapse',
+  expand: 'Expand',
+  on: 'On',
+  off: 'Off',
+  yes: 'Yes',
+  no: 'No',
+  unknown: 'Unknown',
 } satisfies TranslationTree;
 
 export const button = {
@@ -376,6 +386,13 @@ export const button = {
   removeAddon: 'Remove Addon',
   removeDismissAddon: 'Remove / Dismiss Addon',
   dismissFromCloud: 'Dismiss from Cloud',
+  createWorld: 'Create World',
+  creating: 'Creating...',
+  exportMcworld: 'Export as .mcworld',
+  openFolder: 'Open Folder',
+  removeWorld: 'Remove World',
+  savePacks: 'Save Packs',
+  saveSettings: 'Save Settings',
 } satisfies TranslationTree;
 
 export const toast = {
@@ -437,6 +454,23 @@ export const toast = {
   failedRemoveAddons_other: 'Failed to remove {{count}} addons',
   copiedToClipboard: 'Copied to clipboard',
   failedCopyToClipboard: 'Failed to copy to clipboard',
+  worldSettingsSaved: 'World settings saved',
+  failedSaveWorldSettings: 'Failed to save settings: {{error}}',
+  worldCreated: 'World created',
+  failedCreateWorld: 'Failed to create world: {{error}}',
+  renamedWorld: 'Renamed world to "{{name}}"',
+  failedRenameWorld: 'Failed to rename world: {{error}}',
+  updatedWorldPacks: 'Updated packs for "{{name}}"',
+  failedUpdateWorldPacks: 'Failed to update packs: {{error}}',
+  exportedWorld: 'Exported "{{name}}"',
+  exportedWorlds_one: 'Exported {{count}} world',
+  exportedWorlds_other: 'Exported {{count}} worlds',
+  removedWorld: 'Removed world "{{name}}"',
+  failedRemoveWorld: 'Failed to remove world: {{error}}',
+  removedWorlds_one: 'Removed {{count}} world',
+  removedWorlds_other: 'Removed {{count}} worlds',
+  failedRemoveWorlds_one: 'Failed to remove {{count}} world',
+  failedRemoveWorlds_other: 'Failed to remove {{count}} worlds',
 } satisfies TranslationTree;
 
 export const updater = {
@@ -471,6 +505,9 @@ export const stat = {
   behaviorPacks: 'Behavior Packs',
   worlds: 'Worlds',
   totalSize: 'Total Size',
+  days: 'Day {{count}}',
+  inGameDay: 'In-game day',
+  lastPlayedAgo: 'Last played {{when}}',
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -498,6 +535,13 @@ export const empty = {
   tryDifferentSearch: 'Try a different search term.',
   noAddonsFound: 'No addons found',
   noAddonsFoundDesc: 'Install some addons from the Install page, or check your Minecraft path in Settings.',
+  noWorldsFound: 'No worlds found',
+  noWorldsFoundDesc: 'Create a world in Minecraft, or check your Minecraft path in Settings.',
+  noMatchingWorlds: 'No matching worlds',
+  noPacksFound: 'No packs found',
+  noPacksFoundDesc: 'Install packs via the Install page first.',
+  noPacksMatch: 'No packs match',
+  tryAdjustingFilters: 'Try adjusting your filters.',
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -513,6 +557,8 @@ export const tooltip = {
   deleteSelected: 'Delete selected',
   memoryTier: 'Memory tier',
   clickToCopy: 'Click to copy',
+  selectMultipleWorlds: 'Select multiple worlds',
+  exitSelectionModeWorlds: 'Exit selection mode',
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -529,6 +575,8 @@ export const page = {
   loadFailed: 'This page could not be loaded',
   addonsTitle: 'Addons',
   addonsSubtitle: 'Browse and manage your installed addons',
+  worldsTitle: 'Worlds',
+  worldsSubtitle: 'Browse and manage your Minecraft Bedrock worlds',
 } satisfies TranslationTree;
 
 export const search = {
@@ -536,6 +584,8 @@ export const search = {
   addonsTab: 'Search Addons',
   resourcePacks: 'Search Resource Packs',
   behaviorPacks: 'Search Behavior Packs',
+  worlds: 'Search worlds...',
+  packs: 'Search packs...',
 } satisfies TranslationTree;
 
 export const badge = {
@@ -572,6 +622,15 @@ export const meta = {
   homepage: 'Homepage',
   generatedWith: 'Generated With',
   packScope: 'Pack Scope',
+  seed: 'Seed',
+  worldType: 'World Type',
+  folderName: 'Folder Name',
+  gameVersion: 'Game Version',
+  baseGameVersion: 'Base Game Version',
+  experiments: 'Experiments',
+  loadedInCreative: 'Opened in Creative',
+  inGameTime: 'In-Game Time',
+  lastPlayed: 'Last Played',
 } satisfies TranslationTree;
 
 export const detail = {
@@ -590,6 +649,45 @@ export const detail = {
 
 export const world = {
   technicalDetails: 'Technical Details',
+  gameMode: 'Game Mode',
+  difficulty: 'Difficulty',
+  requireResourcePacks: 'Require Resource Packs',
+  spawnX: 'Spawn X',
+  spawnY: 'Spawn Y',
+  spawnZ: 'Spawn Z',
+  cheatsEnabled: 'Cheats Enabled',
+  worldSettings: 'World Settings',
+  gameRules: 'Game Rules',
+  cheats: 'Cheats',
+  achievements: 'Achievements',
+  generatorOld: 'Old',
+  generatorInfinite: 'Infinite',
+  generatorFlat: 'Flat',
+  generatorUnknown: 'Unknown',
+  experimentsCount: '{{count}} enabled',
+  experimentsNone: 'None',
+  activePacks: 'Active Packs ({{count}})',
+  managePacks: 'Add or remove packs for this world',
+  noActivePacks: 'No active packs',
+  rpCount_one: '🎨 {{count}} RP',
+  rpCount_other: '🎨 {{count}} RPs',
+  bpCount_one: '⚙️ {{count}} BP',
+  bpCount_other: '⚙️ {{count}} BPs',
+  achievementsDisabled: 'Achievements disabled',
+  achievementsEnabled: 'Achievements enabled',
+  basic: 'Basic',
+  worldName: 'World Name',
+  myWorldOptional: 'My World (optional)',
+  myWorldDefault: 'My World',
+  seed: 'Seed',
+  random: 'Random',
+  worldType: 'World Type',
+  gameplay: 'Gameplay',
+  options: 'Options',
+  enableCheats: 'Enable Cheats',
+  showCoordinates: 'Show Coordinates',
+  startWithMap: 'Start with Map',
+  bonusChest: 'Bonus Chest',
 } satisfies TranslationTree;
 
 export const modal = {
@@ -618,11 +716,21 @@ export const modal = {
   removeAddonsTitle_other: 'Remove {{count}} Addons',
   bulkRemoveBody_one: 'Are you sure you want to remove {{count}} addon? This will move all selected addon files to the Recycle Bin.',
   bulkRemoveBody_other: 'Are you sure you want to remove {{count}} addons? This will move all selected addon files to the Recycle Bin.',
+  createNewWorld: 'Create New World',
+  manageWorldPacksTitle: 'Manage World Packs',
+  removeWorld: 'Remove World',
+  removeWorldBody: 'Are you sure you want to remove <strong>{{name}}</strong>? This will move the world files to the Recycle Bin.',
+  removeWorlds_one: 'Remove {{count}} World',
+  removeWorlds_other: 'Remove {{count}} Worlds',
+  removeWorldsBody_one: 'Are you sure you want to remove <strong>{{count}} world</strong>? This will move all selected world files to the Recycle Bin.',
+  removeWorldsBody_other: 'Are you sure you want to remove <strong>{{count}} worlds</strong>? This will move all selected world files to the Recycle Bin.',
 } satisfies TranslationTree;
 
 export const bulk = {
   selected: '{{count}} selected',
   noneSelected: 'None selected',
+  exportSelected: 'Export selected worlds to a folder',
+  deleteSelected: 'Delete selected worlds',
 } satisfies TranslationTree;
 
 export const sort = {
@@ -640,6 +748,79 @@ export const sort = {
   oldest: 'Oldest',
   largest: 'Largest',
   smallest: 'Smallest',
+} satisfies TranslationTree;
+
+export const gameMode = {
+  survival: 'Survival',
+  creative: 'Creative',
+  adventure: 'Adventure',
+  spectator: 'Spectator',
+  hardcore: 'Hardcore',
+} satisfies TranslationTree;
+
+export const difficulty = {
+  peaceful: 'Peaceful',
+  easy: 'Easy',
+  normal: 'Normal',
+  hard: 'Hard',
+} satisfies TranslationTree;
+
+export const gameRules = {
+  groupGeneral: 'General World Settings',
+  groupSpawn: 'World Spawn Location',
+  groupPlayer: 'Player & Gameplay',
+  groupCombat: 'Combat & Damage',
+  groupEnvironment: 'World & Environment Mechanics',
+  groupCheatsMaster: 'Master Control',
+  groupCycles: 'Environment & Cycles',
+  groupCommands: 'Gameplay & Commands',
+  groupAdvanced: 'Advanced Parameters',
+  showCoordinates: 'Show Coordinates',
+  immediateRespawn: 'Immediate Respawn',
+  pvp: 'Friendly Fire',
+  fallDamage: 'Fall Damage',
+  fireDamage: 'Fire Damage',
+  drowningDamage: 'Drowning Damage',
+  fireSpreads: 'Fire Spreads',
+  tntExplodes: 'TNT Explodes',
+  mobLoot: 'Mob Loot',
+  naturalRegeneration: 'Natural Regeneration',
+  tileDrops: 'Tile Drops',
+  respawnBlocksExplode: 'Respawn Blocks Explode',
+  daylightCycle: 'Daylight Cycle',
+  weatherCycle: 'Weather Cycle',
+  mobSpawning: 'Mob Spawning',
+  mobGriefing: 'Mob Griefing',
+  entityDrops: 'Entity Drops',
+  keepInventory: 'Keep Inventory',
+  commandBlocks: 'Command Blocks',
+  educationFeatures: 'Minecraft Education Features',
+  randomTickSpeed: 'Random Tick Speed',
+  max4096: 'max 4096',
+} satisfies TranslationTree;
+
+export const warning = {
+  achievementsDisabled: 'Achievements will be disabled',
+  achievementsDisabledCreative: 'switching to Creative mode permanently disables achievements for this world.',
+  achievementsDisabledCheats: 'enabling Cheats permanently disables achievements for this world.',
+} satisfies TranslationTree;
+
+export const validation = {
+  worldNameLength: 'World name cannot exceed 50 characters.',
+  worldNameChars: 'World name contains invalid characters.',
+} satisfies TranslationTree;
+
+export const packType = {
+  resource: 'Resource',
+  behavior: 'Behavior',
+  other: 'Other',
+  dev: 'Dev',
+  addonRpBp: 'Addon · RP + BP',
+  addonDev: 'Addon · RP + BP · Dev',
+} satisfies TranslationTree;
+
+export const packPicker = {
+  selectionCount: '{{checked}} selected · {{shown}} shown',
 } satisfies TranslationTree;
 
 export const units = {
@@ -695,6 +876,13 @@ const en = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

@@ -359,7 +359,17 @@ export const common = {
   "next": "Siguiente",
   "showingRange": "{{first}}–{{last}} de {{total}}",
   "failedDismissCloudMetadata": "No se pudieron descartar los metadatos en la nube: {{error}}",
-  "exportedFailed": "Exportados: {{exported}}, con error: {{failed}}"
+  "exportedFailed": "Exportados: {{exported}}, con error: {{failed}}",
+  "save": "Guardar",
+  "rename": "Renombrar",
+  "manage": "Administrar",
+  "collapse": "Contraer",
+  "expand": "Expandir",
+  "on": "Activado",
+  "off": "Desactivado",
+  "yes": "Sí",
+  "no": "No",
+  "unknown": "Desconocido"
 } satisfies TranslationTree;
 
 export const button = {
@@ -376,7 +386,14 @@ export const button = {
   "exportMcpack": "Exportar como .mcpack",
   "removeAddon": "Quitar complemento",
   "removeDismissAddon": "Quitar / Descartar complemento",
-  "dismissFromCloud": "Descartar de la nube"
+  "dismissFromCloud": "Descartar de la nube",
+  "createWorld": "Crear mundo",
+  "creating": "Creando...",
+  "exportMcworld": "Exportar como .mcworld",
+  "openFolder": "Abrir carpeta",
+  "removeWorld": "Eliminar mundo",
+  "savePacks": "Guardar paquetes",
+  "saveSettings": "Guardar configuración"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -444,7 +461,27 @@ export const toast = {
   "failedRemoveAddons_many": "No se pudieron quitar {{count}} complementos",
   "failedRemoveAddons_other": "No se pudieron quitar {{count}} complementos",
   "copiedToClipboard": "Copiado al portapapeles",
-  "failedCopyToClipboard": "No se pudo copiar al portapapeles"
+  "failedCopyToClipboard": "No se pudo copiar al portapapeles",
+  "worldSettingsSaved": "Configuración del mundo guardados",
+  "failedSaveWorldSettings": "No se pudo guardar la configuración: {{error}}",
+  "worldCreated": "Mundo creado",
+  "failedCreateWorld": "No se pudo crear el mundo: {{error}}",
+  "renamedWorld": "Mundo renombrado a «{{name}}»",
+  "failedRenameWorld": "No se pudo renombrar el mundo: {{error}}",
+  "updatedWorldPacks": "Paquetes actualizados para «{{name}}»",
+  "failedUpdateWorldPacks": "No se pudieron actualizar los paquetes: {{error}}",
+  "exportedWorld": "«{{name}}» exportado",
+  "exportedWorlds_one": "{{count}} mundo exportado",
+  "exportedWorlds_many": "{{count}} mundos exportados",
+  "exportedWorlds_other": "{{count}} mundos exportados",
+  "removedWorld": "Mundo «{{name}}» eliminado",
+  "failedRemoveWorld": "No se pudo eliminar el mundo: {{error}}",
+  "removedWorlds_one": "{{count}} mundo eliminado",
+  "removedWorlds_many": "{{count}} mundos eliminados",
+  "removedWorlds_other": "{{count}} mundos eliminados",
+  "failedRemoveWorlds_one": "No se pudo eliminar {{count}} mundo",
+  "failedRemoveWorlds_many": "No se pudieron eliminar {{count}} mundos",
+  "failedRemoveWorlds_other": "No se pudieron eliminar {{count}} mundos"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -478,7 +515,10 @@ export const stat = {
   "resourcePacks": "Paquetes de recursos",
   "behaviorPacks": "Paquetes de comportamiento",
   "worlds": "Mundos",
-  "totalSize": "Tamaño total"
+  "totalSize": "Tamaño total",
+  "days": "Día {{count}}",
+  "inGameDay": "Día en el juego",
+  "lastPlayedAgo": "Última partida {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -505,7 +545,14 @@ export const empty = {
   "noMatchingAddons": "Ningún complemento coincide",
   "tryDifferentSearch": "Prueba con otro término de búsqueda.",
   "noAddonsFound": "No se encontraron complementos",
-  "noAddonsFoundDesc": "Instala complementos desde la página Instalar o revisa la ruta de Minecraft en Configuración."
+  "noAddonsFoundDesc": "Instala complementos desde la página Instalar o revisa la ruta de Minecraft en Configuración.",
+  "noWorldsFound": "No se encontraron mundos",
+  "noWorldsFoundDesc": "Crea un mundo en Minecraft o revisa la ruta de Minecraft en Configuración.",
+  "noMatchingWorlds": "Ningún mundo coincide",
+  "noPacksFound": "No se encontraron paquetes",
+  "noPacksFoundDesc": "Instala paquetes primero desde la página Instalar.",
+  "noPacksMatch": "Ningún paquete coincide",
+  "tryAdjustingFilters": "Intenta ajustar los filtros."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -520,7 +567,9 @@ export const tooltip = {
   "exportSelected": "Exportar selección",
   "deleteSelected": "Eliminar selección",
   "memoryTier": "Nivel de memoria",
-  "clickToCopy": "Haz clic para copiar"
+  "clickToCopy": "Haz clic para copiar",
+  "selectMultipleWorlds": "Seleccionar varios mundos",
+  "exitSelectionModeWorlds": "Salir del modo de selección"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -536,14 +585,18 @@ export const page = {
   "account": "Cuenta",
   "loadFailed": "No se pudo cargar esta página",
   "addonsTitle": "Complementos",
-  "addonsSubtitle": "Explora y administra tus complementos instalados"
+  "addonsSubtitle": "Explora y administra tus complementos instalados",
+  "worldsTitle": "Mundos",
+  "worldsSubtitle": "Explora y administra tus mundos de Minecraft Bedrock"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "Buscar",
   "addonsTab": "Buscar complementos",
   "resourcePacks": "Buscar paquetes de recursos",
-  "behaviorPacks": "Buscar paquetes de comportamiento"
+  "behaviorPacks": "Buscar paquetes de comportamiento",
+  "worlds": "Buscar mundos...",
+  "packs": "Buscar paquetes..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -579,7 +632,16 @@ export const meta = {
   "license": "Licencia",
   "homepage": "Sitio web",
   "generatedWith": "Generado con",
-  "packScope": "Alcance del paquete"
+  "packScope": "Alcance del paquete",
+  "seed": "Semilla",
+  "worldType": "Tipo de mundo",
+  "folderName": "Nombre de la carpeta",
+  "gameVersion": "Versión del juego",
+  "baseGameVersion": "Versión base del juego",
+  "experiments": "Experimentos",
+  "loadedInCreative": "Abierto en Creativo",
+  "inGameTime": "Tiempo de juego",
+  "lastPlayed": "Última partida"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -598,7 +660,48 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "Detalles técnicos"
+  "technicalDetails": "Detalles técnicos",
+  "gameMode": "Modo de juego",
+  "difficulty": "Dificultad",
+  "requireResourcePacks": "Requerir paquetes de recursos",
+  "spawnX": "Aparición X",
+  "spawnY": "Aparición Y",
+  "spawnZ": "Aparición Z",
+  "cheatsEnabled": "Trucos activados",
+  "worldSettings": "Configuración del mundo",
+  "gameRules": "Reglas del juego",
+  "cheats": "Trucos",
+  "achievements": "Logros",
+  "generatorOld": "Antiguo",
+  "generatorInfinite": "Infinito",
+  "generatorFlat": "Plano",
+  "generatorUnknown": "Desconocido",
+  "experimentsCount": "{{count}} activados",
+  "experimentsNone": "Ninguno",
+  "activePacks": "Paquetes activos ({{count}})",
+  "managePacks": "Agregar o quitar paquetes de este mundo",
+  "noActivePacks": "Sin paquetes activos",
+  "rpCount_one": "🎨 {{count}} PR",
+  "rpCount_many": "🎨 {{count}} PR",
+  "rpCount_other": "🎨 {{count}} PR",
+  "bpCount_one": "⚙️ {{count}} PC",
+  "bpCount_many": "⚙️ {{count}} PC",
+  "bpCount_other": "⚙️ {{count}} PC",
+  "achievementsDisabled": "Logros desactivados",
+  "achievementsEnabled": "Logros activados",
+  "basic": "Básico",
+  "worldName": "Nombre del mundo",
+  "myWorldOptional": "Mi mundo (opcional)",
+  "myWorldDefault": "Mi mundo",
+  "seed": "Semilla",
+  "random": "Aleatoria",
+  "worldType": "Tipo de mundo",
+  "gameplay": "Jugabilidad",
+  "options": "Opciones",
+  "enableCheats": "Activar trucos",
+  "showCoordinates": "Mostrar coordenadas",
+  "startWithMap": "Empezar con mapa",
+  "bonusChest": "Cofre de bonificación"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -628,12 +731,24 @@ export const modal = {
   "removeAddonsTitle_other": "Quitar {{count}} complementos",
   "bulkRemoveBody_one": "¿Seguro que quieres quitar {{count}} complemento? Todos los archivos seleccionados se moverán a la Papelera de reciclaje.",
   "bulkRemoveBody_many": "¿Seguro que quieres quitar {{count}} complementos? Todos los archivos seleccionados se moverán a la Papelera de reciclaje.",
-  "bulkRemoveBody_other": "¿Seguro que quieres quitar {{count}} complementos? Todos los archivos seleccionados se moverán a la Papelera de reciclaje."
+  "bulkRemoveBody_other": "¿Seguro que quieres quitar {{count}} complementos? Todos los archivos seleccionados se moverán a la Papelera de reciclaje.",
+  "createNewWorld": "Crear nuevo mundo",
+  "manageWorldPacksTitle": "Administrar paquetes del mundo",
+  "removeWorld": "Eliminar mundo",
+  "removeWorldBody": "¿Seguro que quieres eliminar <strong>{{name}}</strong>? Los archivos del mundo se moverán a la Papelera de reciclaje.",
+  "removeWorlds_one": "Eliminar {{count}} mundo",
+  "removeWorlds_many": "Eliminar {{count}} mundos",
+  "removeWorlds_other": "Eliminar {{count}} mundos",
+  "removeWorldsBody_one": "¿Seguro que quieres eliminar <strong>{{count}} mundo</strong>? Todos los archivos del mundo seleccionado se moverán a la Papelera de reciclaje.",
+  "removeWorldsBody_many": "¿Seguro que quieres eliminar <strong>{{count}} mundos</strong>? Todos los archivos de los mundos seleccionados se moverán a la Papelera de reciclaje.",
+  "removeWorldsBody_other": "¿Seguro que quieres eliminar <strong>{{count}} mundos</strong>? Todos los archivos de los mundos seleccionados se moverán a la Papelera de reciclaje."
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "Seleccionados: {{count}}",
-  "noneSelected": "Nada seleccionado"
+  "noneSelected": "Nada seleccionado",
+  "exportSelected": "Exportar los mundos seleccionados a una carpeta",
+  "deleteSelected": "Eliminar los mundos seleccionados"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -651,6 +766,79 @@ export const sort = {
   "oldest": "Más antiguos",
   "largest": "Más grandes",
   "smallest": "Más pequeños"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "Supervivencia",
+  "creative": "Creativo",
+  "adventure": "Aventura",
+  "spectator": "Espectador",
+  "hardcore": "Extremo"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "Pacífico",
+  "easy": "Fácil",
+  "normal": "Normal",
+  "hard": "Difícil"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "Configuración general del mundo",
+  "groupSpawn": "Punto de aparición del mundo",
+  "groupPlayer": "Jugador y jugabilidad",
+  "groupCombat": "Combate y daño",
+  "groupEnvironment": "Mecánicas del mundo y del entorno",
+  "groupCheatsMaster": "Control principal",
+  "groupCycles": "Entorno y ciclos",
+  "groupCommands": "Jugabilidad y comandos",
+  "groupAdvanced": "Parámetros avanzados",
+  "showCoordinates": "Mostrar coordenadas",
+  "immediateRespawn": "Reaparición inmediata",
+  "pvp": "Fuego amigo",
+  "fallDamage": "Daño por caída",
+  "fireDamage": "Daño por fuego",
+  "drowningDamage": "Daño por ahogamiento",
+  "fireSpreads": "El fuego se propaga",
+  "tntExplodes": "La dinamita explota",
+  "mobLoot": "Botín de criaturas",
+  "naturalRegeneration": "Regeneración natural",
+  "tileDrops": "Soltar bloques",
+  "respawnBlocksExplode": "Los bloques de reaparición explotan",
+  "daylightCycle": "Ciclo de día y noche",
+  "weatherCycle": "Ciclo del clima",
+  "mobSpawning": "Aparición de criaturas",
+  "mobGriefing": "Destrucción por criaturas",
+  "entityDrops": "Botín de entidades",
+  "keepInventory": "Conservar inventario",
+  "commandBlocks": "Bloques de comandos",
+  "educationFeatures": "Funciones de Minecraft Education",
+  "randomTickSpeed": "Velocidad de tics aleatorios",
+  "max4096": "máx. 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "Los logros se desactivarán",
+  "achievementsDisabledCreative": "cambiar al modo Creativo desactiva los logros de este mundo para siempre.",
+  "achievementsDisabledCheats": "activar los trucos desactiva los logros de este mundo para siempre."
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "El nombre del mundo no puede superar los 50 caracteres.",
+  "worldNameChars": "El nombre del mundo contiene caracteres no válidos."
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "Recursos",
+  "behavior": "Comportamiento",
+  "other": "Otros",
+  "dev": "Desarrollo",
+  "addonRpBp": "Complemento · PR + PC",
+  "addonDev": "Complemento · PR + PC · Desarrollo"
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "{{checked}} seleccionados · {{shown}} mostrados"
 } satisfies TranslationTree;
 
 export const units = {
@@ -706,6 +894,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

@@ -359,7 +359,17 @@ export const common = {
   "next": "Suiv.",
   "showingRange": "{{first}}–{{last}} sur {{total}}",
   "failedDismissCloudMetadata": "Impossible d'ignorer les métadonnées cloud : {{error}}",
-  "exportedFailed": "Exportés : {{exported}}, échecs : {{failed}}"
+  "exportedFailed": "Exportés : {{exported}}, échecs : {{failed}}",
+  "save": "Enregistrer",
+  "rename": "Renommer",
+  "manage": "Gérer",
+  "collapse": "Replier",
+  "expand": "Déplier",
+  "on": "Activé",
+  "off": "Désactivé",
+  "yes": "Oui",
+  "no": "Non",
+  "unknown": "Inconnu"
 } satisfies TranslationTree;
 
 export const button = {
@@ -376,7 +386,14 @@ export const button = {
   "exportMcpack": "Exporter en .mcpack",
   "removeAddon": "Supprimer l'add-on",
   "removeDismissAddon": "Supprimer / Ignorer l'add-on",
-  "dismissFromCloud": "Ignorer dans le cloud"
+  "dismissFromCloud": "Ignorer dans le cloud",
+  "createWorld": "Créer un monde",
+  "creating": "Création...",
+  "exportMcworld": "Exporter en .mcworld",
+  "openFolder": "Ouvrir le dossier",
+  "removeWorld": "Supprimer le monde",
+  "savePacks": "Enregistrer les packs",
+  "saveSettings": "Enregistrer les paramètres"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -444,7 +461,27 @@ export const toast = {
   "failedRemoveAddons_many": "Impossible de supprimer {{count}} add-ons",
   "failedRemoveAddons_other": "Impossible de supprimer {{count}} add-ons",
   "copiedToClipboard": "Copié dans le presse-papiers",
-  "failedCopyToClipboard": "Impossible de copier dans le presse-papiers"
+  "failedCopyToClipboard": "Impossible de copier dans le presse-papiers",
+  "worldSettingsSaved": "Paramètres du monde enregistrés",
+  "failedSaveWorldSettings": "Échec de l'enregistrement des paramètres : {{error}}",
+  "worldCreated": "Monde créé",
+  "failedCreateWorld": "Échec de la création du monde : {{error}}",
+  "renamedWorld": "Monde renommé en « {{name}} »",
+  "failedRenameWorld": "Échec du renommage du monde : {{error}}",
+  "updatedWorldPacks": "Packs mis à jour pour « {{name}} »",
+  "failedUpdateWorldPacks": "Échec de la mise à jour des packs : {{error}}",
+  "exportedWorld": "« {{name}} » exporté",
+  "exportedWorlds_one": "{{count}} monde exporté",
+  "exportedWorlds_many": "{{count}} mondes exportés",
+  "exportedWorlds_other": "{{count}} mondes exportés",
+  "removedWorld": "Monde « {{name}} » supprimé",
+  "failedRemoveWorld": "Échec de la suppression du monde : {{error}}",
+  "removedWorlds_one": "{{count}} monde supprimé",
+  "removedWorlds_many": "{{count}} mondes supprimés",
+  "removedWorlds_other": "{{count}} mondes supprimés",
+  "failedRemoveWorlds_one": "Échec de la suppression de {{count}} monde",
+  "failedRemoveWorlds_many": "Échec de la suppression de {{count}} mondes",
+  "failedRemoveWorlds_other": "Échec de la suppression de {{count}} mondes"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -478,7 +515,10 @@ export const stat = {
   "resourcePacks": "Packs de ressources",
   "behaviorPacks": "Packs de comportement",
   "worlds": "Mondes",
-  "totalSize": "Taille totale"
+  "totalSize": "Taille totale",
+  "days": "Jour {{count}}",
+  "inGameDay": "Jour en jeu",
+  "lastPlayedAgo": "Joué pour la dernière fois {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -505,7 +545,14 @@ export const empty = {
   "noMatchingAddons": "Aucun add-on correspondant",
   "tryDifferentSearch": "Essayez un autre terme de recherche.",
   "noAddonsFound": "Aucun add-on trouvé",
-  "noAddonsFoundDesc": "Installez des add-ons depuis la page Installer, ou vérifiez le chemin de Minecraft dans les Paramètres."
+  "noAddonsFoundDesc": "Installez des add-ons depuis la page Installer, ou vérifiez le chemin de Minecraft dans les Paramètres.",
+  "noWorldsFound": "Aucun monde trouvé",
+  "noWorldsFoundDesc": "Créez un monde dans Minecraft ou vérifiez le chemin de Minecraft dans les Paramètres.",
+  "noMatchingWorlds": "Aucun monde correspondant",
+  "noPacksFound": "Aucun pack trouvé",
+  "noPacksFoundDesc": "Installez d'abord des packs depuis la page Installer.",
+  "noPacksMatch": "Aucun pack correspondant",
+  "tryAdjustingFilters": "Essayez d'ajuster vos filtres."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -520,7 +567,9 @@ export const tooltip = {
   "exportSelected": "Exporter la sélection",
   "deleteSelected": "Supprimer la sélection",
   "memoryTier": "Niveau de mémoire",
-  "clickToCopy": "Cliquer pour copier"
+  "clickToCopy": "Cliquer pour copier",
+  "selectMultipleWorlds": "Sélectionner plusieurs mondes",
+  "exitSelectionModeWorlds": "Quitter le mode sélection"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -536,14 +585,18 @@ export const page = {
   "account": "Compte",
   "loadFailed": "Impossible de charger cette page",
   "addonsTitle": "Add-ons",
-  "addonsSubtitle": "Parcourez et gérez vos add-ons installés"
+  "addonsSubtitle": "Parcourez et gérez vos add-ons installés",
+  "worldsTitle": "Mondes",
+  "worldsSubtitle": "Parcourez et gérez vos mondes Minecraft Bedrock"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "Rechercher",
   "addonsTab": "Rechercher des add-ons",
   "resourcePacks": "Rechercher des packs de ressources",
-  "behaviorPacks": "Rechercher des packs de comportement"
+  "behaviorPacks": "Rechercher des packs de comportement",
+  "worlds": "Rechercher des mondes...",
+  "packs": "Rechercher des packs..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -579,7 +632,16 @@ export const meta = {
   "license": "Licence",
   "homepage": "Site web",
   "generatedWith": "Généré avec",
-  "packScope": "Portée du pack"
+  "packScope": "Portée du pack",
+  "seed": "Graine",
+  "worldType": "Type de monde",
+  "folderName": "Nom du dossier",
+  "gameVersion": "Version du jeu",
+  "baseGameVersion": "Version de base du jeu",
+  "experiments": "Expériences",
+  "loadedInCreative": "Ouvert en Créatif",
+  "inGameTime": "Temps en jeu",
+  "lastPlayed": "Dernière partie"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -598,7 +660,48 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "Détails techniques"
+  "technicalDetails": "Détails techniques",
+  "gameMode": "Mode de jeu",
+  "difficulty": "Difficulté",
+  "requireResourcePacks": "Packs de ressources requis",
+  "spawnX": "Apparition X",
+  "spawnY": "Apparition Y",
+  "spawnZ": "Apparition Z",
+  "cheatsEnabled": "Triches activées",
+  "worldSettings": "Paramètres du monde",
+  "gameRules": "Règles du jeu",
+  "cheats": "Triches",
+  "achievements": "Succès",
+  "generatorOld": "Ancien",
+  "generatorInfinite": "Infini",
+  "generatorFlat": "Plat",
+  "generatorUnknown": "Inconnu",
+  "experimentsCount": "{{count}} activée(s)",
+  "experimentsNone": "Aucune",
+  "activePacks": "Packs actifs ({{count}})",
+  "managePacks": "Ajouter ou retirer des packs pour ce monde",
+  "noActivePacks": "Aucun pack actif",
+  "rpCount_one": "🎨 {{count}} PR",
+  "rpCount_many": "🎨 {{count}} PR",
+  "rpCount_other": "🎨 {{count}} PR",
+  "bpCount_one": "⚙️ {{count}} PC",
+  "bpCount_many": "⚙️ {{count}} PC",
+  "bpCount_other": "⚙️ {{count}} PC",
+  "achievementsDisabled": "Succès désactivés",
+  "achievementsEnabled": "Succès activés",
+  "basic": "Général",
+  "worldName": "Nom du monde",
+  "myWorldOptional": "Mon monde (facultatif)",
+  "myWorldDefault": "Mon monde",
+  "seed": "Graine",
+  "random": "Aléatoire",
+  "worldType": "Type de monde",
+  "gameplay": "Jouabilité",
+  "options": "Options",
+  "enableCheats": "Activer les triches",
+  "showCoordinates": "Afficher les coordonnées",
+  "startWithMap": "Commencer avec une carte",
+  "bonusChest": "Coffre bonus"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -628,12 +731,24 @@ export const modal = {
   "removeAddonsTitle_other": "Supprimer {{count}} add-ons",
   "bulkRemoveBody_one": "Voulez-vous vraiment supprimer {{count}} add-on ? Tous les fichiers sélectionnés seront placés dans la Corbeille.",
   "bulkRemoveBody_many": "Voulez-vous vraiment supprimer {{count}} add-ons ? Tous les fichiers sélectionnés seront placés dans la Corbeille.",
-  "bulkRemoveBody_other": "Voulez-vous vraiment supprimer {{count}} add-ons ? Tous les fichiers sélectionnés seront placés dans la Corbeille."
+  "bulkRemoveBody_other": "Voulez-vous vraiment supprimer {{count}} add-ons ? Tous les fichiers sélectionnés seront placés dans la Corbeille.",
+  "createNewWorld": "Créer un nouveau monde",
+  "manageWorldPacksTitle": "Gérer les packs du monde",
+  "removeWorld": "Supprimer le monde",
+  "removeWorldBody": "Voulez-vous vraiment supprimer <strong>{{name}}</strong> ? Les fichiers du monde seront déplacés vers la Corbeille.",
+  "removeWorlds_one": "Supprimer {{count}} monde",
+  "removeWorlds_many": "Supprimer {{count}} mondes",
+  "removeWorlds_other": "Supprimer {{count}} mondes",
+  "removeWorldsBody_one": "Voulez-vous vraiment supprimer <strong>{{count}} monde</strong> ? Tous les fichiers du monde sélectionné seront déplacés vers la Corbeille.",
+  "removeWorldsBody_many": "Voulez-vous vraiment supprimer <strong>{{count}} mondes</strong> ? Tous les fichiers des mondes sélectionnés seront déplacés vers la Corbeille.",
+  "removeWorldsBody_other": "Voulez-vous vraiment supprimer <strong>{{count}} mondes</strong> ? Tous les fichiers des mondes sélectionnés seront déplacés vers la Corbeille."
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "Sélection : {{count}}",
-  "noneSelected": "Aucune sélection"
+  "noneSelected": "Aucune sélection",
+  "exportSelected": "Exporter les mondes sélectionnés dans un dossier",
+  "deleteSelected": "Supprimer les mondes sélectionnés"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -651,6 +766,79 @@ export const sort = {
   "oldest": "Plus anciens",
   "largest": "Plus volumineux",
   "smallest": "Plus légers"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "Survie",
+  "creative": "Créatif",
+  "adventure": "Aventure",
+  "spectator": "Spectateur",
+  "hardcore": "Extrême"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "Paisible",
+  "easy": "Facile",
+  "normal": "Normale",
+  "hard": "Difficile"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "Paramètres généraux du monde",
+  "groupSpawn": "Point d'apparition du monde",
+  "groupPlayer": "Joueur et jouabilité",
+  "groupCombat": "Combat et dégâts",
+  "groupEnvironment": "Mécaniques du monde et de l'environnement",
+  "groupCheatsMaster": "Contrôle principal",
+  "groupCycles": "Environnement et cycles",
+  "groupCommands": "Jouabilité et commandes",
+  "groupAdvanced": "Paramètres avancés",
+  "showCoordinates": "Afficher les coordonnées",
+  "immediateRespawn": "Réapparition immédiate",
+  "pvp": "Tirs alliés",
+  "fallDamage": "Dégâts de chute",
+  "fireDamage": "Dégâts de feu",
+  "drowningDamage": "Dégâts de noyade",
+  "fireSpreads": "Propagation du feu",
+  "tntExplodes": "La TNT explose",
+  "mobLoot": "Butin des créatures",
+  "naturalRegeneration": "Régénération naturelle",
+  "tileDrops": "Objets des blocs",
+  "respawnBlocksExplode": "Les blocs de réapparition explosent",
+  "daylightCycle": "Cycle jour/nuit",
+  "weatherCycle": "Cycle météo",
+  "mobSpawning": "Apparition des créatures",
+  "mobGriefing": "Dégâts des créatures",
+  "entityDrops": "Objets des entités",
+  "keepInventory": "Conserver l'inventaire",
+  "commandBlocks": "Blocs de commande",
+  "educationFeatures": "Fonctionnalités de Minecraft Education",
+  "randomTickSpeed": "Vitesse des ticks aléatoires",
+  "max4096": "4096 max."
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "Les succès seront désactivés",
+  "achievementsDisabledCreative": "passer en mode Créatif désactive définitivement les succès pour ce monde.",
+  "achievementsDisabledCheats": "activer les triches désactive définitivement les succès pour ce monde."
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "Le nom du monde ne peut pas dépasser 50 caractères.",
+  "worldNameChars": "Le nom du monde contient des caractères non valides."
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "Ressources",
+  "behavior": "Comportement",
+  "other": "Autre",
+  "dev": "Dév.",
+  "addonRpBp": "Extension · PR + PC",
+  "addonDev": "Extension · PR + PC · Dév."
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "{{checked}} sélectionné(s) · {{shown}} affiché(s)"
 } satisfies TranslationTree;
 
 export const units = {
@@ -706,6 +894,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

@@ -357,7 +357,17 @@ export const common = {
   "next": "Berikutnya",
   "showingRange": "{{first}}–{{last}} dari {{total}}",
   "failedDismissCloudMetadata": "Gagal mengabaikan metadata cloud: {{error}}",
-  "exportedFailed": "Diekspor {{exported}}, gagal {{failed}}"
+  "exportedFailed": "Diekspor {{exported}}, gagal {{failed}}",
+  "save": "Simpan",
+  "rename": "Ganti nama",
+  "manage": "Kelola",
+  "collapse": "Ciutkan",
+  "expand": "Bentangkan",
+  "on": "Aktif",
+  "off": "Nonaktif",
+  "yes": "Ya",
+  "no": "Tidak",
+  "unknown": "Tidak diketahui"
 } satisfies TranslationTree;
 
 export const button = {
@@ -374,7 +384,14 @@ export const button = {
   "exportMcpack": "Ekspor sebagai .mcpack",
   "removeAddon": "Hapus add-on",
   "removeDismissAddon": "Hapus / Abaikan add-on",
-  "dismissFromCloud": "Abaikan dari cloud"
+  "dismissFromCloud": "Abaikan dari cloud",
+  "createWorld": "Buat Dunia",
+  "creating": "Membuat...",
+  "exportMcworld": "Ekspor sebagai .mcworld",
+  "openFolder": "Buka Folder",
+  "removeWorld": "Hapus Dunia",
+  "savePacks": "Simpan Paket",
+  "saveSettings": "Simpan Pengaturan"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -435,7 +452,21 @@ export const toast = {
   "failedRemoveAddons_one": "Gagal menghapus {{count}} add-on",
   "failedRemoveAddons_other": "Gagal menghapus {{count}} add-on",
   "copiedToClipboard": "Disalin ke papan klip",
-  "failedCopyToClipboard": "Gagal menyalin ke papan klip"
+  "failedCopyToClipboard": "Gagal menyalin ke papan klip",
+  "worldSettingsSaved": "Pengaturan dunia disimpan",
+  "failedSaveWorldSettings": "Gagal menyimpan pengaturan: {{error}}",
+  "worldCreated": "Dunia dibuat",
+  "failedCreateWorld": "Gagal membuat dunia: {{error}}",
+  "renamedWorld": "Nama dunia diganti menjadi \"{{name}}\"",
+  "failedRenameWorld": "Gagal mengganti nama dunia: {{error}}",
+  "updatedWorldPacks": "Paket untuk \"{{name}}\" diperbarui",
+  "failedUpdateWorldPacks": "Gagal memperbarui paket: {{error}}",
+  "exportedWorld": "\"{{name}}\" diekspor",
+  "exportedWorlds_other": "{{count}} dunia diekspor",
+  "removedWorld": "Dunia \"{{name}}\" dihapus",
+  "failedRemoveWorld": "Gagal menghapus dunia: {{error}}",
+  "removedWorlds_other": "{{count}} dunia dihapus",
+  "failedRemoveWorlds_other": "Gagal menghapus {{count}} dunia"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -469,7 +500,10 @@ export const stat = {
   "resourcePacks": "Paket Sumber Daya",
   "behaviorPacks": "Paket Perilaku",
   "worlds": "Dunia",
-  "totalSize": "Ukuran Total"
+  "totalSize": "Ukuran Total",
+  "days": "Hari {{count}}",
+  "inGameDay": "Hari dalam game",
+  "lastPlayedAgo": "Terakhir dimainkan {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -496,7 +530,14 @@ export const empty = {
   "noMatchingAddons": "Tidak ada add-on yang cocok",
   "tryDifferentSearch": "Coba kata pencarian lain.",
   "noAddonsFound": "Tidak ada add-on",
-  "noAddonsFoundDesc": "Pasang add-on dari halaman Pasang, atau periksa jalur Minecraft di Pengaturan."
+  "noAddonsFoundDesc": "Pasang add-on dari halaman Pasang, atau periksa jalur Minecraft di Pengaturan.",
+  "noWorldsFound": "Tidak ada dunia",
+  "noWorldsFoundDesc": "Buat dunia di Minecraft, atau periksa jalur Minecraft di Pengaturan.",
+  "noMatchingWorlds": "Tidak ada dunia yang cocok",
+  "noPacksFound": "Tidak ada paket",
+  "noPacksFoundDesc": "Pasang paket melalui halaman Instal terlebih dahulu.",
+  "noPacksMatch": "Tidak ada paket yang cocok",
+  "tryAdjustingFilters": "Coba ubah filter Anda."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -511,7 +552,9 @@ export const tooltip = {
   "exportSelected": "Ekspor pilihan",
   "deleteSelected": "Hapus pilihan",
   "memoryTier": "Tingkat memori",
-  "clickToCopy": "Klik untuk menyalin"
+  "clickToCopy": "Klik untuk menyalin",
+  "selectMultipleWorlds": "Pilih beberapa dunia",
+  "exitSelectionModeWorlds": "Keluar dari mode pilih"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -527,14 +570,18 @@ export const page = {
   "account": "Akun",
   "loadFailed": "Halaman ini tidak dapat dimuat",
   "addonsTitle": "Add-on",
-  "addonsSubtitle": "Jelajahi dan kelola add-on yang terpasang"
+  "addonsSubtitle": "Jelajahi dan kelola add-on yang terpasang",
+  "worldsTitle": "Dunia",
+  "worldsSubtitle": "Jelajahi dan kelola dunia Minecraft Bedrock Anda"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "Cari",
   "addonsTab": "Cari add-on",
   "resourcePacks": "Cari paket sumber daya",
-  "behaviorPacks": "Cari paket perilaku"
+  "behaviorPacks": "Cari paket perilaku",
+  "worlds": "Cari dunia...",
+  "packs": "Cari paket..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -570,7 +617,16 @@ export const meta = {
   "license": "Lisensi",
   "homepage": "Situs web",
   "generatedWith": "Dibuat dengan",
-  "packScope": "Cakupan Paket"
+  "packScope": "Cakupan Paket",
+  "seed": "Benih",
+  "worldType": "Jenis Dunia",
+  "folderName": "Nama Folder",
+  "gameVersion": "Versi Game",
+  "baseGameVersion": "Versi Dasar Game",
+  "experiments": "Eksperimen",
+  "loadedInCreative": "Dibuka dalam Kreatif",
+  "inGameTime": "Waktu dalam Game",
+  "lastPlayed": "Terakhir Dimainkan"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -588,7 +644,44 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "Detail Teknis"
+  "technicalDetails": "Detail Teknis",
+  "gameMode": "Mode Permainan",
+  "difficulty": "Kesulitan",
+  "requireResourcePacks": "Wajibkan Paket Sumber Daya",
+  "spawnX": "Titik Muncul X",
+  "spawnY": "Titik Muncul Y",
+  "spawnZ": "Titik Muncul Z",
+  "cheatsEnabled": "Cheat Aktif",
+  "worldSettings": "Pengaturan Dunia",
+  "gameRules": "Aturan Permainan",
+  "cheats": "Cheat",
+  "achievements": "Prestasi",
+  "generatorOld": "Lama",
+  "generatorInfinite": "Tak Terbatas",
+  "generatorFlat": "Datar",
+  "generatorUnknown": "Tidak diketahui",
+  "experimentsCount": "{{count}} aktif",
+  "experimentsNone": "Tidak ada",
+  "activePacks": "Paket Aktif ({{count}})",
+  "managePacks": "Tambah atau hapus paket untuk dunia ini",
+  "noActivePacks": "Tidak ada paket aktif",
+  "rpCount_other": "🎨 {{count}} PSD",
+  "bpCount_other": "⚙️ {{count}} PP",
+  "achievementsDisabled": "Prestasi nonaktif",
+  "achievementsEnabled": "Prestasi aktif",
+  "basic": "Dasar",
+  "worldName": "Nama Dunia",
+  "myWorldOptional": "Duniaku (opsional)",
+  "myWorldDefault": "Duniaku",
+  "seed": "Benih",
+  "random": "Acak",
+  "worldType": "Jenis Dunia",
+  "gameplay": "Permainan",
+  "options": "Opsi",
+  "enableCheats": "Aktifkan Cheat",
+  "showCoordinates": "Tampilkan Koordinat",
+  "startWithMap": "Mulai dengan Peta",
+  "bonusChest": "Peti Bonus"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -616,12 +709,20 @@ export const modal = {
   "removeAddonsTitle_one": "Hapus {{count}} Add-on",
   "removeAddonsTitle_other": "Hapus {{count}} Add-on",
   "bulkRemoveBody_one": "Yakin ingin menghapus {{count}} add-on? Semua file add-on yang dipilih akan dipindahkan ke Tempat Sampah.",
-  "bulkRemoveBody_other": "Yakin ingin menghapus {{count}} add-on? Semua file add-on yang dipilih akan dipindahkan ke Tempat Sampah."
+  "bulkRemoveBody_other": "Yakin ingin menghapus {{count}} add-on? Semua file add-on yang dipilih akan dipindahkan ke Tempat Sampah.",
+  "createNewWorld": "Buat Dunia Baru",
+  "manageWorldPacksTitle": "Kelola Paket Dunia",
+  "removeWorld": "Hapus Dunia",
+  "removeWorldBody": "Yakin ingin menghapus <strong>{{name}}</strong>? File dunia akan dipindahkan ke Tempat Sampah.",
+  "removeWorlds_other": "Hapus {{count}} Dunia",
+  "removeWorldsBody_other": "Yakin ingin menghapus <strong>{{count}} dunia</strong>? Semua file dunia yang dipilih akan dipindahkan ke Tempat Sampah."
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "{{count}} dipilih",
-  "noneSelected": "Tidak ada yang dipilih"
+  "noneSelected": "Tidak ada yang dipilih",
+  "exportSelected": "Ekspor dunia yang dipilih ke folder",
+  "deleteSelected": "Hapus dunia yang dipilih"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -639,6 +740,79 @@ export const sort = {
   "oldest": "Terlama",
   "largest": "Terbesar",
   "smallest": "Terkecil"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "Bertahan Hidup",
+  "creative": "Kreatif",
+  "adventure": "Petualangan",
+  "spectator": "Penonton",
+  "hardcore": "Ekstrem"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "Damai",
+  "easy": "Mudah",
+  "normal": "Sedang",
+  "hard": "Sulit"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "Pengaturan Umum Dunia",
+  "groupSpawn": "Titik Muncul Dunia",
+  "groupPlayer": "Pemain & Permainan",
+  "groupCombat": "Pertarungan & Kerusakan",
+  "groupEnvironment": "Mekanika Dunia & Lingkungan",
+  "groupCheatsMaster": "Kontrol Utama",
+  "groupCycles": "Lingkungan & Siklus",
+  "groupCommands": "Permainan & Perintah",
+  "groupAdvanced": "Parameter Lanjutan",
+  "showCoordinates": "Tampilkan Koordinat",
+  "immediateRespawn": "Muncul Kembali Seketika",
+  "pvp": "Tembakan Kawan",
+  "fallDamage": "Kerusakan Jatuh",
+  "fireDamage": "Kerusakan Api",
+  "drowningDamage": "Kerusakan Tenggelam",
+  "fireSpreads": "Api Menyebar",
+  "tntExplodes": "TNT Meledak",
+  "mobLoot": "Jarahan Makhluk",
+  "naturalRegeneration": "Regenerasi Alami",
+  "tileDrops": "Blok Menjatuhkan Item",
+  "respawnBlocksExplode": "Blok Muncul Kembali Meledak",
+  "daylightCycle": "Siklus Siang-Malam",
+  "weatherCycle": "Siklus Cuaca",
+  "mobSpawning": "Kemunculan Makhluk",
+  "mobGriefing": "Perusakan oleh Makhluk",
+  "entityDrops": "Entitas Menjatuhkan Item",
+  "keepInventory": "Simpan Inventaris",
+  "commandBlocks": "Blok Perintah",
+  "educationFeatures": "Fitur Minecraft Education",
+  "randomTickSpeed": "Kecepatan Tick Acak",
+  "max4096": "maks. 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "Prestasi akan dinonaktifkan",
+  "achievementsDisabledCreative": "beralih ke mode Kreatif menonaktifkan prestasi dunia ini secara permanen.",
+  "achievementsDisabledCheats": "mengaktifkan Cheat menonaktifkan prestasi dunia ini secara permanen."
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "Nama dunia tidak boleh lebih dari 50 karakter.",
+  "worldNameChars": "Nama dunia berisi karakter yang tidak valid."
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "Sumber Daya",
+  "behavior": "Perilaku",
+  "other": "Lainnya",
+  "dev": "Pengembangan",
+  "addonRpBp": "Add-on · PSD + PP",
+  "addonDev": "Add-on · PSD + PP · Pengembangan"
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "{{checked}} dipilih · {{shown}} ditampilkan"
 } satisfies TranslationTree;
 
 export const units = {
@@ -694,6 +868,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

@@ -359,7 +359,17 @@ export const common = {
   "next": "Succ.",
   "showingRange": "{{first}}–{{last}} di {{total}}",
   "failedDismissCloudMetadata": "Impossibile ignorare i metadati cloud: {{error}}",
-  "exportedFailed": "Esportati: {{exported}}, non riusciti: {{failed}}"
+  "exportedFailed": "Esportati: {{exported}}, non riusciti: {{failed}}",
+  "save": "Salva",
+  "rename": "Rinomina",
+  "manage": "Gestisci",
+  "collapse": "Comprimi",
+  "expand": "Espandi",
+  "on": "Attivo",
+  "off": "Disattivo",
+  "yes": "Sì",
+  "no": "No",
+  "unknown": "Sconosciuto"
 } satisfies TranslationTree;
 
 export const button = {
@@ -376,7 +386,14 @@ export const button = {
   "exportMcpack": "Esporta come .mcpack",
   "removeAddon": "Rimuovi l'add-on",
   "removeDismissAddon": "Rimuovi / Ignora l'add-on",
-  "dismissFromCloud": "Ignora nel cloud"
+  "dismissFromCloud": "Ignora nel cloud",
+  "createWorld": "Crea mondo",
+  "creating": "Creazione...",
+  "exportMcworld": "Esporta come .mcworld",
+  "openFolder": "Apri cartella",
+  "removeWorld": "Rimuovi mondo",
+  "savePacks": "Salva pacchetti",
+  "saveSettings": "Salva impostazioni"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -444,7 +461,27 @@ export const toast = {
   "failedRemoveAddons_many": "Impossibile rimuovere {{count}} add-on",
   "failedRemoveAddons_other": "Impossibile rimuovere {{count}} add-on",
   "copiedToClipboard": "Copiato negli appunti",
-  "failedCopyToClipboard": "Impossibile copiare negli appunti"
+  "failedCopyToClipboard": "Impossibile copiare negli appunti",
+  "worldSettingsSaved": "Impostazioni del mondo salvate",
+  "failedSaveWorldSettings": "Impossibile salvare le impostazioni: {{error}}",
+  "worldCreated": "Mondo creato",
+  "failedCreateWorld": "Impossibile creare il mondo: {{error}}",
+  "renamedWorld": "Mondo rinominato in \"{{name}}\"",
+  "failedRenameWorld": "Impossibile rinominare il mondo: {{error}}",
+  "updatedWorldPacks": "Pacchetti aggiornati per \"{{name}}\"",
+  "failedUpdateWorldPacks": "Impossibile aggiornare i pacchetti: {{error}}",
+  "exportedWorld": "\"{{name}}\" esportato",
+  "exportedWorlds_one": "{{count}} mondo esportato",
+  "exportedWorlds_many": "{{count}} mondi esportati",
+  "exportedWorlds_other": "{{count}} mondi esportati",
+  "removedWorld": "Mondo \"{{name}}\" rimosso",
+  "failedRemoveWorld": "Impossibile rimuovere il mondo: {{error}}",
+  "removedWorlds_one": "{{count}} mondo rimosso",
+  "removedWorlds_many": "{{count}} mondi rimossi",
+  "removedWorlds_other": "{{count}} mondi rimossi",
+  "failedRemoveWorlds_one": "Impossibile rimuovere {{count}} mondo",
+  "failedRemoveWorlds_many": "Impossibile rimuovere {{count}} mondi",
+  "failedRemoveWorlds_other": "Impossibile rimuovere {{count}} mondi"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -478,7 +515,10 @@ export const stat = {
   "resourcePacks": "Pacchetti di risorse",
   "behaviorPacks": "Pacchetti di comportamento",
   "worlds": "Mondi",
-  "totalSize": "Dimensione totale"
+  "totalSize": "Dimensione totale",
+  "days": "Giorno {{count}}",
+  "inGameDay": "Giorno di gioco",
+  "lastPlayedAgo": "Ultima partita {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -505,7 +545,14 @@ export const empty = {
   "noMatchingAddons": "Nessun add-on corrispondente",
   "tryDifferentSearch": "Prova un altro termine di ricerca.",
   "noAddonsFound": "Nessun add-on trovato",
-  "noAddonsFoundDesc": "Installa qualche add-on dalla pagina Installa, oppure controlla il percorso di Minecraft nelle Impostazioni."
+  "noAddonsFoundDesc": "Installa qualche add-on dalla pagina Installa, oppure controlla il percorso di Minecraft nelle Impostazioni.",
+  "noWorldsFound": "Nessun mondo trovato",
+  "noWorldsFoundDesc": "Crea un mondo in Minecraft o controlla il percorso di Minecraft nelle Impostazioni.",
+  "noMatchingWorlds": "Nessun mondo corrispondente",
+  "noPacksFound": "Nessun pacchetto trovato",
+  "noPacksFoundDesc": "Installa prima dei pacchetti dalla pagina Installa.",
+  "noPacksMatch": "Nessun pacchetto corrispondente",
+  "tryAdjustingFilters": "Prova a modificare i filtri."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -520,7 +567,9 @@ export const tooltip = {
   "exportSelected": "Esporta la selezione",
   "deleteSelected": "Elimina la selezione",
   "memoryTier": "Livello di memoria",
-  "clickToCopy": "Fai clic per copiare"
+  "clickToCopy": "Fai clic per copiare",
+  "selectMultipleWorlds": "Seleziona più mondi",
+  "exitSelectionModeWorlds": "Esci dalla modalità selezione"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -536,14 +585,18 @@ export const page = {
   "account": "Account",
   "loadFailed": "Impossibile caricare questa pagina",
   "addonsTitle": "Add-on",
-  "addonsSubtitle": "Sfoglia e gestisci i tuoi add-on installati"
+  "addonsSubtitle": "Sfoglia e gestisci i tuoi add-on installati",
+  "worldsTitle": "Mondi",
+  "worldsSubtitle": "Sfoglia e gestisci i tuoi mondi di Minecraft Bedrock"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "Cerca",
   "addonsTab": "Cerca add-on",
   "resourcePacks": "Cerca pacchetti di risorse",
-  "behaviorPacks": "Cerca pacchetti di comportamento"
+  "behaviorPacks": "Cerca pacchetti di comportamento",
+  "worlds": "Cerca mondi...",
+  "packs": "Cerca pacchetti..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -579,7 +632,16 @@ export const meta = {
   "license": "Licenza",
   "homepage": "Sito web",
   "generatedWith": "Generato con",
-  "packScope": "Ambito del pacchetto"
+  "packScope": "Ambito del pacchetto",
+  "seed": "Seme",
+  "worldType": "Tipo di mondo",
+  "folderName": "Nome cartella",
+  "gameVersion": "Versione del gioco",
+  "baseGameVersion": "Versione base del gioco",
+  "experiments": "Esperimenti",
+  "loadedInCreative": "Aperto in Creativa",
+  "inGameTime": "Tempo di gioco",
+  "lastPlayed": "Ultima partita"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -598,7 +660,48 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "Dettagli tecnici"
+  "technicalDetails": "Dettagli tecnici",
+  "gameMode": "Modalità di gioco",
+  "difficulty": "Difficoltà",
+  "requireResourcePacks": "Richiedi pacchetti risorse",
+  "spawnX": "Punto di rigenerazione X",
+  "spawnY": "Punto di rigenerazione Y",
+  "spawnZ": "Punto di rigenerazione Z",
+  "cheatsEnabled": "Trucchi attivati",
+  "worldSettings": "Impostazioni del mondo",
+  "gameRules": "Regole di gioco",
+  "cheats": "Trucchi",
+  "achievements": "Obiettivi",
+  "generatorOld": "Vecchio",
+  "generatorInfinite": "Infinito",
+  "generatorFlat": "Piatto",
+  "generatorUnknown": "Sconosciuto",
+  "experimentsCount": "{{count}} attivi",
+  "experimentsNone": "Nessuno",
+  "activePacks": "Pacchetti attivi ({{count}})",
+  "managePacks": "Aggiungi o rimuovi pacchetti per questo mondo",
+  "noActivePacks": "Nessun pacchetto attivo",
+  "rpCount_one": "🎨 {{count}} PR",
+  "rpCount_many": "🎨 {{count}} PR",
+  "rpCount_other": "🎨 {{count}} PR",
+  "bpCount_one": "⚙️ {{count}} PC",
+  "bpCount_many": "⚙️ {{count}} PC",
+  "bpCount_other": "⚙️ {{count}} PC",
+  "achievementsDisabled": "Obiettivi disattivati",
+  "achievementsEnabled": "Obiettivi attivi",
+  "basic": "Base",
+  "worldName": "Nome del mondo",
+  "myWorldOptional": "Il mio mondo (facoltativo)",
+  "myWorldDefault": "Il mio mondo",
+  "seed": "Seme",
+  "random": "Casuale",
+  "worldType": "Tipo di mondo",
+  "gameplay": "Gioco",
+  "options": "Opzioni",
+  "enableCheats": "Attiva trucchi",
+  "showCoordinates": "Mostra coordinate",
+  "startWithMap": "Inizia con una mappa",
+  "bonusChest": "Baule bonus"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -628,12 +731,24 @@ export const modal = {
   "removeAddonsTitle_other": "Rimuovi {{count}} add-on",
   "bulkRemoveBody_one": "Vuoi davvero rimuovere {{count}} add-on? Tutti i file selezionati verranno spostati nel Cestino.",
   "bulkRemoveBody_many": "Vuoi davvero rimuovere {{count}} add-on? Tutti i file selezionati verranno spostati nel Cestino.",
-  "bulkRemoveBody_other": "Vuoi davvero rimuovere {{count}} add-on? Tutti i file selezionati verranno spostati nel Cestino."
+  "bulkRemoveBody_other": "Vuoi davvero rimuovere {{count}} add-on? Tutti i file selezionati verranno spostati nel Cestino.",
+  "createNewWorld": "Crea nuovo mondo",
+  "manageWorldPacksTitle": "Gestisci pacchetti del mondo",
+  "removeWorld": "Rimuovi mondo",
+  "removeWorldBody": "Vuoi davvero rimuovere <strong>{{name}}</strong>? I file del mondo verranno spostati nel Cestino.",
+  "removeWorlds_one": "Rimuovi {{count}} mondo",
+  "removeWorlds_many": "Rimuovi {{count}} mondi",
+  "removeWorlds_other": "Rimuovi {{count}} mondi",
+  "removeWorldsBody_one": "Vuoi davvero rimuovere <strong>{{count}} mondo</strong>? Tutti i file del mondo selezionato verranno spostati nel Cestino.",
+  "removeWorldsBody_many": "Vuoi davvero rimuovere <strong>{{count}} mondi</strong>? Tutti i file dei mondi selezionati verranno spostati nel Cestino.",
+  "removeWorldsBody_other": "Vuoi davvero rimuovere <strong>{{count}} mondi</strong>? Tutti i file dei mondi selezionati verranno spostati nel Cestino."
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "Selezionati: {{count}}",
-  "noneSelected": "Nessuna selezione"
+  "noneSelected": "Nessuna selezione",
+  "exportSelected": "Esporta i mondi selezionati in una cartella",
+  "deleteSelected": "Elimina i mondi selezionati"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -651,6 +766,79 @@ export const sort = {
   "oldest": "Meno recenti",
   "largest": "Più grandi",
   "smallest": "Più piccoli"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "Sopravvivenza",
+  "creative": "Creativa",
+  "adventure": "Avventura",
+  "spectator": "Spettatore",
+  "hardcore": "Estrema"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "Pacifica",
+  "easy": "Facile",
+  "normal": "Normale",
+  "hard": "Difficile"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "Impostazioni generali del mondo",
+  "groupSpawn": "Punto di rigenerazione del mondo",
+  "groupPlayer": "Giocatore e gioco",
+  "groupCombat": "Combattimento e danni",
+  "groupEnvironment": "Meccaniche del mondo e dell'ambiente",
+  "groupCheatsMaster": "Controllo principale",
+  "groupCycles": "Ambiente e cicli",
+  "groupCommands": "Gioco e comandi",
+  "groupAdvanced": "Parametri avanzati",
+  "showCoordinates": "Mostra coordinate",
+  "immediateRespawn": "Rigenerazione immediata",
+  "pvp": "Fuoco amico",
+  "fallDamage": "Danni da caduta",
+  "fireDamage": "Danni da fuoco",
+  "drowningDamage": "Danni da annegamento",
+  "fireSpreads": "Il fuoco si propaga",
+  "tntExplodes": "Il TNT esplode",
+  "mobLoot": "Bottino delle creature",
+  "naturalRegeneration": "Rigenerazione naturale",
+  "tileDrops": "Rilascio dei blocchi",
+  "respawnBlocksExplode": "I blocchi di rigenerazione esplodono",
+  "daylightCycle": "Ciclo giorno/notte",
+  "weatherCycle": "Ciclo meteorologico",
+  "mobSpawning": "Generazione delle creature",
+  "mobGriefing": "Distruzione da creature",
+  "entityDrops": "Rilascio delle entità",
+  "keepInventory": "Mantieni inventario",
+  "commandBlocks": "Blocchi comandi",
+  "educationFeatures": "Funzionalità di Minecraft Education",
+  "randomTickSpeed": "Velocità dei tick casuali",
+  "max4096": "max. 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "Gli obiettivi verranno disattivati",
+  "achievementsDisabledCreative": "passare alla modalità Creativa disattiva per sempre gli obiettivi di questo mondo.",
+  "achievementsDisabledCheats": "attivare i trucchi disattiva per sempre gli obiettivi di questo mondo."
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "Il nome del mondo non può superare i 50 caratteri.",
+  "worldNameChars": "Il nome del mondo contiene caratteri non validi."
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "Risorse",
+  "behavior": "Comportamenti",
+  "other": "Altro",
+  "dev": "Sviluppo",
+  "addonRpBp": "Componente · PR + PC",
+  "addonDev": "Componente · PR + PC · Sviluppo"
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "{{checked}} selezionati · {{shown}} mostrati"
 } satisfies TranslationTree;
 
 export const units = {
@@ -706,6 +894,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

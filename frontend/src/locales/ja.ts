@@ -357,7 +357,17 @@ export const common = {
   "next": "次へ",
   "showingRange": "{{total}} 件中 {{first}}–{{last}} 件",
   "failedDismissCloudMetadata": "クラウドのメタデータを非表示にできませんでした: {{error}}",
-  "exportedFailed": "エクスポート {{exported}} 件、失敗 {{failed}} 件"
+  "exportedFailed": "エクスポート {{exported}} 件、失敗 {{failed}} 件",
+  "save": "保存",
+  "rename": "名前を変更",
+  "manage": "管理",
+  "collapse": "折りたたむ",
+  "expand": "展開",
+  "on": "オン",
+  "off": "オフ",
+  "yes": "はい",
+  "no": "いいえ",
+  "unknown": "不明"
 } satisfies TranslationTree;
 
 export const button = {
@@ -374,7 +384,14 @@ export const button = {
   "exportMcpack": ".mcpack としてエクスポート",
   "removeAddon": "アドオンを削除",
   "removeDismissAddon": "アドオンを削除 / 非表示",
-  "dismissFromCloud": "クラウドから非表示"
+  "dismissFromCloud": "クラウドから非表示",
+  "createWorld": "ワールドを作成",
+  "creating": "作成中...",
+  "exportMcworld": ".mcworld としてエクスポート",
+  "openFolder": "フォルダーを開く",
+  "removeWorld": "ワールドを削除",
+  "savePacks": "パックを保存",
+  "saveSettings": "設定を保存"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -435,7 +452,21 @@ export const toast = {
   "failedRemoveAddons_one": "{{count}} 件のアドオンを削除できませんでした",
   "failedRemoveAddons_other": "{{count}} 件のアドオンを削除できませんでした",
   "copiedToClipboard": "クリップボードにコピーしました",
-  "failedCopyToClipboard": "クリップボードにコピーできませんでした"
+  "failedCopyToClipboard": "クリップボードにコピーできませんでした",
+  "worldSettingsSaved": "ワールド設定を保存しました",
+  "failedSaveWorldSettings": "設定を保存できませんでした: {{error}}",
+  "worldCreated": "ワールドを作成しました",
+  "failedCreateWorld": "ワールドを作成できませんでした: {{error}}",
+  "renamedWorld": "ワールド名を「{{name}}」に変更しました",
+  "failedRenameWorld": "ワールド名を変更できませんでした: {{error}}",
+  "updatedWorldPacks": "「{{name}}」のパックを更新しました",
+  "failedUpdateWorldPacks": "パックを更新できませんでした: {{error}}",
+  "exportedWorld": "「{{name}}」をエクスポートしました",
+  "exportedWorlds_other": "{{count}} 個のワールドをエクスポートしました",
+  "removedWorld": "ワールド「{{name}}」を削除しました",
+  "failedRemoveWorld": "ワールドを削除できませんでした: {{error}}",
+  "removedWorlds_other": "{{count}} 個のワールドを削除しました",
+  "failedRemoveWorlds_other": "{{count}} 個のワールドを削除できませんでした"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -469,7 +500,10 @@ export const stat = {
   "resourcePacks": "リソースパック",
   "behaviorPacks": "ビヘイビアーパック",
   "worlds": "ワールド",
-  "totalSize": "合計サイズ"
+  "totalSize": "合計サイズ",
+  "days": "{{count}} 日目",
+  "inGameDay": "ゲーム内の日数",
+  "lastPlayedAgo": "最終プレイ: {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -496,7 +530,14 @@ export const empty = {
   "noMatchingAddons": "一致するアドオンはありません",
   "tryDifferentSearch": "別のキーワードで検索してください。",
   "noAddonsFound": "アドオンが見つかりません",
-  "noAddonsFoundDesc": "インストールページからアドオンを追加するか、設定で Minecraft のパスを確認してください。"
+  "noAddonsFoundDesc": "インストールページからアドオンを追加するか、設定で Minecraft のパスを確認してください。",
+  "noWorldsFound": "ワールドが見つかりません",
+  "noWorldsFoundDesc": "Minecraft でワールドを作成するか、設定で Minecraft のパスを確認してください。",
+  "noMatchingWorlds": "一致するワールドはありません",
+  "noPacksFound": "パックが見つかりません",
+  "noPacksFoundDesc": "まずインストールページからパックをインストールしてください。",
+  "noPacksMatch": "一致するパックはありません",
+  "tryAdjustingFilters": "フィルターを調整してみてください。"
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -511,7 +552,9 @@ export const tooltip = {
   "exportSelected": "選択項目をエクスポート",
   "deleteSelected": "選択項目を削除",
   "memoryTier": "メモリ階層",
-  "clickToCopy": "クリックしてコピー"
+  "clickToCopy": "クリックしてコピー",
+  "selectMultipleWorlds": "複数のワールドを選択",
+  "exitSelectionModeWorlds": "選択モードを終了"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -527,14 +570,18 @@ export const page = {
   "account": "アカウント",
   "loadFailed": "このページを読み込めませんでした",
   "addonsTitle": "アドオン",
-  "addonsSubtitle": "インストール済みのアドオンを閲覧・管理します"
+  "addonsSubtitle": "インストール済みのアドオンを閲覧・管理します",
+  "worldsTitle": "ワールド",
+  "worldsSubtitle": "Minecraft Bedrock のワールドを閲覧・管理します"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "検索",
   "addonsTab": "アドオンを検索",
   "resourcePacks": "リソースパックを検索",
-  "behaviorPacks": "ビヘイビアーパックを検索"
+  "behaviorPacks": "ビヘイビアーパックを検索",
+  "worlds": "ワールドを検索...",
+  "packs": "パックを検索..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -570,7 +617,16 @@ export const meta = {
   "license": "ライセンス",
   "homepage": "ホームページ",
   "generatedWith": "作成ツール",
-  "packScope": "パックの範囲"
+  "packScope": "パックの範囲",
+  "seed": "シード値",
+  "worldType": "ワールドの種類",
+  "folderName": "フォルダー名",
+  "gameVersion": "ゲームバージョン",
+  "baseGameVersion": "ベースゲームバージョン",
+  "experiments": "実験的機能",
+  "loadedInCreative": "クリエイティブで開いた",
+  "inGameTime": "ゲーム内時間",
+  "lastPlayed": "最終プレイ"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -588,7 +644,44 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "技術情報"
+  "technicalDetails": "技術情報",
+  "gameMode": "ゲームモード",
+  "difficulty": "難易度",
+  "requireResourcePacks": "リソースパックを必須にする",
+  "spawnX": "スポーン X",
+  "spawnY": "スポーン Y",
+  "spawnZ": "スポーン Z",
+  "cheatsEnabled": "チート有効",
+  "worldSettings": "ワールド設定",
+  "gameRules": "ゲームルール",
+  "cheats": "チート",
+  "achievements": "実績",
+  "generatorOld": "旧型",
+  "generatorInfinite": "無限",
+  "generatorFlat": "フラット",
+  "generatorUnknown": "不明",
+  "experimentsCount": "{{count}} 個が有効",
+  "experimentsNone": "なし",
+  "activePacks": "有効なパック ({{count}})",
+  "managePacks": "このワールドのパックを追加・削除",
+  "noActivePacks": "有効なパックはありません",
+  "rpCount_other": "🎨 リソース {{count}}",
+  "bpCount_other": "⚙️ ビヘイビアー {{count}}",
+  "achievementsDisabled": "実績は無効",
+  "achievementsEnabled": "実績は有効",
+  "basic": "基本",
+  "worldName": "ワールド名",
+  "myWorldOptional": "マイワールド (任意)",
+  "myWorldDefault": "マイワールド",
+  "seed": "シード値",
+  "random": "ランダム",
+  "worldType": "ワールドの種類",
+  "gameplay": "ゲームプレイ",
+  "options": "オプション",
+  "enableCheats": "チートを有効にする",
+  "showCoordinates": "座標を表示",
+  "startWithMap": "地図を持って開始",
+  "bonusChest": "ボーナスチェスト"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -616,12 +709,20 @@ export const modal = {
   "removeAddonsTitle_one": "{{count}} 件のアドオンを削除",
   "removeAddonsTitle_other": "{{count}} 件のアドオンを削除",
   "bulkRemoveBody_one": "{{count}} 件のアドオンを削除しますか？選択したアドオンのファイルはすべてごみ箱に移動されます。",
-  "bulkRemoveBody_other": "{{count}} 件のアドオンを削除しますか？選択したアドオンのファイルはすべてごみ箱に移動されます。"
+  "bulkRemoveBody_other": "{{count}} 件のアドオンを削除しますか？選択したアドオンのファイルはすべてごみ箱に移動されます。",
+  "createNewWorld": "新しいワールドを作成",
+  "manageWorldPacksTitle": "ワールドのパックを管理",
+  "removeWorld": "ワールドを削除",
+  "removeWorldBody": "<strong>{{name}}</strong> を削除してもよろしいですか？ワールドのファイルはごみ箱に移動されます。",
+  "removeWorlds_other": "{{count}} 個のワールドを削除",
+  "removeWorldsBody_other": "<strong>{{count}} 個のワールド</strong>を削除してもよろしいですか？選択したワールドのファイルはすべてごみ箱に移動されます。"
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "{{count}} 件選択中",
-  "noneSelected": "選択なし"
+  "noneSelected": "選択なし",
+  "exportSelected": "選択したワールドをフォルダーにエクスポート",
+  "deleteSelected": "選択したワールドを削除"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -639,6 +740,79 @@ export const sort = {
   "oldest": "古い順",
   "largest": "大きい順",
   "smallest": "小さい順"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "サバイバル",
+  "creative": "クリエイティブ",
+  "adventure": "アドベンチャー",
+  "spectator": "スペクテイター",
+  "hardcore": "ハードコア"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "ピースフル",
+  "easy": "イージー",
+  "normal": "ノーマル",
+  "hard": "ハード"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "ワールドの基本設定",
+  "groupSpawn": "ワールドのスポーン地点",
+  "groupPlayer": "プレイヤーとゲームプレイ",
+  "groupCombat": "戦闘とダメージ",
+  "groupEnvironment": "ワールドと環境の仕組み",
+  "groupCheatsMaster": "マスター設定",
+  "groupCycles": "環境とサイクル",
+  "groupCommands": "ゲームプレイとコマンド",
+  "groupAdvanced": "詳細パラメーター",
+  "showCoordinates": "座標を表示",
+  "immediateRespawn": "即時リスポーン",
+  "pvp": "同士討ち",
+  "fallDamage": "落下ダメージ",
+  "fireDamage": "炎ダメージ",
+  "drowningDamage": "溺水ダメージ",
+  "fireSpreads": "延焼",
+  "tntExplodes": "TNT の爆発",
+  "mobLoot": "Mob のドロップ",
+  "naturalRegeneration": "自然再生",
+  "tileDrops": "ブロックのドロップ",
+  "respawnBlocksExplode": "リスポーンブロックの爆発",
+  "daylightCycle": "昼夜サイクル",
+  "weatherCycle": "天候サイクル",
+  "mobSpawning": "Mob のスポーン",
+  "mobGriefing": "Mob による破壊",
+  "entityDrops": "エンティティのドロップ",
+  "keepInventory": "インベントリを保持",
+  "commandBlocks": "コマンドブロック",
+  "educationFeatures": "Minecraft Education の機能",
+  "randomTickSpeed": "ランダムティック速度",
+  "max4096": "最大 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "実績が無効になります",
+  "achievementsDisabledCreative": "クリエイティブモードに切り替えると、このワールドの実績は永久に無効になります。",
+  "achievementsDisabledCheats": "チートを有効にすると、このワールドの実績は永久に無効になります。"
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "ワールド名は 50 文字以内にしてください。",
+  "worldNameChars": "ワールド名に使用できない文字が含まれています。"
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "リソース",
+  "behavior": "ビヘイビアー",
+  "other": "その他",
+  "dev": "開発",
+  "addonRpBp": "アドオン · RP + BP",
+  "addonDev": "アドオン · RP + BP · 開発"
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "{{checked}} 件選択 · {{shown}} 件表示"
 } satisfies TranslationTree;
 
 export const units = {
@@ -694,6 +868,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

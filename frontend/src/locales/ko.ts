@@ -357,7 +357,17 @@ export const common = {
   "next": "다음",
   "showingRange": "{{total}}개 중 {{first}}–{{last}}",
   "failedDismissCloudMetadata": "클라우드 메타데이터를 숨기지 못했습니다: {{error}}",
-  "exportedFailed": "내보냄 {{exported}}개, 실패 {{failed}}개"
+  "exportedFailed": "내보냄 {{exported}}개, 실패 {{failed}}개",
+  "save": "저장",
+  "rename": "이름 바꾸기",
+  "manage": "관리",
+  "collapse": "접기",
+  "expand": "펼치기",
+  "on": "켜짐",
+  "off": "꺼짐",
+  "yes": "예",
+  "no": "아니요",
+  "unknown": "알 수 없음"
 } satisfies TranslationTree;
 
 export const button = {
@@ -374,7 +384,14 @@ export const button = {
   "exportMcpack": ".mcpack으로 내보내기",
   "removeAddon": "애드온 제거",
   "removeDismissAddon": "애드온 제거 / 숨기기",
-  "dismissFromCloud": "클라우드에서 숨기기"
+  "dismissFromCloud": "클라우드에서 숨기기",
+  "createWorld": "월드 만들기",
+  "creating": "만드는 중...",
+  "exportMcworld": ".mcworld로 내보내기",
+  "openFolder": "폴더 열기",
+  "removeWorld": "월드 제거",
+  "savePacks": "팩 저장",
+  "saveSettings": "설정 저장"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -435,7 +452,21 @@ export const toast = {
   "failedRemoveAddons_one": "애드온 {{count}}개를 제거하지 못했습니다",
   "failedRemoveAddons_other": "애드온 {{count}}개를 제거하지 못했습니다",
   "copiedToClipboard": "클립보드에 복사했습니다",
-  "failedCopyToClipboard": "클립보드에 복사하지 못했습니다"
+  "failedCopyToClipboard": "클립보드에 복사하지 못했습니다",
+  "worldSettingsSaved": "월드 설정을 저장했습니다",
+  "failedSaveWorldSettings": "설정을 저장하지 못했습니다: {{error}}",
+  "worldCreated": "월드를 만들었습니다",
+  "failedCreateWorld": "월드를 만들지 못했습니다: {{error}}",
+  "renamedWorld": "월드 이름을 \"{{name}}\"(으)로 바꿨습니다",
+  "failedRenameWorld": "월드 이름을 바꾸지 못했습니다: {{error}}",
+  "updatedWorldPacks": "\"{{name}}\"의 팩을 업데이트했습니다",
+  "failedUpdateWorldPacks": "팩을 업데이트하지 못했습니다: {{error}}",
+  "exportedWorld": "\"{{name}}\"을(를) 내보냈습니다",
+  "exportedWorlds_other": "월드 {{count}}개를 내보냈습니다",
+  "removedWorld": "월드 \"{{name}}\"을(를) 제거했습니다",
+  "failedRemoveWorld": "월드를 제거하지 못했습니다: {{error}}",
+  "removedWorlds_other": "월드 {{count}}개를 제거했습니다",
+  "failedRemoveWorlds_other": "월드 {{count}}개를 제거하지 못했습니다"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -469,7 +500,10 @@ export const stat = {
   "resourcePacks": "리소스 팩",
   "behaviorPacks": "행동 팩",
   "worlds": "월드",
-  "totalSize": "전체 크기"
+  "totalSize": "전체 크기",
+  "days": "{{count}}일차",
+  "inGameDay": "게임 내 날짜",
+  "lastPlayedAgo": "마지막 플레이: {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -496,7 +530,14 @@ export const empty = {
   "noMatchingAddons": "일치하는 애드온이 없습니다",
   "tryDifferentSearch": "다른 검색어를 입력해 보세요.",
   "noAddonsFound": "애드온이 없습니다",
-  "noAddonsFoundDesc": "설치 페이지에서 애드온을 설치하거나 설정에서 Minecraft 경로를 확인하세요."
+  "noAddonsFoundDesc": "설치 페이지에서 애드온을 설치하거나 설정에서 Minecraft 경로를 확인하세요.",
+  "noWorldsFound": "월드가 없습니다",
+  "noWorldsFoundDesc": "Minecraft에서 월드를 만들거나 설정에서 Minecraft 경로를 확인하세요.",
+  "noMatchingWorlds": "일치하는 월드가 없습니다",
+  "noPacksFound": "팩이 없습니다",
+  "noPacksFoundDesc": "먼저 설치 페이지에서 팩을 설치하세요.",
+  "noPacksMatch": "일치하는 팩이 없습니다",
+  "tryAdjustingFilters": "필터를 조정해 보세요."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -511,7 +552,9 @@ export const tooltip = {
   "exportSelected": "선택 항목 내보내기",
   "deleteSelected": "선택 항목 삭제",
   "memoryTier": "메모리 등급",
-  "clickToCopy": "클릭하여 복사"
+  "clickToCopy": "클릭하여 복사",
+  "selectMultipleWorlds": "여러 월드 선택",
+  "exitSelectionModeWorlds": "선택 모드 종료"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -527,14 +570,18 @@ export const page = {
   "account": "계정",
   "loadFailed": "이 페이지를 불러올 수 없습니다",
   "addonsTitle": "애드온",
-  "addonsSubtitle": "설치된 애드온을 살펴보고 관리하세요"
+  "addonsSubtitle": "설치된 애드온을 살펴보고 관리하세요",
+  "worldsTitle": "월드",
+  "worldsSubtitle": "Minecraft Bedrock 월드를 둘러보고 관리하세요"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "검색",
   "addonsTab": "애드온 검색",
   "resourcePacks": "리소스 팩 검색",
-  "behaviorPacks": "행동 팩 검색"
+  "behaviorPacks": "행동 팩 검색",
+  "worlds": "월드 검색...",
+  "packs": "팩 검색..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -570,7 +617,16 @@ export const meta = {
   "license": "라이선스",
   "homepage": "홈페이지",
   "generatedWith": "생성 도구",
-  "packScope": "팩 범위"
+  "packScope": "팩 범위",
+  "seed": "시드",
+  "worldType": "월드 유형",
+  "folderName": "폴더 이름",
+  "gameVersion": "게임 버전",
+  "baseGameVersion": "기본 게임 버전",
+  "experiments": "실험",
+  "loadedInCreative": "크리에이티브로 열림",
+  "inGameTime": "게임 내 시간",
+  "lastPlayed": "마지막 플레이"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -588,7 +644,44 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "기술 정보"
+  "technicalDetails": "기술 정보",
+  "gameMode": "게임 모드",
+  "difficulty": "난이도",
+  "requireResourcePacks": "리소스 팩 필수",
+  "spawnX": "스폰 X",
+  "spawnY": "스폰 Y",
+  "spawnZ": "스폰 Z",
+  "cheatsEnabled": "치트 활성화",
+  "worldSettings": "월드 설정",
+  "gameRules": "게임 규칙",
+  "cheats": "치트",
+  "achievements": "업적",
+  "generatorOld": "구형",
+  "generatorInfinite": "무한",
+  "generatorFlat": "평지",
+  "generatorUnknown": "알 수 없음",
+  "experimentsCount": "{{count}}개 활성화됨",
+  "experimentsNone": "없음",
+  "activePacks": "활성 팩 ({{count}})",
+  "managePacks": "이 월드의 팩 추가 또는 제거",
+  "noActivePacks": "활성 팩 없음",
+  "rpCount_other": "🎨 리소스 {{count}}",
+  "bpCount_other": "⚙️ 동작 {{count}}",
+  "achievementsDisabled": "업적 비활성화됨",
+  "achievementsEnabled": "업적 활성화됨",
+  "basic": "기본",
+  "worldName": "월드 이름",
+  "myWorldOptional": "나의 월드 (선택 사항)",
+  "myWorldDefault": "나의 월드",
+  "seed": "시드",
+  "random": "무작위",
+  "worldType": "월드 유형",
+  "gameplay": "게임플레이",
+  "options": "옵션",
+  "enableCheats": "치트 활성화",
+  "showCoordinates": "좌표 표시",
+  "startWithMap": "지도를 가지고 시작",
+  "bonusChest": "보너스 상자"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -616,12 +709,20 @@ export const modal = {
   "removeAddonsTitle_one": "애드온 {{count}}개 제거",
   "removeAddonsTitle_other": "애드온 {{count}}개 제거",
   "bulkRemoveBody_one": "애드온 {{count}}개를 제거할까요? 선택한 애드온 파일은 모두 휴지통으로 이동합니다.",
-  "bulkRemoveBody_other": "애드온 {{count}}개를 제거할까요? 선택한 애드온 파일은 모두 휴지통으로 이동합니다."
+  "bulkRemoveBody_other": "애드온 {{count}}개를 제거할까요? 선택한 애드온 파일은 모두 휴지통으로 이동합니다.",
+  "createNewWorld": "새 월드 만들기",
+  "manageWorldPacksTitle": "월드 팩 관리",
+  "removeWorld": "월드 제거",
+  "removeWorldBody": "<strong>{{name}}</strong>을(를) 제거하시겠습니까? 월드 파일이 휴지통으로 이동됩니다.",
+  "removeWorlds_other": "월드 {{count}}개 제거",
+  "removeWorldsBody_other": "<strong>월드 {{count}}개</strong>를 제거하시겠습니까? 선택한 월드의 모든 파일이 휴지통으로 이동됩니다."
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "{{count}}개 선택됨",
-  "noneSelected": "선택 없음"
+  "noneSelected": "선택 없음",
+  "exportSelected": "선택한 월드를 폴더로 내보내기",
+  "deleteSelected": "선택한 월드 삭제"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -639,6 +740,79 @@ export const sort = {
   "oldest": "오래된순",
   "largest": "큰 순서",
   "smallest": "작은 순서"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "서바이벌",
+  "creative": "크리에이티브",
+  "adventure": "모험",
+  "spectator": "관전자",
+  "hardcore": "하드코어"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "평화로움",
+  "easy": "쉬움",
+  "normal": "보통",
+  "hard": "어려움"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "일반 월드 설정",
+  "groupSpawn": "월드 스폰 위치",
+  "groupPlayer": "플레이어 및 게임플레이",
+  "groupCombat": "전투 및 피해",
+  "groupEnvironment": "월드 및 환경 메커니즘",
+  "groupCheatsMaster": "마스터 제어",
+  "groupCycles": "환경 및 주기",
+  "groupCommands": "게임플레이 및 명령어",
+  "groupAdvanced": "고급 매개변수",
+  "showCoordinates": "좌표 표시",
+  "immediateRespawn": "즉시 리스폰",
+  "pvp": "아군 사격",
+  "fallDamage": "낙하 피해",
+  "fireDamage": "화염 피해",
+  "drowningDamage": "익사 피해",
+  "fireSpreads": "불 번짐",
+  "tntExplodes": "TNT 폭발",
+  "mobLoot": "몹 전리품",
+  "naturalRegeneration": "자연 회복",
+  "tileDrops": "블록 드롭",
+  "respawnBlocksExplode": "리스폰 블록 폭발",
+  "daylightCycle": "낮과 밤 주기",
+  "weatherCycle": "날씨 주기",
+  "mobSpawning": "몹 스폰",
+  "mobGriefing": "몹 파괴",
+  "entityDrops": "엔티티 드롭",
+  "keepInventory": "인벤토리 유지",
+  "commandBlocks": "명령 블록",
+  "educationFeatures": "Minecraft Education 기능",
+  "randomTickSpeed": "무작위 틱 속도",
+  "max4096": "최대 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "업적이 비활성화됩니다",
+  "achievementsDisabledCreative": "크리에이티브 모드로 전환하면 이 월드의 업적이 영구적으로 비활성화됩니다.",
+  "achievementsDisabledCheats": "치트를 활성화하면 이 월드의 업적이 영구적으로 비활성화됩니다."
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "월드 이름은 50자를 넘을 수 없습니다.",
+  "worldNameChars": "월드 이름에 사용할 수 없는 문자가 있습니다."
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "리소스",
+  "behavior": "동작",
+  "other": "기타",
+  "dev": "개발",
+  "addonRpBp": "애드온 · RP + BP",
+  "addonDev": "애드온 · RP + BP · 개발"
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "{{checked}}개 선택됨 · {{shown}}개 표시됨"
 } satisfies TranslationTree;
 
 export const units = {
@@ -694,6 +868,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

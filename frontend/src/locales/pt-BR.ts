@@ -359,7 +359,17 @@ export const common = {
   "next": "Próxima",
   "showingRange": "{{first}}–{{last}} de {{total}}",
   "failedDismissCloudMetadata": "Não foi possível descartar os metadados da nuvem: {{error}}",
-  "exportedFailed": "Exportados: {{exported}}, com falha: {{failed}}"
+  "exportedFailed": "Exportados: {{exported}}, com falha: {{failed}}",
+  "save": "Salvar",
+  "rename": "Renomear",
+  "manage": "Gerenciar",
+  "collapse": "Recolher",
+  "expand": "Expandir",
+  "on": "Ativado",
+  "off": "Desativado",
+  "yes": "Sim",
+  "no": "Não",
+  "unknown": "Desconhecido"
 } satisfies TranslationTree;
 
 export const button = {
@@ -376,7 +386,14 @@ export const button = {
   "exportMcpack": "Exportar como .mcpack",
   "removeAddon": "Remover complemento",
   "removeDismissAddon": "Remover / Descartar complemento",
-  "dismissFromCloud": "Descartar da nuvem"
+  "dismissFromCloud": "Descartar da nuvem",
+  "createWorld": "Criar mundo",
+  "creating": "Criando...",
+  "exportMcworld": "Exportar como .mcworld",
+  "openFolder": "Abrir pasta",
+  "removeWorld": "Remover mundo",
+  "savePacks": "Salvar pacotes",
+  "saveSettings": "Salvar configurações"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -444,7 +461,27 @@ export const toast = {
   "failedRemoveAddons_many": "Não foi possível remover {{count}} complementos",
   "failedRemoveAddons_other": "Não foi possível remover {{count}} complementos",
   "copiedToClipboard": "Copiado para a área de transferência",
-  "failedCopyToClipboard": "Não foi possível copiar para a área de transferência"
+  "failedCopyToClipboard": "Não foi possível copiar para a área de transferência",
+  "worldSettingsSaved": "Configurações do mundo salvas",
+  "failedSaveWorldSettings": "Falha ao salvar as configurações: {{error}}",
+  "worldCreated": "Mundo criado",
+  "failedCreateWorld": "Falha ao criar o mundo: {{error}}",
+  "renamedWorld": "Mundo renomeado para \"{{name}}\"",
+  "failedRenameWorld": "Falha ao renomear o mundo: {{error}}",
+  "updatedWorldPacks": "Pacotes atualizados para \"{{name}}\"",
+  "failedUpdateWorldPacks": "Falha ao atualizar os pacotes: {{error}}",
+  "exportedWorld": "\"{{name}}\" exportado",
+  "exportedWorlds_one": "{{count}} mundo exportado",
+  "exportedWorlds_many": "{{count}} mundos exportados",
+  "exportedWorlds_other": "{{count}} mundos exportados",
+  "removedWorld": "Mundo \"{{name}}\" removido",
+  "failedRemoveWorld": "Falha ao remover o mundo: {{error}}",
+  "removedWorlds_one": "{{count}} mundo removido",
+  "removedWorlds_many": "{{count}} mundos removidos",
+  "removedWorlds_other": "{{count}} mundos removidos",
+  "failedRemoveWorlds_one": "Falha ao remover {{count}} mundo",
+  "failedRemoveWorlds_many": "Falha ao remover {{count}} mundos",
+  "failedRemoveWorlds_other": "Falha ao remover {{count}} mundos"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -478,7 +515,10 @@ export const stat = {
   "resourcePacks": "Pacotes de recursos",
   "behaviorPacks": "Pacotes de comportamento",
   "worlds": "Mundos",
-  "totalSize": "Tamanho total"
+  "totalSize": "Tamanho total",
+  "days": "Dia {{count}}",
+  "inGameDay": "Dia no jogo",
+  "lastPlayedAgo": "Jogado pela última vez {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -505,7 +545,14 @@ export const empty = {
   "noMatchingAddons": "Nenhum complemento corresponde",
   "tryDifferentSearch": "Tente outro termo de pesquisa.",
   "noAddonsFound": "Nenhum complemento encontrado",
-  "noAddonsFoundDesc": "Instale complementos pela página Instalar ou confira o caminho do Minecraft nas Configurações."
+  "noAddonsFoundDesc": "Instale complementos pela página Instalar ou confira o caminho do Minecraft nas Configurações.",
+  "noWorldsFound": "Nenhum mundo encontrado",
+  "noWorldsFoundDesc": "Crie um mundo no Minecraft ou verifique o caminho do Minecraft nas Configurações.",
+  "noMatchingWorlds": "Nenhum mundo correspondente",
+  "noPacksFound": "Nenhum pacote encontrado",
+  "noPacksFoundDesc": "Instale pacotes pela página Instalar primeiro.",
+  "noPacksMatch": "Nenhum pacote correspondente",
+  "tryAdjustingFilters": "Tente ajustar seus filtros."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -520,7 +567,9 @@ export const tooltip = {
   "exportSelected": "Exportar seleção",
   "deleteSelected": "Excluir seleção",
   "memoryTier": "Nível de memória",
-  "clickToCopy": "Clique para copiar"
+  "clickToCopy": "Clique para copiar",
+  "selectMultipleWorlds": "Selecionar vários mundos",
+  "exitSelectionModeWorlds": "Sair do modo de seleção"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -536,14 +585,18 @@ export const page = {
   "account": "Conta",
   "loadFailed": "Não foi possível carregar esta página",
   "addonsTitle": "Complementos",
-  "addonsSubtitle": "Navegue e gerencie seus complementos instalados"
+  "addonsSubtitle": "Navegue e gerencie seus complementos instalados",
+  "worldsTitle": "Mundos",
+  "worldsSubtitle": "Navegue e gerencie seus mundos do Minecraft Bedrock"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "Pesquisar",
   "addonsTab": "Pesquisar complementos",
   "resourcePacks": "Pesquisar pacotes de recursos",
-  "behaviorPacks": "Pesquisar pacotes de comportamento"
+  "behaviorPacks": "Pesquisar pacotes de comportamento",
+  "worlds": "Pesquisar mundos...",
+  "packs": "Pesquisar pacotes..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -579,7 +632,16 @@ export const meta = {
   "license": "Licença",
   "homepage": "Site",
   "generatedWith": "Gerado com",
-  "packScope": "Escopo do pacote"
+  "packScope": "Escopo do pacote",
+  "seed": "Semente",
+  "worldType": "Tipo de mundo",
+  "folderName": "Nome da pasta",
+  "gameVersion": "Versão do jogo",
+  "baseGameVersion": "Versão base do jogo",
+  "experiments": "Experimentos",
+  "loadedInCreative": "Aberto no Criativo",
+  "inGameTime": "Tempo no jogo",
+  "lastPlayed": "Última partida"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -598,7 +660,48 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "Detalhes técnicos"
+  "technicalDetails": "Detalhes técnicos",
+  "gameMode": "Modo de jogo",
+  "difficulty": "Dificuldade",
+  "requireResourcePacks": "Exigir pacotes de recursos",
+  "spawnX": "Ponto de surgimento X",
+  "spawnY": "Ponto de surgimento Y",
+  "spawnZ": "Ponto de surgimento Z",
+  "cheatsEnabled": "Trapaças ativadas",
+  "worldSettings": "Configurações do mundo",
+  "gameRules": "Regras do jogo",
+  "cheats": "Trapaças",
+  "achievements": "Conquistas",
+  "generatorOld": "Antigo",
+  "generatorInfinite": "Infinito",
+  "generatorFlat": "Plano",
+  "generatorUnknown": "Desconhecido",
+  "experimentsCount": "{{count}} ativados",
+  "experimentsNone": "Nenhum",
+  "activePacks": "Pacotes ativos ({{count}})",
+  "managePacks": "Adicionar ou remover pacotes deste mundo",
+  "noActivePacks": "Nenhum pacote ativo",
+  "rpCount_one": "🎨 {{count}} PR",
+  "rpCount_many": "🎨 {{count}} PR",
+  "rpCount_other": "🎨 {{count}} PR",
+  "bpCount_one": "⚙️ {{count}} PC",
+  "bpCount_many": "⚙️ {{count}} PC",
+  "bpCount_other": "⚙️ {{count}} PC",
+  "achievementsDisabled": "Conquistas desativadas",
+  "achievementsEnabled": "Conquistas ativadas",
+  "basic": "Básico",
+  "worldName": "Nome do mundo",
+  "myWorldOptional": "Meu mundo (opcional)",
+  "myWorldDefault": "Meu mundo",
+  "seed": "Semente",
+  "random": "Aleatória",
+  "worldType": "Tipo de mundo",
+  "gameplay": "Jogabilidade",
+  "options": "Opções",
+  "enableCheats": "Ativar trapaças",
+  "showCoordinates": "Mostrar coordenadas",
+  "startWithMap": "Começar com mapa",
+  "bonusChest": "Baú bônus"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -628,12 +731,24 @@ export const modal = {
   "removeAddonsTitle_other": "Remover {{count}} complementos",
   "bulkRemoveBody_one": "Tem certeza de que deseja remover {{count}} complemento? Todos os arquivos selecionados serão movidos para a Lixeira.",
   "bulkRemoveBody_many": "Tem certeza de que deseja remover {{count}} complementos? Todos os arquivos selecionados serão movidos para a Lixeira.",
-  "bulkRemoveBody_other": "Tem certeza de que deseja remover {{count}} complementos? Todos os arquivos selecionados serão movidos para a Lixeira."
+  "bulkRemoveBody_other": "Tem certeza de que deseja remover {{count}} complementos? Todos os arquivos selecionados serão movidos para a Lixeira.",
+  "createNewWorld": "Criar novo mundo",
+  "manageWorldPacksTitle": "Gerenciar pacotes do mundo",
+  "removeWorld": "Remover mundo",
+  "removeWorldBody": "Tem certeza de que deseja remover <strong>{{name}}</strong>? Os arquivos do mundo serão movidos para a Lixeira.",
+  "removeWorlds_one": "Remover {{count}} mundo",
+  "removeWorlds_many": "Remover {{count}} mundos",
+  "removeWorlds_other": "Remover {{count}} mundos",
+  "removeWorldsBody_one": "Tem certeza de que deseja remover <strong>{{count}} mundo</strong>? Todos os arquivos do mundo selecionado serão movidos para a Lixeira.",
+  "removeWorldsBody_many": "Tem certeza de que deseja remover <strong>{{count}} mundos</strong>? Todos os arquivos dos mundos selecionados serão movidos para a Lixeira.",
+  "removeWorldsBody_other": "Tem certeza de que deseja remover <strong>{{count}} mundos</strong>? Todos os arquivos dos mundos selecionados serão movidos para a Lixeira."
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "Selecionados: {{count}}",
-  "noneSelected": "Nenhum selecionado"
+  "noneSelected": "Nenhum selecionado",
+  "exportSelected": "Exportar os mundos selecionados para uma pasta",
+  "deleteSelected": "Excluir os mundos selecionados"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -651,6 +766,79 @@ export const sort = {
   "oldest": "Mais antigos",
   "largest": "Maiores",
   "smallest": "Menores"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "Sobrevivência",
+  "creative": "Criativo",
+  "adventure": "Aventura",
+  "spectator": "Espectador",
+  "hardcore": "Extremo"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "Pacífico",
+  "easy": "Fácil",
+  "normal": "Normal",
+  "hard": "Difícil"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "Configurações gerais do mundo",
+  "groupSpawn": "Ponto de surgimento do mundo",
+  "groupPlayer": "Jogador e jogabilidade",
+  "groupCombat": "Combate e dano",
+  "groupEnvironment": "Mecânicas do mundo e do ambiente",
+  "groupCheatsMaster": "Controle principal",
+  "groupCycles": "Ambiente e ciclos",
+  "groupCommands": "Jogabilidade e comandos",
+  "groupAdvanced": "Parâmetros avançados",
+  "showCoordinates": "Mostrar coordenadas",
+  "immediateRespawn": "Renascimento imediato",
+  "pvp": "Fogo amigo",
+  "fallDamage": "Dano de queda",
+  "fireDamage": "Dano de fogo",
+  "drowningDamage": "Dano por afogamento",
+  "fireSpreads": "O fogo se espalha",
+  "tntExplodes": "A dinamite explode",
+  "mobLoot": "Saque de criaturas",
+  "naturalRegeneration": "Regeneração natural",
+  "tileDrops": "Blocos soltam itens",
+  "respawnBlocksExplode": "Blocos de renascimento explodem",
+  "daylightCycle": "Ciclo dia/noite",
+  "weatherCycle": "Ciclo do clima",
+  "mobSpawning": "Surgimento de criaturas",
+  "mobGriefing": "Destruição por criaturas",
+  "entityDrops": "Entidades soltam itens",
+  "keepInventory": "Manter inventário",
+  "commandBlocks": "Blocos de comando",
+  "educationFeatures": "Recursos do Minecraft Education",
+  "randomTickSpeed": "Velocidade de tiques aleatórios",
+  "max4096": "máx. 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "As conquistas serão desativadas",
+  "achievementsDisabledCreative": "mudar para o modo Criativo desativa permanentemente as conquistas deste mundo.",
+  "achievementsDisabledCheats": "ativar trapaças desativa permanentemente as conquistas deste mundo."
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "O nome do mundo não pode ter mais de 50 caracteres.",
+  "worldNameChars": "O nome do mundo contém caracteres inválidos."
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "Recursos",
+  "behavior": "Comportamento",
+  "other": "Outros",
+  "dev": "Desenv.",
+  "addonRpBp": "Complemento · PR + PC",
+  "addonDev": "Complemento · PR + PC · Desenv."
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "{{checked}} selecionados · {{shown}} exibidos"
 } satisfies TranslationTree;
 
 export const units = {
@@ -706,6 +894,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

@@ -361,7 +361,17 @@ export const common = {
   "next": "Далее",
   "showingRange": "{{first}}–{{last}} из {{total}}",
   "failedDismissCloudMetadata": "Не удалось скрыть облачные метаданные: {{error}}",
-  "exportedFailed": "Экспортировано: {{exported}}, с ошибкой: {{failed}}"
+  "exportedFailed": "Экспортировано: {{exported}}, с ошибкой: {{failed}}",
+  "save": "Сохранить",
+  "rename": "Переименовать",
+  "manage": "Управлять",
+  "collapse": "Свернуть",
+  "expand": "Развернуть",
+  "on": "Вкл.",
+  "off": "Выкл.",
+  "yes": "Да",
+  "no": "Нет",
+  "unknown": "Неизвестно"
 } satisfies TranslationTree;
 
 export const button = {
@@ -378,7 +388,14 @@ export const button = {
   "exportMcpack": "Экспорт в .mcpack",
   "removeAddon": "Удалить дополнение",
   "removeDismissAddon": "Удалить / скрыть дополнение",
-  "dismissFromCloud": "Скрыть из облака"
+  "dismissFromCloud": "Скрыть из облака",
+  "createWorld": "Создать мир",
+  "creating": "Создание...",
+  "exportMcworld": "Экспортировать в .mcworld",
+  "openFolder": "Открыть папку",
+  "removeWorld": "Удалить мир",
+  "savePacks": "Сохранить наборы",
+  "saveSettings": "Сохранить настройки"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -453,7 +470,30 @@ export const toast = {
   "failedRemoveAddons_many": "Не удалось удалить {{count}} дополнений",
   "failedRemoveAddons_other": "Не удалось удалить дополнений: {{count}}",
   "copiedToClipboard": "Скопировано в буфер обмена",
-  "failedCopyToClipboard": "Не удалось скопировать в буфер обмена"
+  "failedCopyToClipboard": "Не удалось скопировать в буфер обмена",
+  "worldSettingsSaved": "Настройки мира сохранены",
+  "failedSaveWorldSettings": "Не удалось сохранить настройки: {{error}}",
+  "worldCreated": "Мир создан",
+  "failedCreateWorld": "Не удалось создать мир: {{error}}",
+  "renamedWorld": "Мир переименован в «{{name}}»",
+  "failedRenameWorld": "Не удалось переименовать мир: {{error}}",
+  "updatedWorldPacks": "Наборы для «{{name}}» обновлены",
+  "failedUpdateWorldPacks": "Не удалось обновить наборы: {{error}}",
+  "exportedWorld": "«{{name}}» экспортирован",
+  "exportedWorlds_one": "Экспортирован {{count}} мир",
+  "exportedWorlds_few": "Экспортировано {{count}} мира",
+  "exportedWorlds_many": "Экспортировано {{count}} миров",
+  "exportedWorlds_other": "Экспортировано {{count}} мира",
+  "removedWorld": "Мир «{{name}}» удалён",
+  "failedRemoveWorld": "Не удалось удалить мир: {{error}}",
+  "removedWorlds_one": "Удалён {{count}} мир",
+  "removedWorlds_few": "Удалено {{count}} мира",
+  "removedWorlds_many": "Удалено {{count}} миров",
+  "removedWorlds_other": "Удалено {{count}} мира",
+  "failedRemoveWorlds_one": "Не удалось удалить {{count}} мир",
+  "failedRemoveWorlds_few": "Не удалось удалить {{count}} мира",
+  "failedRemoveWorlds_many": "Не удалось удалить {{count}} миров",
+  "failedRemoveWorlds_other": "Не удалось удалить {{count}} мира"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -487,7 +527,10 @@ export const stat = {
   "resourcePacks": "Паки ресурсов",
   "behaviorPacks": "Паки поведения",
   "worlds": "Миры",
-  "totalSize": "Общий размер"
+  "totalSize": "Общий размер",
+  "days": "День {{count}}",
+  "inGameDay": "Игровой день",
+  "lastPlayedAgo": "Последняя игра {{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -514,7 +557,14 @@ export const empty = {
   "noMatchingAddons": "Подходящих дополнений нет",
   "tryDifferentSearch": "Попробуйте другой запрос.",
   "noAddonsFound": "Дополнения не найдены",
-  "noAddonsFoundDesc": "Установите дополнения на странице «Установка» или проверьте путь к Minecraft в настройках."
+  "noAddonsFoundDesc": "Установите дополнения на странице «Установка» или проверьте путь к Minecraft в настройках.",
+  "noWorldsFound": "Миры не найдены",
+  "noWorldsFoundDesc": "Создайте мир в Minecraft или проверьте путь к Minecraft в настройках.",
+  "noMatchingWorlds": "Подходящих миров нет",
+  "noPacksFound": "Наборы не найдены",
+  "noPacksFoundDesc": "Сначала установите наборы на странице «Установка».",
+  "noPacksMatch": "Подходящих наборов нет",
+  "tryAdjustingFilters": "Попробуйте изменить фильтры."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -529,7 +579,9 @@ export const tooltip = {
   "exportSelected": "Экспортировать выбранное",
   "deleteSelected": "Удалить выбранное",
   "memoryTier": "Уровень памяти",
-  "clickToCopy": "Нажмите, чтобы скопировать"
+  "clickToCopy": "Нажмите, чтобы скопировать",
+  "selectMultipleWorlds": "Выбрать несколько миров",
+  "exitSelectionModeWorlds": "Выйти из режима выбора"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -545,14 +597,18 @@ export const page = {
   "account": "Аккаунт",
   "loadFailed": "Не удалось загрузить эту страницу",
   "addonsTitle": "Дополнения",
-  "addonsSubtitle": "Просматривайте установленные дополнения и управляйте ими"
+  "addonsSubtitle": "Просматривайте установленные дополнения и управляйте ими",
+  "worldsTitle": "Миры",
+  "worldsSubtitle": "Просматривайте миры Minecraft Bedrock и управляйте ими"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "Поиск",
   "addonsTab": "Поиск дополнений",
   "resourcePacks": "Поиск паков ресурсов",
-  "behaviorPacks": "Поиск паков поведения"
+  "behaviorPacks": "Поиск паков поведения",
+  "worlds": "Поиск миров...",
+  "packs": "Поиск наборов..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -588,7 +644,16 @@ export const meta = {
   "license": "Лицензия",
   "homepage": "Сайт",
   "generatedWith": "Создано в",
-  "packScope": "Область пака"
+  "packScope": "Область пака",
+  "seed": "Ключ генерации",
+  "worldType": "Тип мира",
+  "folderName": "Имя папки",
+  "gameVersion": "Версия игры",
+  "baseGameVersion": "Базовая версия игры",
+  "experiments": "Эксперименты",
+  "loadedInCreative": "Открывался в творческом режиме",
+  "inGameTime": "Игровое время",
+  "lastPlayed": "Последняя игра"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -608,7 +673,50 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "Технические сведения"
+  "technicalDetails": "Технические сведения",
+  "gameMode": "Режим игры",
+  "difficulty": "Сложность",
+  "requireResourcePacks": "Требовать наборы ресурсов",
+  "spawnX": "Точка появления X",
+  "spawnY": "Точка появления Y",
+  "spawnZ": "Точка появления Z",
+  "cheatsEnabled": "Читы включены",
+  "worldSettings": "Настройки мира",
+  "gameRules": "Правила игры",
+  "cheats": "Читы",
+  "achievements": "Достижения",
+  "generatorOld": "Старый",
+  "generatorInfinite": "Бесконечный",
+  "generatorFlat": "Плоский",
+  "generatorUnknown": "Неизвестный",
+  "experimentsCount": "Включено: {{count}}",
+  "experimentsNone": "Нет",
+  "activePacks": "Активные наборы ({{count}})",
+  "managePacks": "Добавить или убрать наборы этого мира",
+  "noActivePacks": "Нет активных наборов",
+  "rpCount_one": "🎨 {{count}} НР",
+  "rpCount_few": "🎨 {{count}} НР",
+  "rpCount_many": "🎨 {{count}} НР",
+  "rpCount_other": "🎨 {{count}} НР",
+  "bpCount_one": "⚙️ {{count}} НП",
+  "bpCount_few": "⚙️ {{count}} НП",
+  "bpCount_many": "⚙️ {{count}} НП",
+  "bpCount_other": "⚙️ {{count}} НП",
+  "achievementsDisabled": "Достижения отключены",
+  "achievementsEnabled": "Достижения включены",
+  "basic": "Основное",
+  "worldName": "Название мира",
+  "myWorldOptional": "Мой мир (необязательно)",
+  "myWorldDefault": "Мой мир",
+  "seed": "Ключ генерации",
+  "random": "Случайный",
+  "worldType": "Тип мира",
+  "gameplay": "Игровой процесс",
+  "options": "Параметры",
+  "enableCheats": "Включить читы",
+  "showCoordinates": "Показывать координаты",
+  "startWithMap": "Начать с картой",
+  "bonusChest": "Бонусный сундук"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -640,12 +748,26 @@ export const modal = {
   "bulkRemoveBody_one": "Удалить {{count}} дополнение? Все выбранные файлы будут перемещены в корзину.",
   "bulkRemoveBody_few": "Удалить {{count}} дополнения? Все выбранные файлы будут перемещены в корзину.",
   "bulkRemoveBody_many": "Удалить {{count}} дополнений? Все выбранные файлы будут перемещены в корзину.",
-  "bulkRemoveBody_other": "Удалить выбранные дополнения ({{count}})? Все выбранные файлы будут перемещены в корзину."
+  "bulkRemoveBody_other": "Удалить выбранные дополнения ({{count}})? Все выбранные файлы будут перемещены в корзину.",
+  "createNewWorld": "Создание нового мира",
+  "manageWorldPacksTitle": "Наборы мира",
+  "removeWorld": "Удалить мир",
+  "removeWorldBody": "Удалить <strong>{{name}}</strong>? Файлы мира будут перемещены в корзину.",
+  "removeWorlds_one": "Удалить {{count}} мир",
+  "removeWorlds_few": "Удалить {{count}} мира",
+  "removeWorlds_many": "Удалить {{count}} миров",
+  "removeWorlds_other": "Удалить {{count}} мира",
+  "removeWorldsBody_one": "Удалить <strong>{{count}} мир</strong>? Все файлы выбранного мира будут перемещены в корзину.",
+  "removeWorldsBody_few": "Удалить <strong>{{count}} мира</strong>? Все файлы выбранных миров будут перемещены в корзину.",
+  "removeWorldsBody_many": "Удалить <strong>{{count}} миров</strong>? Все файлы выбранных миров будут перемещены в корзину.",
+  "removeWorldsBody_other": "Удалить <strong>{{count}} мира</strong>? Все файлы выбранных миров будут перемещены в корзину."
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "Выбрано: {{count}}",
-  "noneSelected": "Ничего не выбрано"
+  "noneSelected": "Ничего не выбрано",
+  "exportSelected": "Экспортировать выбранные миры в папку",
+  "deleteSelected": "Удалить выбранные миры"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -663,6 +785,79 @@ export const sort = {
   "oldest": "Старые",
   "largest": "Большие",
   "smallest": "Маленькие"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "Выживание",
+  "creative": "Творческий",
+  "adventure": "Приключение",
+  "spectator": "Наблюдатель",
+  "hardcore": "Хардкор"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "Мирный",
+  "easy": "Лёгкий",
+  "normal": "Обычный",
+  "hard": "Сложный"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "Общие настройки мира",
+  "groupSpawn": "Точка появления в мире",
+  "groupPlayer": "Игрок и игровой процесс",
+  "groupCombat": "Бой и урон",
+  "groupEnvironment": "Механики мира и окружения",
+  "groupCheatsMaster": "Главный переключатель",
+  "groupCycles": "Окружение и циклы",
+  "groupCommands": "Игровой процесс и команды",
+  "groupAdvanced": "Дополнительные параметры",
+  "showCoordinates": "Показывать координаты",
+  "immediateRespawn": "Мгновенное возрождение",
+  "pvp": "Огонь по своим",
+  "fallDamage": "Урон от падения",
+  "fireDamage": "Урон от огня",
+  "drowningDamage": "Урон от утопления",
+  "fireSpreads": "Распространение огня",
+  "tntExplodes": "Взрыв динамита",
+  "mobLoot": "Добыча с мобов",
+  "naturalRegeneration": "Естественная регенерация",
+  "tileDrops": "Выпадение блоков",
+  "respawnBlocksExplode": "Взрыв блоков возрождения",
+  "daylightCycle": "Смена дня и ночи",
+  "weatherCycle": "Смена погоды",
+  "mobSpawning": "Появление мобов",
+  "mobGriefing": "Разрушения от мобов",
+  "entityDrops": "Выпадение с сущностей",
+  "keepInventory": "Сохранять инвентарь",
+  "commandBlocks": "Командные блоки",
+  "educationFeatures": "Функции Minecraft Education",
+  "randomTickSpeed": "Скорость случайных тактов",
+  "max4096": "макс. 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "Достижения будут отключены",
+  "achievementsDisabledCreative": "переход в творческий режим навсегда отключает достижения в этом мире.",
+  "achievementsDisabledCheats": "включение читов навсегда отключает достижения в этом мире."
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "Название мира не может быть длиннее 50 символов.",
+  "worldNameChars": "Название мира содержит недопустимые символы."
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "Ресурсы",
+  "behavior": "Поведение",
+  "other": "Другое",
+  "dev": "Разработка",
+  "addonRpBp": "Дополнение · НР + НП",
+  "addonDev": "Дополнение · НР + НП · Разработка"
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "Выбрано: {{checked}} · показано: {{shown}}"
 } satisfies TranslationTree;
 
 export const units = {
@@ -718,6 +913,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

@@ -357,7 +357,17 @@ export const common = {
   "next": "下一页",
   "showingRange": "第 {{first}}–{{last}} 项，共 {{total}} 项",
   "failedDismissCloudMetadata": "无法忽略云端元数据：{{error}}",
-  "exportedFailed": "已导出 {{exported}} 个，失败 {{failed}} 个"
+  "exportedFailed": "已导出 {{exported}} 个，失败 {{failed}} 个",
+  "save": "保存",
+  "rename": "重命名",
+  "manage": "管理",
+  "collapse": "收起",
+  "expand": "展开",
+  "on": "开",
+  "off": "关",
+  "yes": "是",
+  "no": "否",
+  "unknown": "未知"
 } satisfies TranslationTree;
 
 export const button = {
@@ -374,7 +384,14 @@ export const button = {
   "exportMcpack": "导出为 .mcpack",
   "removeAddon": "移除附加包",
   "removeDismissAddon": "移除 / 忽略附加包",
-  "dismissFromCloud": "从云端忽略"
+  "dismissFromCloud": "从云端忽略",
+  "createWorld": "创建世界",
+  "creating": "正在创建...",
+  "exportMcworld": "导出为 .mcworld",
+  "openFolder": "打开文件夹",
+  "removeWorld": "移除世界",
+  "savePacks": "保存包",
+  "saveSettings": "保存设置"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -435,7 +452,21 @@ export const toast = {
   "failedRemoveAddons_one": "无法移除 {{count}} 个附加包",
   "failedRemoveAddons_other": "无法移除 {{count}} 个附加包",
   "copiedToClipboard": "已复制到剪贴板",
-  "failedCopyToClipboard": "无法复制到剪贴板"
+  "failedCopyToClipboard": "无法复制到剪贴板",
+  "worldSettingsSaved": "世界设置已保存",
+  "failedSaveWorldSettings": "无法保存设置：{{error}}",
+  "worldCreated": "世界已创建",
+  "failedCreateWorld": "无法创建世界：{{error}}",
+  "renamedWorld": "已将世界重命名为“{{name}}”",
+  "failedRenameWorld": "无法重命名世界：{{error}}",
+  "updatedWorldPacks": "已更新“{{name}}”的包",
+  "failedUpdateWorldPacks": "无法更新包：{{error}}",
+  "exportedWorld": "已导出“{{name}}”",
+  "exportedWorlds_other": "已导出 {{count}} 个世界",
+  "removedWorld": "已移除世界“{{name}}”",
+  "failedRemoveWorld": "无法移除世界：{{error}}",
+  "removedWorlds_other": "已移除 {{count}} 个世界",
+  "failedRemoveWorlds_other": "有 {{count}} 个世界无法移除"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -469,7 +500,10 @@ export const stat = {
   "resourcePacks": "资源包",
   "behaviorPacks": "行为包",
   "worlds": "世界",
-  "totalSize": "总大小"
+  "totalSize": "总大小",
+  "days": "第 {{count}} 天",
+  "inGameDay": "游戏内天数",
+  "lastPlayedAgo": "上次游玩：{{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -496,7 +530,14 @@ export const empty = {
   "noMatchingAddons": "没有匹配的附加包",
   "tryDifferentSearch": "试试其他搜索词。",
   "noAddonsFound": "未找到附加包",
-  "noAddonsFoundDesc": "请在“安装”页面安装附加包，或在设置中检查 Minecraft 路径。"
+  "noAddonsFoundDesc": "请在“安装”页面安装附加包，或在设置中检查 Minecraft 路径。",
+  "noWorldsFound": "未找到世界",
+  "noWorldsFoundDesc": "请在 Minecraft 中创建世界，或在设置中检查 Minecraft 路径。",
+  "noMatchingWorlds": "没有匹配的世界",
+  "noPacksFound": "未找到包",
+  "noPacksFoundDesc": "请先通过安装页面安装包。",
+  "noPacksMatch": "没有匹配的包",
+  "tryAdjustingFilters": "请尝试调整筛选条件。"
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -511,7 +552,9 @@ export const tooltip = {
   "exportSelected": "导出所选项",
   "deleteSelected": "删除所选项",
   "memoryTier": "内存等级",
-  "clickToCopy": "点击复制"
+  "clickToCopy": "点击复制",
+  "selectMultipleWorlds": "选择多个世界",
+  "exitSelectionModeWorlds": "退出选择模式"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -527,14 +570,18 @@ export const page = {
   "account": "账户",
   "loadFailed": "无法加载此页面",
   "addonsTitle": "附加包",
-  "addonsSubtitle": "浏览和管理已安装的附加包"
+  "addonsSubtitle": "浏览和管理已安装的附加包",
+  "worldsTitle": "世界",
+  "worldsSubtitle": "浏览和管理你的 Minecraft 基岩版世界"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "搜索",
   "addonsTab": "搜索附加包",
   "resourcePacks": "搜索资源包",
-  "behaviorPacks": "搜索行为包"
+  "behaviorPacks": "搜索行为包",
+  "worlds": "搜索世界...",
+  "packs": "搜索包..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -570,7 +617,16 @@ export const meta = {
   "license": "许可证",
   "homepage": "主页",
   "generatedWith": "生成工具",
-  "packScope": "包范围"
+  "packScope": "包范围",
+  "seed": "种子",
+  "worldType": "世界类型",
+  "folderName": "文件夹名称",
+  "gameVersion": "游戏版本",
+  "baseGameVersion": "基础游戏版本",
+  "experiments": "实验性玩法",
+  "loadedInCreative": "曾以创造模式打开",
+  "inGameTime": "游戏内时间",
+  "lastPlayed": "上次游玩"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -588,7 +644,44 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "技术详情"
+  "technicalDetails": "技术详情",
+  "gameMode": "游戏模式",
+  "difficulty": "难度",
+  "requireResourcePacks": "要求资源包",
+  "spawnX": "出生点 X",
+  "spawnY": "出生点 Y",
+  "spawnZ": "出生点 Z",
+  "cheatsEnabled": "已启用作弊",
+  "worldSettings": "世界设置",
+  "gameRules": "游戏规则",
+  "cheats": "作弊",
+  "achievements": "成就",
+  "generatorOld": "旧版",
+  "generatorInfinite": "无限",
+  "generatorFlat": "平坦",
+  "generatorUnknown": "未知",
+  "experimentsCount": "已启用 {{count}} 项",
+  "experimentsNone": "无",
+  "activePacks": "已启用的包（{{count}}）",
+  "managePacks": "为此世界添加或移除包",
+  "noActivePacks": "没有已启用的包",
+  "rpCount_other": "🎨 {{count}} 个资源包",
+  "bpCount_other": "⚙️ {{count}} 个行为包",
+  "achievementsDisabled": "成就已禁用",
+  "achievementsEnabled": "成就已启用",
+  "basic": "基本",
+  "worldName": "世界名称",
+  "myWorldOptional": "我的世界（可选）",
+  "myWorldDefault": "我的世界",
+  "seed": "种子",
+  "random": "随机",
+  "worldType": "世界类型",
+  "gameplay": "玩法",
+  "options": "选项",
+  "enableCheats": "启用作弊",
+  "showCoordinates": "显示坐标",
+  "startWithMap": "开局携带地图",
+  "bonusChest": "奖励箱"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -616,12 +709,20 @@ export const modal = {
   "removeAddonsTitle_one": "移除 {{count}} 个附加包",
   "removeAddonsTitle_other": "移除 {{count}} 个附加包",
   "bulkRemoveBody_one": "确定要移除 {{count}} 个附加包吗？所选附加包的文件将全部移到回收站。",
-  "bulkRemoveBody_other": "确定要移除 {{count}} 个附加包吗？所选附加包的文件将全部移到回收站。"
+  "bulkRemoveBody_other": "确定要移除 {{count}} 个附加包吗？所选附加包的文件将全部移到回收站。",
+  "createNewWorld": "创建新世界",
+  "manageWorldPacksTitle": "管理世界包",
+  "removeWorld": "移除世界",
+  "removeWorldBody": "确定要移除 <strong>{{name}}</strong> 吗？世界文件将被移到回收站。",
+  "removeWorlds_other": "移除 {{count}} 个世界",
+  "removeWorldsBody_other": "确定要移除 <strong>{{count}} 个世界</strong>吗？所选世界的所有文件将被移到回收站。"
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "已选择 {{count}} 项",
-  "noneSelected": "未选择"
+  "noneSelected": "未选择",
+  "exportSelected": "将所选世界导出到文件夹",
+  "deleteSelected": "删除所选世界"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -639,6 +740,79 @@ export const sort = {
   "oldest": "最早",
   "largest": "最大",
   "smallest": "最小"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "生存",
+  "creative": "创造",
+  "adventure": "冒险",
+  "spectator": "旁观",
+  "hardcore": "极限"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "和平",
+  "easy": "简单",
+  "normal": "普通",
+  "hard": "困难"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "世界常规设置",
+  "groupSpawn": "世界出生点",
+  "groupPlayer": "玩家与玩法",
+  "groupCombat": "战斗与伤害",
+  "groupEnvironment": "世界与环境机制",
+  "groupCheatsMaster": "总开关",
+  "groupCycles": "环境与循环",
+  "groupCommands": "玩法与命令",
+  "groupAdvanced": "高级参数",
+  "showCoordinates": "显示坐标",
+  "immediateRespawn": "立即重生",
+  "pvp": "友军伤害",
+  "fallDamage": "摔落伤害",
+  "fireDamage": "火焰伤害",
+  "drowningDamage": "溺水伤害",
+  "fireSpreads": "火焰蔓延",
+  "tntExplodes": "TNT 爆炸",
+  "mobLoot": "生物战利品",
+  "naturalRegeneration": "自然恢复",
+  "tileDrops": "方块掉落",
+  "respawnBlocksExplode": "重生方块爆炸",
+  "daylightCycle": "昼夜更替",
+  "weatherCycle": "天气更替",
+  "mobSpawning": "生物生成",
+  "mobGriefing": "生物破坏",
+  "entityDrops": "实体掉落",
+  "keepInventory": "保留物品栏",
+  "commandBlocks": "命令方块",
+  "educationFeatures": "Minecraft 教育版功能",
+  "randomTickSpeed": "随机刻速度",
+  "max4096": "最大 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "成就将被禁用",
+  "achievementsDisabledCreative": "切换到创造模式将永久禁用此世界的成就。",
+  "achievementsDisabledCheats": "启用作弊将永久禁用此世界的成就。"
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "世界名称不能超过 50 个字符。",
+  "worldNameChars": "世界名称包含无效字符。"
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "资源",
+  "behavior": "行为",
+  "other": "其他",
+  "dev": "开发",
+  "addonRpBp": "附加包 · 资源 + 行为",
+  "addonDev": "附加包 · 资源 + 行为 · 开发"
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "已选 {{checked}} 个 · 显示 {{shown}} 个"
 } satisfies TranslationTree;
 
 export const units = {
@@ -694,6 +868,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

@@ -357,7 +357,17 @@ export const common = {
   "next": "下一頁",
   "showingRange": "第 {{first}}–{{last}} 項，共 {{total}} 項",
   "failedDismissCloudMetadata": "無法略過雲端中繼資料：{{error}}",
-  "exportedFailed": "已匯出 {{exported}} 個，失敗 {{failed}} 個"
+  "exportedFailed": "已匯出 {{exported}} 個，失敗 {{failed}} 個",
+  "save": "儲存",
+  "rename": "重新命名",
+  "manage": "管理",
+  "collapse": "收合",
+  "expand": "展開",
+  "on": "開啟",
+  "off": "關閉",
+  "yes": "是",
+  "no": "否",
+  "unknown": "不明"
 } satisfies TranslationTree;
 
 export const button = {
@@ -374,7 +384,14 @@ export const button = {
   "exportMcpack": "匯出為 .mcpack",
   "removeAddon": "移除附加元件",
   "removeDismissAddon": "移除 / 略過附加元件",
-  "dismissFromCloud": "從雲端略過"
+  "dismissFromCloud": "從雲端略過",
+  "createWorld": "建立世界",
+  "creating": "正在建立...",
+  "exportMcworld": "匯出為 .mcworld",
+  "openFolder": "開啟資料夾",
+  "removeWorld": "移除世界",
+  "savePacks": "儲存套件",
+  "saveSettings": "儲存設定"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -435,7 +452,21 @@ export const toast = {
   "failedRemoveAddons_one": "無法移除 {{count}} 個附加元件",
   "failedRemoveAddons_other": "無法移除 {{count}} 個附加元件",
   "copiedToClipboard": "已複製到剪貼簿",
-  "failedCopyToClipboard": "無法複製到剪貼簿"
+  "failedCopyToClipboard": "無法複製到剪貼簿",
+  "worldSettingsSaved": "世界設定已儲存",
+  "failedSaveWorldSettings": "無法儲存設定：{{error}}",
+  "worldCreated": "世界已建立",
+  "failedCreateWorld": "無法建立世界：{{error}}",
+  "renamedWorld": "已將世界重新命名為「{{name}}」",
+  "failedRenameWorld": "無法重新命名世界：{{error}}",
+  "updatedWorldPacks": "已更新「{{name}}」的套件",
+  "failedUpdateWorldPacks": "無法更新套件：{{error}}",
+  "exportedWorld": "已匯出「{{name}}」",
+  "exportedWorlds_other": "已匯出 {{count}} 個世界",
+  "removedWorld": "已移除世界「{{name}}」",
+  "failedRemoveWorld": "無法移除世界：{{error}}",
+  "removedWorlds_other": "已移除 {{count}} 個世界",
+  "failedRemoveWorlds_other": "有 {{count}} 個世界無法移除"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -469,7 +500,10 @@ export const stat = {
   "resourcePacks": "資源包",
   "behaviorPacks": "行為包",
   "worlds": "世界",
-  "totalSize": "總大小"
+  "totalSize": "總大小",
+  "days": "第 {{count}} 天",
+  "inGameDay": "遊戲內天數",
+  "lastPlayedAgo": "上次遊玩：{{when}}"
 } satisfies TranslationTree;
 
 export const quickActions = {
@@ -496,7 +530,14 @@ export const empty = {
   "noMatchingAddons": "沒有相符的附加元件",
   "tryDifferentSearch": "請換個搜尋字詞試試。",
   "noAddonsFound": "找不到附加元件",
-  "noAddonsFoundDesc": "請從「安裝」頁面安裝附加元件，或在設定中檢查 Minecraft 路徑。"
+  "noAddonsFoundDesc": "請從「安裝」頁面安裝附加元件，或在設定中檢查 Minecraft 路徑。",
+  "noWorldsFound": "找不到世界",
+  "noWorldsFoundDesc": "請在 Minecraft 中建立世界，或在設定中檢查 Minecraft 路徑。",
+  "noMatchingWorlds": "沒有相符的世界",
+  "noPacksFound": "找不到套件",
+  "noPacksFoundDesc": "請先透過安裝頁面安裝套件。",
+  "noPacksMatch": "沒有相符的套件",
+  "tryAdjustingFilters": "請嘗試調整篩選條件。"
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -511,7 +552,9 @@ export const tooltip = {
   "exportSelected": "匯出所選項目",
   "deleteSelected": "刪除所選項目",
   "memoryTier": "記憶體等級",
-  "clickToCopy": "按一下即可複製"
+  "clickToCopy": "按一下即可複製",
+  "selectMultipleWorlds": "選取多個世界",
+  "exitSelectionModeWorlds": "結束選取模式"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -527,14 +570,18 @@ export const page = {
   "account": "帳戶",
   "loadFailed": "無法載入此頁面",
   "addonsTitle": "附加元件",
-  "addonsSubtitle": "瀏覽及管理已安裝的附加元件"
+  "addonsSubtitle": "瀏覽及管理已安裝的附加元件",
+  "worldsTitle": "世界",
+  "worldsSubtitle": "瀏覽並管理你的 Minecraft 基岩版世界"
 } satisfies TranslationTree;
 
 export const search = {
   "addonsAll": "搜尋",
   "addonsTab": "搜尋附加元件",
   "resourcePacks": "搜尋資源包",
-  "behaviorPacks": "搜尋行為包"
+  "behaviorPacks": "搜尋行為包",
+  "worlds": "搜尋世界...",
+  "packs": "搜尋套件..."
 } satisfies TranslationTree;
 
 export const badge = {
@@ -570,7 +617,16 @@ export const meta = {
   "license": "授權",
   "homepage": "首頁",
   "generatedWith": "產生工具",
-  "packScope": "套件範圍"
+  "packScope": "套件範圍",
+  "seed": "種子",
+  "worldType": "世界類型",
+  "folderName": "資料夾名稱",
+  "gameVersion": "遊戲版本",
+  "baseGameVersion": "基礎遊戲版本",
+  "experiments": "實驗性功能",
+  "loadedInCreative": "曾以創造模式開啟",
+  "inGameTime": "遊戲內時間",
+  "lastPlayed": "上次遊玩"
 } satisfies TranslationTree;
 
 export const detail = {
@@ -588,7 +644,44 @@ export const detail = {
 } satisfies TranslationTree;
 
 export const world = {
-  "technicalDetails": "技術詳細資料"
+  "technicalDetails": "技術詳細資料",
+  "gameMode": "遊戲模式",
+  "difficulty": "難度",
+  "requireResourcePacks": "需要資源套件",
+  "spawnX": "重生點 X",
+  "spawnY": "重生點 Y",
+  "spawnZ": "重生點 Z",
+  "cheatsEnabled": "已啟用作弊",
+  "worldSettings": "世界設定",
+  "gameRules": "遊戲規則",
+  "cheats": "作弊",
+  "achievements": "成就",
+  "generatorOld": "舊版",
+  "generatorInfinite": "無限",
+  "generatorFlat": "平坦",
+  "generatorUnknown": "不明",
+  "experimentsCount": "已啟用 {{count}} 項",
+  "experimentsNone": "無",
+  "activePacks": "已啟用的套件（{{count}}）",
+  "managePacks": "為此世界新增或移除套件",
+  "noActivePacks": "沒有已啟用的套件",
+  "rpCount_other": "🎨 {{count}} 個資源套件",
+  "bpCount_other": "⚙️ {{count}} 個行為套件",
+  "achievementsDisabled": "成就已停用",
+  "achievementsEnabled": "成就已啟用",
+  "basic": "基本",
+  "worldName": "世界名稱",
+  "myWorldOptional": "我的世界（選填）",
+  "myWorldDefault": "我的世界",
+  "seed": "種子",
+  "random": "隨機",
+  "worldType": "世界類型",
+  "gameplay": "玩法",
+  "options": "選項",
+  "enableCheats": "啟用作弊",
+  "showCoordinates": "顯示座標",
+  "startWithMap": "開局攜帶地圖",
+  "bonusChest": "獎勵箱"
 } satisfies TranslationTree;
 
 export const modal = {
@@ -616,12 +709,20 @@ export const modal = {
   "removeAddonsTitle_one": "移除 {{count}} 個附加元件",
   "removeAddonsTitle_other": "移除 {{count}} 個附加元件",
   "bulkRemoveBody_one": "確定要移除 {{count}} 個附加元件嗎？所選附加元件的檔案將全部移至資源回收筒。",
-  "bulkRemoveBody_other": "確定要移除 {{count}} 個附加元件嗎？所選附加元件的檔案將全部移至資源回收筒。"
+  "bulkRemoveBody_other": "確定要移除 {{count}} 個附加元件嗎？所選附加元件的檔案將全部移至資源回收筒。",
+  "createNewWorld": "建立新世界",
+  "manageWorldPacksTitle": "管理世界套件",
+  "removeWorld": "移除世界",
+  "removeWorldBody": "確定要移除 <strong>{{name}}</strong> 嗎？世界檔案將移至資源回收筒。",
+  "removeWorlds_other": "移除 {{count}} 個世界",
+  "removeWorldsBody_other": "確定要移除 <strong>{{count}} 個世界</strong>嗎？所選世界的所有檔案將移至資源回收筒。"
 } satisfies TranslationTree;
 
 export const bulk = {
   "selected": "已選取 {{count}} 項",
-  "noneSelected": "未選取"
+  "noneSelected": "未選取",
+  "exportSelected": "將所選世界匯出到資料夾",
+  "deleteSelected": "刪除所選世界"
 } satisfies TranslationTree;
 
 export const sort = {
@@ -639,6 +740,79 @@ export const sort = {
   "oldest": "最舊",
   "largest": "最大",
   "smallest": "最小"
+} satisfies TranslationTree;
+
+export const gameMode = {
+  "survival": "生存",
+  "creative": "創造",
+  "adventure": "冒險",
+  "spectator": "旁觀",
+  "hardcore": "極限"
+} satisfies TranslationTree;
+
+export const difficulty = {
+  "peaceful": "和平",
+  "easy": "簡單",
+  "normal": "普通",
+  "hard": "困難"
+} satisfies TranslationTree;
+
+export const gameRules = {
+  "groupGeneral": "世界一般設定",
+  "groupSpawn": "世界重生點",
+  "groupPlayer": "玩家與玩法",
+  "groupCombat": "戰鬥與傷害",
+  "groupEnvironment": "世界與環境機制",
+  "groupCheatsMaster": "總開關",
+  "groupCycles": "環境與循環",
+  "groupCommands": "玩法與指令",
+  "groupAdvanced": "進階參數",
+  "showCoordinates": "顯示座標",
+  "immediateRespawn": "立即重生",
+  "pvp": "友軍傷害",
+  "fallDamage": "摔落傷害",
+  "fireDamage": "火焰傷害",
+  "drowningDamage": "溺水傷害",
+  "fireSpreads": "火焰蔓延",
+  "tntExplodes": "TNT 爆炸",
+  "mobLoot": "生物戰利品",
+  "naturalRegeneration": "自然回復",
+  "tileDrops": "方塊掉落",
+  "respawnBlocksExplode": "重生方塊爆炸",
+  "daylightCycle": "日夜循環",
+  "weatherCycle": "天氣循環",
+  "mobSpawning": "生物生成",
+  "mobGriefing": "生物破壞",
+  "entityDrops": "實體掉落",
+  "keepInventory": "保留物品欄",
+  "commandBlocks": "指令方塊",
+  "educationFeatures": "Minecraft 教育版功能",
+  "randomTickSpeed": "隨機刻速度",
+  "max4096": "最大 4096"
+} satisfies TranslationTree;
+
+export const warning = {
+  "achievementsDisabled": "成就將被停用",
+  "achievementsDisabledCreative": "切換到創造模式將永久停用此世界的成就。",
+  "achievementsDisabledCheats": "啟用作弊將永久停用此世界的成就。"
+} satisfies TranslationTree;
+
+export const validation = {
+  "worldNameLength": "世界名稱不可超過 50 個字元。",
+  "worldNameChars": "世界名稱包含無效字元。"
+} satisfies TranslationTree;
+
+export const packType = {
+  "resource": "資源",
+  "behavior": "行為",
+  "other": "其他",
+  "dev": "開發",
+  "addonRpBp": "附加元件 · 資源 + 行為",
+  "addonDev": "附加元件 · 資源 + 行為 · 開發"
+} satisfies TranslationTree;
+
+export const packPicker = {
+  "selectionCount": "已選取 {{checked}} 個 · 顯示 {{shown}} 個"
 } satisfies TranslationTree;
 
 export const units = {
@@ -694,6 +868,13 @@ const table = {
   modal,
   bulk,
   sort,
+  gameMode,
+  difficulty,
+  gameRules,
+  warning,
+  validation,
+  packType,
+  packPicker,
   units,
   error,
   toggle,

@@ -1,0 +1,189 @@
+import { randomUUID } from 'node:crypto';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from '@playwright/test';
+
+import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
+import { commandAvailable, expect, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+
+const CRISP = randomUUID();
+const MISSING = 'a1b2c3d4-0000-4000-8000-00000000dead';
+
+// The sample packs, and two worlds: one that applies an installed pack and one whose pack is
+// gone from this computer (with the game's subpack choice in its entry).
+function content() {
+  const sample = sampleContent();
+  sample.packs = sample.packs.map((pack) => (pack.name === 'Crisp Textures' ? { ...pack, uuid: CRISP } : pack));
+  sample.worlds = [
+    {
+      name: 'Island Survival',
+      daysAgo: 0.1,
+      tags: [
+        ['Time', ['long', 1_728_000n]],
+        ['falldamage', ['byte', 1]],
+        ['hasBeenLoadedInCreative', ['byte', 0]],
+        ['texturePacksRequired', ['byte', 0]],
+      ],
+      resourcePacks: [
+        { pack_id: CRISP, version: [1, 0, 0] },
+        { pack_id: MISSING, version: [2, 1, 0], subpack: 'high' },
+      ],
+    },
+    { name: 'Creative Plots', gameType: 1, daysAgo: 12 },
+  ];
+  return sample;
+}
+
+async function startWithWorlds(): Promise<ServedApp & { game: GameFolder }> {
+  let game: GameFolder | undefined;
+  const app = await startServe([], {}, { prepare: ({ appData }) => void (game = prepareGameFolder(appData, content())) });
+  await markChangelogSeen(app);
+  return { ...app, game: game! };
+}
+
+async function openWorlds(page: Page, app: ServedApp): Promise<void> {
+  await page.goto(app.url);
+  await expect(page.getByTestId('app-shell')).toBeVisible();
+  test.skip(!(await commandAvailable(page, 'worlds_scan', { preScannedAddons: null })), 'the world listing is not part of this build yet');
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Worlds' }).click();
+  await expect(page.locator('.world-card')).toHaveCount(2);
+}
+
+const card = (page: Page, name: string) => page.locator('.world-card', { hasText: name });
+const panel = (page: Page) => page.locator('.detail-panel--world');
+
+type Entries = Record<string, { type: string; value: unknown }>;
+
+// What level.dat holds now, read through the page's own bridge.
+async function levelEntries(page: Page, worldPath: string): Promise<Entries> {
+  return page.evaluate(async (p) => {
+    const doc = (await window.api.readLevelDat(p)) as { parsed: { value: Entries } } | null;
+    return doc ? doc.parsed.value : {};
+  }, worldPath);
+}
+
+test.describe('the Worlds page', () => {
+  let app: ServedApp & { game: GameFolder };
+  test.beforeEach(async () => {
+    app = await startWithWorlds();
+  });
+  test.afterEach(async () => {
+    await stopServe(app);
+  });
+
+  test('lists the worlds, and the editor writes game mode, difficulty, spawn and game rules into level.dat', async ({ page }, testInfo) => {
+    await openWorlds(page, app);
+    await expect(page.locator('.worlds-stats__value').first()).toHaveText('2');
+    await expect(card(page, 'Island Survival')).toContainText('Survival');
+    await expect(card(page, 'Island Survival')).toContainText('Day 72');
+    await expect(card(page, 'Creative Plots')).toContainText('Creative');
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('worlds-page.png') });
+
+    await card(page, 'Island Survival').click();
+    const detail = panel(page);
+    await expect(detail.getByRole('heading', { name: 'Island Survival' })).toBeVisible();
+    await expect(detail.locator('.detail-stat', { hasText: 'In-game day' })).toContainText('72');
+
+    await detail.getByRole('button', { name: 'World Settings' }).click();
+    await detail.getByRole('button', { name: 'Game Mode' }).click();
+    await page.locator('.select-dropdown__item', { hasText: 'Creative' }).click();
+    await expect(detail.getByText('switching to Creative mode permanently disables achievements')).toBeVisible();
+    await detail.getByRole('button', { name: 'Difficulty' }).click();
+    await page.locator('.select-dropdown__item', { hasText: 'Hard' }).click();
+    await detail.getByLabel('Spawn X').fill('-120');
+    await detail.getByLabel('Spawn Z').fill('340');
+    await detail.getByRole('button', { name: 'Save Settings' }).click();
+    await expect(page.locator('.toast--success', { hasText: 'World settings saved' })).toHaveCount(1);
+
+    await detail.getByRole('button', { name: /^Game Rules/ }).click();
+    await detail.locator('.nbt-row', { hasText: 'Fall Damage' }).locator('.toggle-switch').click();
+    await detail.getByRole('button', { name: /^Cheats/ }).click();
+    // The cycle, command and advanced rules show only with cheats on.
+    await expect(detail.locator('.nbt-row', { hasText: 'Keep Inventory' })).toHaveCount(0);
+    await detail.locator('.nbt-row', { hasText: 'Cheats Enabled' }).locator('.toggle-switch').click();
+    await detail.locator('.nbt-row', { hasText: 'Keep Inventory' }).locator('.toggle-switch').click();
+
+    const worldPath = app.game.worlds[0].path;
+    await expect
+      .poll(async () => {
+        const level = await levelEntries(page, worldPath);
+        return [level.GameType, level.Difficulty, level.SpawnX, level.SpawnZ, level.falldamage, level.commandsEnabled, level.cheatsEnabled, level.keepinventory];
+      })
+      .toEqual([
+        { type: 'int', value: 1 },
+        { type: 'int', value: 3 },
+        { type: 'int', value: -120 },
+        { type: 'int', value: 340 },
+        { type: 'byte', value: 0 },
+        { type: 'byte', value: 1 },
+        { type: 'byte', value: 1 },
+        { type: 'byte', value: 1 },
+      ]);
+    // Entries the editor does not touch stay as they were.
+    const level = await levelEntries(page, worldPath);
+    expect(level.LevelName).toEqual({ type: 'string', value: 'Island Survival' });
+    expect(level.Time).toEqual({ type: 'long', value: [0, 1_728_000] });
+
+    await detail.getByRole('button', { name: 'Technical Details' }).click();
+    await expect(detail.locator('.detail-panel__meta-item', { hasText: 'In-Game Time' })).toContainText('1d');
+    await expect(detail.locator('.detail-panel__meta-item', { hasText: 'Seed' })).toContainText('8675309');
+    await settleAnimations(page);
+    await detail.evaluate((element) => element.scrollTo(0, 0));
+    await page.screenshot({ path: testInfo.outputPath('world-editor.png') });
+    await detail.locator('.nbt-settings-card').last().scrollIntoViewIfNeeded();
+    await page.screenshot({ path: testInfo.outputPath('world-editor-cheats.png') });
+  });
+
+  test('a created world appears in the list', async ({ page }, testInfo) => {
+    await openWorlds(page, app);
+    await page.getByRole('button', { name: 'Create World' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Create New World' });
+    await dialog.getByPlaceholder('My World (optional)').fill('Sky Realm');
+    await dialog.getByPlaceholder('Random').fill(' 12345 ');
+    await dialog.getByRole('button', { name: 'Game Mode' }).click();
+    await page.locator('.select-dropdown__item', { hasText: 'Spectator' }).click();
+    await expect(dialog.getByText('Achievements disabled')).toBeVisible();
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('create-world.png') });
+    await dialog.getByRole('button', { name: 'Create World' }).click();
+
+    await expect(dialog).toBeHidden();
+    await expect(page.locator('.toast--success', { hasText: 'World created' })).toHaveCount(1);
+    await expect(page.locator('.world-card')).toHaveCount(3);
+    await expect(card(page, 'Sky Realm')).toContainText('Spectator');
+    await card(page, 'Sky Realm').click();
+    await panel(page).getByRole('button', { name: 'Technical Details' }).click();
+    await expect(panel(page).locator('.detail-panel__meta-item', { hasText: 'Seed' })).toContainText('12345');
+  });
+
+  test("saving a world's packs keeps the entry of a pack that is not installed", async ({ page }, testInfo) => {
+    await openWorlds(page, app);
+    await card(page, 'Island Survival').click();
+    const detail = panel(page);
+    await expect(detail.getByText('Active Packs (2)')).toBeVisible();
+    await expect(detail.locator('.world-detail__pack-item--clickable', { hasText: 'Crisp Textures' })).toBeVisible();
+    await expect(detail.locator('.world-detail__pack-item', { hasText: MISSING })).toBeVisible();
+
+    await detail.getByRole('button', { name: 'Manage' }).click();
+    const picker = page.getByRole('dialog', { name: 'Manage World Packs' });
+    await expect(picker.getByRole('option', { name: /Crisp Textures/ })).toHaveAttribute('aria-selected', 'true');
+    // A uuid without an installed pack still counts as selected.
+    await expect(picker.getByText('2 selected')).toBeVisible();
+    await picker.getByRole('option', { name: /Smarter Villagers/ }).click();
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('pack-picker.png') });
+    await picker.getByRole('button', { name: 'Save Packs' }).click();
+    await expect(page.locator('.toast--success', { hasText: 'Updated packs for "Island Survival"' })).toHaveCount(1);
+    await expect(detail.getByText('Active Packs (3)')).toBeVisible();
+
+    const world = app.game.worlds[0].path;
+    const smarter = app.game.packs.find((pack) => pack.name === 'Smarter Villagers')!;
+    const read = (file: string) => JSON.parse(readFileSync(path.join(world, file), 'utf8'));
+    expect(read('world_resource_packs.json')).toEqual([
+      { pack_id: CRISP, version: [1, 0, 0] },
+      { pack_id: MISSING, subpack: 'high', version: [2, 1, 0] },
+    ]);
+    expect(read('world_behavior_packs.json')).toEqual([{ pack_id: smarter.uuid, version: [1, 0, 0] }]);
+  });
+});
