@@ -56,7 +56,7 @@ test('the shell frames every page, from the sidebar, without leaving the machine
 
   for (const [label, heading] of [
     ['Addons', /^Addons$/],
-    ['Worlds', 'Worlds is not built yet'],
+    ['Worlds', /^Worlds$/],
     ['Profiles', 'Profiles is not built yet'],
     ['Skins', 'Skins is not built yet'],
     ['Install', 'Install is not built yet'],
