@@ -5,6 +5,7 @@
 #include "commands/commands.hpp"
 #include "deep_link.hpp"
 #include "folder_size_cache.hpp"
+#include "addon_installer/install_batch.hpp"
 #include "library_cache.hpp"
 #include "library_watch.hpp"
 #include "library_watcher.hpp"
@@ -70,6 +71,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.size_cache = FolderSizeCache::load(
       s.data_dir, {.events = s.events, .pool = &app->blocking_pool_, .sleeper = s.timers, .fs = options.store_fs});
   s.library_cache = std::make_shared<LibraryCache>();
+  s.install_queue = std::make_shared<installer::InstallBatchQueue>();
   auto watcher = std::make_shared<LibraryWatcherState>(LibraryWatcherState::Options{
       .notifiers = s.folder_notifiers,
       .events = s.events,
@@ -99,6 +101,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_worlds_commands(*app->table_);
   register_library_commands(*app->table_);
   register_removal_commands(*app->table_);
+  register_install_commands(*app->table_);
 
   // Background tasks, once every service exists.
   s.game_status->start_poll();

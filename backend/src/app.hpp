@@ -38,6 +38,9 @@ class FolderNotifierFactory;
 }  // namespace platform
 class SettingsState;
 class SettingsFanOut;
+namespace installer {
+class InstallBatchQueue;
+}
 class StoreFileSystem;
 
 struct AppOptions {
@@ -72,6 +75,8 @@ struct Services {
   // The last library listings (in memory), and the folder watcher that library pages hold.
   std::shared_ptr<LibraryCache> library_cache;
   std::shared_ptr<LibraryWatchService> library_watcher;
+  // Install batches take turns.
+  std::shared_ptr<installer::InstallBatchQueue> install_queue;
   // Where deep links go; absent until the account and storage-connection services exist.
   std::shared_ptr<AccountCallbackPort> account_callbacks;
   std::shared_ptr<StorageCallbackPort> storage_callbacks;

@@ -12,5 +12,6 @@ void register_game_commands(CommandTable& table);
 void register_worlds_commands(CommandTable& table);
 void register_library_commands(CommandTable& table);
 void register_removal_commands(CommandTable& table);
+void register_install_commands(CommandTable& table);
 
 }  // namespace tessaline
