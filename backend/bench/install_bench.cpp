@@ -1,7 +1,7 @@
 // Installing a generated .mcworld of about 200 MB (a level.dat, 2,000 region-like files and a db
 // folder of 1,200 small ones, all Deflate) next to `unzip -q` of the same archive onto the same disk. The
 // install streams each entry from the archive, so the process's peak memory grows by far less
-// than the archive's size; both the ratio and the growth are reported as counters.
+// than the archive's size. The time ratio is printed at the end, the memory growth as a counter.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 
 #include "addon_installer/install_batch.hpp"
 #include "nbt.hpp"
+#include "ratio_reporter.hpp"
 #include "world.hpp"
 
 namespace tessaline {
@@ -124,40 +125,20 @@ void BM_UnzipWorld(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
 
-// Both in one measurement so the ratio compares like with like on the same disk and cache.
-void BM_InstallVersusUnzip(benchmark::State& state) {
-  const Fixture& f = fixture();
-  const fs::path game = f.base / "game";
-  const fs::path out = f.base / "unzipped";
-  double install_seconds = 0;
-  double unzip_seconds = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    installer::install_batch({f.archive.string()}, installer::InstallDestinations::single(game), false, std::nullopt);
-    auto middle = std::chrono::steady_clock::now();
-    const std::string command = "unzip -q -o '" + f.archive.string() + "' -d '" + out.string() + "'";
-    if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
-    auto end = std::chrono::steady_clock::now();
-    install_seconds += std::chrono::duration<double>(middle - start).count();
-    unzip_seconds += std::chrono::duration<double>(end - middle).count();
-    state.PauseTiming();
-    fs::remove_all(game / "minecraftWorlds");
-    fs::remove_all(out);
-    state.ResumeTiming();
-  }
-  state.counters["install_over_unzip"] = unzip_seconds > 0 ? install_seconds / unzip_seconds : 0;
-}
-
 BENCHMARK(BM_InstallWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UnzipWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InstallVersusUnzip)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace tessaline
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  tessaline::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto install = reporter.times.find("BM_InstallWorld");
+  auto unzip = reporter.times.find("BM_UnzipWorld");
+  if (install != reporter.times.end() && unzip != reporter.times.end() && unzip->second > 0)
+    std::printf("install / unzip time ratio: %.2f\n", install->second / unzip->second);
   benchmark::Shutdown();
   if (tessaline::fixture_made) std::filesystem::remove_all(tessaline::fixture().base);
   return 0;
