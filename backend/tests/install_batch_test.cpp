@@ -5,9 +5,9 @@
 #include "addon_installer/install_batch.hpp"
 #include "nbt.hpp"
 #include "platform/recycle_bin.hpp"
+#include "support/install_sources.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
-#include "support/zip_fixture.hpp"
 #include "world.hpp"
 
 namespace tessaline::installer {
@@ -17,22 +17,11 @@ namespace fs = std::filesystem;
 using Files = std::vector<std::pair<std::string, std::string>>;
 using Texts = std::vector<std::string>;
 
-std::string uuid(int n) {
-  char text[37];
-  std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", n, n);
-  return text;
-}
+std::string uuid(int n) { return testing::numbered_uuid(n); }
 
-// A manifest of one module; `type` is "resources", "data" or "skin_pack".
 std::string manifest(const std::string& name, const std::string& type, int id, VersionList version = {1, 0, 0},
                      const std::vector<std::string>& depends = {}) {
-  Json deps = Json::array();
-  for (const auto& dep : depends) deps.push_back({{"uuid", dep}, {"version", {1, 0, 0}}});
-  Json m = {{"format_version", 2},
-            {"header", {{"name", name}, {"uuid", uuid(id)}, {"version", version}, {"min_engine_version", {1, 20, 0}}}},
-            {"modules", Json::array({{{"type", type}, {"uuid", uuid(id + 1000)}, {"version", {1, 0, 0}}}})}};
-  if (!deps.empty()) m["dependencies"] = deps;
-  return json::to_compact(m);
+  return testing::numbered_manifest(name, type, id, version, depends);
 }
 
 std::vector<std::string> codes(const AddonInstallReport& report) {
@@ -53,12 +42,7 @@ class InstallBatch : public ::testing::Test {
   fs::path game() const { return dir_.path() / "game"; }
   fs::path downloads() const { return dir_.path() / "downloads"; }
 
-  std::string archive(const std::string& name, const Files& files) {
-    const fs::path path = downloads() / name;
-    fs::create_directories(path.parent_path());
-    testing::write_bytes(path, testing::libzip_zip(files));
-    return path.string();
-  }
+  std::string archive(const std::string& name, const Files& files) { return testing::write_zip(downloads(), name, files); }
   // A pack already in the game folder.
   fs::path installed(const std::string& word, const std::string& folder, const std::string& manifest_text) {
     testing::write_file(game() / word / folder / "manifest.json", manifest_text);

@@ -6,10 +6,11 @@
 #include "app.hpp"
 #include "library_cache.hpp"
 #include "platform/recycle_bin.hpp"
+#include "support/app_fixture.hpp"
+#include "support/install_sources.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
-#include "support/zip_fixture.hpp"
 
 namespace tessaline {
 namespace {
@@ -17,19 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-std::string uuid(int n) {
-  char text[37];
-  std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", n, n);
-  return text;
-}
+std::string uuid(int n) { return testing::numbered_uuid(n); }
 
 std::string manifest(const std::string& name, const std::string& type, int id, Json version = {1, 0, 0},
                      std::optional<int> depends = std::nullopt) {
-  Json m = {{"format_version", 2},
-            {"header", {{"name", name}, {"uuid", uuid(id)}, {"version", version}, {"min_engine_version", {1, 20, 0}}}},
-            {"modules", Json::array({{{"type", type}, {"uuid", uuid(id + 1000)}, {"version", {1, 0, 0}}}})}};
-  if (depends) m["dependencies"] = Json::array({{{"uuid", uuid(*depends)}, {"version", {1, 0, 0}}}});
-  return json::to_compact(m);
+  return testing::numbered_manifest(name, type, id, std::move(version),
+                                    depends ? std::vector<std::string>{uuid(*depends)} : std::vector<std::string>{});
 }
 
 Names actions(const Json& reply) {
@@ -43,9 +37,7 @@ Names actions(const Json& reply) {
 class InstallCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppOptions options{AppEnvConfig{}};
-    options.data_dir = dir_.path() / "appdata" / "com.tessaline.app";
-    auto created = App::create(options);
+    auto created = testing::create_test_app(dir_.path());
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
     app_->services().recycle_bin = trash_;
@@ -60,10 +52,7 @@ class InstallCommands : public ::testing::Test {
 
   fs::path game() const { return dir_.path() / "game"; }
   std::string archive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
-    const fs::path path = dir_.path() / "downloads" / name;
-    fs::create_directories(path.parent_path());
-    testing::write_bytes(path, testing::libzip_zip(files));
-    return path.string();
+    return testing::write_zip(dir_.path() / "downloads", name, files);
   }
   void set(const std::string& key, Json value) {
     auto reply = app_->commands().call("settings_set", Json{{"key", key}, {"value", std::move(value)}});
