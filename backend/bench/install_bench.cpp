@@ -125,8 +125,9 @@ void BM_UnzipWorld(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
 
-BENCHMARK(BM_InstallWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UnzipWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Real time throughout: unzip works in a child process, whose CPU time this process does not see.
+BENCHMARK(BM_InstallWorld)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_UnzipWorld)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline
