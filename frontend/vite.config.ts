@@ -16,6 +16,6 @@ export default defineConfig({
     include: ['tests/**/*.test.{ts,tsx}'],
     setupFiles: ['tests/setup.ts'],
     // Shell and page tests render the whole frame; on two busy cores they need more than 5 s.
-    testTimeout: 15_000,
+    testTimeout: 30_000,
   },
 });
