@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useState, type ReactNode } from 'react';
+import { MemoryRouter } from 'react-router-dom';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import PackPickerModal from '../src/components/PackPickerModal';
@@ -11,6 +12,7 @@ import { LevelSettingsEditor, type Sections } from '../src/pages/Worlds/LevelSet
 import { checkWorldName, packsToSave, worldDay } from '../src/pages/Worlds/model';
 import { useLevelSettings } from '../src/pages/Worlds/useLevelSettings';
 import { WorldCard } from '../src/pages/Worlds/WorldCard';
+import { WorldDetailPanel } from '../src/pages/Worlds/WorldDetailPanel';
 import type { AddonInfo, AddonPair } from '../src/stores/library';
 import { fakeBackend } from './backend';
 
@@ -81,6 +83,39 @@ describe('world names', () => {
 
   it('counts UTF-16 units, as the web view does', () => {
     expect(checkWorldName('🌍'.repeat(26), '').kind).toBe('invalid');
+  });
+
+  it.each([
+    ['x'.repeat(51), 'World name cannot exceed 50 characters.'],
+    ['My: World', 'World name contains invalid characters.'],
+  ])('the panel refuses %j without asking the back end, and keeps editing', (name, message) => {
+    const backend = fakeBackend({ worlds_rename: { success: true, message: 'World renamed' } });
+    const toasts: ReactNode[] = [];
+    const settings = { saved: null, edited: null, saving: false, setEntry: () => undefined, save: () => undefined };
+    render(
+      <MemoryRouter>
+        <WorldDetailPanel
+          world={{ name: 'Old Name', uuid: 'old', type: 'world', path: '/worlds/old' }}
+          closing={false}
+          settings={settings}
+          addons={[]}
+          addonPairs={[]}
+          ensureAddonsLoaded={async () => undefined}
+          addToast={(_kind, text) => String(toasts.push(text))}
+          onClose={() => undefined}
+          onRenamed={() => undefined}
+          onPacksSaved={() => undefined}
+          onRemove={() => undefined}
+        />
+      </MemoryRouter>,
+    );
+    fireEvent.click(screen.getByRole('button', { name: 'Rename' }));
+    const input = screen.getByRole('textbox', { name: 'Rename' });
+    fireEvent.change(input, { target: { value: name } });
+    fireEvent.keyDown(input, { key: 'Enter' });
+    expect(toasts).toEqual([message]);
+    expect(backend.commands()).not.toContain('worlds_rename');
+    expect(screen.getByRole('textbox', { name: 'Rename' })).toHaveValue(name);
   });
 });
 
