@@ -65,7 +65,7 @@ export function WorldCard({ world, selectable, selected, onClick }: WorldCardPro
           </div>
         </div>
       </div>
-      <div className="addon-card__description world-card__packs-preview">
+      <div className="world-card__packs-preview">
         {counts.resource === 0 && counts.behavior === 0 ? (
           <span className="world-card__no-packs">{t('world.noActivePacks')}</span>
         ) : (
