@@ -205,7 +205,12 @@ TEST_F(LibraryCommands, ABlankGameFolderSettingListsTheDefaultFolder) {
   const Json items = reply("addons_scan");
   ASSERT_EQ(items.size(), 1u) << items.dump();
   EXPECT_EQ(items[0].at("path"), fallback.item_path("resource_packs", "Default"));
-  EXPECT_EQ(reply("addons_get_cached_inventory"), items);
+  // The size worker may have measured the pack since the listing: sizes are not compared.
+  auto without_sizes = [](Json list) {
+    for (auto& item : list) item.erase("size");
+    return list;
+  };
+  EXPECT_EQ(without_sizes(reply("addons_get_cached_inventory")), without_sizes(items));
 }
 
 TEST_F(LibraryCommands, AnotherGameFolderDropsTheListsAndMovesTheWatcher) {
