@@ -149,6 +149,31 @@ describe('back-end events', () => {
     expect(after.addonPairs[0].resourcePack).toBe(before.addonPairs[0].resourcePack);
     expect(after.worlds.map((w) => w.size)).toEqual([10, 7]);
   });
+
+  it('keeps a size measured while the scan that reported 0 was still answering', async () => {
+    const scan = deferred<unknown>();
+    const worldScan = deferred<unknown>();
+    const unsized = (uuid: string, type: string) => item(uuid, type, { size: 0 });
+    const { store, emit, commands } = setup({ addons_scan_grouped: () => scan.promise, worlds_scan: () => worldScan.promise });
+    const route = store.routeChanged('/');
+    await settle();
+    emit('sizes-updated', [{ path: '/games/resource/rp1', size: 41 }, { path: '/games/behavior/bp2', size: 42 }]);
+    scan.resolve({ addons: [unsized('rp1', 'resource'), unsized('sk1', 'skin')], addonPairs: [{ resourcePack: unsized('rp2', 'resource'), behaviorPack: unsized('bp2', 'behavior') }] });
+    await vi.waitFor(() => expect(commands()).toContain('worlds_scan'));
+    emit('sizes-updated', [{ path: '/games/world/w1', size: 43 }]);
+    worldScan.resolve([unsized('w1', 'world'), unsized('w2', 'world')]);
+    await route;
+    await settle();
+    const state = store.getState();
+    expect(state.addons.map((a) => a.size)).toEqual([41, 0]);
+    expect([state.addonPairs[0].resourcePack.size, state.addonPairs[0].behaviorPack.size]).toEqual([0, 42]);
+    expect(state.worlds.map((w) => w.size)).toEqual([43, 0]);
+
+    // A scan that starts after a measurement answers for itself.
+    emit('sizes-updated', [{ path: '/games/resource/rp1', size: 50 }]);
+    await store.loadAddons(true);
+    expect(store.getState().addons[0].size).toBe(0);
+  });
 });
 
 describe('failures', () => {

@@ -126,6 +126,8 @@ export class LibraryStore {
   private dropTimer: ReturnType<typeof setTimeout> | null = null;
   private holdsWatcher = false;
   private stops: Array<() => void> = [];
+  // Sizes measured while a list request is on its way: the reply may carry the 0 it read before.
+  private readonly sizesInFlight = new Set<Map<string, number>>();
 
   constructor(
     private readonly api: Api,
@@ -193,18 +195,33 @@ export class LibraryStore {
     return [...addons, ...addonPairs.map((p) => p.resourcePack), ...addonPairs.map((p) => p.behaviorPack)];
   }
 
-  private storeGrouped(reply: unknown): GroupedAddons {
+  // A list request, with the sizes that arrived while it ran.
+  private async withSizes<T>(request: () => Promise<T>): Promise<[T, Map<string, number>]> {
+    const sizes = new Map<string, number>();
+    this.sizesInFlight.add(sizes);
+    try {
+      return [await request(), sizes];
+    } finally {
+      this.sizesInFlight.delete(sizes);
+    }
+  }
+
+  private storeGrouped([reply, sizes]: [unknown, Map<string, number>]): GroupedAddons {
     const grouped = asGrouped(reply);
     const marked = {
-      addons: grouped.addons.map((a) => markAddon(a, this.marks)),
-      addonPairs: grouped.addonPairs.map((p) => markPair(p, this.marks)),
+      addons: patchSizes(grouped.addons, sizes).map((a) => markAddon(a, this.marks)),
+      addonPairs: grouped.addonPairs.map((p) => {
+        const [resourcePack] = patchSizes([p.resourcePack], sizes);
+        const [behaviorPack] = patchSizes([p.behaviorPack], sizes);
+        return markPair({ ...p, resourcePack, behaviorPack }, this.marks);
+      }),
     };
     this.set({ ...marked, loadError: false, unavailable: false });
     return marked;
   }
 
-  private storeWorlds(reply: unknown): AddonInfo[] {
-    const worlds = (Array.isArray(reply) ? (reply as AddonInfo[]) : []).map((w) => markWorld(w, this.marks));
+  private storeWorlds([reply, sizes]: [unknown, Map<string, number>]): AddonInfo[] {
+    const worlds = patchSizes(Array.isArray(reply) ? (reply as AddonInfo[]) : [], sizes).map((w) => markWorld(w, this.marks));
     this.set({ worlds, unavailable: false });
     return worlds;
   }
@@ -232,17 +249,17 @@ export class LibraryStore {
       if (forced) {
         await this.api.refreshAddonLibrary();
       } else {
-        const cached = await this.api.getCachedAddonsGrouped();
-        if (cached) {
+        const cached = await this.withSizes(() => this.api.getCachedAddonsGrouped());
+        if (cached[0]) {
           const stored = this.storeGrouped(cached);
-          this.api.scanAddonsGrouped().then(
+          this.withSizes(() => this.api.scanAddonsGrouped()).then(
             (fresh) => void this.storeGrouped(fresh),
             (error) => console.error('Background addon scan failed:', error),
           );
           return stored;
         }
       }
-      return this.storeGrouped(await this.api.scanAddonsGrouped());
+      return this.storeGrouped(await this.withSizes(() => this.api.scanAddonsGrouped()));
     } catch (error) {
       if (isNotAvailable(error)) {
         this.set({ unavailable: true, loadError: false });
@@ -269,17 +286,17 @@ export class LibraryStore {
     const addons = list && list.length > 0 ? list : null;
     try {
       if (!forced) {
-        const cached = await this.api.getCachedWorlds();
-        if (cached) {
+        const cached = await this.withSizes(() => this.api.getCachedWorlds());
+        if (cached[0]) {
           const stored = this.storeWorlds(cached);
-          this.api.scanWorlds(addons).then(
+          this.withSizes(() => this.api.scanWorlds(addons)).then(
             (fresh) => void this.storeWorlds(fresh),
             (error) => console.error('Background world scan failed:', error),
           );
           return stored;
         }
       }
-      return this.storeWorlds(await this.api.scanWorlds(addons));
+      return this.storeWorlds(await this.withSizes(() => this.api.scanWorlds(addons)));
     } catch (error) {
       if (isNotAvailable(error)) this.set({ unavailable: true });
       else this.addToast('error', i18n.t('toast.failedScanWorlds', { error: errorText(error) }));
@@ -305,6 +322,7 @@ export class LibraryStore {
     if (!Array.isArray(updates) || updates.length === 0) return;
     const sizes = new Map<string, number>();
     for (const update of updates) if (update && typeof update.path === 'string') sizes.set(update.path, update.size);
+    for (const pending of this.sizesInFlight) for (const [path, size] of sizes) pending.set(path, size);
     const addons = patchSizes(this.state.addons, sizes);
     const worlds = patchSizes(this.state.worlds, sizes);
     let pairsChanged = false;
