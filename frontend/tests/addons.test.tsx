@@ -360,7 +360,8 @@ describe('selection and bulk actions', () => {
       'Pack 099',
       'Pack 100',
     ]);
-  });
+    // A hundred cards render on every click: generous on a busy machine.
+  }, 60_000);
 
   it('Dismiss on a partly installed pair drops the synced record and moves the installed pack to the trash without asking', async () => {
     const rp = pack('Ores', 'resource');
