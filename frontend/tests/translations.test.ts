@@ -31,7 +31,7 @@ const SAME_EVERYWHERE = new Set([
 ]);
 const NORMAL = ['settings.skinEditor.gridStyleOptions.normal', 'settings.skinEditor.autosaveDelayOptions.normal', 'settings.skinEditor.recentSkinsCount', 'type.skin', 'difficulty.normal'];
 const PORTUGUESE = [...NORMAL, 'badge.dev'];
-const SPANISH = [...NORMAL, 'settings.about.feedback.error', 'common.no'];
+const SPANISH = [...NORMAL, 'settings.about.feedback.error', 'common.no', 'common.error'];
 // Words a language borrows from English unchanged.
 const LOANWORDS: Record<string, string[]> = {
   de: [

@@ -273,6 +273,9 @@ export function createApi(transport: Transport, hub: EventHub) {
     getMarketplaceProjectDetail: (projectId: string) => invoke('marketplace_get_project_detail', { projectId }),
     onMarketplaceProjectsChanged: on('marketplace:projects-updated'),
 
+    // Whether the host delivers dropped files itself (the desktop window); a browser has only
+    // the page's own drop events, which carry no paths.
+    hasNativeFileDrop: transport.kind === 'native',
     // Dropped files: delivered by the host as page events with local paths.
     onFileDrop: (cb: (paths: string[]) => void) => {
       const listener = (event: Event) => {

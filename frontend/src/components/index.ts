@@ -9,3 +9,4 @@ export { SelectDropdown, type SelectDropdownProps, type SelectOption, type Selec
 export { ToggleSwitch, type ToggleSwitchProps } from './ToggleSwitch';
 export { Icon, type IconName } from './Icon';
 export { ToastStack } from './ToastStack';
+export { GeneratedIcon, type GeneratedIconProps } from './GeneratedIcon';

@@ -375,7 +375,9 @@ export const common = {
   "off": "متوقف",
   "yes": "نعم",
   "no": "لا",
-  "unknown": "غير معروف"
+  "unknown": "غير معروف",
+  "error": "خطأ",
+  "unexpectedError": "خطأ غير متوقع"
 } satisfies TranslationTree;
 
 export const button = {
@@ -517,7 +519,9 @@ export const toast = {
   "failedRemoveWorlds_two": "تعذّرت إزالة عالمين",
   "failedRemoveWorlds_few": "تعذّرت إزالة {{count}} عوالم",
   "failedRemoveWorlds_many": "تعذّرت إزالة {{count}} عالمًا",
-  "failedRemoveWorlds_other": "تعذّرت إزالة {{count}} عالم"
+  "failedRemoveWorlds_other": "تعذّرت إزالة {{count}} عالم",
+  "noValidFiles": "لم يُعثر على ملفات أو مجلدات إضافات صالحة. المدعوم: ‎.mcpack و‎.mcaddon و‎.mcworld و‎.mctemplate و‎.zip أو المجلدات",
+  "unableToReadDroppedFiles": "تعذّرت قراءة مسارات الملفات المُفلتة. يُرجى النقر للاستعراض بدلًا من ذلك."
 } satisfies TranslationTree;
 
 export const updater = {
@@ -923,6 +927,96 @@ export const titlebar = {
   "byosWorking": "جارٍ النسخ الاحتياطي…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "التثبيت",
+  "subtitle": "ثبّت حزم الإضافات والعوالم والأشكال",
+  "installing": "جارٍ التثبيت...",
+  "installingDesc": "يجري فحص كل مصدر وتثبيت المحتوى الصالح فقط",
+  "browseFiles": "استعراض الملفات",
+  "browseFolders": "استعراض المجلدات",
+  "dragDropTitle": "اسحب ملفات الإضافات أو مجلداتها وأفلتها",
+  "dropFilesHere": "أفلت الملفات أو المجلدات هنا!",
+  "clickToBrowse": "أو اختر ملفات أو مجلدات أدناه",
+  "folderFormat": "مجلد",
+  "installedCount_zero": "لم يُثبَّت أي هدف",
+  "installedCount_one": "ثُبِّت هدف واحد",
+  "installedCount_two": "ثُبِّت هدفان",
+  "installedCount_few": "ثُبِّتت {{count}} أهداف",
+  "installedCount_many": "ثُبِّت {{count}} هدفًا",
+  "installedCount_other": "ثُبِّت {{count}} هدف",
+  "filesNeedingAttention_zero": "دون ملفات تحتاج إلى انتباه",
+  "filesNeedingAttention_one": "مع ملف واحد يحتاج إلى انتباه",
+  "filesNeedingAttention_two": "مع ملفين يحتاجان إلى انتباه",
+  "filesNeedingAttention_few": "مع {{count}} ملفات تحتاج إلى انتباه",
+  "filesNeedingAttention_many": "مع {{count}} ملفًا يحتاج إلى انتباه",
+  "filesNeedingAttention_other": "مع {{count}} ملف يحتاج إلى انتباه",
+  "installationFailed": "فشل التثبيت.",
+  "processLog": "سجل العمليات",
+  "detailsShow": "التفاصيل",
+  "detailsHide": "إخفاء التفاصيل",
+  "kind": {
+    "pack": "حزمة",
+    "bundle": "مجموعة",
+    "world": "عالم",
+    "java_shader": "حزمة ظلال لإصدار Java",
+    "java_resource_pack": "حزمة موارد لإصدار Java",
+    "unknown": "غير معروف"
+  },
+  "action": {
+    "installed": "مُثبَّت",
+    "updated": "مُحدَّث",
+    "downgraded": "مُخفَّض الإصدار",
+    "reinstalled": "أُعيد تثبيته"
+  },
+  "status": {
+    "installed": "مُثبَّت",
+    "partial": "جزئي",
+    "failed": "فشل"
+  },
+  "dependency": {
+    "missing": "ثُبِّتت الحزمة، لكن تعذّر العثور على حزمة مرافقة مطلوبة أو أكثر. راجع صفحة التنزيل وثبّت كل الحزم المرافقة المطلوبة.",
+    "missingBundle": "ثُبِّتت الحزم المتوفرة. تشير هذه المجموعة إلى حزمة مرافقة إضافية غير مضمّنة، لكن قد تعمل الإضافة بشكل طبيعي. إن لاحظت أي مشكلة فراجع صفحة التنزيل الأصلية أو تواصل مع المنشئ."
+  },
+  "javaResourcePack": "يبدو أن هذه حزمة موارد لإصدار Minecraft Java. لا يمكن لإصدار Bedrock تثبيت حزم موارد Java.",
+  "report": {
+    "button": "الإبلاغ عن مشكلة",
+    "tooltip": "أرسل ملف البيان لهذه الإضافة والخطأ إلى المطوّر لإصلاحه. لا تُضمَّن أي مسارات ملفات أو بيانات شخصية.",
+    "sending": "جارٍ الإرسال…",
+    "sentShort": "تم الإبلاغ",
+    "sent": "شكرًا! أُرسل بلاغك.",
+    "failed": "تعذّر إرسال البلاغ."
+  },
+  "section": {
+    "installedItems": "العناصر المثبّتة",
+    "repairsApplied": "الإصلاحات المطبّقة",
+    "needsAttention": "يحتاج إلى انتباه"
+  },
+  "repairs": {
+    "extractedPacks_zero": "لم تُستخرج أي حزمة من هذا الملف",
+    "extractedPacks_one": "استُخرجت حزمة واحدة من هذا الملف",
+    "extractedPacks_two": "استُخرجت حزمتان من هذا الملف",
+    "extractedPacks_few": "استُخرجت {{count}} حزم من هذا الملف",
+    "extractedPacks_many": "استُخرجت {{count}} حزمة من هذا الملف",
+    "extractedPacks_other": "استُخرجت {{count}} حزمة من هذا الملف"
+  },
+  "icon": {
+    "missing": "هذه الحزمة بلا أيقونة",
+    "suggest": "صنعنا لك واحدة. أضفها لاستخدامها في Minecraft.",
+    "regenerate": "إنشاء أخرى",
+    "save": "إضافة الأيقونة",
+    "saving": "جارٍ الإضافة...",
+    "saved": "أُضيفت الأيقونة إلى الحزمة.",
+    "saveFailed": "تعذّرت إضافة الأيقونة: {{error}}"
+  },
+  "downgrade": {
+    "title": "تثبيت إصدارات أقدم؟",
+    "body": "ملف محدد واحد أو أكثر أقدم مما هو مثبّت بالفعل.",
+    "confirm": "هل تريد تثبيت الإصدارات الأقدم على أي حال؟",
+    "button": "تثبيت الإصدارات الأقدم",
+    "cancelled": "أُلغي تثبيت الإصدارات الأقدم من الإضافات."
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -963,6 +1057,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

@@ -367,7 +367,9 @@ export const common = {
   "off": "Aus",
   "yes": "Ja",
   "no": "Nein",
-  "unknown": "Unbekannt"
+  "unknown": "Unbekannt",
+  "error": "Fehler",
+  "unexpectedError": "Unerwarteter Fehler"
 } satisfies TranslationTree;
 
 export const button = {
@@ -469,7 +471,9 @@ export const toast = {
   "removedWorlds_one": "{{count}} Welt entfernt",
   "removedWorlds_other": "{{count}} Welten entfernt",
   "failedRemoveWorlds_one": "{{count}} Welt konnte nicht entfernt werden",
-  "failedRemoveWorlds_other": "{{count}} Welten konnten nicht entfernt werden"
+  "failedRemoveWorlds_other": "{{count}} Welten konnten nicht entfernt werden",
+  "noValidFiles": "Keine gültigen Add-on-Dateien oder Ordner gefunden. Unterstützt: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip oder Ordner",
+  "unableToReadDroppedFiles": "Die Pfade der abgelegten Dateien konnten nicht gelesen werden. Bitte wähle die Dateien stattdessen per Klick aus."
 } satisfies TranslationTree;
 
 export const updater = {
@@ -847,6 +851,84 @@ export const titlebar = {
   "byosWorking": "Backup läuft…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "Installieren",
+  "subtitle": "Add-on-Pakete, Welten und Skins installieren",
+  "installing": "Wird installiert...",
+  "installingDesc": "Jede Quelle wird geprüft, nur gültige Inhalte werden installiert",
+  "browseFiles": "Dateien wählen",
+  "browseFolders": "Ordner wählen",
+  "dragDropTitle": "Add-on-Dateien oder Ordner hierher ziehen",
+  "dropFilesHere": "Dateien oder Ordner hier ablegen!",
+  "clickToBrowse": "oder unten Dateien oder Ordner auswählen",
+  "folderFormat": "Ordner",
+  "installedCount_one": "{{count}} Ziel installiert",
+  "installedCount_other": "{{count}} Ziele installiert",
+  "filesNeedingAttention_one": "mit {{count}} Datei, die Aufmerksamkeit braucht",
+  "filesNeedingAttention_other": "mit {{count}} Dateien, die Aufmerksamkeit brauchen",
+  "installationFailed": "Installation fehlgeschlagen.",
+  "processLog": "Protokoll",
+  "detailsShow": "Einzelheiten",
+  "detailsHide": "Einzelheiten ausblenden",
+  "kind": {
+    "pack": "Paket",
+    "bundle": "Sammlung",
+    "world": "Welt",
+    "java_shader": "Shader-Paket der Java Edition",
+    "java_resource_pack": "Ressourcenpaket der Java Edition",
+    "unknown": "Unbekannt"
+  },
+  "action": {
+    "installed": "Installiert",
+    "updated": "Aktualisiert",
+    "downgraded": "Herabgestuft",
+    "reinstalled": "Neu installiert"
+  },
+  "status": {
+    "installed": "Installiert",
+    "partial": "Teilweise",
+    "failed": "Fehlgeschlagen"
+  },
+  "dependency": {
+    "missing": "Das Paket wurde installiert, aber ein oder mehrere benötigte Begleitpakete fehlen. Prüfe die Download-Seite und installiere alle benötigten Begleitpakete.",
+    "missingBundle": "Die vorhandenen Pakete wurden installiert. Diese Sammlung verweist auf ein weiteres Begleitpaket, das nicht enthalten war; das Add-on funktioniert aber womöglich trotzdem. Falls Probleme auftreten, prüfe die ursprüngliche Download-Seite oder wende dich an den Ersteller."
+  },
+  "javaResourcePack": "Dies scheint ein Ressourcenpaket für Minecraft Java Edition zu sein. Die Bedrock Edition kann keine Java-Ressourcenpakete installieren.",
+  "report": {
+    "button": "Problem melden",
+    "tooltip": "Sende das Manifest dieses Add-ons und den Fehler an die Entwickler, damit er behoben werden kann. Dateipfade und persönliche Daten werden nicht gesendet.",
+    "sending": "Wird gesendet…",
+    "sentShort": "Gemeldet",
+    "sent": "Danke! Deine Meldung wurde gesendet.",
+    "failed": "Die Meldung konnte nicht gesendet werden."
+  },
+  "section": {
+    "installedItems": "Installierte Inhalte",
+    "repairsApplied": "Durchgeführte Reparaturen",
+    "needsAttention": "Braucht Aufmerksamkeit"
+  },
+  "repairs": {
+    "extractedPacks_one": "{{count}} Paket aus dieser Datei entpackt",
+    "extractedPacks_other": "{{count}} Pakete aus dieser Datei entpackt"
+  },
+  "icon": {
+    "missing": "Diesem Paket fehlt ein Symbol",
+    "suggest": "Wir haben eins für dich erstellt. Füge es hinzu, um es in Minecraft zu verwenden.",
+    "regenerate": "Neu erzeugen",
+    "save": "Symbol hinzufügen",
+    "saving": "Wird hinzugefügt...",
+    "saved": "Symbol zum Paket hinzugefügt.",
+    "saveFailed": "Das Symbol konnte nicht hinzugefügt werden: {{error}}"
+  },
+  "downgrade": {
+    "title": "Ältere Versionen installieren?",
+    "body": "Eine oder mehrere ausgewählte Dateien sind älter als das, was bereits installiert ist.",
+    "confirm": "Ältere Versionen trotzdem installieren?",
+    "button": "Ältere Versionen installieren",
+    "cancelled": "Installation älterer Add-on-Versionen abgebrochen."
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -887,6 +969,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

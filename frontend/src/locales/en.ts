@@ -369,6 +369,8 @@ export const common = {
   yes: 'Yes',
   no: 'No',
   unknown: 'Unknown',
+  error: 'Error',
+  unexpectedError: 'Unexpected error',
 } satisfies TranslationTree;
 
 export const button = {
@@ -471,6 +473,8 @@ export const toast = {
   removedWorlds_other: 'Removed {{count}} worlds',
   failedRemoveWorlds_one: 'Failed to remove {{count}} world',
   failedRemoveWorlds_other: 'Failed to remove {{count}} worlds',
+  noValidFiles: 'No valid addon files or folders found. Supported: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip, or folders',
+  unableToReadDroppedFiles: 'Unable to read dropped file paths. Please use click-to-browse as a fallback.',
 } satisfies TranslationTree;
 
 export const updater = {
@@ -848,6 +852,84 @@ export const titlebar = {
   byosWorking: 'Backing up…',
 } satisfies TranslationTree;
 
+export const install = {
+  title: 'Install',
+  subtitle: 'Install addon packs, worlds, and skins',
+  installing: 'Installing...',
+  installingDesc: 'Inspecting each source and installing only valid content',
+  browseFiles: 'Browse files',
+  browseFolders: 'Browse folders',
+  dragDropTitle: 'Drag & drop addon files or folders',
+  dropFilesHere: 'Drop files or folders here!',
+  clickToBrowse: 'or choose files or folders below',
+  folderFormat: 'folder',
+  installedCount_one: 'Installed {{count}} target',
+  installedCount_other: 'Installed {{count}} targets',
+  filesNeedingAttention_one: 'with {{count}} file needing attention',
+  filesNeedingAttention_other: 'with {{count}} files needing attention',
+  installationFailed: 'Installation failed.',
+  processLog: 'Process Log',
+  detailsShow: 'Details',
+  detailsHide: 'Hide details',
+  kind: {
+    pack: 'Pack',
+    bundle: 'Bundle',
+    world: 'World',
+    java_shader: 'Java Edition shader pack',
+    java_resource_pack: 'Java Edition resource pack',
+    unknown: 'Unknown',
+  },
+  action: {
+    installed: 'Installed',
+    updated: 'Updated',
+    downgraded: 'Downgraded',
+    reinstalled: 'Reinstalled',
+  },
+  status: {
+    installed: 'Installed',
+    partial: 'Partial',
+    failed: 'Failed',
+  },
+  dependency: {
+    missing: 'Installed the pack, but one or more required companion packs were not found. Check the download page and install all required companion packs.',
+    missingBundle: 'Installed the available packs. This bundle references an additional companion pack that wasn’t included, but the addon may still work normally. If you notice any issues, check the original download page or contact the creator.',
+  },
+  javaResourcePack: 'This appears to be a Minecraft Java Edition resource pack. Bedrock Edition cannot install Java resource packs.',
+  report: {
+    button: 'Report problem',
+    tooltip: 'Send this addon\'s manifest and the error to the developer so it can be fixed. No file paths or personal data are included.',
+    sending: 'Sending…',
+    sentShort: 'Reported',
+    sent: 'Thanks! Your report was sent.',
+    failed: 'Could not send the report.',
+  },
+  section: {
+    installedItems: 'Installed Items',
+    repairsApplied: 'Repairs Applied',
+    needsAttention: 'Needs Attention',
+  },
+  repairs: {
+    extractedPacks_one: 'Extracted {{count}} pack found inside this file',
+    extractedPacks_other: 'Extracted {{count}} packs found inside this file',
+  },
+  icon: {
+    missing: 'This pack is missing an icon',
+    suggest: 'We\'ve made one for you. Add it to use it in Minecraft.',
+    regenerate: 'Regenerate',
+    save: 'Add icon',
+    saving: 'Adding...',
+    saved: 'Icon added to the pack.',
+    saveFailed: 'Couldn\'t add the icon: {{error}}',
+  },
+  downgrade: {
+    title: 'Install older versions?',
+    body: 'One or more selected files are older than what is already installed.',
+    confirm: 'Install older versions anyway?',
+    button: 'Install Older Versions',
+    cancelled: 'Cancelled installing older addon versions.',
+  },
+} satisfies TranslationTree;
+
 const en = {
   app,
   navigation,
@@ -888,6 +970,7 @@ const en = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default en;

@@ -369,7 +369,9 @@ export const common = {
   "off": "Desactivado",
   "yes": "Sí",
   "no": "No",
-  "unknown": "Desconocido"
+  "unknown": "Desconocido",
+  "error": "Error",
+  "unexpectedError": "Error inesperado"
 } satisfies TranslationTree;
 
 export const button = {
@@ -481,7 +483,9 @@ export const toast = {
   "removedWorlds_other": "{{count}} mundos eliminados",
   "failedRemoveWorlds_one": "No se pudo eliminar {{count}} mundo",
   "failedRemoveWorlds_many": "No se pudieron eliminar {{count}} mundos",
-  "failedRemoveWorlds_other": "No se pudieron eliminar {{count}} mundos"
+  "failedRemoveWorlds_other": "No se pudieron eliminar {{count}} mundos",
+  "noValidFiles": "No se encontraron archivos ni carpetas de complementos válidos. Compatibles: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip o carpetas",
+  "unableToReadDroppedFiles": "No se pudieron leer las rutas de los archivos soltados. Haz clic para buscarlos como alternativa."
 } satisfies TranslationTree;
 
 export const updater = {
@@ -866,6 +870,87 @@ export const titlebar = {
   "byosWorking": "Respaldando…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "Instalar",
+  "subtitle": "Instala paquetes de complementos, mundos y skins",
+  "installing": "Instalando...",
+  "installingDesc": "Se revisa cada origen y solo se instala el contenido válido",
+  "browseFiles": "Buscar archivos",
+  "browseFolders": "Buscar carpetas",
+  "dragDropTitle": "Arrastra y suelta archivos o carpetas de complementos",
+  "dropFilesHere": "¡Suelta aquí los archivos o carpetas!",
+  "clickToBrowse": "o elige archivos o carpetas abajo",
+  "folderFormat": "carpeta",
+  "installedCount_one": "{{count}} destino instalado",
+  "installedCount_many": "{{count}} destinos instalados",
+  "installedCount_other": "{{count}} destinos instalados",
+  "filesNeedingAttention_one": "con {{count}} archivo que requiere atención",
+  "filesNeedingAttention_many": "con {{count}} archivos que requieren atención",
+  "filesNeedingAttention_other": "con {{count}} archivos que requieren atención",
+  "installationFailed": "La instalación falló.",
+  "processLog": "Registro del proceso",
+  "detailsShow": "Detalles",
+  "detailsHide": "Ocultar detalles",
+  "kind": {
+    "pack": "Paquete",
+    "bundle": "Conjunto",
+    "world": "Mundo",
+    "java_shader": "Paquete de shaders de Java Edition",
+    "java_resource_pack": "Paquete de recursos de Java Edition",
+    "unknown": "Desconocido"
+  },
+  "action": {
+    "installed": "Instalado",
+    "updated": "Actualizado",
+    "downgraded": "Revertido",
+    "reinstalled": "Reinstalado"
+  },
+  "status": {
+    "installed": "Instalado",
+    "partial": "Parcial",
+    "failed": "Fallido"
+  },
+  "dependency": {
+    "missing": "Se instaló el paquete, pero no se encontraron uno o más paquetes complementarios necesarios. Revisa la página de descarga e instala todos los paquetes complementarios necesarios.",
+    "missingBundle": "Se instalaron los paquetes disponibles. Este conjunto hace referencia a un paquete complementario adicional que no estaba incluido, pero el complemento puede funcionar con normalidad. Si notas algún problema, revisa la página de descarga original o contacta con el creador."
+  },
+  "javaResourcePack": "Parece ser un paquete de recursos de Minecraft Java Edition. Bedrock Edition no puede instalar paquetes de recursos de Java.",
+  "report": {
+    "button": "Informar del problema",
+    "tooltip": "Envía el manifiesto de este complemento y el error al desarrollador para que pueda corregirlo. No se incluyen rutas de archivos ni datos personales.",
+    "sending": "Enviando…",
+    "sentShort": "Informado",
+    "sent": "¡Gracias! Tu informe se ha enviado.",
+    "failed": "No se pudo enviar el informe."
+  },
+  "section": {
+    "installedItems": "Elementos instalados",
+    "repairsApplied": "Reparaciones aplicadas",
+    "needsAttention": "Requiere atención"
+  },
+  "repairs": {
+    "extractedPacks_one": "Se extrajo {{count}} paquete de este archivo",
+    "extractedPacks_many": "Se extrajeron {{count}} paquetes de este archivo",
+    "extractedPacks_other": "Se extrajeron {{count}} paquetes de este archivo"
+  },
+  "icon": {
+    "missing": "A este paquete le falta un icono",
+    "suggest": "Creamos uno para ti. Agrégalo para usarlo en Minecraft.",
+    "regenerate": "Regenerar",
+    "save": "Agregar icono",
+    "saving": "Agregando...",
+    "saved": "Icono agregado al paquete.",
+    "saveFailed": "No se pudo agregar el icono: {{error}}"
+  },
+  "downgrade": {
+    "title": "¿Instalar versiones anteriores?",
+    "body": "Uno o más archivos seleccionados son más antiguos que lo que ya está instalado.",
+    "confirm": "¿Instalar de todos modos las versiones anteriores?",
+    "button": "Instalar versiones anteriores",
+    "cancelled": "Se canceló la instalación de versiones anteriores de complementos."
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -906,6 +991,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

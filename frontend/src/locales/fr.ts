@@ -369,7 +369,9 @@ export const common = {
   "off": "Désactivé",
   "yes": "Oui",
   "no": "Non",
-  "unknown": "Inconnu"
+  "unknown": "Inconnu",
+  "error": "Erreur",
+  "unexpectedError": "Erreur inattendue"
 } satisfies TranslationTree;
 
 export const button = {
@@ -481,7 +483,9 @@ export const toast = {
   "removedWorlds_other": "{{count}} mondes supprimés",
   "failedRemoveWorlds_one": "Échec de la suppression de {{count}} monde",
   "failedRemoveWorlds_many": "Échec de la suppression de {{count}} mondes",
-  "failedRemoveWorlds_other": "Échec de la suppression de {{count}} mondes"
+  "failedRemoveWorlds_other": "Échec de la suppression de {{count}} mondes",
+  "noValidFiles": "Aucun fichier ou dossier d’add-on valide trouvé. Formats pris en charge : .mcpack, .mcaddon, .mcworld, .mctemplate, .zip ou dossiers",
+  "unableToReadDroppedFiles": "Impossible de lire les chemins des fichiers déposés. Cliquez plutôt pour les parcourir."
 } satisfies TranslationTree;
 
 export const updater = {
@@ -866,6 +870,87 @@ export const titlebar = {
   "byosWorking": "Sauvegarde…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "Installer",
+  "subtitle": "Installer des packs d’add-ons, des mondes et des skins",
+  "installing": "Installation...",
+  "installingDesc": "Chaque source est inspectée, seul le contenu valide est installé",
+  "browseFiles": "Parcourir les fichiers",
+  "browseFolders": "Parcourir les dossiers",
+  "dragDropTitle": "Glissez-déposez des fichiers ou dossiers d’add-ons",
+  "dropFilesHere": "Déposez les fichiers ou dossiers ici !",
+  "clickToBrowse": "ou choisissez des fichiers ou dossiers ci-dessous",
+  "folderFormat": "dossier",
+  "installedCount_one": "{{count}} cible installée",
+  "installedCount_many": "{{count}} cibles installées",
+  "installedCount_other": "{{count}} cibles installées",
+  "filesNeedingAttention_one": "dont {{count}} fichier à vérifier",
+  "filesNeedingAttention_many": "dont {{count}} fichiers à vérifier",
+  "filesNeedingAttention_other": "dont {{count}} fichiers à vérifier",
+  "installationFailed": "L’installation a échoué.",
+  "processLog": "Journal d’installation",
+  "detailsShow": "Détails",
+  "detailsHide": "Masquer les détails",
+  "kind": {
+    "pack": "Pack de contenu",
+    "bundle": "Lot",
+    "world": "Monde",
+    "java_shader": "Pack de shaders Java Edition",
+    "java_resource_pack": "Pack de ressources Java Edition",
+    "unknown": "Inconnu"
+  },
+  "action": {
+    "installed": "Installé",
+    "updated": "Mis à jour",
+    "downgraded": "Rétrogradé",
+    "reinstalled": "Réinstallé"
+  },
+  "status": {
+    "installed": "Installé",
+    "partial": "Partiel",
+    "failed": "Échec"
+  },
+  "dependency": {
+    "missing": "Le pack est installé, mais un ou plusieurs packs compagnons requis sont introuvables. Consultez la page de téléchargement et installez tous les packs compagnons requis.",
+    "missingBundle": "Les packs disponibles sont installés. Ce lot fait référence à un pack compagnon supplémentaire qui n’était pas inclus, mais l’add-on peut tout de même fonctionner normalement. En cas de problème, consultez la page de téléchargement d’origine ou contactez le créateur."
+  },
+  "javaResourcePack": "Il semble s’agir d’un pack de ressources pour Minecraft Java Edition. Bedrock Edition ne peut pas installer de packs de ressources Java.",
+  "report": {
+    "button": "Signaler le problème",
+    "tooltip": "Envoyer le manifeste de cet add-on et l’erreur au développeur pour qu’elle soit corrigée. Aucun chemin de fichier ni donnée personnelle n’est inclus.",
+    "sending": "Envoi…",
+    "sentShort": "Signalé",
+    "sent": "Merci ! Votre signalement a été envoyé.",
+    "failed": "Impossible d’envoyer le signalement."
+  },
+  "section": {
+    "installedItems": "Éléments installés",
+    "repairsApplied": "Réparations effectuées",
+    "needsAttention": "À vérifier"
+  },
+  "repairs": {
+    "extractedPacks_one": "{{count}} pack extrait de ce fichier",
+    "extractedPacks_many": "{{count}} packs extraits de ce fichier",
+    "extractedPacks_other": "{{count}} packs extraits de ce fichier"
+  },
+  "icon": {
+    "missing": "Ce pack n’a pas d’icône",
+    "suggest": "Nous en avons créé une pour vous. Ajoutez-la pour l’utiliser dans Minecraft.",
+    "regenerate": "Régénérer",
+    "save": "Ajouter l’icône",
+    "saving": "Ajout...",
+    "saved": "Icône ajoutée au pack.",
+    "saveFailed": "Impossible d’ajouter l’icône : {{error}}"
+  },
+  "downgrade": {
+    "title": "Installer des versions plus anciennes ?",
+    "body": "Un ou plusieurs fichiers sélectionnés sont plus anciens que ce qui est déjà installé.",
+    "confirm": "Installer quand même les versions plus anciennes ?",
+    "button": "Installer les anciennes versions",
+    "cancelled": "Installation des anciennes versions d’add-ons annulée."
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -906,6 +991,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

@@ -367,7 +367,9 @@ export const common = {
   "off": "Nonaktif",
   "yes": "Ya",
   "no": "Tidak",
-  "unknown": "Tidak diketahui"
+  "unknown": "Tidak diketahui",
+  "error": "Kesalahan",
+  "unexpectedError": "Kesalahan tak terduga"
 } satisfies TranslationTree;
 
 export const button = {
@@ -466,7 +468,9 @@ export const toast = {
   "removedWorld": "Dunia \"{{name}}\" dihapus",
   "failedRemoveWorld": "Gagal menghapus dunia: {{error}}",
   "removedWorlds_other": "{{count}} dunia dihapus",
-  "failedRemoveWorlds_other": "Gagal menghapus {{count}} dunia"
+  "failedRemoveWorlds_other": "Gagal menghapus {{count}} dunia",
+  "noValidFiles": "Tidak ditemukan file atau folder add-on yang valid. Didukung: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip, atau folder",
+  "unableToReadDroppedFiles": "Tidak dapat membaca jalur file yang dilepas. Silakan klik untuk menelusuri sebagai gantinya."
 } satisfies TranslationTree;
 
 export const updater = {
@@ -840,6 +844,81 @@ export const titlebar = {
   "byosWorking": "Mencadangkan…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "Pasang",
+  "subtitle": "Pasang paket add-on, dunia, dan skin",
+  "installing": "Memasang...",
+  "installingDesc": "Memeriksa setiap sumber dan hanya memasang konten yang valid",
+  "browseFiles": "Telusuri file",
+  "browseFolders": "Telusuri folder",
+  "dragDropTitle": "Seret & lepas file atau folder add-on",
+  "dropFilesHere": "Lepaskan file atau folder di sini!",
+  "clickToBrowse": "atau pilih file atau folder di bawah",
+  "folderFormat": "map",
+  "installedCount_other": "{{count}} target terpasang",
+  "filesNeedingAttention_other": "dengan {{count}} file yang perlu diperhatikan",
+  "installationFailed": "Pemasangan gagal.",
+  "processLog": "Log Proses",
+  "detailsShow": "Rincian",
+  "detailsHide": "Sembunyikan rincian",
+  "kind": {
+    "pack": "Paket",
+    "bundle": "Bundel",
+    "world": "Dunia",
+    "java_shader": "Paket shader Java Edition",
+    "java_resource_pack": "Paket sumber daya Java Edition",
+    "unknown": "Tidak diketahui"
+  },
+  "action": {
+    "installed": "Terpasang",
+    "updated": "Diperbarui",
+    "downgraded": "Diturunkan",
+    "reinstalled": "Dipasang ulang"
+  },
+  "status": {
+    "installed": "Terpasang",
+    "partial": "Sebagian",
+    "failed": "Gagal"
+  },
+  "dependency": {
+    "missing": "Paket terpasang, tetapi satu atau lebih paket pendamping yang diperlukan tidak ditemukan. Periksa halaman unduhan dan pasang semua paket pendamping yang diperlukan.",
+    "missingBundle": "Paket yang tersedia sudah terpasang. Bundel ini merujuk ke paket pendamping tambahan yang tidak disertakan, tetapi add-on mungkin tetap berfungsi normal. Jika ada masalah, periksa halaman unduhan asli atau hubungi pembuatnya."
+  },
+  "javaResourcePack": "Ini tampaknya paket sumber daya Minecraft Java Edition. Bedrock Edition tidak dapat memasang paket sumber daya Java.",
+  "report": {
+    "button": "Laporkan masalah",
+    "tooltip": "Kirim manifest add-on ini dan kesalahannya ke pengembang agar dapat diperbaiki. Tidak ada jalur file atau data pribadi yang disertakan.",
+    "sending": "Mengirim…",
+    "sentShort": "Dilaporkan",
+    "sent": "Terima kasih! Laporan Anda telah terkirim.",
+    "failed": "Tidak dapat mengirim laporan."
+  },
+  "section": {
+    "installedItems": "Item Terpasang",
+    "repairsApplied": "Perbaikan Diterapkan",
+    "needsAttention": "Perlu Perhatian"
+  },
+  "repairs": {
+    "extractedPacks_other": "Mengekstrak {{count}} paket dari file ini"
+  },
+  "icon": {
+    "missing": "Paket ini tidak memiliki ikon",
+    "suggest": "Kami sudah membuatkannya untuk Anda. Tambahkan agar dapat dipakai di Minecraft.",
+    "regenerate": "Buat ulang",
+    "save": "Tambahkan ikon",
+    "saving": "Menambahkan...",
+    "saved": "Ikon ditambahkan ke paket.",
+    "saveFailed": "Tidak dapat menambahkan ikon: {{error}}"
+  },
+  "downgrade": {
+    "title": "Pasang versi lama?",
+    "body": "Satu atau lebih file yang dipilih lebih lama daripada yang sudah terpasang.",
+    "confirm": "Tetap pasang versi lama?",
+    "button": "Pasang Versi Lama",
+    "cancelled": "Pemasangan versi add-on yang lebih lama dibatalkan."
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -880,6 +959,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

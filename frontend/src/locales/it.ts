@@ -369,7 +369,9 @@ export const common = {
   "off": "Disattivo",
   "yes": "Sì",
   "no": "No",
-  "unknown": "Sconosciuto"
+  "unknown": "Sconosciuto",
+  "error": "Errore",
+  "unexpectedError": "Errore imprevisto"
 } satisfies TranslationTree;
 
 export const button = {
@@ -481,7 +483,9 @@ export const toast = {
   "removedWorlds_other": "{{count}} mondi rimossi",
   "failedRemoveWorlds_one": "Impossibile rimuovere {{count}} mondo",
   "failedRemoveWorlds_many": "Impossibile rimuovere {{count}} mondi",
-  "failedRemoveWorlds_other": "Impossibile rimuovere {{count}} mondi"
+  "failedRemoveWorlds_other": "Impossibile rimuovere {{count}} mondi",
+  "noValidFiles": "Nessun file o cartella di add-on valido trovato. Supportati: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip o cartelle",
+  "unableToReadDroppedFiles": "Impossibile leggere i percorsi dei file rilasciati. Usa invece il clic per sfogliare."
 } satisfies TranslationTree;
 
 export const updater = {
@@ -866,6 +870,87 @@ export const titlebar = {
   "byosWorking": "Backup in corso…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "Installa",
+  "subtitle": "Installa pacchetti di add-on, mondi e skin",
+  "installing": "Installazione...",
+  "installingDesc": "Ogni origine viene controllata e si installa solo il contenuto valido",
+  "browseFiles": "Sfoglia file",
+  "browseFolders": "Sfoglia cartelle",
+  "dragDropTitle": "Trascina qui file o cartelle di add-on",
+  "dropFilesHere": "Rilascia qui file o cartelle!",
+  "clickToBrowse": "oppure scegli file o cartelle qui sotto",
+  "folderFormat": "cartella",
+  "installedCount_one": "{{count}} destinazione installata",
+  "installedCount_many": "{{count}} destinazioni installate",
+  "installedCount_other": "{{count}} destinazioni installate",
+  "filesNeedingAttention_one": "con {{count}} file che richiede attenzione",
+  "filesNeedingAttention_many": "con {{count}} file che richiedono attenzione",
+  "filesNeedingAttention_other": "con {{count}} file che richiedono attenzione",
+  "installationFailed": "Installazione non riuscita.",
+  "processLog": "Registro del processo",
+  "detailsShow": "Dettagli",
+  "detailsHide": "Nascondi dettagli",
+  "kind": {
+    "pack": "Pacchetto",
+    "bundle": "Raccolta",
+    "world": "Mondo",
+    "java_shader": "Pacchetto shader di Java Edition",
+    "java_resource_pack": "Pacchetto risorse di Java Edition",
+    "unknown": "Sconosciuto"
+  },
+  "action": {
+    "installed": "Installato",
+    "updated": "Aggiornato",
+    "downgraded": "Retrocesso",
+    "reinstalled": "Reinstallato"
+  },
+  "status": {
+    "installed": "Installato",
+    "partial": "Parziale",
+    "failed": "Non riuscito"
+  },
+  "dependency": {
+    "missing": "Il pacchetto è stato installato, ma uno o più pacchetti complementari richiesti non sono stati trovati. Controlla la pagina di download e installa tutti i pacchetti complementari richiesti.",
+    "missingBundle": "I pacchetti disponibili sono stati installati. Questa raccolta fa riferimento a un pacchetto complementare aggiuntivo non incluso, ma l’add-on potrebbe funzionare comunque. Se noti problemi, controlla la pagina di download originale o contatta l’autore."
+  },
+  "javaResourcePack": "Sembra un pacchetto risorse di Minecraft Java Edition. Bedrock Edition non può installare pacchetti risorse Java.",
+  "report": {
+    "button": "Segnala problema",
+    "tooltip": "Invia il manifest di questo add-on e l’errore allo sviluppatore perché possa correggerlo. Non vengono inclusi percorsi di file né dati personali.",
+    "sending": "Invio…",
+    "sentShort": "Segnalato",
+    "sent": "Grazie! La segnalazione è stata inviata.",
+    "failed": "Impossibile inviare la segnalazione."
+  },
+  "section": {
+    "installedItems": "Elementi installati",
+    "repairsApplied": "Riparazioni applicate",
+    "needsAttention": "Richiede attenzione"
+  },
+  "repairs": {
+    "extractedPacks_one": "Estratto {{count}} pacchetto da questo file",
+    "extractedPacks_many": "Estratti {{count}} pacchetti da questo file",
+    "extractedPacks_other": "Estratti {{count}} pacchetti da questo file"
+  },
+  "icon": {
+    "missing": "A questo pacchetto manca un’icona",
+    "suggest": "Ne abbiamo creata una per te. Aggiungila per usarla in Minecraft.",
+    "regenerate": "Rigenera",
+    "save": "Aggiungi icona",
+    "saving": "Aggiunta...",
+    "saved": "Icona aggiunta al pacchetto.",
+    "saveFailed": "Impossibile aggiungere l’icona: {{error}}"
+  },
+  "downgrade": {
+    "title": "Installare versioni precedenti?",
+    "body": "Uno o più file selezionati sono più vecchi di quanto già installato.",
+    "confirm": "Installare comunque le versioni precedenti?",
+    "button": "Installa versioni precedenti",
+    "cancelled": "Installazione di versioni precedenti degli add-on annullata."
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -906,6 +991,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

@@ -367,7 +367,9 @@ export const common = {
   "off": "オフ",
   "yes": "はい",
   "no": "いいえ",
-  "unknown": "不明"
+  "unknown": "不明",
+  "error": "エラー",
+  "unexpectedError": "予期しないエラー"
 } satisfies TranslationTree;
 
 export const button = {
@@ -466,7 +468,9 @@ export const toast = {
   "removedWorld": "ワールド「{{name}}」を削除しました",
   "failedRemoveWorld": "ワールドを削除できませんでした: {{error}}",
   "removedWorlds_other": "{{count}} 個のワールドを削除しました",
-  "failedRemoveWorlds_other": "{{count}} 個のワールドを削除できませんでした"
+  "failedRemoveWorlds_other": "{{count}} 個のワールドを削除できませんでした",
+  "noValidFiles": "有効なアドオンのファイルまたはフォルダーが見つかりません。対応形式: .mcpack、.mcaddon、.mcworld、.mctemplate、.zip、またはフォルダー",
+  "unableToReadDroppedFiles": "ドロップされたファイルのパスを読み取れません。代わりにクリックして選択してください。"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -840,6 +844,81 @@ export const titlebar = {
   "byosWorking": "バックアップ中…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "インストール",
+  "subtitle": "アドオンパック、ワールド、スキンをインストール",
+  "installing": "インストール中...",
+  "installingDesc": "各ソースを確認し、有効なコンテンツだけをインストールしています",
+  "browseFiles": "ファイルを選択",
+  "browseFolders": "フォルダーを選択",
+  "dragDropTitle": "アドオンのファイルやフォルダーをドラッグ＆ドロップ",
+  "dropFilesHere": "ここにファイルやフォルダーをドロップ！",
+  "clickToBrowse": "または下からファイルやフォルダーを選択",
+  "folderFormat": "フォルダー",
+  "installedCount_other": "{{count}} 件をインストールしました",
+  "filesNeedingAttention_other": "（要確認のファイル {{count}} 件）",
+  "installationFailed": "インストールに失敗しました。",
+  "processLog": "処理ログ",
+  "detailsShow": "詳細",
+  "detailsHide": "詳細を隠す",
+  "kind": {
+    "pack": "パック",
+    "bundle": "バンドル",
+    "world": "ワールド",
+    "java_shader": "Java Edition のシェーダーパック",
+    "java_resource_pack": "Java Edition のリソースパック",
+    "unknown": "不明"
+  },
+  "action": {
+    "installed": "インストール済み",
+    "updated": "更新済み",
+    "downgraded": "ダウングレード済み",
+    "reinstalled": "再インストール済み"
+  },
+  "status": {
+    "installed": "インストール済み",
+    "partial": "一部のみ",
+    "failed": "失敗"
+  },
+  "dependency": {
+    "missing": "パックはインストールされましたが、必要な関連パックが見つかりません。ダウンロードページを確認し、必要な関連パックをすべてインストールしてください。",
+    "missingBundle": "利用可能なパックをインストールしました。このバンドルは含まれていない追加の関連パックを参照していますが、アドオンは通常どおり動作する可能性があります。問題がある場合は、元のダウンロードページを確認するか作者に連絡してください。"
+  },
+  "javaResourcePack": "これは Minecraft Java Edition のリソースパックのようです。Bedrock Edition では Java のリソースパックをインストールできません。",
+  "report": {
+    "button": "問題を報告",
+    "tooltip": "修正できるよう、このアドオンのマニフェストとエラーを開発者に送信します。ファイルパスや個人データは含まれません。",
+    "sending": "送信中…",
+    "sentShort": "報告済み",
+    "sent": "ありがとうございます！報告を送信しました。",
+    "failed": "報告を送信できませんでした。"
+  },
+  "section": {
+    "installedItems": "インストールした項目",
+    "repairsApplied": "適用した修復",
+    "needsAttention": "要確認"
+  },
+  "repairs": {
+    "extractedPacks_other": "このファイルから {{count}} 個のパックを展開しました"
+  },
+  "icon": {
+    "missing": "このパックにはアイコンがありません",
+    "suggest": "アイコンを作成しました。追加すると Minecraft で使用できます。",
+    "regenerate": "作り直す",
+    "save": "アイコンを追加",
+    "saving": "追加中...",
+    "saved": "パックにアイコンを追加しました。",
+    "saveFailed": "アイコンを追加できませんでした: {{error}}"
+  },
+  "downgrade": {
+    "title": "古いバージョンをインストールしますか？",
+    "body": "選択したファイルの一部が、インストール済みのものより古いバージョンです。",
+    "confirm": "それでも古いバージョンをインストールしますか？",
+    "button": "古いバージョンをインストール",
+    "cancelled": "古いバージョンのアドオンのインストールを取り消しました。"
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -880,6 +959,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

@@ -367,7 +367,9 @@ export const common = {
   "off": "꺼짐",
   "yes": "예",
   "no": "아니요",
-  "unknown": "알 수 없음"
+  "unknown": "알 수 없음",
+  "error": "오류",
+  "unexpectedError": "예기치 않은 오류"
 } satisfies TranslationTree;
 
 export const button = {
@@ -466,7 +468,9 @@ export const toast = {
   "removedWorld": "월드 \"{{name}}\"을(를) 제거했습니다",
   "failedRemoveWorld": "월드를 제거하지 못했습니다: {{error}}",
   "removedWorlds_other": "월드 {{count}}개를 제거했습니다",
-  "failedRemoveWorlds_other": "월드 {{count}}개를 제거하지 못했습니다"
+  "failedRemoveWorlds_other": "월드 {{count}}개를 제거하지 못했습니다",
+  "noValidFiles": "유효한 애드온 파일이나 폴더를 찾지 못했습니다. 지원 형식: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip 또는 폴더",
+  "unableToReadDroppedFiles": "놓은 파일의 경로를 읽을 수 없습니다. 대신 클릭해서 찾아보세요."
 } satisfies TranslationTree;
 
 export const updater = {
@@ -840,6 +844,81 @@ export const titlebar = {
   "byosWorking": "백업 중…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "설치",
+  "subtitle": "애드온 팩, 월드, 스킨 설치",
+  "installing": "설치 중...",
+  "installingDesc": "각 원본을 검사하고 유효한 콘텐츠만 설치합니다",
+  "browseFiles": "파일 찾아보기",
+  "browseFolders": "폴더 찾아보기",
+  "dragDropTitle": "애드온 파일이나 폴더를 끌어다 놓으세요",
+  "dropFilesHere": "여기에 파일이나 폴더를 놓으세요!",
+  "clickToBrowse": "또는 아래에서 파일이나 폴더 선택",
+  "folderFormat": "폴더",
+  "installedCount_other": "{{count}}개 대상 설치됨",
+  "filesNeedingAttention_other": "확인이 필요한 파일 {{count}}개",
+  "installationFailed": "설치에 실패했습니다.",
+  "processLog": "처리 기록",
+  "detailsShow": "자세히",
+  "detailsHide": "자세히 숨기기",
+  "kind": {
+    "pack": "팩",
+    "bundle": "번들",
+    "world": "월드",
+    "java_shader": "Java Edition 셰이더 팩",
+    "java_resource_pack": "Java Edition 리소스 팩",
+    "unknown": "알 수 없음"
+  },
+  "action": {
+    "installed": "설치됨",
+    "updated": "업데이트됨",
+    "downgraded": "다운그레이드됨",
+    "reinstalled": "다시 설치됨"
+  },
+  "status": {
+    "installed": "설치됨",
+    "partial": "일부만",
+    "failed": "실패"
+  },
+  "dependency": {
+    "missing": "팩을 설치했지만 필요한 동반 팩을 하나 이상 찾지 못했습니다. 다운로드 페이지를 확인하고 필요한 동반 팩을 모두 설치하세요.",
+    "missingBundle": "사용 가능한 팩을 설치했습니다. 이 번들은 포함되지 않은 추가 동반 팩을 참조하지만 애드온은 정상적으로 작동할 수도 있습니다. 문제가 있으면 원래 다운로드 페이지를 확인하거나 제작자에게 문의하세요."
+  },
+  "javaResourcePack": "Minecraft Java Edition 리소스 팩으로 보입니다. Bedrock Edition에서는 Java 리소스 팩을 설치할 수 없습니다.",
+  "report": {
+    "button": "문제 신고",
+    "tooltip": "수정할 수 있도록 이 애드온의 매니페스트와 오류를 개발자에게 보냅니다. 파일 경로나 개인 정보는 포함되지 않습니다.",
+    "sending": "보내는 중…",
+    "sentShort": "신고됨",
+    "sent": "감사합니다! 신고가 전송되었습니다.",
+    "failed": "신고를 보낼 수 없습니다."
+  },
+  "section": {
+    "installedItems": "설치된 항목",
+    "repairsApplied": "적용된 복구",
+    "needsAttention": "확인 필요"
+  },
+  "repairs": {
+    "extractedPacks_other": "이 파일에서 팩 {{count}}개를 추출했습니다"
+  },
+  "icon": {
+    "missing": "이 팩에는 아이콘이 없습니다",
+    "suggest": "아이콘을 만들어 두었습니다. 추가하면 Minecraft에서 사용할 수 있습니다.",
+    "regenerate": "다시 만들기",
+    "save": "아이콘 추가",
+    "saving": "추가 중...",
+    "saved": "팩에 아이콘을 추가했습니다.",
+    "saveFailed": "아이콘을 추가할 수 없습니다: {{error}}"
+  },
+  "downgrade": {
+    "title": "이전 버전을 설치할까요?",
+    "body": "선택한 파일 중 하나 이상이 이미 설치된 것보다 오래된 버전입니다.",
+    "confirm": "그래도 이전 버전을 설치할까요?",
+    "button": "이전 버전 설치",
+    "cancelled": "이전 버전 애드온 설치를 취소했습니다."
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -880,6 +959,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

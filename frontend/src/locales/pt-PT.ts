@@ -369,7 +369,9 @@ export const common = {
   "off": "Desativado",
   "yes": "Sim",
   "no": "Não",
-  "unknown": "Desconhecido"
+  "unknown": "Desconhecido",
+  "error": "Erro",
+  "unexpectedError": "Erro inesperado"
 } satisfies TranslationTree;
 
 export const button = {
@@ -481,7 +483,9 @@ export const toast = {
   "removedWorlds_other": "{{count}} mundos removidos",
   "failedRemoveWorlds_one": "Falha ao remover {{count}} mundo",
   "failedRemoveWorlds_many": "Falha ao remover {{count}} mundos",
-  "failedRemoveWorlds_other": "Falha ao remover {{count}} mundos"
+  "failedRemoveWorlds_other": "Falha ao remover {{count}} mundos",
+  "noValidFiles": "Nenhum ficheiro ou pasta de complemento válido encontrado. Suportados: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip ou pastas",
+  "unableToReadDroppedFiles": "Não foi possível ler os caminhos dos ficheiros largados. Clique para procurar como alternativa."
 } satisfies TranslationTree;
 
 export const updater = {
@@ -866,6 +870,87 @@ export const titlebar = {
   "byosWorking": "A criar cópia de segurança…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "Instalar",
+  "subtitle": "Instale pacotes de complementos, mundos e skins",
+  "installing": "A instalar...",
+  "installingDesc": "Cada origem é inspecionada e só o conteúdo válido é instalado",
+  "browseFiles": "Procurar ficheiros",
+  "browseFolders": "Procurar pastas",
+  "dragDropTitle": "Arraste e largue ficheiros ou pastas de complementos",
+  "dropFilesHere": "Largue os ficheiros ou pastas aqui!",
+  "clickToBrowse": "ou escolha ficheiros ou pastas abaixo",
+  "folderFormat": "pasta",
+  "installedCount_one": "{{count}} destino instalado",
+  "installedCount_many": "{{count}} destinos instalados",
+  "installedCount_other": "{{count}} destinos instalados",
+  "filesNeedingAttention_one": "com {{count}} ficheiro que precisa de atenção",
+  "filesNeedingAttention_many": "com {{count}} ficheiros que precisam de atenção",
+  "filesNeedingAttention_other": "com {{count}} ficheiros que precisam de atenção",
+  "installationFailed": "A instalação falhou.",
+  "processLog": "Registo do processo",
+  "detailsShow": "Detalhes",
+  "detailsHide": "Ocultar detalhes",
+  "kind": {
+    "pack": "Pacote",
+    "bundle": "Conjunto",
+    "world": "Mundo",
+    "java_shader": "Pacote de shaders da Java Edition",
+    "java_resource_pack": "Pacote de recursos da Java Edition",
+    "unknown": "Desconhecido"
+  },
+  "action": {
+    "installed": "Instalado",
+    "updated": "Atualizado",
+    "downgraded": "Revertido",
+    "reinstalled": "Reinstalado"
+  },
+  "status": {
+    "installed": "Instalado",
+    "partial": "Parcial",
+    "failed": "Falhou"
+  },
+  "dependency": {
+    "missing": "O pacote foi instalado, mas um ou mais pacotes complementares necessários não foram encontrados. Verifique a página de download e instale todos os pacotes complementares necessários.",
+    "missingBundle": "Os pacotes disponíveis foram instalados. Este conjunto faz referência a um pacote complementar adicional que não foi incluído, mas o complemento ainda pode funcionar normalmente. Se notar algum problema, verifique a página de download original ou entre em contato com o criador."
+  },
+  "javaResourcePack": "Este parece ser um pacote de recursos do Minecraft Java Edition. A Bedrock Edition não pode instalar pacotes de recursos Java.",
+  "report": {
+    "button": "Comunicar problema",
+    "tooltip": "Envie o manifesto deste complemento e o erro ao programador para que possa ser corrigido. Não são incluídos caminhos de ficheiros nem dados pessoais.",
+    "sending": "A enviar…",
+    "sentShort": "Comunicado",
+    "sent": "Obrigado! O seu relatório foi enviado.",
+    "failed": "Não foi possível enviar o relatório."
+  },
+  "section": {
+    "installedItems": "Itens instalados",
+    "repairsApplied": "Reparos aplicados",
+    "needsAttention": "Precisa de atenção"
+  },
+  "repairs": {
+    "extractedPacks_one": "{{count}} pacote extraído deste ficheiro",
+    "extractedPacks_many": "{{count}} pacotes extraídos deste ficheiro",
+    "extractedPacks_other": "{{count}} pacotes extraídos deste ficheiro"
+  },
+  "icon": {
+    "missing": "Este pacote não tem ícone",
+    "suggest": "Criámos um para si. Adicione-o para o usar no Minecraft.",
+    "regenerate": "Gerar outro",
+    "save": "Adicionar ícone",
+    "saving": "A adicionar...",
+    "saved": "Ícone adicionado ao pacote.",
+    "saveFailed": "Não foi possível adicionar o ícone: {{error}}"
+  },
+  "downgrade": {
+    "title": "Instalar versões mais antigas?",
+    "body": "Um ou mais ficheiros selecionados são mais antigos do que o que já está instalado.",
+    "confirm": "Instalar as versões mais antigas mesmo assim?",
+    "button": "Instalar versões antigas",
+    "cancelled": "Instalação de versões antigas de complementos cancelada."
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -906,6 +991,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

@@ -371,7 +371,9 @@ export const common = {
   "off": "Выкл.",
   "yes": "Да",
   "no": "Нет",
-  "unknown": "Неизвестно"
+  "unknown": "Неизвестно",
+  "error": "Ошибка",
+  "unexpectedError": "Непредвиденная ошибка"
 } satisfies TranslationTree;
 
 export const button = {
@@ -493,7 +495,9 @@ export const toast = {
   "failedRemoveWorlds_one": "Не удалось удалить {{count}} мир",
   "failedRemoveWorlds_few": "Не удалось удалить {{count}} мира",
   "failedRemoveWorlds_many": "Не удалось удалить {{count}} миров",
-  "failedRemoveWorlds_other": "Не удалось удалить {{count}} мира"
+  "failedRemoveWorlds_other": "Не удалось удалить {{count}} мира",
+  "noValidFiles": "Подходящие файлы или папки дополнений не найдены. Поддерживаются: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip или папки",
+  "unableToReadDroppedFiles": "Не удалось прочитать пути перетащенных файлов. Выберите их нажатием."
 } satisfies TranslationTree;
 
 export const updater = {
@@ -885,6 +889,90 @@ export const titlebar = {
   "byosWorking": "Резервное копирование…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "Установка",
+  "subtitle": "Установка наборов дополнений, миров и скинов",
+  "installing": "Установка...",
+  "installingDesc": "Каждый источник проверяется, устанавливается только подходящее содержимое",
+  "browseFiles": "Выбрать файлы",
+  "browseFolders": "Выбрать папки",
+  "dragDropTitle": "Перетащите файлы или папки дополнений",
+  "dropFilesHere": "Отпустите файлы или папки здесь!",
+  "clickToBrowse": "или выберите файлы или папки ниже",
+  "folderFormat": "папка",
+  "installedCount_one": "Установлена {{count}} цель",
+  "installedCount_few": "Установлено {{count}} цели",
+  "installedCount_many": "Установлено {{count}} целей",
+  "installedCount_other": "Установлено целей: {{count}}",
+  "filesNeedingAttention_one": "{{count}} файл требует внимания",
+  "filesNeedingAttention_few": "{{count}} файла требуют внимания",
+  "filesNeedingAttention_many": "{{count}} файлов требуют внимания",
+  "filesNeedingAttention_other": "файлов, требующих внимания: {{count}}",
+  "installationFailed": "Установка не удалась.",
+  "processLog": "Журнал установки",
+  "detailsShow": "Подробнее",
+  "detailsHide": "Скрыть подробности",
+  "kind": {
+    "pack": "Набор",
+    "bundle": "Сборник",
+    "world": "Мир",
+    "java_shader": "Набор шейдеров Java Edition",
+    "java_resource_pack": "Набор ресурсов Java Edition",
+    "unknown": "Неизвестно"
+  },
+  "action": {
+    "installed": "Установлено",
+    "updated": "Обновлено",
+    "downgraded": "Откачено",
+    "reinstalled": "Переустановлено"
+  },
+  "status": {
+    "installed": "Установлено",
+    "partial": "Частично",
+    "failed": "Ошибка"
+  },
+  "dependency": {
+    "missing": "Набор установлен, но один или несколько нужных сопутствующих наборов не найдены. Проверьте страницу загрузки и установите все нужные сопутствующие наборы.",
+    "missingBundle": "Доступные наборы установлены. Этот сборник ссылается на дополнительный сопутствующий набор, которого в нём нет, но дополнение может работать нормально. Если заметите проблемы, проверьте исходную страницу загрузки или свяжитесь с автором."
+  },
+  "javaResourcePack": "Похоже, это набор ресурсов Minecraft Java Edition. Bedrock Edition не может устанавливать наборы ресурсов Java.",
+  "report": {
+    "button": "Сообщить о проблеме",
+    "tooltip": "Отправить манифест этого дополнения и ошибку разработчику, чтобы её исправили. Пути к файлам и личные данные не передаются.",
+    "sending": "Отправка…",
+    "sentShort": "Отправлено",
+    "sent": "Спасибо! Ваш отчёт отправлен.",
+    "failed": "Не удалось отправить отчёт."
+  },
+  "section": {
+    "installedItems": "Установленные элементы",
+    "repairsApplied": "Выполненные исправления",
+    "needsAttention": "Требует внимания"
+  },
+  "repairs": {
+    "extractedPacks_one": "Извлечён {{count}} набор из этого файла",
+    "extractedPacks_few": "Извлечено {{count}} набора из этого файла",
+    "extractedPacks_many": "Извлечено {{count}} наборов из этого файла",
+    "extractedPacks_other": "Извлечено наборов из этого файла: {{count}}"
+  },
+  "icon": {
+    "missing": "У этого набора нет значка",
+    "suggest": "Мы создали его для вас. Добавьте, чтобы использовать в Minecraft.",
+    "regenerate": "Создать заново",
+    "save": "Добавить значок",
+    "saving": "Добавление...",
+    "saved": "Значок добавлен в набор.",
+    "saveFailed": "Не удалось добавить значок: {{error}}"
+  },
+  "downgrade": {
+    "title": "Установить более старые версии?",
+    "body": "Один или несколько выбранных файлов старше уже установленных.",
+    "confirm": "Всё равно установить более старые версии?",
+    "button": "Установить старые версии",
+    "cancelled": "Установка старых версий дополнений отменена."
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -925,6 +1013,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

@@ -367,7 +367,9 @@ export const common = {
   "off": "关",
   "yes": "是",
   "no": "否",
-  "unknown": "未知"
+  "unknown": "未知",
+  "error": "错误",
+  "unexpectedError": "意外错误"
 } satisfies TranslationTree;
 
 export const button = {
@@ -466,7 +468,9 @@ export const toast = {
   "removedWorld": "已移除世界“{{name}}”",
   "failedRemoveWorld": "无法移除世界：{{error}}",
   "removedWorlds_other": "已移除 {{count}} 个世界",
-  "failedRemoveWorlds_other": "有 {{count}} 个世界无法移除"
+  "failedRemoveWorlds_other": "有 {{count}} 个世界无法移除",
+  "noValidFiles": "未找到有效的附加包文件或文件夹。支持：.mcpack、.mcaddon、.mcworld、.mctemplate、.zip 或文件夹",
+  "unableToReadDroppedFiles": "无法读取拖入文件的路径。请改为点击浏览。"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -840,6 +844,81 @@ export const titlebar = {
   "byosWorking": "正在备份…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "安装",
+  "subtitle": "安装附加包、世界和皮肤",
+  "installing": "正在安装...",
+  "installingDesc": "正在检查每个来源，只安装有效内容",
+  "browseFiles": "浏览文件",
+  "browseFolders": "浏览文件夹",
+  "dragDropTitle": "拖放附加包文件或文件夹",
+  "dropFilesHere": "将文件或文件夹放到这里！",
+  "clickToBrowse": "或在下方选择文件或文件夹",
+  "folderFormat": "文件夹",
+  "installedCount_other": "已安装 {{count}} 个目标",
+  "filesNeedingAttention_other": "其中 {{count}} 个文件需要处理",
+  "installationFailed": "安装失败。",
+  "processLog": "处理日志",
+  "detailsShow": "详情",
+  "detailsHide": "隐藏详情",
+  "kind": {
+    "pack": "包",
+    "bundle": "合集",
+    "world": "世界",
+    "java_shader": "Java 版光影包",
+    "java_resource_pack": "Java 版资源包",
+    "unknown": "未知"
+  },
+  "action": {
+    "installed": "已安装",
+    "updated": "已更新",
+    "downgraded": "已降级",
+    "reinstalled": "已重新安装"
+  },
+  "status": {
+    "installed": "已安装",
+    "partial": "部分完成",
+    "failed": "失败"
+  },
+  "dependency": {
+    "missing": "包已安装，但未找到一个或多个必需的配套包。请查看下载页面并安装所有必需的配套包。",
+    "missingBundle": "已安装可用的包。此合集引用了一个未包含的额外配套包，但附加包可能仍能正常工作。如遇问题，请查看原下载页面或联系作者。"
+  },
+  "javaResourcePack": "这似乎是 Minecraft Java 版资源包。基岩版无法安装 Java 版资源包。",
+  "report": {
+    "button": "报告问题",
+    "tooltip": "将此附加包的清单和错误发送给开发者以便修复。不包含任何文件路径或个人数据。",
+    "sending": "正在发送…",
+    "sentShort": "已报告",
+    "sent": "谢谢！你的报告已发送。",
+    "failed": "无法发送报告。"
+  },
+  "section": {
+    "installedItems": "已安装的项目",
+    "repairsApplied": "已应用的修复",
+    "needsAttention": "需要处理"
+  },
+  "repairs": {
+    "extractedPacks_other": "从此文件中解压出 {{count}} 个包"
+  },
+  "icon": {
+    "missing": "此包缺少图标",
+    "suggest": "我们为你生成了一个。添加后即可在 Minecraft 中使用。",
+    "regenerate": "重新生成",
+    "save": "添加图标",
+    "saving": "正在添加...",
+    "saved": "图标已添加到包中。",
+    "saveFailed": "无法添加图标：{{error}}"
+  },
+  "downgrade": {
+    "title": "安装旧版本？",
+    "body": "一个或多个所选文件比已安装的版本更旧。",
+    "confirm": "仍要安装旧版本吗？",
+    "button": "安装旧版本",
+    "cancelled": "已取消安装旧版本的附加包。"
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -880,6 +959,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

@@ -367,7 +367,9 @@ export const common = {
   "off": "關閉",
   "yes": "是",
   "no": "否",
-  "unknown": "不明"
+  "unknown": "不明",
+  "error": "錯誤",
+  "unexpectedError": "非預期的錯誤"
 } satisfies TranslationTree;
 
 export const button = {
@@ -466,7 +468,9 @@ export const toast = {
   "removedWorld": "已移除世界「{{name}}」",
   "failedRemoveWorld": "無法移除世界：{{error}}",
   "removedWorlds_other": "已移除 {{count}} 個世界",
-  "failedRemoveWorlds_other": "有 {{count}} 個世界無法移除"
+  "failedRemoveWorlds_other": "有 {{count}} 個世界無法移除",
+  "noValidFiles": "找不到有效的附加元件檔案或資料夾。支援：.mcpack、.mcaddon、.mcworld、.mctemplate、.zip 或資料夾",
+  "unableToReadDroppedFiles": "無法讀取拖放檔案的路徑。請改用點選瀏覽。"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -840,6 +844,81 @@ export const titlebar = {
   "byosWorking": "正在備份…"
 } satisfies TranslationTree;
 
+export const install = {
+  "title": "安裝",
+  "subtitle": "安裝附加元件套件、世界和外觀",
+  "installing": "正在安裝...",
+  "installingDesc": "正在檢查每個來源，只安裝有效的內容",
+  "browseFiles": "瀏覽檔案",
+  "browseFolders": "瀏覽資料夾",
+  "dragDropTitle": "拖放附加元件檔案或資料夾",
+  "dropFilesHere": "將檔案或資料夾放在這裡！",
+  "clickToBrowse": "或在下方選擇檔案或資料夾",
+  "folderFormat": "資料夾",
+  "installedCount_other": "已安裝 {{count}} 個目標",
+  "filesNeedingAttention_other": "其中 {{count}} 個檔案需要處理",
+  "installationFailed": "安裝失敗。",
+  "processLog": "處理記錄",
+  "detailsShow": "詳細資料",
+  "detailsHide": "隱藏詳細資料",
+  "kind": {
+    "pack": "套件",
+    "bundle": "組合包",
+    "world": "世界",
+    "java_shader": "Java 版光影套件",
+    "java_resource_pack": "Java 版資源套件",
+    "unknown": "未知"
+  },
+  "action": {
+    "installed": "已安裝",
+    "updated": "已更新",
+    "downgraded": "已降級",
+    "reinstalled": "已重新安裝"
+  },
+  "status": {
+    "installed": "已安裝",
+    "partial": "部分完成",
+    "failed": "失敗"
+  },
+  "dependency": {
+    "missing": "套件已安裝，但找不到一個或多個必要的搭配套件。請查看下載頁面並安裝所有必要的搭配套件。",
+    "missingBundle": "已安裝可用的套件。此組合包參照了一個未包含的額外搭配套件，但附加元件可能仍可正常運作。如有問題，請查看原始下載頁面或聯絡作者。"
+  },
+  "javaResourcePack": "這似乎是 Minecraft Java 版資源套件。基岩版無法安裝 Java 版資源套件。",
+  "report": {
+    "button": "回報問題",
+    "tooltip": "將此附加元件的資訊清單和錯誤傳送給開發者以便修正。不會包含任何檔案路徑或個人資料。",
+    "sending": "正在傳送…",
+    "sentShort": "已回報",
+    "sent": "謝謝！你的回報已送出。",
+    "failed": "無法傳送回報。"
+  },
+  "section": {
+    "installedItems": "已安裝的項目",
+    "repairsApplied": "已套用的修復",
+    "needsAttention": "需要處理"
+  },
+  "repairs": {
+    "extractedPacks_other": "已從此檔案解壓縮 {{count}} 個套件"
+  },
+  "icon": {
+    "missing": "此套件缺少圖示",
+    "suggest": "我們為你產生了一個。加入後即可在 Minecraft 中使用。",
+    "regenerate": "重新產生",
+    "save": "加入圖示",
+    "saving": "正在加入...",
+    "saved": "已將圖示加入套件。",
+    "saveFailed": "無法加入圖示：{{error}}"
+  },
+  "downgrade": {
+    "title": "要安裝舊版本嗎？",
+    "body": "一個或多個所選檔案比已安裝的版本更舊。",
+    "confirm": "仍要安裝舊版本嗎？",
+    "button": "安裝舊版本",
+    "cancelled": "已取消安裝舊版本的附加元件。"
+  }
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -880,6 +959,7 @@ const table = {
   toggle,
   provider,
   titlebar,
+  install,
 } satisfies TranslationTree;
 
 export default table;

@@ -1,13 +1,64 @@
 // The Install page's log of installed sources, kept in local storage and trimmed to the length
 // the Settings page chooses.
+import { useSyncExternalStore } from 'react';
 
 export const INSTALL_HISTORY_KEY = 'tessaline:install-history';
 export const DEFAULT_INSTALL_HISTORY_LIMIT = 50;
 
+export type InstallStatus = 'success' | 'partial' | 'failed';
+
+export interface AddonInstallProblem {
+  severity: string;
+  code: string;
+  message: string;
+}
+
+export interface AddonInstalledTarget {
+  name: string;
+  folderName: string;
+  installPath: string;
+  kind: string;
+  action?: string;
+  type?: string;
+  uuid: string | null;
+  packPath?: string;
+  hasIcon?: boolean;
+}
+
+export interface AddonInstallReport {
+  sourceFile: string;
+  sourceName: string;
+  detectedKind: string;
+  status: InstallStatus | string;
+  installedTargets: string[];
+  installedItems: AddonInstalledTarget[];
+  issues: AddonInstallProblem[];
+  repairsApplied: string[];
+  problem: string | null;
+  details: string[];
+}
+
+export interface AddonVersionConflict {
+  sourceFile: string;
+  sourceName: string;
+  uuid: string;
+  packType: string;
+  incomingVersion: number[] | null;
+  installedVersion: number[] | null;
+}
+
+export interface AddonsInstallResult {
+  success: boolean;
+  message: string;
+  installedPacks: string[];
+  files: AddonInstallReport[];
+  pendingDowngrades?: AddonVersionConflict[];
+}
+
 export interface InstallHistoryEntry {
   id: string;
   timestamp: number;
-  file: Record<string, unknown>;
+  file: AddonInstallReport;
 }
 
 export interface InstallHistory {
@@ -32,7 +83,7 @@ export function emptyInstallHistory(): InstallHistory {
 function countInstalledPacks(entries: InstallHistoryEntry[]): number {
   let count = 0;
   for (const entry of entries) {
-    const targets = (entry.file as { installed?: unknown }).installed;
+    const targets: unknown = entry.file.installedItems;
     if (Array.isArray(targets)) count += targets.filter((target) => isObject(target) && target.kind === 'pack').length;
   }
   return count;
@@ -52,7 +103,7 @@ export function parseInstallHistory(text: string | null, now: number = Date.now(
     .map((entry) => ({
       id: entry.id as string,
       timestamp: typeof entry.timestamp === 'number' && Number.isFinite(entry.timestamp) ? entry.timestamp : now,
-      file: entry.file as Record<string, unknown>,
+      file: entry.file as unknown as AddonInstallReport,
     }));
   const count = stored.installedPackCount;
   const reportState: Record<string, 'sending' | 'sent'> = {};
@@ -138,4 +189,124 @@ export function setInstallHistoryLimit(value: number): void {
 export function reloadInstallHistory(): void {
   history = parseInstallHistory(readStorage());
   limit = DEFAULT_INSTALL_HISTORY_LIMIT;
+  nextSequence = nextSequenceOf(history.logEntries);
+  limitLoading = null;
+}
+
+const ENTRY_ID = /^entry-(\d+)$/;
+
+function nextSequenceOf(entries: InstallHistoryEntry[]): number {
+  let highest = -1;
+  for (const entry of entries) {
+    const match = ENTRY_ID.exec(entry.id);
+    if (match) highest = Math.max(highest, Number(match[1]));
+  }
+  return highest + 1;
+}
+
+let nextSequence = nextSequenceOf(history.logEntries);
+
+function update(next: InstallHistory): void {
+  nextSequence = Math.max(nextSequence, nextSequenceOf(next.logEntries));
+  save(next);
+}
+
+const texts = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
+
+// A pack target that came without an icon and whose folder is known can be offered one.
+export function needsIconSuggestion(target: AddonInstalledTarget): boolean {
+  return target.kind === 'pack' && target.type !== 'skin' && target.hasIcon === false && typeof target.packPath === 'string' && target.packPath.length > 0;
+}
+
+export function iconSavedKey(entryId: string, target: AddonInstalledTarget): string {
+  return `${entryId}:${target.folderName}`;
+}
+
+// Failures worth a report: not our own crashes, not Java Edition content, not a plain wrong file type.
+export function isReportable(report: AddonInstallReport): boolean {
+  if (report.status !== 'failed' && report.status !== 'partial') return false;
+  const issues = texts(report.issues) as AddonInstallProblem[];
+  if (issues.length > 0 && issues.every((issue) => issue.code === 'unexpected-error')) return false;
+  if (report.status === 'failed') {
+    if (report.detectedKind === 'java_shader' || report.detectedKind === 'java_resource_pack') return false;
+    const errors = issues.filter((issue) => issue.severity !== 'warning');
+    if (errors.length > 0 && errors.every((issue) => issue.code === 'unsupported-file-type')) return false;
+  }
+  return true;
+}
+
+export function hasEntryDetails(report: AddonInstallReport): boolean {
+  return texts(report.installedItems).length > 0 || texts(report.repairsApplied).length > 0 || texts(report.issues).length > 0;
+}
+
+export function entrySummaryLabel(report: AddonInstallReport, kindLabel: string, statusLabel: string, problemMessage: string): string {
+  if (report.status === 'success' || hasEntryDetails(report)) {
+    return report.detectedKind === 'unknown' ? statusLabel : `${kindLabel} \u00b7 ${statusLabel}`;
+  }
+  return problemMessage;
+}
+
+// Logs every report of one install, newest on top; returns the ids of the entries opened because
+// they offer an icon.
+export function appendResult(result: AddonsInstallResult, now: number = Date.now()): string[] {
+  const files = texts(result.files) as AddonInstallReport[];
+  const added = files.map((file) => ({ id: `entry-${nextSequence++}`, timestamp: now, file }));
+  const opened = added
+    .filter((entry) => (texts(entry.file.installedItems) as AddonInstalledTarget[]).some(needsIconSuggestion))
+    .map((entry) => entry.id);
+  const next: InstallHistory = {
+    ...history,
+    logEntries: [...added.reverse(), ...history.logEntries],
+    installedPackCount: history.installedPackCount + texts(result.installedPacks).length,
+    expandedKeys: [...history.expandedKeys, ...opened.filter((id) => !history.expandedKeys.includes(id))],
+  };
+  update(trimInstallHistory(next, limit));
+  if (files.length > 0) {
+    const failed = files.filter((file) => file.status === 'failed').length;
+    const succeeded = files.filter((file) => file.status === 'success').length;
+    const outcome = succeeded === files.length ? 'success' : failed === files.length ? 'failed' : 'partial';
+    window.dispatchEvent(new CustomEvent('ember:signal', { detail: { kind: 'install', outcome, count: files.length - failed } }));
+  }
+  return opened;
+}
+
+export function toggleExpanded(id: string): void {
+  const expandedKeys = history.expandedKeys.includes(id) ? history.expandedKeys.filter((key) => key !== id) : [...history.expandedKeys, id];
+  update({ ...history, expandedKeys });
+}
+
+export function setReportStatus(id: string, state: 'sending' | 'sent' | null): void {
+  const reportState = { ...history.reportState };
+  if (state === 'sending' || state === 'sent') reportState[id] = state;
+  else delete reportState[id];
+  update({ ...history, reportState });
+}
+
+export function markIconSaved(key: string): void {
+  if (history.iconSaved.includes(key)) return;
+  update({ ...history, iconSaved: [...history.iconSaved, key] });
+}
+
+export function clearLog(): void {
+  update(emptyInstallHistory());
+}
+
+let limitLoading: Promise<void> | null = null;
+
+// The stored length of the log replaces the default once per page life.
+export function loadInstallHistoryLimit(): Promise<void> {
+  limitLoading ??= Promise.resolve()
+    .then(() => window.api.getSettings())
+    .then(
+      (settings: Record<string, unknown> | null) => {
+        const stored = settings?.installHistoryLimit;
+        if (typeof stored === 'number' && Number.isFinite(stored)) setInstallHistoryLimit(stored);
+      },
+      () => undefined,
+    );
+  return limitLoading;
+}
+
+export function useInstallHistory(): InstallHistory {
+  return useSyncExternalStore(subscribeInstallHistory, getInstallHistory);
 }

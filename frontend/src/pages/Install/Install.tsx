@@ -1,6 +1,599 @@
-import { PageNotBuilt } from '../PageNotBuilt';
+// The Install page: files and folders go to the installer from the pickers or a drop, older
+// versions are confirmed first, and every source's outcome stays in the process log.
+import { useCallback, useEffect, useRef, useState, type DragEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { ConfirmDialog } from '../../components/ConfirmDialog';
+import { GeneratedIcon } from '../../components/GeneratedIcon';
+import { Icon } from '../../components/Icon';
+import { MinecraftText } from '../../components/MinecraftText';
+import { errorText } from '../../lib/errors';
+import { formatDate } from '../../lib/format';
+import { randomSeed, seedFromText } from '../../lib/generatedIcon';
+import { APP_VERSION } from '../../shell/WhatsNewDialog';
+import {
+  appendResult,
+  clearLog,
+  entrySummaryLabel,
+  hasEntryDetails,
+  iconSavedKey,
+  isReportable,
+  loadInstallHistoryLimit,
+  markIconSaved,
+  needsIconSuggestion,
+  setReportStatus,
+  toggleExpanded,
+  useInstallHistory,
+  type AddonInstallProblem,
+  type AddonInstallReport,
+  type AddonInstalledTarget,
+  type AddonVersionConflict,
+  type AddonsInstallResult,
+  type InstallHistoryEntry,
+} from '../../stores/installHistory';
+import type { AddToast } from '../../stores/toasts';
 import type { PageProps } from '../types';
 
-export default function InstallPage(_props: PageProps) {
-  return <PageNotBuilt titleKey="navigation.install" />;
+import './install.css';
+
+export const SUPPORTED_EXTENSIONS = ['.mcpack', '.mcaddon', '.mcworld', '.mctemplate', '.zip'];
+
+type Translate = (key: string, options?: Record<string, unknown>) => string;
+
+const KNOWN_KINDS = new Set(['pack', 'world', 'java_shader', 'java_resource_pack', 'unknown']);
+const KNOWN_ACTIONS = new Set(['installed', 'updated', 'downgraded', 'reinstalled']);
+const EXTRACTED_PACKS =
+  /^(?:extracted|repaired \.mcpack container in staging by unwrapping) (\d+) (?:packs found inside this file|packs inside this file|packs inside this multi-pack file|packs inside this multi pack file|packs found inside this multi-pack file|embedded \.mcpack packs)$/i;
+
+const list = <T,>(value: T[] | null | undefined): T[] => (Array.isArray(value) ? value : []);
+
+export function kindLabel(report: AddonInstallReport, t: Translate): string {
+  const kind = report.detectedKind === 'addon_bundle' ? 'bundle' : KNOWN_KINDS.has(report.detectedKind) ? report.detectedKind : 'unknown';
+  return t(`install.kind.${kind}`);
+}
+
+const actionLabel = (action: string | undefined, t: Translate) => t(`install.action.${action && KNOWN_ACTIONS.has(action) ? action : 'installed'}`);
+
+export function statusLabel(report: AddonInstallReport, t: Translate): string {
+  if (report.status === 'success') {
+    const actions = new Set(list(report.installedItems).filter((item) => item.kind === 'pack').map((item) => item.action ?? 'installed'));
+    if (actions.size === 1) return actionLabel([...actions][0], t);
+    return t('install.status.installed');
+  }
+  return t(`install.status.${report.status === 'partial' ? 'partial' : 'failed'}`);
+}
+
+function issueText(issue: AddonInstallProblem, report: AddonInstallReport, t: Translate): string {
+  if (issue.code === 'missing-pack-dependency') {
+    return t(report.sourceName.toLowerCase().endsWith('.mcaddon') ? 'install.dependency.missingBundle' : 'install.dependency.missing');
+  }
+  if (issue.code === 'java-edition-resource-pack') return t('install.javaResourcePack');
+  return issue.message;
+}
+
+export function problemMessage(report: AddonInstallReport, t: Translate): string {
+  const issues = list(report.issues);
+  const special = issues.find((issue) => issue.code === 'missing-pack-dependency') ?? issues.find((issue) => issue.code === 'java-edition-resource-pack');
+  if (special) return issueText(special, report, t);
+  if (report.problem) return report.problem;
+  if (issues.length > 0) return issueText(issues[0], report, t);
+  return statusLabel(report, t);
+}
+
+function repairText(text: string, t: Translate): string {
+  const match = EXTRACTED_PACKS.exec(text);
+  return match ? t('install.repairs.extractedPacks', { count: Number(match[1]) }) : text;
+}
+
+const needsAttention = (report: AddonInstallReport) => report.status !== 'success' || list(report.issues).length > 0;
+
+// The toast that sums up one finished install.
+function showResultToast(result: AddonsInstallResult, addToast: AddToast, t: Translate): void {
+  const files = list(result.files);
+  const failed = files.filter((file) => file.status === 'failed').length;
+  const partial = files.filter((file) => file.status === 'partial').length;
+  const installed = list(result.installedPacks).length;
+  if (failed === 0 && partial === 0 && installed > 0) {
+    addToast('success', t('install.installedCount', { count: installed }));
+  } else if (installed > 0) {
+    addToast('warning', `${t('install.installedCount', { count: installed })}, ${t('install.filesNeedingAttention', { count: failed + partial })}`);
+  } else {
+    addToast('error', files[0]?.problem || result.message || t('install.installationFailed'));
+  }
+}
+
+function unexpectedResult(message: string, t: Translate): AddonsInstallResult {
+  const label = t('common.unexpectedError');
+  return {
+    success: false,
+    message,
+    installedPacks: [],
+    files: [
+      {
+        sourceFile: label,
+        sourceName: label,
+        detectedKind: 'unknown',
+        status: 'failed',
+        installedTargets: [],
+        installedItems: [],
+        issues: [{ severity: 'error', code: 'unexpected-error', message }],
+        repairsApplied: [],
+        problem: message,
+        details: [],
+      },
+    ],
+  };
+}
+
+interface PendingDowngrade {
+  paths: string[];
+  conflicts: AddonVersionConflict[];
+  result: AddonsInstallResult;
+}
+
+const versionText = (version: number[] | null | undefined, t: Translate) => (Array.isArray(version) ? version.join('.') : t('common.unknown'));
+
+export default function InstallPage({ addToast }: PageProps) {
+  const { t, i18n } = useTranslation();
+  const history = useInstallHistory();
+  const [dragging, setDragging] = useState(false);
+  const dragDepth = useRef(0);
+  const dropZone = useRef<HTMLDivElement>(null);
+  const [running, setRunning] = useState(0);
+  const [pending, setPending] = useState<PendingDowngrade | null>(null);
+  const installing = running > 0;
+
+  useEffect(() => {
+    void loadInstallHistoryLimit();
+  }, []);
+
+  const install = useCallback(
+    async (paths: string[], allowDowngrades = false) => {
+      if (paths.length === 0) return;
+      setRunning((count) => count + 1);
+      try {
+        const result = (await window.api.installAddon(paths, allowDowngrades ? { allowDowngrades: true } : null)) as AddonsInstallResult;
+        const conflicts = list(result?.pendingDowngrades);
+        if (!allowDowngrades && conflicts.length > 0) {
+          setPending({ paths, conflicts, result });
+          return;
+        }
+        appendResult(result);
+        showResultToast(result, addToast, t);
+      } catch (error) {
+        const message = `${t('common.error')}: ${errorText(error)}`;
+        appendResult(unexpectedResult(message, t));
+        addToast('error', message);
+      } finally {
+        setRunning((count) => count - 1);
+      }
+    },
+    [addToast, t],
+  );
+
+  // Dropped paths are checked by the back end first: only what the installer takes goes on.
+  const installDropped = useCallback(
+    async (paths: string[]) => {
+      let kept: string[];
+      try {
+        kept = list(await window.api.filterInstallablePaths(paths));
+      } catch (error) {
+        addToast('error', `${t('common.error')}: ${errorText(error)}`);
+        return;
+      }
+      if (kept.length === 0) {
+        addToast('error', t('toast.noValidFiles'));
+        return;
+      }
+      await install(kept);
+    },
+    [addToast, install, t],
+  );
+
+  useEffect(() => window.api.onFileDrop((paths) => void installDropped(paths)), [installDropped]);
+
+  // The desktop window reports its own drags with window coordinates.
+  useEffect(
+    () =>
+      window.api.onFileDragHover((kind, x, y) => {
+        if (kind === 'leave' || kind === 'drop') {
+          setDragging(false);
+          return;
+        }
+        const box = dropZone.current?.getBoundingClientRect();
+        setDragging(!!box && x >= box.left && x <= box.right && y >= box.top && y <= box.bottom);
+      }),
+    [],
+  );
+
+  // Files dropped beside the drop zone are not opened by the view.
+  useEffect(() => {
+    const suppress = (event: globalThis.DragEvent) => event.preventDefault();
+    window.addEventListener('dragover', suppress);
+    window.addEventListener('drop', suppress);
+    return () => {
+      window.removeEventListener('dragover', suppress);
+      window.removeEventListener('drop', suppress);
+    };
+  }, []);
+
+  const choose = async (pick: () => Promise<string[] | null>) => {
+    try {
+      const paths = list(await pick());
+      await install(paths);
+    } catch (error) {
+      addToast('error', `${t('common.error')}: ${errorText(error)}`);
+    }
+  };
+  const browseFiles = () => {
+    if (!installing) void choose(() => window.api.openFileDialog());
+  };
+  const browseFolders = () => {
+    if (!installing) void choose(() => window.api.openFoldersDialog());
+  };
+
+  const onDragEnter = (event: DragEvent) => {
+    event.preventDefault();
+    dragDepth.current += 1;
+    setDragging(true);
+  };
+  const onDragLeave = (event: DragEvent) => {
+    event.preventDefault();
+    dragDepth.current = Math.max(0, dragDepth.current - 1);
+    if (dragDepth.current === 0) setDragging(false);
+  };
+  const onDrop = (event: DragEvent) => {
+    event.preventDefault();
+    dragDepth.current = 0;
+    setDragging(false);
+    // The desktop window sends the paths itself.
+    if (window.api.hasNativeFileDrop) return;
+    const transfer = event.dataTransfer;
+    const files = Array.from(transfer?.files ?? []);
+    const items = Array.from(transfer?.items ?? []);
+    const usable = files.filter((file, index) => {
+      const entry = items[index]?.webkitGetAsEntry?.();
+      return entry?.isDirectory === true || SUPPORTED_EXTENSIONS.some((ext) => file.name.toLowerCase().endsWith(ext));
+    });
+    if (usable.length === 0) {
+      addToast('error', t('toast.noValidFiles'));
+      return;
+    }
+    const paths = usable.map((file) => (file as File & { path?: unknown }).path).filter((path): path is string => typeof path === 'string' && path.length > 0);
+    if (paths.length === 0) {
+      addToast('error', t('toast.unableToReadDroppedFiles'));
+      return;
+    }
+    void install(paths);
+  };
+
+  const confirmDowngrade = () => {
+    if (!pending) return;
+    setPending(null);
+    void install(pending.paths, true);
+  };
+  const cancelDowngrade = () => {
+    if (!pending) return;
+    setPending(null);
+    appendResult(pending.result);
+    addToast('warning', t('install.downgrade.cancelled'));
+  };
+
+  const report = async (entry: InstallHistoryEntry) => {
+    if (history.reportState[entry.id]) return;
+    const file = entry.file;
+    setReportStatus(entry.id, 'sending');
+    try {
+      const reply = (await window.api.submitInstallReport({
+        sourceFile: file.sourceFile,
+        sourceName: file.sourceName,
+        detectedKind: file.detectedKind,
+        status: file.status,
+        problem: file.problem,
+        issues: list(file.issues),
+        repairsApplied: list(file.repairsApplied),
+        appVersion: APP_VERSION,
+        platform: navigator.platform,
+        language: i18n.language,
+      })) as { success?: boolean; message?: string } | null;
+      if (reply?.success === true) {
+        setReportStatus(entry.id, 'sent');
+        addToast('success', reply.message || t('install.report.sent'));
+      } else {
+        setReportStatus(entry.id, null);
+        addToast('error', reply?.message || t('install.report.failed'));
+      }
+    } catch (error) {
+      setReportStatus(entry.id, null);
+      addToast('error', `${t('install.report.failed')}: ${errorText(error)}`);
+    }
+  };
+
+  const attention = history.logEntries.filter((entry) => needsAttention(entry.file)).length;
+
+  return (
+    <div className="install-page">
+      <div className="page-header">
+        <h1 className="page-header__title">{t('install.title')}</h1>
+        <p className="page-header__subtitle">{t('install.subtitle')}</p>
+      </div>
+
+      <div
+        ref={dropZone}
+        className={`install-dropzone${dragging ? ' install-dropzone--dragging' : ''}${installing ? ' install-dropzone--busy' : ''}`}
+        // The buttons inside serve the keyboard; a click anywhere else opens the file dialog too.
+        role="region"
+        aria-label={t('install.dragDropTitle')}
+        aria-busy={installing}
+        onClick={browseFiles}
+        onDragEnter={onDragEnter}
+        onDragOver={(event) => event.preventDefault()}
+        onDragLeave={onDragLeave}
+        onDrop={onDrop}
+      >
+        {installing ? (
+          <>
+            <div className="install-dropzone__spinner" aria-hidden="true" />
+            <div className="install-dropzone__title">{t('install.installing')}</div>
+            <div className="install-dropzone__hint">{t('install.installingDesc')}</div>
+          </>
+        ) : (
+          <>
+            <div className="install-dropzone__icon" aria-hidden="true">
+              <Icon name="install" size={30} />
+            </div>
+            <div className="install-dropzone__title">{dragging ? t('install.dropFilesHere') : t('install.dragDropTitle')}</div>
+            <div className="install-dropzone__hint">{t('install.clickToBrowse')}</div>
+            <div className="install-dropzone__actions">
+              <button
+                type="button"
+                className="btn btn--primary"
+                onClick={(event) => {
+                  event.stopPropagation();
+                  browseFiles();
+                }}
+              >
+                <Icon name="file" size={15} />
+                {t('install.browseFiles')}
+              </button>
+              <button
+                type="button"
+                className="btn btn--secondary"
+                onClick={(event) => {
+                  event.stopPropagation();
+                  browseFolders();
+                }}
+              >
+                <Icon name="folder" size={15} />
+                {t('install.browseFolders')}
+              </button>
+            </div>
+            <div className="install-dropzone__formats">
+              {SUPPORTED_EXTENSIONS.map((ext) => (
+                <span key={ext} className="install-format-chip">
+                  {ext}
+                </span>
+              ))}
+              <span className="install-format-chip">{t('install.folderFormat')}</span>
+            </div>
+          </>
+        )}
+      </div>
+
+      {history.logEntries.length > 0 ? (
+        <section className="install-log" aria-labelledby="install-log-title">
+          <header className="install-log__header">
+            <div>
+              <h2 id="install-log-title" className="install-log__title">
+                {t('install.processLog')}
+              </h2>
+              <p className="install-log__summary">
+                {t('install.installedCount', { count: history.installedPackCount })}
+                {attention > 0 ? ` ${t('install.filesNeedingAttention', { count: attention })}` : ''}
+              </p>
+            </div>
+            <button type="button" className="btn btn--ghost btn--sm" onClick={clearLog}>
+              {t('common.clear')}
+            </button>
+          </header>
+          <ul className="install-log__list">
+            {history.logEntries.map((entry) => (
+              <LogEntry
+                key={entry.id}
+                entry={entry}
+                expanded={history.expandedKeys.includes(entry.id)}
+                reportState={history.reportState[entry.id]}
+                iconSaved={history.iconSaved}
+                locale={i18n.language}
+                onReport={() => void report(entry)}
+                addToast={addToast}
+              />
+            ))}
+          </ul>
+        </section>
+      ) : null}
+
+      {pending ? (
+        <ConfirmDialog
+          title={t('install.downgrade.title')}
+          width="min(680px, 92vw)"
+          confirmVariant="primary"
+          confirmLabel={t('install.downgrade.button')}
+          onConfirm={confirmDowngrade}
+          onCancel={cancelDowngrade}
+          body={
+            <div className="install-downgrade">
+              <p>{t('install.downgrade.body')}</p>
+              <ul className="install-downgrade__list">
+                {pending.conflicts.map((conflict, index) => (
+                  <li key={`${conflict.sourceFile}-${conflict.uuid}-${index}`} className="install-downgrade__card">
+                    <div className="install-downgrade__name">{conflict.sourceName}</div>
+                    <div className="install-downgrade__versions">
+                      {versionText(conflict.installedVersion, t)} -&gt; {versionText(conflict.incomingVersion, t)}
+                    </div>
+                  </li>
+                ))}
+              </ul>
+              <p>{t('install.downgrade.confirm')}</p>
+            </div>
+          }
+        />
+      ) : null}
+    </div>
+  );
+}
+
+interface LogEntryProps {
+  entry: InstallHistoryEntry;
+  expanded: boolean;
+  reportState: 'sending' | 'sent' | undefined;
+  iconSaved: string[];
+  locale: string;
+  onReport: () => void;
+  addToast: AddToast;
+}
+
+function LogEntry({ entry, expanded, reportState, iconSaved, locale, onReport, addToast }: LogEntryProps) {
+  const { t } = useTranslation();
+  const file = entry.file;
+  const status = file.status === 'success' ? 'success' : file.status === 'partial' ? 'partial' : 'failed';
+  const badge = { success: '\u2713', partial: '!', failed: '\u2715' }[status];
+  const summary = entrySummaryLabel(file, kindLabel(file, t), statusLabel(file, t), problemMessage(file, t));
+  const details = hasEntryDetails(file);
+
+  const openFolder = (path: string) => {
+    window.api.openPath(path).catch((error: unknown) => addToast('error', `${t('common.error')}: ${errorText(error)}`));
+  };
+
+  return (
+    <li className={`install-entry install-entry--${status}`} data-entry-id={entry.id}>
+      <div className="install-entry__row">
+        <span className={`install-entry__badge install-entry__badge--${status}`} aria-hidden="true">
+          {badge}
+        </span>
+        <div className="install-entry__main">
+          <div className="install-entry__name" title={file.sourceFile}>
+            {file.sourceName}
+          </div>
+          <div className="install-entry__meta">
+            <span className="install-entry__summary">{summary}</span>
+            <span aria-hidden="true">{' \u00b7 '}</span>
+            <time dateTime={new Date(entry.timestamp).toISOString()}>{formatDate(entry.timestamp, true, locale)}</time>
+          </div>
+        </div>
+        <div className="install-entry__actions">
+          {isReportable(file) ? (
+            <button
+              type="button"
+              className="btn btn--secondary btn--sm"
+              title={t('install.report.tooltip')}
+              disabled={reportState !== undefined}
+              onClick={onReport}
+            >
+              {reportState === 'sending' ? t('install.report.sending') : reportState === 'sent' ? `\u2713 ${t('install.report.sentShort')}` : t('install.report.button')}
+            </button>
+          ) : null}
+          {details ? (
+            <button type="button" className="btn btn--ghost btn--sm" aria-expanded={expanded} onClick={() => toggleExpanded(entry.id)}>
+              {expanded ? t('install.detailsHide') : t('install.detailsShow')}
+              <Icon name={expanded ? 'chevronDown' : 'chevronRight'} size={14} />
+            </button>
+          ) : null}
+        </div>
+      </div>
+      {expanded && details ? (
+        <div className="install-entry__details">
+          {list(file.installedItems).length > 0 ? (
+            <div className="install-section">
+              <h3 className="install-section__title">{t('install.section.installedItems')}</h3>
+              <ul className="install-section__list">
+                {list(file.installedItems).map((target, index) => (
+                  <li key={`${target.installPath}-${index}`} className="install-target">
+                    <div className="install-target__row">
+                      <span className="install-target__action">{actionLabel(target.action, t)}</span>
+                      <MinecraftText className="install-target__name" text={target.name} />
+                      <button type="button" className="install-target__folder" title={t('common.openFolder')} onClick={() => openFolder(target.installPath)}>
+                        <Icon name="folder" size={13} />
+                        {target.folderName}
+                      </button>
+                    </div>
+                    {needsIconSuggestion(target) && !iconSaved.includes(iconSavedKey(entry.id, target)) ? (
+                      <IconSuggestion entryId={entry.id} target={target} addToast={addToast} />
+                    ) : null}
+                  </li>
+                ))}
+              </ul>
+            </div>
+          ) : null}
+          {list(file.repairsApplied).length > 0 ? (
+            <div className="install-section">
+              <h3 className="install-section__title">{t('install.section.repairsApplied')}</h3>
+              <ul className="install-section__list">
+                {list(file.repairsApplied).map((repair, index) => (
+                  <li key={index} className="install-section__text">
+                    {repairText(repair, t)}
+                  </li>
+                ))}
+              </ul>
+            </div>
+          ) : null}
+          {list(file.issues).length > 0 ? (
+            <div className="install-section">
+              <h3 className="install-section__title">{t('install.section.needsAttention')}</h3>
+              <ul className="install-section__list">
+                {list(file.issues).map((issue, index) => (
+                  <li key={index} className="install-issue">
+                    <span className={`install-issue__mark install-issue__mark--${issue.severity === 'warning' ? 'warning' : 'error'}`} aria-hidden="true">
+                      {issue.severity === 'warning' ? '!' : '\u2715'}
+                    </span>
+                    <span>{issueText(issue, file, t)}</span>
+                  </li>
+                ))}
+              </ul>
+            </div>
+          ) : null}
+        </div>
+      ) : null}
+    </li>
+  );
+}
+
+function IconSuggestion({ entryId, target, addToast }: { entryId: string; target: AddonInstalledTarget; addToast: AddToast }) {
+  const { t } = useTranslation();
+  const [seed, setSeed] = useState(() => seedFromText(target.name || 'pack'));
+  const [busy, setBusy] = useState(false);
+  const canvas = useRef<HTMLCanvasElement | null>(null);
+
+  const save = async () => {
+    setBusy(true);
+    try {
+      const dataUrl = canvas.current?.toDataURL('image/png') ?? '';
+      const base64 = dataUrl.slice(dataUrl.indexOf(',') + 1);
+      await window.api.writePackIcon(target.packPath as string, base64);
+      addToast('success', t('install.icon.saved'));
+      markIconSaved(iconSavedKey(entryId, target));
+    } catch (error) {
+      addToast('error', t('install.icon.saveFailed', { error: errorText(error) }));
+      setBusy(false);
+    }
+  };
+
+  return (
+    <div className="install-icon-card">
+      <GeneratedIcon ref={canvas} seed={seed} size={56} label={t('install.icon.missing')} />
+      <div className="install-icon-card__text">
+        <div className="install-icon-card__title">{t('install.icon.missing')}</div>
+        <div className="install-icon-card__hint">{t('install.icon.suggest')}</div>
+      </div>
+      <div className="install-icon-card__actions">
+        <button type="button" className="btn btn--ghost btn--sm" disabled={busy} onClick={() => setSeed(randomSeed())}>
+          <Icon name="refresh" size={14} />
+          {t('install.icon.regenerate')}
+        </button>
+        <button type="button" className="btn btn--primary btn--sm" disabled={busy} onClick={() => void save()}>
+          {busy ? t('install.icon.saving') : t('install.icon.save')}
+        </button>
+      </div>
+    </div>
+  );
 }

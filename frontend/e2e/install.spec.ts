@@ -1,0 +1,183 @@
+import { randomUUID } from 'node:crypto';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { Page } from '@playwright/test';
+
+import { blockIcon, prepareGameFolder, sampleContent } from './gameFolder';
+import { packManifest, zipArchive } from './packArchive';
+import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
+
+const HISTORY_KEY = 'tessaline:install-history';
+
+async function openInstall(page: Page) {
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Install' }).click();
+  await expect(page.getByRole('heading', { name: 'Install', level: 1 })).toBeVisible();
+}
+
+// What the desktop window sends when files are dropped on it.
+async function dropPaths(page: Page, paths: string[]) {
+  await page.evaluate((dropped) => window.dispatchEvent(new CustomEvent('tessaline:file-drop', { detail: { paths: dropped } })), paths);
+}
+
+function writeArchive(folder: string, file: string, entries: Record<string, Buffer | string>): string {
+  const target = path.join(folder, file);
+  writeFileSync(target, zipArchive(entries));
+  return target;
+}
+
+// 49 earlier installs, entry-48 the newest.
+function earlierHistory() {
+  const logEntries = Array.from({ length: 49 }, (_, i) => {
+    const n = 48 - i;
+    return {
+      id: `entry-${n}`,
+      timestamp: Date.parse('2026-11-01T10:00:00Z') + n * 60_000,
+      file: {
+        sourceFile: `/old/old-${n}.mcpack`,
+        sourceName: `old-${n}.mcpack`,
+        detectedKind: 'pack',
+        status: 'success',
+        installedTargets: [`Old ${n}`],
+        installedItems: [],
+        issues: [],
+        repairsApplied: [],
+        problem: null,
+        details: [],
+      },
+    };
+  });
+  return { version: 1, logEntries, installedPackCount: 49, expandedKeys: [], reportState: {}, iconSaved: [] };
+}
+
+const rowNames = (page: Page) => page.locator('.install-entry .install-entry__name').allTextContents();
+const iconData = (page: Page) => page.getByRole('img', { name: 'This pack is missing an icon' }).evaluate((canvas) => (canvas as HTMLCanvasElement).toDataURL('image/png'));
+
+test('installing chosen and dropped files, older versions, the kept log and the generated icon', async ({ page }, testInfo) => {
+  test.setTimeout(120_000);
+  const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
+  const downloads = path.join(home, 'downloads');
+  mkdirSync(downloads, { recursive: true });
+  const oldUuid = randomUUID();
+  const chosen = [
+    writeArchive(downloads, 'Fresh Pack.mcpack', { 'manifest.json': packManifest('Fresh Pack', randomUUID(), [1, 0, 0], randomUUID()) }),
+    writeArchive(downloads, 'Stone Pack.mcpack', { 'manifest.json': packManifest('Stone Pack', randomUUID(), [1, 0, 0], randomUUID()), 'pack_icon.png': blockIcon([120, 120, 130]) }),
+    writeArchive(downloads, 'Moss Pack.mcpack', { 'manifest.json': packManifest('Moss Pack', randomUUID(), [1, 0, 0], randomUUID()), 'pack_icon.png': blockIcon([90, 160, 80]) }),
+  ];
+  const older = writeArchive(downloads, 'Old Pack.mcpack', { 'manifest.json': packManifest('Old Pack', oldUuid, [1, 0, 0], randomUUID()), 'pack_icon.png': blockIcon([200, 90, 60]) });
+  const readme = path.join(downloads, 'readme.txt');
+  writeFileSync(readme, 'not a pack');
+  const script = path.join(home, 'dialogs.json');
+  writeFileSync(script, JSON.stringify([chosen]));
+
+  const content = sampleContent();
+  content.packs.push({ name: 'Old Pack', type: 'resource', uuid: oldUuid, version: [2, 0, 0], iconColor: [200, 90, 60], daysAgo: 2 });
+  const served = await startServe(['--dialog-script', script], {}, { home, prepare: ({ appData }) => void prepareGameFolder(appData, content) });
+  await markChangelogSeen(served);
+  const commands: Array<{ name: string; body: string | null }> = [];
+  page.on('request', (request) => {
+    const match = /\/ipc\/([^?]+)/.exec(request.url());
+    if (match) commands.push({ name: match[1], body: request.postData() });
+  });
+  const called = (from: number) => commands.slice(from).map((c) => c.name);
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+
+  try {
+    await page.goto(served.url);
+    test.skip(
+      !(await commandAvailable(page, 'addons_filter_installable_paths', { paths: [] })) || !(await commandAvailable(page, 'addons_write_pack_icon', { packPath: '', base64Png: '' })),
+      'the install commands are not part of this build yet',
+    );
+    await page.evaluate(([key, value]) => localStorage.setItem(key, value), [HISTORY_KEY, JSON.stringify(earlierHistory())] as const);
+    await page.reload();
+    await openInstall(page);
+    await expect(page.getByRole('heading', { name: 'Process Log' })).toBeVisible();
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('install-idle.png') });
+
+    // Three chosen files on a log of 49 at the limit of 50: the two oldest entries go.
+    let mark = commands.length;
+    await page.getByRole('button', { name: 'Browse files' }).click();
+    await expect(page.getByText('Installed 3 targets', { exact: true })).toBeVisible({ timeout: 30_000 });
+    expect(called(mark)).toEqual(expect.arrayContaining(['dialog_open_file', 'addons_install']));
+    expect(called(mark)).not.toContain('addons_filter_installable_paths');
+    await expect(page.locator('.install-entry')).toHaveCount(50);
+    const names = await rowNames(page);
+    expect(names.slice(0, 4)).toEqual(['Moss Pack.mcpack', 'Stone Pack.mcpack', 'Fresh Pack.mcpack', 'old-48.mcpack']);
+    expect(names.at(-1)).toBe('old-2.mcpack');
+    await expect(page.locator('.install-entry').first()).toContainText('Pack \u00b7 Installed');
+
+    // Only the pack without an icon is offered one; its entry opened by itself.
+    await expect(page.getByRole('img', { name: 'This pack is missing an icon' })).toHaveCount(1);
+    const fresh = page.locator('.install-entry', { hasText: 'Fresh Pack.mcpack' });
+    await expect(fresh.getByText('This pack is missing an icon', { exact: true })).toBeVisible();
+    const picture = await iconData(page);
+    await page.mouse.move(0, 0);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('install-results.png') });
+
+    // The log, its open entries and the suggested picture come back after a reload.
+    await page.reload();
+    await openInstall(page);
+    await expect(page.locator('.install-entry')).toHaveCount(50);
+    expect((await rowNames(page)).slice(0, 3)).toEqual(['Moss Pack.mcpack', 'Stone Pack.mcpack', 'Fresh Pack.mcpack']);
+    expect(await iconData(page)).toBe(picture);
+
+    // Adding the icon writes exactly that picture into the installed pack, once.
+    const packPath = await page.evaluate((key) => {
+      const history = JSON.parse(localStorage.getItem(key) ?? '{}');
+      const entry = history.logEntries.find((e: { file: { sourceName: string } }) => e.file.sourceName === 'Fresh Pack.mcpack');
+      return entry.file.installedItems[0].packPath as string;
+    }, HISTORY_KEY);
+    await page.getByRole('button', { name: 'Add icon' }).click();
+    await expect(page.getByText('Icon added to the pack.')).toBeVisible();
+    await expect(page.getByRole('img', { name: 'This pack is missing an icon' })).toHaveCount(0);
+    expect(readFileSync(path.join(packPath, 'pack_icon.png'))).toEqual(Buffer.from(picture.slice(picture.indexOf(',') + 1), 'base64'));
+    await expect(invoke(served, 'addons_write_pack_icon', { packPath, base64Png: picture.slice(picture.indexOf(',') + 1) })).rejects.toThrow('Pack already has an icon');
+
+    // A drop of text files only: checked, refused, nothing installed.
+    mark = commands.length;
+    await dropPaths(page, [readme]);
+    await expect(page.getByText('No valid addon files or folders found. Supported: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip, or folders')).toBeVisible();
+    expect(called(mark)).toContain('addons_filter_installable_paths');
+    expect(called(mark)).not.toContain('addons_install');
+    await expect(page.locator('.install-entry')).toHaveCount(50);
+
+    // An older version asks first; cancelling logs the refusal with a warning.
+    await dropPaths(page, [readme, older]);
+    const dialog = page.getByRole('dialog');
+    await expect(dialog.getByText('Install older versions?')).toBeVisible();
+    await expect(dialog.getByText('2.0.0 -> 1.0.0')).toBeVisible();
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('install-downgrade.png') });
+    await dialog.getByRole('button', { name: 'Cancel' }).click();
+    await expect(page.getByText('Cancelled installing older addon versions.')).toBeVisible();
+    await expect(page.locator('.install-entry').first()).toContainText('Old Pack.mcpack');
+    await expect(page.locator('.install-entry__badge').first()).toHaveClass(/--failed/);
+
+    // Confirming installs it again with downgrades allowed.
+    mark = commands.length;
+    await dropPaths(page, [older]);
+    await dialog.getByRole('button', { name: 'Install Older Versions' }).click();
+    await expect(page.getByText('Installed 1 target', { exact: true })).toBeVisible({ timeout: 30_000 });
+    const installs = commands.slice(mark).filter((c) => c.name === 'addons_install').map((c) => JSON.parse(c.body ?? '{}'));
+    expect(installs).toEqual([
+      { filePaths: [older], options: null },
+      { filePaths: [older], options: { allowDowngrades: true } },
+    ]);
+    await expect(page.locator('.install-entry').first()).toContainText('Pack \u00b7 Downgraded');
+    await page.mouse.move(0, 0);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('install-downgraded.png') });
+
+    // The Add-ons page lists what was installed.
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Addons' }).click();
+    await expect(page.getByText('Fresh Pack', { exact: true }).first()).toBeVisible({ timeout: 20_000 });
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('addons-after-install.png') });
+    expect(errors).toEqual([]);
+  } finally {
+    await stopServe(served);
+  }
+});
