@@ -59,7 +59,7 @@ test('the shell frames every page, from the sidebar, without leaving the machine
     ['Worlds', /^Worlds$/],
     ['Profiles', 'Profiles is not built yet'],
     ['Skins', 'Skins is not built yet'],
-    ['Install', 'Install is not built yet'],
+    ['Install', /^Install$/],
     ['Settings', 'Settings'],
     ['Dashboard', /^Good (morning|afternoon|evening)$/],
   ] as const) {

@@ -49,7 +49,7 @@ describe('routes', () => {
     '/worlds': 'Worlds',
     '/addon-profiles': 'Profiles is not built yet',
     '/profile': 'Account is not built yet',
-    '/install': 'Install is not built yet',
+    '/install': 'Install',
     '/settings': 'Settings',
   };
 
