@@ -9,9 +9,11 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 
 #include "platform/os_error.hpp"
 #include "support/ids.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;
@@ -21,26 +23,6 @@ namespace {
 constexpr const char* kIconName = "pack_icon.png";
 
 std::string os_text(int error) { return platform::os_error_text(error); }
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  // The close result matters for written files: a deferred write error can surface here.
-  int reset() {
-    int result = 0;
-    if (fd_ >= 0) result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 // Moves from into to inside one folder, failing when to exists. Where the file system has no
 // no-replace rename, a hard link (which fails on an existing name too) and an unlink do the same.
@@ -67,8 +49,8 @@ Status validate_generated_icon(std::string_view png) {
 }
 
 Result<std::string> read_icon_file(const fs::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return fail(os_text(errno));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return fail(os_text(errno));
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
@@ -87,34 +69,26 @@ Status write_pack_icon(const fs::path& pack, std::string_view png, const IconRea
   struct stat info{};
   if (::stat(pack.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("Pack directory does not exist");
   // The folder is held open so that every later step names the same folder.
-  Fd dir(::open(pack.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir) return fail("Pack directory does not exist");
+  UniqueFd dir(::open(pack.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return fail("Pack directory does not exist");
   struct stat existing{};
   if (::fstatat(dir.get(), kIconName, &existing, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
     return fail("Pack already has an icon");
 
   const std::string temporary = ".pack_icon." + new_uuid_v4() + ".tmp";
-  Fd file(::openat(dir.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!file) return fail("Failed to create pack icon: " + os_text(errno));
+  UniqueFd file(::openat(dir.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!file.valid()) return fail("Failed to create pack icon: " + os_text(errno));
 
   auto abandon = [&](std::string text) -> Status {
-    file.reset();
+    file.close();
     ::unlinkat(dir.get(), temporary.c_str(), 0);
     return fail(std::move(text));
   };
-  std::size_t written = 0;
-  while (written < png.size()) {
-    ssize_t put = ::write(file.get(), png.data() + written, png.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return abandon("Failed to write pack icon: " + os_text(errno));
-    if (put == 0) return abandon("Failed to write pack icon: " + os_text(EIO));
-    written += static_cast<std::size_t>(put);
-  }
+  if (int error = write_all(file.get(), png); error != 0) return abandon("Failed to write pack icon: " + os_text(error));
   if (::fsync(file.get()) != 0) return abandon("Failed to finalize pack icon: " + os_text(errno));
   if (int error = rename_no_replace(dir.get(), temporary.c_str(), kIconName); error != 0)
     return abandon("Failed to save pack_icon.png: " + os_text(error));
-  if (file.reset() != 0) {
-    int error = errno;
+  if (int error = file.close(); error != 0) {
     ::unlinkat(dir.get(), kIconName, 0);
     return fail("Failed to finalize pack icon: " + os_text(error));
   }

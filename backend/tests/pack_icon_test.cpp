@@ -8,9 +8,10 @@
 #include "library_cache.hpp"
 #include "pack_icon.hpp"
 #include "support/encoding.hpp"
+#include "support/app_fixture.hpp"
+#include "support/files.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/world_fixture.hpp"
 
 namespace tessaline {
 namespace {
@@ -39,9 +40,7 @@ Names folder_names(const fs::path& folder) {
 class PackIconCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppOptions options{AppEnvConfig{}};
-    options.data_dir = dir_.path() / "appdata" / "com.tessaline.app";
-    auto created = App::create(options);
+    auto created = testing::create_test_app(dir_.path());
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
     auto set = call("settings_set", {{"key", "minecraftPath"}, {"value", game().string()}});
