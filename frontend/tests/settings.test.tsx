@@ -212,7 +212,7 @@ describe('game directories', () => {
   }
 
   const listed = () => screen.getAllByRole('textbox').map((box) => (box as HTMLInputElement).value);
-  const confirmDialog = () => within(screen.getByRole('dialog'));
+  const confirmDialog = async () => within(await screen.findByRole('dialog'));
 
   it('adds, changes, removes and resets the folders, and the library follows', async () => {
     const { stored, replies } = folders();
@@ -231,14 +231,14 @@ describe('game directories', () => {
 
     // Changing the primary folder writes the list and the primary folder, and refreshes the add-ons.
     fireEvent.click(screen.getAllByRole('button', { name: 'Change' })[0]);
-    fireEvent.click(confirmDialog().getByRole('button', { name: 'Choose folder' }));
+    fireEvent.click((await confirmDialog()).getByRole('button', { name: 'Choose folder' }));
     await waitFor(() => expect(listed()).toEqual(['/games/chosen', USER, '/games/extra']));
     expect(stored.minecraftPath).toBe('/games/chosen');
     expect(backend.commands().filter((c) => c === 'library_refresh_addons')).toHaveLength(1);
 
     // Removing the second folder.
     fireEvent.click(screen.getByRole('button', { name: `Remove ${USER}` }));
-    fireEvent.click(confirmDialog().getByRole('button', { name: 'Remove' }));
+    fireEvent.click((await confirmDialog()).getByRole('button', { name: 'Remove' }));
     await waitFor(() => expect(listed()).toEqual(['/games/chosen', '/games/extra']));
     expect(stored.minecraftPath).toBe('/games/chosen');
 
