@@ -39,6 +39,18 @@ std::vector<std::string> applied(const Json& worlds, const std::string& name) {
   return out;
 }
 
+// The size worker patches measured sizes into the cache between calls: listings are compared
+// without them.
+Json without_sizes(Json value) {
+  if (value.is_object()) {
+    value.erase("size");
+    for (auto& [key, member] : value.items()) member = without_sizes(member);
+  } else if (value.is_array()) {
+    for (auto& member : value) member = without_sizes(member);
+  }
+  return value;
+}
+
 std::set<std::string> names(const Json& items) {
   std::set<std::string> out;
   for (const auto& item : items) out.insert(item.at("name").get<std::string>());
@@ -110,10 +122,10 @@ TEST_F(LibraryCommands, TheGroupingComesFromTheCacheUntilTheAddonsAreRefreshed) 
   EXPECT_EQ(names(first.at("addons")), std::set<std::string>{"Shared World"});
 
   shared_.pack("resource_packs", "New", pack_manifest("Newcomer", "n"));
-  EXPECT_EQ(reply("addons_scan_grouped"), first);
-  EXPECT_EQ(reply("addons_get_cached"), first);
+  EXPECT_EQ(without_sizes(reply("addons_scan_grouped")), without_sizes(first));
+  EXPECT_EQ(without_sizes(reply("addons_get_cached")), without_sizes(first));
   EXPECT_EQ(reply("library_refresh_worlds"), true);
-  EXPECT_EQ(reply("addons_get_cached"), first);
+  EXPECT_EQ(without_sizes(reply("addons_get_cached")), without_sizes(first));
 
   EXPECT_EQ(reply("library_refresh_addons"), true);
   EXPECT_TRUE(reply("addons_get_cached").is_null());
@@ -126,15 +138,15 @@ TEST_F(LibraryCommands, WorldsOfEveryGameFolderAreListedWithTheirPacksNamed) {
   EXPECT_EQ(names(worlds), (std::set<std::string>{"Shared World", "Player World"}));
   EXPECT_EQ(applied(worlds, "Shared World"), (std::vector<std::string>{"r=Textures", "b=Logic"}));
   EXPECT_EQ(applied(worlds, "Player World"), std::vector<std::string>{"p-1=Player Pack"});
-  EXPECT_EQ(reply("worlds_get_cached"), worlds);
+  EXPECT_EQ(without_sizes(reply("worlds_get_cached")), without_sizes(worlds));
   reply("library_refresh_addons");
-  EXPECT_EQ(reply("worlds_get_cached"), worlds);
+  EXPECT_EQ(without_sizes(reply("worlds_get_cached")), without_sizes(worlds));
 
   // An empty list of known add-ons stands: the shared folder's packs are not looked for.
   Json listed = reply("worlds_scan", {{"preScannedAddons", Json::array()}});
   EXPECT_EQ(applied(listed, "Shared World"), (std::vector<std::string>{"r=null", "b=null"}));
   EXPECT_EQ(applied(listed, "Player World"), std::vector<std::string>{"p-1=Player Pack"});
-  EXPECT_EQ(reply("worlds_get_cached"), listed);
+  EXPECT_EQ(without_sizes(reply("worlds_get_cached")), without_sizes(listed));
 
   // Without the argument the cached inventory of the game folder names the packs, not the disk.
   reply("library_refresh_addons");
@@ -205,11 +217,6 @@ TEST_F(LibraryCommands, ABlankGameFolderSettingListsTheDefaultFolder) {
   const Json items = reply("addons_scan");
   ASSERT_EQ(items.size(), 1u) << items.dump();
   EXPECT_EQ(items[0].at("path"), fallback.item_path("resource_packs", "Default"));
-  // The size worker may have measured the pack since the listing: sizes are not compared.
-  auto without_sizes = [](Json list) {
-    for (auto& item : list) item.erase("size");
-    return list;
-  };
   EXPECT_EQ(without_sizes(reply("addons_get_cached_inventory")), without_sizes(items));
 }
 
