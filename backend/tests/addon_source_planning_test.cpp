@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "addon_installer/archive.hpp"
 #include "addon_installer/planning.hpp"
+#include "support/hostile_input.hpp"
 #include "support/source_entries.hpp"
 #include "support/world_fixture.hpp"
 #include "support/zip_fixture.hpp"
@@ -197,6 +199,41 @@ TEST(SourcePlanning, WholeSourceRejections) {
             "No world or pack content was found in this folder");
   EXPECT_EQ(plan_install_source(empty, "/dl/stuff.zip", ".zip", 0, budget).problem,
             "No world or pack content was found in this archive");
+}
+
+TEST(SourcePlanning, MutatedNestedArchivesGivePlansNotCrashes) {
+  // Stored, not deflated, so that mutations reach the nested archives and their manifests.
+  auto stored = [](const std::string& name, const std::string& data) {
+    return testing::ZipFixtureEntry{name, data, std::nullopt, false};
+  };
+  const std::string inner = testing::raw_zip({stored("manifest.json", pack_manifest_text("Inner", "resources", 1))});
+  const std::vector<std::string> seeds = {
+      testing::raw_zip({stored("a.mcpack", inner), stored("b.zip", testing::raw_zip({stored("c.mcpack", inner)}))}),
+      testing::raw_zip({stored("w.mcworld", testing::raw_zip({stored("level.dat", std::string(200, 'L'))})),
+                        stored("p.mcpack", inner)}),
+  };
+  std::size_t planned = 0;
+  auto plan_hostile = [&](const std::string& bytes) {
+    auto archive = ZipArchive::open_memory(std::make_shared<const std::string>(bytes));
+    if (!archive) return;
+    ScanBudget budget;
+    InstallPlan plan = plan_install_source(scan_archive_limits(*archive, budget, true), "/dl/x.mcpack", ".mcpack", 0,
+                                           budget);
+    ++planned;
+    EXPECT_EQ(plan.status == InstallStatus::failed, plan.roots.empty());
+    EXPECT_EQ(plan.status == InstallStatus::success, !plan.problem.has_value());
+    EXPECT_LE(budget.embedded, kMaxEmbeddedArchives);
+  };
+  testing::for_each_hostile_input(seeds, 1500, 20261214, plan_hostile);
+  // Flipped bytes keep the layout, so most of these reach the nested archives.
+  std::mt19937 rng(11);
+  for (int round = 0; round < 1500; ++round) {
+    std::string bytes = seeds[rng() % seeds.size()];
+    for (int flips = 1 + static_cast<int>(rng() % 3); flips > 0; --flips)
+      bytes[rng() % bytes.size()] = static_cast<char>(rng() & 0xff);
+    plan_hostile(bytes);
+  }
+  EXPECT_GT(planned, 1000u);
 }
 
 }  // namespace

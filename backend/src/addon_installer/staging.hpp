@@ -6,9 +6,9 @@
 // and on any failure the previous folder is put back. Both hidden folders sit in the same parent
 // as the destination, so every move is a rename within one file system.
 //
-// A run that dies part-way (the process killed, the machine off) leaves its hidden folders
-// behind with a journal of what it was doing. The next replacement in the same parent finds
-// them, puts the previous version back when the new one was not yet verified, and removes them.
+// A run whose process dies part-way leaves its hidden folders behind with a journal of what it
+// was doing. The next replacement in the same parent finds them, puts the previous version back
+// when the new one was not yet verified, and removes them.
 // Folders of runs still in progress are told apart by a lock that their process holds.
 
 #include <filesystem>
