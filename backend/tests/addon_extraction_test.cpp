@@ -7,7 +7,7 @@
 #include "addon_installer/extraction.hpp"
 #include "support/source_entries.hpp"
 #include "support/temp_dir.hpp"
-#include "support/world_fixture.hpp"
+#include "support/files.hpp"
 #include "support/zip_fixture.hpp"
 
 namespace tessaline::installer {

@@ -7,6 +7,7 @@
 #include "addon_installer/verification.hpp"
 #include "support/source_entries.hpp"
 #include "support/temp_dir.hpp"
+#include "support/files.hpp"
 #include "support/world_fixture.hpp"
 
 namespace tessaline::installer {

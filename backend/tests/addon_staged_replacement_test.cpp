@@ -13,7 +13,7 @@
 
 #include "addon_installer/staging.hpp"
 #include "support/temp_dir.hpp"
-#include "support/world_fixture.hpp"
+#include "support/files.hpp"
 
 namespace tessaline::installer {
 namespace {

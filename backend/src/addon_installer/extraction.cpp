@@ -12,6 +12,7 @@
 #include "addon_installer/records.hpp"
 #include "platform/os_error.hpp"
 #include "support/text.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline::installer {
 
@@ -83,12 +84,8 @@ fs::path under(const fs::path& folder, std::string_view relative) {
 
 // At most one byte past the declared size, so a file that grew is caught without reading it all.
 Status copy_from_disk(const SourceEntry& entry, OutputFile& out) {
-  const int fd = ::open(entry.disk_path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(format_install_message_record(entry.path, platform::os_error_text(errno)));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const UniqueFd file(::open(entry.disk_path->c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return fail(format_install_message_record(entry.path, platform::os_error_text(errno)));
 
   const std::uint64_t limit =
       entry.size == std::numeric_limits<std::uint64_t>::max() ? entry.size : entry.size + 1;
@@ -96,7 +93,7 @@ Status copy_from_disk(const SourceEntry& entry, OutputFile& out) {
   std::uint64_t total = 0;
   while (total < limit) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - total));
-    const ssize_t got = ::read(fd, buffer.data(), want);
+    const ssize_t got = ::read(file.get(), buffer.data(), want);
     if (got < 0) {
       if (errno == EINTR) continue;
       return fail(read_failure(entry.path, platform::os_error_text(errno)));
@@ -138,9 +135,8 @@ class ArchiveStream {
   Status open() {
     const std::string path(source_path_);
     // Told apart from an unreadable directory, which the archive reader reports alike.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(open_archive_file_error(platform::os_error_text(errno)));
-    ::close(fd);
+    if (!UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)).valid())
+      return fail(open_archive_file_error(platform::os_error_text(errno)));
     auto archive = ZipArchive::open_file(path);
     if (!archive) return fail(read_archive_error(archive.error()));
     archive_.emplace(std::move(*archive));

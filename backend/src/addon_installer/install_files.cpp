@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/os_error.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline::installer {
 
@@ -21,30 +22,19 @@ std::error_code last_error() { return {errno, std::system_category()}; }
 class PosixOutputFile final : public OutputFile {
  public:
   explicit PosixOutputFile(int fd) : fd_(fd) {}
-  ~PosixOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
   std::error_code write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return last_error();
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (const int error = write_all(fd_.get(), bytes)) return {error, std::system_category()};
     return {};
   }
 
   std::error_code close() override {
-    const int fd = std::exchange(fd_, -1);
-    if (fd >= 0 && ::close(fd) != 0) return last_error();
+    if (const int error = fd_.close()) return {error, std::system_category()};
     return {};
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/ids.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline::installer {
 
@@ -107,29 +108,12 @@ class FolderLock {
  public:
   enum class Outcome { locked, busy, unavailable };
 
-  FolderLock() = default;
-  FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FolderLock& operator=(FolderLock&& other) noexcept {
-    if (this != &other) {
-      release();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  ~FolderLock() { release(); }
-
   Outcome acquire(const fs::path& folder) {
-    release();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return Outcome::unavailable;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const bool busy = errno == EWOULDBLOCK;
-      ::close(fd);
-      return busy ? Outcome::busy : Outcome::unavailable;
-    }
-    fd_ = fd;
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    fd_ = UniqueFd();
+    if (!fd.valid()) return Outcome::unavailable;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? Outcome::busy : Outcome::unavailable;
+    fd_ = std::move(fd);
     return Outcome::locked;
   }
 
@@ -137,15 +121,12 @@ class FolderLock {
   // between its creation and the lock).
   bool still_names(const fs::path& folder) const {
     struct stat held, named;
-    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::lstat(folder.c_str(), &named) == 0 &&
+    return fd_.valid() && ::fstat(fd_.get(), &held) == 0 && ::lstat(folder.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
   }
 
  private:
-  void release() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 struct LockedFolder {
