@@ -8,8 +8,8 @@
 #include "support/source_entries.hpp"
 #include "support/temp_dir.hpp"
 #include "support/files.hpp"
+#include "support/install_sources.hpp"
 #include "support/world_fixture.hpp"
-#include "support/zip_fixture.hpp"
 
 namespace tessaline::installer {
 namespace {
@@ -24,8 +24,7 @@ class RootInstall : public ::testing::Test {
   fs::path game = temp.path() / "com.mojang";
 
   InstallPlan plan_file(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
-    const fs::path path = temp.path() / name;
-    testing::write_bytes(path, testing::libzip_zip(files));
+    const fs::path path = testing::write_zip(temp.path(), name, files);
     auto archive = ZipArchive::open_file(path);
     EXPECT_TRUE(archive);
     ScanBudget budget;
