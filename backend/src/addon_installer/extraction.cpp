@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "addon_installer/install_files.hpp"
 #include "addon_installer/naming.hpp"
 #include "addon_installer/records.hpp"
 #include "platform/os_error.hpp"
@@ -68,18 +69,6 @@ WritePath path_to_write(const std::string& relative, const std::map<std::string,
     return {std::move(path), repaired};
   }
   return {relative, false};
-}
-
-fs::path under(const fs::path& folder, std::string_view relative) {
-  fs::path result = folder;
-  std::size_t start = 0;
-  while (start <= relative.size()) {
-    std::size_t slash = relative.find('/', start);
-    if (slash == std::string_view::npos) slash = relative.size();
-    if (slash > start) result /= std::string(relative.substr(start, slash - start));
-    start = slash + 1;
-  }
-  return result;
 }
 
 // At most one byte past the declared size, so a file that grew is caught without reading it all.
@@ -176,7 +165,7 @@ Result<std::vector<std::string>> extract_install_root(const std::vector<SourceEn
     WritePath write = path_to_write(relative, options.path_overrides);
     if (write.repaired) push_unique_text(notes, casing_repair_note(relative));
 
-    const fs::path file = under(destination, write.path);
+    const fs::path file = path_below(destination, write.path);
     if (auto error = files.create_directories(file.parent_path())) return fail(error_text(error));
     auto out = files.create_file(file);
     if (!out) return fail(error_text(out.error()));

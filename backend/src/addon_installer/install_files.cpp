@@ -93,4 +93,16 @@ bool path_present(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+std::filesystem::path path_below(const std::filesystem::path& folder, std::string_view relative) {
+  std::filesystem::path result = folder;
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t slash = relative.find('/', start);
+    if (slash == std::string_view::npos) slash = relative.size();
+    if (slash > start) result /= std::string(relative.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return result;
+}
+
 }  // namespace tessaline::installer

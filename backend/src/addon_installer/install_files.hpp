@@ -46,4 +46,7 @@ std::string error_text(const std::error_code& error);
 // Whether anything (also a dangling link) is at the path.
 bool path_present(const std::filesystem::path& path);
 
+// The file at an archive-style relative path ('/'-separated, empty parts skipped) below a folder.
+std::filesystem::path path_below(const std::filesystem::path& folder, std::string_view relative);
+
 }  // namespace tessaline::installer

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "addon_installer/inspection/manifest.hpp"
+#include "addon_installer/install_files.hpp"
 #include "manifest.hpp"
 #include "support/game_json.hpp"
 #include "support/text.hpp"
@@ -25,18 +26,6 @@ const Json* object_member(const Json& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
   auto it = object.find(std::string(key));
   return it == object.end() ? nullptr : &*it;
-}
-
-fs::path under(const fs::path& folder, std::string_view relative) {
-  fs::path result = folder;
-  std::size_t start = 0;
-  while (start <= relative.size()) {
-    std::size_t slash = relative.find('/', start);
-    if (slash == std::string_view::npos) slash = relative.size();
-    if (slash > start) result /= std::string(relative.substr(start, slash - start));
-    start = slash + 1;
-  }
-  return result;
 }
 
 // A skin pack keeps its skins.json and every texture it names that the source held.
@@ -61,7 +50,7 @@ Status verify_skin_files(const fs::path& folder, const PackInstallRoot& root) {
     if (!cleaned || cleaned->empty()) continue;
     if (!find_archive_entry(entries, root.root, *cleaned)) continue;
     std::error_code error;
-    if (!fs::exists(under(folder, *cleaned), error))
+    if (!fs::exists(path_below(folder, *cleaned), error))
       return fail("Installed skin pack lost texture \"" + written + "\" during staging");
   }
   return ok();

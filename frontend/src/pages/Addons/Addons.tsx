@@ -11,7 +11,7 @@ import { EmptyState } from '../../components/EmptyState';
 import { Icon, type IconName } from '../../components/Icon';
 import { Pagination } from '../../components/Pagination';
 import { SearchBar } from '../../components/SearchBar';
-import { SelectDropdown, type SelectGroup } from '../../components/SelectDropdown';
+import { SelectDropdown } from '../../components/SelectDropdown';
 import { ToggleSwitch } from '../../components/ToggleSwitch';
 import { errorText } from '../../lib/errors';
 import { formatSize } from '../../lib/format';
@@ -45,6 +45,7 @@ import {
 import { PeekInsideModal } from './PeekInsideModal';
 
 import './addons.css';
+import { librarySortGroups } from '../../lib/libraryList';
 
 export { compareAddonListEntries, getInstalledAddonCounts, getPackKey, isCloudOnlyAddonPair, mergeAddonsWithCloudMetadata } from './model';
 
@@ -530,29 +531,7 @@ export function AddonsView({ addons, addonPairs, loading, loadError, refreshAddo
   // ---- layout ----
 
   const tabInfo = TABS.find((entry) => entry.tab === tab)!;
-  const sortGroups: SelectGroup<SortOrder>[] = [
-    {
-      label: t('sort.date'),
-      options: [
-        { value: 'date-desc', label: t('sort.newestFirst') },
-        { value: 'date-asc', label: t('sort.oldestFirst') },
-      ],
-    },
-    {
-      label: t('sort.size'),
-      options: [
-        { value: 'size-desc', label: t('sort.largestFirst') },
-        { value: 'size-asc', label: t('sort.smallestFirst') },
-      ],
-    },
-    {
-      label: t('sort.name'),
-      options: [
-        { value: 'alpha-asc', label: t('sort.aToZ') },
-        { value: 'alpha-desc', label: t('sort.zToA') },
-      ],
-    },
-  ];
+  const sortGroups = librarySortGroups(t);
 
   const stats: Array<{ label: string; value: string | number; icon: IconName }> = [
     { label: t('stat.addons'), value: counts.addon, icon: 'addons' },

@@ -3,11 +3,13 @@
 import type { IconName } from '../../components/Icon';
 import { timeOf } from '../../lib/format';
 import type { AddonInfo, AddonPair } from '../../stores/library';
+import { LIBRARY_PAGE_SIZE, type LibrarySortOrder } from '../../lib/libraryList';
 
 export type AddonsTab = 'all' | 'addon' | 'resource' | 'behavior';
-export type SortOrder = 'date-desc' | 'date-asc' | 'size-desc' | 'size-asc' | 'alpha-asc' | 'alpha-desc';
+export type SortOrder = LibrarySortOrder;
+export { pageCount, pageOf } from '../../lib/libraryList';
 
-export const PAGE_SIZE = 100;
+export const PAGE_SIZE = LIBRARY_PAGE_SIZE;
 export const PANEL_CLOSE_MS = 240;
 export const SKELETON_CARDS = 8;
 
@@ -303,14 +305,6 @@ export function buildEntries(items: LibraryItem[], pairs: LibraryPair[], tab: Ad
   const needle = search.toLowerCase();
   if (needle) entries = entries.filter((entry) => matchesSearch(entry, needle));
   return entries.sort((a, b) => compareAddonListEntries(a, b, sort, compareText));
-}
-
-export function pageCount(total: number, pageSize = PAGE_SIZE): number {
-  return Math.max(1, Math.ceil(total / pageSize));
-}
-
-export function pageOf<T>(list: T[], page: number, pageSize = PAGE_SIZE): T[] {
-  return list.slice((page - 1) * pageSize, page * pageSize);
 }
 
 // Every item's size and both packs of every pair; cloud-only items count as 0.

@@ -10,7 +10,7 @@ import { EmptyState } from '../../components/EmptyState';
 import { Icon } from '../../components/Icon';
 import { Pagination } from '../../components/Pagination';
 import { SearchBar } from '../../components/SearchBar';
-import { SelectDropdown, type SelectGroup } from '../../components/SelectDropdown';
+import { SelectDropdown } from '../../components/SelectDropdown';
 import { errorText } from '../../lib/errors';
 import { formatSize } from '../../lib/format';
 import { stripFormatting } from '../../lib/minecraftText';
@@ -18,12 +18,13 @@ import { selectRange, unionSet } from '../../lib/rangeSelect';
 import { useLibrary } from '../../stores/library';
 import type { PageProps } from '../types';
 import { CreateWorldDialog } from './CreateWorldDialog';
-import { PAGE_SIZE, escapeHtml, filterWorlds, pageCount, pageSlice, sortWorlds, type SortOrder, type WorldItem } from './model';
+import { PAGE_SIZE, escapeHtml, filterWorlds, pageCount, pageOf, sortWorlds, type SortOrder, type WorldItem } from './model';
 import { useLevelSettings } from './useLevelSettings';
 import { WorldCard } from './WorldCard';
 import { WorldDetailPanel } from './WorldDetailPanel';
 
 import './worlds.css';
+import { librarySortGroups } from '../../lib/libraryList';
 
 export const CLOSE_MS = 240;
 
@@ -95,7 +96,7 @@ export default function WorldsPage({ addToast }: PageProps) {
   const visible = useMemo(() => sortWorlds(filterWorlds(worlds, deferredSearch), sort, collator.compare), [worlds, deferredSearch, sort, collator]);
   const pages = pageCount(visible.length);
   const current = Math.min(page, pages);
-  const shown = useMemo(() => pageSlice(visible, current), [visible, current]);
+  const shown = useMemo(() => pageOf(visible, current), [visible, current]);
   const totalSize = useMemo(() => worlds.reduce((sum, world) => sum + (typeof world.size === 'number' ? world.size : 0), 0), [worlds]);
 
   useEffect(() => setPage(1), [deferredSearch]);
@@ -250,29 +251,7 @@ export default function WorldsPage({ addToast }: PageProps) {
     if (item) setSelected(item as WorldItem);
   };
 
-  const sortGroups: SelectGroup<SortOrder>[] = [
-    {
-      label: t('sort.date'),
-      options: [
-        { value: 'date-desc', label: t('sort.newestFirst') },
-        { value: 'date-asc', label: t('sort.oldestFirst') },
-      ],
-    },
-    {
-      label: t('sort.size'),
-      options: [
-        { value: 'size-desc', label: t('sort.largestFirst') },
-        { value: 'size-asc', label: t('sort.smallestFirst') },
-      ],
-    },
-    {
-      label: t('sort.name'),
-      options: [
-        { value: 'alpha-asc', label: t('sort.aToZ') },
-        { value: 'alpha-desc', label: t('sort.zToA') },
-      ],
-    },
-  ];
+  const sortGroups = librarySortGroups(t);
 
   const body = () => {
     if (loading && worlds.length === 0) return <SkeletonGrid />;

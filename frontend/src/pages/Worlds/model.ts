@@ -2,10 +2,12 @@
 // game modes and difficulties, rename checks, the options of a new world and a world's pack list.
 import { timeOf } from '../../lib/format';
 import type { AddonInfo, AddonPair } from '../../stores/library';
+import { LIBRARY_PAGE_SIZE, type LibrarySortOrder } from '../../lib/libraryList';
 
-export type SortOrder = 'date-desc' | 'date-asc' | 'size-desc' | 'size-asc' | 'alpha-asc' | 'alpha-desc';
+export type SortOrder = LibrarySortOrder;
+export { pageCount, pageOf } from '../../lib/libraryList';
 
-export const PAGE_SIZE = 100;
+export const PAGE_SIZE = LIBRARY_PAGE_SIZE;
 
 export interface ActivePackRef {
   packId: string;
@@ -53,14 +55,6 @@ export function sortWorlds<T extends AddonInfo>(worlds: readonly T[], order: Sor
     case 'alpha-desc':
       return list.sort((a, b) => byName(b, a));
   }
-}
-
-export function pageCount(total: number): number {
-  return Math.max(1, Math.ceil(total / PAGE_SIZE));
-}
-
-export function pageSlice<T>(list: readonly T[], page: number): T[] {
-  return list.slice((page - 1) * PAGE_SIZE, page * PAGE_SIZE);
 }
 
 // Game types the game names; 3 has no name of its own.
