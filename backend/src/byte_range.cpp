@@ -29,12 +29,12 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_byte_range(std::str
   std::string trimmed = text::trim(header);
   constexpr std::string_view unit = "bytes=";
   if (!text::ascii_istarts_with(trimmed, unit)) return std::nullopt;
-  std::string spec = text::trim(std::string_view(trimmed).substr(unit.size()));
-  spec = text::trim(std::string_view(spec).substr(0, spec.find(',')));
-  auto dash = spec.find('-');
+  std::string range = text::trim(std::string_view(trimmed).substr(unit.size()));
+  range = text::trim(std::string_view(range).substr(0, range.find(',')));
+  auto dash = range.find('-');
   if (dash == std::string::npos) return std::nullopt;
-  std::string start_text = text::trim(std::string_view(spec).substr(0, dash));
-  std::string end_text = text::trim(std::string_view(spec).substr(dash + 1));
+  std::string start_text = text::trim(std::string_view(range).substr(0, dash));
+  std::string end_text = text::trim(std::string_view(range).substr(dash + 1));
 
   if (start_text.empty()) {
     auto suffix = read_number(end_text);

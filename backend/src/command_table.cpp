@@ -185,12 +185,12 @@ std::vector<CommandSpec> build_specs() {
 
 // Shape check used for commands whose body is not bound: the arguments are still read
 // exactly as the bound command would read them.
-std::optional<std::string> check_shape(const ArgSpec& spec, const Json& value) {
+std::optional<std::string> check_shape(const ArgSpec& arg, const Json& value) {
   auto expect_record = [&](const Json& v) -> std::optional<std::string> {
     if (v.is_object() || v.is_array()) return std::nullopt;
-    return json::invalid_type(v, "struct " + spec.record);
+    return json::invalid_type(v, "struct " + arg.record);
   };
-  switch (spec.type) {
+  switch (arg.type) {
     case ArgType::Text:
       if (!value.is_string()) return json::invalid_type(value, "a string");
       return std::nullopt;
@@ -251,7 +251,7 @@ std::string CommandArgs::wrap(std::string_view key, std::string_view reason) con
 }
 
 CommandTable::CommandTable(Services& services, TaskPool& pool) : services_(services), pool_(pool) {
-  for (const auto& spec : command_specs()) entries_.emplace(spec.name, Entry{&spec, nullptr});
+  for (const auto& command : command_specs()) entries_.emplace(command.name, Entry{&command, nullptr});
 }
 
 void CommandTable::bind(std::string_view name, CommandHandler handler) {
@@ -271,29 +271,29 @@ bool CommandTable::is_bound(std::string_view name) const {
 std::string CommandTable::not_found_text(std::string_view name) { return fmt::format("Command {} not found", name); }
 
 Result<Json> CommandTable::run(const Entry& entry, const Json& args) {
-  CommandArgs reader(entry.spec->name, args);
+  CommandArgs reader(entry.command->name, args);
   if (!entry.handler) {
     // Read the arguments the way the real body would, then say plainly that it is missing.
-    for (const auto& spec : entry.spec->args) {
-      const Json* value = reader.find(spec.key);
+    for (const auto& arg : entry.command->args) {
+      const Json* value = reader.find(arg.key);
       if (value == nullptr || value->is_null()) {
-        if (spec.optional) continue;
-        if (value == nullptr || spec.type != ArgType::Any) {
-          if (value == nullptr) return fail(reader.missing(spec.key));
-          if (auto error = check_shape(spec, *value)) return fail(reader.wrap(spec.key, *error));
+        if (arg.optional) continue;
+        if (value == nullptr || arg.type != ArgType::Any) {
+          if (value == nullptr) return fail(reader.missing(arg.key));
+          if (auto error = check_shape(arg, *value)) return fail(reader.wrap(arg.key, *error));
         }
         continue;
       }
-      if (auto error = check_shape(spec, *value)) return fail(reader.wrap(spec.key, *error));
+      if (auto error = check_shape(arg, *value)) return fail(reader.wrap(arg.key, *error));
     }
-    return fail(fmt::format("{} is not available: {} is not part of this build yet", entry.spec->name,
-                            entry.spec->area));
+    return fail(fmt::format("{} is not available: {} is not part of this build yet", entry.command->name,
+                            entry.command->area));
   }
-  CommandContext context{services_, entry.spec->name};
+  CommandContext context{services_, entry.command->name};
   try {
     return entry.handler(context, reader);
   } catch (const std::exception& e) {
-    return fail(fmt::format("command {} failed: {}", entry.spec->name, e.what()));
+    return fail(fmt::format("command {} failed: {}", entry.command->name, e.what()));
   }
 }
 
@@ -301,7 +301,7 @@ bool CommandTable::route(std::string_view name, Json args, CommandReply reply) {
   auto it = entries_.find(name);
   if (it == entries_.end()) return false;
   const Entry& entry = it->second;
-  if (entry.spec->name == "dev_log") {
+  if (entry.command->name == "dev_log") {
     // Answered at once on the delivering thread.
     reply(run(entry, args));
     return true;

@@ -103,7 +103,7 @@ class CommandTable {
 
  private:
   struct Entry {
-    const CommandSpec* spec;
+    const CommandSpec* command;
     CommandHandler handler;
   };
   Result<Json> run(const Entry& entry, const Json& args);

@@ -19,10 +19,10 @@ std::unique_ptr<App> make_app() {
 
 TEST(CommandTable, ListsEveryCommandOnceWithNamesOfTheAllowedLength) {
   std::set<std::string> names;
-  for (const auto& spec : command_specs()) {
-    EXPECT_GE(spec.name.size(), 7u) << spec.name;
-    EXPECT_LE(spec.name.size(), 34u) << spec.name;
-    EXPECT_TRUE(names.insert(spec.name).second) << "listed twice: " << spec.name;
+  for (const auto& command : command_specs()) {
+    EXPECT_GE(command.name.size(), 7u) << command.name;
+    EXPECT_LE(command.name.size(), 34u) << command.name;
+    EXPECT_TRUE(names.insert(command.name).second) << "listed twice: " << command.name;
   }
   EXPECT_EQ(names.size(), 119u);
 }

@@ -176,39 +176,39 @@ export function levelDat(levelName: string, gameType: number, lastPlayed: Date, 
 
 // ---- the folder ----
 
-export function writePack(root: string, spec: PackSpec): PreparedPack {
-  const uuid = spec.uuid ?? randomUUID();
-  const [shipped, development] = PACK_FOLDERS[spec.type];
-  const dir = path.join(root, spec.development ? development : shipped, folderName(spec.name));
+export function writePack(root: string, pack: PackSpec): PreparedPack {
+  const uuid = pack.uuid ?? randomUUID();
+  const [shipped, development] = PACK_FOLDERS[pack.type];
+  const dir = path.join(root, pack.development ? development : shipped, folderName(pack.name));
   mkdirSync(dir, { recursive: true });
-  const version = spec.version ?? [1, 0, 0];
+  const version = pack.version ?? [1, 0, 0];
   const manifest = {
     format_version: 2,
-    header: { name: spec.name, description: spec.description ?? `${spec.name} for testing`, uuid, version, min_engine_version: spec.minEngineVersion ?? [1, 20, 0] },
-    modules: [{ type: MODULE_TYPES[spec.type], uuid: randomUUID(), version }],
-    ...(spec.subpacks ? { subpacks: spec.subpacks } : {}),
-    ...(spec.dependsOn ? { dependencies: [{ uuid: spec.dependsOn, version: [1, 0, 0] }] } : {}),
+    header: { name: pack.name, description: pack.description ?? `${pack.name} for testing`, uuid, version, min_engine_version: pack.minEngineVersion ?? [1, 20, 0] },
+    modules: [{ type: MODULE_TYPES[pack.type], uuid: randomUUID(), version }],
+    ...(pack.subpacks ? { subpacks: pack.subpacks } : {}),
+    ...(pack.dependsOn ? { dependencies: [{ uuid: pack.dependsOn, version: [1, 0, 0] }] } : {}),
   };
   writeFileSync(path.join(dir, 'manifest.json'), JSON.stringify(manifest, null, 2));
-  if (spec.iconColor) writeFileSync(path.join(dir, 'pack_icon.png'), blockIcon(spec.iconColor));
-  setAge(path.join(dir, 'manifest.json'), spec.daysAgo);
-  setAge(dir, spec.daysAgo);
-  return { name: spec.name, type: spec.type, uuid, path: dir };
+  if (pack.iconColor) writeFileSync(path.join(dir, 'pack_icon.png'), blockIcon(pack.iconColor));
+  setAge(path.join(dir, 'manifest.json'), pack.daysAgo);
+  setAge(dir, pack.daysAgo);
+  return { name: pack.name, type: pack.type, uuid, path: dir };
 }
 
-export function writeWorld(root: string, spec: WorldSpec): PreparedWorld {
-  const dir = path.join(root, 'minecraftWorlds', spec.folder ?? folderName(spec.name));
+export function writeWorld(root: string, world: WorldSpec): PreparedWorld {
+  const dir = path.join(root, 'minecraftWorlds', world.folder ?? folderName(world.name));
   mkdirSync(path.join(dir, 'db'), { recursive: true });
-  const lastPlayed = new Date(Date.now() - (spec.daysAgo ?? 0) * 86_400_000);
-  writeFileSync(path.join(dir, 'level.dat'), levelDat(spec.name, spec.gameType ?? 0, lastPlayed, spec.tags));
-  writeFileSync(path.join(dir, 'levelname.txt'), spec.name);
+  const lastPlayed = new Date(Date.now() - (world.daysAgo ?? 0) * 86_400_000);
+  writeFileSync(path.join(dir, 'level.dat'), levelDat(world.name, world.gameType ?? 0, lastPlayed, world.tags));
+  writeFileSync(path.join(dir, 'levelname.txt'), world.name);
   const packList = (entries: Array<string | object>) =>
     JSON.stringify(entries.map((entry) => (typeof entry === 'string' ? { pack_id: entry, version: [1, 0, 0] } : entry)), null, 2);
-  if (spec.resourcePacks) writeFileSync(path.join(dir, 'world_resource_packs.json'), packList(spec.resourcePacks));
-  if (spec.behaviorPacks) writeFileSync(path.join(dir, 'world_behavior_packs.json'), packList(spec.behaviorPacks));
-  for (const file of ['level.dat', 'levelname.txt', 'db']) setAge(path.join(dir, file), spec.daysAgo);
-  setAge(dir, spec.daysAgo);
-  return { name: spec.name, path: dir };
+  if (world.resourcePacks) writeFileSync(path.join(dir, 'world_resource_packs.json'), packList(world.resourcePacks));
+  if (world.behaviorPacks) writeFileSync(path.join(dir, 'world_behavior_packs.json'), packList(world.behaviorPacks));
+  for (const file of ['level.dat', 'levelname.txt', 'db']) setAge(path.join(dir, file), world.daysAgo);
+  setAge(dir, world.daysAgo);
+  return { name: world.name, path: dir };
 }
 
 // Three add-ons' worth of packs (one pair, two single packs, a development pack) and two worlds.
@@ -238,7 +238,7 @@ export function prepareGameFolder(appData: string, content = sampleContent()): G
   mkdirSync(path.join(root, 'minecraftpe'), { recursive: true });
   return {
     root,
-    packs: content.packs.map((spec) => writePack(root, spec)),
-    worlds: content.worlds.map((spec) => writeWorld(root, spec)),
+    packs: content.packs.map((pack) => writePack(root, pack)),
+    worlds: content.worlds.map((world) => writeWorld(root, world)),
   };
 }
