@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "folder_size_cache.hpp"
+#include "library/folder_size_cache.hpp"
 #include "platform/processes.hpp"
 #include "ratio_reporter.hpp"
 

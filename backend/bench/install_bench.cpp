@@ -14,10 +14,10 @@
 #include <random>
 #include <string>
 
-#include "addon_installer/install_batch.hpp"
-#include "nbt.hpp"
+#include "installer/install_batch.hpp"
+#include "worlds/nbt.hpp"
 #include "ratio_reporter.hpp"
-#include "world.hpp"
+#include "worlds/world.hpp"
 
 namespace tessaline {
 namespace {

@@ -12,14 +12,14 @@
 #include <map>
 #include <string>
 
-#include "addon_grouping.hpp"
-#include "folder_size_cache.hpp"
-#include "library_cache.hpp"
-#include "library_scan.hpp"
-#include "nbt.hpp"
+#include "library/addon_grouping.hpp"
+#include "library/folder_size_cache.hpp"
+#include "library/library_cache.hpp"
+#include "library/library_scan.hpp"
+#include "worlds/nbt.hpp"
 #include "platform/processes.hpp"
-#include "world.hpp"
-#include "world_listing.hpp"
+#include "worlds/world.hpp"
+#include "library/world_listing.hpp"
 #include "ratio_reporter.hpp"
 
 namespace tessaline {

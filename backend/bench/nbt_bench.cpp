@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "nbt.hpp"
-#include "world.hpp"
+#include "worlds/nbt.hpp"
+#include "worlds/world.hpp"
 
 namespace tessaline {
 namespace {

@@ -14,9 +14,9 @@
 
 #include <fmt/format.h>
 
-#include "app.hpp"
-#include "deep_link.hpp"
-#include "dotenv.hpp"
+#include "app/app.hpp"
+#include "shell/deep_link.hpp"
+#include "app/dotenv.hpp"
 #include "host/serve.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/known_folders.hpp"

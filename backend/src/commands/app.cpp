@@ -1,15 +1,15 @@
 #include <chrono>
 #include <thread>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "commands/commands.hpp"
-#include "deep_link.hpp"
+#include "shell/deep_link.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/shell_open.hpp"
 #include "platform/window_port.hpp"
-#include "shell_links.hpp"
+#include "shell/shell_links.hpp"
 #include "support/task_pool.hpp"
-#include "window_events.hpp"
+#include "shell/window_events.hpp"
 
 namespace tessaline {
 namespace {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app.hpp"
-#include "event_sink.hpp"
-#include "library_cache.hpp"
-#include "local_file.hpp"
+#include "app/app.hpp"
+#include "app/event_sink.hpp"
+#include "library/library_cache.hpp"
+#include "shell/local_file.hpp"
 #include "support/result.hpp"
 
 namespace tessaline {

@@ -1,9 +1,9 @@
-#include "app.hpp"
+#include "app/app.hpp"
 #include "commands/commands.hpp"
-#include "minecraft_paths.hpp"
-#include "minecraft_status.hpp"
+#include "game/minecraft_paths.hpp"
+#include "game/minecraft_status.hpp"
 #include "records/library_records.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 
 namespace tessaline {
 

@@ -2,13 +2,13 @@
 // with the user's install settings. Every finished batch leaves the whole library stale, also
 // one that installed nothing, since a failed batch may still have written or recycled something.
 
-#include "addon_installer/install_batch.hpp"
-#include "addon_installer/naming.hpp"
-#include "app.hpp"
+#include "installer/install_batch.hpp"
+#include "installer/naming.hpp"
+#include "app/app.hpp"
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"
 #include "records/install_records.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 
 namespace tessaline {
 

@@ -1,9 +1,9 @@
 // Storing a generated icon for a pack that has none.
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"
-#include "pack_icon.hpp"
+#include "packs/pack_icon.hpp"
 #include "support/encoding.hpp"
 #include "support/text.hpp"
 

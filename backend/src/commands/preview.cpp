@@ -3,11 +3,11 @@
 
 #include <optional>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"
-#include "local_file.hpp"
-#include "manifest.hpp"
+#include "shell/local_file.hpp"
+#include "packs/manifest.hpp"
 
 namespace tessaline {
 

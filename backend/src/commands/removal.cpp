@@ -1,11 +1,11 @@
 // Removing library items: packs and worlds go to the trash, one or a selection at a time. Only
 // paths inside the content folders of the game folders are taken; others count as missing.
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"
-#include "library_removal.hpp"
-#include "local_file.hpp"
+#include "library/library_removal.hpp"
+#include "shell/local_file.hpp"
 #include "platform/recycle_bin.hpp"
 
 namespace tessaline {

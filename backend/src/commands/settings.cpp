@@ -1,8 +1,8 @@
 #include <string>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "commands/commands.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 
 namespace tessaline {
 namespace {

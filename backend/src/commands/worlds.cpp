@@ -5,15 +5,15 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"
-#include "minecraft_paths.hpp"
+#include "game/minecraft_paths.hpp"
 #include "platform/os_error.hpp"
 #include "records/library_records.hpp"
 #include "records/profile_records.hpp"
-#include "settings.hpp"
-#include "world.hpp"
+#include "settings/settings.hpp"
+#include "worlds/world.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;

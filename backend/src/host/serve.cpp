@@ -10,13 +10,13 @@
 
 #include <fmt/format.h>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "host/embedded_files.hpp"
-#include "local_file.hpp"
+#include "shell/local_file.hpp"
 #include "platform/window_port.hpp"
 #include "support/encoding.hpp"
 #include "support/ids.hpp"
-#include "window_events.hpp"
+#include "shell/window_events.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
 

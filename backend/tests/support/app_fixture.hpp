@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "addon_installer/archive.hpp"
-#include "addon_installer/records.hpp"
+#include "installer/archive.hpp"
+#include "installer/records.hpp"
 #include "support/json.hpp"
 
 namespace tessaline::testing {

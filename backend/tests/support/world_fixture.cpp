@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "nbt.hpp"
-#include "world.hpp"
+#include "worlds/nbt.hpp"
+#include "worlds/world.hpp"
 
 namespace tessaline::testing {
 namespace fs = std::filesystem;

@@ -8,17 +8,17 @@
 
 #include <fmt/format.h>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "host/desktop/gtk_window.hpp"
 #include "host/desktop/main_queue.hpp"
 #include "host/embedded_files.hpp"
-#include "local_file.hpp"
+#include "shell/local_file.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/shell_open.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
 #include "support/url.hpp"
-#include "window_events.hpp"
+#include "shell/window_events.hpp"
 
 namespace tessaline::host {
 namespace {

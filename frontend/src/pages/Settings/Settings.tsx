@@ -6,9 +6,8 @@ import { useLocation, useNavigate } from 'react-router-dom';
 
 import { Icon, type IconName } from '../../components/Icon';
 import { errorText, isNotAvailable } from '../../lib/errors';
-import type { AddToast } from '../../stores/toasts';
 import type { PageProps } from '../types';
-import { INITIAL_GENERAL, TAB_ORDER, isTabId, normalizeGeneral, rememberTab, rememberedTab, type GeneralSettings, type TabId } from './model';
+import { INITIAL_GENERAL, TAB_ORDER, isTabId, normalizeGeneral, rememberTab, rememberedTab, type FeedbackStatus, type GeneralSettings, type SettingsTabProps, type TabId, type WriteGeneral } from './model';
 import { AboutTab } from './tabs/AboutTab';
 import { AppearanceTab } from './tabs/AppearanceTab';
 import { CloudTab } from './tabs/CloudTab';
@@ -30,40 +29,6 @@ const TAB_ICONS: Record<TabId, IconName> = {
   updates: 'refresh',
   about: 'info',
 };
-
-export interface WriteOptions {
-  // Shown when the back end has stored the value.
-  successToast?: string;
-  // Undoes what was done on screen besides the working copy (theme events and the like).
-  onRevert?: () => void;
-}
-
-export type WriteGeneral = <K extends keyof GeneralSettings>(key: K, value: GeneralSettings[K], options?: WriteOptions) => Promise<boolean>;
-
-export interface SettingsTabProps {
-  general: GeneralSettings;
-  loading: boolean;
-  writeGeneral: WriteGeneral;
-  setGeneral: (patch: Partial<GeneralSettings>) => void;
-  addToast: AddToast;
-}
-
-export interface FeedbackStatus {
-  canSubmit: boolean;
-  cooldownUntil?: string | null;
-  remainingDays?: number;
-}
-
-// Writes one key and reports whether the back end stored it; a refusal or a failure is shown.
-export async function storeSetting(key: string, value: unknown, addToast: AddToast, t: (key: string, options?: Record<string, unknown>) => string): Promise<boolean> {
-  try {
-    if ((await window.api.setSetting(key, value)) === true) return true;
-    addToast('error', t('toast.settingSaveFailed'));
-  } catch (error) {
-    addToast('error', t('toast.settingSaveFailedWithError', { error: errorText(error) }));
-  }
-  return false;
-}
 
 interface NavigationState {
   tab?: unknown;

@@ -1,4 +1,6 @@
 // The Settings page's working copy of the general settings and its tabs.
+import { errorText } from '../../lib/errors';
+import type { AddToast } from '../../stores/toasts';
 import { normalizeAccent, normalizeThemeVariant, type Accent, type ThemeVariant } from '../../themes/theme';
 
 export const TAB_IDS = ['appearance', 'installation', 'skinEditor', 'updates', 'cloud', 'directories', 'language', 'about'] as const;
@@ -125,4 +127,38 @@ export function labelDirectories(paths: string[]): ScannedDirectory[] {
     path,
     label: index === 0 ? 'primary' : path.includes('Shared') ? 'shared' : 'profile',
   }));
+}
+
+export interface WriteOptions {
+  // Shown when the back end has stored the value.
+  successToast?: string;
+  // Undoes what was done on screen besides the working copy (theme events and the like).
+  onRevert?: () => void;
+}
+
+export type WriteGeneral = <K extends keyof GeneralSettings>(key: K, value: GeneralSettings[K], options?: WriteOptions) => Promise<boolean>;
+
+export interface SettingsTabProps {
+  general: GeneralSettings;
+  loading: boolean;
+  writeGeneral: WriteGeneral;
+  setGeneral: (patch: Partial<GeneralSettings>) => void;
+  addToast: AddToast;
+}
+
+export interface FeedbackStatus {
+  canSubmit: boolean;
+  cooldownUntil?: string | null;
+  remainingDays?: number;
+}
+
+// Writes one key and reports whether the back end stored it; a refusal or a failure is shown.
+export async function storeSetting(key: string, value: unknown, addToast: AddToast, t: (key: string, options?: Record<string, unknown>) => string): Promise<boolean> {
+  try {
+    if ((await window.api.setSetting(key, value)) === true) return true;
+    addToast('error', t('toast.settingSaveFailed'));
+  } catch (error) {
+    addToast('error', t('toast.settingSaveFailedWithError', { error: errorText(error) }));
+  }
+  return false;
 }

@@ -8,7 +8,7 @@ import { errorText } from '../../../lib/errors';
 import { LINKS } from '../../../lib/links';
 import type { AddToast } from '../../../stores/toasts';
 import { APP_VERSION } from '../../../shell/WhatsNewDialog';
-import type { FeedbackStatus } from '../Settings';
+import type { FeedbackStatus } from '../model';
 import { SettingsSection } from '../parts';
 
 const COMMENT_LIMIT = 1200;

@@ -16,7 +16,7 @@ import {
 } from '../../../themes/theme';
 import { UI_SCALES, isHolidaySeason, msUntilSeasonCheck, type GeneralSettings } from '../model';
 import { AppearanceSwitch, SettingRow, SettingsSection } from '../parts';
-import type { SettingsTabProps } from '../Settings';
+import type { SettingsTabProps } from '../model';
 
 const VARIANTS: readonly ThemeVariant[] = ['workshop', 'classic', 'bedrock'];
 const SCALE_NAMES: Record<number, string> = { 90: 'compact', 100: 'default', 110: 'comfortable' };

@@ -14,7 +14,7 @@ import { providerDisplayNameKey } from '../../../lib/provider';
 import { classifyBackupHealth, lastBackupTime, useBackupSnapshot, type BackupHealthKind } from '../../../stores/backup';
 import { SYNC_TRIGGERS } from '../model';
 import { NotAvailable, SettingRow, SettingsSection } from '../parts';
-import type { SettingsTabProps } from '../Settings';
+import type { SettingsTabProps } from '../model';
 
 export const SYNC_POLL_MS = 30_000;
 

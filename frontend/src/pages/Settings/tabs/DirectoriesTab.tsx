@@ -10,7 +10,7 @@ import { errorText, isNotAvailable } from '../../../lib/errors';
 import type { AddToast } from '../../../stores/toasts';
 import { labelDirectories } from '../model';
 import { NotAvailable, SettingsSection } from '../parts';
-import { storeSetting } from '../Settings';
+import { storeSetting } from '../model';
 
 type Pending = { kind: 'change'; index: number } | { kind: 'remove'; index: number } | null;
 

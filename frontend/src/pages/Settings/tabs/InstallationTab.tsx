@@ -5,7 +5,7 @@ import { ToggleSwitch } from '../../../components/ToggleSwitch';
 import { setInstallHistoryLimit } from '../../../stores/installHistory';
 import { HISTORY_LIMITS } from '../model';
 import { SettingRow, SettingsSection } from '../parts';
-import type { SettingsTabProps } from '../Settings';
+import type { SettingsTabProps } from '../model';
 
 export function InstallationTab({ general, loading, writeGeneral }: SettingsTabProps) {
   const { t } = useTranslation();

@@ -2,7 +2,7 @@ import { useTranslation } from 'react-i18next';
 
 import { ToggleSwitch } from '../../../components/ToggleSwitch';
 import { SettingRow, SettingsSection } from '../parts';
-import type { SettingsTabProps } from '../Settings';
+import type { SettingsTabProps } from '../model';
 
 export function UpdatesTab({ general, loading, writeGeneral }: SettingsTabProps) {
   const { t } = useTranslation();

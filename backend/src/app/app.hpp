@@ -1,0 +1,123 @@
+#pragma once
+
+// The services container and the set-up step that creates every shared service once.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app_env.hpp"
+#include "app/command_table.hpp"
+#include "app/event_sink.hpp"
+#include "game/minecraft_status.hpp"
+#include "shell/shell_hooks.hpp"
+#include "support/result.hpp"
+#include "support/task_pool.hpp"
+
+namespace tessaline {
+
+class PendingDeepLinkState;
+class AccountCallbackPort;
+class StorageCallbackPort;
+class LocalFileRootsProvider;
+class SoundBankDecoder;
+class Sleeper;
+class FolderSizeCache;
+class LibraryCache;
+class LibraryWatchService;
+
+namespace platform {
+class WindowPort;
+class FileDialogs;
+class ShellOpener;
+class RecycleBin;
+class ProcessChecker;
+class FolderNotifierFactory;
+}  // namespace platform
+class SettingsState;
+class SettingsFanOut;
+namespace installer {
+class InstallBatchQueue;
+}
+class StoreFileSystem;
+
+struct AppOptions {
+  // Injected service configuration; read from the environment when absent.
+  std::optional<AppEnvConfig> env;
+  // The application's data folder; <APPDATA>/com.tessaline.app when absent.
+  std::optional<std::filesystem::path> data_dir;
+  // The file operations of the state files (tests force failures); the real ones when absent.
+  std::shared_ptr<StoreFileSystem> store_fs;
+  // How the game is recognised and started; read from the environment when absent.
+  std::optional<GameConfig> game;
+};
+
+// Every shared service, created once by the set-up step; handlers reach them through here.
+struct Services {
+  std::shared_ptr<EventHub> events;
+  // Where the state files live (config.json and the other services' files).
+  std::filesystem::path data_dir;
+  // The user's settings, and the services that follow a changed setting.
+  std::shared_ptr<SettingsState> settings;
+  std::shared_ptr<SettingsFanOut> settings_fan_out;
+  AppEnvConfig env;
+  // Blocking file and network work of commands and background tasks.
+  TaskPool* blocking = nullptr;
+  std::shared_ptr<PendingDeepLinkState> deep_links;
+  // The waits of background tasks; shutdown stops them.
+  std::shared_ptr<Sleeper> timers;
+  // Whether the game runs or is installed, and its launch.
+  std::shared_ptr<MinecraftStatusState> game_status;
+  // Measured sizes of pack and world folders (folder-size-cache.json) and their worker.
+  std::shared_ptr<FolderSizeCache> size_cache;
+  // The last library listings (in memory), and the folder watcher that library pages hold.
+  std::shared_ptr<LibraryCache> library_cache;
+  std::shared_ptr<LibraryWatchService> library_watcher;
+  // Install batches take turns.
+  std::shared_ptr<installer::InstallBatchQueue> install_queue;
+  // Where deep links go; absent until the account and storage-connection services exist.
+  std::shared_ptr<AccountCallbackPort> account_callbacks;
+  std::shared_ptr<StorageCallbackPort> storage_callbacks;
+
+  // Platform ports. The host sets the window (and, in the desktop host, the dialogs) before
+  // the page loads; tests replace any of them with their fakes.
+  std::shared_ptr<platform::WindowPort> window;
+  std::shared_ptr<platform::FileDialogs> dialogs;
+  std::shared_ptr<platform::ShellOpener> shell;
+  std::shared_ptr<platform::RecycleBin> recycle_bin;
+  std::shared_ptr<platform::ProcessChecker> processes;
+  std::shared_ptr<platform::FolderNotifierFactory> folder_notifiers;
+  ShellHooks hooks;
+
+  // What the local-file scheme serves from, and the sound-bank decoder it converts with.
+  std::shared_ptr<LocalFileRootsProvider> local_file_roots;
+  std::shared_ptr<SoundBankDecoder> sound_banks;
+};
+
+class App {
+ public:
+  static Result<std::unique_ptr<App>> create(AppOptions options = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Services& services() { return services_; }
+  CommandTable& commands() { return *table_; }
+  EventHub& events() { return *services_.events; }
+
+  // Stops background work; commands still running are allowed to finish.
+  void shutdown();
+
+ private:
+  App();
+
+  TaskPool command_pool_;
+  TaskPool blocking_pool_;
+  Services services_;
+  std::unique_ptr<CommandTable> table_;
+  std::atomic<bool> stopped_{false};
+};
+
+}  // namespace tessaline

@@ -1,0 +1,214 @@
+#include "app/dotenv.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "support/log.hpp"
+
+namespace tessaline {
+namespace fs = std::filesystem;
+namespace {
+
+bool is_key_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool is_key_char(char c) { return is_key_start(c) || (c >= '0' && c <= '9') || c == '.'; }
+
+std::string lookup(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::string(value) : std::string();
+}
+
+// Parses the text after "KEY=" starting at pos; may consume further lines for quoted values.
+// Returns false on a malformed value.
+bool parse_value(const std::string& text, std::size_t& pos, std::string& out) {
+  out.clear();
+  auto substitute = [&](std::size_t& i) -> bool {
+    // text[i] == '$'
+    ++i;
+    std::string name;
+    if (i < text.size() && text[i] == '{') {
+      ++i;
+      while (i < text.size() && text[i] != '}') name += text[i++];
+      if (i >= text.size()) return false;
+      ++i;
+    } else {
+      while (i < text.size() && is_key_char(text[i])) name += text[i++];
+      if (name.empty()) {
+        out += '$';
+        return true;
+      }
+    }
+    out += lookup(name);
+    return true;
+  };
+  // Skip blanks after '='.
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  if (pos < text.size() && text[pos] == '\'') {
+    ++pos;
+    while (pos < text.size() && text[pos] != '\'') out += text[pos++];
+    if (pos >= text.size()) return false;
+    ++pos;
+  } else if (pos < text.size() && text[pos] == '"') {
+    ++pos;
+    for (;;) {
+      if (pos >= text.size()) return false;
+      char c = text[pos];
+      if (c == '"') {
+        ++pos;
+        break;
+      }
+      if (c == '\\') {
+        if (pos + 1 >= text.size()) return false;
+        char e = text[pos + 1];
+        pos += 2;
+        switch (e) {
+          case 'n': out += '\n'; break;
+          case 'r': out += '\r'; break;
+          case 't': out += '\t'; break;
+          case '\\': out += '\\'; break;
+          case '"': out += '"'; break;
+          case '\'': out += '\''; break;
+          case '$': out += '$'; break;
+          case '\n': break;
+          default: return false;
+        }
+        continue;
+      }
+      if (c == '$') {
+        if (!substitute(pos)) return false;
+        continue;
+      }
+      out += c;
+      ++pos;
+    }
+  } else {
+    while (pos < text.size() && text[pos] != '\n') {
+      char c = text[pos];
+      if (c == '#' && (out.empty() || out.back() == ' ' || out.back() == '\t')) {
+        while (pos < text.size() && text[pos] != '\n') ++pos;
+        break;
+      }
+      if (c == '\\') {
+        if (pos + 1 >= text.size() || text[pos + 1] == '\n') return false;
+        char e = text[pos + 1];
+        if (e == '\\' || e == '\'' || e == '"' || e == '$' || e == ' ' || e == '#') {
+          out += e;
+          pos += 2;
+          continue;
+        }
+        return false;
+      }
+      if (c == '$') {
+        if (!substitute(pos)) return false;
+        continue;
+      }
+      if (c == '\'' || c == '"') return false;
+      out += c;
+      ++pos;
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\r')) out.pop_back();
+    return true;
+  }
+  // After a quoted value only blanks and a comment may follow on the line.
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r')) ++pos;
+  if (pos < text.size() && text[pos] == '#')
+    while (pos < text.size() && text[pos] != '\n') ++pos;
+  return pos >= text.size() || text[pos] == '\n';
+}
+
+}  // namespace
+
+Status load_dotenv_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(fmt::format("cannot open {}", path.string()));
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+
+  std::size_t pos = 0;
+  int line_number = 0;
+  while (pos < text.size()) {
+    ++line_number;
+    std::size_t line_start = pos;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r')) ++pos;
+    if (pos >= text.size()) break;
+    if (text[pos] == '\n') {
+      ++pos;
+      continue;
+    }
+    if (text[pos] == '#') {
+      while (pos < text.size() && text[pos] != '\n') ++pos;
+      continue;
+    }
+    if (text.compare(pos, 7, "export ") == 0) pos += 7;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    std::string key;
+    if (pos < text.size() && is_key_start(text[pos]))
+      while (pos < text.size() && is_key_char(text[pos])) key += text[pos++];
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    // The line's own text is never quoted in the error: it may hold a secret.
+    if (key.empty() || pos >= text.size() || text[pos] != '=')
+      return fail(fmt::format("error parsing line {}", line_number));
+    ++pos;
+    std::string value;
+    std::size_t before = pos;
+    if (!parse_value(text, pos, value)) return fail(fmt::format("error parsing line {}", line_number));
+    for (std::size_t i = before; i < pos; ++i)
+      if (text[i] == '\n') ++line_number;
+    (void)line_start;
+    if (std::getenv(key.c_str()) == nullptr) ::setenv(key.c_str(), value.c_str(), 0);
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return ok();
+}
+
+std::vector<fs::path> default_env_candidates() {
+  fs::path project(TESSALINE_PROJECT_DIR);
+  return {project / ".env", project / ".." / ".env"};
+}
+
+void load_env_files(const std::vector<fs::path>& candidates, const fs::path& working_dir) {
+  for (const auto& candidate : candidates) {
+    std::error_code ec;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    auto loaded = load_dotenv_file(candidate);
+    if (loaded) {
+      log_line(fmt::format("[dotenv] loaded {}", candidate.string()));
+      return;
+    }
+    log_line(fmt::format("[dotenv] failed to load {}: {}", candidate.string(), loaded.error()));
+  }
+  // Upward search from the working folder.
+  std::error_code ec;
+  fs::path folder = working_dir;
+  for (;;) {
+    fs::path candidate = folder / ".env";
+    if (fs::is_regular_file(candidate, ec)) {
+      if (load_dotenv_file(candidate)) {
+        log_line(fmt::format("[dotenv] loaded {}", candidate.string()));
+        return;
+      }
+      break;
+    }
+    if (!folder.has_parent_path() || folder.parent_path() == folder) break;
+    folder = folder.parent_path();
+  }
+  std::string listed = "[";
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i) listed += ", ";
+    std::string path = candidates[i].string();
+    std::string escaped;
+    for (char c : path) {
+      if (c == '\\' || c == '"') escaped += '\\';
+      escaped += c;
+    }
+    listed += "\"" + escaped + "\"";
+  }
+  listed += "]";
+  log_line(fmt::format("[dotenv] no .env file found (looked in {})", listed));
+}
+
+}  // namespace tessaline

@@ -1,0 +1,482 @@
+#include "installer/archive.hpp"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <unordered_set>
+
+#include "installer/naming.hpp"
+#include "installer/records.hpp"
+#include "platform/os_error.hpp"
+#include "support/text.hpp"
+
+namespace tessaline::installer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::vector<std::string> split_path(std::string_view path) {
+  std::vector<std::string> parts;
+  if (path.empty()) return parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = path.find('/', start);
+    parts.emplace_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+std::string libzip_error_text(zip_error_t* error) {
+  const char* text = zip_error_strerror(error);
+  return text ? text : "unknown ZIP error";
+}
+
+// The three limit messages, worded for the kind of source ("Archive" or "Folder").
+std::string entry_limit_message(std::string_view kind) {
+  return std::string(kind) + " exceeds the safe entry limit of " + format_grouped_count(kMaxSourceEntries);
+}
+std::string total_limit_message(std::string_view kind) {
+  return std::string(kind) + " exceeds the safe declared size limit of " + format_grouped_count(kMaxSourceBytes) +
+         " bytes";
+}
+std::string entry_size_message(std::string_view kind, std::string_view name) {
+  return std::string(kind) + " entry " + in_quotes(name) + " exceeds the safe size limit";
+}
+
+}  // namespace
+
+SourceEntry make_source_entry(std::string path, bool is_dir) {
+  SourceEntry entry;
+  entry.path_key = text::to_lower(path);
+  entry.components = split_path(path);
+  // Lower-casing never adds or removes a "/", so the key splits into the lowered components.
+  entry.component_keys = split_path(entry.path_key);
+  entry.path = std::move(path);
+  entry.is_dir = is_dir;
+  return entry;
+}
+
+// ------------------------------------------------------------------ paths
+
+Result<std::string> normalize_archive_path(std::string_view raw) {
+  std::string path(raw);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::string_view rest(path);
+  while (rest.starts_with('/')) rest.remove_prefix(1);
+  if (rest.empty()) return std::string();
+  const bool drive = rest.size() >= 2 && ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= 'A' && rest[0] <= 'Z')) &&
+                     rest[1] == ':' && (rest.size() == 2 || rest[2] == '/');
+  if (drive) return fail("unsafe drive path " + in_quotes(raw));
+  std::string cleaned;
+  for (const std::string& part : split_path(rest)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return fail("unsafe parent traversal path " + in_quotes(raw));
+    if (part.find(':') != std::string::npos) return fail("unsafe colon in path " + in_quotes(raw));
+    if (!cleaned.empty()) cleaned += '/';
+    cleaned += part;
+  }
+  return cleaned;
+}
+
+bool is_ignored_archive_path(std::string_view cleaned) {
+  std::string last;
+  for (const std::string& part : split_path(cleaned)) {
+    if (part.empty()) continue;
+    last = text::to_lower(part);
+    if (last == "__macosx") return true;
+  }
+  return last == "desktop.ini" || last == ".ds_store" || last == "thumbs.db";
+}
+
+std::string normalize_entry_key(std::string_view path) {
+  std::string key(path);
+  std::replace(key.begin(), key.end(), '\\', '/');
+  if (key.size() >= 2 && key.starts_with("./")) key.erase(0, 2);
+  return text::to_lower(key);
+}
+
+bool path_has_prefix(std::string_view root, std::string_view path) {
+  if (root.empty() || path == root) return true;
+  return path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/';
+}
+
+std::string entry_parent_dir(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos || slash == 0) return {};
+  return std::string(path.substr(0, slash));
+}
+
+std::vector<std::string> outermost_roots(std::vector<std::string> paths) {
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  std::vector<std::string> kept;
+  for (std::string& path : paths) {
+    const bool inside = std::any_of(kept.begin(), kept.end(), [&](const std::string& root) {
+      return root.empty() || root == path || path.starts_with(root + "/");
+    });
+    if (!inside) kept.push_back(std::move(path));
+  }
+  return kept;
+}
+
+bool is_preloaded_entry_path(std::string_view cleaned_path) {
+  const std::string lower = text::to_lower(cleaned_path);
+  const std::string name = path_file_name(lower);
+  return name == "level.dat" || name == "skins.json" || name == "manifest.json" || name == "levelname.txt" ||
+         lower.ends_with(".lang") || is_supported_archive_extension(path_extension(name));
+}
+
+// ------------------------------------------------------------------ entry lists
+
+std::vector<SourceEntry> dedupe_entries_by_path(std::vector<SourceEntry> entries) {
+  std::unordered_set<std::string> seen;
+  std::vector<bool> keep(entries.size(), false);
+  for (std::size_t i = entries.size(); i-- > 0;) keep[i] = seen.insert(entries[i].path).second;
+  std::vector<SourceEntry> kept;
+  kept.reserve(seen.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (keep[i]) kept.push_back(std::move(entries[i]));
+  return kept;
+}
+
+const SourceEntry* find_archive_entry(const std::vector<SourceEntry>& entries, std::string_view root,
+                                      std::string_view path) {
+  const std::string key = normalize_entry_key(path);
+  const std::string wanted = root.empty() ? key : text::to_lower(root) + "/" + key;
+  for (const SourceEntry& entry : entries)
+    if (!entry.is_dir && entry.path_key == wanted) return &entry;
+  return nullptr;
+}
+
+bool has_files_below(const std::vector<SourceEntry>& entries, std::string_view root, std::string_view folder) {
+  std::string key = normalize_entry_key(folder);
+  while (key.ends_with('/')) key.pop_back();
+  std::string prefix = root.empty() ? std::string() : text::to_lower(root) + "/";
+  if (!key.empty()) prefix += key + "/";
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const SourceEntry& entry) { return !entry.is_dir && entry.path_key.starts_with(prefix); });
+}
+
+std::optional<std::string> entry_text(const SourceEntry& entry) {
+  if (!text::is_valid_utf8(entry.content)) return std::nullopt;
+  return entry.content;
+}
+
+std::optional<fs::path> find_child_ignoring_case(const fs::path& folder, std::string_view name) {
+  const std::string wanted = text::to_lower(name);
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return std::nullopt;
+    if (text::to_lower(text::to_valid_utf8(it->path().filename().string())) == wanted) return it->path();
+  }
+  return std::nullopt;
+}
+
+std::vector<const SourceEntry*> manifest_entries(const std::vector<SourceEntry>& entries) {
+  std::vector<const SourceEntry*> found;
+  for (const SourceEntry& entry : entries)
+    if (!entry.is_dir && !entry.path.empty() && entry.components.back() == "manifest.json") found.push_back(&entry);
+  return found;
+}
+
+std::vector<std::string> world_root_folders(const std::vector<SourceEntry>& entries) {
+  std::vector<std::string> roots;
+  for (const SourceEntry& entry : entries)
+    if (!entry.is_dir && !entry.component_keys.empty() && entry.component_keys.back() == "level.dat")
+      roots.push_back(entry_parent_dir(entry.path));
+  return roots;
+}
+
+std::vector<AddonInstallProblem> problem_issues(const std::vector<std::string>& texts) {
+  std::vector<AddonInstallProblem> issues;
+  for (const std::string& text : texts) issues.push_back(new_install_issue("error", "invalid-archive-content", text));
+  return issues;
+}
+
+// ------------------------------------------------------------------ folders
+
+namespace {
+
+// Reads a listed file, refusing one that grew past its listed size since the listing.
+Status read_listed_file(const fs::path& file, const std::string& cleaned, std::uint64_t size, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail(format_install_message(cleaned, platform::os_error_text(errno)));
+  out.resize(static_cast<std::size_t>(size) + 1);
+  in.read(out.data(), static_cast<std::streamsize>(out.size()));
+  if (in.bad()) return fail(format_install_message(cleaned, platform::os_error_text(errno)));
+  const auto got = static_cast<std::uint64_t>(in.gcount());
+  if (got > size) return fail(format_install_message(cleaned, "the file grew while it was read"));
+  out.resize(static_cast<std::size_t>(got));
+  return ok();
+}
+
+}  // namespace
+
+Status scan_folder_limits(const fs::path& folder, const std::string& prefix, ScanBudget& budget,
+                          std::vector<SourceEntry>& entries, std::vector<std::string>& notes) {
+  std::vector<fs::directory_entry> listing;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return fail("Failed to read folder: " + platform::os_error_text(ec.value()));
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return fail("Failed to read folder entry: " + platform::os_error_text(ec.value()));
+    listing.push_back(*it);
+  }
+  if (ec) return fail("Failed to read folder entry: " + platform::os_error_text(ec.value()));
+  std::sort(listing.begin(), listing.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+    return a.path().filename().native() < b.path().filename().native();
+  });
+
+  for (const fs::directory_entry& item : listing) {
+    const std::string name = text::to_valid_utf8(item.path().filename().native());
+    const std::string rel = prefix.empty() ? name : prefix + "/" + name;
+
+    const fs::file_status status = item.symlink_status(ec);
+    if (ec) return fail(format_install_message(rel, platform::os_error_text(ec.value())));
+    if (fs::is_symlink(status)) {
+      // Neither followed nor counted: a link can point anywhere on the machine.
+      notes.push_back("unsafe symlink path " + in_quotes(rel));
+      continue;
+    }
+    const bool is_dir = fs::is_directory(status);
+    if (!is_dir && !fs::is_regular_file(status)) {
+      // Sockets, pipes and devices: reading one could block or never end.
+      notes.push_back("unsafe special file path " + in_quotes(rel));
+      continue;
+    }
+
+    auto cleaned = normalize_archive_path(rel);
+    if (!cleaned) {
+      notes.push_back(cleaned.error());
+      continue;
+    }
+    if (!cleaned->empty() && is_ignored_archive_path(*cleaned)) continue;
+
+    budget.entries = saturating_add(budget.entries, 1);
+    if (budget.entries > kMaxSourceEntries) return fail(entry_limit_message("Folder"));
+    std::uint64_t size = 0;
+    if (!is_dir) {
+      size = item.file_size(ec);
+      if (ec) return fail(format_install_message(*cleaned, platform::os_error_text(ec.value())));
+      budget.bytes = saturating_add(budget.bytes, size);
+      if (size > kMaxEntryBytes) return fail(entry_size_message("Folder", *cleaned));
+    }
+    if (budget.bytes > kMaxSourceBytes) return fail(total_limit_message("Folder"));
+
+    SourceEntry entry = make_source_entry(*cleaned, is_dir);
+    if (!is_dir) {
+      if (size > 0 && is_preloaded_entry_path(entry.path)) {
+        if (Status read = read_listed_file(item.path(), entry.path, size, entry.content); !read) return read;
+      }
+      entry.disk_path = item.path();
+      entry.size = size;
+    }
+    const std::string child_prefix = entry.path;
+    entries.push_back(std::move(entry));
+    if (is_dir) {
+      if (Status nested = scan_folder_limits(item.path(), child_prefix, budget, entries, notes); !nested) return nested;
+    }
+  }
+  return ok();
+}
+
+Result<ArchiveScan> scan_folder_limits(const fs::path& folder, ScanBudget& budget) {
+  ArchiveScan scan;
+  if (Status status = scan_folder_limits(folder, "", budget, scan.entries, scan.unsafe_paths); !status)
+    return fail(status.error());
+  return scan;
+}
+
+// ------------------------------------------------------------------ ZIP archives
+
+Result<ZipArchive> ZipArchive::open_file(const fs::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return fail(platform::os_error_text(errno));
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+  if (!source) {
+    std::fclose(file);
+    std::string text = libzip_error_text(&error);
+    zip_error_fini(&error);
+    return fail(std::move(text));
+  }
+  zip_t* handle = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!handle) {
+    zip_source_free(source);  // closes the file
+    std::string text = libzip_error_text(&error);
+    zip_error_fini(&error);
+    return fail(std::move(text));
+  }
+  zip_error_fini(&error);
+  return ZipArchive(handle, nullptr);
+}
+
+Result<ZipArchive> ZipArchive::open_memory(std::shared_ptr<const std::string> bytes) {
+  if (!bytes) bytes = std::make_shared<const std::string>();
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
+  if (!source) {
+    std::string text = libzip_error_text(&error);
+    zip_error_fini(&error);
+    return fail(std::move(text));
+  }
+  zip_t* handle = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!handle) {
+    zip_source_free(source);
+    std::string text = libzip_error_text(&error);
+    zip_error_fini(&error);
+    return fail(std::move(text));
+  }
+  zip_error_fini(&error);
+  return ZipArchive(handle, std::move(bytes));
+}
+
+ZipArchive::ZipArchive(ZipArchive&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), bytes_(std::move(other.bytes_)) {}
+
+ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
+  if (this != &other) {
+    if (handle_) zip_discard(handle_);
+    handle_ = std::exchange(other.handle_, nullptr);
+    bytes_ = std::move(other.bytes_);
+  }
+  return *this;
+}
+
+ZipArchive::~ZipArchive() {
+  if (handle_) zip_discard(handle_);
+}
+
+std::uint64_t ZipArchive::entry_count() const {
+  const zip_int64_t count = zip_get_num_entries(handle_, 0);
+  return count < 0 ? 0 : static_cast<std::uint64_t>(count);
+}
+
+Result<ZipEntryInfo> ZipArchive::entry_info(std::uint64_t index) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(handle_, index, 0, &stat) != 0) return fail(libzip_error_text(zip_get_error(handle_)));
+  if (!(stat.valid & ZIP_STAT_NAME) || !stat.name || !(stat.valid & ZIP_STAT_SIZE))
+    return fail("the entry has no name or size");
+  return ZipEntryInfo{stat.name, stat.size};
+}
+
+Status ZipArchive::read_entry(std::uint64_t index, std::string_view name, std::uint64_t declared_size,
+                              const std::function<Status(std::string_view)>& sink) {
+  auto read_error = [&](std::string reason) {
+    return fail("Failed to read archive entry " + in_quotes(name) + ": " + reason);
+  };
+  zip_file_t* file = zip_fopen_index(handle_, index, 0);
+  if (!file) return read_error(libzip_error_text(zip_get_error(handle_)));
+  struct Closer {
+    zip_file_t* file;
+    ~Closer() { zip_fclose(file); }
+  } closer{file};
+
+  // One byte past the declared size is enough to tell that the data lies about its size.
+  const std::uint64_t limit = declared_size == std::numeric_limits<std::uint64_t>::max() ? declared_size : declared_size + 1;
+  std::uint64_t total = 0;
+  std::string buffer(64 * 1024, '\0');
+  while (total < limit) {
+    const std::uint64_t want = std::min<std::uint64_t>(buffer.size(), limit - total);
+    const zip_int64_t got = zip_fread(file, buffer.data(), want);
+    if (got < 0) return read_error(libzip_error_text(zip_file_get_error(file)));
+    if (got == 0) break;
+    total += static_cast<std::uint64_t>(got);
+    if (total > declared_size) return fail("Archive entry " + in_quotes(name) + " is larger than its declared size");
+    if (Status written = sink(std::string_view(buffer.data(), static_cast<std::size_t>(got))); !written) return written;
+  }
+  return ok();
+}
+
+Result<std::string> ZipArchive::read_entry_prefix(std::uint64_t index, std::size_t count) {
+  zip_file_t* file = zip_fopen_index(handle_, index, 0);
+  if (!file) return fail(libzip_error_text(zip_get_error(handle_)));
+  std::string prefix(count, '\0');
+  std::size_t filled = 0;
+  while (filled < count) {
+    const zip_int64_t got = zip_fread(file, prefix.data() + filled, count - filled);
+    if (got < 0) {
+      std::string text = libzip_error_text(zip_file_get_error(file));
+      zip_fclose(file);
+      return fail(std::move(text));
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  zip_fclose(file);
+  prefix.resize(filled);
+  return prefix;
+}
+
+Result<ArchiveScan> scan_archive_limits(ZipArchive& archive, ScanBudget& budget, bool top_level) {
+  budget.archives += 1;
+  const std::uint64_t count = archive.entry_count();
+  budget.entries = saturating_add(budget.entries, count);
+  if (budget.entries > kMaxSourceEntries) return fail(entry_limit_message("Archive"));
+
+  // The whole central directory is held to the limits before a single byte is inflated.
+  std::vector<ZipEntryInfo> infos;
+  infos.reserve(static_cast<std::size_t>(count));
+  for (std::uint64_t index = 0; index < count; ++index) {
+    auto info = archive.entry_info(index);
+    if (!info) return fail((top_level ? "Failed to read archive: " : "Failed to read archive entry: ") + info.error());
+    budget.bytes = saturating_add(budget.bytes, info->size);
+    if (info->size > kMaxEntryBytes) return fail(entry_size_message("Archive", info->name));
+    if (budget.bytes > kMaxSourceBytes) return fail(total_limit_message("Archive"));
+    infos.push_back(std::move(*info));
+  }
+
+  ArchiveScan scan;
+  scan.entries.reserve(infos.size());
+  bool saw_backslash = false;
+  for (std::uint64_t index = 0; index < count; ++index) {
+    const ZipEntryInfo& info = infos[static_cast<std::size_t>(index)];
+    if (info.name.find('\\') != std::string::npos) saw_backslash = true;
+    auto cleaned = normalize_archive_path(info.name);
+    if (!cleaned) {
+      scan.unsafe_paths.push_back(cleaned.error());
+      continue;
+    }
+    if (!cleaned->empty() && is_ignored_archive_path(*cleaned)) continue;
+
+    const bool is_dir = info.name.ends_with('/') || info.name.ends_with('\\');
+    SourceEntry entry = make_source_entry(std::move(*cleaned), is_dir);
+    entry.archive_index = index;
+    if (!is_dir) {
+      entry.size = info.size;
+      // Archives in memory cannot be streamed again later, so all of theirs is read now.
+      if (info.size > 0 && (archive.in_memory() || is_preloaded_entry_path(entry.path))) {
+        std::string& content = entry.content;
+        Status read = archive.read_entry(index, info.name, info.size, [&content](std::string_view chunk) {
+          content.append(chunk);
+          return ok();
+        });
+        if (!read) return fail(read.error());
+      }
+    }
+    scan.entries.push_back(std::move(entry));
+  }
+  if (saw_backslash) scan.repairs.push_back("Normalized Windows-style backslash separators in archive paths");
+  scan.entries = dedupe_entries_by_path(std::move(scan.entries));
+  return scan;
+}
+
+}  // namespace tessaline::installer

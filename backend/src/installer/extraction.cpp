@@ -1,0 +1,191 @@
+#include "installer/extraction.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <optional>
+
+#include "installer/install_files.hpp"
+#include "installer/naming.hpp"
+#include "installer/records.hpp"
+#include "platform/os_error.hpp"
+#include "support/text.hpp"
+#include "support/unique_fd.hpp"
+
+namespace tessaline::installer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 64 * 1024;
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string read_failure(std::string_view path, std::string_view reason) {
+  return "Failed to read archive entry " + quoted(path) + ": " + std::string(reason);
+}
+
+std::string larger_than_declared(std::string_view path) {
+  return "Archive entry " + quoted(path) + " is larger than its declared size";
+}
+
+std::string join_from(const std::vector<std::string>& parts, std::size_t first) {
+  std::string joined;
+  for (std::size_t i = first; i < parts.size(); ++i) {
+    if (i > first) joined += '/';
+    joined += parts[i];
+  }
+  return joined;
+}
+
+std::size_t component_count(std::string_view path) {
+  return path.empty() ? 0 : static_cast<std::size_t>(std::ranges::count(path, '/')) + 1;
+}
+
+struct WritePath {
+  std::string path;
+  bool repaired = false;
+};
+
+WritePath path_to_write(const std::string& relative, const std::map<std::string, std::string>& overrides) {
+  if (!overrides.empty()) {
+    if (auto it = overrides.find(text::to_lower(relative)); it != overrides.end()) {
+      // The override comes from the source's own skins.json: only a clean relative path is taken.
+      auto cleaned = normalize_archive_path(it->second);
+      if (cleaned && !cleaned->empty() && *cleaned == it->second) return {it->second, it->second != relative};
+    }
+  }
+  const std::size_t slash = relative.rfind('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string lower_name = text::to_lower(std::string_view(relative).substr(name_start));
+  for (std::string_view known : kKnownGameFileNames) {
+    if (lower_name != known) continue;
+    std::string path = relative.substr(0, name_start) + std::string(known);
+    const bool repaired = path != relative;
+    return {std::move(path), repaired};
+  }
+  return {relative, false};
+}
+
+// At most one byte past the declared size, so a file that grew is caught without reading it all.
+Status copy_from_disk(const SourceEntry& entry, OutputFile& out) {
+  const UniqueFd file(::open(entry.disk_path->c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return fail(format_install_message_record(entry.path, platform::os_error_text(errno)));
+
+  const std::uint64_t limit =
+      entry.size == std::numeric_limits<std::uint64_t>::max() ? entry.size : entry.size + 1;
+  std::string buffer(kCopyChunk, '\0');
+  std::uint64_t total = 0;
+  while (total < limit) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - total));
+    const ssize_t got = ::read(file.get(), buffer.data(), want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail(read_failure(entry.path, platform::os_error_text(errno)));
+    }
+    if (got == 0) break;
+    total += static_cast<std::uint64_t>(got);
+    if (total > entry.size) return fail(larger_than_declared(entry.path));
+    if (auto error = out.write(std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+      return fail(read_failure(entry.path, error_text(error)));
+  }
+  return ok();
+}
+
+class ArchiveStream {
+ public:
+  explicit ArchiveStream(std::string_view source_path) : source_path_(source_path) {}
+
+  Status copy(const SourceEntry& entry, OutputFile& out) {
+    if (source_path_.find(kVirtualPathSeparator) != std::string_view::npos)
+      return fail("Cannot stream entry " + entry.path + " because " + std::string(source_path_) +
+                  " is a virtual path. Nested archives must be preloaded.");
+    if (!archive_) {
+      if (Status opened = open(); !opened) return opened;
+    }
+    const std::string index = std::to_string(entry.archive_index);
+    auto info = archive_->entry_info(entry.archive_index);
+    if (!info) return fail(format_install_count(index, info.error()));
+    // The archive may have been replaced since the scan; never write another entry's data.
+    auto cleaned = normalize_archive_path(info->name);
+    if (!cleaned || *cleaned != entry.path)
+      return fail(format_install_count(index, "the archive changed after it was read"));
+    return archive_->read_entry(entry.archive_index, entry.path, entry.size, [&](std::string_view chunk) -> Status {
+      if (auto error = out.write(chunk)) return fail(read_failure(entry.path, error_text(error)));
+      return ok();
+    });
+  }
+
+ private:
+  Status open() {
+    const std::string path(source_path_);
+    // Told apart from an unreadable directory, which the archive reader reports alike.
+    if (!UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)).valid())
+      return fail(open_archive_file_error(platform::os_error_text(errno)));
+    auto archive = ZipArchive::open_file(path);
+    if (!archive) return fail(read_archive_error(archive.error()));
+    archive_.emplace(std::move(*archive));
+    return ok();
+  }
+
+  std::string_view source_path_;
+  std::optional<ZipArchive> archive_;
+};
+
+}  // namespace
+
+std::string casing_repair_note(std::string_view relative_path) {
+  return "Normalized archive path casing for " + std::string(relative_path);
+}
+
+Result<std::vector<std::string>> extract_install_root(const std::vector<SourceEntry>& entries, std::string_view root,
+                                                      const fs::path& destination, std::string_view source_path,
+                                                      const ExtractOptions& options, InstallFiles& files) {
+  const std::string prefix = root.empty() ? std::string() : text::to_lower(root) + "/";
+  const std::size_t root_parts = component_count(root);
+  std::vector<std::string> notes;
+  ArchiveStream archive(source_path);
+
+  for (const SourceEntry& entry : entries) {
+    // Folders appear only as parents of files; empty ones are not reproduced.
+    if (entry.is_dir) continue;
+    std::string relative;
+    if (prefix.empty()) {
+      relative = entry.path;
+    } else {
+      if (!entry.path_key.starts_with(prefix) || entry.components.size() <= root_parts) continue;
+      relative = join_from(entry.components, root_parts);
+    }
+    if (relative.empty()) continue;
+
+    WritePath write = path_to_write(relative, options.path_overrides);
+    if (write.repaired) push_unique_text(notes, casing_repair_note(relative));
+
+    const fs::path file = path_below(destination, write.path);
+    if (auto error = files.create_directories(file.parent_path())) return fail(error_text(error));
+    auto out = files.create_file(file);
+    if (!out) return fail(error_text(out.error()));
+
+    Status filled = ok();
+    if (auto replaced = options.replaced_contents.find(entry.path_key); replaced != options.replaced_contents.end()) {
+      if (auto error = (*out)->write(replaced->second)) filled = fail(error_text(error));
+    } else if (entry.size == 0) {
+      // Nothing to write, whatever the entry holds.
+    } else if (!entry.content.empty()) {
+      if (auto error = (*out)->write(entry.content)) filled = fail(error_text(error));
+    } else if (entry.disk_path) {
+      filled = copy_from_disk(entry, **out);
+    } else {
+      filled = archive.copy(entry, **out);
+    }
+    if (!filled) return fail(filled.error());
+    if (auto error = (*out)->close()) return fail(error_text(error));
+  }
+  return notes;
+}
+
+}  // namespace tessaline::installer

@@ -1,0 +1,50 @@
+#pragma once
+
+// Writing one install root (a pack or a world inside a source) into a folder. The game looks
+// its own files up by exact name, so a "Manifest.JSON" or "Pack_Icon.PNG" is written under the
+// name the game expects, with a note for the report. File data is written from memory when the
+// scan read it, else copied from the folder source or inflated from the archive on disk, one
+// bounded chunk at a time.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "installer/archive.hpp"
+#include "installer/install_files.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::installer {
+
+// The game's file names, as the game spells them; matched against a file's lower-cased name.
+inline constexpr std::string_view kKnownGameFileNames[] = {
+    "level.dat",      "levelname.txt",  "manifest.json",   "skins.json",
+    "pack_icon.png",  "pack_icon.tga",  "pack_icon.jpg",   "pack_icon.jpeg",
+    "world_icon.png", "world_icon.jpg", "world_icon.jpeg", "world_resource_packs.json",
+    "world_behavior_packs.json",
+};
+
+struct ExtractOptions {
+  // Lower-cased path relative to the root -> the path to write instead (skin textures as
+  // skins.json spells them). Wins over the game-name repair.
+  std::map<std::string, std::string> path_overrides;
+  // An entry's path key -> the bytes to write instead of the entry's own (a repaired manifest).
+  std::map<std::string, std::string> replaced_contents;
+};
+
+// "Normalized archive path casing for {relative path}".
+std::string casing_repair_note(std::string_view relative_path);
+
+// Writes every file of `entries` below `root` ("" for the whole source) into the existing,
+// empty `destination`, and returns the repair notes, each once. `source_path` is the archive or
+// folder the entries came from; entries of an archive on disk that the scan did not read are
+// streamed from it (opened once). The first failure ends the extraction with its text and
+// leaves what was written for the caller to discard.
+Result<std::vector<std::string>> extract_install_root(const std::vector<SourceEntry>& entries, std::string_view root,
+                                                      const std::filesystem::path& destination,
+                                                      std::string_view source_path, const ExtractOptions& options = {},
+                                                      InstallFiles& files = real_install_files());
+
+}  // namespace tessaline::installer

@@ -1,0 +1,136 @@
+#include "library/world_listing.hpp"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <unordered_set>
+
+#include "library/folder_size_cache.hpp"
+#include "game/minecraft_paths.hpp"
+#include "packs/pack_localization.hpp"
+#include "support/game_json.hpp"
+#include "support/text.hpp"
+
+namespace tessaline {
+namespace {
+namespace fs = std::filesystem;
+
+std::optional<std::string> text_member(const Json& object, std::string_view key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+// Packs a world carries in its own resource_packs and behavior_packs folders fill the gaps of the
+// lookup; installed packs and earlier finds keep their names.
+void add_world_packs(const fs::path& world, PackLookup& lookup) {
+  constexpr std::pair<std::string_view, std::string_view> kFolders[] = {{"resource_packs", "resource"},
+                                                                         {"behavior_packs", "behavior"}};
+  for (const auto& [name, type] : kFolders) {
+    std::error_code ec;
+    for (fs::directory_iterator it(world / name, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code status_ec;
+      if (!it->is_directory(status_ec) || it->is_symlink(status_ec)) continue;
+      const fs::path folder = it->path();
+      struct stat st {};
+      if (::stat((folder / "manifest.json").c_str(), &st) != 0) continue;
+      auto manifest = read_json_file(folder / "manifest.json");
+      if (!manifest || !manifest->is_object()) continue;
+      auto header = manifest->find("header");
+      if (header == manifest->end() || !header->is_object()) continue;
+      auto uuid = text_member(*header, "uuid");
+      if (!uuid || lookup.contains(*uuid)) continue;
+
+      std::string pack_name = text_member(*header, "name").value_or("");
+      if (pack_name.empty()) pack_name = text::to_valid_utf8(folder.filename().native());
+      if (looks_like_lang_key(pack_name))
+        if (auto maps = load_pack_lang_maps(folder, std::nullopt)) pack_name = resolve_lang_text(pack_name, *maps);
+      lookup.emplace(std::move(*uuid), PackLookupEntry{std::move(pack_name), std::string(type)});
+    }
+  }
+}
+
+void name_applied_packs(AddonInfo& world, const PackLookup& lookup) {
+  if (!world.active_packs) return;
+  for (auto& pack : *world.active_packs)
+    if (auto it = lookup.find(pack.pack_id); it != lookup.end()) pack.name = it->second.name;
+}
+
+PackLookup obtain_lookup(const std::vector<std::string>& roots, const std::string& key,
+                         const std::optional<std::vector<AddonInfo>>& known_addons,
+                         const LibraryScanServices& services) {
+  LibraryCache* cache = services.cache;
+  if (cache)
+    if (auto cached = cache->pack_lookup(key)) return std::move(*cached);
+
+  if (known_addons) {
+    std::vector<AddonInfo> items = *known_addons;
+    if (roots.size() > 1) {
+      const std::vector<std::string> others(roots.begin() + 1, roots.end());
+      auto scanned = scan_backup_candidates(others, std::nullopt, std::nullopt, services);
+      std::ranges::move(scanned, std::back_inserter(items));
+    }
+    PackLookup lookup = build_pack_lookup(items);
+    if (cache) cache->store_pack_lookup(key, lookup);
+    return lookup;
+  }
+
+  if (cache) {
+    if (auto cached = cache->addons(key)) {
+      PackLookup lookup = build_pack_lookup(*cached);
+      cache->store_pack_lookup(key, lookup);
+      return lookup;
+    }
+  }
+
+  auto scanned = scan_backup_candidates(roots, std::nullopt, std::nullopt, services);
+  PackLookup lookup = build_pack_lookup(scanned);
+  if (cache) {
+    cache->store_addons(key, scanned);
+    if (services.sizes) cache->apply_sizes(sizes_measured_since(scanned, *services.sizes));
+    cache->store_pack_lookup(key, lookup);
+  }
+  return lookup;
+}
+
+}  // namespace
+
+PackLookup build_pack_lookup(const std::vector<AddonInfo>& items) {
+  PackLookup lookup;
+  for (const auto& item : items) {
+    if (item.uuid.empty()) continue;
+    lookup.insert_or_assign(item.uuid, PackLookupEntry{item.name, item.type});
+  }
+  return lookup;
+}
+
+std::vector<AddonInfo> scan_worlds(const std::vector<std::string>& roots,
+                                   const std::optional<std::vector<AddonInfo>>& known_addons,
+                                   const LibraryScanServices& services) {
+  const auto unique_roots = dedupe_paths(roots);
+  if (unique_roots.empty()) return {};
+  const std::string key = library_roots_key(unique_roots);
+  PackLookup lookup = obtain_lookup(unique_roots, key, known_addons, services);
+
+  std::vector<AddonInfo> worlds;
+  for (const auto& root : unique_roots) {
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0) continue;
+    auto found = scan_content_folder(root, kWorldsFolder, std::nullopt, services);
+    std::ranges::move(found, std::back_inserter(worlds));
+  }
+
+  // In order, so a pack inside one world also names the packs of the worlds after it.
+  for (auto& world : worlds) {
+    add_world_packs(fs::path(world.path), lookup);
+    name_applied_packs(world, lookup);
+  }
+
+  std::unordered_set<std::string> seen;
+  std::erase_if(worlds, [&](const AddonInfo& world) { return !seen.insert(world.path).second; });
+  sort_library_items(worlds, &unique_roots);
+  return worlds;
+}
+
+}  // namespace tessaline

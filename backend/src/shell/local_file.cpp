@@ -1,0 +1,317 @@
+#include "shell/local_file.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "app/app.hpp"
+#include "shell/byte_range.hpp"
+#include "packs/images.hpp"
+#include "platform/url_scheme.hpp"
+#include "support/encoding.hpp"
+#include "support/text.hpp"
+#include "support/log.hpp"
+
+namespace tessaline {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::array<const char*, 7> kPackFolders = {
+    "resource_packs",         "behavior_packs",           "skin_packs",
+    "minecraftWorlds",        "development_resource_packs", "development_behavior_packs",
+    "development_skin_packs",
+};
+
+constexpr const char* kExposedHeaders = "Content-Range, Content-Length, Accept-Ranges";
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'none'; img-src data:; style-src 'unsafe-inline'; sandbox";
+
+// Path components without empty ones (a trailing separator) and without ".".
+std::vector<fs::path> components(const fs::path& path) {
+  std::vector<fs::path> out;
+  for (const auto& part : path) {
+    if (part.empty() || part == ".") continue;
+    out.push_back(part);
+  }
+  return out;
+}
+
+bool begins_with(const fs::path& path, const fs::path& prefix) {
+  auto p = components(path);
+  auto f = components(prefix);
+  return f.size() <= p.size() && std::equal(f.begin(), f.end(), p.begin());
+}
+
+bool same_components(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
+
+std::optional<fs::path> canonical_path(const fs::path& path) {
+  std::error_code ec;
+  fs::path out = fs::canonical(path, ec);
+  if (ec) return std::nullopt;
+  return out;
+}
+
+bool is_file(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+// The first query parameter of the name, keys and values decoded as form data.
+std::optional<std::string> query_param(std::string_view uri, std::string_view name) {
+  auto question = uri.find('?');
+  if (question == std::string_view::npos) return std::nullopt;
+  std::string_view query = uri.substr(question + 1);
+  query = query.substr(0, query.find('#'));
+  for (auto& [key, value] : encoding::form_decode_pairs(query))
+    if (key == name) return std::move(value);
+  return std::nullopt;
+}
+
+// A header counts only when every byte is a tab or printable ASCII.
+std::optional<std::string> usable_header(const LocalFileRequest& request, std::string_view name) {
+  if (!request.header) return std::nullopt;
+  auto value = request.header(name);
+  if (!value) return std::nullopt;
+  for (unsigned char c : *value)
+    if (c != '\t' && (c < 0x20 || c > 0x7E)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::uint64_t> read_stream_index(const std::string& text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::string content_type_for(const std::string& extension) {
+  static const std::pair<const char*, const char*> kTypes[] = {
+      {"png", "image/png"},   {"jpg", "image/jpeg"},  {"jpeg", "image/jpeg"},  {"gif", "image/gif"},
+      {"webp", "image/webp"}, {"svg", "image/svg+xml"}, {"ogg", "audio/ogg"},  {"mp3", "audio/mpeg"},
+      {"wav", "audio/wav"},   {"mp4", "video/mp4"},   {"ttf", "font/ttf"},     {"otf", "font/otf"},
+      {"woff", "font/woff"},  {"woff2", "font/woff2"},
+  };
+  for (const auto& [ext, type] : kTypes)
+    if (extension == ext) return type;
+  for (const char* text : {"txt", "css", "htm", "html", "js", "mjs", "json"})
+    if (extension == text) return "text/plain; charset=utf-8";
+  return "application/octet-stream";
+}
+
+std::optional<std::string> read_whole_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<fs::path> game_pack_folders(const fs::path& game_folder) {
+  std::vector<fs::path> out;
+  for (const char* name : kPackFolders) out.push_back(game_folder / name);
+  return out;
+}
+
+std::vector<fs::path> game_pack_roots(const std::vector<fs::path>& game_folders) {
+  std::vector<fs::path> out;
+  for (const auto& folder : game_folders) {
+    if (folder.empty()) continue;
+    auto folders = game_pack_folders(folder);
+    out.insert(out.end(), folders.begin(), folders.end());
+  }
+  return out;
+}
+
+std::optional<fs::path> resource_dir(std::string_view name) {
+  std::vector<fs::path> candidates;
+  if (fs::path program = platform::current_program().parent_path(); !program.empty()) {
+    candidates.push_back(program / "resources" / name);
+    candidates.push_back(program / name);
+  }
+  std::error_code ec;
+  fs::path current = fs::current_path(ec);
+  candidates.push_back(current / "resources" / name);
+  candidates.push_back(fs::path(TESSALINE_PROJECT_DIR) / "resources" / name);
+  // The source tree keeps resource folders directly in the back end's folder.
+  candidates.push_back(fs::path(TESSALINE_PROJECT_DIR) / name);
+  for (const auto& candidate : candidates) {
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::vector<fs::path> local_file_roots(LocalFileRootsProvider* provider) {
+  std::vector<fs::path> roots;
+  if (provider) {
+    roots = game_pack_roots(provider->game_data_folders());
+    for (auto& folder : provider->skin_folders()) roots.push_back(std::move(folder));
+  }
+  if (auto avatars = resource_dir("inbuilt_avatars")) roots.push_back(*avatars);
+  return roots;
+}
+
+std::optional<fs::path> resolve_within_roots(const fs::path& requested, const std::vector<fs::path>& roots) {
+  auto path = canonical_path(requested);
+  if (!path) return std::nullopt;
+  for (const auto& root : roots) {
+    auto canonical_root = canonical_path(root);
+    if (!canonical_root || same_components(*path, *canonical_root)) continue;
+    if (begins_with(*path, *canonical_root)) return path;
+  }
+
+  // Linked pack or world folders: only through a name directly under a listed root.
+  bool leading = true;
+  for (const auto& part : requested) {
+    if (part == "..") return std::nullopt;
+    if (leading && part == ".") return std::nullopt;
+    if (!part.empty()) leading = false;
+  }
+  for (const auto& root : roots) {
+    if (!begins_with(requested, root)) continue;
+    auto requested_parts = components(requested);
+    std::size_t depth = components(root).size();
+    if (requested_parts.size() <= depth) continue;
+    const fs::path& name = requested_parts[depth];
+    if (name.has_root_path() || name == "..") continue;
+    auto item = canonical_path(root / name);
+    if (!item) continue;
+    if (!is_file(*item / "manifest.json") && !is_file(*item / "level.dat")) continue;
+    if (begins_with(*path, *item)) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LocalFileResponse::header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (text::ascii_iequals(key, name)) return value;
+  return std::nullopt;
+}
+
+LocalFileResponse local_file_error_response() {
+  LocalFileResponse response;
+  response.status = 404;
+  response.headers = {{"Content-Type", "text/plain"}};
+  response.body = "Not Found";
+  return response;
+}
+
+std::string weak_etag(std::uint64_t size, std::int64_t seconds) {
+  if (seconds < 0) return fmt::format("W/\"{}\"", size);
+  return fmt::format("W/\"{}-{}\"", size, seconds);
+}
+
+std::string http_date(std::int64_t seconds) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm utc {};
+  ::gmtime_r(&t, &utc);
+  return fmt::format("{}, {:02} {} {:04} {:02}:{:02}:{:02} GMT", kDays[utc.tm_wday], utc.tm_mday, kMonths[utc.tm_mon],
+                     utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+}
+
+LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::vector<fs::path>& roots,
+                                   SoundBankDecoder* sound_banks) {
+  auto requested = query_param(request.uri, "path");
+  if (!requested) return local_file_error_response();
+  auto path = resolve_within_roots(*requested, roots);
+  if (!path) return local_file_error_response();
+
+  struct stat st {};
+  if (::stat(path->c_str(), &st) != 0) return local_file_error_response();
+  std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  std::string etag = weak_etag(size, st.st_mtim.tv_sec);
+  std::string last_modified = http_date(st.st_mtim.tv_sec);
+
+  auto if_none_match = usable_header(request, "If-None-Match");
+  auto if_modified_since = usable_header(request, "If-Modified-Since");
+  // Plain text comparisons: no tag lists, no date arithmetic.
+  if ((if_none_match && *if_none_match == etag) || (if_modified_since && *if_modified_since == last_modified)) {
+    LocalFileResponse response;
+    response.status = 304;
+    response.headers = {{"Access-Control-Allow-Origin", "*"}};
+    return response;
+  }
+
+  if (!S_ISREG(st.st_mode)) return local_file_error_response();
+  auto bytes = read_whole_file(*path);
+  if (!bytes) return local_file_error_response();
+
+  std::string extension = text::to_lower(path->extension().string());
+  if (!extension.empty()) extension.erase(0, 1);
+  std::string content_type = content_type_for(extension);
+  std::string body = std::move(*bytes);
+  if (extension == "tga") {
+    auto image = decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+    auto png = image ? encode_png(*image) : Result<std::string>(fail(image.error()));
+    if (png) {
+      body = std::move(*png);
+      content_type = "image/png";
+    } else {
+      content_type = "image/x-tga";
+    }
+  } else if (extension == "fsb") {
+    std::optional<std::uint64_t> stream;
+    if (auto text = query_param(request.uri, "stream")) stream = read_stream_index(*text);
+    auto decoded = sound_banks ? sound_banks->decode(body, stream)
+                               : Result<DecodedAudio>(fail("sound banks cannot be decoded in this build"));
+    if (decoded) {
+      body = std::move(decoded->bytes);
+      content_type = decoded->mime;
+    } else {
+      log_line("Failed to decode FSB stream: " + decoded.error());
+      content_type = "application/octet-stream";
+    }
+  }
+
+  LocalFileResponse response;
+  std::uint64_t total = body.size();
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> range;
+  if (auto range_header = usable_header(request, "Range")) {
+    range = parse_byte_range(*range_header, total);
+    if (!range) {
+      response.status = 416;
+      response.headers = {{"Content-Range", fmt::format("bytes */{}", total)}, {"Access-Control-Allow-Origin", "*"}};
+      return response;
+    }
+  }
+  response.status = range ? 206 : 200;
+  response.headers.emplace_back("Content-Type", content_type);
+  response.headers.emplace_back("Accept-Ranges", "bytes");
+  if (range) {
+    response.headers.emplace_back("Content-Range", fmt::format("bytes {}-{}/{}", range->first, range->second, total));
+    body = body.substr(range->first, range->second - range->first + 1);
+  }
+  response.headers.emplace_back("Content-Length", std::to_string(body.size()));
+  response.headers.emplace_back("Access-Control-Allow-Origin", "*");
+  response.headers.emplace_back("Access-Control-Expose-Headers", kExposedHeaders);
+  response.headers.emplace_back("Cache-Control", "no-cache");
+  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  response.headers.emplace_back("Content-Security-Policy", kContentSecurityPolicy);
+  response.headers.emplace_back("ETag", etag);
+  response.headers.emplace_back("Last-Modified", last_modified);
+  response.body = std::move(body);
+  return response;
+}
+
+LocalFileResponse serve_local_file(Services& services, const LocalFileRequest& request) {
+  return serve_local_file(request, local_file_roots(services.local_file_roots.get()), services.sound_banks.get());
+}
+
+}  // namespace tessaline

@@ -1,0 +1,294 @@
+// The desktop window under a display (Xvfb in the test run): the page, its commands and
+// events, the local-file scheme, the drag region, new-window requests and closing.
+
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <fstream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/app.hpp"
+#include "host/desktop/desktop_host.hpp"
+#include "shell/local_file.hpp"
+#include "platform/shell_open.hpp"
+#include "support/json.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline::host {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs the main loop until the condition holds or the time is up.
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+void pump_for(std::chrono::milliseconds duration) {
+  auto deadline = std::chrono::steady_clock::now() + duration;
+  pump_until([&] { return std::chrono::steady_clock::now() > deadline; }, duration + 1s);
+}
+
+class DesktopHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    temp_ = new TempDir();
+    env_ = new ScopedEnv{{"XDG_DATA_HOME", (temp_->path() / "data").string()},
+                         {"XDG_CACHE_HOME", (temp_->path() / "cache").string()},
+                         {"XDG_CONFIG_HOME", (temp_->path() / "config").string()},
+                         {"APPDATA", (temp_->path() / "appdata").string()}};
+  }
+  static void TearDownTestSuite() {
+    delete env_;
+    delete temp_;
+  }
+
+  void SetUp() override {
+    if (!DesktopHost::init_toolkit()) GTEST_SKIP() << "no display: run the tests under xvfb-run";
+    auto created = App::create(AppOptions{AppEnvConfig{}});
+    ASSERT_TRUE(created);
+    app = std::move(*created);
+    shell = std::make_shared<platform::RecordingShellOpener>();
+    app->services().shell = shell;
+    DesktopOptions options;
+    options.ephemeral = true;
+    host = std::make_unique<DesktopHost>(*app, options);
+  }
+  void TearDown() override {
+    host.reset();
+    if (app) app->shutdown();
+  }
+
+  void start_and_load() {
+    ASSERT_TRUE(host->start());
+    ASSERT_TRUE(pump_until([&] { return host->page_loaded(); })) << "the page did not load";
+  }
+
+  // Runs an async function body in the page and returns its JSON result.
+  Json js(const std::string& body) {
+    struct Outcome {
+      bool done = false;
+      Json value;
+      std::string error;
+    } outcome;
+    webkit_web_view_call_async_javascript_function(
+        host->view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          auto* out = static_cast<Outcome*>(data);
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+          if (value) {
+            gchar* text = jsc_value_to_json(value, 0);
+            auto parsed = json::parse_text(text ? text : "null");
+            out->value = parsed ? *parsed : Json();
+            g_free(text);
+            g_object_unref(value);
+          } else {
+            out->error = error ? error->message : "failed";
+            g_clear_error(&error);
+          }
+          out->done = true;
+        },
+        &outcome);
+    EXPECT_TRUE(pump_until([&] { return outcome.done; }, 20s)) << body;
+    EXPECT_EQ(outcome.error, "") << body;
+    return outcome.value;
+  }
+
+  Json command(const std::string& name, const Json& args = Json::object()) {
+    return js(fmt::format(R"(try {{
+        return {{ value: await window.webkit.messageHandlers.tessaline.postMessage({{ command: {}, args: {} }}) }};
+      }} catch (e) {{ return {{ error: String(e && e.message !== undefined ? e.message : e) }}; }})",
+                          json::to_compact(Json(name)), json::to_compact(args)));
+  }
+
+  std::pair<int, int> window_size() {
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(host->window()), &width, &height);
+    return {width, height};
+  }
+
+  static TempDir* temp_;
+  static ScopedEnv* env_;
+  std::unique_ptr<App> app;
+  std::shared_ptr<platform::RecordingShellOpener> shell;
+  std::unique_ptr<DesktopHost> host;
+};
+
+TempDir* DesktopHostTest::temp_ = nullptr;
+ScopedEnv* DesktopHostTest::env_ = nullptr;
+
+TEST_F(DesktopHostTest, TheFramelessWindowAppearsOnlyOnceThePageHasLoaded) {
+  ASSERT_TRUE(host->start());
+  EXPECT_FALSE(gtk_widget_get_visible(host->window()));
+  ASSERT_TRUE(pump_until([&] { return host->page_loaded(); }));
+  EXPECT_TRUE(gtk_widget_get_visible(host->window()));
+  EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(host->window())));
+  EXPECT_EQ(window_size(), (std::pair{1440, 900}));
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(host->window())), "Tessaline");
+
+  gtk_window_resize(GTK_WINDOW(host->window()), 400, 300);
+  pump_for(300ms);
+  auto [width, height] = window_size();
+  EXPECT_GE(width, 960);
+  EXPECT_GE(height, 600);
+
+  // A picture of the window as the view draws it, kept with the test's output.
+  bool shot = false;
+  fs::path output = fs::current_path() / "test-output";
+  fs::create_directories(output);
+  fs::path file = output / "desktop-window.png";
+  fs::remove(file);
+  gtk_window_resize(GTK_WINDOW(host->window()), 1440, 900);
+  pump_for(500ms);
+  struct Shot {
+    fs::path file;
+    bool* done;
+  } request{file, &shot};
+  webkit_web_view_get_snapshot(
+      host->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto* req = static_cast<Shot*>(data);
+        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        if (surface) {
+          cairo_surface_write_to_png(surface, req->file.c_str());
+          cairo_surface_destroy(surface);
+        }
+        *req->done = true;
+      },
+      &request);
+  ASSERT_TRUE(pump_until([&] { return shot; }, 20s));
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_GT(fs::file_size(file), 2000u) << "the picture is empty";
+}
+
+TEST_F(DesktopHostTest, CommandsTravelAsScriptMessagesWithReplies) {
+  start_and_load();
+  EXPECT_EQ(command("window_is_maximized"), (Json{{"value", false}}));
+  EXPECT_EQ(command("window_maximize"), (Json{{"value", nullptr}}));
+  EXPECT_EQ(command("window_is_maximized"), (Json{{"value", true}}));
+  // The window manager applies the new size some time later; on a loaded machine that can take a while.
+  EXPECT_TRUE(pump_until([&] { return window_size().first > 1440; }, 10s)) << "maximising did not enlarge the window";
+  EXPECT_EQ(command("window_maximize"), (Json{{"value", nullptr}}));
+  EXPECT_EQ(command("window_is_maximized"), (Json{{"value", false}}));
+  EXPECT_TRUE(pump_until([&] { return window_size() == std::pair{1440, 900}; }, 10s))
+      << "restoring did not bring back the size: " << window_size().first << "x" << window_size().second;
+
+  EXPECT_EQ(command("window_nope"), (Json{{"error", "Command window_nope not found"}}));
+  EXPECT_EQ(command("shell_open_external", {{"url", "javascript:alert(1)"}}),
+            (Json{{"error", "This address cannot be opened: only http, https, mailto and tel links are opened."}}));
+  EXPECT_TRUE(shell->calls().empty());
+}
+
+TEST_F(DesktopHostTest, EventsAreDispatchedInThePage) {
+  start_and_load();
+  // Records what reaches the page's dispatcher, whenever the interface installs its own. The
+  // window's focus starts a game-status check, whose event may come at any moment: left out.
+  js(R"(window.__seen = [];
+        let inner = window.__tessalineDispatch;
+        Object.defineProperty(window, '__tessalineDispatch', { configurable: true,
+          get() { return (name, payload) => {
+            if (name !== 'minecraft:status-changed') window.__seen.push([name, payload]);
+            if (inner) inner(name, payload); }; },
+          set(value) { inner = value; } });)");
+  app->events().emit("theme:changed", Json("light"));
+  app->events().emit("sizes-updated", Json::array({Json{{"path", "/g/\"quoted\" </script>"}, {"size", 5}}}));
+  Json seen;
+  pump_until([&] {
+    seen = js("return window.__seen;");
+    return seen.size() >= 2;
+  }, 30s);
+  // The page hands objects back with their members in any order.
+  EXPECT_EQ(nlohmann::json::parse(seen.dump()),
+            nlohmann::json::parse(R"([["theme:changed","light"],["sizes-updated",[{"path":"/g/\"quoted\" </script>","size":5}]]])"));
+}
+
+TEST_F(DesktopHostTest, TheViewLoadsLocalFilesWithTheirHeaders) {
+  TempDir game;
+  fs::path icon = game.path() / "resource_packs" / "Pack" / "pack_icon.png";
+  fs::create_directories(icon.parent_path());
+  std::ofstream(icon, std::ios::binary) << std::string(1000, 'p');
+  app->services().local_file_roots = std::make_shared<FixedRootsProvider>(std::vector{game.path()});
+  start_and_load();
+  auto fetch = [&](const fs::path& path, const std::string& range) {
+    return js(fmt::format(R"(let r;
+        try {{ r = await fetch('local-file://localhost/icon?path=' + encodeURIComponent({}),
+                                    {{ cache: 'no-store', headers: {} }}); }}
+        catch (e) {{ return {{ failed: true }}; }}
+        return {{ status: r.status, type: r.headers.get('content-type'), range: r.headers.get('content-range'),
+                 size: (await r.arrayBuffer()).byteLength }};)",
+                          json::to_compact(Json(path.string())),
+                          range.empty() ? "{}" : fmt::format("{{ Range: '{}' }}", range)));
+  };
+  Json full = fetch(icon, "");
+  EXPECT_EQ(full["status"], 200);
+  EXPECT_EQ(full["type"], "image/png");
+  EXPECT_EQ(full["size"], 1000);
+  Json part = fetch(icon, "bytes=0-99");
+  EXPECT_EQ(part["status"], 206);
+  EXPECT_EQ(part["range"], "bytes 0-99/1000");
+  EXPECT_EQ(part["size"], 100);
+  // A refused path is a plain 404 without CORS headers: the page sees the load fail.
+  EXPECT_EQ(fetch(game.path() / "resource_packs", ""), (Json{{"failed", true}}));
+}
+
+TEST_F(DesktopHostTest, ADoublePressOnTheDragRegionTogglesMaximised) {
+  start_and_load();
+  js(R"(const bar = document.createElement('div');
+        bar.setAttribute('data-tessaline-drag-region', '');
+        bar.innerHTML = '<button id="inner">x</button>';
+        document.body.appendChild(bar);
+        window.__bar = bar;)");
+  // A press on a child of the region does nothing; a double press on the region itself toggles.
+  js("document.getElementById('inner').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0, detail: 2 }));");
+  pump_for(200ms);
+  EXPECT_EQ(command("window_is_maximized"), (Json{{"value", false}}));
+  js("window.__bar.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0, detail: 2 }));");
+  ASSERT_TRUE(pump_until([&] { return command("window_is_maximized") == Json{{"value", true}}; }, 15s));
+}
+
+TEST_F(DesktopHostTest, NewWindowRequestsOpenWebAddressesInTheBrowserOnly) {
+  start_and_load();
+  js("window.open('HTTPS://Example.ORG/page', '_blank'); window.open('file:///etc/passwd', '_blank');");
+  pump_until([&] { return !shell->calls().empty(); }, 5s);
+  pump_for(300ms);
+  using Call = platform::RecordingShellOpener::Call;
+  EXPECT_EQ(shell->calls(), (std::vector<Call>{{"open_url", "https://example.org/page"}}));
+  EXPECT_EQ(js("return location.href;"), Json(kAppPageUri));
+}
+
+TEST_F(DesktopHostTest, WindowCloseEndsTheApplicationPromptly) {
+  start_and_load();
+  int stops = 0;
+  app->services().hooks.stop_folder_watcher = [&] { ++stops; };
+  auto started = std::chrono::steady_clock::now();
+  std::thread closer([&] { EXPECT_EQ(app->commands().call("window_close").value(), Json()); });
+  int code = host->run();
+  auto elapsed = std::chrono::steady_clock::now() - started;
+  closer.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(stops, 1);
+  // The exit is asked for 1.5 s after the reply; the slack covers a slow, loaded machine.
+  EXPECT_LE(elapsed, 1500ms + 3500ms);
+  EXPECT_EQ(host->window(), nullptr);
+}
+
+TEST(UriList, DroppedFilesBecomeLocalPaths) {
+  EXPECT_EQ(paths_from_uri_list("file:///home/u/My%20Pack.mcpack\r\n# comment\r\nhttps://example.org/x\r\n"
+                                "file:///tmp/%C3%A9.zip\r\n"),
+            (std::vector<std::string>{"/home/u/My Pack.mcpack", "/tmp/é.zip"}));
+  EXPECT_TRUE(paths_from_uri_list("").empty());
+}
+
+}  // namespace
+}  // namespace tessaline::host

@@ -1,0 +1,63 @@
+// The serve host's stand-in window: visible while a page listens, closed by window_close.
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "app/app.hpp"
+#include "host/serve.hpp"
+#include "platform/window_port.hpp"
+
+namespace tessaline::host {
+namespace {
+using namespace std::chrono_literals;
+
+TEST(ServeWindow, VisibleWhileAPageListensAndCloseEndsTheHost) {
+  auto created = App::create(AppOptions{AppEnvConfig{}});
+  ASSERT_TRUE(created);
+  auto& app = **created;
+  std::atomic<int> watcher_updates{0};
+  app.services().hooks.update_watcher_for_window = [&] { ++watcher_updates; };
+  ServeHost host(app, ServeOptions{});
+  ASSERT_TRUE(host.bind());
+  std::promise<void> ended;
+  std::thread runner([&] {
+    host.run();
+    ended.set_value();
+  });
+  auto window = app.services().window;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->is_visible().value(), false);
+
+  httplib::Headers auth = {{"X-Tessaline-Token", host.token()}};
+  std::atomic<bool> stop_reading{false};
+  std::thread page([&] {
+    httplib::Client events("127.0.0.1", host.port());
+    events.set_read_timeout(20, 0);
+    events.Get("/events", auth, [&](const char*, size_t) { return !stop_reading.load(); });
+  });
+  for (int i = 0; i < 200 && !window->is_visible().value(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(window->is_visible().value(), true);
+  EXPECT_GE(watcher_updates.load(), 1) << "the watcher follows the page coming and going";
+
+  httplib::Client client("127.0.0.1", host.port());
+  auto maximize = client.Post("/ipc/window_maximize", auth, "{}", "application/json");
+  ASSERT_TRUE(maximize);
+  EXPECT_EQ(client.Post("/ipc/window_is_maximized", auth, "{}", "application/json")->body, "true");
+
+  auto close = client.Post("/ipc/window_close", auth, "{}", "application/json");
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->status, 200);
+  EXPECT_EQ(close->body, "null");
+  EXPECT_EQ(ended.get_future().wait_for(10s), std::future_status::ready) << "the host kept serving after window_close";
+  stop_reading = true;
+  runner.join();
+  page.join();
+}
+
+}  // namespace
+}  // namespace tessaline::host

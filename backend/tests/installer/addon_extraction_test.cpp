@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "installer/extraction.hpp"
+#include "support/source_entries.hpp"
+#include "support/temp_dir.hpp"
+#include "support/files.hpp"
+#include "support/zip_fixture.hpp"
+
+namespace tessaline::installer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::source_entries;
+using Tree = std::map<std::string, std::string>;
+
+Tree read_tree(const fs::path& folder) {
+  Tree tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    tree[fs::relative(entry.path(), folder).generic_string() + (entry.is_directory() ? "/" : "")] =
+        entry.is_regular_file() ? read_file(entry.path()) : "";
+  return tree;
+}
+
+class Extraction : public ::testing::Test {
+ protected:
+  TempDir temp;
+  fs::path out = [this] {
+    fs::create_directories(temp.path() / "out");
+    return temp.path() / "out";
+  }();
+};
+
+TEST_F(Extraction, GameFileNamesAreWrittenAsTheGameSpellsThem) {
+  const auto entries = source_entries({{"MyPack/", ""},
+                                       {"MyPack/Manifest.JSON", "{}"},
+                                       {"MyPack/Textures/Pack_Icon.PNG", "icon"},
+                                       {"MyPack/Textures/Blocks/", ""},
+                                       {"MyPack/readme.TXT", "hi"},
+                                       {"MyPack/sub/MANIFEST.json", "nested"},
+                                       {"MyPack/empty/", ""},
+                                       {"Other/manifest.json", "other"},
+                                       {"MyPackage/pack_icon.png", "not below the root"}});
+  auto notes = extract_install_root(entries, "MyPack", out, "/dl/x.zip");
+  ASSERT_TRUE(notes) << notes.error();
+  EXPECT_EQ(*notes, (std::vector<std::string>{"Normalized archive path casing for Manifest.JSON",
+                                              "Normalized archive path casing for Textures/Pack_Icon.PNG",
+                                              "Normalized archive path casing for sub/MANIFEST.json"}));
+  // Folders exist only as parents of files; folders keep their case.
+  EXPECT_EQ(read_tree(out), (Tree{{"Textures/", ""},
+                                  {"Textures/pack_icon.png", "icon"},
+                                  {"manifest.json", "{}"},
+                                  {"readme.TXT", "hi"},
+                                  {"sub/", ""},
+                                  {"sub/manifest.json", "nested"}}));
+}
+
+TEST_F(Extraction, OverridesAndReplacedContentsWin) {
+  const auto entries = source_entries({{"textures/a.png", "a"}, {"skins.JSON", "[]"}, {"manifest.json", "old"}});
+  ExtractOptions options;
+  options.path_overrides = {{"textures/a.png", "textures/A.png"}, {"skins.json", "Skins.json"}};
+  options.replaced_contents = {{"manifest.json", "repaired"}};
+  auto notes = extract_install_root(entries, "", out, "/dl/skins.mcpack", options);
+  ASSERT_TRUE(notes) << notes.error();
+  EXPECT_EQ(*notes, (std::vector<std::string>{"Normalized archive path casing for textures/a.png",
+                                              "Normalized archive path casing for skins.JSON"}));
+  EXPECT_EQ(read_file(out / "textures" / "A.png"), "a");
+  EXPECT_EQ(read_file(out / "Skins.json"), "[]");
+  EXPECT_EQ(read_file(out / "manifest.json"), "repaired");
+
+  // An override that is not a clean relative path is not followed.
+  fs::remove_all(out);
+  fs::create_directories(out);
+  options.path_overrides = {{"textures/a.png", "../../escaped.png"}};
+  ASSERT_TRUE(extract_install_root(entries, "", out, "/dl/skins.mcpack", options));
+  EXPECT_TRUE(fs::exists(out / "textures" / "a.png"));
+  EXPECT_FALSE(fs::exists(temp.path() / "escaped.png"));
+}
+
+TEST_F(Extraction, FilesNotReadByTheScanAreStreamedFromTheArchiveOnDisk) {
+  const fs::path archive_path = temp.path() / "Pack.mcpack";
+  const std::string big(200000, 'q');
+  testing::write_bytes(archive_path, testing::libzip_zip({{"pack/manifest.json", "{}"},
+                                                          {"pack/textures/big.png", big},
+                                                          {"pack/textures/empty.png", ""}}));
+  auto archive = ZipArchive::open_file(archive_path);
+  ASSERT_TRUE(archive);
+  ScanBudget budget;
+  auto scan = scan_archive_limits(*archive, budget, true);
+  ASSERT_TRUE(scan) << scan.error();
+  for (const auto& entry : scan->entries)
+    if (entry.path == "pack/textures/big.png") {
+      ASSERT_TRUE(entry.content.empty());  // left in the archive
+    }
+
+  auto notes = extract_install_root(scan->entries, "pack", out, archive_path.string());
+  ASSERT_TRUE(notes) << notes.error();
+  EXPECT_EQ(read_tree(out),
+            (Tree{{"manifest.json", "{}"}, {"textures/", ""}, {"textures/big.png", big}, {"textures/empty.png", ""}}));
+
+  // The same entries cannot be streamed once their source is only a path inside another archive.
+  fs::remove_all(out);
+  fs::create_directories(out);
+  auto nested = extract_install_root(scan->entries, "pack", out, "/dl/outer.zip :: Pack.mcpack");
+  ASSERT_FALSE(nested);
+  EXPECT_EQ(nested.error(),
+            "Cannot stream entry pack/textures/big.png because /dl/outer.zip :: Pack.mcpack is a virtual path. Nested "
+            "archives must be preloaded.");
+
+  // A missing archive, and one replaced by something else since the scan.
+  fs::remove_all(out);
+  fs::create_directories(out);
+  auto missing = extract_install_root(scan->entries, "pack", out, (temp.path() / "gone.mcpack").string());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "Failed to open archive file for streaming: No such file or directory (os error 2)");
+  testing::write_bytes(archive_path, testing::libzip_zip({{"other/x.png", big}, {"other/y.png", big}}));
+  auto changed = extract_install_root(scan->entries, "pack", out, archive_path.string());
+  ASSERT_FALSE(changed);
+  EXPECT_TRUE(changed.error().starts_with("Failed to locate zip entry 1 for streaming: ")) << changed.error();
+}
+
+TEST_F(Extraction, DataLongerThanDeclaredFailsTheRoot) {
+  const fs::path archive_path = temp.path() / "bomb.mcpack";
+  testing::write_bytes(archive_path, testing::raw_zip({{"textures/a.png", std::string(5000, '\0'), 10},
+                                                       {"textures/short.png", "abc", 10}}));
+  auto archive = ZipArchive::open_file(archive_path);
+  ASSERT_TRUE(archive);
+  ScanBudget budget;
+  auto scan = scan_archive_limits(*archive, budget, true);
+  ASSERT_TRUE(scan) << scan.error();
+
+  std::vector<SourceEntry> only_short = {scan->entries[1]};
+  ASSERT_TRUE(extract_install_root(only_short, "", out, archive_path.string()));
+  EXPECT_EQ(read_file(out / "textures" / "short.png"), "abc");
+
+  auto result = extract_install_root(scan->entries, "", out, archive_path.string());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Archive entry \"textures/a.png\" is larger than its declared size");
+}
+
+TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
+  const fs::path source = temp.path() / "src";
+  testing::write_file(source / "Manifest.json", "{}");
+  testing::write_file(source / "textures" / "t.png", std::string(100000, 't'));
+  ScanBudget budget;
+  auto scan = scan_folder_limits(source, budget);
+  ASSERT_TRUE(scan) << scan.error();
+  auto notes = extract_install_root(scan->entries, "", out, source.string());
+  ASSERT_TRUE(notes) << notes.error();
+  EXPECT_EQ(*notes, std::vector<std::string>{"Normalized archive path casing for Manifest.json"});
+  EXPECT_EQ(read_file(out / "textures" / "t.png"), std::string(100000, 't'));
+
+  // A file that grew after the scan, and one that went away.
+  testing::write_file(source / "textures" / "t.png", std::string(100001, 't'));
+  fs::remove_all(out);
+  fs::create_directories(out);
+  auto grown = extract_install_root(scan->entries, "", out, source.string());
+  ASSERT_FALSE(grown);
+  EXPECT_EQ(grown.error(), "Archive entry \"textures/t.png\" is larger than its declared size");
+  fs::remove(source / "textures" / "t.png");
+  auto gone = extract_install_root(scan->entries, "", out, source.string());
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error(),
+            "Failed to open source file \"textures/t.png\" for staging: No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace tessaline::installer

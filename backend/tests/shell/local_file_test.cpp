@@ -1,0 +1,359 @@
+// The local-file scheme: byte ranges, the allowed-folder check, the answers and their headers,
+// the same answers through the serve host, and TGA textures served as PNG.
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <spng.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/app.hpp"
+#include "shell/byte_range.hpp"
+#include "host/serve.hpp"
+#include "packs/images.hpp"
+#include "shell/local_file.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline {
+namespace {
+namespace fs = std::filesystem;
+using Range = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void set_mtime(const fs::path& path, std::int64_t seconds) {
+  fs::last_write_time(path, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+}
+
+std::string encode_path(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') out += static_cast<char>(c);
+    else out += fmt::format("%{:02X}", c);
+  }
+  return out;
+}
+
+TEST(ByteRange, ParsesTheFirstRangeOfAHeader) {
+  struct Case {
+    const char* header;
+    Range want;
+  } cases[] = {
+      {"bytes=0-499", std::pair{0ull, 499ull}},
+      {"bytes=500-", std::pair{500ull, 999ull}},
+      {"bytes=-200", std::pair{800ull, 999ull}},
+      {"bytes=-5000", std::pair{0ull, 999ull}},
+      {"bytes=900-5000", std::pair{900ull, 999ull}},
+      {"BYTES=0-0", std::pair{0ull, 0ull}},
+      {"  bytes= 10 - 20 ", std::pair{10ull, 20ull}},
+      {"bytes=0-1,5-6", std::pair{0ull, 1ull}},
+      {"bytes=+5-+9", std::pair{5ull, 9ull}},
+      {"bytes=1000-", std::nullopt},
+      {"bytes=1000-1001", std::nullopt},
+      {"bytes=20-10", std::nullopt},
+      {"bytes=-0", std::nullopt},
+      {"bytes=-", std::nullopt},
+      {"bytes=abc-10", std::nullopt},
+      {"bytes=5", std::nullopt},
+      {"bytes=+-10", std::nullopt},
+      {"bytes=1-2-3", std::nullopt},
+      {"items=0-10", std::nullopt},
+      {"x bytes=0-10", std::nullopt},
+      {"bytes=0-99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_byte_range(c.header, 1000), c.want) << c.header;
+  EXPECT_EQ(parse_byte_range("bytes=0-", 0), std::nullopt);
+  EXPECT_EQ(parse_byte_range("bytes=-1", 0), std::nullopt);
+}
+
+// A game folder with a pack, a world, a linked pack, a skin folder and files outside.
+class LocalFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = temp.path() / "com.mojang";
+    pack = game / "resource_packs" / "Pack";
+    write_file(pack / "pack_icon.png", std::string(1000, 'p'));
+    set_mtime(pack / "pack_icon.png", 1700000000);
+    write_file(pack / "empty.json", "");
+    write_file(pack / "texts" / "en_US.lang", "pack.name=Pack");
+    write_file(game / "minecraftWorlds" / "W" / "level.dat", "nbt");
+    write_file(temp.path() / "outside" / "secret.txt", "secret");
+    write_file(temp.path() / "elsewhere" / "LinkedPack" / "manifest.json", "{}");
+    write_file(temp.path() / "elsewhere" / "LinkedPack" / "pack_icon.png", "linked");
+    write_file(temp.path() / "elsewhere" / "NotAPack" / "pack_icon.png", "plain");
+    fs::create_directories(game / "behavior_packs");
+    fs::create_directory_symlink(temp.path() / "elsewhere" / "LinkedPack", game / "behavior_packs" / "Linked");
+    fs::create_directory_symlink(temp.path() / "elsewhere" / "NotAPack", game / "behavior_packs" / "Plain");
+    fs::create_directory_symlink(temp.path() / "outside", temp.path() / "elsewhere" / "LinkedPack" / "escape");
+    skins = temp.path() / "Tessaline" / "skin_editor_skins";
+    write_file(skins / "steve.png", "skin");
+    roots = local_file_roots(std::make_shared<FixedRootsProvider>(std::vector{game}, std::vector{skins}).get());
+  }
+
+  LocalFileResponse get(const std::string& query, std::vector<std::pair<std::string, std::string>> headers = {},
+                        const std::string& kind = "icon") {
+    LocalFileRequest request;
+    request.uri = "local-file://localhost/" + kind + "?" + query;
+    request.header = [headers](std::string_view name) -> std::optional<std::string> {
+      for (const auto& [key, value] : headers)
+        if (key == name) return value;
+      return std::nullopt;
+    };
+    return serve_local_file(request, roots, nullptr);
+  }
+  LocalFileResponse get_path(const fs::path& path, std::vector<std::pair<std::string, std::string>> headers = {}) {
+    return get("path=" + encode_path(path.string()), std::move(headers));
+  }
+
+  TempDir temp;
+  fs::path game, pack, skins;
+  std::vector<fs::path> roots;
+};
+
+TEST_F(LocalFileTest, AllowsFilesInsideTheRootsOnly) {
+  struct Case {
+    fs::path path;
+    bool allowed;
+  } cases[] = {
+      {pack / "pack_icon.png", true},
+      {pack / "texts" / "en_US.lang", true},
+      {pack, true},
+      {game / "minecraftWorlds" / "W" / "level.dat", true},
+      {skins / "steve.png", true},
+      {game / "resource_packs", false},  // a root folder itself
+      {game / "minecraftWorlds", false},
+      {pack / ".." / ".." / ".." / "outside" / "secret.txt", false},
+      {temp.path() / "outside" / "secret.txt", false},
+      {game / "behavior_packs" / "Linked" / "pack_icon.png", true},  // a linked pack holding manifest.json
+      {game / "behavior_packs" / "Plain" / "pack_icon.png", false},  // linked, but no manifest or level.dat
+      {game / "behavior_packs" / "Linked" / "escape" / "secret.txt", false},
+      {game / "behavior_packs" / "Linked" / ".." / "Linked" / "pack_icon.png", false},
+      {pack / "missing.png", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resolve_within_roots(c.path, roots).has_value(), c.allowed) << c.path;
+  EXPECT_EQ(resolve_within_roots(game / "behavior_packs" / "Linked" / "pack_icon.png", roots),
+            fs::canonical(temp.path() / "elsewhere" / "LinkedPack" / "pack_icon.png"));
+}
+
+TEST_F(LocalFileTest, ServesAFileWithValidatorsAndProtectiveHeaders) {
+  auto response = get_path(pack / "pack_icon.png");
+  ASSERT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, std::string(1000, 'p'));
+  std::vector<std::pair<std::string, std::string>> want = {
+      {"Content-Type", "image/png"},
+      {"Accept-Ranges", "bytes"},
+      {"Content-Length", "1000"},
+      {"Access-Control-Allow-Origin", "*"},
+      {"Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges"},
+      {"Cache-Control", "no-cache"},
+      {"X-Content-Type-Options", "nosniff"},
+      {"Content-Security-Policy", "default-src 'none'; img-src data:; style-src 'unsafe-inline'; sandbox"},
+      {"ETag", "W/\"1000-1700000000\""},
+      {"Last-Modified", "Tue, 14 Nov 2023 22:13:20 GMT"},
+  };
+  EXPECT_EQ(response.headers, want);
+  // The three kinds of address are served alike.
+  auto skin = get("path=" + encode_path((pack / "pack_icon.png").string()), {}, "skin");
+  EXPECT_EQ(skin.headers, response.headers);
+}
+
+TEST_F(LocalFileTest, AnswersValidatorsWith304AndRangesWith206Or416) {
+  std::string etag = "W/\"1000-1700000000\"";
+  std::string date = "Tue, 14 Nov 2023 22:13:20 GMT";
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> headers;
+    int status;
+    std::optional<std::string> content_range;
+    std::size_t body_size;
+  } cases[] = {
+      {{{"If-None-Match", etag}}, 304, std::nullopt, 0},
+      {{{"If-None-Match", "\"other\", " + etag}}, 200, std::nullopt, 1000},  // no tag lists
+      {{{"If-None-Match", "W/\"x\""}, {"If-Modified-Since", date}}, 304, std::nullopt, 0},
+      {{{"Range", "bytes=0-99"}}, 206, "bytes 0-99/1000", 100},
+      {{{"Range", "bytes=0-"}}, 206, "bytes 0-999/1000", 1000},
+      {{{"Range", "bytes=2000-"}}, 416, "bytes */1000", 0},
+      {{{"Range", "bytes=\x01-5"}}, 200, std::nullopt, 1000},  // an unusable header is ignored
+  };
+  for (const auto& c : cases) {
+    auto response = get_path(pack / "pack_icon.png", c.headers);
+    EXPECT_EQ(response.status, c.status) << c.headers[0].second;
+    EXPECT_EQ(response.header("Content-Range"), c.content_range) << c.headers[0].second;
+    EXPECT_EQ(response.body.size(), c.body_size);
+    if (c.status == 304) {
+      EXPECT_EQ(response.headers, (std::vector<std::pair<std::string, std::string>>{{"Access-Control-Allow-Origin", "*"}}));
+    }
+    if (c.status == 206) {
+      EXPECT_EQ(response.header("Content-Length"), std::to_string(c.body_size));
+    }
+  }
+  auto empty = get_path(pack / "empty.json", {{"Range", "bytes=0-"}});
+  EXPECT_EQ(empty.status, 416);
+  EXPECT_EQ(empty.header("Content-Range"), "bytes */0");
+}
+
+TEST_F(LocalFileTest, EveryFailureIsAPlainNotFound) {
+  std::vector<LocalFileResponse> failures = {
+      get(""),
+      get("other=1"),
+      get_path(game / "resource_packs"),
+      get_path(pack / ".." / ".." / ".." / "outside" / "secret.txt"),
+      get_path(pack),  // a folder cannot be read as a file
+      get_path(pack / "nope.png"),
+  };
+  for (const auto& response : failures) {
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(response.body, "Not Found");
+    EXPECT_EQ(response.headers, (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "text/plain"}}));
+  }
+}
+
+TEST_F(LocalFileTest, DecodesThePathAsFormDataAndTakesTheFirstOne) {
+  write_file(pack / "a b+c.txt", "plus");
+  // "+" is a blank; a plus in a name must come percent-encoded.
+  EXPECT_EQ(get("path=" + encode_path(pack.string()) + "/a+b%2Bc.txt").body, "plus");
+  EXPECT_EQ(get("path=" + encode_path(pack.string()) + "/a+b+c.txt").status, 404);
+  auto first = get("path=" + encode_path((pack / "texts" / "en_US.lang").string()) + "&path=/etc/passwd");
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.body, "pack.name=Pack");
+}
+
+TEST_F(LocalFileTest, ChoosesTheTypeByExtension) {
+  struct Case {
+    const char* name;
+    const char* type;
+  } cases[] = {{"a.JPG", "image/jpeg"}, {"a.webp", "image/webp"}, {"a.ogg", "audio/ogg"},
+               {"a.html", "text/plain; charset=utf-8"}, {"a.js", "text/plain; charset=utf-8"},
+               {"a.md", "application/octet-stream"}, {"noext", "application/octet-stream"},
+               {"broken.tga", "image/x-tga"}, {"bank.fsb", "application/octet-stream"}};
+  for (const auto& c : cases) {
+    write_file(pack / c.name, "data");
+    EXPECT_EQ(get_path(pack / c.name).header("Content-Type"), c.type) << c.name;
+  }
+}
+
+// 2×2 uncompressed 24-bit TGA, stored bottom-up: red, green / blue, white.
+std::string tiny_tga(bool rle) {
+  std::string header(18, '\0');
+  header[2] = rle ? 10 : 2;
+  header[12] = 2;
+  header[14] = 2;
+  header[16] = 24;
+  std::string bottom_up = std::string("\xFF\x00\x00", 3) + std::string("\xFF\xFF\xFF", 3) +  // blue, white
+                          std::string("\x00\x00\xFF", 3) + std::string("\x00\xFF\x00", 3);   // red, green
+  if (!rle) return header + bottom_up;
+  // One raw packet of two pixels, then a run of two (pixels of the same colour would repeat).
+  return header + std::string("\x01", 1) + bottom_up.substr(0, 6) + std::string("\x01", 1) + bottom_up.substr(6);
+}
+
+std::vector<std::uint8_t> decode_png(const std::string& png, std::uint32_t& width) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, png.data(), png.size());
+  spng_ihdr ihdr {};
+  spng_get_ihdr(ctx, &ihdr);
+  width = ihdr.width;
+  std::size_t size = 0;
+  spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+  std::vector<std::uint8_t> pixels(size);
+  spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, 0);
+  spng_ctx_free(ctx);
+  return pixels;
+}
+
+TEST_F(LocalFileTest, ServesTgaAsPngWithTheValidatorsOfTheFile) {
+  for (bool rle : {false, true}) {
+    fs::path file = pack / "textures" / (rle ? "rle.TGA" : "plain.tga");
+    write_file(file, tiny_tga(rle));
+    set_mtime(file, 1700000000);
+    auto response = get_path(file);
+    ASSERT_EQ(response.status, 200);
+    EXPECT_EQ(response.header("Content-Type"), "image/png");
+    EXPECT_EQ(response.header("ETag"), fmt::format("W/\"{}-1700000000\"", tiny_tga(rle).size()));
+    std::uint32_t width = 0;
+    auto pixels = decode_png(response.body, width);
+    EXPECT_EQ(width, 2u);
+    std::vector<std::uint8_t> want = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    EXPECT_EQ(pixels, want) << (rle ? "run-length" : "plain");
+  }
+}
+
+TEST(Tga, HostileInputGivesAnErrorNotACrash) {
+  std::string good = tiny_tga(true);
+  std::vector<std::string> inputs = {"", std::string(17, '\0'), good.substr(0, good.size() - 1)};
+  std::string huge = tiny_tga(false);
+  huge[12] = huge[13] = huge[14] = huge[15] = '\xFF';  // 65535 × 65535
+  inputs.push_back(huge);
+  std::string mapped(18, '\0');
+  mapped[1] = 1, mapped[2] = 1, mapped[5] = 1, mapped[7] = 24, mapped[12] = 1, mapped[14] = 1, mapped[16] = 8;
+  inputs.push_back(mapped + "\x10\x20\x30" + "\x05");  // an index past the one-entry map
+  for (int i = 0; i < 400; ++i) {
+    std::string mutated = good;
+    mutated[static_cast<std::size_t>(i * 7) % mutated.size()] = static_cast<char>(i * 31);
+    inputs.push_back(mutated.substr(0, static_cast<std::size_t>(i) % mutated.size() + 1));
+  }
+  int failures = 0;
+  for (const auto& input : inputs) {
+    auto image = decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+    if (!image) ++failures;
+    else EXPECT_EQ(image->pixels.size(), static_cast<std::size_t>(image->width) * image->height * 4);
+  }
+  EXPECT_GE(failures, 5);
+}
+
+TEST_F(LocalFileTest, TheServeHostGivesTheSameAnswers) {
+  auto app = App::create(AppOptions{AppEnvConfig{}});
+  ASSERT_TRUE(app);
+  (*app)->services().local_file_roots = std::make_shared<FixedRootsProvider>(std::vector{game}, std::vector{skins});
+  host::ServeHost serve(**app, host::ServeOptions{});
+  ASSERT_TRUE(serve.bind());
+  std::thread runner([&] { serve.run(); });
+  httplib::Client client("127.0.0.1", serve.port());
+  httplib::Headers auth = {{"X-Tessaline-Token", serve.token()}};
+  std::string icon = "/local-file/icon?path=" + encode_path((pack / "pack_icon.png").string());
+
+  auto full = client.Get(icon, auth);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->status, 200);
+  EXPECT_EQ(full->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(full->get_header_value("ETag"), "W/\"1000-1700000000\"");
+  EXPECT_EQ(full->get_header_value("Last-Modified"), "Tue, 14 Nov 2023 22:13:20 GMT");
+  EXPECT_EQ(full->get_header_value("Content-Security-Policy"),
+            "default-src 'none'; img-src data:; style-src 'unsafe-inline'; sandbox");
+  EXPECT_EQ(full->body.size(), 1000u);
+
+  auto with = [&](std::string name, std::string value) {
+    httplib::Headers headers = auth;
+    headers.emplace(std::move(name), std::move(value));
+    return headers;
+  };
+  auto cached = client.Get(icon, with("If-None-Match", "W/\"1000-1700000000\""));
+  EXPECT_EQ(cached->status, 304);
+  auto part = client.Get(icon, with("Range", "bytes=0-99"));
+  EXPECT_EQ(part->status, 206);
+  EXPECT_EQ(part->get_header_value("Content-Range"), "bytes 0-99/1000");
+  EXPECT_EQ(part->body.size(), 100u);
+  auto whole = client.Get(icon, with("Range", "bytes=0-"));
+  EXPECT_EQ(whole->status, 206);
+  EXPECT_EQ(whole->body.size(), 1000u);
+  auto empty = client.Get("/local-file/file?path=" + encode_path((pack / "empty.json").string()), with("Range", "bytes=0-"));
+  EXPECT_EQ(empty->status, 416);
+  EXPECT_EQ(empty->get_header_value("Content-Range"), "bytes */0");
+  for (const fs::path& refused : {game / "resource_packs", pack / ".." / ".." / ".." / "outside" / "secret.txt"}) {
+    auto missing = client.Get("/local-file/file?path=" + encode_path(refused.string()), auth);
+    EXPECT_EQ(missing->status, 404) << refused;
+    EXPECT_EQ(missing->body, "Not Found");
+  }
+  serve.stop();
+  runner.join();
+}
+
+}  // namespace
+}  // namespace tessaline
