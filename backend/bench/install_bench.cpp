@@ -15,8 +15,8 @@
 #include <string>
 
 #include "installer/install_batch.hpp"
-#include "worlds/nbt.hpp"
 #include "ratio_reporter.hpp"
+#include "worlds/nbt.hpp"
 #include "worlds/world.hpp"
 
 namespace tessaline {

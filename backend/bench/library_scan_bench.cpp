@@ -16,11 +16,11 @@
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
 #include "library/library_scan.hpp"
-#include "worlds/nbt.hpp"
-#include "platform/processes.hpp"
-#include "worlds/world.hpp"
 #include "library/world_listing.hpp"
+#include "platform/processes.hpp"
 #include "ratio_reporter.hpp"
+#include "worlds/nbt.hpp"
+#include "worlds/world.hpp"
 
 namespace tessaline {
 namespace {

@@ -15,13 +15,13 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
-#include "shell/deep_link.hpp"
 #include "app/dotenv.hpp"
 #include "host/serve.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/single_instance.hpp"
 #include "platform/url_scheme.hpp"
+#include "shell/deep_link.hpp"
 #include "support/log.hpp"
 
 #ifdef TESSALINE_HAVE_DESKTOP

@@ -3,13 +3,13 @@
 
 #include "app/app.hpp"
 #include "commands/commands.hpp"
-#include "shell/deep_link.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/shell_open.hpp"
 #include "platform/window_port.hpp"
+#include "shell/deep_link.hpp"
 #include "shell/shell_links.hpp"
-#include "support/task_pool.hpp"
 #include "shell/window_events.hpp"
+#include "support/task_pool.hpp"
 
 namespace tessaline {
 namespace {

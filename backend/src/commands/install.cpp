@@ -2,11 +2,11 @@
 // with the user's install settings. Every finished batch leaves the whole library stale, also
 // one that installed nothing, since a failed batch may still have written or recycled something.
 
-#include "installer/install_batch.hpp"
-#include "installer/naming.hpp"
 #include "app/app.hpp"
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"
+#include "installer/install_batch.hpp"
+#include "installer/naming.hpp"
 #include "records/install_records.hpp"
 #include "settings/settings.hpp"
 

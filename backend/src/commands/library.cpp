@@ -2,16 +2,16 @@
 // listings left in the library cache, dropping those lists, and holding the folder watcher.
 // Unreadable folders and broken packs make shorter lists, never an error.
 
-#include "library/addon_grouping.hpp"
 #include "app/app.hpp"
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"
+#include "library/addon_grouping.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
 #include "library/library_scan.hpp"
 #include "library/library_watch.hpp"
-#include "settings/settings.hpp"
 #include "library/world_listing.hpp"
+#include "settings/settings.hpp"
 
 namespace tessaline {
 namespace {

@@ -6,8 +6,8 @@
 #include "app/app.hpp"
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"
-#include "shell/local_file.hpp"
 #include "packs/manifest.hpp"
+#include "shell/local_file.hpp"
 
 namespace tessaline {
 

@@ -5,8 +5,8 @@
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"
 #include "library/library_removal.hpp"
-#include "shell/local_file.hpp"
 #include "platform/recycle_bin.hpp"
+#include "shell/local_file.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;

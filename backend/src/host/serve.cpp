@@ -12,11 +12,11 @@
 
 #include "app/app.hpp"
 #include "host/embedded_files.hpp"
-#include "shell/local_file.hpp"
 #include "platform/window_port.hpp"
+#include "shell/local_file.hpp"
+#include "shell/window_events.hpp"
 #include "support/encoding.hpp"
 #include "support/ids.hpp"
-#include "shell/window_events.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
 

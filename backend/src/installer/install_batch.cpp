@@ -16,11 +16,11 @@
 #include "installer/staging.hpp"
 #include "installer/verification.hpp"
 #include "packs/manifest.hpp"
-#include "worlds/nbt.hpp"
 #include "platform/recycle_bin.hpp"
 #include "support/game_json.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
+#include "worlds/nbt.hpp"
 #include "worlds/world.hpp"
 
 namespace tessaline::installer {

@@ -1,7 +1,7 @@
 #include "library/library_removal.hpp"
 
-#include "shell/local_file.hpp"
 #include "platform/recycle_bin.hpp"
+#include "shell/local_file.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;

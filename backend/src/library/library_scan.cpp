@@ -10,9 +10,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "game/minecraft_paths.hpp"
 #include "library/folder_size_cache.hpp"
 #include "packs/manifest.hpp"
-#include "game/minecraft_paths.hpp"
 #include "packs/pack_localization.hpp"
 #include "support/game_json.hpp"
 #include "support/text.hpp"

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "app/event_sink.hpp"
+#include "game/minecraft_paths.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
-#include "shell/local_file.hpp"
-#include "game/minecraft_paths.hpp"
 #include "platform/window_port.hpp"
+#include "shell/local_file.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
 

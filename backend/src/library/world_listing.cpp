@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "library/folder_size_cache.hpp"
 #include "game/minecraft_paths.hpp"
+#include "library/folder_size_cache.hpp"
 #include "packs/pack_localization.hpp"
 #include "support/game_json.hpp"
 #include "support/text.hpp"

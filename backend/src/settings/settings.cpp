@@ -9,10 +9,10 @@
 #include <fmt/format.h>
 
 #include "game/minecraft_paths.hpp"
+#include "shell/window_events.hpp"
 #include "support/log.hpp"
 #include "support/task_pool.hpp"
 #include "support/text.hpp"
-#include "shell/window_events.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/local_file.hpp"
 #include "records/settings_records.hpp"
+#include "shell/local_file.hpp"
 #include "support/file_store.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"

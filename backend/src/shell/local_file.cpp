@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
-#include "shell/byte_range.hpp"
 #include "packs/images.hpp"
 #include "platform/url_scheme.hpp"
+#include "shell/byte_range.hpp"
 #include "support/encoding.hpp"
-#include "support/text.hpp"
 #include "support/log.hpp"
+#include "support/text.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;

@@ -16,11 +16,11 @@
 #include <utility>
 
 #include "packs/manifest.hpp"
-#include "worlds/nbt.hpp"
 #include "platform/os_error.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
+#include "worlds/nbt.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;

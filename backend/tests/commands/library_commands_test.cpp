@@ -4,9 +4,9 @@
 #include <set>
 
 #include "app/app.hpp"
+#include "game/minecraft_paths.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_watch.hpp"
-#include "game/minecraft_paths.hpp"
 #include "support/app_fixture.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/scoped_env.hpp"

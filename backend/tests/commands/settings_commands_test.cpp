@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
-#include "shell/local_file.hpp"
 #include "platform/window_port.hpp"
 #include "settings/settings.hpp"
+#include "shell/local_file.hpp"
 #include "support/files.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"

@@ -13,8 +13,8 @@
 
 #include "app/app.hpp"
 #include "host/desktop/desktop_host.hpp"
-#include "shell/local_file.hpp"
 #include "platform/shell_open.hpp"
+#include "shell/local_file.hpp"
 #include "support/json.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "installer/extraction.hpp"
+#include "support/files.hpp"
 #include "support/source_entries.hpp"
 #include "support/temp_dir.hpp"
-#include "support/files.hpp"
 #include "support/zip_fixture.hpp"
 
 namespace tessaline::installer {

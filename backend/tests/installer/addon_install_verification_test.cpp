@@ -5,9 +5,9 @@
 
 #include "installer/pack_names.hpp"
 #include "installer/verification.hpp"
+#include "support/files.hpp"
 #include "support/source_entries.hpp"
 #include "support/temp_dir.hpp"
-#include "support/files.hpp"
 #include "support/world_fixture.hpp"
 
 namespace tessaline::installer {

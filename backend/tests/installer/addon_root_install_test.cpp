@@ -5,10 +5,10 @@
 
 #include "installer/planning.hpp"
 #include "installer/staging.hpp"
-#include "support/source_entries.hpp"
-#include "support/temp_dir.hpp"
 #include "support/files.hpp"
 #include "support/install_sources.hpp"
+#include "support/source_entries.hpp"
+#include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
 
 namespace tessaline::installer {

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "installer/inspection/direct.hpp"
-#include "worlds/nbt.hpp"
 #include "support/hostile_input.hpp"
 #include "support/source_entries.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
 #include "support/zip_fixture.hpp"
+#include "worlds/nbt.hpp"
 
 namespace tessaline::installer {
 namespace {

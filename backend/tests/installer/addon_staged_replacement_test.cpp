@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "installer/staging.hpp"
-#include "support/temp_dir.hpp"
 #include "support/files.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tessaline::installer {
 namespace {

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "installer/inspection/world_root.hpp"
-#include "worlds/nbt.hpp"
 #include "support/hostile_input.hpp"
 #include "support/source_entries.hpp"
 #include "support/world_fixture.hpp"
+#include "worlds/nbt.hpp"
 #include "worlds/world.hpp"
 
 namespace tessaline::installer {

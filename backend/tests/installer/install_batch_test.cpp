@@ -3,11 +3,11 @@
 #include <chrono>
 
 #include "installer/install_batch.hpp"
-#include "worlds/nbt.hpp"
 #include "platform/recycle_bin.hpp"
 #include "support/install_sources.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
+#include "worlds/nbt.hpp"
 #include "worlds/world.hpp"
 
 namespace tessaline::installer {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "library/folder_size_cache.hpp"
 #include "app/event_sink.hpp"
+#include "library/folder_size_cache.hpp"
 #include "library/library_scan.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/sleeper.hpp"

@@ -5,16 +5,16 @@
 
 #include "app/app.hpp"
 #include "app/event_sink.hpp"
+#include "game/minecraft_paths.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
 #include "library/library_watcher.hpp"
-#include "game/minecraft_paths.hpp"
 #include "platform/window_port.hpp"
+#include "shell/window_events.hpp"
 #include "support/app_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
-#include "shell/window_events.hpp"
 
 namespace tessaline {
 namespace {

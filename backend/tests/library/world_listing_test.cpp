@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "library/library_cache.hpp"
 #include "game/minecraft_paths.hpp"
+#include "library/library_cache.hpp"
+#include "library/world_listing.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "library/world_listing.hpp"
 
 namespace tessaline {
 namespace {

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "app/app.hpp"
-#include "shell/local_file.hpp"
 #include "packs/manifest.hpp"
+#include "shell/local_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {

@@ -4,11 +4,11 @@
 #include <csignal>
 
 #include "app/app.hpp"
-#include "packs/images.hpp"
 #include "library/library_cache.hpp"
+#include "packs/images.hpp"
 #include "packs/pack_icon.hpp"
-#include "support/encoding.hpp"
 #include "support/app_fixture.hpp"
+#include "support/encoding.hpp"
 #include "support/files.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"

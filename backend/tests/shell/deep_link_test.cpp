@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "app/app.hpp"
-#include "shell/deep_link.hpp"
 #include "platform/processes.hpp"
 #include "platform/single_instance.hpp"
 #include "platform/window_port.hpp"
-#include "support/temp_dir.hpp"
+#include "shell/deep_link.hpp"
 #include "shell/window_events.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tessaline {
 namespace {

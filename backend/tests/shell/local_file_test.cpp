@@ -13,9 +13,9 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
-#include "shell/byte_range.hpp"
 #include "host/serve.hpp"
 #include "packs/images.hpp"
+#include "shell/byte_range.hpp"
 #include "shell/local_file.hpp"
 #include "support/temp_dir.hpp"
 

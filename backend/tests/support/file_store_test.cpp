@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "support/failing_store_fs.hpp"
-#include "support/files.hpp"
 #include "support/file_store.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "worlds/nbt.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
+#include "worlds/nbt.hpp"
 
 namespace tessaline {
 namespace {

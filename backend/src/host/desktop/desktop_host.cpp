@@ -12,13 +12,13 @@
 #include "host/desktop/gtk_window.hpp"
 #include "host/desktop/main_queue.hpp"
 #include "host/embedded_files.hpp"
-#include "shell/local_file.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/shell_open.hpp"
+#include "shell/local_file.hpp"
+#include "shell/window_events.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
 #include "support/url.hpp"
-#include "shell/window_events.hpp"
 
 namespace tessaline::host {
 namespace {
