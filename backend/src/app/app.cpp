@@ -31,6 +31,13 @@ App::~App() { shutdown(); }
 Result<std::unique_ptr<App>> App::create(AppOptions options) {
   std::unique_ptr<App> app(new App());
   Services& s = app->services_;
+  if (options.endpoints) {
+    s.endpoints = std::move(*options.endpoints);
+  } else {
+    auto endpoints = Endpoints::from_environment();
+    if (!endpoints) return fail(std::move(endpoints.error()));
+    s.endpoints = std::move(*endpoints);
+  }
   s.events = std::make_shared<EventHub>();
   // The settings come first: older data folders are migrated before config.json is read.
   s.data_dir = options.data_dir ? *options.data_dir : platform::app_data_dir();

@@ -10,6 +10,7 @@
 
 #include "app/app_env.hpp"
 #include "app/command_table.hpp"
+#include "app/endpoints.hpp"
 #include "app/event_sink.hpp"
 #include "game/minecraft_status.hpp"
 #include "shell/shell_hooks.hpp"
@@ -52,6 +53,8 @@ struct AppOptions {
   std::shared_ptr<StoreFileSystem> store_fs;
   // How the game is recognised and started; read from the environment when absent.
   std::optional<GameConfig> game;
+  // The fixed public hosts; from TESSALINE_ENDPOINTS (else built in) when absent.
+  std::optional<Endpoints> endpoints;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.
@@ -63,6 +66,8 @@ struct Services {
   std::shared_ptr<SettingsState> settings;
   std::shared_ptr<SettingsFanOut> settings_fan_out;
   AppEnvConfig env;
+  // Addresses of the fixed public hosts (identity, storage, catalogue, releases).
+  Endpoints endpoints;
   // Blocking file and network work of commands and background tasks.
   TaskPool* blocking = nullptr;
   std::shared_ptr<PendingDeepLinkState> deep_links;

@@ -85,6 +85,52 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     }
     if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.content_type);
   };
+  // Control paths for tests that drive the fake from outside the process (browser tests): they
+  // are not recorded and never reach the scripted routes.
+  server_->Get("/__fake/requests", [this](const httplib::Request&, httplib::Response& res) {
+    Json list = Json::array();
+    for (const auto& request : requests()) {
+      Json headers = Json::object();
+      for (const auto& [name, value] : request.headers) headers[name] = value;
+      list.push_back({{"method", request.method}, {"path", request.path}, {"query", request.query},
+                      {"headers", headers}, {"body", request.body}});
+    }
+    res.set_content(json::to_compact(list), "application/json");
+  });
+  server_->Post("/__fake/clear", [this](const httplib::Request&, httplib::Response& res) {
+    clear_requests();
+    res.status = 204;
+  });
+  // {"method", "path", "status", "body" (JSON, or a text with "contentType"), "headers": {…},
+  // "delayMs", "stall"}: the reply for every later request to that method and path.
+  server_->Post("/__fake/reply", [this](const httplib::Request& req, httplib::Response& res) {
+    auto script = json::parse_text(req.body);
+    if (!script || !script->is_object() || !script->contains("method") || !script->contains("path")) {
+      res.status = 400;
+      res.set_content(R"({"message":"expected {method, path, status, body}"})", "application/json");
+      return;
+    }
+    const Json& s = *script;
+    Reply reply;
+    reply.status = s.value("status", 200);
+    if (s.contains("body")) {
+      const Json& body = s["body"];
+      if (body.is_string() && s.contains("contentType")) {
+        reply.body = body.get<std::string>();
+        reply.content_type = s["contentType"].get<std::string>();
+      } else {
+        reply.body = json::to_compact(body);
+      }
+    }
+    if (s.contains("headers") && s["headers"].is_object())
+      for (const auto& [name, value] : s["headers"].items())
+        if (value.is_string()) reply.headers.emplace_back(name, value.get<std::string>());
+    reply.delay = std::chrono::milliseconds(s.value("delayMs", 0));
+    reply.stall = s.value("stall", false);
+    on(s["method"].get<std::string>(), s["path"].get<std::string>(), std::move(reply));
+    res.status = 204;
+  });
+
   const std::string any = R"(/.*)";
   server_->Get(any, handle);
   server_->Post(any, handle);

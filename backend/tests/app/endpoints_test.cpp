@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "app/app.hpp"
+#include "app/endpoints.hpp"
+#include "platform/processes.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::filesystem::path write_file(const TempDir& temp, const std::string& text) {
+  auto path = temp.path() / "endpoints.json";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST(Endpoints, BuiltInTableHasEveryKnownNameOnce) {
+  Endpoints table;
+  std::set<std::string_view> seen;
+  for (const auto& entry : known_endpoints()) {
+    EXPECT_TRUE(seen.insert(entry.name).second) << entry.name;
+    EXPECT_EQ(table.get(entry.name), entry.address);
+    EXPECT_FALSE(table.overridden(entry.name));
+    for (char c : entry.name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') << entry.name;
+  }
+  EXPECT_EQ(table.get("no-such-entry"), "");
+}
+
+TEST(Endpoints, FileReplacesNamedEntriesOnly) {
+  TempDir temp;
+  auto table = Endpoints::from_file(write_file(temp, R"({"release-manifest": "http://127.0.0.1:9/m.json"})"));
+  ASSERT_TRUE(table) << table.error();
+  EXPECT_EQ(table->get(endpoint::kReleaseManifest), "http://127.0.0.1:9/m.json");
+  EXPECT_TRUE(table->overridden(endpoint::kReleaseManifest));
+  EXPECT_EQ(table->get(endpoint::kReleasePublicKey), Endpoints().get(endpoint::kReleasePublicKey));
+  EXPECT_FALSE(table->overridden(endpoint::kReleasePublicKey));
+}
+
+TEST(Endpoints, BadFilesAreRefusedNamingWhatIsWrong) {
+  struct Case {
+    const char* text;
+    const char* expected;  // a part of the error
+  };
+  const Case cases[] = {
+      {R"({"nope": "x"})", "\"nope\""},
+      {R"({"release-manifest": 5})", "\"release-manifest\""},
+      {R"(["release-manifest"])", "endpoints.json"},
+      {"{\"release-manifest\": \"x\"", "endpoints.json"},
+      {"", "endpoints.json"},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    auto table = Endpoints::from_file(write_file(temp, c.text));
+    ASSERT_FALSE(table) << c.text;
+    EXPECT_NE(table.error().find(c.expected), std::string::npos) << c.text << " -> " << table.error();
+  }
+  TempDir temp;
+  auto missing = Endpoints::from_file(temp.path() / "absent.json");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("absent.json"), std::string::npos) << missing.error();
+}
+
+TEST(Endpoints, EnvironmentVariableNamesTheFile) {
+  TempDir temp;
+  auto file = write_file(temp, R"({"release-manifest": "http://127.0.0.1:9/m.json"})");
+  {
+    ScopedEnv env{{"TESSALINE_ENDPOINTS", std::nullopt}};
+    auto table = Endpoints::from_environment();
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(table->overridden(endpoint::kReleaseManifest));
+  }
+  {
+    ScopedEnv env{{"TESSALINE_ENDPOINTS", file.string()}};
+    auto table = Endpoints::from_environment();
+    ASSERT_TRUE(table) << table.error();
+    EXPECT_EQ(table->get(endpoint::kReleaseManifest), "http://127.0.0.1:9/m.json");
+  }
+}
+
+TEST(Endpoints, SetRefusesUnknownNames) {
+  Endpoints table;
+  EXPECT_TRUE(table.set(endpoint::kReleaseManifest, "http://127.0.0.1:1/x"));
+  EXPECT_EQ(table.get(endpoint::kReleaseManifest), "http://127.0.0.1:1/x");
+  EXPECT_FALSE(table.set("nope", "x"));
+}
+
+TEST(Endpoints, ProgramStartFailsOnABadEndpointsFile) {
+  TempDir temp;
+  auto file = write_file(temp, R"({"nope": "x"})");
+  platform::SpawnOptions options;
+  options.working_dir = temp.path();
+  options.extra_env = {"XDG_RUNTIME_DIR=" + temp.path().string(), "HOME=" + temp.path().string(),
+                       "XDG_DATA_HOME=" + (temp.path() / "data").string(),
+                       "APPDATA=" + (temp.path() / "appdata").string(), "TESSALINE_ENDPOINTS=" + file.string()};
+  auto run = platform::run_command({TESSALINE_BINARY, "--serve"}, 20s, options);
+  ASSERT_TRUE(run) << run.error();
+  EXPECT_NE(run->exit_status, 0);
+  EXPECT_NE(run->stderr_bytes.find("\"nope\""), std::string::npos) << run->stderr_bytes;
+}
+
+}  // namespace
+}  // namespace tessaline

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "fakes/fake_server.hpp"
+#include "support/http_client.hpp"
+
+namespace tessaline::testing {
+namespace {
+
+TEST(FakeServerControl, ScriptsRepliesAndListsRequestsFromOutside) {
+  FakeServer server;
+  http::Client client;
+  auto scripted = client.send(http::post(server.url("/__fake/reply")).json(Json::parse(
+      R"({"method":"GET","path":"/v1/x","status":503,"body":{"message":"down"},"headers":{"Retry-After":"3"}})")));
+  ASSERT_TRUE(scripted) << scripted.error().text;
+  EXPECT_EQ(scripted->status, 204);
+
+  auto answered = client.send(http::get(server.url("/v1/x?a=1")));
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, 503);
+  EXPECT_EQ(answered->body, R"({"message":"down"})");
+  EXPECT_EQ(answered->header("Retry-After").value_or(""), "3");
+
+  auto listed = client.send(http::get(server.url("/__fake/requests")));
+  ASSERT_TRUE(listed);
+  auto list = json::parse_text(listed->body);
+  ASSERT_TRUE(list && list->is_array());
+  ASSERT_EQ(list->size(), 1u) << listed->body;  // control requests are not recorded
+  EXPECT_EQ((*list)[0]["path"], "/v1/x");
+  EXPECT_EQ((*list)[0]["query"], "a=1");
+
+  ASSERT_TRUE(client.send(http::post(server.url("/__fake/clear"))));
+  EXPECT_TRUE(server.requests().empty());
+
+  auto refused = client.send(http::post(server.url("/__fake/reply")).json(Json::array({1})));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
+}
+
+}  // namespace
+}  // namespace tessaline::testing

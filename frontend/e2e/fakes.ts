@@ -1,0 +1,87 @@
+// Starts the back end's loopback fakes of hosted services (the `fake_services` program built with
+// the tests) for one browser test, and drives them through their control paths.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+import { BINARY } from './serve';
+
+export const FAKE_SERVICES = process.env.TESSALINE_FAKE_SERVICES ?? path.resolve(path.dirname(BINARY), 'backend/tests/fakes/fake_services');
+
+export interface RunningFakes {
+  // Base address of each fake by service name.
+  urls: Record<string, string>;
+  // The endpoints file to hand to the program as TESSALINE_ENDPOINTS.
+  endpointsFile: string;
+  process: ChildProcess;
+  folder: string;
+}
+
+export async function startFakes(services: string[]): Promise<RunningFakes> {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tessaline-fakes-'));
+  const endpointsFile = path.join(folder, 'endpoints.json');
+  const child = spawn(FAKE_SERVICES, ['--endpoints', endpointsFile, ...services], { stdio: ['pipe', 'pipe', 'pipe'] });
+  let errText = '';
+  child.stderr!.on('data', (chunk) => (errText += chunk.toString()));
+  const urls = await new Promise<Record<string, string>>((resolve, reject) => {
+    let outText = '';
+    const timer = setTimeout(() => reject(new Error(`fake_services did not start; stderr: ${errText}`)), 15_000);
+    child.stdout!.on('data', (chunk) => {
+      outText += chunk.toString();
+      if (!/^ready$/m.test(outText)) return;
+      clearTimeout(timer);
+      const found: Record<string, string> = {};
+      for (const line of outText.split('\n')) {
+        const match = /^(\S+) (http:\/\/127\.0\.0\.1:\d+)$/.exec(line.trim());
+        if (match) found[match[1]] = match[2];
+      }
+      resolve(found);
+    });
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`fake_services exited with ${code}; stderr: ${errText}`));
+    });
+  });
+  return { urls, endpointsFile, process: child, folder };
+}
+
+export async function stopFakes(fakes: RunningFakes): Promise<void> {
+  if (fakes.process.exitCode === null) {
+    const exited = new Promise((resolve) => fakes.process.once('exit', resolve));
+    fakes.process.stdin!.end();
+    await Promise.race([exited, new Promise((r) => setTimeout(r, 3000))]);
+    if (fakes.process.exitCode === null) fakes.process.kill('SIGKILL');
+  }
+  rmSync(fakes.folder, { recursive: true, force: true });
+}
+
+export interface ScriptedReply {
+  method: string;
+  path: string;
+  status?: number;
+  body?: unknown;
+  contentType?: string;
+  headers?: Record<string, string>;
+  delayMs?: number;
+  stall?: boolean;
+}
+
+// The reply a fake gives from now on to every request of that method and path.
+export async function scriptFake(baseUrl: string, reply: ScriptedReply): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/reply`, { method: 'POST', body: JSON.stringify(reply) });
+  if (!response.ok) throw new Error(await response.text());
+}
+
+export interface FakeRequest {
+  method: string;
+  path: string;
+  query: string;
+  headers: Record<string, string>;
+  body: string;
+}
+
+// The requests a fake received so far.
+export async function fakeRequests(baseUrl: string): Promise<FakeRequest[]> {
+  return (await fetch(`${baseUrl}/__fake/requests`)).json() as Promise<FakeRequest[]>;
+}
