@@ -176,8 +176,13 @@ Result<SystemTime> parse_rfc3339(std::string_view text) {
                            date::day(static_cast<unsigned>(day))};
   if (!offset_ok || !ymd.ok() || hour > 23 || minute > 59 || second > 59) return fail("input is out of range");
   using namespace std::chrono;
-  auto utc = date::sys_days(ymd) + hours(hour) + minutes(minute) + seconds(second) - minutes(offset_minutes);
-  return SystemTime(duration_cast<SystemTime::duration>(utc.time_since_epoch() + nanoseconds(nanos)));
+  const auto utc = date::sys_days(ymd) + hours(hour) + minutes(minute) + seconds(second) - minutes(offset_minutes);
+  // A time point counts nanoseconds in 64 bits: about the years 1678 to 2261. Outside them the
+  // conversion would overflow.
+  static constexpr seconds kEarliest = duration_cast<seconds>(SystemTime::duration::min());
+  static constexpr seconds kLatest = duration_cast<seconds>(SystemTime::duration::max()) - seconds(1);
+  if (utc.time_since_epoch() < kEarliest || utc.time_since_epoch() > kLatest) return fail("input is out of range");
+  return SystemTime(duration_cast<SystemTime::duration>(utc.time_since_epoch()) + nanoseconds(nanos));
 }
 
 std::int64_t unix_millis(SystemTime time) {

@@ -51,11 +51,21 @@ TEST(Time, ParsesRfc3339) {
       {"2023-02-29T00:00:00Z", "input is out of range"},
       {"2023-11-14T24:00:00Z", "input is out of range"},
       {"", "premature end of input"},
+      // Beyond the nanosecond time points of about 1678 to 2261.
+      {"0000-01-01T00:00:00-23:59", "input is out of range"},
+      {"1677-01-01T00:00:00Z", "input is out of range"},
+      {"2262-12-31T00:00:00Z", "input is out of range"},
+      {"9999-12-31T23:59:59.999999999+00:00", "input is out of range"},
   };
   for (const auto& c : cases) {
     auto parsed = parse_rfc3339(c.text);
     ASSERT_FALSE(parsed) << c.text;
     EXPECT_EQ(parsed.error(), c.error) << c.text;
+  }
+  for (const char* edge : {"1678-01-01T00:00:00Z", "2261-12-31T23:59:59.999999999Z"}) {
+    auto parsed = parse_rfc3339(edge);
+    ASSERT_TRUE(parsed) << edge;
+    EXPECT_EQ(parse_rfc3339(format_rfc3339_offset(*parsed)), parsed) << edge;
   }
   const SystemTime now = system_clock()->now();
   EXPECT_EQ(parse_rfc3339(format_rfc3339_offset(now)), now);
