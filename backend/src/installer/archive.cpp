@@ -462,8 +462,9 @@ Result<ArchiveScan> scan_archive_limits(ZipArchive& archive, ScanBudget& budget,
     entry.archive_index = index;
     if (!is_dir) {
       entry.size = info.size;
-      // Archives in memory cannot be streamed again later, so all of theirs is read now.
-      if (info.size > 0 && (archive.in_memory() || is_preloaded_entry_path(entry.path))) {
+      // Archives in memory cannot be streamed again later, so all of theirs is read now (an
+      // entry that declares nothing too: its data must not hold more).
+      if (archive.in_memory() || is_preloaded_entry_path(entry.path)) {
         std::string& content = entry.content;
         Status read = archive.read_entry(index, info.name, info.size, [&content](std::string_view chunk) {
           content.append(chunk);

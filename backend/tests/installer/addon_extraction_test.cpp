@@ -46,7 +46,7 @@ TEST_F(Extraction, GameFileNamesAreWrittenAsTheGameSpellsThem) {
                                        {"Other/manifest.json", "other"},
                                        {"MyPackage/pack_icon.png", "not below the root"}});
   auto notes = extract_install_root(entries, "MyPack", out, "/dl/x.zip");
-  ASSERT_TRUE(notes) << notes.error();
+  ASSERT_TRUE(notes) << notes.error().text;
   EXPECT_EQ(*notes, (std::vector<std::string>{"Normalized archive path casing for Manifest.JSON",
                                               "Normalized archive path casing for Textures/Pack_Icon.PNG",
                                               "Normalized archive path casing for sub/MANIFEST.json"}));
@@ -65,7 +65,7 @@ TEST_F(Extraction, OverridesAndReplacedContentsWin) {
   options.path_overrides = {{"textures/a.png", "textures/A.png"}, {"skins.json", "Skins.json"}};
   options.replaced_contents = {{"manifest.json", "repaired"}};
   auto notes = extract_install_root(entries, "", out, "/dl/skins.mcpack", options);
-  ASSERT_TRUE(notes) << notes.error();
+  ASSERT_TRUE(notes) << notes.error().text;
   EXPECT_EQ(*notes, (std::vector<std::string>{"Normalized archive path casing for textures/a.png",
                                               "Normalized archive path casing for skins.JSON"}));
   EXPECT_EQ(read_file(out / "textures" / "A.png"), "a");
@@ -98,7 +98,7 @@ TEST_F(Extraction, FilesNotReadByTheScanAreStreamedFromTheArchiveOnDisk) {
     }
 
   auto notes = extract_install_root(scan->entries, "pack", out, archive_path.string());
-  ASSERT_TRUE(notes) << notes.error();
+  ASSERT_TRUE(notes) << notes.error().text;
   EXPECT_EQ(read_tree(out),
             (Tree{{"manifest.json", "{}"}, {"textures/", ""}, {"textures/big.png", big}, {"textures/empty.png", ""}}));
 
@@ -107,7 +107,7 @@ TEST_F(Extraction, FilesNotReadByTheScanAreStreamedFromTheArchiveOnDisk) {
   fs::create_directories(out);
   auto nested = extract_install_root(scan->entries, "pack", out, "/dl/outer.zip :: Pack.mcpack");
   ASSERT_FALSE(nested);
-  EXPECT_EQ(nested.error(),
+  EXPECT_EQ(nested.error().text,
             "Cannot stream entry pack/textures/big.png because /dl/outer.zip :: Pack.mcpack is a virtual path. Nested "
             "archives must be preloaded.");
 
@@ -116,11 +116,11 @@ TEST_F(Extraction, FilesNotReadByTheScanAreStreamedFromTheArchiveOnDisk) {
   fs::create_directories(out);
   auto missing = extract_install_root(scan->entries, "pack", out, (temp.path() / "gone.mcpack").string());
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "Failed to open archive file for streaming: No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error().text, "Failed to open archive file for streaming: No such file or directory (os error 2)");
   testing::write_bytes(archive_path, testing::libzip_zip({{"other/x.png", big}, {"other/y.png", big}}));
   auto changed = extract_install_root(scan->entries, "pack", out, archive_path.string());
   ASSERT_FALSE(changed);
-  EXPECT_TRUE(changed.error().starts_with("Failed to locate zip entry 1 for streaming: ")) << changed.error();
+  EXPECT_TRUE(changed.error().text.starts_with("Failed to locate zip entry 1 for streaming: ")) << changed.error().text;
 }
 
 TEST_F(Extraction, DataLongerThanDeclaredFailsTheRoot) {
@@ -139,7 +139,7 @@ TEST_F(Extraction, DataLongerThanDeclaredFailsTheRoot) {
 
   auto result = extract_install_root(scan->entries, "", out, archive_path.string());
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Archive entry \"textures/a.png\" is larger than its declared size");
+  EXPECT_EQ(result.error().text, "Archive entry \"textures/a.png\" is larger than its declared size");
 }
 
 TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
@@ -150,7 +150,7 @@ TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
   auto scan = scan_folder_limits(source, budget);
   ASSERT_TRUE(scan) << scan.error();
   auto notes = extract_install_root(scan->entries, "", out, source.string());
-  ASSERT_TRUE(notes) << notes.error();
+  ASSERT_TRUE(notes) << notes.error().text;
   EXPECT_EQ(*notes, std::vector<std::string>{"Normalized archive path casing for Manifest.json"});
   EXPECT_EQ(read_file(out / "textures" / "t.png"), std::string(100000, 't'));
 
@@ -160,11 +160,11 @@ TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
   fs::create_directories(out);
   auto grown = extract_install_root(scan->entries, "", out, source.string());
   ASSERT_FALSE(grown);
-  EXPECT_EQ(grown.error(), "Archive entry \"textures/t.png\" is larger than its declared size");
+  EXPECT_EQ(grown.error().text, "Archive entry \"textures/t.png\" is larger than its declared size");
   fs::remove(source / "textures" / "t.png");
   auto gone = extract_install_root(scan->entries, "", out, source.string());
   ASSERT_FALSE(gone);
-  EXPECT_EQ(gone.error(),
+  EXPECT_EQ(gone.error().text,
             "Failed to open source file \"textures/t.png\" for staging: No such file or directory (os error 2)");
 }
 
