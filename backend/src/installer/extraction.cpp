@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
+#include <unordered_map>
 
 #include "installer/install_files.hpp"
 #include "installer/naming.hpp"
@@ -22,6 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kCopyChunk = 64 * 1024;
+// A worker of its own for about every 16 MiB to inflate, up to 8.
+constexpr std::uint64_t kBytesPerWorker = 16 * 1024 * 1024;
+constexpr std::uint64_t kMaxWorkers = 8;
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -166,8 +174,17 @@ ExtractResult extract_install_root(const std::vector<SourceEntry>& entries, std:
   const std::string prefix = root.empty() ? std::string() : text::to_lower(root) + "/";
   const std::size_t root_parts = component_count(root);
   std::vector<std::string> notes;
-  ArchiveStream archive(source_path);
 
+  // Every file to write, in entry order. Entries that end up at the same file (names that
+  // differ in letter case only) stay together, so the later one wins as it would one by one.
+  struct Target {
+    fs::path file;
+    std::vector<const SourceEntry*> entries;
+  };
+  std::vector<Target> targets;
+  std::unordered_map<std::string, std::size_t> target_of;
+  std::set<fs::path> folders;
+  std::uint64_t streamed_bytes = 0;
   for (const SourceEntry& entry : entries) {
     // Folders appear only as parents of files; empty ones are not reproduced.
     if (entry.is_dir) continue;
@@ -182,12 +199,21 @@ ExtractResult extract_install_root(const std::vector<SourceEntry>& entries, std:
 
     WritePath write = path_to_write(relative, options.path_overrides);
     if (write.repaired) push_unique_text(notes, casing_repair_note(relative));
+    fs::path file = path_below(destination, write.path);
+    folders.insert(file.parent_path());
+    auto [at, added] = target_of.try_emplace(file.native(), targets.size());
+    if (added) targets.push_back({std::move(file), {}});
+    targets[at->second].entries.push_back(&entry);
+    if (entry.content.empty() && !entry.disk_path) streamed_bytes += entry.size;
+  }
 
-    const fs::path file = path_below(destination, write.path);
-    if (auto error = files.create_directories(file.parent_path())) return stopped(error_text(error));
+  // The folders first, so that the files can then be written in any order.
+  for (const fs::path& folder : folders)
+    if (auto error = files.create_directories(folder)) return stopped(error_text(error));
+
+  auto write_entry = [&](const SourceEntry& entry, const fs::path& file, ArchiveStream& archive) -> Step {
     auto out = files.create_file(file);
     if (!out) return stopped(error_text(out.error()));
-
     Step filled;
     if (auto replaced = options.replaced_contents.find(entry.path_key); replaced != options.replaced_contents.end()) {
       if (auto error = (*out)->write(replaced->second)) filled = stopped(error_text(error));
@@ -201,9 +227,54 @@ ExtractResult extract_install_root(const std::vector<SourceEntry>& entries, std:
       // Also an entry that declares nothing: its data must not hold more.
       filled = archive.copy(entry, **out);
     }
-    if (!filled) return std::unexpected(std::move(filled.error()));
+    if (!filled) return filled;
     if (auto error = (*out)->close()) return stopped(error_text(error));
+    return {};
+  };
+
+  // Inflating is most of an install's time, so large roots are written by several workers,
+  // each reading the archive through a handle of its own. Work is taken in entry order and a
+  // failure stops what comes after it; the failure reported is the first in entry order, as if
+  // the files had been written one by one.
+  std::size_t workers = options.workers;
+  if (workers == 0) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    workers = static_cast<std::size_t>(std::min<std::uint64_t>(streamed_bytes / kBytesPerWorker + 1, kMaxWorkers));
+    workers = std::min(workers, cores);
   }
+  workers = std::max<std::size_t>(1, std::min(workers, targets.size()));
+
+  std::atomic<std::size_t> next = 0;
+  std::atomic<std::size_t> failed_at = std::numeric_limits<std::size_t>::max();
+  std::mutex failure_mutex;
+  ExtractFailure failure;
+  auto work = [&] {
+    ArchiveStream archive(source_path);
+    for (;;) {
+      const std::size_t index = next.fetch_add(1);
+      if (index >= targets.size() || index > failed_at.load()) return;
+      for (const SourceEntry* entry : targets[index].entries) {
+        Step written;
+        try {
+          written = write_entry(*entry, targets[index].file, archive);
+        } catch (const std::exception& error) {
+          written = stopped(error.what());
+        }
+        if (written) continue;
+        std::lock_guard lock(failure_mutex);
+        if (index < failed_at.load()) {
+          failed_at.store(index);
+          failure = std::move(written.error());
+        }
+        break;
+      }
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (std::size_t n = 1; n < workers; ++n) helpers.emplace_back(work);
+  work();
+  helpers.clear();
+  if (failed_at.load() != std::numeric_limits<std::size_t>::max()) return std::unexpected(std::move(failure));
   return notes;
 }
 

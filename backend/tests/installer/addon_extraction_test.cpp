@@ -142,6 +142,52 @@ TEST_F(Extraction, DataLongerThanDeclaredFailsTheRoot) {
   EXPECT_EQ(result.error().text, "Archive entry \"textures/a.png\" is larger than its declared size");
 }
 
+TEST_F(Extraction, SeveralWorkersWriteWhatOneWouldAndReportTheFirstFailureInEntryOrder) {
+  std::vector<testing::ZipFixtureEntry> files;
+  Tree expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "data/" + std::to_string(100 + i) + ".bin";
+    files.push_back({name, std::string(3000 + i, static_cast<char>('a' + i % 26))});
+    expected[name] = files.back().data;
+  }
+  // Two names for one file: the later entry is what stays, as when written one by one.
+  files.push_back({"Pack_Icon.png", "first"});
+  files.push_back({"pack_icon.PNG", "second"});
+  expected["data/"] = "";
+  expected["pack_icon.png"] = "second";
+
+  const fs::path sound = temp.path() / "sound.mcworld";
+  testing::write_bytes(sound, testing::raw_zip(files));
+  // The same with two entries whose data is longer than they declare.
+  files[12].declared_size = 10;
+  files[31].declared_size = 10;
+  const fs::path lying = temp.path() / "lying.mcworld";
+  testing::write_bytes(lying, testing::raw_zip(files));
+
+  for (const std::size_t workers : {1, 4}) {
+    const ExtractOptions options{.workers = workers};
+    ScanBudget budget;
+    auto archive = ZipArchive::open_file(sound);
+    ASSERT_TRUE(archive);
+    auto scan = scan_archive_limits(*archive, budget, true);
+    ASSERT_TRUE(scan) << scan.error();
+    fs::remove_all(out);
+    fs::create_directories(out);
+    ASSERT_TRUE(extract_install_root(scan->entries, "", out, sound.string(), options));
+    EXPECT_EQ(read_tree(out), expected) << workers;
+
+    archive = ZipArchive::open_file(lying);
+    scan = scan_archive_limits(*archive, budget, true);
+    ASSERT_TRUE(scan) << scan.error();
+    for (int round = 0; round < 5; ++round) {
+      auto failed = extract_install_root(scan->entries, "", out, lying.string(), options);
+      ASSERT_FALSE(failed);
+      EXPECT_EQ(failed.error().text, "Archive entry \"data/112.bin\" is larger than its declared size") << workers;
+      EXPECT_TRUE(failed.error().source_fault);
+    }
+  }
+}
+
 TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
   const fs::path source = temp.path() / "src";
   testing::write_file(source / "Manifest.json", "{}");

@@ -319,8 +319,11 @@ TEST_F(InstallBatch, AnEntryLargerThanItDeclaresRefusesItsWholeSourceBeforeAnyth
     EXPECT_EQ(report.status, InstallStatus::failed) << cases[i].path;
     EXPECT_EQ(report.problem, text) << cases[i].path;
     EXPECT_TRUE(std::ranges::count(codes(report), "archive-budget-exceeded")) << cases[i].path;
-    for (const auto& issue : report.issues)
-      if (issue.code == "archive-budget-exceeded") EXPECT_EQ(issue.message, text);
+    for (const auto& issue : report.issues) {
+      if (issue.code == "archive-budget-exceeded") {
+        EXPECT_EQ(issue.message, text);
+      }
+    }
     EXPECT_TRUE(report.installed_items.empty()) << cases[i].path;
   }
   EXPECT_EQ(result.files.back().status, InstallStatus::success);
