@@ -204,6 +204,8 @@ TEST_F(SkinSaveTest, TheIdDecidesWhereAnUnnamedSaveGoes) {
     ASSERT_FALSE(saved) << id;
     EXPECT_EQ(saved.error(), message) << id;
   }
+  // A name of blanks is no name: the id still decides.
+  EXPECT_EQ(save("custom:", skin_png(), " \t ").error(), "Custom skin not found");
   EXPECT_FALSE(fs::exists(folders.app_pack())) << "a refused save wrote the pack";
 
   // With a name, another pack's skin becomes a copy in the app-owned pack.
