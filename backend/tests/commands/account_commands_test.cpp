@@ -71,7 +71,7 @@ TEST(AccountCommands, RecordArgumentsAreReadWithTheRecordsOwnTexts) {
   }
 }
 
-class BuiltInAvatarsTest : public ::testing::Test {
+class ServedAccountCommandsTest : public ::testing::Test {
  protected:
   void start(std::optional<fs::path> avatars) {
     AppOptions options{AppEnvConfig{}};
@@ -107,7 +107,7 @@ class BuiltInAvatarsTest : public ::testing::Test {
   std::unique_ptr<httplib::Client> client_;
 };
 
-TEST_F(BuiltInAvatarsTest, TheSevenAreListedInOrderAndServedAsWebp) {
+TEST_F(ServedAccountCommandsTest, TheSevenAreListedInOrderAndServedAsWebp) {
   start(std::nullopt);  // the program's own resource folder
   Json list = built_in();
   ASSERT_TRUE(list.is_array());
@@ -135,7 +135,23 @@ TEST_F(BuiltInAvatarsTest, TheSevenAreListedInOrderAndServedAsWebp) {
   }
 }
 
-TEST_F(BuiltInAvatarsTest, MissingImagesGiveNullPathsAndAreNotServed) {
+TEST_F(ServedAccountCommandsTest, ARepeatedArgumentOrMemberTakesTheLastValue) {
+  start(std::nullopt);
+  auto call = [&](const char* body) {
+    auto res = client_->Post("/ipc/auth_sign_in", auth(), body, "application/json");
+    return res ? res->body : std::string("no reply");
+  };
+  EXPECT_EQ(call(R"({"input":{"Email":"a@b.c"},"input":{"email":"a@b.c","password":"p"}})").rfind(
+                "auth_sign_in is not available", 0),
+            0u);
+  EXPECT_EQ(call(R"({"input":{"email":1,"email":"a@b.c","password":"p"}})").rfind("auth_sign_in is not available", 0),
+            0u);
+  EXPECT_EQ(call(R"({"input":{"email":"a@b.c","password":"p"},"input":"x"})"),
+            "invalid args `input` for command `auth_sign_in`: invalid type: string \"x\", expected struct "
+            "CloudSignInInput");
+}
+
+TEST_F(ServedAccountCommandsTest, MissingImagesGiveNullPathsAndAreNotServed) {
   const fs::path folder = dir_.path() / "avatars";
   for (const auto& preset : kAvatarPresets)
     if (preset.id != "alex" && preset.id != "ice") testing::write_file(folder / preset.file, "RIFF");
