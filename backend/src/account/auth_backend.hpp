@@ -175,7 +175,8 @@ class AuthBackend {
   // 18. Whether the pending address is now confirmed and the account signed in.
   virtual AuthResult<bool> check_email_verification() = 0;
   // 19.
-  virtual AuthResult<void> set_session(std::string_view access_token, std::optional<std::string_view> refresh_token) = 0;
+  virtual AuthResult<void> set_session(std::string_view access_token,
+                                       std::optional<std::string_view> refresh_token) = 0;
   // 20. The profile row (snake_case members), or none.
   virtual AuthResult<std::optional<Json>> get_profile(std::string_view user_id) = 0;
   // 21.

@@ -36,7 +36,8 @@ std::vector<BuiltInAvatar> collect_built_in_avatars(const std::optional<std::fil
   std::vector<BuiltInAvatar> out;
   out.reserve(kAvatarPresets.size());
   for (const auto& row : kAvatarPresets)
-    out.push_back({.id = std::string(row.id), .label = std::string(row.label), .path = built_in_avatar_path(folder, row.id)});
+    out.push_back(
+        {.id = std::string(row.id), .label = std::string(row.label), .path = built_in_avatar_path(folder, row.id)});
   return out;
 }
 
