@@ -107,12 +107,17 @@ Result<StreamHeader> read_stream_header(Reader& in, std::size_t index) {
 Status read_names(std::string_view table, std::vector<StreamHeader>& headers) {
   if (table.empty()) return ok();
   if (table.size() / 4 < headers.size()) return fail("the name table is cut short");
+  // Names of a real table each take their own bytes; offsets that share one long name would
+  // multiply it by the stream count.
+  std::size_t budget = table.size();
   for (std::size_t i = 0; i < headers.size(); ++i) {
     std::uint32_t offset = read_u32_at(table, i * 4);
     if (offset >= table.size()) return fail(fmt::format("the name of stream {} lies outside the name table", i));
     std::string_view rest = table.substr(offset);
     std::size_t end = rest.find('\0');
     if (end == std::string_view::npos) return fail(fmt::format("the name of stream {} is not terminated", i));
+    if (end > budget) return fail("the names overlap beyond the name table");
+    budget -= end;
     headers[i].name = text::to_valid_utf8(rest.substr(0, end));
   }
   return ok();

@@ -184,6 +184,9 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream, RandomS
   if (!encoder.start(stream.channels, stream.sample_rate, serial)) return fail("the Vorbis encoder cannot start");
 
   const std::string_view data = stream.packets;
+  // Packets that decode into far more audio than any recording of their size would are hostile:
+  // the output stays within a multiple of the input (a real stream grows about tenfold).
+  const std::size_t output_limit = std::max<std::size_t>(std::size_t(16) << 20, data.size() * 64);
   const int channels = static_cast<int>(stream.channels);
   std::uint64_t produced = 0;
   bool limited = stream.num_samples > 0;
@@ -204,6 +207,7 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream, RandomS
       int take = frames;
       if (limited) take = static_cast<int>(std::min<std::uint64_t>(std::uint64_t(frames), stream.num_samples - produced));
       if (take > 0) encoder.write(pcm, channels, take);
+      if (encoder.out.size() > output_limit) return fail("the stream decodes into far more audio than it can hold");
       produced += static_cast<std::uint64_t>(take);
       vorbis_synthesis_read(&decoder.dsp, frames);
       if (limited && produced >= stream.num_samples) break;

@@ -172,6 +172,12 @@ TEST(InspectFsbBank, RefusesDamagedBanksWithTheReadersReason) {
   std::string empty_stream = write_fsb5(same_offset);
   for (int i = 0; i < 8; ++i) empty_stream[headers_at + 8 + i] = empty_stream[headers_at + i];  // stream 0's word twice
 
+  // Every offset points at one long name: the copies would grow with the square of the table.
+  std::string shared_name = good.substr(0, names_at) + std::string(8, '\0') + std::string(40, 'n') + '\0';
+  for (std::size_t i = 0; i < 2; ++i) shared_name[names_at + i * 4] = 8;
+  shared_name += good.substr(names_at + u32_at(good, 16));
+  for (int i = 0; i < 4; ++i) shared_name[16 + i] = static_cast<char>(((8 + 41) >> (8 * i)) & 0xFF);
+
   // A rate index without a rate and a chunk that claims more bytes than the headers hold.
   std::string bad_rate = good;
   bad_rate[headers_at] = static_cast<char>((static_cast<unsigned char>(bad_rate[headers_at]) & ~0x1E) | (12 << 1));
@@ -197,6 +203,7 @@ TEST(InspectFsbBank, RefusesDamagedBanksWithTheReadersReason) {
       {"name not terminated", good.substr(0, names_at + 8) + std::string(u32_at(good, 16) - 8, 'n') +
                                   good.substr(names_at + u32_at(good, 16)),
        "the name of stream 0 is not terminated"},
+      {"names sharing their bytes", shared_name, "the names overlap beyond the name table"},
       {"stream without data", empty_stream, "stream 0 has no data"},
       {"data past the section", with_u32(20, 40), "the data of stream 0 lies outside the data section"},
       {"unknown rate index", bad_rate, "stream 0 has an unknown sample rate index 12"},
