@@ -15,6 +15,7 @@ namespace {
 
 // Keep the names sorted; each hosted-service client adds its entries here.
 constexpr std::array kKnown = {
+    EndpointDefault{endpoint::kCatalog, ""},
     EndpointDefault{endpoint::kReleaseManifest, ""},
     EndpointDefault{endpoint::kReleasePublicKey, ""},
 };

@@ -174,7 +174,8 @@ Result<SystemTime> parse_rfc3339(std::string_view text) {
 
   date::year_month_day ymd{date::year(year), date::month(static_cast<unsigned>(month)),
                            date::day(static_cast<unsigned>(day))};
-  if (!offset_ok || !ymd.ok() || hour > 23 || minute > 59 || second > 59) return fail("input is out of range");
+  // A leap second (60) counts as the first second of the next minute.
+  if (!offset_ok || !ymd.ok() || hour > 23 || minute > 59 || second > 60) return fail("input is out of range");
   using namespace std::chrono;
   auto utc = date::sys_days(ymd) + hours(hour) + minutes(minute) + seconds(second) - minutes(offset_minutes);
   return SystemTime(duration_cast<SystemTime::duration>(utc.time_since_epoch() + nanoseconds(nanos)));

@@ -57,13 +57,17 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     if (auto q = req.target.find('?'); q != std::string::npos) request.query = req.target.substr(q + 1);
     for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
     request.body = req.body;
+    Handler control;
     {
       std::lock_guard lock(mutex_);
-      recorded_.push_back(request);
+      if (auto found = controls_.find({request.method, request.path}); found != controls_.end())
+        control = found->second;
+      else
+        recorded_.push_back(request);
     }
-    changed_.notify_all();
+    if (!control) changed_.notify_all();
 
-    Reply reply = answer(request);
+    Reply reply = control ? control(request) : answer(request);
     if (reply.stall) {
       wait_while_running(std::chrono::hours(1));
       res.status = 503;
@@ -81,6 +85,17 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
                                  wait_while_running(std::chrono::hours(1));
                                  return false;
                                });
+      return;
+    }
+    if (reply.chunked) {
+      auto body = std::make_shared<std::string>(std::move(reply.body));
+      res.set_chunked_content_provider(reply.content_type, [body](size_t offset, httplib::DataSink& sink) {
+        if (offset >= body->size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(body->data() + offset, std::min<std::size_t>(body->size() - offset, 16384));
+      });
       return;
     }
     if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.content_type);
@@ -176,6 +191,11 @@ void FakeServer::sequence(const std::string& method, const std::string& path, st
   Route route;
   for (auto& reply : replies) route.replies.push_back(std::move(reply));
   routes_[{method, path}] = std::move(route);
+}
+
+void FakeServer::control(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  controls_[{method, path}] = std::move(handler);
 }
 
 void FakeServer::otherwise(Handler handler) {

@@ -53,6 +53,7 @@ struct Reply {
   std::chrono::milliseconds delay{0};   // wait before answering
   bool stall = false;                   // never answer (until the server stops)
   std::optional<std::size_t> stall_after;  // send headers and this many body bytes, then stall
+  bool chunked = false;                    // sent in pieces with no declared length
 
   static Reply json(int status, const Json& body);
   static Reply text(int status, std::string body, std::string content_type = "text/plain");
@@ -80,6 +81,8 @@ class FakeServer {
   void sequence(const std::string& method, const std::string& path, std::vector<Reply> replies);
   // For requests that no script names (404 with a JSON message when not set).
   void otherwise(Handler handler);
+  // A control path of a particular fake: answered by the handler, never recorded.
+  void control(const std::string& method, const std::string& path, Handler handler);
 
   std::vector<RecordedRequest> requests() const;
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path) const;
@@ -103,6 +106,7 @@ class FakeServer {
   mutable std::condition_variable changed_;
   std::map<std::pair<std::string, std::string>, Route> routes_;
   Handler otherwise_;
+  std::map<std::pair<std::string, std::string>, Handler> controls_;
   std::vector<RecordedRequest> recorded_;
   bool stopping_ = false;
 };

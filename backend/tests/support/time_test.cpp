@@ -36,6 +36,7 @@ TEST(Time, ParsesRfc3339) {
                            "2023-11-14T20:43:20.123-01:30", "2023-11-14T22:13:20.1230000009Z"})
     EXPECT_EQ(parse_rfc3339(text), expected) << text;
   EXPECT_EQ(parse_rfc3339("2024-02-29T00:00:00Z"), SystemTime(sys_days(2024y / February / 29)));
+  EXPECT_EQ(parse_rfc3339("2016-12-31T23:59:60Z"), SystemTime(sys_days(2017y / January / 1)));
 
   struct Case {
     std::string text, error;
@@ -50,6 +51,7 @@ TEST(Time, ParsesRfc3339) {
       {"2023-13-01T00:00:00Z", "input is out of range"},
       {"2023-02-29T00:00:00Z", "input is out of range"},
       {"2023-11-14T24:00:00Z", "input is out of range"},
+      {"2023-11-14T23:59:61Z", "input is out of range"},
       {"", "premature end of input"},
   };
   for (const auto& c : cases) {
