@@ -52,6 +52,9 @@ std::string format_rfc3339_offset(SystemTime time);
 // Errors: "premature end of input", "input contains invalid characters", "input is out of range",
 // "trailing input".
 Result<SystemTime> parse_rfc3339(std::string_view text);
+// The same instant as Unix milliseconds (sub-millisecond digits cut towards the earlier time), for
+// every year the form allows (0000 to 9999), also those the clock's own count cannot hold.
+Result<std::int64_t> parse_rfc3339_unix_millis(std::string_view text);
 
 std::int64_t unix_millis(SystemTime time);
 SystemTime from_unix_millis(std::int64_t millis);

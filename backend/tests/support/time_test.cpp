@@ -59,6 +59,12 @@ TEST(Time, ParsesRfc3339) {
     ASSERT_FALSE(parsed) << c.text;
     EXPECT_EQ(parsed.error(), c.error) << c.text;
   }
+  // Far years read as milliseconds; only the clock's own count is too narrow for them.
+  EXPECT_EQ(parse_rfc3339_unix_millis("9999-12-31T23:59:59.9999Z"), 253402300799999);
+  EXPECT_EQ(parse_rfc3339_unix_millis("0000-01-01T00:00:00+00:01"), -62167219260000);
+  EXPECT_EQ(parse_rfc3339_unix_millis("1969-12-31T23:59:59.9995Z"), -1);
+  EXPECT_EQ(parse_rfc3339("9999-12-31T23:59:59Z").error(), "input is out of range");
+  EXPECT_EQ(parse_rfc3339("2262-04-11T23:47:16.854775807Z").error(), "input is out of range");
   const SystemTime now = system_clock()->now();
   EXPECT_EQ(parse_rfc3339(format_rfc3339_offset(now)), now);
   EXPECT_EQ(unix_millis(*parse_rfc3339(format_rfc3339_millis(now))), unix_millis(now));
