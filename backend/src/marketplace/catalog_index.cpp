@@ -1,5 +1,7 @@
 #include "marketplace/catalog_index.hpp"
 
+#include <string.h>
+
 #include <algorithm>
 #include <numeric>
 
@@ -26,7 +28,80 @@ std::vector<std::size_t> descending_order(const std::vector<Key>& keys) {
   return order;
 }
 
+bool class_name_is(const CatalogProject& project, std::string_view name) {
+  return project.class_name && text::ascii_iequals(*project.class_name, name);
+}
+
+bool categories_contain(const CatalogProject& project, std::initializer_list<std::string_view> names) {
+  for (const auto& category : project.categories)
+    for (std::string_view name : names)
+      if (category == name) return true;
+  return false;
+}
+
+template <class Lower>
+TextColumn lower_column(const std::vector<CatalogProject>& projects, Lower field) {
+  std::size_t bytes = 0;
+  for (const auto& project : projects) bytes += field(project).size();
+  TextColumn column;
+  column.reserve(projects.size(), bytes + bytes / 16);
+  for (const auto& project : projects) column.push_back(lower(field(project)));
+  return column;
+}
+
 }  // namespace
+
+void TextColumn::reserve(std::size_t count, std::size_t bytes) {
+  starts_.reserve(count + 1);
+  bytes_.reserve(bytes);
+}
+
+void TextColumn::push_back(std::string_view text) {
+  bytes_.append(text);
+  starts_.push_back(bytes_.size());
+}
+
+std::vector<std::string> TextColumn::to_vector() const {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+  return out;
+}
+
+void TextColumn::mark_containing(std::string_view needle, std::vector<char>& hits) const {
+  const char* base = bytes_.data();
+  const std::size_t total = bytes_.size();
+  std::size_t entry = 0;
+  std::size_t from = 0;
+  while (!needle.empty() && from + needle.size() <= total) {
+    const void* found = ::memmem(base + from, total - from, needle.data(), needle.size());
+    if (!found) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - base);
+    while (starts_[entry + 1] <= at) ++entry;
+    if (at + needle.size() <= starts_[entry + 1]) {
+      hits[entry] = 1;
+      from = starts_[entry + 1];  // one hit is enough: on to the next text
+    } else {
+      from = at + 1;  // the piece runs into the next text
+    }
+  }
+}
+
+std::uint8_t catalog_category_mask(const CatalogProject& p) {
+  std::uint8_t mask = 0;
+  if (p.class_id == 4984 || class_name_is(p, "addons")) mask |= kCategoryAddon;
+  if (p.class_id == 6913 || class_name_is(p, "worlds") || (p.class_name && class_name_is_maps(*p.class_name)) ||
+      categories_contain(p, {"Map", "Maps", "World", "Worlds"}))
+    mask |= kCategoryWorld;
+  if (class_name_is(p, "scripts") || class_name_is(p, "scripting") ||
+      categories_contain(p, {"Script", "Scripts", "Scripting"}))
+    mask |= kCategoryScript;
+  if (p.class_id == 6929 || class_name_is(p, "texture packs") ||
+      categories_contain(p, {"Shader", "Shaders", "Texture Pack", "Texture Packs", "Resource Pack", "Resource Packs"}))
+    mask |= kCategoryTexture;
+  if (class_name_is(p, "skins") || categories_contain(p, {"Skin", "Skins", "Skin Pack", "Skin Packs"}))
+    mask |= kCategorySkin;
+  return mask;
+}
 
 std::int64_t catalog_instant_key(std::string_view text) {
   auto millis = parse_rfc3339_unix_millis(text);
@@ -50,18 +125,12 @@ std::vector<std::int64_t> catalog_newest_keys(const std::vector<CatalogProject>&
   return keys;
 }
 
-std::vector<std::string> lowercase_project_names(const std::vector<CatalogProject>& projects) {
-  std::vector<std::string> out;
-  out.reserve(projects.size());
-  for (const auto& project : projects) out.push_back(lower(project.name));
-  return out;
+TextColumn lowercase_project_names(const std::vector<CatalogProject>& projects) {
+  return lower_column(projects, [](const CatalogProject& p) -> const std::string& { return p.name; });
 }
 
-std::vector<std::string> lowercase_project_descriptions(const std::vector<CatalogProject>& projects) {
-  std::vector<std::string> out;
-  out.reserve(projects.size());
-  for (const auto& project : projects) out.push_back(lower(project.description));
-  return out;
+TextColumn lowercase_project_descriptions(const std::vector<CatalogProject>& projects) {
+  return lower_column(projects, [](const CatalogProject& p) -> const std::string& { return p.description; });
 }
 
 CatalogIndex build_catalog_index(std::vector<CatalogProject> projects, std::uint64_t version) {
@@ -84,6 +153,8 @@ CatalogIndex build_catalog_index(std::vector<CatalogProject> projects, std::uint
   for (std::size_t i = 0; i < list.size(); ++i) index.positions_by_id.insert_or_assign(list[i].id, i);
   index.lower_names = lowercase_project_names(list);
   index.lower_descriptions = lowercase_project_descriptions(list);
+  index.category_masks.reserve(list.size());
+  for (const auto& project : list) index.category_masks.push_back(catalog_category_mask(project));
   index.version = version;
   return index;
 }

@@ -1,7 +1,8 @@
 #include "marketplace/catalog_query.hpp"
 
+#include <string.h>
+
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "support/text.hpp"
@@ -10,69 +11,31 @@ namespace tessaline::marketplace {
 
 namespace {
 
-enum class Category { any, addon, world, script, texture, skin };
-
-Category category_of(std::string_view prepared) {
-  if (prepared == "addon") return Category::addon;
-  if (prepared == "world") return Category::world;
-  if (prepared == "script") return Category::script;
-  if (prepared == "texture") return Category::texture;
-  if (prepared == "skin") return Category::skin;
-  return Category::any;
+// The category bit a prepared category text selects; 0 lets every project pass.
+std::uint8_t category_bit(std::string_view prepared) {
+  if (prepared == "addon") return kCategoryAddon;
+  if (prepared == "world") return kCategoryWorld;
+  if (prepared == "script") return kCategoryScript;
+  if (prepared == "texture") return kCategoryTexture;
+  if (prepared == "skin") return kCategorySkin;
+  return 0;
 }
 
-bool class_name_is(const CatalogProject& project, std::string_view name) {
-  return project.class_name && text::ascii_iequals(*project.class_name, name);
-}
-
-bool categories_contain(const CatalogProject& project, std::initializer_list<std::string_view> names) {
-  for (const auto& category : project.categories)
-    for (std::string_view name : names)
-      if (category == name) return true;
-  return false;
-}
-
-bool in_category(const CatalogProject& p, Category category) {
-  switch (category) {
-    case Category::any: return true;
-    case Category::addon: return p.class_id == 4984 || class_name_is(p, "addons");
-    case Category::world:
-      return p.class_id == 6913 || class_name_is(p, "worlds") || (p.class_name && class_name_is_maps(*p.class_name)) ||
-             categories_contain(p, {"Map", "Maps", "World", "Worlds"});
-    case Category::script:
-      return class_name_is(p, "scripts") || class_name_is(p, "scripting") ||
-             categories_contain(p, {"Script", "Scripts", "Scripting"});
-    case Category::texture:
-      return p.class_id == 6929 || class_name_is(p, "texture packs") ||
-             categories_contain(p, {"Shader", "Shaders", "Texture Pack", "Texture Packs", "Resource Pack",
-                                    "Resource Packs"});
-    case Category::skin:
-      return class_name_is(p, "skins") || categories_contain(p, {"Skin", "Skins", "Skin Pack", "Skin Packs"});
-  }
-  return true;
-}
-
-bool contains(const std::string& haystack, std::string_view needle) {
+bool contains(std::string_view haystack, std::string_view needle) {
   return ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
 }
 
-bool matches(std::string_view search, const CatalogIndex& index, Category category, std::size_t position) {
-  if (!search.empty() && !contains(index.lower_names[position], search) &&
-      !contains(index.lower_descriptions[position], search))
-    return false;
-  return in_category(index.projects[position], category);
-}
-
-std::string prepare(std::string_view text) {
-  std::string trimmed = text::trim(text);
-  return text::to_lower(trimmed);
-}
+std::string prepare(std::string_view text) { return text::to_lower(text::trim(text)); }
 
 }  // namespace
 
 bool catalog_project_matches(std::string_view search, const CatalogIndex& index, std::string_view category,
                              std::size_t position) {
-  return matches(search, index, category_of(category), position);
+  if (!search.empty() && !contains(index.lower_names[position], search) &&
+      !contains(index.lower_descriptions[position], search))
+    return false;
+  const std::uint8_t bit = category_bit(category);
+  return bit == 0 || (index.category_masks[position] & bit) != 0;
 }
 
 std::uint32_t catalog_random_key(std::string_view id, std::uint32_t seed) {
@@ -90,8 +53,20 @@ std::uint32_t catalog_random_key(std::string_view id, std::uint32_t seed) {
 MarketplaceProjectPage local_marketplace_page(const CatalogIndex& index, const MarketplaceProjectsQuery& query,
                                               const Clock& clock) {
   const std::string search = prepare(query.search);
-  const Category category = category_of(prepare(query.category));
-  auto passes = [&](std::size_t position) { return matches(search, index, category, position); };
+  const std::uint8_t category = category_bit(prepare(query.category));
+  const std::size_t n = index.projects.size();
+
+  // The text test is one pass over each lower-cased column in position order; the walk in the
+  // chosen order then only reads one byte per position.
+  std::vector<char> hits;
+  if (!search.empty()) {
+    hits.assign(n, 0);
+    index.lower_names.mark_containing(search, hits);
+    index.lower_descriptions.mark_containing(search, hits);
+  }
+  auto passes = [&](std::size_t position) {
+    return (search.empty() || hits[position]) && (category == 0 || (index.category_masks[position] & category));
+  };
 
   MarketplaceProjectPage page{.page = query.page, .page_size = query.page_size};
   const std::uint64_t skip = std::uint64_t(std::max<std::uint32_t>(query.page, 1) - 1) * query.page_size;
@@ -111,8 +86,15 @@ MarketplaceProjectPage local_marketplace_page(const CatalogIndex& index, const M
     const std::vector<std::size_t>& order = query.sort_by == "updated"  ? index.updated_order
                                             : query.sort_by == "newest" ? index.newest_order
                                                                         : index.popularity_order;
-    for (std::size_t position : order)
-      if (passes(position)) take(position);
+    if (search.empty() && category == 0) {
+      // Everything matches: the page is a slice of the order.
+      for (std::uint64_t i = skip; i < order.size() && page.projects.size() < query.page_size; ++i)
+        page.projects.push_back(catalog_project_to_json(index.projects[order[i]], clock));
+      count = order.size();
+    } else {
+      for (std::size_t position : order)
+        if (passes(position)) take(position);
+    }
   }
   page.total = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, std::numeric_limits<std::uint32_t>::max()));
   return page;

@@ -74,8 +74,8 @@ TEST(CatalogIndex, LookUpAndSearchTexts) {
       {.id = "2", .name = "Second of two", .downloads_count = 9},
   };
   auto index = build_catalog_index(projects, 1);
-  EXPECT_EQ(index.lower_names, (std::vector<std::string>{"first", "σοφία", "second of two"}));
-  EXPECT_EQ(index.lower_descriptions, (std::vector<std::string>{"plain text", "àlamode straße", ""}));
+  EXPECT_EQ(index.lower_names.to_vector(), (std::vector<std::string>{"first", "σοφία", "second of two"}));
+  EXPECT_EQ(index.lower_descriptions.to_vector(), (std::vector<std::string>{"plain text", "àlamode straße", ""}));
   EXPECT_EQ(index.projects[1].name, "ΣΟΦΊΑ");  // the project keeps its letter case
 
   // Both projects with id 2 stay, in incoming order; the look-up finds the later.

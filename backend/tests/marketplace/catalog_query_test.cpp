@@ -108,6 +108,8 @@ TEST(CatalogQuery, SearchMatchesLowerCasedPiecesOfNameOrDescription) {
       {"ΣΟΦΊΑ", {"3"}},
       {"à", {"4"}},
       {"nothing", {}},
+      {"worldo", {}},  // pieces never run from one project's text into the next
+      {"dother", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(page_ids(query(index, {.search = c.search})), c.ids) << c.search;
   auto accented = query(index, {.search = "à"});
