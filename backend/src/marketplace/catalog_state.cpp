@@ -69,4 +69,13 @@ bool MarketplaceCatalog::release_idle_catalog() {
   return true;
 }
 
+std::shared_ptr<MarketplaceCatalog> create_marketplace_catalog(const std::filesystem::path& data_dir,
+                                                               const Endpoints& endpoints, MarketplaceCatalog::Options options) {
+  const std::string& origin = endpoints.get(endpoint::kCatalog);
+  if (origin.empty()) return nullptr;
+  options.saved_path = data_dir / kSavedCatalogName;
+  options.source = std::make_shared<HttpCatalogSource>(origin);
+  return std::make_shared<MarketplaceCatalog>(std::move(options));
+}
+
 }  // namespace tessaline::marketplace

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "app/endpoints.hpp"
 #include "marketplace/catalog_fetcher.hpp"
 #include "marketplace/catalog_index.hpp"
 #include "support/file_store.hpp"
@@ -82,6 +83,11 @@ class MarketplaceCatalog {
   mutable std::shared_mutex index_lock_;
   std::shared_ptr<const CatalogIndex> index_;
 };
+
+// The catalogue state of the set-up step: saved in the data folder, read from the endpoint
+// table's "catalog" origin. None when the table has no origin: then no catalogue request is made.
+std::shared_ptr<MarketplaceCatalog> create_marketplace_catalog(const std::filesystem::path& data_dir,
+                                                               const Endpoints& endpoints, MarketplaceCatalog::Options options);
 
 // Runs `work` on the blocking pool and waits for it; on the calling thread when there is no pool
 // (or it is shutting down).

@@ -59,6 +59,7 @@ Status take_snapshot(MarketplaceCatalog& catalog, const CatalogManifest& manifes
 }
 
 Status run_update(MarketplaceCatalog& catalog) {
+  if (!catalog.source) return fail("no catalog host is configured");
   auto fetched = catalog.source->fetch(kManifestPath, kManifestByteLimit);
   if (!fetched) return fail(std::move(fetched.error()));
   if (!*fetched) return fail("catalog manifest not found");

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -178,6 +179,24 @@ TEST_F(CatalogState, DuePageRequestsStartOneRun) {
   std::lock_guard lock(catalog->next_update_lock);
   EXPECT_TRUE(catalog_update_due(catalog->now_ms(), catalog->next_update_ms));
   EXPECT_FALSE(catalog->update_started);
+}
+
+TEST(CatalogSetUp, OriginComesFromTheEndpointTable) {
+  TempDir dir;
+  EXPECT_EQ(create_marketplace_catalog(dir.path(), Endpoints(), {}), nullptr);  // no host: no requests
+
+  testing::CatalogHostFake host;
+  host.publish({.version = 3, .projects = {{.id = "1", .name = "one"}}});
+  std::ofstream(dir.path() / "endpoints.json") << R"({"catalog": ")" << host.base_url() << "/\"}";
+  auto endpoints = Endpoints::from_file(dir.path() / "endpoints.json");
+  ASSERT_TRUE(endpoints) << endpoints.error();
+  auto catalog = create_marketplace_catalog(dir.path(), *endpoints, {.clock = std::make_shared<FakeClock>()});
+  ASSERT_TRUE(catalog);
+  EXPECT_EQ(catalog->saved_path, dir.path() / "marketplace-catalog.json");
+  EXPECT_TRUE(start_catalog_update_if_due(catalog));  // no pool: runs here
+  EXPECT_EQ(host.fetched(), (std::vector<std::string>{"v1/manifest.json", "v1/snapshots/3.json.gz"}));
+  EXPECT_EQ(catalog->current_catalog()->version, 3u);
+  EXPECT_TRUE(std::filesystem::exists(catalog->saved_path));
 }
 
 }  // namespace
