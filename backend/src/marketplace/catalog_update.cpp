@@ -96,9 +96,10 @@ bool catalog_update_due(std::uint64_t now_ms, std::uint64_t next_update_ms) {
   return now_ms >= next_update_ms || next_update_ms - now_ms > kUpdateDelayMs;
 }
 
-void install_catalog(MarketplaceCatalog& catalog, const StoredCatalog& stored) {
+void install_catalog(MarketplaceCatalog& catalog, StoredCatalog stored) {
   auto saved = save_catalog(catalog.saved_path, stored, catalog.fs);
-  auto index = std::make_shared<const CatalogIndex>(build_catalog_index(stored.projects, stored.version));
+  // The projects move into the index: the catalogue is held once, not twice.
+  auto index = std::make_shared<const CatalogIndex>(build_catalog_index(std::move(stored.projects), stored.version));
   if (!saved) logf("[MarketplaceCatalog] could not save the catalog to disk: {}", saved.error());
   catalog.persisted.store(bool(saved));
   catalog.swap_index(std::move(index));

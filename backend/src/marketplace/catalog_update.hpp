@@ -32,6 +32,6 @@ bool start_catalog_update_if_due(const std::shared_ptr<MarketplaceCatalog>& cata
 
 // Saves a verified catalogue, builds its index and puts it in place (even when the save failed:
 // `persisted` then says so). Runs on the caller's thread.
-void install_catalog(MarketplaceCatalog& catalog, const StoredCatalog& stored);
+void install_catalog(MarketplaceCatalog& catalog, StoredCatalog stored);
 
 }  // namespace tessaline::marketplace
