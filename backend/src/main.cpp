@@ -106,18 +106,27 @@ int main(int argc, char** argv) {
     else log_line(fmt::format("tessaline: running without the single-instance guard: {}", outcome.error()));
   }
 
-  // The generated configuration is built on a thread of its own with a large stack.
-  std::optional<Result<std::unique_ptr<App>>> created;
-  {
-    std::thread builder([&] { created = App::create(); });
-    builder.join();
-  }
-  if (!created || !*created) {
-    std::string error = created ? created->error() : std::string("unknown failure");
-    log_line(fmt::format("Failed to setup app: error encountered during setup hook: {}", error));
+  // The fixed public hosts are read once; a bad endpoints file ends the start, in either host.
+  auto endpoints = Endpoints::from_environment();
+  if (!endpoints) {
+    log_line(fmt::format("Failed to setup app: error encountered during setup hook: {}", endpoints.error()));
     return 101;
   }
-  std::unique_ptr<App> app = std::move(**created);
+  // The configuration record is laid out on a thread of its own with a large stack.
+  auto context = build_context(*endpoints);
+  if (!context) {
+    log_line(fmt::format("tessaline: {}", context.error()));
+    return 101;
+  }
+  AppOptions options;
+  options.endpoints = *endpoints;
+  options.context = std::move(*context);
+  auto created = App::create(std::move(options));
+  if (!created) {
+    log_line(fmt::format("Failed to setup app: error encountered during setup hook: {}", created.error()));
+    return 101;
+  }
+  std::unique_ptr<App> app = std::move(*created);
 
   // Links of the scheme start this program; failures are of no consequence.
   std::thread([] {

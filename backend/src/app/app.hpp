@@ -10,8 +10,10 @@
 
 #include "app/app_env.hpp"
 #include "app/command_table.hpp"
+#include "app/context.hpp"
 #include "app/endpoints.hpp"
 #include "app/event_sink.hpp"
+#include "app/managed_state.hpp"
 #include "game/minecraft_status.hpp"
 #include "shell/shell_hooks.hpp"
 #include "support/result.hpp"
@@ -20,6 +22,9 @@
 namespace tessaline {
 
 class PendingDeepLinkState;
+class AccountStateListener;
+class BackgroundTasks;
+class Clock;
 class AccountCallbackPort;
 class StorageCallbackPort;
 class LocalFileRootsProvider;
@@ -55,10 +60,20 @@ struct AppOptions {
   std::optional<GameConfig> game;
   // The fixed public hosts; from TESSALINE_ENDPOINTS (else built in) when absent.
   std::optional<Endpoints> endpoints;
+  // The configuration record the start built; generated here when absent.
+  std::optional<AppContext> context;
+  // Time and the waits of background work; the system's when absent.
+  std::shared_ptr<Clock> clock;
+  std::shared_ptr<Sleeper> sleeper;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.
 struct Services {
+  // The shared services by type, registered once each by the set-up step in its order.
+  ManagedState managed;
+  // The configuration the program carries from its build.
+  std::shared_ptr<const AppContext> context;
+  std::shared_ptr<Clock> clock;
   std::shared_ptr<EventHub> events;
   // Where the state files live (config.json and the other services' files).
   std::filesystem::path data_dir;
@@ -66,6 +81,8 @@ struct Services {
   std::shared_ptr<SettingsState> settings;
   std::shared_ptr<SettingsFanOut> settings_fan_out;
   AppEnvConfig env;
+  // The account, sync and storage-connection back ends the configuration selects.
+  BackendChoice backends;
   // Addresses of the fixed public hosts (identity, storage, catalogue, releases).
   Endpoints endpoints;
   // Blocking file and network work of commands and background tasks.
@@ -122,6 +139,9 @@ class App {
   TaskPool blocking_pool_;
   Services services_;
   std::unique_ptr<CommandTable> table_;
+  std::unique_ptr<BackgroundTasks> tasks_;
+  std::shared_ptr<AccountStateListener> account_listener_;
+  std::uint64_t account_subscription_ = 0;
   std::atomic<bool> stopped_{false};
 };
 

@@ -72,7 +72,7 @@ ServeHost::ServeHost(App& app, ServeOptions options)
   auto window = std::make_shared<platform::HeadlessWindow>(std::make_shared<platform::PortalThemeSource>(),
                                                            [this](int) { stop(); });
   window_ = window;
-  attach_main_window(app_.services(), window);
+  open_main_window(app_.services(), window);
   on_event_clients_changed([window](std::size_t pages) { window->set_page_count(pages); });
 }
 

@@ -79,3 +79,14 @@ void attach_main_window(Services& services, std::shared_ptr<platform::WindowPort
 }
 
 }  // namespace tessaline
+
+namespace tessaline {
+
+void open_main_window(Services& services, std::shared_ptr<platform::WindowPort> window) {
+  // The zoom of the set-up step; every page load applies it again.
+  int scale = services.hooks.ui_scale ? services.hooks.ui_scale() : 100;
+  (void)window->set_zoom(zoom_for_ui_scale(scale));
+  attach_main_window(services, std::move(window));
+}
+
+}  // namespace tessaline

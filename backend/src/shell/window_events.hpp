@@ -27,5 +27,8 @@ void on_page_load(Services& services);
 void on_window_event(Services& services, const platform::WindowEvent& event);
 // Makes the window the services' window "main" and attaches on_window_event to it.
 void attach_main_window(Services& services, std::shared_ptr<platform::WindowPort> window);
+// A host's window "main" as the set-up step makes it: zoomed by the settings' uiScale, then
+// attached.
+void open_main_window(Services& services, std::shared_ptr<platform::WindowPort> window);
 
 }  // namespace tessaline

@@ -443,7 +443,7 @@ Status DesktopHost::start() {
   g_signal_connect(s.view, "load-changed", G_CALLBACK(State::on_load_changed), &s);
 
   s.port = std::make_shared<GtkWindowPort>(s.queue, window, s.view, [state = &s](int code) { state->quit(code); });
-  attach_main_window(services, s.port);
+  open_main_window(services, s.port);
   s.dialogs = std::make_shared<GtkFileDialogs>(s.queue);
   services.dialogs = s.dialogs;
   s.subscription = s.app.events().subscribe(
