@@ -42,7 +42,7 @@ double mottle(int cx, int cy) {
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
-  return static_cast<double>(h % 21) - 10.0;
+  return static_cast<double>(h % 17) - 8.0;
 }
 
 // Which face of the isometric block a coarse cell lies on: 0 none, 1 top, 2 left, 3 right.
@@ -91,7 +91,7 @@ std::array<std::uint8_t, 32 * 32 * 4> draw_icon() {
       colour = over({255, 255, 255, tile}, colour);
       int face = block_face(x / 2, y / 2);
       if (face != 0 && tile > 0) {
-        double base = face == 1 ? 96 : face == 2 ? 70 : 52;
+        double base = face == 1 ? 128 : face == 2 ? 82 : 54;
         double grey = std::clamp(base + mottle(x / 2, y / 2), 0.0, 255.0);
         colour = over({grey, grey, grey + 4, 1.0}, colour);
       }

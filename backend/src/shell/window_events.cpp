@@ -1,7 +1,9 @@
 #include "shell/window_events.hpp"
 
 #include "app/app.hpp"
+#include "platform/shell_open.hpp"
 #include "support/task_pool.hpp"
+#include "support/url.hpp"
 
 namespace tessaline {
 
@@ -81,6 +83,15 @@ void attach_main_window(Services& services, std::shared_ptr<platform::WindowPort
 }  // namespace tessaline
 
 namespace tessaline {
+
+bool open_new_window_address(Services& services, std::string_view address) {
+  auto url = Url::parse(address);
+  if (!url || (url->scheme() != "http" && url->scheme() != "https")) return false;
+  auto shell = services.shell;
+  if (!shell) return false;
+  (void)shell->open_url(url->href());
+  return true;
+}
 
 void open_main_window(Services& services, std::shared_ptr<platform::WindowPort> window) {
   // The zoom of the set-up step; every page load applies it again.
