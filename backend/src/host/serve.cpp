@@ -250,6 +250,8 @@ void ServeHost::install_routes() {
       clients_.push_back(client);
     }
     client_count_changed();
+    // A page that opens the stream has loaded: the zoom applies again.
+    on_page_load(app_.services());
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(

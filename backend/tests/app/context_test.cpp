@@ -166,7 +166,9 @@ TEST(PageGrants, OnlyWindowMainAtTheLocalOriginReachesTheGrantedOperations) {
     auto checked = table.check(c.area, c.operation, c.caller);
     EXPECT_EQ(static_cast<bool>(checked), c.allowed)
         << c.area << "." << c.operation << " from " << c.caller.window_label << (c.caller.local_origin ? "" : " (foreign)");
-    if (!checked) EXPECT_NE(checked.error().find(std::string(c.area) + "." + c.operation), std::string::npos);
+    if (!checked) {
+      EXPECT_NE(checked.error().find(std::string(c.area) + "." + c.operation), std::string::npos);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -314,6 +315,26 @@ TEST_F(DesktopHostTest, NewWindowRequestsOpenWebAddressesInTheBrowserOnly) {
   using Call = platform::RecordingShellOpener::Call;
   EXPECT_EQ(shell->calls(), (std::vector<Call>{{"open_url", "https://example.org/page"}}));
   EXPECT_EQ(js("return location.href;"), Json(kAppPageUri));
+}
+
+TEST_F(DesktopHostTest, TheZoomFollowsUiScaleAtStartAndAfterEveryReload) {
+  auto set_scale = [&](int scale) {
+    return app->commands().call("settings_set", Json{{"key", "uiScale"}, {"value", scale}}).value();
+  };
+  ASSERT_EQ(set_scale(110), Json(true));
+  ASSERT_TRUE(host->start());
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(host->view()), 1.1) << "zoomed before the page loads";
+  ASSERT_TRUE(pump_until([&] { return host->page_loaded(); }));
+  webkit_web_view_set_zoom_level(host->view(), 1.0);
+  webkit_web_view_reload(host->view());
+  EXPECT_TRUE(pump_until([&] { return webkit_web_view_get_zoom_level(host->view()) > 1.05; }, 20s));
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(host->view()), 1.1);
+  // The window's zoom is set on the main loop, which this thread runs.
+  std::atomic<bool> restored{false};
+  std::thread restore([&] { restored = set_scale(100) == Json(true); });
+  EXPECT_TRUE(pump_until([&] { return restored.load(); }, 10s));
+  restore.join();
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(host->view()), 1.0);
 }
 
 TEST_F(DesktopHostTest, WindowCloseEndsTheApplicationPromptly) {
