@@ -2,43 +2,12 @@
 
 #include "app/managed_state.hpp"
 #include "backup/backup_service_port.hpp"
-#include "support/json.hpp"
+#include "records/account_records.hpp"
 #include "sync/cloud_sync_port.hpp"
 
 namespace tessaline {
-namespace {
-
-// The members of the account state the listener reads; the others are checked for their type.
-struct ProfileIdentity {
-  std::string id;
-};
-
-struct AccountStatePayload {
-  bool configured = false;
-  bool authenticated = false;
-  std::optional<ProfileIdentity> profile;
-  std::optional<std::string> error;
-};
-
-const json::Record<ProfileIdentity>& json_record(json::Tag<ProfileIdentity>) {
-  static const auto record = json::Record<ProfileIdentity>("CloudAccountProfile").required("id", &ProfileIdentity::id).objects_only();
-  return record;
-}
-
-const json::Record<AccountStatePayload>& json_record(json::Tag<AccountStatePayload>) {
-  static const auto record = json::Record<AccountStatePayload>("CloudAuthState")
-                                 .required("configured", &AccountStatePayload::configured)
-                                 .required("authenticated", &AccountStatePayload::authenticated)
-                                 .optional("profile", &AccountStatePayload::profile, json::Absent::null)
-                                 .optional("error", &AccountStatePayload::error, json::Absent::omit)
-                                 .objects_only();
-  return record;
-}
-
-}  // namespace
-
 std::optional<AccountStateChange> read_account_state_change(std::string_view payload) {
-  auto state = json::read_text<AccountStatePayload>(payload);
+  auto state = read_cloud_auth_state(payload);
   if (!state) return std::nullopt;
   AccountStateChange change;
   change.authenticated = state->authenticated;
@@ -88,7 +57,7 @@ void AccountStateListener::apply(const AccountStateChange& change) {
     backup->run_startup_backup_check();
     return;
   }
-  if (backup->paused_reason() == "reauth_required") backup->clear_paused_reason();
+  if (backup->state_snapshot().paused_reason == ByosPausedReason::reauth_required) backup->clear_paused_reason();
   (void)backup->pull_synced_byos_settings();
 }
 

@@ -22,8 +22,8 @@ struct AccountStateChange {
   std::optional<std::string> account_id;
 };
 
-// The payload text as one account-state object {configured, authenticated, profile, error},
-// with nothing but white space around it; none when it is anything else.
+// The payload text read as the account state (one object, nothing but white space around it);
+// none when it does not read.
 std::optional<AccountStateChange> read_account_state_change(std::string_view payload);
 
 class AccountStateListener {

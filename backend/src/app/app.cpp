@@ -4,7 +4,10 @@
 
 #include "app/account_listener.hpp"
 #include "app/background_tasks.hpp"
+#include "account/auth_store.hpp"
 #include "app/stand_ins.hpp"
+#include "backup/state_store.hpp"
+#include "platform/secret_store.hpp"
 #include "host/embedded_files.hpp"
 #include "support/http_client.hpp"
 #include "commands/commands.hpp"
@@ -13,6 +16,7 @@
 #include "library/library_cache.hpp"
 #include "library/library_watch.hpp"
 #include "library/library_watcher.hpp"
+#include "packs/fsb_decoder.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/folder_notifier.hpp"
 #include "platform/known_folders.hpp"
@@ -84,6 +88,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.processes = std::make_shared<platform::ProcProcessChecker>();
   s.folder_notifiers = std::make_shared<platform::InotifyNotifierFactory>();
   s.local_file_roots = std::make_shared<SettingsRootsProvider>(s.settings);
+  s.sound_banks = std::make_shared<FsbSoundBankDecoder>();
+  s.avatar_dir = options.avatar_dir;
 
   // 8. Game status, folder watcher, library cache, held deep links.
   GameConfig game = options.game ? *options.game : read_game_config();
@@ -132,12 +138,16 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.backends = choose_backends(s.env);
   managed.manage(s.size_cache);
 
-  // 12.-15. The account service over the account store of the mode; its cached state gives the
-  // legacy account id.
-  auto account = std::make_shared<StandInAccountService>(s.data_dir / s.backends.account_store_file,
-                                                         s.backends.account_backend, s.clock);
+  // 12.-15. The account store of the mode; its cached state gives the legacy account id. The
+  // account service over it.
+  s.secrets = options.secrets ? options.secrets : platform::open_secret_store(s.data_dir);
+  const auto account_store_file = s.data_dir / s.backends.account_store_file;
+  auto account_store = load_auth_store(account_store_file, {.secrets = s.secrets, .fs = options.store_fs});
   std::optional<std::string> legacy_account_id;
-  if (auto cached = account->cached_account_state(); cached && cached->authenticated) legacy_account_id = cached->profile_id;
+  if (auto cached = account_store->cached_auth_state(); cached && cached->authenticated && cached->profile)
+    legacy_account_id = cached->profile->id;
+  auto account = std::make_shared<StandInAccountService>(account_store, account_store_file,
+                                                         s.backends.account_backend, s.clock);
   managed.manage<account::AccountServicePort>(account);
   if (s.backends.session_carry_over) account->start_session_carry_over();
 
@@ -151,7 +161,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   connection_options.user_agent = std::nullopt;
   connection_options.limits.total_timeout = std::chrono::seconds(55);
   auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{
-      .state_file = s.data_dir / "byos-cloud-backup.json",
+      .state = backup::load_byos_state(s.data_dir / backup::kStateFileName, s.secrets, options.store_fs),
       .connection_backend = s.backends.connection_backend,
       .provider_client = http::Client(http::ClientOptions{}),
       .connection_client = http::Client(connection_options),
@@ -197,6 +207,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_removal_commands(*app->table_);
   register_install_commands(*app->table_);
   register_pack_icon_commands(*app->table_);
+  register_account_commands(*app->table_);
   return app;
 }
 

@@ -41,6 +41,7 @@ class ShellOpener;
 class RecycleBin;
 class ProcessChecker;
 class FolderNotifierFactory;
+class SecretStore;
 }  // namespace platform
 class SettingsState;
 class SettingsFanOut;
@@ -60,11 +61,15 @@ struct AppOptions {
   std::optional<GameConfig> game;
   // The fixed public hosts; from TESSALINE_ENDPOINTS (else built in) when absent.
   std::optional<Endpoints> endpoints;
+  // The built-in avatar images; found among the resource folders when absent.
+  std::optional<std::filesystem::path> avatar_dir;
   // The configuration record the start built; generated here when absent.
   std::optional<AppContext> context;
   // Time and the waits of background work; the system's when absent.
   std::shared_ptr<Clock> clock;
   std::shared_ptr<Sleeper> sleeper;
+  // Where tokens live: the keyring when one answers, else owner-only files (opened when absent).
+  std::shared_ptr<platform::SecretStore> secrets;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.
@@ -81,6 +86,8 @@ struct Services {
   std::shared_ptr<SettingsState> settings;
   std::shared_ptr<SettingsFanOut> settings_fan_out;
   AppEnvConfig env;
+  // Where the account and backup stores keep tokens.
+  std::shared_ptr<platform::SecretStore> secrets;
   // The account, sync and storage-connection back ends the configuration selects.
   BackendChoice backends;
   // Addresses of the fixed public hosts (identity, storage, catalogue, releases).
@@ -115,6 +122,8 @@ struct Services {
 
   // What the local-file scheme serves from, and the sound-bank decoder it converts with.
   std::shared_ptr<LocalFileRootsProvider> local_file_roots;
+  // The built-in avatar images when the set-up was given their folder (inbuilt_avatar_dir).
+  std::optional<std::filesystem::path> avatar_dir;
   std::shared_ptr<SoundBankDecoder> sound_banks;
 };
 

@@ -55,9 +55,9 @@ void note_legacy_sweep(backup::BackupServicePort& service, const std::string& ti
 }
 
 void run_legacy_sweep(backup::BackupServicePort& service) {
-  if (service.legacy_sweep_state().active_provider != "google_drive") return;
+  if (service.state_snapshot().active_provider != ByosProvider::google_drive) return;
   if (!service.operation_slot_free()) return;
-  auto state = service.legacy_sweep_state();
+  auto state = service.state_snapshot();
   std::int64_t interval =
       state.legacy_sweep_clean_runs >= kLegacySweepWeeklyAfter ? kLegacySweepWeeklyMs : kLegacySweepDailyMs;
   if (state.last_legacy_sweep_at) {

@@ -1,8 +1,6 @@
 #include "app/stand_ins.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -17,16 +15,6 @@ namespace {
 
 constexpr std::size_t kLogLimit = 4096;
 constexpr std::chrono::seconds kNoticeDelay{2};
-
-std::optional<Json> read_json_object(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = json::parse_text(text.str());
-  if (!parsed || !parsed->is_object()) return std::nullopt;
-  return std::move(*parsed);
-}
 
 std::string account_text(const std::optional<std::string>& account) { return account ? *account : "none"; }
 
@@ -71,23 +59,9 @@ bool CallLog::wait_for(std::string_view call, std::size_t times, std::chrono::mi
 
 // ------------------------------------------------------------------ account service
 
-StandInAccountService::StandInAccountService(const std::filesystem::path& store_file, std::string backend,
-                                             std::shared_ptr<Clock> clock)
-    : store_file_(store_file), backend_(std::move(backend)), log_(std::move(clock)) {
-  auto store = read_json_object(store_file);
-  if (!store || !store->contains("cachedAuthState")) return;
-  const Json& state = (*store)["cachedAuthState"];
-  if (!state.is_object() || !state.contains("authenticated") || !state["authenticated"].is_boolean()) return;
-  account::CachedAccountState cached;
-  cached.authenticated = state["authenticated"].get<bool>();
-  if (state.contains("profile") && state["profile"].is_object()) {
-    const Json& profile = state["profile"];
-    if (profile.contains("id") && profile["id"].is_string()) cached.profile_id = profile["id"].get<std::string>();
-  }
-  cached_ = cached;
-}
-
-std::optional<account::CachedAccountState> StandInAccountService::cached_account_state() { return cached_; }
+StandInAccountService::StandInAccountService(std::shared_ptr<AuthStorage> store, std::filesystem::path store_file,
+                                             std::string backend, std::shared_ptr<Clock> clock)
+    : store_(std::move(store)), store_file_(std::move(store_file)), backend_(std::move(backend)), log_(std::move(clock)) {}
 
 void StandInAccountService::start_session_carry_over() { log_.add("start_session_carry_over"); }
 
@@ -112,13 +86,8 @@ void StandInCloudSync::run_scheduler() { log_.add("run_scheduler"); }
 StandInBackupService::StandInBackupService(Parts parts) : parts_(std::move(parts)), log_(parts_.clock) {}
 
 void StandInBackupService::finish_setup(std::optional<std::string> legacy_account_id) {
-  std::optional<std::string> owner;
-  if (auto state = read_json_object(parts_.state_file)) {
-    if (state->contains("credentialOwnerAccountId") && (*state)["credentialOwnerAccountId"].is_string()) {
-      auto id = (*state)["credentialOwnerAccountId"].get<std::string>();
-      if (!id.empty()) owner = id;
-    }
-  }
+  auto owner = parts_.state->snapshot().credential_owner_account_id;
+  if (owner && owner->empty()) owner.reset();
   std::lock_guard lock(mutex_);
   starting_account_ = owner ? owner : legacy_account_id;
   runtime_account_ = starting_account_;
@@ -169,10 +138,7 @@ Status StandInBackupService::start_backup_run(std::string_view trigger) {
   return ok();
 }
 
-backup::LegacySweepState StandInBackupService::legacy_sweep_state() {
-  std::lock_guard lock(mutex_);
-  return sweep_state_;
-}
+backup::BackupStoreState StandInBackupService::state_snapshot() { return parts_.state->snapshot(); }
 
 bool StandInBackupService::operation_slot_free() {
   std::lock_guard lock(mutex_);
@@ -186,12 +152,11 @@ backup::LegacySweepOutcome StandInBackupService::legacy_sweep_with_provider_acce
 }
 
 void StandInBackupService::record_legacy_sweep(const std::string& timestamp, bool clean) {
-  {
-    std::lock_guard lock(mutex_);
-    sweep_state_.last_legacy_sweep_at = timestamp;
-    auto& runs = sweep_state_.legacy_sweep_clean_runs;
+  (void)backup::update_byos_state(*parts_.state, [&](backup::BackupStoreState& state) {
+    state.last_legacy_sweep_at = timestamp;
+    auto& runs = state.legacy_sweep_clean_runs;
     runs = clean ? (runs == UINT32_MAX ? runs : runs + 1) : 0;
-  }
+  });
   log_.add(fmt::format("record_legacy_sweep({})", clean ? "clean" : "not clean"));
 }
 
@@ -234,16 +199,8 @@ bool StandInBackupService::has_connection_client() {
   return has_connection_client_ && parts_.connection_client.has_value();
 }
 
-std::optional<std::string> StandInBackupService::paused_reason() {
-  std::lock_guard lock(mutex_);
-  return paused_reason_;
-}
-
 void StandInBackupService::clear_paused_reason() {
-  {
-    std::lock_guard lock(mutex_);
-    paused_reason_.reset();
-  }
+  (void)backup::update_byos_state(*parts_.state, [](backup::BackupStoreState& state) { state.paused_reason.reset(); });
   log_.add("clear_paused_reason");
 }
 
@@ -273,11 +230,6 @@ std::filesystem::path StandInBackupService::minecraft_root() const {
   return minecraft_root_;
 }
 
-void StandInBackupService::set_sweep_state(backup::LegacySweepState state) {
-  std::lock_guard lock(mutex_);
-  sweep_state_ = std::move(state);
-}
-
 void StandInBackupService::set_slot_free(bool free) {
   std::lock_guard lock(mutex_);
   slot_free_ = free;
@@ -302,11 +254,6 @@ void StandInBackupService::set_connection_result(Status result) {
 void StandInBackupService::set_has_connection_client(bool has) {
   std::lock_guard lock(mutex_);
   has_connection_client_ = has;
-}
-
-void StandInBackupService::set_paused_reason(std::optional<std::string> reason) {
-  std::lock_guard lock(mutex_);
-  paused_reason_ = std::move(reason);
 }
 
 // ------------------------------------------------------------------ updater

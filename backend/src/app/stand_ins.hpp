@@ -19,9 +19,12 @@
 #include <vector>
 
 #include "account/account_service_port.hpp"
+#include "account/auth_store.hpp"
 #include "backup/backup_service_port.hpp"
+#include "backup/state_store.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "support/http_client.hpp"
+#include "support/json.hpp"
 #include "support/time.hpp"
 #include "sync/cloud_sync_port.hpp"
 #include "updater/updater_port.hpp"
@@ -62,22 +65,22 @@ class CallLog {
 
 class StandInAccountService final : public account::AccountServicePort {
  public:
-  // Reads the cached account state of the account store file.
-  StandInAccountService(const std::filesystem::path& store_file, std::string backend, std::shared_ptr<Clock> clock);
+  StandInAccountService(std::shared_ptr<AuthStorage> store, std::filesystem::path store_file, std::string backend,
+                        std::shared_ptr<Clock> clock);
 
-  std::optional<account::CachedAccountState> cached_account_state() override;
   void start_session_carry_over() override;
   void refresh_account_state() override;
 
   // "hosted" or "identity-toolkit".
   const std::string& backend() const { return backend_; }
   const std::filesystem::path& store_file() const { return store_file_; }
+  const std::shared_ptr<AuthStorage>& store() const { return store_; }
   CallLog& log() { return log_; }
 
  private:
+  std::shared_ptr<AuthStorage> store_;
   std::filesystem::path store_file_;
   std::string backend_;
-  std::optional<account::CachedAccountState> cached_;
   CallLog log_;
 };
 
@@ -111,8 +114,8 @@ class StandInCloudSync final : public sync::CloudSyncPort {
 class StandInBackupService final : public backup::BackupServicePort {
  public:
   struct Parts {
-    std::filesystem::path state_file;  // byos-cloud-backup.json
-    std::string connection_backend;    // "hosted" or "web-api"
+    std::shared_ptr<backup::ByosStateStore> state;  // byos-cloud-backup.json
+    std::string connection_backend;                 // "hosted" or "web-api"
     http::Client provider_client;
     std::optional<http::Client> connection_client;
     std::shared_ptr<Clock> clock;
@@ -129,7 +132,7 @@ class StandInBackupService final : public backup::BackupServicePort {
   bool is_scheduled_backup_due() override;
   bool has_scheduled_retry() override;
   Status start_backup_run(std::string_view trigger) override;
-  backup::LegacySweepState legacy_sweep_state() override;
+  backup::BackupStoreState state_snapshot() override;
   bool operation_slot_free() override;
   backup::LegacySweepOutcome legacy_sweep_with_provider_access(std::uint32_t limit) override;
   void record_legacy_sweep(const std::string& timestamp, bool clean) override;
@@ -140,7 +143,6 @@ class StandInBackupService final : public backup::BackupServicePort {
   void set_signed_in(bool signed_in) override;
   void set_current_account(const std::optional<std::string>& account_id) override;
   bool has_connection_client() override;
-  std::optional<std::string> paused_reason() override;
   void clear_paused_reason() override;
   void rearm_startup_check() override;
   void clear_onboarding_dismissal() override;
@@ -155,13 +157,12 @@ class StandInBackupService final : public backup::BackupServicePort {
   std::optional<std::string> current_account() const;
   bool signed_in() const;
   std::filesystem::path minecraft_root() const;
-  void set_sweep_state(backup::LegacySweepState state);
+  const std::shared_ptr<backup::ByosStateStore>& state_store() const { return parts_.state; }
   void set_slot_free(bool free);
   void set_sweep_outcome(backup::LegacySweepOutcome outcome);
   void set_due(bool due, bool retry = false);
   void set_connection_result(Status result);
   void set_has_connection_client(bool has);
-  void set_paused_reason(std::optional<std::string> reason);
 
  private:
   Parts parts_;
@@ -172,14 +173,12 @@ class StandInBackupService final : public backup::BackupServicePort {
   std::optional<std::string> current_account_;
   bool signed_in_ = false;
   std::filesystem::path minecraft_root_;
-  backup::LegacySweepState sweep_state_;
   bool slot_free_ = true;
   backup::LegacySweepOutcome sweep_outcome_{.access_error = "No cloud provider is connected."};
   bool due_ = false;
   bool retry_ = false;
   Status connection_result_ = ok();
   bool has_connection_client_ = true;
-  std::optional<std::string> paused_reason_;
 };
 
 class StandInUpdater final : public updater::UpdaterPort {

@@ -10,16 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "backup/state_records.hpp"
 #include "support/result.hpp"
 
 namespace tessaline::backup {
-
-// The persisted fields the legacy sweep reads, copied under the state store's lock.
-struct LegacySweepState {
-  std::string active_provider = "none";  // "google_drive", "onedrive", "dropbox" or "none"
-  std::optional<std::string> last_legacy_sweep_at;
-  std::uint32_t legacy_sweep_clean_runs = 0;
-};
 
 // The outcome of a legacy sweep call through the provider.
 struct LegacySweepOutcome {
@@ -54,8 +48,10 @@ class BackupServicePort {
   // Claims the operation slot and runs a backup with the trigger; blocks until it has finished.
   virtual Status start_backup_run(std::string_view trigger) = 0;
 
+  // A copy of the persisted state, taken under the state store's lock.
+  virtual BackupStoreState state_snapshot() = 0;
+
   // ---- legacy sweep
-  virtual LegacySweepState legacy_sweep_state() = 0;
   // Whether no backup, restore or provider switch holds the operation slot.
   virtual bool operation_slot_free() = 0;
   // Gets a client of the active provider with a valid token and runs its legacy sweep.
@@ -75,8 +71,6 @@ class BackupServicePort {
   virtual void set_signed_in(bool signed_in) = 0;
   virtual void set_current_account(const std::optional<std::string>& account_id) = 0;
   virtual bool has_connection_client() = 0;
-  // The persisted pause reason ("reauth_required", "quota_exceeded", "sync_error"), if any.
-  virtual std::optional<std::string> paused_reason() = 0;
   virtual void clear_paused_reason() = 0;
   // Lets the start-up backup check run once more.
   virtual void rearm_startup_check() = 0;

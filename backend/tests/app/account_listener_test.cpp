@@ -5,6 +5,8 @@
 
 #include "app/account_listener.hpp"
 #include "app/app.hpp"
+#include "backup/state_store.hpp"
+#include "records/account_records.hpp"
 #include "support/app_fixture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -13,33 +15,50 @@ namespace {
 using testing::create_simulated_app;
 using testing::SimulatedApp;
 
-Json signed_in(const std::string& id) {
-  return Json{{"configured", true},
-              {"authenticated", true},
-              {"profile", Json{{"id", id}, {"email", id + "@example.test"}, {"username", id}}}};
+CloudAuthState account_state(bool authenticated, std::optional<std::string> id) {
+  CloudAuthState state;
+  state.configured = true;
+  state.authenticated = authenticated;
+  if (id) {
+    CloudAccountProfile profile;
+    profile.id = *id;
+    profile.email = *id + "@example.test";
+    profile.username = *id;
+    profile.display_name = *id;
+    profile.created_at = profile.updated_at = "2024-05-01T10:00:00Z";
+    state.profile = profile;
+  }
+  return state;
 }
-const Json kSignedOut = Json{{"configured", true}, {"authenticated", false}, {"profile", nullptr}};
+Json signed_in(const std::string& id) { return json::encode(account_state(true, id)); }
+const Json kSignedOut = json::encode(account_state(false, std::nullopt));
 
 TEST(AccountStateChange, ReadsOneAccountStateObjectAndNothingElse) {
+  const std::string u1 = json::to_compact(signed_in("u1"));
+  Json without_id = signed_in("u1");
+  without_id["profile"].erase("id");
+  Json text_flag = signed_in("u1");
+  text_flag["authenticated"] = "true";
+  Json unconfigured = json::encode(account_state(false, std::nullopt));
+  unconfigured["configured"] = false;
+  unconfigured["error"] = "Not configured";
   struct Case {
-    const char* payload;
+    std::string payload;
     std::optional<AccountStateChange> expected;
   } cases[] = {
-      {R"({"configured":true,"authenticated":true,"profile":{"id":"u1","email":"a@b.c"}})",
-       AccountStateChange{true, true, "u1"}},
-      {" {\"configured\":true,\"authenticated\":true,\"profile\":{\"id\":\"u1\"}}\n\t ", AccountStateChange{true, true, "u1"}},
-      {R"({"configured":true,"authenticated":true,"profile":null})", AccountStateChange{true, false, std::nullopt}},
-      {R"({"configured":true,"authenticated":false,"profile":{"id":"u1"}})", AccountStateChange{false, true, std::nullopt}},
-      {R"({"configured":false,"authenticated":false,"profile":null,"error":"Not configured"})",
-       AccountStateChange{false, false, std::nullopt}},
+      {u1, AccountStateChange{true, true, "u1"}},
+      {" " + u1 + "\n\t ", AccountStateChange{true, true, "u1"}},
+      {json::to_compact(json::encode(account_state(true, std::nullopt))), AccountStateChange{true, false, std::nullopt}},
+      {json::to_compact(json::encode(account_state(false, "u1"))), AccountStateChange{false, true, std::nullopt}},
+      {json::to_compact(unconfigured), AccountStateChange{false, false, std::nullopt}},
       {"not json", std::nullopt},
       {"null", std::nullopt},
-      {R"({"configured":true,"authenticated":true,"profile":{"id":"u1"}} x)", std::nullopt},
-      {R"({"configured":true,"authenticated":true,"profile":{"id":"u1"}}{})", std::nullopt},
-      {R"({"configured":true,"configured":true,"authenticated":false})", std::nullopt},
+      {u1 + " x", std::nullopt},
+      {u1 + "{}", std::nullopt},
+      {"{\"configured\":true," + u1.substr(1), std::nullopt},
       {R"({"authenticated":true})", std::nullopt},
-      {R"({"configured":true,"authenticated":"true"})", std::nullopt},
-      {R"({"configured":true,"authenticated":true,"profile":{"email":"a@b.c"}})", std::nullopt},
+      {json::to_compact(text_flag), std::nullopt},
+      {json::to_compact(without_id), std::nullopt},
       {R"([true,true,null])", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -101,7 +120,7 @@ TEST_F(AccountListenerTest, ASignInRefreshesTheConnectionAndRearmsTheStartUpChec
 
 TEST_F(AccountListenerTest, SignedInWithoutAProfileStoresNoAccountAndSkipsTheSync) {
   set_sync(true);
-  emit(Json{{"configured", true}, {"authenticated", true}, {"profile", nullptr}});
+  emit(json::encode(account_state(true, std::nullopt)));
   settle("run_startup_backup_check");
   EXPECT_EQ(app.backup()->current_account(), std::nullopt);
   EXPECT_TRUE(app.backup()->signed_in());
@@ -161,15 +180,19 @@ TEST_F(AccountListenerTest, EventsInQuickSuccessionEndOnTheLastAccount) {
 
 TEST_F(AccountListenerTest, WithoutAConnectionClientASignInClearsOnlyAReauthenticationPause) {
   auto backup = app.backup();
+  auto pause = [&](ByosPausedReason reason) {
+    ASSERT_TRUE(backup::update_byos_state(*backup->state_store(),
+                                          [&](backup::BackupStoreState& state) { state.paused_reason = reason; }));
+  };
   backup->set_has_connection_client(false);
-  backup->set_paused_reason("quota_exceeded");
+  pause(ByosPausedReason::quota_exceeded);
   emit(signed_in("u1"));
   settle("pull_synced_byos_settings");
-  EXPECT_EQ(backup->paused_reason(), "quota_exceeded");
-  backup->set_paused_reason("reauth_required");
+  EXPECT_EQ(backup->state_snapshot().paused_reason, ByosPausedReason::quota_exceeded);
+  pause(ByosPausedReason::reauth_required);
   emit(signed_in("u1"));
   settle("pull_synced_byos_settings", 2);
-  EXPECT_EQ(backup->paused_reason(), std::nullopt);
+  EXPECT_EQ(backup->state_snapshot().paused_reason, std::nullopt);
   EXPECT_EQ(backup->log().count("resolve_connection_state(force)"), 0u);
 }
 

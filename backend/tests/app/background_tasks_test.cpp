@@ -7,8 +7,11 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "app/app.hpp"
 #include "app/background_tasks.hpp"
+#include "backup/state_store.hpp"
 #include "platform/processes.hpp"
 #include "settings/settings.hpp"
 #include "support/app_fixture.hpp"
@@ -29,6 +32,12 @@ std::vector<milliseconds> times_of(CallLog& log, const std::string& call) {
   for (const auto& entry : log.entries())
     if (entry.call == call) times.push_back(duration_cast<milliseconds>(log.since_start(entry)));
   return times;
+}
+
+void use_google_drive(StandInBackupService& backup) {
+  ASSERT_TRUE(backup::update_byos_state(*backup.state_store(), [](backup::BackupStoreState& state) {
+    state.active_provider = ByosProvider::google_drive;
+  }));
 }
 
 class BackgroundTasksTest : public ::testing::Test {
@@ -90,7 +99,7 @@ TEST_F(BackgroundTasksTest, ATickWhoseConnectionFailsNeitherTestsTheScheduleNorS
   start();
   auto backup = app.backup();
   backup->set_due(true);
-  backup->set_sweep_state({"google_drive", std::nullopt, 0});
+  use_google_drive(*backup);
   backup->set_sweep_outcome({std::nullopt, 0});
   backup->set_connection_result(fail("offline"));
   run_until(185s);
@@ -111,7 +120,7 @@ TEST_F(BackgroundTasksTest, TheLegacySweepRunsDailyThenWeeklyAndOnlyForGoogleDri
   const auto day = 24h;
   struct Case {
     const char* name;
-    std::string provider;
+    const char* provider;  // as the state file names it
     std::optional<std::chrono::hours> last_ago;  // none: never swept
     std::optional<std::string> last_text;        // a stored text that is not a time
     std::uint32_t clean_runs;
@@ -120,48 +129,52 @@ TEST_F(BackgroundTasksTest, TheLegacySweepRunsDailyThenWeeklyAndOnlyForGoogleDri
     bool records;  // its time and outcome are stored
     std::uint32_t runs_after;
   } cases[] = {
-      {"2 clean runs, 2 days ago", "google_drive", 2 * day, {}, 2, {{}, 0}, true, true, 3},
-      {"3 clean runs, 2 days ago", "google_drive", 2 * day, {}, 3, {{}, 0}, false, false, 3},
-      {"3 clean runs, 6 days ago", "google_drive", 6 * day, {}, 3, {{}, 0}, false, false, 3},
-      {"3 clean runs, 7 days ago", "google_drive", 7 * day, {}, 3, {{}, 0}, true, true, 4},
-      {"1 clean run, 23 hours ago", "google_drive", 23h, {}, 1, {{}, 0}, false, false, 1},
-      {"never swept, items found", "google_drive", {}, {}, 0, {{}, 12}, true, true, 0},
-      {"a word instead of a time", "google_drive", {}, "monday", 5, {{}, 0}, true, true, 6},
-      {"a failed sweep", "google_drive", 2 * day, {}, 2, {{}, fail("quota")}, true, true, 0},
-      {"no provider access", "google_drive", 2 * day, {}, 2, {"No access token", 0}, true, false, 2},
-      {"Dropbox", "dropbox", {}, {}, 0, {{}, 0}, false, false, 0},
-      {"OneDrive", "onedrive", {}, {}, 0, {{}, 0}, false, false, 0},
-      {"no provider", "none", {}, {}, 0, {{}, 0}, false, false, 0},
+      {"2 clean runs, 2 days ago", "\"google_drive\"", 2 * day, {}, 2, {{}, 0}, true, true, 3},
+      {"3 clean runs, 2 days ago", "\"google_drive\"", 2 * day, {}, 3, {{}, 0}, false, false, 3},
+      {"3 clean runs, 6 days ago", "\"google_drive\"", 6 * day, {}, 3, {{}, 0}, false, false, 3},
+      {"3 clean runs, 7 days ago", "\"google_drive\"", 7 * day, {}, 3, {{}, 0}, true, true, 4},
+      {"1 clean run, 23 hours ago", "\"google_drive\"", 23h, {}, 1, {{}, 0}, false, false, 1},
+      {"never swept, items found", "\"google_drive\"", {}, {}, 0, {{}, 12}, true, true, 0},
+      {"a word instead of a time", "\"google_drive\"", {}, "monday", 5, {{}, 0}, true, true, 6},
+      {"a failed sweep", "\"google_drive\"", 2 * day, {}, 2, {{}, fail("quota")}, true, true, 0},
+      {"no provider access", "\"google_drive\"", 2 * day, {}, 2, {"No access token", 0}, true, false, 2},
+      {"Dropbox", "\"dropbox\"", {}, {}, 0, {{}, 0}, false, false, 0},
+      {"OneDrive", "\"onedrive\"", {}, {}, 0, {{}, 0}, false, false, 0},
+      {"no provider", "null", {}, {}, 0, {{}, 0}, false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir folder;
-    auto created = create_simulated_app(folder.path());
+    auto clock = std::make_shared<FakeClock>();
+    std::optional<std::string> last = c.last_text;
+    if (c.last_ago) last = format_rfc3339_millis(clock->now() - *c.last_ago);
+    fs::path data = folder.path() / "appdata" / "com.tessaline.app";
+    fs::create_directories(data);
+    std::ofstream(data / "byos-cloud-backup.json")
+        << fmt::format(R"({{"activeProvider":{},"lastLegacySweepAt":{},"legacySweepCleanRuns":{}}})", c.provider,
+                       last ? "\"" + *last + "\"" : "null", c.clean_runs);
+    AppOptions options;
+    options.clock = clock;
+    auto created = create_simulated_app(folder.path(), std::move(options));
     ASSERT_TRUE(created) << created.error();
     SimulatedApp sim = std::move(*created);
     auto backup = sim.backup();
-    backup::LegacySweepState state{c.provider, c.last_text, c.clean_runs};
-    if (c.last_ago) state.last_legacy_sweep_at = format_rfc3339_millis(sim.clock->now() - *c.last_ago);
-    backup->set_sweep_state(state);
+    ASSERT_EQ(backup->state_snapshot().legacy_sweep_clean_runs, c.clean_runs) << "the state file was read";
     backup->set_sweep_outcome(c.outcome);
     ASSERT_TRUE(sim.sleeper->run_until(65s));
-    auto after = backup->legacy_sweep_state();
+    auto after = backup->state_snapshot();
     EXPECT_EQ(backup->log().count("legacy_sweep(1000)"), c.asks ? 1u : 0u);
     EXPECT_EQ(backup->log().count("announce_status"), c.records ? 1u : 0u);
     EXPECT_EQ(after.legacy_sweep_clean_runs, c.runs_after);
-    if (c.records) {
-      // The sweep's time is the tick's.
-      EXPECT_EQ(after.last_legacy_sweep_at, format_rfc3339_millis(sim.clock->now()));
-    } else {
-      EXPECT_EQ(after.last_legacy_sweep_at, state.last_legacy_sweep_at);
-    }
+    // The sweep's time is the tick's.
+    EXPECT_EQ(after.last_legacy_sweep_at, c.records ? std::optional(format_rfc3339_millis(clock->now())) : last);
   }
 }
 
 TEST_F(BackgroundTasksTest, ASweepWaitsWhileARestoreHoldsTheSlot) {
   start();
   auto backup = app.backup();
-  backup->set_sweep_state({"google_drive", std::nullopt, 0});
+  use_google_drive(*backup);
   backup->set_sweep_outcome({std::nullopt, 0});
   backup->set_slot_free(false);
   run_until(65s);

@@ -16,6 +16,7 @@
 #include "library/library_watcher.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "platform/window_port.hpp"
+#include "records/account_records.hpp"
 #include "settings/settings.hpp"
 #include "shell/deep_link.hpp"
 #include "shell/window_events.hpp"
@@ -38,10 +39,19 @@ void write(const fs::path& file, const std::string& text) {
 
 fs::path data_dir(const TempDir& temp) { return temp.path() / "appdata" / "com.tessaline.app"; }
 
+// An account store file whose cached state is signed in or not, with a profile or without.
 std::string cached_state(bool authenticated, const char* profile_id) {
-  std::string profile = profile_id ? std::string(R"({"id":")") + profile_id + R"(","email":"a@b.c"})" : "null";
-  return std::string(R"({"cachedAuthState":{"configured":true,"authenticated":)") + (authenticated ? "true" : "false") +
-         R"(,"profile":)" + profile + R"(},"values":{}})";
+  CloudAuthState state;
+  state.configured = true;
+  state.authenticated = authenticated;
+  if (profile_id) {
+    CloudAccountProfile profile;
+    profile.id = profile_id;
+    profile.username = profile.display_name = profile_id;
+    profile.created_at = profile.updated_at = "2024-05-01T10:00:00Z";
+    state.profile = profile;
+  }
+  return json::to_compact(Json{{"cachedAuthState", json::encode(state)}, {"values", Json::object()}});
 }
 
 TEST(SetUp, RegistersTheTwelveServicesInTheirOrder) {
