@@ -61,11 +61,11 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.events = std::make_shared<EventHub>();
   s.blocking = &app->blocking_pool_;
 
-  // 1. Window "main" comes from the first window record; the host opens it.
+  // Window "main" comes from the first window record; the host opens it.
   if (!s.context->main_window()) return fail("the configuration has no window to open");
 
-  // 2.-6. The data folder (the temporary folder's "tessaline" when it cannot be had), the
-  // migration of older folders, then the settings.
+  // The data folder (the temporary folder's "tessaline" when it cannot be had), the migration
+  // of older folders, then the settings.
   s.data_dir = options.data_dir ? *options.data_dir : platform::app_data_dir();
   migrate_legacy_data(s.data_dir, options.store_fs);
   s.settings = load_settings(s.data_dir, options.store_fs);
@@ -73,7 +73,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.settings_fan_out = std::make_shared<SettingsFanOut>(&app->blocking_pool_);
   auto settings = s.settings;
   s.hooks.theme_setting = [settings] { return settings->read([](const AppSettings& a) { return a.theme; }); };
-  // 7. The zoom is applied when the host attaches window "main" and after every page load.
+  // The zoom is applied when the host opens window "main" and after every page load.
   s.hooks.ui_scale = [settings] { return int(settings->read([](const AppSettings& a) { return a.ui_scale; })); };
   Services* services = &s;
   s.settings_fan_out->set_zoom_sink([services](double factor) -> Status {
@@ -91,7 +91,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.sound_banks = std::make_shared<FsbSoundBankDecoder>();
   s.avatar_dir = options.avatar_dir;
 
-  // 8. Game status, folder watcher, library cache, held deep links.
+  // Game status, folder watcher, library cache, held deep links.
   GameConfig game = options.game ? *options.game : read_game_config();
   s.game_status = MinecraftStatusState::create({
       .probes = std::make_shared<SystemGameProbes>(s.processes, game.image_name),
@@ -133,15 +133,15 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.deep_links = std::make_shared<PendingDeepLinkState>(s.clock);
   managed.manage(s.deep_links);
 
-  // 9.-11. The service configuration and the back ends it selects; the folder-size cache.
+  // The service configuration and the back ends it selects; the folder-size cache.
   s.env = options.env ? *options.env : read_app_env_config();
   s.backends = choose_backends(s.env);
   managed.manage(s.size_cache);
 
-  // 12.-15. The account store of the mode; its cached state gives the legacy account id. The
+  // The account store of the mode, whose cached state gives the legacy account id, and the
   // account service over it.
   s.secrets = options.secrets ? options.secrets : platform::open_secret_store(s.data_dir);
-  const auto account_store_file = s.data_dir / s.backends.account_store_file;
+  const auto account_store_file = s.data_dir / auth_store_file_name(s.env);
   auto account_store = load_auth_store(account_store_file, {.secrets = s.secrets, .fs = options.store_fs});
   std::optional<std::string> legacy_account_id;
   if (auto cached = account_store->cached_auth_state(); cached && cached->authenticated && cached->profile)
@@ -151,11 +151,11 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   managed.manage<account::AccountServicePort>(account);
   if (s.backends.session_carry_over) account->start_session_carry_over();
 
-  // 16.-19. Add-on profiles and cloud sync.
+  // Add-on profiles and cloud sync.
   managed.manage(std::make_shared<StandInProfileStore>(s.data_dir / "addon-profiles.json"));
   managed.manage<sync::CloudSyncPort>(std::make_shared<StandInCloudSync>(s.settings, s.backends.sync_backend, s.clock));
 
-  // 20. The backup service: the provider client has no overall limit, only the connect time-out
+  // The backup service: the provider client has no overall limit, only the connect time-out
   // and the stall guard; the account-connection client sends no user agent of its own.
   http::ClientOptions connection_options;
   connection_options.user_agent = std::nullopt;
@@ -170,7 +170,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   backup->finish_setup(legacy_account_id);
   managed.manage<backup::BackupServicePort>(backup);
 
-  // 21. The updater: the version the configuration names, "2.2.1" without one.
+  // The updater: the version the configuration names, "2.2.1" without one.
   std::string version = s.context->config.version.empty() ? std::string(kAppVersion) : s.context->config.version;
   auto updater = std::make_shared<StandInUpdater>(StandInUpdater::Parts{
       .data_dir = s.data_dir, .running_version = version, .events = s.events, .sleeper = s.timers, .clock = s.clock});
@@ -183,14 +183,14 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
     if (!pool->post(announce)) announce();
   };
 
-  // 22. The marketplace.
+  // The marketplace.
   managed.manage<marketplace::MarketplacePort>(std::make_shared<StandInMarketplace>(s.clock));
 
-  // 23. The seven background tasks.
+  // The seven background tasks.
   app->tasks_ = std::make_unique<BackgroundTasks>(s.timers);
   app->tasks_->start(s);
 
-  // 25. The back end follows its own account-state event.
+  // The back end follows its own account-state event.
   app->account_listener_ = std::make_shared<AccountStateListener>(s.managed);
   app->account_subscription_ =
       s.events->subscribe([listener = app->account_listener_](std::string_view event, const Json& payload) {

@@ -50,7 +50,6 @@ std::string env_value(std::string_view key) {
 BackendChoice choose_backends(const AppEnvConfig& config) {
   BackendChoice choice;
   choice.identity_toolkit = config.firebase_mode();
-  choice.account_store_file = choice.identity_toolkit ? "cloud-auth-firebase.json" : "cloud-auth.json";
   choice.account_backend = choice.identity_toolkit ? "identity-toolkit" : "hosted";
   choice.sync_backend = choice.identity_toolkit ? "web-api" : "hosted-rest";
   choice.connection_backend = choice.identity_toolkit ? "web-api" : "hosted";

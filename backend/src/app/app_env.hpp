@@ -27,7 +27,6 @@ struct AppEnvConfig {
 // The back ends that the configuration selects.
 struct BackendChoice {
   bool identity_toolkit = false;   // both the own web API and the identity-toolkit key present
-  std::string account_store_file;  // "cloud-auth-firebase.json" or "cloud-auth.json"
   std::string account_backend;     // "identity-toolkit" or "hosted"
   std::string sync_backend;        // "web-api" or "hosted-rest"
   std::string connection_backend;  // "web-api" or "hosted"

@@ -11,11 +11,15 @@ namespace tessaline::host {
 PageOperations::PageOperations(Services& services, WindowActions actions)
     : services_(services), actions_(std::move(actions)) {}
 
-Result<Json> PageOperations::call(const PageCaller& caller, std::string_view area, std::string_view operation,
-                                  const Json& args) {
+Status PageOperations::check(const PageCaller& caller, std::string_view area, std::string_view operation) const {
   const GrantTable& grants = services_.context && services_.context->grants ? *services_.context->grants
                                                                               : GrantTable::application();
-  if (auto allowed = grants.check(area, operation, caller); !allowed) return fail(std::move(allowed.error()));
+  return grants.check(area, operation, caller);
+}
+
+Result<Json> PageOperations::call(const PageCaller& caller, std::string_view area, std::string_view operation,
+                                  const Json& args) {
+  if (auto allowed = check(caller, area, operation); !allowed) return fail(std::move(allowed.error()));
 
   auto text_arg = [&](const char* key) -> Result<std::string> {
     if (!args.is_object() || !args.contains(key) || !args[key].is_string())

@@ -35,6 +35,8 @@ class PageOperations {
 
   PageOperations(Services& services, WindowActions actions);
 
+  // Whether the grants allow the operation for the caller; the refusal text otherwise.
+  Status check(const PageCaller& caller, std::string_view area, std::string_view operation) const;
   // One call of the page: refused unless the grant table allows it for the caller, then done.
   // Replies null, or the error the page's call fails with.
   Result<Json> call(const PageCaller& caller, std::string_view area, std::string_view operation, const Json& args);

@@ -235,7 +235,7 @@ void ServeHost::install_routes() {
 
   server.Get("/events", [this](const httplib::Request& req, httplib::Response& res) {
     // Opening the event stream is the page's "listen".
-    if (auto allowed = GrantTable::application().check(grant_area::kEvent, "listen", caller_of(req)); !allowed) {
+    if (auto allowed = page_operations_->check(caller_of(req), grant_area::kEvent, "listen"); !allowed) {
       res.status = 403;
       res.set_content(allowed.error(), "text/plain; charset=utf-8");
       return;

@@ -189,6 +189,28 @@ TEST(SetUp, WithoutAnApplicationDataFolderTheStateFilesLiveInTheTemporaryFolder)
             temp.path() / "tessaline" / "cloud-auth.json");
 }
 
+TEST(SetUp, AFirstStartReadsNoStateFileAndSaysNothing) {
+  TempDir temp;
+  ::testing::internal::CaptureStderr();
+  auto app = create_simulated_app(temp.path());
+  std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(app) << app.error();
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(app->backup()->starting_account(), std::nullopt);
+  EXPECT_EQ(app->backup()->state_snapshot(), backup::BackupStoreState{});
+}
+
+TEST(SetUp, AConfigurationWithoutAVersionRunsAsTwoTwoOne) {
+  TempDir temp;
+  AppOptions options;
+  AppContext context = generate_context({}, Endpoints());
+  context.config.version.clear();
+  options.context = std::move(context);
+  auto app = create_simulated_app(temp.path(), std::move(options));
+  ASSERT_TRUE(app) << app.error();
+  EXPECT_EQ(app->updater()->running_version(), "2.2.1");
+}
+
 TEST(SetUp, AConfigurationWithoutAWindowFailsTheStart) {
   TempDir temp;
   AppOptions options;
