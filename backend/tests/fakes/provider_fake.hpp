@@ -75,6 +75,7 @@ class ProviderFake : public FakeService {
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path) const {
     return server_->requests(method, path);
   }
+  void clear_requests() { server_->clear_requests(); }
 
   void accept_token(std::string token);
   void inject(ProviderFault fault);

@@ -136,6 +136,7 @@ class DriveSession final : public SessionProtocol {
     request.path_as_is = true;
     if (with_token_) request.bearer(drive_.access().access_token);
     request.header("Content-Range", range);
+    request.header("Content-Type", "");  // raw bytes: no form content type added by the client
     return request;
   }
 

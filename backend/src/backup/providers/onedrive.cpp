@@ -73,6 +73,7 @@ class GraphSession final : public SessionProtocol {
     http::Request request = http::put(upload_url_);
     request.path_as_is = true;
     request.header("Content-Range", fmt::format("bytes {}-{}/{}", offset, offset + bytes.size() - 1, total_));
+    request.header("Content-Type", "");  // raw bytes: no form content type added by the client
     std::swap(request.body, bytes);
     auto response = config_.http->send(request);
     std::swap(request.body, bytes);

@@ -65,13 +65,17 @@ UploadSource UploadSource::file(std::filesystem::path path) {
   UploadSource source;
   std::error_code ec;
   source.size_ = std::filesystem::file_size(path, ec);
-  if (ec) source.size_ = 0;
+  if (ec) {
+    source.size_ = 0;
+    source.unreadable_ = fmt::format("Failed to read '{}': {}", path.string(), ec.message());
+  }
   source.file_ = std::move(path);
   source.counter_ = std::make_shared<Chunk::Counter>();
   return source;
 }
 
 Result<UploadSource::Chunk> UploadSource::read(std::uint64_t offset, std::size_t length) const {
+  if (unreadable_) return fail(*unreadable_);
   Chunk chunk;
   chunk.counter_ = counter_;
   if (offset >= size_) return chunk;

@@ -87,6 +87,7 @@ class UploadSource {
   std::shared_ptr<const std::string> bytes_;
   std::optional<std::filesystem::path> file_;
   std::uint64_t size_ = 0;
+  std::optional<std::string> unreadable_;  // why the file's size could not be read
   std::shared_ptr<Chunk::Counter> counter_;
 };
 
