@@ -76,6 +76,7 @@ class ProviderFake : public FakeService {
     return server_->requests(method, path);
   }
   void clear_requests() { server_->clear_requests(); }
+  void limit_recorded_bodies(std::size_t bytes) override { server_->set_record_body_limit(bytes); }
 
   void accept_token(std::string token);
   void inject(ProviderFault fault);

@@ -52,6 +52,14 @@ TEST(Dropbox, NonAsciiKeysTravelEscapedInTheHeaderOnly) {
   EXPECT_TRUE(t.dropbox.file_paths().empty());
 
   EXPECT_EQ(dropbox_arg_header({{"path", "\x7F\xF0\x9F\x98\x80"}}), R"({"path":"\u007f\ud83d\ude00"})");
+
+  // Raw UTF-8 in the header is what the service refuses.
+  auto raw = http::Client().send(http::post(t.dropbox.url("/2/files/upload"))
+                                     .bearer(testing::kFakeAccessToken)
+                                     .header("Content-Type", "application/octet-stream")
+                                     .header("Dropbox-API-Arg", "{\"path\":\"/Caf\xC3\xA9\"}"));
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->status, 400);
 }
 
 TEST(Dropbox, DownloadAndDeleteRequests) {
