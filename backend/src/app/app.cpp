@@ -8,6 +8,7 @@
 #include "library/library_cache.hpp"
 #include "library/library_watch.hpp"
 #include "library/library_watcher.hpp"
+#include "packs/fsb_decoder.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/folder_notifier.hpp"
 #include "platform/known_folders.hpp"
@@ -53,6 +54,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.processes = std::make_shared<platform::ProcProcessChecker>();
   s.folder_notifiers = std::make_shared<platform::InotifyNotifierFactory>();
   s.local_file_roots = std::make_shared<SettingsRootsProvider>(s.settings);
+  s.sound_banks = std::make_shared<FsbSoundBankDecoder>();
 
   auto settings = s.settings;
   s.hooks.theme_setting = [settings] { return settings->read([](const AppSettings& a) { return a.theme; }); };

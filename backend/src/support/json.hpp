@@ -346,8 +346,11 @@ struct MapEncoder {
   using K = typename Map::key_type;
   using T = typename Map::mapped_type;
   static Json encode(const Map& value) {
+    // The map's keys are distinct, so members are appended without the object's linear look-up.
     Json out = Json::object();
-    for (const auto& [key, item] : value) out[MapKey<K>::text(key)] = Encoder<T>::encode(item);
+    auto& members = out.get_ref<Json::object_t&>();
+    members.reserve(value.size());
+    for (const auto& [key, item] : value) members.emplace_back(MapKey<K>::text(key), Encoder<T>::encode(item));
     return out;
   }
 };
@@ -509,13 +512,16 @@ class Record {
   }
 
   Json encode(const R& in) const {
+    // Field names are distinct, so members are appended without the object's linear look-up.
     Json out = Json::object();
+    auto& members = out.get_ref<typename Json::object_t&>();
+    members.reserve(fields_.size());
     for (const auto& field : fields_) {
       if (!field.written) continue;
       auto value = field.write(in);
       if (value && field.omit_empty && value->is_structured() && value->empty()) continue;
-      if (value) out[field.key] = std::move(*value);
-      else if (field.absent == Absent::null) out[field.key] = nullptr;
+      if (value) members.emplace_back(field.key, std::move(*value));
+      else if (field.absent == Absent::null) members.emplace_back(field.key, nullptr);
     }
     if (rest_ && (in.*rest_).is_object())
       for (auto it = (in.*rest_).begin(); it != (in.*rest_).end(); ++it)

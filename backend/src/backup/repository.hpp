@@ -1,0 +1,190 @@
+#pragma once
+
+// The JSON documents of the backup repository in the user's cloud storage: the two index
+// generations ("index.json", "v2/index.json"), the blob index ("v2/blob-index.json") and the
+// snapshot manifests, with the rows they nest.
+//
+// Readers are strict: exactly one JSON value with white space around it (no byte-order mark),
+// a repeated member fails, a required member must be there, integers fit their width, enum texts
+// match exactly; unknown members are skipped and lost on the next write. Each record is also
+// read from an array of its values in order. Writers give the indented form, members in their
+// fixed order, the optional ones left out when absent.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "records/settings_records.hpp"
+#include "support/json.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::backup {
+
+// One file of a snapshot.
+struct BackupFileEntry {
+  std::string file_key;
+  std::string item_key;
+  std::string relative_path;
+  std::uint64_t size = 0;
+  double mtime_ms = 0;  // Unix milliseconds
+  std::string hash;     // SHA-256, 64 lower-case hex digits
+  std::string object_key;
+  std::optional<std::string> version_key;
+  // What a folder item's walk found beside its newest time; absent in older manifests.
+  std::optional<std::uint32_t> file_count;
+  std::optional<std::uint64_t> total_bytes;
+
+  bool operator==(const BackupFileEntry&) const = default;
+};
+
+// One item of a snapshot.
+struct SnapshotItemMetadata {
+  std::string item_key;
+  BackupItemType item_type = BackupItemType::resource;
+  std::string name;
+  std::string container_folder;
+  std::string folder_name;
+  std::string uuid;
+
+  bool operator==(const SnapshotItemMetadata&) const = default;
+};
+
+struct SnapshotManifest {
+  std::uint32_t version = 1;
+  std::optional<std::string> storage_format;  // "transparent", "packed", or none in the first layout
+  std::string snapshot_id;
+  std::string created_at;
+  ByosBackupType type = ByosBackupType::incremental;
+  std::vector<BackupFileEntry> entries;
+  std::vector<SnapshotItemMetadata> items;
+
+  bool operator==(const SnapshotManifest&) const = default;
+};
+
+// A snapshot row of either index, and of the snapshot listing.
+struct ByosSnapshotSummary {
+  std::string snapshot_id;
+  std::string created_at;
+  ByosBackupType type = ByosBackupType::incremental;
+  std::uint32_t file_count = 0;
+  std::uint32_t item_count = 0;
+  std::uint32_t changed_files = 0;
+  std::uint64_t total_size_bytes = 0;
+
+  bool operator==(const ByosSnapshotSummary&) const = default;
+};
+
+// One version of one item, and a row of the item version listing.
+struct ByosItemVersionSummary {
+  std::string item_key;
+  std::string snapshot_id;
+  std::string created_at;
+  ByosBackupType type = ByosBackupType::incremental;
+  std::uint32_t file_count = 0;
+  std::uint32_t changed_files = 0;
+  std::uint64_t total_size_bytes = 0;
+
+  bool operator==(const ByosItemVersionSummary&) const = default;
+};
+
+struct V2ItemHistoryRecord {
+  std::string item_key;
+  BackupItemType item_type = BackupItemType::resource;
+  std::string name;
+  std::string uuid;
+  std::vector<ByosItemVersionSummary> versions;
+
+  bool operator==(const V2ItemHistoryRecord&) const = default;
+};
+
+// "index.json", the first layout's index.
+struct BackupIndex {
+  std::uint32_t version = 1;
+  std::vector<ByosSnapshotSummary> snapshots;
+  std::vector<std::string> object_hashes;
+
+  bool operator==(const BackupIndex&) const = default;
+};
+
+// "v2/index.json": snapshots newest first, and the item histories.
+struct V2BackupIndex {
+  std::uint32_t version = 2;
+  std::vector<ByosSnapshotSummary> snapshots;
+  std::vector<V2ItemHistoryRecord> item_histories;
+
+  bool operator==(const V2BackupIndex&) const = default;
+};
+
+// Where one blob lies inside a pack file.
+struct V2BlobLocation {
+  std::string pack_id;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  std::optional<std::string> compression;  // "deflate", or none when stored as is
+
+  bool operator==(const V2BlobLocation&) const = default;
+};
+
+// "v2/blob-index.json": blob locations by content hash.
+struct V2BlobIndex {
+  std::uint32_t version = 1;
+  std::unordered_map<std::string, V2BlobLocation> blobs;
+
+  bool operator==(const V2BlobIndex&) const = default;
+};
+
+const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>);
+const json::Record<SnapshotItemMetadata>& json_record(json::Tag<SnapshotItemMetadata>);
+const json::Record<SnapshotManifest>& json_record(json::Tag<SnapshotManifest>);
+const json::Record<ByosSnapshotSummary>& json_record(json::Tag<ByosSnapshotSummary>);
+const json::Record<ByosItemVersionSummary>& json_record(json::Tag<ByosItemVersionSummary>);
+const json::Record<V2ItemHistoryRecord>& json_record(json::Tag<V2ItemHistoryRecord>);
+const json::Record<BackupIndex>& json_record(json::Tag<BackupIndex>);
+const json::Record<V2BackupIndex>& json_record(json::Tag<V2BackupIndex>);
+const json::Record<V2BlobLocation>& json_record(json::Tag<V2BlobLocation>);
+const json::Record<V2BlobIndex>& json_record(json::Tag<V2BlobIndex>);
+
+// Whole documents: the reader's error text with its line and column when they do not read.
+Result<BackupIndex> parse_backup_index(std::string_view bytes);
+Result<V2BackupIndex> parse_v2_backup_index(std::string_view bytes);
+Result<V2BlobIndex> parse_v2_blob_index(std::string_view bytes);
+Result<SnapshotManifest> parse_snapshot_manifest(std::string_view bytes);
+
+std::string serialize_backup_index(const BackupIndex& index);
+std::string serialize_v2_backup_index(const V2BackupIndex& index);
+std::string serialize_v2_blob_index(const V2BlobIndex& index);
+std::string serialize_snapshot_manifest(const SnapshotManifest& manifest);
+
+inline constexpr std::string_view kBackupIndexKey = "index.json";
+inline constexpr std::string_view kV2BackupIndexKey = "v2/index.json";
+inline constexpr std::string_view kV2BlobIndexKey = "v2/blob-index.json";
+
+// What reading a repository document needs of a storage provider: the object stored under a
+// key, none when there is no such object, or the provider's error text. A storage provider's
+// download satisfies it through a small adapter (its error message becomes the text).
+using DownloadObject = std::function<Result<std::optional<std::string>>(const std::string& key)>;
+
+// Fetches and parses one document: "Failed to download {label} '{key}': {text}" when the
+// download fails, the default document when there is none, "{label} '{key}' is corrupt and could
+// not be parsed: {text}" when its bytes (even none at all) do not read.
+template <class T>
+Result<T> load_repository_document(const DownloadObject& download, const std::string& key, std::string_view label,
+                                   T missing) {
+  auto bytes = download(key);
+  if (!bytes) return fail("Failed to download " + std::string(label) + " '" + key + "': " + bytes.error());
+  if (!*bytes) return missing;
+  auto parsed = json::read_text<T>(**bytes);
+  if (!parsed) return fail(std::string(label) + " '" + key + "' is corrupt and could not be parsed: " + parsed.error());
+  return parsed;
+}
+
+// "index.json"; a missing index is an empty repository (version 1).
+Result<BackupIndex> load_backup_index(const DownloadObject& download);
+// "v2/index.json"; a missing index is an empty repository (version 2).
+Result<V2BackupIndex> load_v2_backup_index(const DownloadObject& download);
+
+}  // namespace tessaline::backup
