@@ -126,7 +126,9 @@ std::shared_ptr<backup::CloudStorageProvider> client_for(ByosProvider kind) {
   const char* fake = kind == ByosProvider::google_drive ? "google-drive"
                      : kind == ByosProvider::onedrive   ? "onedrive"
                                                         : "dropbox";
-  return backup::make_provider(kind, {kToken, std::nullopt}, config_for(fakes().urls[fake]));
+  backup::ProviderTokenSet tokens;
+  tokens.access_token = kToken;
+  return backup::make_provider(kind, std::move(tokens), config_for(fakes().urls[fake]));
 }
 
 std::size_t chunk_of(ByosProvider kind) {

@@ -186,7 +186,7 @@ DropboxListPage read_dropbox_list_page(const Json& page) {
   return out;
 }
 
-DropboxBackend::DropboxBackend(ProviderAccess access, ProviderConfig config)
+DropboxBackend::DropboxBackend(ProviderTokenSet access, ProviderConfig config)
     : access_(std::move(access)), config_(std::move(config)) {
   if (!config_.http) config_.http = make_provider_http_client();
   api_ = without_trailing_slash(config_.hosts.dropbox_api);

@@ -18,7 +18,7 @@ namespace tessaline::backup {
 
 class DropboxBackend : public CloudStorageProvider {
  public:
-  DropboxBackend(ProviderAccess access, ProviderConfig config);
+  DropboxBackend(ProviderTokenSet access, ProviderConfig config);
 
   ByosProvider kind() const override { return ByosProvider::dropbox; }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
@@ -35,7 +35,7 @@ class DropboxBackend : public CloudStorageProvider {
   http::Request api_call(std::string_view path, const Json& argument) const;
   ProviderStatus delete_path(const std::string& path, std::string_view context);
 
-  ProviderAccess access_;
+  ProviderTokenSet access_;
   ProviderConfig config_;
   std::string api_;
   std::string content_;

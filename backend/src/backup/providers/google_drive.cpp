@@ -184,7 +184,7 @@ std::string without_trailing_slash(std::string text) {
 
 }  // namespace
 
-GoogleDriveBackend::GoogleDriveBackend(ProviderAccess access, ProviderConfig config)
+GoogleDriveBackend::GoogleDriveBackend(ProviderTokenSet access, ProviderConfig config)
     : access_(std::move(access)), config_(std::move(config)) {
   if (!config_.http) config_.http = make_provider_http_client();
   const std::string host = without_trailing_slash(config_.hosts.google_apis);

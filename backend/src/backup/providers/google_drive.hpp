@@ -25,7 +25,7 @@ struct ResolvedDriveKey {
 
 class GoogleDriveBackend : public CloudStorageProvider {
  public:
-  GoogleDriveBackend(ProviderAccess access, ProviderConfig config);
+  GoogleDriveBackend(ProviderTokenSet access, ProviderConfig config);
 
   ByosProvider kind() const override { return ByosProvider::google_drive; }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
@@ -48,7 +48,7 @@ class GoogleDriveBackend : public CloudStorageProvider {
 
   // "<google-apis>/drive/v3/files".
   const std::string& files_endpoint() const { return files_endpoint_; }
-  const ProviderAccess& access() const { return access_; }
+  const ProviderTokenSet& access() const { return access_; }
   const ProviderConfig& config() const { return config_; }
 
  private:
@@ -60,7 +60,7 @@ class GoogleDriveBackend : public CloudStorageProvider {
   ProviderStatus upload_resumable(const ResolvedDriveKey& resolved, std::string_view name, const UploadSource& source,
                                   std::string_view content_type);
 
-  ProviderAccess access_;
+  ProviderTokenSet access_;
   ProviderConfig config_;
   std::string files_endpoint_;
   std::string upload_endpoint_;

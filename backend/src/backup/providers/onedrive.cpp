@@ -138,7 +138,7 @@ OneDriveChildrenPage read_onedrive_children_page(const Json& page) {
   return out;
 }
 
-OneDriveBackend::OneDriveBackend(ProviderAccess access, ProviderConfig config)
+OneDriveBackend::OneDriveBackend(ProviderTokenSet access, ProviderConfig config)
     : access_(std::move(access)), config_(std::move(config)) {
   if (!config_.http) config_.http = make_provider_http_client();
   graph_ = without_trailing_slash(config_.hosts.microsoft_graph);

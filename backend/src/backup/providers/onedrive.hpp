@@ -18,7 +18,7 @@ namespace tessaline::backup {
 
 class OneDriveBackend : public CloudStorageProvider {
  public:
-  OneDriveBackend(ProviderAccess access, ProviderConfig config);
+  OneDriveBackend(ProviderTokenSet access, ProviderConfig config);
 
   ByosProvider kind() const override { return ByosProvider::onedrive; }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
@@ -32,7 +32,7 @@ class OneDriveBackend : public CloudStorageProvider {
   http::Request authorized(http::Request request) const;
   std::string item_url(std::string_view item_path) const;
 
-  ProviderAccess access_;
+  ProviderTokenSet access_;
   ProviderConfig config_;
   std::string graph_;
 };

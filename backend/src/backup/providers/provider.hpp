@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "backup/state_records.hpp"
 #include "records/settings_records.hpp"
 #include "support/http_client.hpp"
 #include "support/result.hpp"
@@ -41,13 +42,6 @@ inline std::unexpected<ProviderError> provider_fail(std::string message,
                                                     std::optional<std::uint16_t> status = std::nullopt) {
   return std::unexpected(ProviderError{std::move(message), status, std::nullopt});
 }
-
-// The access a provider object is built with: the access token, and for Google Drive the id of
-// the root folder when the connect flow learnt it. Objects never refresh or write it back.
-struct ProviderAccess {
-  std::string access_token;
-  std::optional<std::string> google_root_folder_id;
-};
 
 // What an upload sends: bytes held in memory, or a file read piece by piece.
 class UploadSource {
@@ -91,7 +85,9 @@ class UploadSource {
   std::shared_ptr<Chunk::Counter> counter_;
 };
 
-// The provider interface; operations in this fixed order.
+// The provider interface; operations in this fixed order. Objects are built from the stored
+// `ProviderTokenSet` and read only its access token (and, on Google Drive, the root folder id);
+// they never refresh it or write it back.
 class CloudStorageProvider {
  public:
   virtual ~CloudStorageProvider() = default;

@@ -47,7 +47,7 @@ std::shared_ptr<const http::Client> make_provider_http_client() {
   return std::make_shared<const http::Client>(http::ClientOptions{});
 }
 
-std::shared_ptr<CloudStorageProvider> make_provider(ByosProvider kind, ProviderAccess access,
+std::shared_ptr<CloudStorageProvider> make_provider(ByosProvider kind, ProviderTokenSet access,
                                                     const ProviderConfig& config) {
   switch (kind) {
     case ByosProvider::google_drive: return std::make_shared<GoogleDriveBackend>(std::move(access), config);

@@ -68,7 +68,7 @@ struct ProviderConfig {
 std::shared_ptr<const http::Client> make_provider_http_client();
 
 // A new provider object of that kind.
-std::shared_ptr<CloudStorageProvider> make_provider(ByosProvider kind, ProviderAccess access,
+std::shared_ptr<CloudStorageProvider> make_provider(ByosProvider kind, ProviderTokenSet access,
                                                     const ProviderConfig& config);
 
 }  // namespace tessaline::backup

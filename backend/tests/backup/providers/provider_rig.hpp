@@ -37,8 +37,13 @@ struct ProviderRig {
   }
 };
 
-inline backup::ProviderAccess fake_access(std::optional<std::string> root_folder_id = std::nullopt) {
-  return {kFakeAccessToken, std::move(root_folder_id)};
+inline backup::ProviderTokenSet fake_access(std::optional<std::string> root_folder_id = std::nullopt,
+                                            std::string token = kFakeAccessToken) {
+  backup::ProviderTokenSet tokens;
+  tokens.access_token = std::move(token);
+  tokens.refresh_token = "test-refresh-token";
+  tokens.google_root_folder_id = std::move(root_folder_id);
+  return tokens;
 }
 
 }  // namespace tessaline::testing

@@ -276,7 +276,8 @@ TEST(UploadSessions, AStalledUploadEndsByTheStallGuardWithoutStatusOrToken) {
   }
   // A token the service refuses: its 401 reaches the caller, the token itself does not.
   for (auto& road : roads(rig)) {
-    auto refused = make_provider(road.client->kind(), {"secret-token-4711", std::nullopt}, rig.config(*road.fake));
+    auto refused = make_provider(road.client->kind(), testing::fake_access(std::nullopt, "secret-token-4711"),
+                                 rig.config(*road.fake));
     for (auto result : {refused->upload("a.json", std::string("{}"), "application/json"),
                         refused->upload("big.bin", object_bytes(), "application/zip")}) {
       ASSERT_FALSE(result) << road.name;
