@@ -100,13 +100,9 @@ class DropboxSession final : public SessionProtocol {
     if (response->ok()) return last ? ChunkReply::done() : ChunkReply::progress(offset + bytes.size());
     if (response->status == 409) {
       if (auto reply = response->json()) {
-        // append_v2 names the lookup error itself, finish nests it in "lookup_failed".
-        const Json* lookup = last ? error_part(*reply, "lookup_failed") : error_part(*reply, "");
-        if (last && tag_of(error_part(*reply, "")) != "lookup_failed") lookup = nullptr;
-        const auto tag = tag_of(lookup);
-        if (tag == "incorrect_offset")
-          if (auto right = correct_offset(lookup)) return ChunkReply::progress(*right);
-        if (tag == "not_found") return ChunkReply::expired(error_from_response(*response, kUploadContext));
+        const DropboxSessionConflict conflict = read_dropbox_session_conflict(*reply, last);
+        if (conflict.correct_offset) return ChunkReply::progress(*conflict.correct_offset);
+        if (conflict.session_gone) return ChunkReply::expired(error_from_response(*response, kUploadContext));
       }
     }
     return ChunkReply::failed(error_from_response(*response, kUploadContext));
@@ -125,6 +121,17 @@ class DropboxSession final : public SessionProtocol {
   std::string path_;
   std::string session_id_;
 };
+
+DropboxSessionConflict read_dropbox_session_conflict(const Json& reply, bool finish) {
+  // append_v2 names the lookup error itself, finish nests it in "lookup_failed".
+  const Json* lookup = finish ? error_part(reply, "lookup_failed") : error_part(reply, "");
+  if (finish && tag_of(error_part(reply, "")) != "lookup_failed") lookup = nullptr;
+  const auto tag = tag_of(lookup);
+  DropboxSessionConflict out;
+  if (tag == "incorrect_offset") out.correct_offset = correct_offset(lookup);
+  out.session_gone = tag == "not_found";
+  return out;
+}
 
 std::string dropbox_json_text(const Json& argument) {
   return json::write(argument, json::Layout::compact, json::KeyOrder::sorted);

@@ -56,4 +56,12 @@ struct DropboxListPage {
 };
 DropboxListPage read_dropbox_list_page(const Json& page);
 
+// A 409 of an upload session's append_v2 (or, with `finish`, of its finish): the offset the
+// service holds when it names one, or whether the session is gone.
+struct DropboxSessionConflict {
+  std::optional<std::uint64_t> correct_offset;
+  bool session_gone = false;
+};
+DropboxSessionConflict read_dropbox_session_conflict(const Json& reply, bool finish);
+
 }  // namespace tessaline::backup

@@ -147,16 +147,8 @@ class DriveSession final : public SessionProtocol {
       // "Range: bytes=0-N": the service holds N + 1 bytes; no Range means none.
       auto range = response->header("range");
       if (!range) return ChunkReply::progress(0);
-      std::string_view value = *range;
-      const auto dash = value.rfind('-');
-      if (!value.starts_with("bytes=0-") || dash == std::string_view::npos)
-        return ChunkReply::failed({fmt::format("{}: unreadable Range reply", kUploadContext), std::nullopt, std::nullopt});
-      std::uint64_t last = 0;
-      const std::string_view digits = value.substr(dash + 1);
-      if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return ChunkReply::failed({fmt::format("{}: unreadable Range reply", kUploadContext), std::nullopt, std::nullopt});
-      for (char c : digits) last = last * 10 + static_cast<std::uint64_t>(c - '0');
-      return ChunkReply::progress(last + 1);
+      if (auto held = drive_confirmed_bytes(*range)) return ChunkReply::progress(*held);
+      return ChunkReply::failed({fmt::format("{}: unreadable Range reply", kUploadContext), std::nullopt, std::nullopt});
     }
     if (response->ok()) {
       final_body_ = response->body;
@@ -446,6 +438,17 @@ ProviderResult<std::uint32_t> GoogleDriveBackend::legacy_sweep(std::uint32_t) {
 
 ProviderResult<std::uint64_t> GoogleDriveBackend::storage_usage() {
   return provider_fail("Google Drive storage usage is not available in this version.");
+}
+
+std::optional<std::uint64_t> drive_confirmed_bytes(std::string_view range) {
+  constexpr std::string_view kPrefix = "bytes=0-";
+  if (!range.starts_with(kPrefix)) return std::nullopt;
+  const std::string_view digits = range.substr(kPrefix.size());
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  std::uint64_t last = 0;
+  for (char c : digits) last = last * 10 + static_cast<std::uint64_t>(c - '0');
+  return last + 1;
 }
 
 // ------------------------------------------------------------------ deletion by id

@@ -73,6 +73,10 @@ class GoogleDriveBackend : public CloudStorageProvider {
   std::map<std::string, std::string> file_ids_;  // normalized key → id
 };
 
+// The bytes a resumable session holds by its 308 reply's "Range: bytes=0-N" (N + 1), or none
+// for any other form.
+std::optional<std::uint64_t> drive_confirmed_bytes(std::string_view range);
+
 // ------------------------------------------------------------------ deletion by id
 
 // DELETE "<files endpoint>/<percent-encoded id>" with the bearer token and the time limit.

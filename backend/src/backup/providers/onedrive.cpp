@@ -26,8 +26,9 @@ bool same_origin(std::string_view a, std::string_view b) {
          left->port_or_default() == right->port_or_default();
 }
 
-// "12345-" or "12345-67890": the first byte the session still expects.
-std::optional<std::uint64_t> range_start(const Json& reply) {
+}  // namespace
+
+std::optional<std::uint64_t> onedrive_next_expected_offset(const Json& reply) {
   if (!reply.is_object()) return std::nullopt;
   auto ranges = reply.find("nextExpectedRanges");
   if (ranges == reply.end() || !ranges->is_array() || ranges->empty() || !ranges->front().is_string())
@@ -35,12 +36,14 @@ std::optional<std::uint64_t> range_start(const Json& reply) {
   const std::string& text = ranges->front().get_ref<const std::string&>();
   const auto dash = text.find('-');
   const std::string_view digits = std::string_view(text).substr(0, dash);
-  if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
     return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
   return value;
 }
+
+namespace {
 
 // Graph's upload session. Its address carries its own authorisation: Graph refuses the bearer
 // token there, so those requests go without it.
@@ -81,7 +84,7 @@ class GraphSession final : public SessionProtocol {
     if (response->status == 202) {
       auto reply = response->json();
       if (reply)
-        if (auto start = range_start(*reply)) return ChunkReply::progress(*start);
+        if (auto start = onedrive_next_expected_offset(*reply)) return ChunkReply::progress(*start);
       return ChunkReply::progress(offset + bytes.size());
     }
     if (response->ok()) return ChunkReply::done();
@@ -102,7 +105,7 @@ class GraphSession final : public SessionProtocol {
     if (!response->ok()) return ChunkReply::failed(error_from_response(*response, kUploadContext));
     auto reply = response->json();
     if (!reply) return ChunkReply::failed({reply.error(), std::nullopt, std::nullopt});
-    if (auto start = range_start(*reply)) return ChunkReply::progress(*start);
+    if (auto start = onedrive_next_expected_offset(*reply)) return ChunkReply::progress(*start);
     return ChunkReply::failed({fmt::format("{}: unreadable upload session state", kUploadContext), std::nullopt,
                                std::nullopt});
   }

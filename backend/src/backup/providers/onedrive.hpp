@@ -46,4 +46,7 @@ struct OneDriveChildrenPage {
 };
 OneDriveChildrenPage read_onedrive_children_page(const Json& page);
 
+// The first byte an upload session still expects, from "nextExpectedRanges": ["N-…", …].
+std::optional<std::uint64_t> onedrive_next_expected_offset(const Json& reply);
+
 }  // namespace tessaline::backup
