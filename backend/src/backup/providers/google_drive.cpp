@@ -134,6 +134,7 @@ class DriveSession final : public SessionProtocol {
   http::Request session_request(const std::string& range) const {
     http::Request request = http::put(session_url_);
     request.path_as_is = true;
+    request.follow_redirects = false;  // 308 here means "resume incomplete", not a redirect
     if (with_token_) request.bearer(drive_.access().access_token);
     request.header("Content-Range", range);
     request.header("Content-Type", "");  // raw bytes: no form content type added by the client
