@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include <limits>
 #include <stdexcept>
 
 #include "support/encoding.hpp"
@@ -186,8 +185,6 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
   server_->Delete(any, handle);
   server_->Options(any, handle);
   server_->set_keep_alive_timeout(1);
-  // The packaged library caps request bodies lower than the largest uploads the fakes take.
-  server_->set_payload_max_length(std::numeric_limits<std::size_t>::max());
   server_->set_tcp_nodelay(true);
 
   port_ = server_->bind_to_any_port("127.0.0.1");
