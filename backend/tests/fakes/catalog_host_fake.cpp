@@ -33,7 +33,7 @@ CatalogHostFake::CatalogHostFake() {
     }
     return Reply::text(404, "Not Found");
   });
-  server_.control("POST", "/__fake/catalog", [this](const RecordedRequest& request) {
+  server_.control("catalog", [this](const RecordedRequest& request) {
     Json body = request.json();
     Catalog catalog;
     if (!body.is_object()) return Reply::json(400, {{"message", "expected {version, projects}"}});
@@ -45,7 +45,7 @@ CatalogHostFake::CatalogHostFake() {
     publish(catalog);
     return Reply::empty(204);
   });
-  server_.control("POST", "/__fake/file", [this](const RecordedRequest& request) {
+  server_.control("file", [this](const RecordedRequest& request) {
     Json body = request.json();
     if (!body.is_object() || !body.contains("path") || !body["path"].is_string())
       return Reply::json(400, {{"message", "expected {path, body, status}"}});

@@ -5,6 +5,7 @@
 #include "fakes/catalog_host_fake.hpp"
 #include "marketplace/catalog_fetcher.hpp"
 #include "marketplace/catalog_integrity.hpp"
+#include "marketplace/catalog_records.hpp"
 
 namespace tessaline::marketplace {
 namespace {
@@ -120,6 +121,32 @@ TEST(CatalogFetcher, ConcurrentFetchesBothComplete) {
   auto manifest = first.get();
   ASSERT_TRUE(manifest && *manifest);
   EXPECT_EQ(**manifest, "manifest");
+}
+
+TEST(CatalogHostFakeControl, PublishesACatalogueForBrowserTests) {
+  CatalogHostFake host;
+  http::Client client;
+  auto published = client.send(http::post(host.server().url("/__fake/catalog"))
+                                   .json({{"version", 4}, {"projects", {{{"id", "9"}, {"name", "Nine"}}}}}));
+  ASSERT_TRUE(published);
+  EXPECT_EQ(published->status, 204);
+  auto detail = client.send(http::post(host.server().url("/__fake/file"))
+                                .json({{"path", "v1/details/9.json"}, {"body", {{"id", "9"}, {"name", "Nine"}}}}));
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->status, 204);
+  EXPECT_TRUE(host.server().requests().empty());  // control requests are not recorded
+
+  HttpCatalogSource source(host.base_url());
+  auto manifest = read_catalog_manifest(**source.fetch(kManifestPath, kManifestByteLimit));
+  ASSERT_TRUE(manifest) << manifest.error();
+  EXPECT_EQ(manifest->version, 4u);
+  EXPECT_EQ(manifest->count, 1u);
+  auto snapshot = download_catalog_file(source, manifest->snapshot.path, manifest->snapshot.sha256, kSnapshotByteLimit);
+  ASSERT_TRUE(snapshot) << snapshot.error();
+  auto file = read_catalog_snapshot(*snapshot);
+  ASSERT_TRUE(file) << file.error();
+  EXPECT_TRUE(verify_catalog(file->projects, *manifest));
+  EXPECT_EQ(**source.fetch("v1/details/9.json", kManifestByteLimit), R"({"id":"9","name":"Nine"})");
 }
 
 }  // namespace
