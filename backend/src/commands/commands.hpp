@@ -14,5 +14,6 @@ void register_library_commands(CommandTable& table);
 void register_removal_commands(CommandTable& table);
 void register_install_commands(CommandTable& table);
 void register_pack_icon_commands(CommandTable& table);
+void register_export_commands(CommandTable& table);
 
 }  // namespace tessaline
