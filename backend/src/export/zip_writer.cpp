@@ -131,7 +131,10 @@ zip_int64_t file_source_callback(void* user, void* data, zip_uint64_t length, zi
 // written here, through a temporary sibling like every other archive.
 Status write_empty_archive(const fs::path& destination) {
   static constexpr char kEndRecord[22] = {'P', 'K', 5, 6};
-  std::string pattern = (destination.parent_path() / ("." + destination.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name += destination.filename().string();
+  name += ".XXXXXX";
+  std::string pattern = (destination.parent_path() / name).string();
   UniqueFd fd(::mkstemp(pattern.data()));
   if (fd.get() < 0) return fail(platform::os_error_text(errno));
   int error = 0;

@@ -380,8 +380,9 @@ std::string_view first_characters(std::string_view text, std::size_t limit) {
 
 std::string sanitize_description_html(std::string_view html) {
   if (html.empty()) return {};
-  const std::string valid = text::to_valid_utf8(html);
-  const std::string_view input = first_characters(valid, kDescriptionCharacterLimit);
+  std::string repaired;
+  if (!text::is_valid_utf8(html)) repaired = text::to_valid_utf8(html);
+  const std::string_view input = first_characters(repaired.empty() ? html : repaired, kDescriptionCharacterLimit);
 
   GumboOptions options = kGumboDefaultOptions;
   options.fragment_context = GUMBO_TAG_DIV;
