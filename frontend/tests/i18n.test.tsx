@@ -7,6 +7,7 @@ import {
   detectSystemLanguage,
   i18n,
   initLanguage,
+  languageModules,
   languagePreferenceLabel,
   resetLoadedLanguages,
   resolveLanguagePreference,
@@ -71,6 +72,36 @@ describe('preference resolution and switching', () => {
   it('reports an unknown preference as replaced by English', async () => {
     expect(await applyLanguagePreference('DE')).toEqual({ success: false, loadedLang: 'en', appliedPreference: 'en' });
     expect(i18n.language).toBe('en');
+  });
+
+  it('imports a language once: chosen, left and chosen again, or chosen twice at once', async () => {
+    const modules = languageModules as Record<string, () => Promise<unknown>>;
+    const importArabic = vi.spyOn(modules, 'ar');
+    await applyLanguagePreference('ar');
+    await applyLanguagePreference('en');
+    expect(i18n.t('tooltip.close')).toBe('Close');
+    await applyLanguagePreference('ar');
+    expect(i18n.t('tooltip.close')).toBe('إغلاق');
+    expect(importArabic).toHaveBeenCalledTimes(1);
+
+    const importGerman = vi.spyOn(modules, 'de');
+    const results = await Promise.all([applyLanguagePreference('de'), applyLanguagePreference('de')]);
+    expect(results.map((r) => [r.success, r.loadedLang])).toEqual([[true, 'de'], [true, 'de']]);
+    expect(importGerman).toHaveBeenCalledTimes(1);
+  });
+
+  it('gives English and the warning for a listed code without a module', async () => {
+    const modules = languageModules as Record<string, (() => Promise<unknown>) | undefined>;
+    const importKorean = modules.ko;
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    delete modules.ko;
+    try {
+      expect(await applyLanguagePreference('ko')).toEqual({ success: false, loadedLang: 'en', appliedPreference: 'en' });
+    } finally {
+      modules.ko = importKorean;
+    }
+    expect(i18n.language).toBe('en');
+    expect(warn).toHaveBeenCalledWith('Translation file for ko not found, falling back to English');
   });
 
   it('shows English for a text a table lacks or leaves empty', async () => {

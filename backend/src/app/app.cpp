@@ -8,6 +8,7 @@
 #include "library/library_cache.hpp"
 #include "library/library_watch.hpp"
 #include "library/library_watcher.hpp"
+#include "packs/fsb_decoder.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/folder_notifier.hpp"
 #include "platform/known_folders.hpp"
@@ -53,6 +54,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.processes = std::make_shared<platform::ProcProcessChecker>();
   s.folder_notifiers = std::make_shared<platform::InotifyNotifierFactory>();
   s.local_file_roots = std::make_shared<SettingsRootsProvider>(s.settings);
+  s.sound_banks = std::make_shared<FsbSoundBankDecoder>();
+  s.avatar_dir = options.avatar_dir;
 
   auto settings = s.settings;
   s.hooks.theme_setting = [settings] { return settings->read([](const AppSettings& a) { return a.theme; }); };
@@ -111,6 +114,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_install_commands(*app->table_);
   register_pack_icon_commands(*app->table_);
   register_export_commands(*app->table_);
+  register_account_commands(*app->table_);
 
   // Background tasks, once every service exists.
   s.game_status->start_poll();

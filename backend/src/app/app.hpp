@@ -55,6 +55,8 @@ struct AppOptions {
   std::optional<GameConfig> game;
   // The fixed public hosts; from TESSALINE_ENDPOINTS (else built in) when absent.
   std::optional<Endpoints> endpoints;
+  // The built-in avatar images; found among the resource folders when absent.
+  std::optional<std::filesystem::path> avatar_dir;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.
@@ -98,6 +100,8 @@ struct Services {
 
   // What the local-file scheme serves from, and the sound-bank decoder it converts with.
   std::shared_ptr<LocalFileRootsProvider> local_file_roots;
+  // The built-in avatar images when the set-up was given their folder (inbuilt_avatar_dir).
+  std::optional<std::filesystem::path> avatar_dir;
   std::shared_ptr<SoundBankDecoder> sound_banks;
 };
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "records/argument_records.hpp"
 #include "support/log.hpp"
 #include "support/task_pool.hpp"
 
@@ -187,6 +188,10 @@ std::vector<CommandSpec> build_specs() {
 // exactly as the bound command would read them.
 std::optional<std::string> check_shape(const ArgSpec& arg, const Json& value) {
   auto expect_record = [&](const Json& v) -> std::optional<std::string> {
+    if (auto read = read_argument_record(arg.record, v)) {
+      if (*read) return std::nullopt;
+      return read->error();
+    }
     if (v.is_object() || v.is_array()) return std::nullopt;
     return json::invalid_type(v, "struct " + arg.record);
   };

@@ -174,6 +174,21 @@ const json::Record<CloudSyncPackRef>& json_record(json::Tag<CloudSyncPackRef>) {
   return record;
 }
 
+const json::Record<SyncedPackMetadataRow>& json_record(json::Tag<SyncedPackMetadataRow>) {
+  static const auto record = json::Record<SyncedPackMetadataRow>("SyncedPackMetadataRow")
+                                 .required("pack_uuid", &SyncedPackMetadataRow::pack_uuid)
+                                 .required("pack_type", &SyncedPackMetadataRow::pack_type)
+                                 .required("name", &SyncedPackMetadataRow::name)
+                                 .required("description", &SyncedPackMetadataRow::description)
+                                 .required("version", &SyncedPackMetadataRow::version)
+                                 .required("manifest_version", &SyncedPackMetadataRow::manifest_version)
+                                 .required("dependencies", &SyncedPackMetadataRow::dependencies)
+                                 .required("updated_at", &SyncedPackMetadataRow::updated_at)
+                                 .optional("last_seen_at", &SyncedPackMetadataRow::last_seen_at, Absent::null)
+                                 .objects_only();
+  return record;
+}
+
 const json::Record<CreateWorldOptions>& json_record(json::Tag<CreateWorldOptions>) {
   static const auto record = json::Record<CreateWorldOptions>("CreateWorldOptions")
                                  .defaulted("name", &CreateWorldOptions::name)

@@ -87,6 +87,22 @@ struct CloudSyncPackRef {
   bool operator==(const CloudSyncPackRef&) const = default;
 };
 
+// One row of the account's synced pack metadata as read back. Other members of the row (its
+// "user_id", "id") are skipped; "version", "manifest_version" and "dependencies" keep whatever
+// value the row holds, null included.
+struct SyncedPackMetadataRow {
+  std::string pack_uuid;
+  std::string pack_type;
+  std::string name;
+  std::string description;
+  Json version;
+  Json manifest_version;
+  Json dependencies;
+  std::string updated_at;
+  std::optional<std::string> last_seen_at;
+  bool operator==(const SyncedPackMetadataRow&) const = default;
+};
+
 // ------------------------------------------------------------------ worlds
 
 // The `options` argument of worlds_create; every key may be missing.
@@ -110,6 +126,7 @@ const json::Enum<SyncQueueOperationType>& json_enum(json::Tag<SyncQueueOperation
 const json::Record<SyncQueueOperation>& json_record(json::Tag<SyncQueueOperation>);
 const json::Record<CloudSyncStatus>& json_record(json::Tag<CloudSyncStatus>);
 const json::Record<CloudSyncPackRef>& json_record(json::Tag<CloudSyncPackRef>);
+const json::Record<SyncedPackMetadataRow>& json_record(json::Tag<SyncedPackMetadataRow>);
 const json::Record<CreateWorldOptions>& json_record(json::Tag<CreateWorldOptions>);
 
 namespace json {

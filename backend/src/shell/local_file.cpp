@@ -155,13 +155,18 @@ std::optional<fs::path> resource_dir(std::string_view name) {
   return std::nullopt;
 }
 
-std::vector<fs::path> local_file_roots(LocalFileRootsProvider* provider) {
+std::optional<fs::path> inbuilt_avatar_dir(const Services& services) {
+  if (services.avatar_dir) return services.avatar_dir;
+  return resource_dir("inbuilt_avatars");
+}
+
+std::vector<fs::path> local_file_roots(LocalFileRootsProvider* provider, const std::optional<fs::path>& avatars) {
   std::vector<fs::path> roots;
   if (provider) {
     roots = game_pack_roots(provider->game_data_folders());
     for (auto& folder : provider->skin_folders()) roots.push_back(std::move(folder));
   }
-  if (auto avatars = resource_dir("inbuilt_avatars")) roots.push_back(*avatars);
+  if (avatars) roots.push_back(*avatars);
   return roots;
 }
 
@@ -311,7 +316,8 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
 }
 
 LocalFileResponse serve_local_file(Services& services, const LocalFileRequest& request) {
-  return serve_local_file(request, local_file_roots(services.local_file_roots.get()), services.sound_banks.get());
+  return serve_local_file(request, local_file_roots(services.local_file_roots.get(), inbuilt_avatar_dir(services)),
+                          services.sound_banks.get());
 }
 
 }  // namespace tessaline

@@ -63,8 +63,12 @@ std::vector<std::filesystem::path> game_pack_roots(const std::vector<std::filesy
 // The named resource folder (e.g. "inbuilt_avatars") beside the program, in the working
 // folder or in the source tree; nothing when none exists.
 std::optional<std::filesystem::path> resource_dir(std::string_view name);
-// Game pack roots, skin folders, then the built-in avatar folder when found.
-std::vector<std::filesystem::path> local_file_roots(LocalFileRootsProvider* provider);
+// The built-in avatar images: the folder the set-up was given, else "inbuilt_avatars" among
+// the resource folders.
+std::optional<std::filesystem::path> inbuilt_avatar_dir(const Services& services);
+// Game pack roots, skin folders, then the built-in avatar folder when there is one.
+std::vector<std::filesystem::path> local_file_roots(LocalFileRootsProvider* provider,
+                                                    const std::optional<std::filesystem::path>& avatars);
 
 // The canonical path of an existing file or folder strictly inside one of the roots, also
 // through a linked pack or world folder (one holding manifest.json or level.dat) named under a

@@ -431,7 +431,9 @@ class Parser {
     enter();
     ++pos_;
     Json result = Json::object();
-    auto& members = static_cast<ObjectVector&>(result.get_ref<Json::object_t&>());
+    // Members gather here first: growing the object's own list would copy its values (its keys
+    // are const), and the repeats found inside nested objects are keyed by where those live.
+    std::vector<std::pair<std::string, Json>> members;
     // Large objects get an index so that repeated keys are found without quadratic work.
     std::unordered_map<std::string, std::size_t> index;
     skip_space();
@@ -487,6 +489,9 @@ class Parser {
       skip_space();
       if (pos_ < text_.size() && text_[pos_] == '}') throw peek_error("trailing comma");
     }
+    auto& object = static_cast<ObjectVector&>(result.get_ref<Json::object_t&>());
+    object.reserve(members.size());
+    for (auto& [key, value] : members) object.emplace_back(std::move(key), std::move(value));
     --depth_;
     return result;
   }

@@ -96,7 +96,8 @@ class LocalFileTest : public ::testing::Test {
     fs::create_directory_symlink(temp.path() / "outside", temp.path() / "elsewhere" / "LinkedPack" / "escape");
     skins = temp.path() / "Tessaline" / "skin_editor_skins";
     write_file(skins / "steve.png", "skin");
-    roots = local_file_roots(std::make_shared<FixedRootsProvider>(std::vector{game}, std::vector{skins}).get());
+    roots = local_file_roots(std::make_shared<FixedRootsProvider>(std::vector{game}, std::vector{skins}).get(),
+                             resource_dir("inbuilt_avatars"));
   }
 
   LocalFileResponse get(const std::string& query, std::vector<std::pair<std::string, std::string>> headers = {},

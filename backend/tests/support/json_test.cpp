@@ -235,6 +235,9 @@ TEST(JsonRecord, RepeatedKnownKeyFailsOnlyInStrictMode) {
             "duplicate field `cooldown` at line 1 column 27");
   EXPECT_EQ(json::read_text<Holder>("{\"entries\":[{\"id\":\"a\",\n\"count\":1,\"count\":1}]}").error(),
             "duplicate field `count` at line 2 column 17");
+  // Also in a nested object that more members follow.
+  EXPECT_EQ(json::read_text<Holder>(R"({"main":{"id":"a","count":1,"count":1},"mode":"x"})").error(),
+            "duplicate field `count` at line 1 column 35");
 
   // A decoded value (command arguments) has no repeats to see.
   auto args = json::parse_text(text);

@@ -41,6 +41,8 @@ i18n.use(initReactI18next).init({
 });
 
 const loadedLanguages = new Set<string>([DEFAULT_LANGUAGE]);
+// Imports under way: choosing the same language again meanwhile waits for this one.
+const pendingLanguages = new Map<string, Promise<void>>();
 
 export interface ResolvedPreference {
   requestedPreference: string;
@@ -101,17 +103,28 @@ export async function loadLanguageModule(code: string): Promise<unknown> {
   return load ? load() : undefined;
 }
 
-export async function applyLanguagePreference(preference: string): Promise<SwitchResult> {
-  const resolved = resolveLanguagePreference(preference);
-  const code = resolved.effectiveLangCode;
-  try {
-    if (!loadedLanguages.has(code)) {
+// Imports and registers a language's module once; a bundle stays registered while the page runs.
+function ensureLanguageLoaded(code: string): Promise<void> {
+  if (loadedLanguages.has(code)) return Promise.resolve();
+  let pending = pendingLanguages.get(code);
+  if (!pending) {
+    pending = (async () => {
       const module = (await loadLanguageModule(code)) as { default?: unknown } | undefined;
       if (!module) throw new Error(`Unsupported language resource: ${code}`);
       const table = module.default ?? module;
       i18n.addResourceBundle(code, 'translation', table, true, true);
       loadedLanguages.add(code);
-    }
+    })().finally(() => pendingLanguages.delete(code));
+    pendingLanguages.set(code, pending);
+  }
+  return pending;
+}
+
+export async function applyLanguagePreference(preference: string): Promise<SwitchResult> {
+  const resolved = resolveLanguagePreference(preference);
+  const code = resolved.effectiveLangCode;
+  try {
+    await ensureLanguageLoaded(code);
     await i18n.changeLanguage(code);
     return { success: !resolved.isNormalized, loadedLang: code, appliedPreference: resolved.appliedPreference };
   } catch {
@@ -143,4 +156,5 @@ export function resetLoadedLanguages(): void {
   for (const code of loadedLanguages) if (code !== DEFAULT_LANGUAGE) i18n.removeResourceBundle(code, 'translation');
   loadedLanguages.clear();
   loadedLanguages.add(DEFAULT_LANGUAGE);
+  pendingLanguages.clear();
 }

@@ -636,7 +636,47 @@ export const search = {
   "resourcePacks": "البحث في حزم الموارد",
   "behaviorPacks": "البحث في حزم السلوك",
   "worlds": "ابحث في العوالم...",
-  "packs": "ابحث في الحزم..."
+  "packs": "ابحث في الحزم...",
+  "filterFiles": "تصفية الملفات..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "استعراض المحتوى",
+  "fileCount_zero": "لا توجد ملفات",
+  "fileCount_one": "ملف واحد",
+  "fileCount_two": "ملفان",
+  "fileCount_few": "{{count}} ملفات",
+  "fileCount_many": "{{count}} ملفًا",
+  "fileCount_other": "{{count}} ملف",
+  "truncated": "· عرض أول 10,000 إدخال",
+  "loading": "جارٍ تحميل المحتوى…",
+  "openFolder": "فتح المجلد",
+  "openFile": "فتح",
+  "closePreview": "إغلاق المعاينة",
+  "expandAll": "توسيع الكل",
+  "collapseAll": "طي الكل",
+  "emptyFolder": "مجلد هذه الإضافة فارغ.",
+  "couldNotRead": "تعذّرت قراءة محتوى الإضافة.",
+  "noFilesMatch": "لا توجد ملفات تطابق \"{{search}}\"",
+  "noPreview": "لا تتوفر معاينة لهذا الملف.",
+  "linesCount_zero": "لا توجد أسطر",
+  "linesCount_one": "سطر واحد",
+  "linesCount_two": "سطران",
+  "linesCount_few": "{{count}} أسطر",
+  "linesCount_many": "{{count}} سطرًا",
+  "linesCount_other": "{{count}} سطر",
+  "previewTruncated": "تم اقتطاع المعاينة: حجم الملف أكبر من 512 كيلوبايت.",
+  "formatCode": "تنسيق الشيفرة",
+  "showRaw": "عرض المصدر الأصلي",
+  "findInCode": "البحث في الشيفرة (Ctrl+F)",
+  "findPlaceholder": "البحث في الملف…",
+  "noMatches": "لا توجد نتائج",
+  "previousMatch": "النتيجة السابقة (Shift+Enter)",
+  "nextMatch": "النتيجة التالية (Enter)",
+  "wrap": "تفعيل التفاف الأسطر",
+  "unwrap": "تعطيل التفاف الأسطر",
+  "copyCode": "نسخ الشيفرة",
+  "copied": "تم النسخ!"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -1037,6 +1077,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

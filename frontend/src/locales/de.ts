@@ -588,7 +588,39 @@ export const search = {
   "resourcePacks": "Ressourcenpakete durchsuchen",
   "behaviorPacks": "Verhaltenspakete durchsuchen",
   "worlds": "Welten durchsuchen...",
-  "packs": "Pakete durchsuchen..."
+  "packs": "Pakete durchsuchen...",
+  "filterFiles": "Dateien filtern..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "Inhalt ansehen",
+  "fileCount_one": "{{count}} Datei",
+  "fileCount_other": "{{count}} Dateien",
+  "truncated": "· nur die ersten 10.000 Einträge",
+  "loading": "Inhalt wird geladen…",
+  "openFolder": "Ordner öffnen",
+  "openFile": "Öffnen",
+  "closePreview": "Vorschau schließen",
+  "expandAll": "Alle ausklappen",
+  "collapseAll": "Alle einklappen",
+  "emptyFolder": "Dieser Add-on-Ordner ist leer.",
+  "couldNotRead": "Der Inhalt des Add-ons konnte nicht gelesen werden.",
+  "noFilesMatch": "Keine Dateien passen zu „{{search}}“",
+  "noPreview": "Für diese Datei ist keine Vorschau verfügbar.",
+  "linesCount_one": "{{count}} Zeile",
+  "linesCount_other": "{{count}} Zeilen",
+  "previewTruncated": "Vorschau gekürzt: Die Datei ist größer als 512 KB.",
+  "formatCode": "Code formatieren",
+  "showRaw": "Originalquelltext anzeigen",
+  "findInCode": "Im Code suchen (Strg+F)",
+  "findPlaceholder": "In Datei suchen…",
+  "noMatches": "Keine Treffer",
+  "previousMatch": "Vorheriger Treffer (Umschalt+Eingabe)",
+  "nextMatch": "Nächster Treffer (Eingabe)",
+  "wrap": "Zeilenumbruch aktivieren",
+  "unwrap": "Zeilenumbruch deaktivieren",
+  "copyCode": "Code kopieren",
+  "copied": "Kopiert!"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -949,6 +981,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

@@ -600,7 +600,41 @@ export const search = {
   "resourcePacks": "Buscar paquetes de recursos",
   "behaviorPacks": "Buscar paquetes de comportamiento",
   "worlds": "Buscar mundos...",
-  "packs": "Buscar paquetes..."
+  "packs": "Buscar paquetes...",
+  "filterFiles": "Filtrar archivos..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "Ver contenido",
+  "fileCount_one": "{{count}} archivo",
+  "fileCount_many": "{{count}} de archivos",
+  "fileCount_other": "{{count}} archivos",
+  "truncated": "· se muestran las primeras 10.000 entradas",
+  "loading": "Cargando contenido…",
+  "openFolder": "Abrir carpeta",
+  "openFile": "Abrir",
+  "closePreview": "Cerrar vista previa",
+  "expandAll": "Expandir todo",
+  "collapseAll": "Contraer todo",
+  "emptyFolder": "La carpeta de este complemento está vacía.",
+  "couldNotRead": "No se pudo leer el contenido del complemento.",
+  "noFilesMatch": "Ningún archivo coincide con «{{search}}»",
+  "noPreview": "No hay vista previa disponible para este archivo.",
+  "linesCount_one": "{{count}} línea",
+  "linesCount_many": "{{count}} de líneas",
+  "linesCount_other": "{{count}} líneas",
+  "previewTruncated": "Vista previa truncada: el archivo supera los 512 KB.",
+  "formatCode": "Formatear código",
+  "showRaw": "Mostrar código original",
+  "findInCode": "Buscar en el código (Ctrl+F)",
+  "findPlaceholder": "Buscar en el archivo…",
+  "noMatches": "Sin coincidencias",
+  "previousMatch": "Coincidencia anterior (Mayús+Intro)",
+  "nextMatch": "Coincidencia siguiente (Intro)",
+  "wrap": "Activar ajuste de línea",
+  "unwrap": "Desactivar ajuste de línea",
+  "copyCode": "Copiar código",
+  "copied": "¡Copiado!"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -971,6 +1005,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

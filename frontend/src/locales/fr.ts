@@ -600,7 +600,41 @@ export const search = {
   "resourcePacks": "Rechercher des packs de ressources",
   "behaviorPacks": "Rechercher des packs de comportement",
   "worlds": "Rechercher des mondes...",
-  "packs": "Rechercher des packs..."
+  "packs": "Rechercher des packs...",
+  "filterFiles": "Filtrer les fichiers..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "Voir le contenu",
+  "fileCount_one": "{{count}} fichier",
+  "fileCount_many": "{{count}} de fichiers",
+  "fileCount_other": "{{count}} fichiers",
+  "truncated": "· 10 000 premières entrées affichées",
+  "loading": "Chargement du contenu…",
+  "openFolder": "Ouvrir le dossier",
+  "openFile": "Ouvrir",
+  "closePreview": "Fermer l’aperçu",
+  "expandAll": "Tout déplier",
+  "collapseAll": "Tout replier",
+  "emptyFolder": "Ce dossier d’add-on est vide.",
+  "couldNotRead": "Impossible de lire le contenu de l’add-on.",
+  "noFilesMatch": "Aucun fichier ne correspond à « {{search}} »",
+  "noPreview": "Aucun aperçu disponible pour ce fichier.",
+  "linesCount_one": "{{count}} ligne",
+  "linesCount_many": "{{count}} de lignes",
+  "linesCount_other": "{{count}} lignes",
+  "previewTruncated": "Aperçu tronqué : le fichier dépasse 512 Ko.",
+  "formatCode": "Formater le code",
+  "showRaw": "Afficher la source brute",
+  "findInCode": "Rechercher dans le code (Ctrl+F)",
+  "findPlaceholder": "Rechercher dans le fichier…",
+  "noMatches": "Aucun résultat",
+  "previousMatch": "Résultat précédent (Maj+Entrée)",
+  "nextMatch": "Résultat suivant (Entrée)",
+  "wrap": "Activer le retour à la ligne",
+  "unwrap": "Désactiver le retour à la ligne",
+  "copyCode": "Copier le code",
+  "copied": "Copié !"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -971,6 +1005,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

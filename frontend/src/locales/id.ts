@@ -585,7 +585,37 @@ export const search = {
   "resourcePacks": "Cari paket sumber daya",
   "behaviorPacks": "Cari paket perilaku",
   "worlds": "Cari dunia...",
-  "packs": "Cari paket..."
+  "packs": "Cari paket...",
+  "filterFiles": "Saring file..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "Lihat isi",
+  "fileCount_other": "{{count}} file",
+  "truncated": "· menampilkan 10.000 entri pertama",
+  "loading": "Memuat isi…",
+  "openFolder": "Buka folder",
+  "openFile": "Buka",
+  "closePreview": "Tutup pratinjau",
+  "expandAll": "Bentangkan semua",
+  "collapseAll": "Ciutkan semua",
+  "emptyFolder": "Folder add-on ini kosong.",
+  "couldNotRead": "Tidak dapat membaca isi add-on.",
+  "noFilesMatch": "Tidak ada file yang cocok dengan \"{{search}}\"",
+  "noPreview": "Tidak ada pratinjau untuk file ini.",
+  "linesCount_other": "{{count}} baris",
+  "previewTruncated": "Pratinjau dipotong: ukuran file lebih dari 512 KB.",
+  "formatCode": "Rapikan kode",
+  "showRaw": "Tampilkan sumber asli",
+  "findInCode": "Cari di kode (Ctrl+F)",
+  "findPlaceholder": "Cari di file…",
+  "noMatches": "Tidak ada hasil",
+  "previousMatch": "Hasil sebelumnya (Shift+Enter)",
+  "nextMatch": "Hasil berikutnya (Enter)",
+  "wrap": "Aktifkan bungkus baris",
+  "unwrap": "Nonaktifkan bungkus baris",
+  "copyCode": "Salin kode",
+  "copied": "Tersalin!"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -939,6 +969,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

@@ -600,7 +600,41 @@ export const search = {
   "resourcePacks": "Cerca pacchetti di risorse",
   "behaviorPacks": "Cerca pacchetti di comportamento",
   "worlds": "Cerca mondi...",
-  "packs": "Cerca pacchetti..."
+  "packs": "Cerca pacchetti...",
+  "filterFiles": "Filtra file..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "Guarda dentro",
+  "fileCount_one": "{{count}} file",
+  "fileCount_many": "{{count}} di file",
+  "fileCount_other": "{{count}} file",
+  "truncated": "· mostrate le prime 10.000 voci",
+  "loading": "Caricamento del contenuto…",
+  "openFolder": "Apri cartella",
+  "openFile": "Apri",
+  "closePreview": "Chiudi anteprima",
+  "expandAll": "Espandi tutto",
+  "collapseAll": "Comprimi tutto",
+  "emptyFolder": "La cartella di questo add-on è vuota.",
+  "couldNotRead": "Impossibile leggere il contenuto dell’add-on.",
+  "noFilesMatch": "Nessun file corrisponde a “{{search}}”",
+  "noPreview": "Nessuna anteprima disponibile per questo file.",
+  "linesCount_one": "{{count}} riga",
+  "linesCount_many": "{{count}} di righe",
+  "linesCount_other": "{{count}} righe",
+  "previewTruncated": "Anteprima troncata: il file supera i 512 KB.",
+  "formatCode": "Formatta codice",
+  "showRaw": "Mostra sorgente originale",
+  "findInCode": "Trova nel codice (Ctrl+F)",
+  "findPlaceholder": "Trova nel file…",
+  "noMatches": "Nessun risultato",
+  "previousMatch": "Risultato precedente (Maiusc+Invio)",
+  "nextMatch": "Risultato successivo (Invio)",
+  "wrap": "Attiva a capo automatico",
+  "unwrap": "Disattiva a capo automatico",
+  "copyCode": "Copia codice",
+  "copied": "Copiato!"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -971,6 +1005,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

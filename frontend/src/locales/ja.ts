@@ -585,7 +585,37 @@ export const search = {
   "resourcePacks": "リソースパックを検索",
   "behaviorPacks": "ビヘイビアーパックを検索",
   "worlds": "ワールドを検索...",
-  "packs": "パックを検索..."
+  "packs": "パックを検索...",
+  "filterFiles": "ファイルを絞り込む..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "中身を見る",
+  "fileCount_other": "{{count}} 個のファイル",
+  "truncated": "· 最初の 10,000 件を表示中",
+  "loading": "内容を読み込み中…",
+  "openFolder": "フォルダーを開く",
+  "openFile": "開く",
+  "closePreview": "プレビューを閉じる",
+  "expandAll": "すべて展開",
+  "collapseAll": "すべて折りたたむ",
+  "emptyFolder": "このアドオンのフォルダーは空です。",
+  "couldNotRead": "アドオンの内容を読み込めませんでした。",
+  "noFilesMatch": "「{{search}}」に一致するファイルはありません",
+  "noPreview": "このファイルはプレビューできません。",
+  "linesCount_other": "{{count}} 行",
+  "previewTruncated": "プレビューは一部のみです: ファイルが 512 KB を超えています。",
+  "formatCode": "コードを整形",
+  "showRaw": "元のソースを表示",
+  "findInCode": "コード内を検索 (Ctrl+F)",
+  "findPlaceholder": "ファイル内を検索…",
+  "noMatches": "一致なし",
+  "previousMatch": "前の一致 (Shift+Enter)",
+  "nextMatch": "次の一致 (Enter)",
+  "wrap": "折り返しを有効にする",
+  "unwrap": "折り返しを無効にする",
+  "copyCode": "コードをコピー",
+  "copied": "コピーしました！"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -939,6 +969,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

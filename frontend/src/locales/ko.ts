@@ -585,7 +585,37 @@ export const search = {
   "resourcePacks": "리소스 팩 검색",
   "behaviorPacks": "행동 팩 검색",
   "worlds": "월드 검색...",
-  "packs": "팩 검색..."
+  "packs": "팩 검색...",
+  "filterFiles": "파일 필터..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "내용 보기",
+  "fileCount_other": "파일 {{count}}개",
+  "truncated": "· 처음 10,000개 항목만 표시",
+  "loading": "내용을 불러오는 중…",
+  "openFolder": "폴더 열기",
+  "openFile": "열기",
+  "closePreview": "미리 보기 닫기",
+  "expandAll": "모두 펼치기",
+  "collapseAll": "모두 접기",
+  "emptyFolder": "이 애드온 폴더는 비어 있습니다.",
+  "couldNotRead": "애드온 내용을 읽을 수 없습니다.",
+  "noFilesMatch": "\"{{search}}\"와(과) 일치하는 파일이 없습니다",
+  "noPreview": "이 파일은 미리 볼 수 없습니다.",
+  "linesCount_other": "{{count}}줄",
+  "previewTruncated": "미리 보기가 잘렸습니다: 파일이 512 KB보다 큽니다.",
+  "formatCode": "코드 서식 지정",
+  "showRaw": "원본 소스 보기",
+  "findInCode": "코드에서 찾기 (Ctrl+F)",
+  "findPlaceholder": "파일에서 찾기…",
+  "noMatches": "일치 항목 없음",
+  "previousMatch": "이전 항목 (Shift+Enter)",
+  "nextMatch": "다음 항목 (Enter)",
+  "wrap": "자동 줄 바꿈 켜기",
+  "unwrap": "자동 줄 바꿈 끄기",
+  "copyCode": "코드 복사",
+  "copied": "복사됨!"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -939,6 +969,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

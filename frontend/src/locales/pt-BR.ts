@@ -600,7 +600,41 @@ export const search = {
   "resourcePacks": "Pesquisar pacotes de recursos",
   "behaviorPacks": "Pesquisar pacotes de comportamento",
   "worlds": "Pesquisar mundos...",
-  "packs": "Pesquisar pacotes..."
+  "packs": "Pesquisar pacotes...",
+  "filterFiles": "Filtrar arquivos..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "Ver conteúdo",
+  "fileCount_one": "{{count}} arquivo",
+  "fileCount_many": "{{count}} de arquivos",
+  "fileCount_other": "{{count}} arquivos",
+  "truncated": "· mostrando as primeiras 10.000 entradas",
+  "loading": "Carregando conteúdo…",
+  "openFolder": "Abrir pasta",
+  "openFile": "Abrir",
+  "closePreview": "Fechar pré-visualização",
+  "expandAll": "Expandir tudo",
+  "collapseAll": "Recolher tudo",
+  "emptyFolder": "A pasta deste complemento está vazia.",
+  "couldNotRead": "Não foi possível ler o conteúdo do complemento.",
+  "noFilesMatch": "Nenhum arquivo corresponde a “{{search}}”",
+  "noPreview": "Nenhuma pré-visualização disponível para este arquivo.",
+  "linesCount_one": "{{count}} linha",
+  "linesCount_many": "{{count}} de linhas",
+  "linesCount_other": "{{count}} linhas",
+  "previewTruncated": "Pré-visualização truncada: o arquivo tem mais de 512 KB.",
+  "formatCode": "Formatar código",
+  "showRaw": "Mostrar código original",
+  "findInCode": "Localizar no código (Ctrl+F)",
+  "findPlaceholder": "Localizar no arquivo…",
+  "noMatches": "Nenhum resultado",
+  "previousMatch": "Resultado anterior (Shift+Enter)",
+  "nextMatch": "Próximo resultado (Enter)",
+  "wrap": "Ativar quebra de linha",
+  "unwrap": "Desativar quebra de linha",
+  "copyCode": "Copiar código",
+  "copied": "Copiado!"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -971,6 +1005,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

@@ -600,7 +600,41 @@ export const search = {
   "resourcePacks": "Pesquisar pacotes de recursos",
   "behaviorPacks": "Pesquisar pacotes de comportamento",
   "worlds": "Procurar mundos...",
-  "packs": "Procurar pacotes..."
+  "packs": "Procurar pacotes...",
+  "filterFiles": "Filtrar ficheiros..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "Ver conteúdo",
+  "fileCount_one": "{{count}} ficheiro",
+  "fileCount_many": "{{count}} de ficheiros",
+  "fileCount_other": "{{count}} ficheiros",
+  "truncated": "· a mostrar as primeiras 10 000 entradas",
+  "loading": "A carregar conteúdo…",
+  "openFolder": "Abrir pasta",
+  "openFile": "Abrir",
+  "closePreview": "Fechar pré-visualização",
+  "expandAll": "Expandir tudo",
+  "collapseAll": "Recolher tudo",
+  "emptyFolder": "A pasta deste complemento está vazia.",
+  "couldNotRead": "Não foi possível ler o conteúdo do complemento.",
+  "noFilesMatch": "Nenhum ficheiro corresponde a «{{search}}»",
+  "noPreview": "Nenhuma pré-visualização disponível para este ficheiro.",
+  "linesCount_one": "{{count}} linha",
+  "linesCount_many": "{{count}} de linhas",
+  "linesCount_other": "{{count}} linhas",
+  "previewTruncated": "Pré-visualização truncada: o ficheiro tem mais de 512 KB.",
+  "formatCode": "Formatar código",
+  "showRaw": "Mostrar código original",
+  "findInCode": "Procurar no código (Ctrl+F)",
+  "findPlaceholder": "Procurar no ficheiro…",
+  "noMatches": "Sem resultados",
+  "previousMatch": "Resultado anterior (Shift+Enter)",
+  "nextMatch": "Resultado seguinte (Enter)",
+  "wrap": "Ativar quebra de linha",
+  "unwrap": "Desativar quebra de linha",
+  "copyCode": "Copiar código",
+  "copied": "Copiado!"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -971,6 +1005,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

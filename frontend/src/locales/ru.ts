@@ -612,7 +612,43 @@ export const search = {
   "resourcePacks": "Поиск паков ресурсов",
   "behaviorPacks": "Поиск паков поведения",
   "worlds": "Поиск миров...",
-  "packs": "Поиск наборов..."
+  "packs": "Поиск наборов...",
+  "filterFiles": "Фильтр файлов..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "Заглянуть внутрь",
+  "fileCount_one": "{{count}} файл",
+  "fileCount_few": "{{count}} файла",
+  "fileCount_many": "{{count}} файлов",
+  "fileCount_other": "{{count}} файла",
+  "truncated": "· показаны первые 10 000 записей",
+  "loading": "Загрузка содержимого…",
+  "openFolder": "Открыть папку",
+  "openFile": "Открыть",
+  "closePreview": "Закрыть просмотр",
+  "expandAll": "Развернуть все",
+  "collapseAll": "Свернуть все",
+  "emptyFolder": "Папка этого дополнения пуста.",
+  "couldNotRead": "Не удалось прочитать содержимое дополнения.",
+  "noFilesMatch": "Нет файлов, соответствующих «{{search}}»",
+  "noPreview": "Предпросмотр этого файла недоступен.",
+  "linesCount_one": "{{count}} строка",
+  "linesCount_few": "{{count}} строки",
+  "linesCount_many": "{{count}} строк",
+  "linesCount_other": "{{count}} строки",
+  "previewTruncated": "Предпросмотр обрезан: файл больше 512 КБ.",
+  "formatCode": "Форматировать код",
+  "showRaw": "Показать исходный текст",
+  "findInCode": "Найти в коде (Ctrl+F)",
+  "findPlaceholder": "Найти в файле…",
+  "noMatches": "Совпадений нет",
+  "previousMatch": "Предыдущее совпадение (Shift+Enter)",
+  "nextMatch": "Следующее совпадение (Enter)",
+  "wrap": "Включить перенос строк",
+  "unwrap": "Выключить перенос строк",
+  "copyCode": "Копировать код",
+  "copied": "Скопировано!"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -993,6 +1029,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

@@ -585,7 +585,37 @@ export const search = {
   "resourcePacks": "搜索资源包",
   "behaviorPacks": "搜索行为包",
   "worlds": "搜索世界...",
-  "packs": "搜索包..."
+  "packs": "搜索包...",
+  "filterFiles": "筛选文件..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "查看内容",
+  "fileCount_other": "{{count}} 个文件",
+  "truncated": "· 仅显示前 10,000 项",
+  "loading": "正在加载内容…",
+  "openFolder": "打开文件夹",
+  "openFile": "打开",
+  "closePreview": "关闭预览",
+  "expandAll": "全部展开",
+  "collapseAll": "全部折叠",
+  "emptyFolder": "此附加包文件夹为空。",
+  "couldNotRead": "无法读取附加包内容。",
+  "noFilesMatch": "没有与“{{search}}”匹配的文件",
+  "noPreview": "此文件无法预览。",
+  "linesCount_other": "{{count}} 行",
+  "previewTruncated": "预览已截断：文件大于 512 KB。",
+  "formatCode": "格式化代码",
+  "showRaw": "显示原始代码",
+  "findInCode": "在代码中查找 (Ctrl+F)",
+  "findPlaceholder": "在文件中查找…",
+  "noMatches": "无匹配项",
+  "previousMatch": "上一个匹配项 (Shift+Enter)",
+  "nextMatch": "下一个匹配项 (Enter)",
+  "wrap": "启用自动换行",
+  "unwrap": "停用自动换行",
+  "copyCode": "复制代码",
+  "copied": "已复制！"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -939,6 +969,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

@@ -585,7 +585,37 @@ export const search = {
   "resourcePacks": "搜尋資源包",
   "behaviorPacks": "搜尋行為包",
   "worlds": "搜尋世界...",
-  "packs": "搜尋套件..."
+  "packs": "搜尋套件...",
+  "filterFiles": "篩選檔案..."
+} satisfies TranslationTree;
+
+export const peek = {
+  "peekInside": "檢視內容",
+  "fileCount_other": "{{count}} 個檔案",
+  "truncated": "· 僅顯示前 10,000 個項目",
+  "loading": "正在載入內容…",
+  "openFolder": "開啟資料夾",
+  "openFile": "開啟",
+  "closePreview": "關閉預覽",
+  "expandAll": "全部展開",
+  "collapseAll": "全部摺疊",
+  "emptyFolder": "此附加元件資料夾是空的。",
+  "couldNotRead": "無法讀取附加元件內容。",
+  "noFilesMatch": "沒有符合「{{search}}」的檔案",
+  "noPreview": "此檔案無法預覽。",
+  "linesCount_other": "{{count}} 行",
+  "previewTruncated": "預覽已截斷：檔案大於 512 KB。",
+  "formatCode": "格式化程式碼",
+  "showRaw": "顯示原始碼",
+  "findInCode": "在程式碼中尋找 (Ctrl+F)",
+  "findPlaceholder": "在檔案中尋找…",
+  "noMatches": "沒有相符項目",
+  "previousMatch": "上一個相符項目 (Shift+Enter)",
+  "nextMatch": "下一個相符項目 (Enter)",
+  "wrap": "啟用自動換行",
+  "unwrap": "停用自動換行",
+  "copyCode": "複製程式碼",
+  "copied": "已複製！"
 } satisfies TranslationTree;
 
 export const badge = {
@@ -939,6 +969,7 @@ const table = {
   tabs,
   page,
   search,
+  peek,
   badge,
   placeholder,
   meta,

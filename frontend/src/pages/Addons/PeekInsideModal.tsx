@@ -1,10 +1,34 @@
-// The "Peek Inside" window of one pack. Until the pack preview lands, it says so, the way a page
-// that is not built yet does.
+// The "Peek Inside" window of one pack: its file tree on the left and, once a file is chosen, a
+// preview on the right (text, image, sound, or a notice). It only reads.
+import { useEffect, useId, useMemo, useRef, useState, type CSSProperties, type MouseEvent } from 'react';
+import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
-import { EmptyState } from '../../components/EmptyState';
-import { Modal } from '../../components/Modal';
+import { Icon } from '../../components/Icon';
+import { isTopModal, pushModal, removeModal } from '../../components/modalStack';
+import { formatSize } from '../../lib/format';
+import { localFileFileUrl } from '../../lib/localFile';
 import { stripFormatting } from '../../lib/minecraftText';
+import { CodeViewer } from './peek/CodeViewer';
+import {
+  childPath,
+  countFiles,
+  dirPaths,
+  fileGlyph,
+  fileKind,
+  filterFiles,
+  folderGlyph,
+  folderPart,
+  fullPath,
+  packGlyph,
+  smoothImage,
+  sortTree,
+  type Glyph,
+  type PeekNode,
+  type PeekTreeReply,
+} from './peek/peekTree';
+import { SoundPlayer } from './peek/SoundPlayer';
+import './peek/peek.css';
 
 export interface PeekInsideModalProps {
   addonName: string;
@@ -13,19 +37,409 @@ export interface PeekInsideModalProps {
   onClose: () => void;
 }
 
-export function PeekInsideModal({ addonName, onClose }: PeekInsideModalProps) {
+interface Selection {
+  path: string;
+  name: string;
+  size?: number;
+}
+
+const glyphStyle = (glyph: Glyph, fallback: string): CSSProperties => ({ color: glyph.color ?? fallback });
+
+export function PeekInsideModal({ addonName, addonPath, packType, onClose }: PeekInsideModalProps) {
   const { t } = useTranslation();
-  return (
-    <Modal
-      title={`${t('common.peekInside')} · ${stripFormatting(addonName)}`}
-      onClose={onClose}
-      actions={
-        <button type="button" className="btn btn--secondary" onClick={onClose}>
-          {t('common.close')}
-        </button>
+  const id = useId();
+  const [tree, setTree] = useState<PeekNode[] | null>(null);
+  const [truncated, setTruncated] = useState(false);
+  const [loading, setLoading] = useState(true);
+  const [expanded, setExpanded] = useState<Set<string>>(() => new Set());
+  const [search, setSearch] = useState('');
+  const [selection, setSelection] = useState<Selection | null>(null);
+  const filterRef = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    let current = true;
+    setLoading(true);
+    setSelection(null);
+    window.api
+      .peekAddon(addonPath)
+      .then((reply: PeekTreeReply | null) => {
+        if (!current) return;
+        if (reply && Array.isArray(reply.tree)) {
+          setTree(sortTree(reply.tree));
+          setTruncated(Boolean(reply.truncated));
+          setExpanded(new Set());
+        } else {
+          setTree(null);
+        }
+      })
+      .catch(() => {
+        if (current) setTree(null);
+      })
+      .finally(() => {
+        if (current) setLoading(false);
+      });
+    return () => {
+      current = false;
+    };
+  }, [addonPath]);
+
+  useEffect(() => filterRef.current?.focus(), []);
+
+  // Escape closes the preview first, then the window; only the innermost dialog answers it.
+  const latest = useRef({ selection, onClose });
+  latest.current = { selection, onClose };
+  useEffect(() => {
+    pushModal(id);
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.defaultPrevented || !isTopModal(id)) return;
+      event.preventDefault();
+      if (latest.current.selection) setSelection(null);
+      else latest.current.onClose();
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => {
+      document.removeEventListener('keydown', onKeyDown);
+      removeModal(id);
+    };
+  }, [id]);
+
+  const allDirs = useMemo(() => (tree ? dirPaths(tree) : []), [tree]);
+  const fileCount = useMemo(() => (tree ? countFiles(tree) : 0), [tree]);
+  const filtering = search.trim() !== '';
+  const flat = useMemo(() => (tree && filtering ? filterFiles(tree, search) : []), [tree, filtering, search]);
+  const allExpanded = allDirs.length > 0 && expanded.size >= allDirs.length;
+
+  const toggleDir = (path: string) =>
+    setExpanded((was) => {
+      const next = new Set(was);
+      if (next.has(path)) next.delete(path);
+      else next.add(path);
+      return next;
+    });
+
+  const openPath = (path: string) => {
+    window.api.openPath(path).catch(() => undefined);
+  };
+
+  const onBackdrop = (event: MouseEvent<HTMLDivElement>) => {
+    if (event.target === event.currentTarget) onClose();
+  };
+
+  const renderNodes = (nodes: PeekNode[], parent: string, depth: number) =>
+    nodes.map((node) => {
+      const path = childPath(parent, node.name);
+      if (node.type === 'dir') {
+        const open = expanded.has(path);
+        const glyph = folderGlyph(node.name);
+        return (
+          <div key={`d:${path}`} role="treeitem" aria-expanded={open}>
+            <button type="button" className="peek-row peek-row--dir" style={{ paddingLeft: depth * 16 + 8 }} onClick={() => toggleDir(path)}>
+              <Icon name="chevronRight" size={12} className={`peek-row__chevron${open ? ' peek-row__chevron--open' : ''}`} />
+              <span className="peek-row__icon" aria-hidden="true">
+                {glyph.icon}
+              </span>
+              <span className="peek-row__name" style={glyphStyle(glyph, 'var(--accent)')}>
+                {node.name}
+              </span>
+              <span className="peek-row__count">{node.children.length}</span>
+            </button>
+            {open ? <div role="group">{renderNodes(node.children, path, depth + 1)}</div> : null}
+          </div>
+        );
       }
-    >
-      <EmptyState type="search" title={t('page.notBuiltTitle', { page: t('common.peekInside') })} description={t('page.notBuiltDesc')} />
-    </Modal>
+      const glyph = fileGlyph(node.name);
+      return (
+        <button
+          key={`f:${path}`}
+          type="button"
+          role="treeitem"
+          className={`peek-row peek-row--file${selection?.path === path ? ' peek-row--selected' : ''}`}
+          style={{ paddingLeft: depth * 16 + 26 }}
+          onClick={() => setSelection({ path, name: node.name, size: node.size })}
+        >
+          <span className="peek-row__icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
+            {glyph.icon}
+          </span>
+          <span className="peek-row__name">{node.name}</span>
+          {typeof node.size === 'number' ? <span className="peek-row__size">{formatSize(node.size, t)}</span> : null}
+        </button>
+      );
+    });
+
+  let treePane;
+  if (loading) {
+    treePane = (
+      <div className="peek-state">
+        <span className="peek-spinner" />
+        {t('peek.loading')}
+      </div>
+    );
+  } else if (!tree) {
+    treePane = <div className="peek-state peek-state--error">{t('peek.couldNotRead')}</div>;
+  } else if (filtering) {
+    treePane =
+      flat.length === 0 ? (
+        <div className="peek-state">{t('peek.noFilesMatch', { search })}</div>
+      ) : (
+        <div className="peek-flat" role="list">
+          {flat.map((file) => {
+            const glyph = fileGlyph(file.name);
+            const folder = folderPart(file.path);
+            return (
+              <button
+                key={file.path}
+                type="button"
+                role="listitem"
+                className={`peek-row peek-row--file peek-row--flat${selection?.path === file.path ? ' peek-row--selected' : ''}`}
+                onClick={() => setSelection(file)}
+              >
+                <span className="peek-row__icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
+                  {glyph.icon}
+                </span>
+                <span className="peek-row__name">
+                  {folder ? <span className="peek-row__folder">{folder}/</span> : null}
+                  {file.name}
+                </span>
+                <span className="peek-row__size">{formatSize(file.size, t)}</span>
+              </button>
+            );
+          })}
+        </div>
+      );
+  } else if (tree.length === 0) {
+    treePane = <div className="peek-state">{t('peek.emptyFolder')}</div>;
+  } else {
+    treePane = (
+      <div className="peek-tree" role="tree">
+        {renderNodes(tree, '', 0)}
+      </div>
+    );
+  }
+
+  return createPortal(
+    <div className="modal-overlay peek-overlay" onClick={onBackdrop}>
+      <div className={`peek-modal${selection ? ' peek-modal--split' : ''}`} role="dialog" aria-modal="true" aria-labelledby={`${id}-title`}>
+        <div className="peek-modal__header">
+          <span className="peek-modal__pack-icon" aria-hidden="true">
+            {packGlyph(packType)}
+          </span>
+          <div className="peek-modal__heading">
+            <h2 className="peek-modal__title" id={`${id}-title`}>
+              {t('peek.peekInside')}
+            </h2>
+            <div className="peek-modal__subtitle">
+              <span className="peek-modal__addon">{stripFormatting(addonName)}</span>
+              {!loading && tree ? (
+                <>
+                  <span> • </span>
+                  <span data-testid="peek-file-count">{t('peek.fileCount', { count: fileCount })}</span>
+                  {truncated ? <span className="peek-modal__truncated"> {t('peek.truncated')}</span> : null}
+                </>
+              ) : null}
+            </div>
+          </div>
+          <div className="peek-modal__actions">
+            <button type="button" className="btn btn--secondary btn--sm" onClick={() => openPath(addonPath)}>
+              <Icon name="folderOpen" size={14} />
+              {t('peek.openFolder')}
+            </button>
+            <button type="button" className="peek-icon-button" title={t('common.close')} aria-label={t('common.close')} onClick={onClose}>
+              <Icon name="x" size={16} />
+            </button>
+          </div>
+        </div>
+
+        <div className="peek-modal__body">
+          <div className="peek-pane peek-pane--tree">
+            <div className="peek-filter">
+              <div className="peek-filter__box">
+                <Icon name="search" size={14} />
+                <input
+                  ref={filterRef}
+                  type="text"
+                  value={search}
+                  placeholder={t('search.filterFiles')}
+                  aria-label={t('search.filterFiles')}
+                  onChange={(event) => setSearch(event.target.value)}
+                />
+                {search ? (
+                  <button type="button" className="peek-icon-button" title={t('common.clear')} aria-label={t('common.clear')} onClick={() => setSearch('')}>
+                    <Icon name="x" size={12} />
+                  </button>
+                ) : null}
+              </div>
+              {!loading && tree && allDirs.length > 0 ? (
+                <button
+                  type="button"
+                  className="btn btn--secondary btn--sm peek-filter__expand"
+                  disabled={filtering}
+                  onClick={() => setExpanded(allExpanded ? new Set() : new Set(allDirs))}
+                >
+                  {allExpanded ? t('peek.collapseAll') : t('peek.expandAll')}
+                </button>
+              ) : null}
+            </div>
+            {treePane}
+          </div>
+          {selection ? (
+            <div className="peek-pane peek-pane--preview">
+              <FilePreview
+                key={selection.path}
+                selection={selection}
+                filePath={fullPath(addonPath, selection.path)}
+                onOpen={openPath}
+                onClose={() => setSelection(null)}
+              />
+            </div>
+          ) : null}
+        </div>
+      </div>
+    </div>,
+    document.body,
+  );
+}
+
+interface FilePreviewProps {
+  selection: Selection;
+  filePath: string;
+  onOpen: (path: string) => void;
+  onClose: () => void;
+}
+
+interface TextReply {
+  content: string;
+  size: number;
+  truncated: boolean;
+  binary: boolean;
+}
+
+function FilePreview({ selection, filePath, onOpen, onClose }: FilePreviewProps) {
+  const { t } = useTranslation();
+  const kind = fileKind(selection.name);
+  const [text, setText] = useState<TextReply | null>(null);
+  const [loading, setLoading] = useState(kind === 'text');
+  const [failed, setFailed] = useState(false);
+  const [imageSize, setImageSize] = useState<{ width: number; height: number } | null>(null);
+  const [imageFailed, setImageFailed] = useState(false);
+
+  useEffect(() => {
+    if (kind !== 'text') return;
+    let current = true;
+    window.api
+      .readAddonFile(filePath)
+      .then((reply: TextReply | null) => {
+        if (!current) return;
+        if (reply) setText(reply);
+        else setFailed(true);
+      })
+      .catch(() => {
+        if (current) setFailed(true);
+      })
+      .finally(() => {
+        if (current) setLoading(false);
+      });
+    return () => {
+      current = false;
+    };
+  }, [filePath, kind]);
+
+  const glyph = fileGlyph(selection.name);
+  const noPreview = (
+    <div className="peek-no-preview">
+      <span className="peek-no-preview__icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
+        {glyph.icon}
+      </span>
+      <p>{t('peek.noPreview')}</p>
+      <button type="button" className="btn btn--secondary btn--sm" onClick={() => onOpen(filePath)}>
+        {t('peek.openFile')}
+      </button>
+    </div>
+  );
+  const header = (
+    <div className="peek-preview__header">
+      <span className="peek-row__icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
+        {glyph.icon}
+      </span>
+      <span className="peek-preview__name" title={selection.name}>
+        {selection.name}
+      </span>
+      {selection.size !== undefined ? <span className="peek-preview__meta">{formatSize(selection.size, t)}</span> : null}
+      {imageSize ? <span className="peek-preview__meta" data-testid="image-size">{`${imageSize.width} × ${imageSize.height} px`}</span> : null}
+      <span className="peek-preview__spacer" />
+      <button type="button" className="btn btn--secondary btn--sm" onClick={() => onOpen(filePath)}>
+        {t('peek.openFile')}
+      </button>
+      <button type="button" className="peek-icon-button" title={t('peek.closePreview')} aria-label={t('peek.closePreview')} onClick={onClose}>
+        <Icon name="x" size={14} />
+      </button>
+    </div>
+  );
+
+  if (kind === 'text') {
+    if (loading)
+      return (
+        <>
+          {header}
+          <div className="peek-state">
+            <span className="peek-spinner" />
+            {t('peek.loading')}
+          </div>
+        </>
+      );
+    if (failed || !text)
+      return (
+        <>
+          {header}
+          <div className="peek-state peek-state--error">{t('peek.couldNotRead')}</div>
+        </>
+      );
+    if (text.binary)
+      return (
+        <>
+          {header}
+          {noPreview}
+        </>
+      );
+    return (
+      <CodeViewer
+        code={text.content}
+        filename={selection.name}
+        isTruncated={text.truncated}
+        fileSize={selection.size}
+        onOpen={() => onOpen(filePath)}
+        onClosePreview={onClose}
+      />
+    );
+  }
+
+  if (kind === 'image') {
+    const smooth = smoothImage(selection.name, imageSize);
+    return (
+      <>
+        {header}
+        {imageFailed ? (
+          noPreview
+        ) : (
+          <div className="peek-image">
+            <img
+              src={localFileFileUrl(filePath)}
+              alt={selection.name}
+              className={smooth ? 'peek-image__img' : 'peek-image__img peek-image__img--pixelated'}
+              onLoad={(event) => setImageSize({ width: event.currentTarget.naturalWidth, height: event.currentTarget.naturalHeight })}
+              onError={() => setImageFailed(true)}
+            />
+          </div>
+        )}
+      </>
+    );
+  }
+
+  return (
+    <>
+      {header}
+      <div className="peek-audio">
+        <SoundPlayer src={localFileFileUrl(filePath)} filePath={filePath} fileName={selection.name} />
+      </div>
+    </>
   );
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+// The stored session as the account service and both back ends read it: the access token's
+// expiry, the token itself, the account state read from its claims when the service cannot be
+// reached, and the texts that mean a session is dead.
+//
+// The session under "tessaline_cloud_auth" is {"access_token": text, "refresh_token": text or
+// null}; an older form keeps the two inside "currentSession".
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/account_records.hpp"
+#include "support/time.hpp"
+
+namespace tessaline {
+
+class AuthStorage;
+
+// The two tokens of a stored session text, each from the top level, or from "currentSession"
+// when the top level has no member of that name; a member that is not text counts as absent
+// (and is not looked up further). Nothing for a text that is not one JSON object.
+struct StoredSessionTokens {
+  std::optional<std::string> access_token;
+  std::optional<std::string> refresh_token;
+  bool operator==(const StoredSessionTokens&) const = default;
+};
+std::optional<StoredSessionTokens> read_stored_session(std::string_view text);
+
+// True when the token's payload does not read (not two "."-separated parts, not unpadded
+// base64url, not a JSON object), its "exp" is not a non-negative integer, or it expires within
+// 60 s of `now` (exactly 60 s included).
+bool token_needs_refresh(std::string_view token, SystemTime now = system_clock()->now());
+
+// The top-level "access_token" of the stored session ("currentSession" is not looked into).
+std::optional<std::string> stored_access_token(AuthStorage& store);
+
+// Signed in from the stored token's claims: "sub" is the id; the payload is read as unpadded
+// base64url, else as padded standard base64.
+std::optional<CloudAuthState> profile_from_session_claims(AuthStorage& store);
+
+// The part of the address before its first "@" (the whole address without one); "Player"
+// without an address.
+std::string default_username(std::optional<std::string_view> email);
+
+// Texts of a refresh that proved the session dead (invalid grant, expired or malformed JWT,
+// revoked session, ...), in any letter case.
+bool is_dead_session_error(std::string_view text);
+
+}  // namespace tessaline

@@ -1,0 +1,62 @@
+#pragma once
+
+// Our reader of FMOD FSB5 sound banks and the encoders that turn one of their streams into a file
+// a web view can play: RIFF/WAVE for PCM, Ogg Vorbis for Vorbis. Bank bytes come from packs, so
+// every field is checked before it is used; a bad bank is an error, never a crash.
+//
+// Layout (little-endian): a 60-byte header (64 in version 0, which has one more word after the
+// codec), the stream headers, the name table, then the stream data. A stream header is a 64-bit
+// word (bit 0: chunks follow; bits 1-4: rate index; bits 5-6: channels 1, 2, 6 or 8; bits
+// 7-33: data offset / 32; bits 34-63: sample count) followed by its chunks, each a 32-bit word
+// (bit 0: another follows; bits 1-24: size; bits 25-31: type) and its bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/install_records.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::fsb5 {
+
+struct StreamHeader {
+  std::uint32_t sample_rate = 0;
+  std::uint32_t channels = 0;
+  std::uint64_t num_samples = 0;
+  std::uint64_t data_offset = 0;  // inside the data section
+  std::uint64_t data_size = 0;
+  std::optional<std::uint32_t> vorbis_setup_id;  // CRC-32 of the setup header of a Vorbis stream
+  std::optional<std::string> name;
+};
+
+struct Bank {
+  std::uint32_t version = 0;
+  FsbFormat format = FsbFormat::pcm16;
+  std::uint32_t flags = 0;  // version 1 headers only; 0 in version 0
+  std::vector<StreamHeader> headers;
+  std::string_view data;  // the data section as far as the bytes reach (a cut bank holds less)
+};
+
+struct Stream {
+  const StreamHeader* header = nullptr;
+  std::string_view data;
+};
+
+// The bank, or the reason it cannot be read. The views point into `bytes`.
+Result<Bank> parse(std::string_view bytes);
+
+// The streams in bank order, up to the first one whose data runs past the end of the bytes.
+std::vector<Stream> streams(const Bank& bank);
+
+// "Pcm16", "Vorbis", ...
+std::string format_name(FsbFormat format);
+bool is_pcm(FsbFormat format);
+
+// Writes the stream as a WAV file (PCM formats) or an Ogg Vorbis file (Vorbis) into `out`.
+// Errors: "encoding for <format> streams is not supported", "failed to encode PCM stream",
+// "failed to encode Vorbis stream".
+Status encode(const Bank& bank, const Stream& stream, std::string& out);
+
+}  // namespace tessaline::fsb5

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the pack preview asks of a sound bank: the list of its streams, and one stream as a file
+// the web view can play. Corrupt or hostile banks only ever give an error.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "records/install_records.hpp"
+#include "shell/local_file.hpp"
+#include "support/result.hpp"
+
+namespace tessaline {
+
+// The bank's format and its streams (index and name), up to the first stream cut short.
+Result<FsbBankInfo> inspect_fsb_bank(std::string_view bytes);
+
+// One stream (the first when the index is absent or past the end) as WAV or Ogg Vorbis.
+Result<DecodedAudio> decode_fsb_stream(std::string_view bytes, std::optional<std::uint64_t> stream);
+
+// The local-file scheme's decoder of sound bank streams.
+class FsbSoundBankDecoder final : public SoundBankDecoder {
+ public:
+  Result<DecodedAudio> decode(std::string_view bank, std::optional<std::uint64_t> stream) override {
+    return decode_fsb_stream(bank, stream);
+  }
+};
+
+}  // namespace tessaline

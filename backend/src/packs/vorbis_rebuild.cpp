@@ -1,0 +1,228 @@
+#include "packs/vorbis_rebuild.hpp"
+
+#include <vorbis/codec.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "packs/vorbis_setup_table.hpp"
+
+namespace tessaline {
+namespace {
+
+constexpr std::string_view kVendor = "Tessaline";
+// libvorbis caps VBR quality just below 1.0 itself.
+constexpr float kQuality = 1.0f;
+
+void put_u32(std::string& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::string comment_header() {
+  std::string out("\x03vorbis", 7);
+  put_u32(out, static_cast<std::uint32_t>(kVendor.size()));
+  out.append(kVendor);
+  put_u32(out, 0);  // no user comments
+  out.push_back('\x01');
+  return out;
+}
+
+ogg_packet packet_of(std::string_view bytes, ogg_int64_t number, bool first) {
+  ogg_packet packet {};
+  packet.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+  packet.bytes = static_cast<long>(bytes.size());
+  packet.b_o_s = first ? 1 : 0;
+  packet.granulepos = -1;
+  packet.packetno = number;
+  return packet;
+}
+
+// The libvorbis decoder state, cleared in the order libvorbis wants.
+struct Decoder {
+  vorbis_info info;
+  vorbis_comment comment;
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  bool dsp_ready = false;
+  bool block_ready = false;
+  Decoder() {
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+  }
+  ~Decoder() {
+    if (block_ready) vorbis_block_clear(&block);
+    if (dsp_ready) vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+  }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+};
+
+struct Encoder {
+  vorbis_info info;
+  vorbis_comment comment;
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  ogg_stream_state ogg;
+  bool dsp_ready = false;
+  bool block_ready = false;
+  bool ogg_ready = false;
+  std::string out;
+
+  Encoder() {
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+  }
+  ~Encoder() {
+    if (ogg_ready) ogg_stream_clear(&ogg);
+    if (block_ready) vorbis_block_clear(&block);
+    if (dsp_ready) vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+  }
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+
+  bool start(std::uint32_t channels, std::uint32_t rate, std::uint32_t serial) {
+    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(rate), kQuality) != 0) return false;
+    vorbis_comment_add_tag(&comment, "ENCODER", std::string(kVendor).c_str());
+    if (vorbis_analysis_init(&dsp, &info) != 0) return false;
+    dsp_ready = true;
+    if (vorbis_block_init(&dsp, &block) != 0) return false;
+    block_ready = true;
+    if (ogg_stream_init(&ogg, static_cast<int>(serial)) != 0) return false;
+    ogg_ready = true;
+    ogg_packet ident, comments, setup;
+    if (vorbis_analysis_headerout(&dsp, &comment, &ident, &comments, &setup) != 0) return false;
+    ogg_stream_packetin(&ogg, &ident);
+    ogg_stream_packetin(&ogg, &comments);
+    ogg_stream_packetin(&ogg, &setup);
+    // The headers end on a page of their own, as players expect.
+    ogg_page page;
+    while (ogg_stream_flush(&ogg, &page) != 0) append(page);
+    return true;
+  }
+
+  void append(const ogg_page& page) {
+    out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
+    out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len));
+  }
+
+  void write(float** channels, int count, int frames) {
+    float** buffer = vorbis_analysis_buffer(&dsp, frames);
+    for (int c = 0; c < count; ++c) std::memcpy(buffer[c], channels[c], sizeof(float) * static_cast<std::size_t>(frames));
+    vorbis_analysis_wrote(&dsp, frames);
+    drain();
+  }
+
+  void finish() {
+    vorbis_analysis_wrote(&dsp, 0);
+    drain();
+    ogg_page page;
+    while (ogg_stream_flush(&ogg, &page) != 0) append(page);
+  }
+
+  void drain() {
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+        ogg_stream_packetin(&ogg, &packet);
+        ogg_page page;
+        while (ogg_stream_pageout(&ogg, &page) != 0) append(page);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string vorbis_identification_header(std::uint32_t channels, std::uint32_t sample_rate, std::uint8_t blocksizes) {
+  std::string out("\x01vorbis", 7);
+  put_u32(out, 0);  // version
+  out.push_back(static_cast<char>(channels));
+  put_u32(out, sample_rate);
+  put_u32(out, 0);  // maximum, nominal and minimum bit rates: not stated
+  put_u32(out, 0);
+  put_u32(out, 0);
+  out.push_back(static_cast<char>(blocksizes));
+  out.push_back('\x01');
+  return out;
+}
+
+Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream, RandomSource& random) {
+  const VorbisSetup* setup = find_vorbis_setup(stream.setup_id);
+  if (!setup) return fail(fmt::format("unknown Vorbis setup id {}", stream.setup_id));
+  if (stream.channels == 0 || stream.channels > 255 || stream.sample_rate == 0 ||
+      stream.sample_rate > std::uint32_t(INT32_MAX))
+    return fail("unsupported channel count or sample rate");
+
+  Decoder decoder;
+  std::string ident = vorbis_identification_header(stream.channels, stream.sample_rate, setup->blocksizes);
+  std::string comments = comment_header();
+  std::string_view setup_bytes(reinterpret_cast<const char*>(setup->packet.data()), setup->packet.size());
+  ogg_packet headers[3] = {packet_of(ident, 0, true), packet_of(comments, 1, false), packet_of(setup_bytes, 2, false)};
+  for (auto& header : headers)
+    if (vorbis_synthesis_headerin(&decoder.info, &decoder.comment, &header) != 0)
+      return fail("the Vorbis headers do not fit the stream");
+  if (vorbis_synthesis_init(&decoder.dsp, &decoder.info) != 0) return fail("the Vorbis decoder cannot start");
+  decoder.dsp_ready = true;
+  if (vorbis_block_init(&decoder.dsp, &decoder.block) != 0) return fail("the Vorbis decoder cannot start");
+  decoder.block_ready = true;
+
+  std::array<unsigned char, 4> serial_bytes {};
+  random.fill(serial_bytes);
+  std::uint32_t serial = 0;
+  for (unsigned char byte : serial_bytes) serial = (serial << 8) | byte;
+  Encoder encoder;
+  if (!encoder.start(stream.channels, stream.sample_rate, serial)) return fail("the Vorbis encoder cannot start");
+
+  const std::string_view data = stream.packets;
+  // Packets that decode into far more audio than any recording of their size would are hostile:
+  // the output stays within a multiple of the input (a real stream grows about tenfold).
+  const std::size_t output_limit = std::max<std::size_t>(std::size_t(16) << 20, data.size() * 64);
+  const int channels = static_cast<int>(stream.channels);
+  std::uint64_t produced = 0;
+  bool limited = stream.num_samples > 0;
+  std::size_t pos = 0;
+  ogg_int64_t number = 3;
+  while (pos + 2 <= data.size() && !(limited && produced >= stream.num_samples)) {
+    std::size_t size = static_cast<unsigned char>(data[pos]) | (static_cast<std::size_t>(static_cast<unsigned char>(data[pos + 1])) << 8);
+    pos += 2;
+    if (size == 0 || size > data.size() - pos) break;  // padding after the last packet, or a cut one
+    ogg_packet packet = packet_of(data.substr(pos, size), number++, false);
+    pos += size;
+    // A packet the decoder refuses is skipped, as a player would.
+    if (vorbis_synthesis(&decoder.block, &packet) != 0) continue;
+    if (vorbis_synthesis_blockin(&decoder.dsp, &decoder.block) != 0) continue;
+    float** pcm = nullptr;
+    int frames = 0;
+    while ((frames = vorbis_synthesis_pcmout(&decoder.dsp, &pcm)) > 0) {
+      int take = frames;
+      if (limited) take = static_cast<int>(std::min<std::uint64_t>(std::uint64_t(frames), stream.num_samples - produced));
+      if (take > 0) encoder.write(pcm, channels, take);
+      if (encoder.out.size() > output_limit) return fail("the stream decodes into far more audio than it can hold");
+      produced += static_cast<std::uint64_t>(take);
+      vorbis_synthesis_read(&decoder.dsp, frames);
+      if (limited && produced >= stream.num_samples) break;
+    }
+  }
+  if (produced == 0) return fail("the stream holds no decodable audio");
+  encoder.finish();
+  return std::move(encoder.out);
+}
+
+const VorbisSetup* find_vorbis_setup(std::uint32_t id) {
+  auto table = vorbis_setup_table();
+  auto found = std::lower_bound(table.begin(), table.end(), id,
+                                [](const VorbisSetup& setup, std::uint32_t key) { return setup.id < key; });
+  return found != table.end() && found->id == id ? &*found : nullptr;
+}
+
+}  // namespace tessaline

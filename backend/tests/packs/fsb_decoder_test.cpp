@@ -1,0 +1,436 @@
+// Sound banks: the stream list, PCM streams as WAV, Vorbis streams rebuilt and re-encoded as Ogg,
+// the generated setup table, and banks that are cut, damaged or hostile.
+
+#include <gtest/gtest.h>
+
+#include <vorbis/vorbisfile.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "packs/fsb_decoder.hpp"
+#include "packs/vorbis_setup_table.hpp"
+#include "support/fsb_fixture.hpp"
+#include "support/hostile_input.hpp"
+
+namespace tessaline {
+namespace {
+
+using testing::EncodedVorbis;
+using testing::FixtureBank;
+using testing::FixtureStream;
+using testing::write_fsb5;
+
+std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  return value;
+}
+std::uint16_t u16_at(const std::string& bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                    (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+std::string bytes_from(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+FixtureBank pcm_bank(std::uint32_t codec, std::vector<FixtureStream> streams) {
+  FixtureBank bank;
+  bank.codec = codec;
+  bank.streams = std::move(streams);
+  return bank;
+}
+
+// What libvorbisfile reads from an Ogg file in memory.
+struct OggFile {
+  int channels = 0;
+  long rate = 0;
+  std::int64_t frames = 0;
+  std::vector<std::vector<float>> samples;
+  std::uint32_t serial = 0;
+};
+
+struct MemoryFile {
+  const std::string* bytes;
+  std::size_t pos = 0;
+};
+
+std::optional<OggFile> read_ogg(const std::string& bytes) {
+  MemoryFile file{&bytes};
+  ov_callbacks callbacks{};
+  callbacks.read_func = [](void* out, size_t size, size_t count, void* source) -> size_t {
+    auto* f = static_cast<MemoryFile*>(source);
+    std::size_t n = std::min(size * count, f->bytes->size() - f->pos);
+    std::memcpy(out, f->bytes->data() + f->pos, n);
+    f->pos += n;
+    return size ? n / size : 0;
+  };
+  callbacks.seek_func = [](void* source, ogg_int64_t offset, int whence) -> int {
+    auto* f = static_cast<MemoryFile*>(source);
+    std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? std::int64_t(f->pos) : std::int64_t(f->bytes->size());
+    std::int64_t at = base + offset;
+    if (at < 0 || at > std::int64_t(f->bytes->size())) return -1;
+    f->pos = static_cast<std::size_t>(at);
+    return 0;
+  };
+  callbacks.tell_func = [](void* source) -> long { return static_cast<long>(static_cast<MemoryFile*>(source)->pos); };
+  OggVorbis_File vf;
+  if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return std::nullopt;
+  OggFile out;
+  vorbis_info* info = ov_info(&vf, -1);
+  out.channels = info->channels;
+  out.rate = info->rate;
+  out.frames = ov_pcm_total(&vf, -1);
+  out.serial = static_cast<std::uint32_t>(ov_serialnumber(&vf, -1));
+  out.samples.resize(static_cast<std::size_t>(out.channels));
+  int section = 0;
+  float** pcm = nullptr;
+  long got = 0;
+  while ((got = ov_read_float(&vf, &pcm, 4096, &section)) > 0)
+    for (int c = 0; c < out.channels; ++c) out.samples[c].insert(out.samples[c].end(), pcm[c], pcm[c] + got);
+  ov_clear(&vf);
+  return out;
+}
+
+// Correlation of two signals over their common length (1 = the same shape).
+double correlation(const std::vector<float>& a, const std::vector<float>& b) {
+  double ab = 0, aa = 0, bb = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    ab += double(a[i]) * b[i];
+    aa += double(a[i]) * a[i];
+    bb += double(b[i]) * b[i];
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// ------------------------------------------------------------------ setup table
+
+TEST(VorbisSetupTable, HoldsEveryDistinctSetupOfTheEncoderOnceKeyedByItsCrc) {
+  auto table = vorbis_setup_table();
+  EXPECT_EQ(table.size(), 167u);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto& setup = table[i];
+    EXPECT_EQ(crc32(0, setup.packet.data(), static_cast<uInt>(setup.packet.size())), setup.id) << i;
+    if (i > 0) { EXPECT_LT(table[i - 1].id, setup.id); }
+    EXPECT_EQ(find_vorbis_setup(setup.id), &setup);
+  }
+  const VorbisSetup* known = find_vorbis_setup(2959665);
+  ASSERT_NE(known, nullptr);
+  EXPECT_EQ(known->channels, 2);
+  EXPECT_EQ(known->rate, 48000u);
+  EXPECT_EQ(known->packet.size(), 3767u);
+  EXPECT_EQ(find_vorbis_setup(1), nullptr);
+}
+
+// ------------------------------------------------------------------ inspection
+
+TEST(InspectFsbBank, ListsFormatAndStreamsInBankOrder) {
+  FixtureBank named = pcm_bank(2, {{.data = std::string(64, 'a'), .name = "step_1"},
+                                   {.data = std::string(40, 'b'), .name = "Störung"},
+                                   {.data = std::string(8, 'c'), .name = ""}});
+  FixtureBank unnamed = pcm_bank(11, {{.data = "mp3 frame"}, {.data = "another"}});
+  unnamed.version = 0;
+  // The last stream's data is cut short: only the complete ones are listed.
+  std::string cut = write_fsb5(pcm_bank(5, {{.data = std::string(32, 'x'), .name = "a"},
+                                            {.data = std::string(32, 'y'), .name = "b"},
+                                            {.data = std::string(100, 'z'), .name = "c"}}));
+  cut.resize(cut.size() - 1);
+
+  struct Case {
+    std::string bank;
+    std::string want;
+  } cases[] = {
+      {write_fsb5(named),
+       R"({"format":"Pcm16","num_streams":3,"streams":[{"index":0,"name":"step_1"},{"index":1,"name":"Störung"},{"index":2,"name":""}]})"},
+      {write_fsb5(unnamed), R"({"format":"Mpeg","num_streams":2,"streams":[{"index":0,"name":null},{"index":1,"name":null}]})"},
+      {cut, R"({"format":"PcmFloat","num_streams":2,"streams":[{"index":0,"name":"a"},{"index":1,"name":"b"}]})"},
+  };
+  for (const auto& c : cases) {
+    auto info = inspect_fsb_bank(c.bank);
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(json::to_compact(json::encode(*info)), c.want);
+  }
+}
+
+TEST(InspectFsbBank, RefusesDamagedBanksWithTheReadersReason) {
+  const std::string good = write_fsb5(pcm_bank(2, {{.data = std::string(64, 'a'), .name = "one"},
+                                                   {.data = std::string(32, 'b'), .name = "two"}}));
+  const std::size_t headers_at = testing::fsb5_header_size(1);
+  auto with_u32 = [&](std::size_t at, std::uint32_t value) {
+    std::string out = good;
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  const std::uint32_t headers_size = u32_at(good, 12);
+  const std::size_t names_at = headers_at + headers_size;
+
+  // Two streams at the same data offset: the first has no data.
+  FixtureBank same_offset = pcm_bank(2, {{.data = std::string(32, 'a')}, {.data = std::string(32, 'b')}});
+  std::string empty_stream = write_fsb5(same_offset);
+  for (int i = 0; i < 8; ++i) empty_stream[headers_at + 8 + i] = empty_stream[headers_at + i];  // stream 0's word twice
+
+  // Every offset points at one long name: the copies would grow with the square of the table.
+  std::string shared_name = good.substr(0, names_at) + std::string(8, '\0') + std::string(40, 'n') + '\0';
+  for (std::size_t i = 0; i < 2; ++i) shared_name[names_at + i * 4] = 8;
+  shared_name += good.substr(names_at + u32_at(good, 16));
+  for (int i = 0; i < 4; ++i) shared_name[16 + i] = static_cast<char>(((8 + 41) >> (8 * i)) & 0xFF);
+
+  // A rate index without a rate and a chunk that claims more bytes than the headers hold.
+  std::string bad_rate = good;
+  bad_rate[headers_at] = static_cast<char>((static_cast<unsigned char>(bad_rate[headers_at]) & ~0x1E) | (12 << 1));
+  std::string long_chunk = write_fsb5(pcm_bank(2, {{.data = std::string(8, 'a'), .rate = 12345}}));
+  long_chunk[headers_at + 8 + 1] = '\x7F';
+
+  struct Case {
+    const char* what;
+    std::string bank;
+    std::string reason;
+  } cases[] = {
+      {"no signature", "RIFF" + good.substr(4), "the file does not start with \"FSB5\""},
+      {"empty file", "", "the file does not start with \"FSB5\""},
+      {"header cut", good.substr(0, 40), "the bank header is cut short"},
+      {"version 2", with_u32(4, 2), "unsupported FSB5 version 2"},
+      {"no streams", with_u32(8, 0), "the bank holds no streams"},
+      {"no data", with_u32(20, 0), "the bank's stream data is empty"},
+      {"codec 0", with_u32(24, 0), "unknown codec 0"},
+      {"codec 18", with_u32(24, 18), "unknown codec 18"},
+      {"huge count", with_u32(8, 0xFFFFFFFF), "the stream headers are cut short"},
+      {"huge header size", with_u32(12, 0xFFFFFFF0), "the stream headers or the name table run past the end of the file"},
+      {"name past the table", with_u32(names_at + 4, 0x7FFFFFFF), "the name of stream 1 lies outside the name table"},
+      {"name not terminated", good.substr(0, names_at + 8) + std::string(u32_at(good, 16) - 8, 'n') +
+                                  good.substr(names_at + u32_at(good, 16)),
+       "the name of stream 0 is not terminated"},
+      {"names sharing their bytes", shared_name, "the names overlap beyond the name table"},
+      {"stream without data", empty_stream, "stream 0 has no data"},
+      {"data past the section", with_u32(20, 40), "the data of stream 0 lies outside the data section"},
+      {"unknown rate index", bad_rate, "stream 0 has an unknown sample rate index 12"},
+      {"chunk past the headers", long_chunk, "a chunk of stream header 0 runs past its end"},
+  };
+  for (const auto& c : cases) {
+    auto info = inspect_fsb_bank(c.bank);
+    ASSERT_FALSE(info) << c.what;
+    EXPECT_EQ(info.error(), "Failed to parse FSB sound bank: " + c.reason) << c.what;
+    auto decoded = decode_fsb_stream(c.bank, 0);
+    ASSERT_FALSE(decoded) << c.what;
+    EXPECT_EQ(decoded.error(), info.error()) << c.what;
+  }
+}
+
+// ------------------------------------------------------------------ PCM
+
+TEST(DecodeFsbStream, WritesPcmStreamsAsWaveFiles) {
+  std::string samples;
+  for (int i = 0; i < 1000; ++i) samples.push_back(static_cast<char>(i * 7));
+  auto audio = decode_fsb_stream(write_fsb5(pcm_bank(5, {{.data = samples, .rate = 48000, .channels = 1}})), {});
+  ASSERT_TRUE(audio) << audio.error();
+  EXPECT_EQ(audio->mime, "audio/wav");
+  const std::string& wav = audio->bytes;
+  ASSERT_EQ(wav.size(), 1044u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(u32_at(wav, 4), 1036u);
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(u32_at(wav, 16), 16u);
+  EXPECT_EQ(u16_at(wav, 20), 3);  // IEEE float
+  EXPECT_EQ(u16_at(wav, 22), 1);
+  EXPECT_EQ(u32_at(wav, 24), 48000u);
+  EXPECT_EQ(u32_at(wav, 28), 192000u);
+  EXPECT_EQ(u16_at(wav, 32), 4);
+  EXPECT_EQ(u16_at(wav, 34), 32);
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(u32_at(wav, 40), 1000u);
+  EXPECT_EQ(wav.substr(44), samples);
+
+  // Per format: tag, bits, block align; only flagged 16-bit data changes byte order.
+  const std::string data = bytes_from({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  struct Case {
+    std::uint32_t codec;
+    std::uint32_t flags;
+    std::uint32_t version;
+    std::uint32_t channels;
+    std::uint32_t rate;
+    int tag, bits, align;
+    std::string want;
+  } cases[] = {
+      {1, 0, 1, 2, 22050, 1, 8, 2, data},
+      {2, 0, 1, 2, 44100, 1, 16, 4, data},
+      {2, 1, 1, 1, 44100, 1, 16, 2, bytes_from({2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11})},
+      {2, 1, 0, 1, 44100, 1, 16, 2, data},  // version 0 has no flags word: the bit reads as 0
+      {3, 1, 1, 1, 12345, 1, 24, 3, data},  // a rate outside the index table comes in a chunk
+      {4, 1, 1, 6, 8000, 1, 32, 24, data},
+  };
+  for (const auto& c : cases) {
+    FixtureBank bank = pcm_bank(c.codec, {{.data = data, .rate = c.rate, .channels = c.channels}});
+    bank.flags = c.flags;
+    bank.version = c.version;
+    auto out = decode_fsb_stream(write_fsb5(bank), 0);
+    ASSERT_TRUE(out) << c.codec << ": " << out.error();
+    EXPECT_EQ(out->mime, "audio/wav");
+    EXPECT_EQ(u16_at(out->bytes, 20), c.tag) << c.codec;
+    EXPECT_EQ(u16_at(out->bytes, 22), c.channels) << c.codec;
+    EXPECT_EQ(u32_at(out->bytes, 24), c.rate) << c.codec;
+    EXPECT_EQ(u32_at(out->bytes, 28), c.rate * c.align) << c.codec;
+    EXPECT_EQ(u16_at(out->bytes, 32), c.align) << c.codec;
+    EXPECT_EQ(u16_at(out->bytes, 34), c.bits) << c.codec;
+    EXPECT_EQ(out->bytes.substr(44), c.want) << c.codec << " flags " << c.flags << " version " << c.version;
+  }
+}
+
+TEST(DecodeFsbStream, PicksTheRequestedStreamAndFallsBackToTheFirst) {
+  std::string bank = write_fsb5(pcm_bank(2, {{.data = std::string(32, 'a')},
+                                             {.data = std::string(64, 'b')},
+                                             {.data = std::string(16, 'c')}}));
+  struct Case {
+    std::optional<std::uint64_t> index;
+    std::string want;
+  } cases[] = {{std::nullopt, std::string(32, 'a')}, {1, std::string(64, 'b')}, {2, std::string(16, 'c')},
+               {3, std::string(32, 'a')},            {5, std::string(32, 'a')}, {UINT64_MAX, std::string(32, 'a')}};
+  for (const auto& c : cases) {
+    auto audio = decode_fsb_stream(bank, c.index);
+    ASSERT_TRUE(audio) << audio.error();
+    EXPECT_EQ(audio->bytes.substr(44), c.want);
+  }
+}
+
+TEST(DecodeFsbStream, UnsupportedCodecsNameTheRequestedIndex) {
+  std::string mpeg = write_fsb5(pcm_bank(11, {{.data = "frame one"}, {.data = "frame two"}}));
+  auto first = decode_fsb_stream(mpeg, std::nullopt);
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.error(), "Failed to decode FSB stream 0: encoding for Mpeg streams is not supported");
+  // The index past the end falls back to stream 0, but the message keeps the one asked for.
+  auto past = decode_fsb_stream(mpeg, 7);
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error(), "Failed to decode FSB stream 7: encoding for Mpeg streams is not supported");
+
+  std::string cut = write_fsb5(pcm_bank(2, {{.data = std::string(64, 'a')}}));
+  cut.resize(cut.size() - 10);
+  auto nothing = decode_fsb_stream(cut, 0);
+  ASSERT_FALSE(nothing);
+  EXPECT_EQ(nothing.error(), "FSB bank contains no audio streams");
+}
+
+// ------------------------------------------------------------------ Vorbis
+
+FixtureStream vorbis_stream(const EncodedVorbis& encoded, std::uint32_t rate, std::uint32_t channels) {
+  return {.data = encoded.packets,
+          .rate = rate,
+          .channels = channels,
+          .num_samples = encoded.num_samples,
+          .vorbis_setup_id = encoded.setup_id};
+}
+
+TEST(DecodeFsbStream, RebuildsVorbisStreamsIntoOggThatPlayersRead) {
+  struct Case {
+    std::uint32_t channels;
+    std::uint32_t rate;
+    float quality;
+  } cases[] = {{2, 48000, -0.1f}, {1, 22050, 0.4f}, {2, 44100, 1.0f}};
+  for (const auto& c : cases) {
+    const std::size_t frames = c.rate / 2;  // half a second
+    auto source = testing::tone(c.channels, frames, c.rate);
+    EncodedVorbis encoded = testing::encode_bank_vorbis(source, c.rate, c.quality);
+    ASSERT_NE(find_vorbis_setup(encoded.setup_id), nullptr) << "the setup comes from the table's range";
+    if (c.channels == 2 && c.rate == 48000) { EXPECT_EQ(encoded.setup_id, 2959665u); }
+
+    FixtureBank bank;
+    bank.codec = 15;
+    bank.streams = {vorbis_stream(encoded, c.rate, c.channels)};
+    bank.streams[0].data.append(20, '\0');  // padding after the last packet
+    auto audio = decode_fsb_stream(write_fsb5(bank), 0);
+    ASSERT_TRUE(audio) << audio.error();
+    EXPECT_EQ(audio->mime, "audio/ogg");
+    auto ogg = read_ogg(audio->bytes);
+    ASSERT_TRUE(ogg) << "libvorbisfile opens the file";
+    EXPECT_EQ(ogg->channels, int(c.channels));
+    EXPECT_EQ(ogg->rate, long(c.rate));
+    EXPECT_EQ(ogg->frames, std::int64_t(frames));
+    for (std::uint32_t ch = 0; ch < c.channels; ++ch)
+      EXPECT_GT(correlation(ogg->samples[ch], source[ch]), 0.95) << "channel " << ch << " keeps its tone";
+  }
+}
+
+TEST(DecodeFsbStream, DrawsAFreshOggSerialForEveryFile) {
+  auto encoded = testing::encode_bank_vorbis(testing::tone(1, 4000, 16000), 16000, 0.0f);
+  FixtureBank bank;
+  bank.codec = 15;
+  bank.streams = {vorbis_stream(encoded, 16000, 1)};
+  const std::string bytes = write_fsb5(bank);
+  auto a = decode_fsb_stream(bytes, 0);
+  auto b = decode_fsb_stream(bytes, 0);
+  ASSERT_TRUE(a && b);
+  auto first = read_ogg(a->bytes);
+  auto second = read_ogg(b->bytes);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->serial, second->serial);
+}
+
+TEST(DecodeFsbStream, VorbisStreamsThatCannotBeRebuiltFail) {
+  auto encoded = testing::encode_bank_vorbis(testing::tone(2, 8000, 32000), 32000, 0.3f);
+  auto bank_with = [&](auto change) {
+    FixtureBank bank;
+    bank.codec = 15;
+    bank.streams = {vorbis_stream(encoded, 32000, 2)};
+    change(bank.streams[0]);
+    return write_fsb5(bank);
+  };
+  const std::string kFailed = "Failed to decode FSB stream 0: failed to encode Vorbis stream";
+  struct Case {
+    const char* what;
+    std::string bank;
+  } cases[] = {
+      {"unknown setup id", bank_with([](FixtureStream& s) { s.vorbis_setup_id = 1; })},
+      {"no Vorbis chunk", bank_with([](FixtureStream& s) { s.vorbis_setup_id.reset(); })},
+      // A stereo setup cannot describe a mono stream.
+      {"channels that do not fit the setup", bank_with([](FixtureStream& s) { s.channels = 1; })},
+      {"garbage packets", bank_with([](FixtureStream& s) {
+         s.data.clear();
+         for (int i = 0; i < 50; ++i) s.data += bytes_from({3, 0, 0xFF, 0xFF, 0xFF});
+       })},
+      {"only a cut packet", bank_with([](FixtureStream& s) { s.data = bytes_from({200, 0, 1, 2, 3}); })},
+  };
+  for (const auto& c : cases) {
+    auto audio = decode_fsb_stream(c.bank, 0);
+    ASSERT_FALSE(audio) << c.what;
+    EXPECT_EQ(audio.error(), kFailed) << c.what;
+  }
+}
+
+// ------------------------------------------------------------------ hostile input
+
+TEST(FsbDecoderHostileInput, DamagedBanksGiveErrorsNeverCrashes) {
+  auto vorbis = testing::encode_bank_vorbis(testing::tone(2, 2000, 8000), 8000, 0.0f);
+  FixtureBank vorbis_bank;
+  vorbis_bank.codec = 15;
+  vorbis_bank.streams = {vorbis_stream(vorbis, 8000, 2)};
+  FixtureBank pcm = pcm_bank(2, {{.data = std::string(64, 'a'), .name = "a"}, {.data = std::string(40, 'b'), .name = "b"}});
+  pcm.flags = 1;
+  FixtureBank old = pcm_bank(5, {{.data = std::string(16, 'q'), .rate = 777, .channels = 3}});
+  old.version = 0;
+  const std::vector<std::string> seeds = {write_fsb5(vorbis_bank), write_fsb5(pcm), write_fsb5(old)};
+
+  const std::string prefixes[] = {"Failed to parse FSB sound bank: ", "FSB bank contains no audio streams",
+                                  "Failed to decode FSB stream "};
+  auto known = [&](const std::string& error) {
+    for (const auto& prefix : prefixes)
+      if (error.rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  std::size_t decoded = 0;
+  testing::for_each_hostile_input(seeds, 1500, 30, [&](const std::string& input) {
+    auto info = inspect_fsb_bank(input);
+    if (!info) { EXPECT_TRUE(known(info.error())) << info.error(); }
+    auto audio = decode_fsb_stream(input, 1);
+    if (audio) {
+      ++decoded;
+      EXPECT_TRUE(audio->mime == "audio/wav" || audio->mime == "audio/ogg");
+    } else {
+      EXPECT_TRUE(known(audio.error())) << audio.error();
+    }
+  });
+  EXPECT_GT(decoded, 0u) << "some mutations keep a playable stream";
+}
+
+}  // namespace
+}  // namespace tessaline
