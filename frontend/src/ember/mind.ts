@@ -177,9 +177,13 @@ export function activityWeights(mind: EmberMind, context: EmberContext): Record<
 }
 
 export function pickActivity(mind: EmberMind, context: EmberContext, random: Random): Activity {
-  const weights = activityWeights(mind, context);
+  return chooseActivity(activityWeights(mind, context), random());
+}
+
+// Walks the table in order with one uniform draw u; weights below 0 count as 0.
+export function chooseActivity(weights: Record<Activity, number>, u: number): Activity {
   const total = ACTIVITIES.reduce((sum, activity) => sum + Math.max(0, weights[activity]), 0);
-  let h = random() * total;
+  let h = u * total;
   for (const activity of ACTIVITIES) {
     h -= Math.max(0, weights[activity]);
     if (h <= 0) return activity;
