@@ -1123,9 +1123,12 @@ export class EmberCat {
       } else {
         toy.offset += toy.vx * dt;
         toy.vx *= Math.exp(-dt * (toy.kind === 'yarn' ? 1.4 : 2.6));
-        if (toy.falls && toy.supportEl && (toy.offset < 0 || toy.offset > span)) {
-          toy.x = left + toy.offset;
-          this.dropToy(toy);
+        // A toy meant to be knocked off slides past the margin and drops once it leaves the box.
+        if (toy.falls && toy.supportEl) {
+          if (toy.offset < 0 || toy.offset > span) {
+            toy.x = left + toy.offset;
+            this.dropToy(toy);
+          }
         } else {
           const margin = toy.w / 2 + 4;
           if (toy.offset < margin) {
