@@ -316,8 +316,12 @@ function segmentT(px: number, py: number, ax: number, ay: number, bx: number, by
 }
 
 function segmentDistance(px: number, py: number, ax: number, ay: number, bx: number, by: number, t: number): number {
-  return Math.hypot(px - (ax + t * (bx - ax)), py - (ay + t * (by - ay)));
+  const dx = px - (ax + t * (bx - ax));
+  const dy = py - (ay + t * (by - ay));
+  return Math.sqrt(dx * dx + dy * dy);
 }
+
+const distance = (ax: number, ay: number, bx: number, by: number) => Math.sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
 
 function capsule(grid: PixelGrid, a: Point, b: Point, radius: number, paint: (c: number, r: number, px: number, py: number) => void): void {
   visitBox(grid, Math.min(a.x, b.x) - radius, Math.min(a.y, b.y) - radius, Math.max(a.x, b.x) + radius, Math.max(a.y, b.y) + radius, (c, r, px, py) => {
@@ -327,14 +331,19 @@ function capsule(grid: PixelGrid, a: Point, b: Point, radius: number, paint: (c:
 }
 
 export function drawLimb(grid: PixelGrid, a: Point, b: Point, leg: string, paw: string): void {
+  const legCode = leg.charCodeAt(0);
+  const pawCode = paw.charCodeAt(0);
   visitBox(grid, Math.min(a.x, b.x) - 1.5, Math.min(a.y, b.y) - 1.5, Math.max(a.x, b.x) + 1.5, Math.max(a.y, b.y) + 1.5, (c, r, px, py) => {
     const t = segmentT(px, py, a.x, a.y, b.x, b.y);
     if (segmentDistance(px, py, a.x, a.y, b.x, b.y, t) > 0.95) return;
-    grid.set(c, r, Math.hypot(px - b.x, py - b.y) <= 1.15 ? paw : leg);
+    grid.put(c, r, distance(px, py, b.x, b.y) <= 1.15 ? pawCode : legCode);
   });
 }
 
 const F_CODE = 'f'.charCodeAt(0);
+const W_CODE = 'w'.charCodeAt(0);
+const D_CODE = 'D'.charCodeAt(0);
+const HIGHLIGHT_CODE = 'F'.charCodeAt(0);
 const shadeCopy = new Uint8Array(SPRITE_W * SPRITE_H);
 
 export function drawBody(grid: PixelGrid, rig: Rig): void {
@@ -344,23 +353,23 @@ export function drawBody(grid: PixelGrid, rig: Rig): void {
   const ymin = Math.min(hy, cy) - m;
   const xmax = Math.max(hx, cx) + m;
   const ymax = Math.max(hy, cy, ay + ar) + m;
-  const length = Math.hypot(cx - hx, cy - hy);
+  const length = distance(cx, cy, hx, hy);
   const arch = ar > 0.2;
   const bellyUp = rig.bellyUp > 0.5;
   visitBox(grid, xmin, ymin, xmax, ymax, (c, r, px, py) => {
     const t = segmentT(px, py, hx, hy, cx, cy);
     const z = segmentDistance(px, py, hx, hy, cx, cy, t);
     const q = hr + (cr - hr) * t;
-    const inArch = arch && Math.hypot(px - ax, py - ay) <= ar;
+    const inArch = arch && distance(px, py, ax, ay) <= ar;
     if (z > q && !inArch) return;
     const spineY = hy + (cy - hy) * t;
     const spineX = hx + (cx - hx) * t;
-    let key: string;
-    if (bellyUp) key = py > spineY + 0.3 ? 'w' : 'f';
-    else if (t > 0.55 && px > spineX - 0.4 && py < spineY + 0.6) key = 'w';
-    else if (py > spineY + 0.25 * q && ((Math.floor(t * length + 0.5) % 3) + 3) % 3 === 1) key = 'D';
-    else key = 'f';
-    grid.set(c, r, key);
+    let code: number;
+    if (bellyUp) code = py > spineY + 0.3 ? W_CODE : F_CODE;
+    else if (t > 0.55 && px > spineX - 0.4 && py < spineY + 0.6) code = W_CODE;
+    else if (py > spineY + 0.25 * q && Math.floor(t * length + 0.5) % 3 === 1) code = D_CODE;
+    else code = F_CODE;
+    grid.put(c, r, code);
   });
   // Shading is judged on the filled layer, before any cell changes.
   const copy = grid.cells.length === shadeCopy.length ? shadeCopy : new Uint8Array(grid.cells.length);
@@ -370,8 +379,8 @@ export function drawBody(grid: PixelGrid, rig: Rig): void {
   visitBox(grid, xmin, ymin, xmax, ymax, (c, r) => {
     const at = r * w + c;
     if (copy[at] !== F_CODE) return;
-    if (r > 0 && copy[at - w] === EMPTY) grid.set(c, r, 'F');
-    else if (r < h - 1 && copy[at + w] === EMPTY && c < middle) grid.set(c, r, 'D');
+    if (r > 0 && copy[at - w] === EMPTY) grid.put(c, r, HIGHLIGHT_CODE);
+    else if (r < h - 1 && copy[at + w] === EMPTY && c < middle) grid.put(c, r, D_CODE);
   });
 }
 
@@ -386,8 +395,8 @@ export function drawTail(grid: PixelGrid, rig: Rig, tail: TailWave): void {
     const rad = (heading * Math.PI) / 180;
     const to: Point = { x: from.x + 1.05 * Math.cos(rad), y: from.y + 1.05 * Math.sin(rad) };
     const radius = 0.95 * rig.tw * (k > n - 2 ? 0.8 : 1);
-    const key = k >= n - 1 || k % 3 === 2 ? 'D' : 'f';
-    capsule(grid, from, to, radius, (c, r) => grid.set(c, r, key));
+    const code = k >= n - 1 || k % 3 === 2 ? D_CODE : F_CODE;
+    capsule(grid, from, to, radius, (c, r) => grid.put(c, r, code));
     from = to;
   }
 }
