@@ -284,6 +284,90 @@ test.describe('her body', () => {
   });
 });
 
+test.describe('her stage', () => {
+  test('keeps spots beside controls free, choosing another spot on the same box', async ({ page }) => {
+    const result = await page.evaluate(() => {
+      const h = window.harness;
+      const cat = h.start();
+      const el = h.box({ left: 200, top: 400, width: 600, height: 80 });
+      // A button standing on the card's top edge, where her body would cover it.
+      const button = document.createElement('button');
+      button.textContent = 'Open';
+      button.style.cssText = 'position: absolute; left: 380px; top: 350px; width: 60px; height: 40px';
+      document.body.append(button);
+      const platform = cat.platformOf(el);
+      const spots = Array.from({ length: 20 }, () => cat.spotOn(platform, 410));
+      return {
+        onButton: cat.spotFree(410, 400),
+        farAway: cat.spotFree(650, 400),
+        spots,
+        narrow: cat.spotOn({ el: null, left: 100, right: 143, top: 600 }),
+      };
+    });
+    expect(result).toMatchObject({ onButton: false, farAway: true, narrow: null });
+    for (const spot of result.spots) {
+      if (spot === null) continue;
+      expect(spot).toBeGreaterThanOrEqual(222);
+      expect(spot).toBeLessThanOrEqual(778);
+      expect(Math.abs(spot - 410)).toBeGreaterThan(50);
+      expect(Math.abs(spot - 410)).toBeLessThanOrEqual(90);
+    }
+    expect(result.spots.some((spot) => spot !== null)).toBe(true);
+  });
+
+  test('shows an emote above her head for its time, and pops bubbles and toys in unless motion is reduced', async ({ page }) => {
+    const look = () =>
+      page.evaluate(() => {
+        const h = window.harness;
+        const cat = h.start();
+        h.standOn(null, 600);
+        h.run(0.5);
+        cat.emote('heart', 1);
+        const toy = cat.spawnToy('gem', 700, cat.floorPlatform());
+        const shown = {
+          visible: cat.bubbleEl.classList.contains('ember-bubble--show'),
+          size: [cat.bubbleEl.style.width, cat.bubbleEl.style.height],
+          bubbleAnimation: getComputedStyle(cat.bubbleEl).animationName,
+          toyAnimation: getComputedStyle(toy.el).animationName,
+          layer: getComputedStyle(cat.root).zIndex,
+        };
+        h.run(0.5);
+        const halfway = cat.bubbleEl.classList.contains('ember-bubble--show');
+        h.run(0.6);
+        return { ...shown, halfway, after: cat.bubbleEl.classList.contains('ember-bubble--show') };
+      });
+    const moving = await look();
+    expect(moving).toEqual({
+      visible: true,
+      size: ['39px', '42px'],
+      bubbleAnimation: 'ember-bubble-pop',
+      toyAnimation: 'ember-toy-appear',
+      layer: '190',
+      halfway: true,
+      after: false,
+    });
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    expect(await look()).toMatchObject({ visible: true, bubbleAnimation: 'none', toyAnimation: 'none' });
+  });
+
+  test('stays on the floor and inside the window when the window is resized', async ({ page }) => {
+    await page.evaluate(() => {
+      const h = window.harness;
+      h.start();
+      h.standOn(null, 1300);
+      h.run(0.5);
+    });
+    await page.setViewportSize({ width: 1000, height: 700 });
+    await page.waitForFunction(() => innerWidth === 1000);
+    const after = await page.evaluate(() => {
+      const { cat } = window.harness;
+      window.harness.run(0.1);
+      return { x: cat!.x, y: cat!.y, mode: cat!.mode };
+    });
+    expect(after).toEqual({ x: 984, y: 700, mode: 'ground' });
+  });
+});
+
 test.describe('toys', () => {
   test('a flicked yarn rolls further than a block, and both come back from the edge at 60 %', async ({ page }) => {
     const result = await page.evaluate(() => {
