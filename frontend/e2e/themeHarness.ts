@@ -66,26 +66,44 @@ export async function mount(page: Page, html: string, into = 'body', id = 'harne
   return `#${id}`;
 }
 
-const sessions = new WeakMap<Page, CDPSession>();
+interface Inspector {
+  cdp: CDPSession;
+  root: number | null;
+  // Forced elements by selector, released through the node they were forced on.
+  forced: Map<string, number>;
+}
+const inspectors = new WeakMap<Page, Inspector>();
 
-async function session(page: Page): Promise<CDPSession> {
-  let cdp = sessions.get(page);
-  if (!cdp) {
-    cdp = await page.context().newCDPSession(page);
+async function inspector(page: Page): Promise<Inspector> {
+  let found = inspectors.get(page);
+  if (!found) {
+    const cdp = await page.context().newCDPSession(page);
     await cdp.send('DOM.enable');
     await cdp.send('CSS.enable');
-    sessions.set(page, cdp);
+    const created: Inspector = { cdp, root: null, forced: new Map() };
+    // Asking for the document again would renumber the nodes and strand forced states.
+    cdp.on('DOM.documentUpdated', () => {
+      created.root = null;
+      created.forced.clear();
+    });
+    inspectors.set(page, created);
+    found = created;
   }
-  return cdp;
+  return found;
 }
 
 // Forces pseudo-classes on the first match of a selector (an empty list releases them).
 export async function forceState(page: Page, selector: string, states: PseudoClass[]): Promise<void> {
-  const cdp = await session(page);
-  const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
-  const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
-  if (!nodeId) throw new Error(`no element for ${selector}`);
-  await cdp.send('CSS.forcePseudoState', { nodeId, forcedPseudoClasses: states });
+  const inspect = await inspector(page);
+  let nodeId = inspect.forced.get(selector);
+  if (!nodeId) {
+    if (inspect.root === null) inspect.root = (await inspect.cdp.send('DOM.getDocument', { depth: 0 })).root.nodeId;
+    nodeId = (await inspect.cdp.send('DOM.querySelector', { nodeId: inspect.root, selector })).nodeId;
+    if (!nodeId) throw new Error(`no element for ${selector}`);
+  }
+  await inspect.cdp.send('CSS.forcePseudoState', { nodeId, forcedPseudoClasses: states });
+  if (states.length > 0) inspect.forced.set(selector, nodeId);
+  else inspect.forced.delete(selector);
 }
 
 // Every difference between the computed styles and the table, as "selector property: got, want".
@@ -104,9 +122,14 @@ export async function styleProblems(page: Page, checks: StyleCheck[]): Promise<s
             // Read first: the probe could change which sibling selectors match.
             const actual = Object.fromEntries(Object.keys(styles).map((property) => [property, computed.getPropertyValue(property)]));
             const fontSize = computed.fontSize;
-            // The probe sits inside the element (or beside a void element) so that tokens set on
+            // The probe sits inside the element (or beside a void or SVG element) so that tokens set on
             // the element resolve as they do for it; it takes the element's font size for em values.
-            const host = /^(IMG|INPUT|TEXTAREA|SELECT|BR|HR)$/.test(element.tagName) ? element.parentElement! : element;
+            const host =
+              element instanceof SVGElement
+                ? element.closest(':not(svg, svg *)')!
+                : /^(IMG|INPUT|TEXTAREA|SELECT|BR|HR)$/.test(element.tagName)
+                  ? element.parentElement!
+                  : element;
             // Rendered but invisible: a hidden element would report no transform.
             const probe = document.createElement('x-probe');
             probe.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;pointer-events:none;display:block';

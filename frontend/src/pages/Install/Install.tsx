@@ -466,7 +466,7 @@ function LogEntry({ entry, expanded, reportState, iconSaved, locale, onReport, a
   };
 
   return (
-    <li className={`install-log__entry install-log__entry--${status}`} data-entry-id={entry.id}>
+    <li className="install-log__entry" data-entry-id={entry.id}>
       <div className="install-log__row">
         <span className={`install-log__status install-log__status--${status}`} aria-hidden="true">
           {badge}
