@@ -228,6 +228,9 @@ test('the Add-ons grid and the pack detail panel', async ({ page }) => {
 });
 
 test('the Worlds grid, world detail, level settings and pack picker', async ({ page }) => {
+  // The Add-ons page first: its sheet stays loaded and must not restyle the world cards.
+  await open(page, 'Addons');
+  await expect(page.locator('.addon-card').first()).toBeVisible();
   await open(page, 'Worlds');
   const island = page.locator('.addon-card', { hasText: 'Island Survival' });
   await expect(island).toBeVisible();
@@ -240,6 +243,8 @@ test('the Worlds grid, world detail, level settings and pack picker', async ({ p
     { at: '.world-card', state: ['active'], styles: { 'box-shadow': 'var(--bevel-top-faint), var(--hard-xs)', transform: 'none' } },
     { at: '.world-card', state: ['focus', 'focus-visible'], styles: { 'outline-width': '2px', 'outline-color': 'var(--text-primary)', 'outline-offset': '0px' } },
     { at: '.world-card__icon', styles: { width: '56px', height: '56px' } },
+    { at: '.world-card .type-badge--survival', styles: { color: 'var(--type-world)', 'border-top-color': 'var(--type-world)' } },
+    { at: '.world-card .type-badge--creative', styles: { color: 'var(--type-resource)', 'border-top-color': 'var(--type-resource)' } },
     { at: '.world-card__meta-details', styles: { 'font-size': '11px', color: 'var(--text-muted)', 'white-space': 'nowrap' } },
     { at: '.world-card__pack-count--rp', styles: display('11px', { ...caps('.06em'), padding: '2px 8px', 'background-color': 'var(--bg-elevated)', 'box-shadow': 'var(--hard-xs)', color: 'var(--type-resource)', 'border-top-color': 'var(--type-resource)' }) },
   ]);
