@@ -21,6 +21,7 @@
 #include "shell/deep_link.hpp"
 #include "shell/local_file.hpp"
 #include "shell/window_events.hpp"
+#include "skins/skin_places.hpp"
 #include "support/sleeper.hpp"
 
 namespace tessaline {
@@ -53,7 +54,9 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.recycle_bin = std::make_shared<platform::FreedesktopTrash>();
   s.processes = std::make_shared<platform::ProcProcessChecker>();
   s.folder_notifiers = std::make_shared<platform::InotifyNotifierFactory>();
-  s.local_file_roots = std::make_shared<SettingsRootsProvider>(s.settings);
+  auto roots = std::make_shared<SettingsRootsProvider>(s.settings);
+  roots->set_skin_folders(skins::skin_editor_folders);
+  s.local_file_roots = roots;
   s.sound_banks = std::make_shared<FsbSoundBankDecoder>();
   s.avatar_dir = options.avatar_dir;
 
@@ -113,6 +116,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_removal_commands(*app->table_);
   register_install_commands(*app->table_);
   register_pack_icon_commands(*app->table_);
+  register_skin_commands(*app->table_);
   register_account_commands(*app->table_);
 
   // Background tasks, once every service exists.

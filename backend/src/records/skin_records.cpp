@@ -19,7 +19,7 @@ const json::Codec<SystemTime> kFileTimeCodec{
 }  // namespace
 
 const json::Enum<SkinSource>& json_enum(json::Tag<SkinSource>) {
-  static const json::Enum<SkinSource> table("SkinSource", {{SkinSource::pack, "pack"}, {SkinSource::custom, "custom"}});
+  static const json::Enum<SkinSource> table("SkinSource", {{SkinSource::pack, "pack"}, {SkinSource::custom, "custom"}, {SkinSource::draft, "draft"}});
   return table;
 }
 

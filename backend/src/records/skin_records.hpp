@@ -12,7 +12,8 @@
 
 namespace tessaline {
 
-enum class SkinSource { pack, custom };
+// Drafts are never part of the library; only the entries of create and import carry "draft".
+enum class SkinSource { pack, custom, draft };
 
 struct SkinLibraryEntry {
   std::string id;

@@ -364,13 +364,17 @@ std::vector<fs::path> SettingsRootsProvider::game_data_folders() {
 }
 
 std::vector<fs::path> SettingsRootsProvider::skin_folders() {
-  std::lock_guard lock(mutex_);
-  return skin_folders_;
+  FolderSource source;
+  {
+    std::lock_guard lock(mutex_);
+    source = skin_folders_;
+  }
+  return source ? source() : std::vector<fs::path>{};
 }
 
-void SettingsRootsProvider::set_skin_folders(std::vector<fs::path> folders) {
+void SettingsRootsProvider::set_skin_folders(FolderSource source) {
   std::lock_guard lock(mutex_);
-  skin_folders_ = std::move(folders);
+  skin_folders_ = std::move(source);
 }
 
 // ------------------------------------------------------------------ synced backup settings

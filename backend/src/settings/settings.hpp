@@ -183,19 +183,20 @@ std::string settings_language(const SettingsState& settings);
 std::optional<std::string> settings_minecraft_path(const SettingsState& settings);
 
 // What the local-file scheme may serve from: the game folders of the settings as they are at
-// each request, and the skin-editor folders once the skins service hands them in.
+// each request, and the skin-editor folders as the skins code resolves them at each request.
 class SettingsRootsProvider final : public LocalFileRootsProvider {
  public:
+  using FolderSource = std::function<std::vector<std::filesystem::path>()>;
   explicit SettingsRootsProvider(std::shared_ptr<SettingsState> settings) : settings_(std::move(settings)) {}
   // The scan roots followed by the current game folder.
   std::vector<std::filesystem::path> game_data_folders() override;
   std::vector<std::filesystem::path> skin_folders() override;
-  void set_skin_folders(std::vector<std::filesystem::path> folders);
+  void set_skin_folders(FolderSource source);
 
  private:
   std::shared_ptr<SettingsState> settings_;
   std::mutex mutex_;
-  std::vector<std::filesystem::path> skin_folders_;
+  FolderSource skin_folders_;
 };
 
 // ------------------------------------------------------------------ synced backup settings

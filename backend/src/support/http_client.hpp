@@ -21,6 +21,7 @@
 
 #include "support/json.hpp"
 #include "support/result.hpp"
+#include "support/time.hpp"
 
 namespace tessaline::http {
 
@@ -44,6 +45,8 @@ struct Request {
   // The client's limits when none are given.
   std::optional<Limits> limits;
   bool follow_redirects = true;
+  // Sends the path exactly as written: no folding of "." and ".." segments.
+  bool path_as_is = false;
   // Receives the body in pieces instead of Response::body; returning false ends the transfer.
   std::function<bool(std::string_view)> on_body;
   // Download progress (bytes so far, total when known); returning false ends the transfer.
@@ -129,5 +132,9 @@ std::string provider_error_text(long status, std::string_view body);
 
 // Trimmed; past 512 characters cut to 512 and "…" added.
 std::string truncate_error_text(std::string_view text);
+
+// How long a Retry-After value asks to wait: delay seconds, or an HTTP date (IMF-fixdate, e.g.
+// "Sun, 06 Nov 1994 08:49:37 GMT") less `now`, never below zero. None for anything else.
+std::optional<std::chrono::seconds> parse_retry_after(std::string_view value, SystemTime now);
 
 }  // namespace tessaline::http
