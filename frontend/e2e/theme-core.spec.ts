@@ -94,20 +94,36 @@ test('a theme swap keeps one link, silences transitions for two frames and survi
   });
   await mount(page, '<button class="btn" id="harness-btn">Button</button>');
 
-  // The classic sheet is held back until the test lets it through.
-  let releaseClassic!: () => void;
-  const classicHeld = new Promise<void>((resolveHeld) => (releaseClassic = resolveHeld));
-  await page.route('**/assets/classic-*.css', async (route) => {
-    await classicHeld;
-    await route.continue().catch(() => undefined);
-  });
+  // Both new sheets are held back until the test lets them through.
+  const hold = async (glob: string) => {
+    let release!: () => void;
+    const held = new Promise<void>((resolveHeld) => (release = resolveHeld));
+    await page.route(glob, async (route) => {
+      await held;
+      await route.continue().catch(() => undefined);
+    });
+    return release;
+  };
+  const releaseClassic = await hold('**/assets/classic-*.css');
+  const releaseWorkshop = await hold('**/assets/workshop-*.css');
   await page.evaluate(() => window.dispatchEvent(new CustomEvent('ui-theme-variant-changed', { detail: 'classic' })));
   await page.evaluate(() => window.dispatchEvent(new CustomEvent('ui-theme-variant-changed', { detail: 'workshop' })));
+
+  // While workshop loads: bedrock still drawn, classic's link gone, nothing transitions.
+  await expect(page.locator('html')).toHaveAttribute('data-theme-switching', '');
+  await expect(page.locator('html')).toHaveAttribute('data-ui-theme', 'bedrock');
+  await expect(page.locator('link[rel=stylesheet][href*="/assets/classic-"]')).toHaveCount(0);
+  await expect(page.locator('link#tessaline-theme')).toHaveAttribute('href', /\/assets\/bedrock-/);
+  await expect(page.locator('#harness-btn')).toHaveCSS('transition-duration', '0s');
+
+  releaseWorkshop();
   await expect(page.locator('html')).toHaveAttribute('data-ui-theme', 'workshop');
   await expect(page.locator('html')).not.toHaveAttribute('data-theme-switching', /.*/);
+  await expect(page.locator('#harness-btn')).not.toHaveCSS('transition-duration', '0s');
   releaseClassic();
 
   await expect(page.locator('link#tessaline-theme')).toHaveCount(1);
+  await expect(page.locator('link#tessaline-theme')).toHaveAttribute('href', /\/assets\/workshop-/);
   await expect(page.locator('link[rel=stylesheet][href*="/assets/classic-"]')).toHaveCount(0);
   const log = await page.evaluate(() => (window as unknown as { __log: Array<[string, string | null, number]> }).__log);
   expect(log.filter(([name]) => name === 'data-ui-theme').map(([, value]) => value)).toEqual(['workshop']);
@@ -115,15 +131,9 @@ test('a theme swap keeps one link, silences transitions for two frames and survi
   const cleared = log.filter(([name, value]) => name === 'data-theme-switching' && value === null).at(-1)!;
   expect(cleared[2] - themed[2]).toBe(2);
 
-  // While the mark stands nothing transitions.
-  await page.evaluate(() => document.documentElement.setAttribute('data-theme-switching', ''));
-  await expect(page.locator('#harness-btn')).toHaveCSS('transition-duration', '0s');
-  await page.evaluate(() => document.documentElement.removeAttribute('data-theme-switching'));
-  await expect(page.locator('#harness-btn')).not.toHaveCSS('transition-duration', '0s');
-
   // Back to bedrock, then a workshop sheet that is not there.
   await useTheme(page, 'bedrock');
-  await page.unroute('**/assets/classic-*.css');
+  await page.unrouteAll({ behavior: 'ignoreErrors' });
   await page.route('**/assets/workshop-*.css', (route) => route.fulfill({ status: 404, body: 'gone' }));
   const warnings: string[] = [];
   page.on('console', (message) => {
@@ -337,7 +347,7 @@ test('shared controls follow the recipes: disabled, focus, switches, boxes, badg
   await forceState(page, '#c-button', []);
 });
 
-test('a toast without its own time-out empties its bar over 4000ms, and the reminder action is a filled control', async ({ page }) => {
+test('a page\'s toast empties its bar over 4000ms, and the reminder action is a filled control', async ({ page }) => {
   await mount(
     page,
     '<div class="toast toast--info"><div class="toast__message"><div class="toast-reminder"><div class="toast-reminder__title">Title</div><div class="toast-reminder__body">Body</div><button class="toast-reminder__action btn btn--secondary btn--sm" id="r-action">Do it</button></div></div></div>',
