@@ -4,6 +4,7 @@
 
 #include "app/account_listener.hpp"
 #include "app/background_tasks.hpp"
+#include "account/auth_callbacks.hpp"
 #include "account/auth_service.hpp"
 #include "account/auth_store.hpp"
 #include "app/stand_ins.hpp"
@@ -161,6 +162,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .spawn = [pool = &app->blocking_pool_](std::function<void()> task) { return pool->post(std::move(task)); },
   });
   managed.manage(account);
+  s.account_callbacks = std::make_shared<AuthCallbackRoute>(account, s.events);
 
   // Add-on profiles and cloud sync.
   managed.manage(std::make_shared<StandInProfileStore>(s.data_dir / "addon-profiles.json"));

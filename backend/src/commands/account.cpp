@@ -1,17 +1,22 @@
 // The account commands: the account state, sign-up, sign-in and sign-out, the username check,
-// e-mail verification, password reset and change, and the built-in avatars.
+// e-mail verification, password reset and change, the profile and its avatar, the sidebar's
+// identity, sign-in callbacks and the built-in avatars.
 //
 // Every outcome is a reply record with a message the interface shows unchanged; only arguments
 // that do not read fail the call. The commands that change the sign-in state send
 // "auth:state-changed" after their reply is ready, as each says.
 
+#include "account/auth_callbacks.hpp"
 #include "account/auth_service.hpp"
 #include "account/auth_validation.hpp"
+#include "account/avatar_image.hpp"
 #include "account/avatar_presets.hpp"
+#include "account/profile_commands.hpp"
 #include "account/profile_rows.hpp"
 #include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "commands/commands.hpp"
+#include "platform/file_dialogs.hpp"
 #include "shell/local_file.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
@@ -364,6 +369,33 @@ void register_account_commands(CommandTable& table) {
   table.bind("auth_confirm_cloud_password_change",
              announcing(with_arg<CloudPasswordChangeConfirmInput>("input", confirm_password_change)));
   table.bind("auth_change_password", quiet(with_arg<std::string>("newPassword", change_password)));
+
+  table.bind("auth_update_profile", announcing(with_arg<CloudProfileUpdates>("updates", update_account_profile)));
+  table.bind("auth_upload_avatar", [](CommandContext& context, const CommandArgs&) -> Result<Json> {
+    AuthService& auth = auth_of(context);
+    // The picture is chosen and converted before anything else is asked; its own failures
+    // change nothing and announce nothing.
+    platform::CancellingFileDialogs none;
+    platform::FileDialogs& dialogs = context.services.dialogs ? *context.services.dialogs : none;
+    auto prepared = prepare_avatar_png(dialogs, auth.clock());
+    if (auto* local = std::get_if<Json>(&prepared)) return std::move(*local);
+    auto& avatar = std::get<AvatarPng>(prepared);
+    AuthActionReply reply = upload_account_avatar(auth, std::move(avatar.png), "image/png", avatar.version);
+    auth.emit_auth_state_changed();
+    return reply_json(reply);
+  });
+  table.bind("identity_get_active", [](CommandContext& context, const CommandArgs&) -> Result<Json> {
+    auto identity = identity_get_active(auth_of(context), inbuilt_avatar_dir(context.services));
+    return identity ? json::encode(*identity) : Json(nullptr);
+  });
+  table.bind("auth_handle_callback", [](CommandContext& context, const CommandArgs& args) -> Result<Json> {
+    auto url = args.get<std::string>("rawUrl");
+    if (!url) return fail(std::move(url.error()));
+    AuthService& auth = auth_of(context);
+    AuthCallbackResult result = process_auth_callback(auth, *url);
+    if (result.success) auth.emit_auth_state_changed();
+    return json::encode(result);
+  });
 
   table.bind("avatars_get_built_in", [](CommandContext& context, const CommandArgs&) -> Result<Json> {
     return json::encode(collect_built_in_avatars(inbuilt_avatar_dir(context.services)));

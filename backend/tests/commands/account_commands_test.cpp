@@ -51,8 +51,6 @@ TEST(AccountCommands, RecordArgumentsAreReadWithTheRecordsOwnTexts) {
       {"install_report_submit", R"({"input":{"sourceFile":"/x","appVersion":"v","platform":"p"}})",
        "invalid args `input` for command `install_report_submit`: missing field `issues`"},
       // Readable arguments reach the command, which is not part of this build yet.
-      {"auth_update_profile", R"({"updates":{"avatarUrl":null,"displayName":null}})",
-       "auth_update_profile is not available…"},
       {"feedback_submit", R"({"input":{"rating":7,"appVersion":"v","platform":"p"}})",
        "feedback_submit is not available…"},
   };
