@@ -25,9 +25,7 @@ std::vector<SnapshotListingRow> merge_snapshot_listings(const std::vector<ByosSn
   std::vector<SnapshotListingRow> out;
   out.reserve(by_id.size());
   for (auto& [id, row] : by_id) out.push_back(std::move(row));
-  std::stable_sort(out.begin(), out.end(), [](const SnapshotListingRow& a, const SnapshotListingRow& b) {
-    return created_at_newer(a.created_at, b.created_at);
-  });
+  sort_newest_first(out, [](const SnapshotListingRow& row) -> const std::string& { return row.created_at; });
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,41 @@ TEST(SnapshotListing, OneRowPerIdNewestFirst) {
                                         row("z", "1999-01-01T00:00:00Z")});
   EXPECT_EQ(ids(merged), (std::vector<std::string>{"x:v2", "y:v2", "z:v2"}));
   EXPECT_TRUE(created_at_newer("2025-05-01 10:00:00z", "2025-05-01T09:59:59.999+00:00"));
+}
+
+TEST(SnapshotListing, LongListsSortStablyWhateverTheTimesAre) {
+  std::vector<ByosSnapshotSummary> rows;
+  const std::vector<std::string> instants = {"2025-01-01T00:00:00Z", "2025-03-01T00:00:00+01:00", "2025-02-01T00:00:00Z"};
+  for (int i = 0; i < 30; ++i) {
+    char id[8];
+    std::snprintf(id, sizeof id, "r%02d", i);
+    rows.push_back(row(id, instants[i % 3]));
+  }
+  const auto merged = merge_snapshot_listings(rows, {});
+  ASSERT_EQ(merged.size(), 30u);
+  for (std::size_t i = 0; i < merged.size(); ++i) {
+    const int group = static_cast<int>(i / 10);  // March, then February, then January
+    EXPECT_EQ(merged[i].created_at, instants[group == 0 ? 1 : group == 1 ? 2 : 0]) << i;
+    if (i % 10) EXPECT_LT(merged[i - 1].snapshot_id, merged[i].snapshot_id) << i;
+  }
+
+  // Texts that do not parse make the order inconsistent; the sort still keeps every row once.
+  std::vector<ByosSnapshotSummary> mixed;
+  for (int i = 0; i < 60; ++i) {
+    char id[8];
+    std::snprintf(id, sizeof id, "m%02d", i);
+    const std::string created = i % 4 == 0 ? "zz" + std::to_string(i) : i % 4 == 1 ? "0" + std::to_string(i)
+                                : i % 4 == 2 ? "2030-01-01T00:00:00Z" : "1999-05-05T00:00:00Z";
+    mixed.push_back(row(id, created));
+  }
+  for (std::size_t count : {7u, 20u, 21u, 60u}) {
+    auto sorted = merge_snapshot_listings({mixed.begin(), mixed.begin() + static_cast<long>(count)}, {});
+    std::vector<std::string> seen;
+    for (const auto& r : sorted) seen.push_back(r.snapshot_id);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen.size(), count);
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+  }
 }
 
 BackupFileEntry entry(std::string file_key, std::string item_key, std::string hash) {

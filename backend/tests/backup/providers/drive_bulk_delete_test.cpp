@@ -174,6 +174,14 @@ TEST(DriveBulkDelete, TheListingWalksPagesAndSkipsWhatItHasSeen) {
   // Both folders send the token "o1": one token in two folders is no repetition.
   const auto listings = t.listings();
   EXPECT_TRUE(listings[1].target.ends_with("&pageSize=1000&pageToken=o1")) << listings[1].target;
+
+  // The whole road: the shared file is deleted once, the trashed one too.
+  t.drive.clear_requests();
+  ASSERT_TRUE(t.client().delete_all_backups());
+  const auto sent = t.deletes();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), shared), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), trashed), 1);
+  EXPECT_TRUE(t.drive.items().empty());
 }
 
 TEST(DriveBulkDelete, ListingFailuresDeleteNothing) {
