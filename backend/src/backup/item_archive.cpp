@@ -191,6 +191,7 @@ class ZipWriter {
   ZipWriter& operator=(const ZipWriter&) = delete;
 
   Status add_folder(const std::string& name) {
+    if (name.size() > 0xFFFF) return fail(fmt::format("Failed to add folder '{}' to zip: the name is too long", name));
     auto offset = entry_offset();
     if (!offset) return fail(std::move(offset.error()));
     Central entry{name, 10, flags_for(name), 0, 0, 0, 0, *offset, kFolderAttributes};
@@ -201,6 +202,7 @@ class ZipWriter {
   }
 
   Status add_file(const std::string& name, int fd) {
+    if (name.size() > 0xFFFF) return fail(fmt::format("Failed to start file '{}' in zip: the name is too long", name));
     auto offset = entry_offset();
     if (!offset) return fail(std::move(offset.error()));
     Central entry{name, 20, static_cast<std::uint16_t>(flags_for(name) | kFlagDataDescriptor), 8, 0, 0, 0, *offset,
