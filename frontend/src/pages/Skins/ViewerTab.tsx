@@ -125,7 +125,7 @@ export function ViewerTab(props: ViewerTabProps) {
               <div className="skins-viewer__controls">
                 <SelectDropdown
                   value={animation}
-                  width="140px"
+                  width="200px"
                   ariaLabel={t('skins.viewer.animations')}
                   prefix={t('skins.viewer.animations')}
                   options={[

@@ -141,12 +141,12 @@ export function OpenFromLibraryDialog({ library, onOpen, onClose }: { library: S
           value={search}
           onChange={(event) => setSearch(event.target.value)}
         />
-        <div className="skin-dialog__list" role="list">
+        <div className="skin-dialog__list">
           {entries.length === 0 ? (
             <div className="skin-dialog__empty">{t('skins.editor.landing.noSkinsInLibrary')}</div>
           ) : (
             entries.map((entry) => (
-              <button key={entry.id} type="button" role="listitem" className="skin-dialog__item" onClick={() => onOpen(entry)}>
+              <button key={entry.id} type="button" className="skin-dialog__item" onClick={() => onOpen(entry)}>
                 <SkinImage path={entry.path} className="skin-dialog__image" />
                 <span className="skin-dialog__name">{entry.name}</span>
                 <span className="skin-badge">{modelLabel(entry)}</span>

@@ -608,14 +608,7 @@ export function SkinEditor(props: SkinEditorProps) {
   const hoveredRegion = hovered && tex ? findSkinRegion(hovered.x, hovered.y, tex.width, tex.height, snapshot.modelType) : null;
   const readout = (
     <div className="skin-editor__readout" aria-live="polite">
-      {hovered ? (
-        <>
-          <span className="skin-editor__readout-region">{regionText(hoveredRegion, t)}</span>
-          <span className="skin-editor__readout-coords">{`${hovered.x}, ${hovered.y} · ${zoomPercent}%`}</span>
-        </>
-      ) : (
-        <span className="skin-editor__readout-coords">{`${zoomPercent}%`}</span>
-      )}
+      {hovered ? `${regionText(hoveredRegion, t)} ${hovered.x}, ${hovered.y} · ${zoomPercent}%` : `${zoomPercent}%`}
     </div>
   );
 

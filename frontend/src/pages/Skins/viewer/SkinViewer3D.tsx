@@ -295,6 +295,8 @@ export function SkinViewer3D(props: SkinViewer3DProps) {
       container.style.cursor = panning ? 'grabbing' : enablePaint && overModel ? (cursorIcon ? 'none' : cursor) : rotate ? 'grab' : 'default';
     };
     const hover = (point: TexturePoint | null) => {
+      // Also kept on the element, where scripted checks read what the pointer is over.
+      container.dataset.hoverPoint = point ? `${point.u},${point.v}` : '';
       if (point === null && lastHoverNone) return;
       lastHoverNone = point === null;
       latest.current.onTextureHover?.(point);
@@ -490,7 +492,13 @@ export function SkinViewer3D(props: SkinViewer3DProps) {
   const sizeStyle: CSSProperties = width !== undefined && height !== undefined ? { width, height } : {};
 
   return (
-    <div ref={containerRef} className={className ? `skin-viewer ${className}` : 'skin-viewer'} style={sizeStyle} data-state={state}>
+    <div
+      ref={containerRef}
+      className={className ? `skin-viewer ${className}` : 'skin-viewer'}
+      style={sizeStyle}
+      data-state={state}
+      data-highlight={highlight ? `${highlight.rect.x},${highlight.rect.y},${highlight.rect.width},${highlight.rect.height}` : ''}
+    >
       <canvas ref={canvasRef} className="skin-viewer__canvas" style={{ touchAction: 'none' }} />
       <img ref={iconRef} className="skin-viewer__cursor" alt="" aria-hidden="true" src={paintCursorIcon?.image} width={paintCursorIcon?.size} height={paintCursorIcon?.size} style={{ display: 'none' }} />
       {state === 'unavailable' ? (
