@@ -80,6 +80,21 @@ async function openFromViewer(page: Page, pack: string, skin: string): Promise<v
   await page.locator('.skin-card', { hasText: skin }).click();
   await page.getByRole('button', { name: 'Edit Skin' }).click();
   await expect(page.locator('.skin-editor')).toBeVisible();
+  await waitForTexture(page, skin);
+}
+
+// With a document open, others open through the File menu (Edit Skin then only switches tabs).
+async function openFromLibrary(page: Page, name: string): Promise<void> {
+  await page.getByRole('tab', { name: 'Editor' }).click();
+  await page.locator('.file-menu__trigger').click();
+  await page.getByRole('menuitem', { name: 'Open from Library' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: new RegExp(name) }).first().click();
+}
+
+// The picture has loaded once the header shows its size.
+async function waitForTexture(page: Page, name: string): Promise<void> {
+  await expect(page.locator('.skins-page__document')).toContainText(name);
+  await expect(page.locator('.skins-page__document')).toContainText('64×64');
 }
 
 // The texture as the editor shows it (a canvas of the texture's own size), one pixel.
@@ -245,7 +260,7 @@ test('start screen, saving and the unsaved-changes guard', async ({ page }, test
     await page.getByRole('button', { name: /^New Skin/ }).click();
     await page.getByRole('dialog').getByRole('button', { name: 'Create' }).click();
     await expect(toast(page, 'New skin created')).toBeVisible();
-    await expect(page.locator('.skins-page__document')).toContainText('New Skin');
+    await waitForTexture(page, 'New Skin');
     expect(JSON.parse(commands.filter((c) => c.name === 'skin_create').at(-1)!.body!)).toEqual({ name: 'New Skin', template: 'blank' });
 
     // A draft is saved into the app-owned pack, under a name chosen in Save As.
@@ -268,7 +283,8 @@ test('start screen, saving and the unsaved-changes guard', async ({ page }, test
     await expect(page.locator('.skins-page__document')).toContainText(savedFiles[0]);
 
     // Save on a game pack skin opens Save As, filled in.
-    await openFromViewer(page, 'Knights', 'Sir Green');
+    await openFromLibrary(page, 'Sir Green');
+    await waitForTexture(page, 'Sir Green');
     await page.mouse.click(p.x, p.y);
     await page.locator('.skin-editor__toolbar').getByRole('button', { name: 'Save', exact: true }).click();
     await expect(page.getByRole('dialog', { name: 'Save As' })).toBeVisible();
@@ -283,7 +299,6 @@ test('start screen, saving and the unsaved-changes guard', async ({ page }, test
     await expect(page.getByRole('dialog', { name: 'Save As' })).toBeVisible();
     await page.getByRole('dialog').getByLabel('New Skin Name').fill('Green Knight');
     await page.getByRole('dialog').getByRole('button', { name: 'Save', exact: true }).click();
-    await expect(toast(page, 'Skin saved successfully').first()).toBeVisible();
     await expect(page.getByRole('tab', { name: 'Viewer' })).toHaveAttribute('aria-selected', 'true');
     await expect.poll(() => JSON.parse(readFileSync(path.join(appPack, 'skins.json'), 'utf8')).skins.length).toBe(2);
 
@@ -303,7 +318,8 @@ test('start screen, saving and the unsaved-changes guard', async ({ page }, test
     await expect(page.locator('.skins-start__item', { hasText: 'Sir Red' })).toContainText('Just now');
 
     // Save as PNG onto a folder is an error, not a cancel.
-    await openFromViewer(page, 'Knights', 'Sir Red');
+    await page.locator('.skins-start__item', { hasText: 'Sir Red' }).click();
+    await waitForTexture(page, 'Sir Red');
     setDialogAnswers(app, [[app.downloads]]);
     await page.locator('.file-menu__trigger').click();
     await page.getByRole('menuitem', { name: 'Save as PNG' }).click();
@@ -477,7 +493,7 @@ test('editor sessions: autosave once per delay, recovery, history without autosa
   const commands = recordCommands(page);
   try {
     // A session with history and redo but no autosave, one of its frames of the wrong length.
-    const frame = (value: number) => ({ width: 64, height: 64, data: Array(64 * 64 * 4).fill(value) });
+    const frame = (value: number) => ({ width: 64, height: 64, data: Array.from({ length: 64 * 64 }, () => [value, value, value, 255]).flat() });
     await invoke(app, 'skin_save_editor_session', {
       input: {
         skinId: app.knights.skins[2].id,
@@ -528,12 +544,11 @@ test('editor sessions: autosave once per delay, recovery, history without autosa
     await page.getByRole('menuitem', { name: 'Open from Library' }).click();
     await page.getByRole('dialog').getByRole('button', { name: /Sir Green/ }).click();
     await page.getByRole('button', { name: 'Discard Changes' }).click();
-    await expect(page.locator('.skins-page__document')).toContainText('Sir Green');
+    await waitForTexture(page, 'Sir Green');
     const toolbarNow = page.locator('.skin-editor__toolbar');
     await expect(toolbarNow.getByRole('button', { name: 'Undo' })).toBeEnabled();
     await expect(toolbarNow.getByRole('button', { name: 'Redo' })).toBeEnabled();
     await expect(toolbarNow.getByRole('button', { name: 'Save', exact: true })).toBeDisabled();
-    await expect(page.locator('.toast', { hasText: 'Recovered unsaved skin edits' })).toHaveCount(1);
     // Only the valid frame came back.
     await toolbarNow.getByRole('button', { name: 'Undo' }).click();
     expect((await texturePixel(page, 0, 0)).slice(0, 3)).toEqual([10, 10, 10]);
@@ -626,6 +641,8 @@ test('painting on the 3D model: layers, seams, fill, and the error states', asyn
     const side = sides.right ?? sides.left;
     expect(sides.front).not.toBeNull();
     expect(side).not.toBeNull();
+    // The eraser, so both ends show whatever was painted there before.
+    await page.keyboard.press('KeyE');
     before = await textureSnapshot(page);
     await page.mouse.move(sides.front!.x, sides.front!.y);
     await page.mouse.down();

@@ -221,10 +221,12 @@ export default function SkinsPage({ addToast }: PageProps) {
     [controller],
   );
 
-  const runPending = () => {
+  // Taken before a save: the saved entry opens as the document, and opening forgets the
+  // pending action.
+  const takePending = () => {
     const action = pending.current;
     pending.current = null;
-    if (action) void action.execute();
+    return action;
   };
 
   const afterSave = async (entry: SkinLibraryEntry) => {
@@ -269,8 +271,9 @@ export default function SkinsPage({ addToast }: PageProps) {
       const bytes = await controller.encodePng();
       const entry = (await window.api.saveSkinEdit(doc.id, bytes, name, controller.getSnapshot().modelType)) as SkinLibraryEntry;
       setDialog(null);
+      const action = takePending();
       await afterSave(entry);
-      runPending();
+      if (action) void action.execute();
       addToast('success', t('skins.editor.saved'));
       return true;
     } catch (error) {
@@ -349,14 +352,16 @@ export default function SkinsPage({ addToast }: PageProps) {
 
   const onUnsavedSave = async () => {
     setUnsavedBusy(true);
+    const action = takePending();
     try {
       const outcome = await save();
       if (outcome === 'saved') {
         setUnsavedOpen(false);
-        runPending();
-      } else if (outcome === 'saveAs') {
-        // The action waits for the Save As to succeed.
-        setUnsavedOpen(false);
+        if (action) void action.execute();
+      } else {
+        pending.current = action;
+        // With Save As the action waits for it to succeed.
+        if (outcome === 'saveAs') setUnsavedOpen(false);
       }
     } finally {
       setUnsavedBusy(false);
@@ -369,7 +374,8 @@ export default function SkinsPage({ addToast }: PageProps) {
       await controller.discardSession();
       controller.markSaved();
       setUnsavedOpen(false);
-      runPending();
+      const action = takePending();
+      if (action) void action.execute();
     } catch (error) {
       console.error('Failed to discard skin edits:', error);
       addToast('error', t('skins.editor.saveError'));
