@@ -18,6 +18,7 @@
 #include "app/dotenv.hpp"
 #include "host/serve.hpp"
 #include "platform/file_dialogs.hpp"
+#include "platform/shell_open.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/single_instance.hpp"
 #include "platform/url_scheme.hpp"
@@ -35,6 +36,7 @@ struct CommandLine {
   bool help = false;
   int port = 0;
   std::string dialog_script;
+  std::string shell_log;
   std::vector<std::string> rest;
   std::string error;
 };
@@ -53,6 +55,8 @@ CommandLine parse_command_line(int argc, char** argv) {
       }
     } else if (arg == "--dialog-script" && i + 1 < argc) {
       cl.dialog_script = argv[++i];
+    } else if (arg == "--shell-log" && i + 1 < argc) {
+      cl.shell_log = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       cl.help = true;
     } else {
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
 
   CommandLine cl = parse_command_line(argc, argv);
   if (cl.help) {
-    std::cout << "usage: tessaline [--serve [--port N] [--dialog-script FILE]] [tessaline://...]\n";
+    std::cout << "usage: tessaline [--serve [--port N] [--dialog-script FILE] [--shell-log FILE]] [tessaline://...]\n";
     return 0;
   }
   if (!cl.error.empty()) {
@@ -106,18 +110,27 @@ int main(int argc, char** argv) {
     else log_line(fmt::format("tessaline: running without the single-instance guard: {}", outcome.error()));
   }
 
-  // The generated configuration is built on a thread of its own with a large stack.
-  std::optional<Result<std::unique_ptr<App>>> created;
-  {
-    std::thread builder([&] { created = App::create(); });
-    builder.join();
-  }
-  if (!created || !*created) {
-    std::string error = created ? created->error() : std::string("unknown failure");
-    log_line(fmt::format("Failed to setup app: error encountered during setup hook: {}", error));
+  // The fixed public hosts are read once; a bad endpoints file ends the start, in either host.
+  auto endpoints = Endpoints::from_environment();
+  if (!endpoints) {
+    log_line(fmt::format("Failed to setup app: error encountered during setup hook: {}", endpoints.error()));
     return 101;
   }
-  std::unique_ptr<App> app = std::move(**created);
+  // The configuration record is laid out on a thread of its own with a large stack.
+  auto context = build_context(*endpoints);
+  if (!context) {
+    log_line(fmt::format("tessaline: {}", context.error()));
+    return 101;
+  }
+  AppOptions options;
+  options.endpoints = *endpoints;
+  options.context = std::move(*context);
+  auto created = App::create(std::move(options));
+  if (!created) {
+    log_line(fmt::format("Failed to setup app: error encountered during setup hook: {}", created.error()));
+    return 101;
+  }
+  std::unique_ptr<App> app = std::move(*created);
 
   // Links of the scheme start this program; failures are of no consequence.
   std::thread([] {
@@ -147,6 +160,7 @@ int main(int argc, char** argv) {
 
   if (!cl.dialog_script.empty())
     app->services().dialogs = std::make_shared<platform::ScriptedFileDialogs>(cl.dialog_script);
+  if (!cl.shell_log.empty()) app->services().shell = std::make_shared<platform::LoggingShellOpener>(cl.shell_log);
   host::ServeHost serve(*app, host::ServeOptions{cl.port, {}});
   accept_second_starts();
   auto bound = serve.bind();

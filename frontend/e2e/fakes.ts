@@ -75,6 +75,8 @@ export async function scriptFake(baseUrl: string, reply: ScriptedReply): Promise
 
 export interface FakeRequest {
   method: string;
+  // The request target exactly as sent (path and query, still encoded).
+  target: string;
   path: string;
   query: string;
   headers: Record<string, string>;
@@ -84,4 +86,27 @@ export interface FakeRequest {
 // The requests a fake received so far.
 export async function fakeRequests(baseUrl: string): Promise<FakeRequest[]> {
   return (await fetch(`${baseUrl}/__fake/requests`)).json() as Promise<FakeRequest[]>;
+}
+
+// A fault of a storage provider fake (Google Drive, OneDrive, Dropbox): from the `nth` request to
+// method and path (a final "*" matches any rest) on, for `times` requests (0: all later ones).
+export interface ProviderFault {
+  method?: string;
+  path: string;
+  nth?: number;
+  times?: number;
+  status?: number;
+  body?: unknown;
+  contentType?: string;
+  headers?: Record<string, string>;
+  delayMs?: number;
+  stall?: boolean;
+  drop?: 'before_store' | 'after_store';
+  keepFewer?: number;
+  expireSession?: boolean;
+}
+
+export async function injectProviderFault(baseUrl: string, fault: ProviderFault): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/fault`, { method: 'POST', body: JSON.stringify(fault) });
+  if (!response.ok) throw new Error(await response.text());
 }

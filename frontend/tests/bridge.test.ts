@@ -2,7 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 
 import { createApi, installApi } from '../src/bridge/api';
 import { EventHub, EVENT_NAMES } from '../src/bridge/events';
-import type { Transport } from '../src/bridge/transport';
+import { installLinkHandler } from '../src/bridge/links';
+import { createNativeTransport, DRAG_DROP_EVENT, type Transport } from '../src/bridge/transport';
 
 function fakeTransport(replies: Record<string, unknown> = {}, failListen: string[] = []) {
   const calls: Array<{ command: string; args: Record<string, unknown> }> = [];
@@ -143,5 +144,82 @@ describe('the event hub', () => {
     window.dispatchEvent(new CustomEvent('tessaline:file-drag', { detail: { kind: 'over', x: 300, y: 150 } }));
     expect(drops.mock.calls).toEqual([[['/a.mcpack']]]);
     expect(hovers.mock.calls).toEqual([['over', 200, 100]]);
+  });
+});
+
+describe('the host operations of the page', () => {
+  function nativeWindow() {
+    const hostCalls: Array<{ area: string; operation: string; args: Record<string, unknown> }> = [];
+    const win = {
+      webkit: {
+        messageHandlers: {
+          tessaline: { postMessage: vi.fn(async () => null) },
+          tessalineHost: {
+            postMessage: vi.fn(async (message: { area: string; operation: string; args: Record<string, unknown> }) => {
+              hostCalls.push(message);
+              if (message.operation === 'listen' && message.args.event === 'refused') throw new Error('event.listen not allowed');
+              return null;
+            }),
+          },
+        },
+      },
+    } as unknown as Window;
+    return { win, hostCalls };
+  }
+
+  it('asks the window to deliver an event while the page listens to it', async () => {
+    const { win, hostCalls } = nativeWindow();
+    const transport = createNativeTransport(win as never);
+    const stopA = await transport.listen('addons-updated', () => undefined);
+    const stopB = await transport.listen('addons-updated', () => undefined);
+    stopA();
+    expect(hostCalls).toEqual([{ area: 'event', operation: 'listen', args: { event: 'addons-updated' } }]);
+    stopB();
+    expect(hostCalls[1]).toEqual({ area: 'event', operation: 'unlisten', args: { event: 'addons-updated' } });
+    // A refused listen fails the subscription with the host's text.
+    await expect(transport.listen('refused', () => undefined)).rejects.toBe('event.listen not allowed');
+  });
+
+  it('listens to dropped files only in the window and only while subscribed', () => {
+    const { win, hostCalls } = nativeWindow();
+    const native = createNativeTransport(win as never);
+    const api = createApi(native, new EventHub(native));
+    const release = api.onFileDrop(() => undefined);
+    expect(hostCalls).toEqual([{ area: 'event', operation: 'listen', args: { event: DRAG_DROP_EVENT } }]);
+    release();
+    expect(hostCalls[1]).toEqual({ area: 'event', operation: 'unlisten', args: { event: DRAG_DROP_EVENT } });
+
+    const { transport } = fakeTransport();
+    const host = vi.fn(async () => null);
+    createApi({ ...transport, host }, new EventHub(transport)).onFileDrop(() => undefined)();
+    expect(host).not.toHaveBeenCalled();
+  });
+
+  it('hands new-window links the shell may open to the host and never navigates', () => {
+    const { transport } = fakeTransport();
+    const host = vi.fn(async () => null);
+    const stop = installLinkHandler({ ...transport, host });
+    const click = (href: string, target = '_blank') => {
+      const anchor = document.createElement('a');
+      anchor.href = href;
+      anchor.target = target;
+      anchor.innerHTML = '<span>link</span>';
+      document.body.appendChild(anchor);
+      const event = new MouseEvent('click', { bubbles: true, cancelable: true });
+      anchor.firstElementChild!.dispatchEvent(event);
+      anchor.remove();
+      return event.defaultPrevented;
+    };
+    expect(click('https://x.y')).toBe(true);
+    expect(click('mailto:someone@example.org')).toBe(true);
+    expect(click('javascript:x')).toBe(true);
+    expect(click('file:///etc/passwd')).toBe(true);
+    expect(click('https://')).toBe(true);
+    expect(click('#same-window', '')).toBe(false);
+    expect(host.mock.calls).toEqual([
+      ['shell', 'open', { path: 'https://x.y/' }],
+      ['shell', 'open', { path: 'mailto:someone@example.org' }],
+    ]);
+    stop();
   });
 });

@@ -2,6 +2,14 @@
 
 #include <thread>
 
+#include "app/account_listener.hpp"
+#include "app/background_tasks.hpp"
+#include "account/auth_store.hpp"
+#include "app/stand_ins.hpp"
+#include "backup/state_store.hpp"
+#include "platform/secret_store.hpp"
+#include "host/embedded_files.hpp"
+#include "support/http_client.hpp"
 #include "commands/commands.hpp"
 #include "installer/install_batch.hpp"
 #include "library/folder_size_cache.hpp"
@@ -30,9 +38,16 @@ App::App() : command_pool_(128, 4), blocking_pool_(64, 2) {}
 
 App::~App() { shutdown(); }
 
+namespace {
+
+std::shared_ptr<Sleeper> real_sleeper() { return std::make_shared<RealSleeper>(); }
+
+}  // namespace
+
 Result<std::unique_ptr<App>> App::create(AppOptions options) {
   std::unique_ptr<App> app(new App());
   Services& s = app->services_;
+  ManagedState& managed = s.managed;
   if (options.endpoints) {
     s.endpoints = std::move(*options.endpoints);
   } else {
@@ -40,15 +55,34 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
     if (!endpoints) return fail(std::move(endpoints.error()));
     s.endpoints = std::move(*endpoints);
   }
+  s.context = std::make_shared<const AppContext>(
+      options.context ? std::move(*options.context) : generate_context(host::embedded_file_records(), s.endpoints));
+  s.clock = options.clock ? options.clock : system_clock();
+  s.timers = options.sleeper ? options.sleeper : real_sleeper();
   s.events = std::make_shared<EventHub>();
-  // The settings come first: older data folders are migrated before config.json is read.
+  s.blocking = &app->blocking_pool_;
+
+  // Window "main" comes from the first window record; the host opens it.
+  if (!s.context->main_window()) return fail("the configuration has no window to open");
+
+  // The data folder (the temporary folder's "tessaline" when it cannot be had), the migration
+  // of older folders, then the settings.
   s.data_dir = options.data_dir ? *options.data_dir : platform::app_data_dir();
   migrate_legacy_data(s.data_dir, options.store_fs);
   s.settings = load_settings(s.data_dir, options.store_fs);
+  managed.manage(s.settings);
   s.settings_fan_out = std::make_shared<SettingsFanOut>(&app->blocking_pool_);
-  s.env = options.env ? *options.env : read_app_env_config();
-  s.blocking = &app->blocking_pool_;
-  s.deep_links = std::make_shared<PendingDeepLinkState>();
+  auto settings = s.settings;
+  s.hooks.theme_setting = [settings] { return settings->read([](const AppSettings& a) { return a.theme; }); };
+  // The zoom is applied when the host opens window "main" and after every page load.
+  s.hooks.ui_scale = [settings] { return int(settings->read([](const AppSettings& a) { return a.ui_scale; })); };
+  Services* services = &s;
+  s.settings_fan_out->set_zoom_sink([services](double factor) -> Status {
+    auto window = services->window;
+    return window ? window->set_zoom(factor) : ok();
+  });
+  s.settings_fan_out->set_system_theme([services] { return resolve_theme_name(*services); });
+
   s.dialogs = std::make_shared<platform::CancellingFileDialogs>();
   s.shell = std::make_shared<platform::GioShellOpener>();
   s.recycle_bin = std::make_shared<platform::FreedesktopTrash>();
@@ -60,31 +94,23 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.sound_banks = std::make_shared<FsbSoundBankDecoder>();
   s.avatar_dir = options.avatar_dir;
 
-  auto settings = s.settings;
-  s.hooks.theme_setting = [settings] { return settings->read([](const AppSettings& a) { return a.theme; }); };
-  s.hooks.ui_scale = [settings] { return int(settings->read([](const AppSettings& a) { return a.ui_scale; })); };
-  Services* services = &s;
-  s.settings_fan_out->set_zoom_sink([services](double factor) -> Status {
-    auto window = services->window;
-    return window ? window->set_zoom(factor) : ok();
-  });
-  s.settings_fan_out->set_system_theme([services] { return resolve_theme_name(*services); });
-  s.timers = std::make_shared<RealSleeper>();
-
+  // Game status, folder watcher, library cache, held deep links.
   GameConfig game = options.game ? *options.game : read_game_config();
   s.game_status = MinecraftStatusState::create({
       .probes = std::make_shared<SystemGameProbes>(s.processes, game.image_name),
       .events = s.events,
       .launcher = game.launcher,
       .pool = &app->blocking_pool_,
+      .clock = s.clock,
       .sleeper = s.timers,
   });
   s.hooks.check_game_status = [status = s.game_status] { status->check(); };
+  managed.manage(s.game_status);
 
-  s.size_cache = FolderSizeCache::load(
-      s.data_dir, {.events = s.events, .pool = &app->blocking_pool_, .sleeper = s.timers, .fs = options.store_fs});
   s.library_cache = std::make_shared<LibraryCache>();
   s.install_queue = std::make_shared<installer::InstallBatchQueue>();
+  s.size_cache = FolderSizeCache::load(
+      s.data_dir, {.events = s.events, .pool = &app->blocking_pool_, .sleeper = s.timers, .fs = options.store_fs});
   auto watcher = std::make_shared<LibraryWatcherState>(LibraryWatcherState::Options{
       .notifiers = s.folder_notifiers,
       .events = s.events,
@@ -93,6 +119,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .main_window = [services] { return services->window; },
   });
   s.library_watcher = watcher;
+  managed.manage(watcher);
+  managed.manage(s.library_cache);
   s.hooks.update_watcher_for_window = [watcher] { watcher->update_watcher_for_window(); };
   s.hooks.stop_folder_watcher = [watcher] { watcher->stop_folder_watcher(); };
   s.hooks.restart_folder_watcher = [watcher] { watcher->restart_folder_watcher(); };
@@ -105,6 +133,72 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
     services->library_cache->clear_worlds();
     if (auto watcher = services->library_watcher) watcher->set_watch_config(folders.current, folders.roots);
   });
+  s.deep_links = std::make_shared<PendingDeepLinkState>(s.clock);
+  managed.manage(s.deep_links);
+
+  // The service configuration and the back ends it selects; the folder-size cache.
+  s.env = options.env ? *options.env : read_app_env_config();
+  s.backends = choose_backends(s.env);
+  managed.manage(s.size_cache);
+
+  // The account store of the mode, whose cached state gives the legacy account id, and the
+  // account service over it.
+  s.secrets = options.secrets ? options.secrets : platform::open_secret_store(s.data_dir);
+  const auto account_store_file = s.data_dir / auth_store_file_name(s.env);
+  auto account_store = load_auth_store(account_store_file, {.secrets = s.secrets, .fs = options.store_fs});
+  std::optional<std::string> legacy_account_id;
+  if (auto cached = account_store->cached_auth_state(); cached && cached->authenticated && cached->profile)
+    legacy_account_id = cached->profile->id;
+  auto account = std::make_shared<StandInAccountService>(account_store, account_store_file,
+                                                         s.backends.account_backend, s.clock);
+  managed.manage<account::AccountServicePort>(account);
+  if (s.backends.session_carry_over) account->start_session_carry_over();
+
+  // Add-on profiles and cloud sync.
+  managed.manage(std::make_shared<StandInProfileStore>(s.data_dir / "addon-profiles.json"));
+  managed.manage<sync::CloudSyncPort>(std::make_shared<StandInCloudSync>(s.settings, s.backends.sync_backend, s.clock));
+
+  // The backup service: the provider client has no overall limit, only the connect time-out
+  // and the stall guard; the account-connection client sends no user agent of its own.
+  http::ClientOptions connection_options;
+  connection_options.user_agent = std::nullopt;
+  connection_options.limits.total_timeout = std::chrono::seconds(55);
+  auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{
+      .state = backup::load_byos_state(s.data_dir / backup::kStateFileName, s.secrets, options.store_fs),
+      .connection_backend = s.backends.connection_backend,
+      .provider_client = http::Client(http::ClientOptions{}),
+      .connection_client = http::Client(connection_options),
+      .clock = s.clock,
+  });
+  backup->finish_setup(legacy_account_id);
+  managed.manage<backup::BackupServicePort>(backup);
+
+  // The updater: the version the configuration names, "2.2.1" without one.
+  std::string version = s.context->config.version.empty() ? std::string(kAppVersion) : s.context->config.version;
+  auto updater = std::make_shared<StandInUpdater>(StandInUpdater::Parts{
+      .data_dir = s.data_dir, .running_version = version, .events = s.events, .sleeper = s.timers, .clock = s.clock});
+  managed.manage<updater::UpdaterPort>(updater);
+  s.hooks.update_downloaded = [updater] { return updater->update_downloaded(); };
+  s.hooks.interface_ready = [updater, pool = &app->blocking_pool_, sleeper = s.timers] {
+    updater->remove_installed_pending_updates();
+    // The notice waits on its own; the caller goes on with the held deep links.
+    auto announce = sleeper->track_task([updater] { updater->announce_installed_update(); });
+    if (!pool->post(announce)) announce();
+  };
+
+  // The marketplace.
+  managed.manage<marketplace::MarketplacePort>(std::make_shared<StandInMarketplace>(s.clock));
+
+  // The seven background tasks.
+  app->tasks_ = std::make_unique<BackgroundTasks>(s.timers);
+  app->tasks_->start(s);
+
+  // The back end follows its own account-state event.
+  app->account_listener_ = std::make_shared<AccountStateListener>(s.managed);
+  app->account_subscription_ =
+      s.events->subscribe([listener = app->account_listener_](std::string_view event, const Json& payload) {
+        if (event == "auth:state-changed") listener->on_auth_state_changed(json::to_compact(payload));
+      });
 
   app->table_ = std::make_unique<CommandTable>(app->services_, app->command_pool_);
   register_app_commands(*app->table_);
@@ -116,17 +210,18 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_removal_commands(*app->table_);
   register_install_commands(*app->table_);
   register_pack_icon_commands(*app->table_);
+  register_export_commands(*app->table_);
   register_skin_commands(*app->table_);
   register_account_commands(*app->table_);
-
-  // Background tasks, once every service exists.
-  s.game_status->start_poll();
   return app;
 }
 
 void App::shutdown() {
   if (stopped_.exchange(true)) return;
+  if (services_.events) services_.events->unsubscribe(account_subscription_);
   if (services_.timers) services_.timers->stop();
+  if (tasks_) tasks_->join();
+  if (account_listener_) account_listener_->shutdown();
   command_pool_.shutdown();
   blocking_pool_.shutdown();
 }

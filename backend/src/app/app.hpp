@@ -10,8 +10,10 @@
 
 #include "app/app_env.hpp"
 #include "app/command_table.hpp"
+#include "app/context.hpp"
 #include "app/endpoints.hpp"
 #include "app/event_sink.hpp"
+#include "app/managed_state.hpp"
 #include "game/minecraft_status.hpp"
 #include "shell/shell_hooks.hpp"
 #include "support/result.hpp"
@@ -20,6 +22,9 @@
 namespace tessaline {
 
 class PendingDeepLinkState;
+class AccountStateListener;
+class BackgroundTasks;
+class Clock;
 class AccountCallbackPort;
 class StorageCallbackPort;
 class LocalFileRootsProvider;
@@ -36,6 +41,7 @@ class ShellOpener;
 class RecycleBin;
 class ProcessChecker;
 class FolderNotifierFactory;
+class SecretStore;
 }  // namespace platform
 class SettingsState;
 class SettingsFanOut;
@@ -57,10 +63,22 @@ struct AppOptions {
   std::optional<Endpoints> endpoints;
   // The built-in avatar images; found among the resource folders when absent.
   std::optional<std::filesystem::path> avatar_dir;
+  // The configuration record the start built; generated here when absent.
+  std::optional<AppContext> context;
+  // Time and the waits of background work; the system's when absent.
+  std::shared_ptr<Clock> clock;
+  std::shared_ptr<Sleeper> sleeper;
+  // Where tokens live: the keyring when one answers, else owner-only files (opened when absent).
+  std::shared_ptr<platform::SecretStore> secrets;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.
 struct Services {
+  // The shared services by type, registered once each by the set-up step in its order.
+  ManagedState managed;
+  // The configuration the program carries from its build.
+  std::shared_ptr<const AppContext> context;
+  std::shared_ptr<Clock> clock;
   std::shared_ptr<EventHub> events;
   // Where the state files live (config.json and the other services' files).
   std::filesystem::path data_dir;
@@ -68,6 +86,10 @@ struct Services {
   std::shared_ptr<SettingsState> settings;
   std::shared_ptr<SettingsFanOut> settings_fan_out;
   AppEnvConfig env;
+  // Where the account and backup stores keep tokens.
+  std::shared_ptr<platform::SecretStore> secrets;
+  // The account, sync and storage-connection back ends the configuration selects.
+  BackendChoice backends;
   // Addresses of the fixed public hosts (identity, storage, catalogue, releases).
   Endpoints endpoints;
   // Blocking file and network work of commands and background tasks.
@@ -126,6 +148,9 @@ class App {
   TaskPool blocking_pool_;
   Services services_;
   std::unique_ptr<CommandTable> table_;
+  std::unique_ptr<BackgroundTasks> tasks_;
+  std::shared_ptr<AccountStateListener> account_listener_;
+  std::uint64_t account_subscription_ = 0;
   std::atomic<bool> stopped_{false};
 };
 

@@ -47,6 +47,16 @@ std::string env_value(std::string_view key) {
   return text::trim(env_default(key));
 }
 
+BackendChoice choose_backends(const AppEnvConfig& config) {
+  BackendChoice choice;
+  choice.identity_toolkit = config.firebase_mode();
+  choice.account_backend = choice.identity_toolkit ? "identity-toolkit" : "hosted";
+  choice.sync_backend = choice.identity_toolkit ? "web-api" : "hosted-rest";
+  choice.connection_backend = choice.identity_toolkit ? "web-api" : "hosted";
+  choice.session_carry_over = choice.identity_toolkit;
+  return choice;
+}
+
 AppEnvConfig read_app_env_config() {
   AppEnvConfig config;
   config.supabase_url = env_value("MAIN_VITE_SUPABASE_URL");

@@ -24,6 +24,16 @@ struct AppEnvConfig {
   bool firebase_mode() const { return !api_url.empty() && !firebase_api_key.empty(); }
 };
 
+// The back ends that the configuration selects.
+struct BackendChoice {
+  bool identity_toolkit = false;   // both the own web API and the identity-toolkit key present
+  std::string account_backend;     // "identity-toolkit" or "hosted"
+  std::string sync_backend;        // "web-api" or "hosted-rest"
+  std::string connection_backend;  // "web-api" or "hosted"
+  bool session_carry_over = false;  // take over a session the other back end stored
+};
+BackendChoice choose_backends(const AppEnvConfig& config);
+
 // The built-in default of a key ("" when it has none).
 std::string_view env_default(std::string_view key);
 // The trimmed environment value when set and not blank, else the trimmed built-in default.

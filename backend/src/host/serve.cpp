@@ -67,12 +67,13 @@ ServeHost::ServeHost(App& app, ServeOptions options)
     envelope["payload"] = payload;
     broadcast("data: " + json::to_compact(envelope) + "\n\n");
   });
+  page_operations_ = std::make_unique<PageOperations>(app_.services(), PageOperations::WindowActions{});
   install_routes();
   // Without a window, the page stands in for it: visible while a page listens to events.
   auto window = std::make_shared<platform::HeadlessWindow>(std::make_shared<platform::PortalThemeSource>(),
                                                            [this](int) { stop(); });
   window_ = window;
-  attach_main_window(app_.services(), window);
+  open_main_window(app_.services(), window);
   on_event_clients_changed([window](std::size_t pages) { window->set_page_count(pages); });
 }
 
@@ -141,6 +142,19 @@ void ServeHost::broadcast(const std::string& frame) {
   }
 }
 
+PageCaller ServeHost::caller_of(const httplib::Request& request) const {
+  PageCaller caller{"main", false};
+  const std::vector<std::string> local = {fmt::format("http://127.0.0.1:{}", port_),
+                                          fmt::format("http://localhost:{}", port_)};
+  if (request.has_header("Origin")) {
+    caller.local_origin = is_local_page_origin(request.get_header_value("Origin"), local);
+  } else {
+    std::string site = request.get_header_value("Sec-Fetch-Site");
+    caller.local_origin = site.empty() || site == "same-origin" || site == "none";
+  }
+  return caller;
+}
+
 void ServeHost::install_routes() {
   auto& server = *server_;
 
@@ -198,7 +212,34 @@ void ServeHost::install_routes() {
     }
   });
 
-  server.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
+  server.Post(R"(/host/([a-z-]+)/([a-z-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    Json args = Json::object();
+    if (!req.body.empty()) {
+      auto parsed = json::parse_text(req.body);
+      if (!parsed) {
+        res.status = 400;
+        res.set_content("invalid JSON body: " + parsed.error(), "text/plain; charset=utf-8");
+        return;
+      }
+      args = std::move(*parsed);
+    }
+    auto result = page_operations_->call(caller_of(req), req.matches[1].str(), req.matches[2].str(), args);
+    res.set_header("Cache-Control", "no-store");
+    if (result) {
+      res.set_content(json::to_compact(*result), "application/json");
+    } else {
+      res.status = 403;
+      res.set_content(result.error(), "text/plain; charset=utf-8");
+    }
+  });
+
+  server.Get("/events", [this](const httplib::Request& req, httplib::Response& res) {
+    // Opening the event stream is the page's "listen".
+    if (auto allowed = page_operations_->check(caller_of(req), grant_area::kEvent, "listen"); !allowed) {
+      res.status = 403;
+      res.set_content(allowed.error(), "text/plain; charset=utf-8");
+      return;
+    }
     auto client = std::make_shared<EventClient>();
     {
       std::lock_guard lock(clients_mutex_);
@@ -209,6 +250,8 @@ void ServeHost::install_routes() {
       clients_.push_back(client);
     }
     client_count_changed();
+    // A page that opens the stream has loaded: the zoom applies again.
+    on_page_load(app_.services());
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(

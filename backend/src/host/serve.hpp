@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "host/page_operations.hpp"
 #include "support/result.hpp"
 
 namespace httplib {
 class Server;
+struct Request;
 }
 
 namespace tessaline {
@@ -59,6 +61,9 @@ class ServeHost {
   void install_routes();
   void broadcast(const std::string& frame);
   void client_count_changed();
+  // The page's window and origin: window "main", local when the request comes from a page this
+  // host served (by its Origin, else the browser's same-origin mark).
+  PageCaller caller_of(const httplib::Request& request) const;
 
   App& app_;
   ServeOptions options_;
@@ -71,6 +76,7 @@ class ServeHost {
   std::function<void(std::size_t)> clients_changed_;
   std::atomic<bool> stopping_{false};
   std::shared_ptr<platform::HeadlessWindow> window_;
+  std::unique_ptr<PageOperations> page_operations_;
 };
 
 // A hex text of 32 random bytes.

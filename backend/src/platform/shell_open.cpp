@@ -2,7 +2,10 @@
 
 #include <gio/gio.h>
 
+#include <fstream>
+
 #include "platform/session_bus.hpp"
+#include "support/json.hpp"
 
 namespace tessaline::platform {
 namespace {
@@ -83,5 +86,21 @@ void RecordingShellOpener::set_open_fails(bool fails) {
   std::lock_guard lock(mutex_);
   open_fails_ = fails;
 }
+
+Status LoggingShellOpener::append(const char* action, const std::string& target) {
+  Json line = Json::object();
+  line["action"] = action;
+  line["target"] = target;
+  std::lock_guard lock(mutex_);
+  std::ofstream out(file_, std::ios::app | std::ios::binary);
+  out << json::to_compact(line) << "\n";
+  out.flush();
+  if (!out) return fail("cannot write " + file_);
+  return ok();
+}
+
+Status LoggingShellOpener::open_path(const std::string& path) { return append("open_path", path); }
+Status LoggingShellOpener::open_url(const std::string& url) { return append("open_url", url); }
+Status LoggingShellOpener::reveal(const std::string& path) { return append("reveal", path); }
 
 }  // namespace tessaline::platform

@@ -53,4 +53,19 @@ class RecordingShellOpener final : public ShellOpener {
   bool open_fails_ = false;
 };
 
+// Launches nothing: appends each request as a JSON line {"action","target"} to a file. For
+// scripted runs of the serve host (--shell-log), so browser tests see what would have opened.
+class LoggingShellOpener final : public ShellOpener {
+ public:
+  explicit LoggingShellOpener(std::string file) : file_(std::move(file)) {}
+  Status open_path(const std::string& path) override;
+  Status open_url(const std::string& url) override;
+  Status reveal(const std::string& path) override;
+
+ private:
+  Status append(const char* action, const std::string& target);
+  std::mutex mutex_;
+  std::string file_;
+};
+
 }  // namespace tessaline::platform

@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "platform/window_port.hpp"
+#include "support/sleeper.hpp"
 #include "support/task_pool.hpp"
 #include "support/url.hpp"
 
@@ -67,14 +68,21 @@ void process_deep_link_callback(Services& services, const std::string& url) {
   }
 }
 
+void replay_deep_link_url(Services& services, const std::string& url) {
+  if (!services.deep_links || !services.deep_links->accept(url)) return;
+  process_deep_link_callback(services, url);
+}
+
 void mark_interface_ready(Services& services) {
   std::vector<std::string> held = services.deep_links->mark_ready_and_take();
   auto on_ready = services.hooks.interface_ready;
   Services* s = &services;
-  auto replay = [s, held = std::move(held), on_ready] {
+  std::function<void()> replay = [s, held = std::move(held), on_ready] {
     if (on_ready) on_ready();
-    for (const auto& url : held) handle_deep_link_url(*s, url);
+    // One after the other, in the order they arrived.
+    for (const auto& url : held) replay_deep_link_url(*s, url);
   };
+  if (services.timers) replay = services.timers->track_task(std::move(replay));
   if (!services.blocking || !services.blocking->post(replay)) replay();
 }
 

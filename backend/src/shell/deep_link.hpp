@@ -71,7 +71,11 @@ void handle_deep_link_url(Services& services, const std::string& url);
 // The processing of one URL: to the storage port or the account port; without the port the
 // URL ends here.
 void process_deep_link_callback(Services& services, const std::string& url);
-// frontend_ready: marks the interface ready and replays the held URLs in arrival order.
+// A held URL handed on after frontend_ready: the repeat filter, then its processing on the
+// calling thread.
+void replay_deep_link_url(Services& services, const std::string& url);
+// frontend_ready: marks the interface ready, then in a task of its own runs the interface_ready
+// hook and replays the held URLs one after the other in arrival order.
 void mark_interface_ready(Services& services);
 // The URLs of the scheme among the arguments the process was started with.
 void route_start_urls(Services& services, const std::vector<std::string>& args);

@@ -1,7 +1,9 @@
 #include "shell/window_events.hpp"
 
 #include "app/app.hpp"
+#include "platform/shell_open.hpp"
 #include "support/task_pool.hpp"
+#include "support/url.hpp"
 
 namespace tessaline {
 
@@ -76,6 +78,26 @@ void attach_main_window(Services& services, std::shared_ptr<platform::WindowPort
   services.window = window;
   Services* s = &services;
   window->subscribe([s](const platform::WindowEvent& event) { on_window_event(*s, event); });
+}
+
+}  // namespace tessaline
+
+namespace tessaline {
+
+bool open_new_window_address(Services& services, std::string_view address) {
+  auto url = Url::parse(address);
+  if (!url || (url->scheme() != "http" && url->scheme() != "https")) return false;
+  auto shell = services.shell;
+  if (!shell) return false;
+  (void)shell->open_url(url->href());
+  return true;
+}
+
+void open_main_window(Services& services, std::shared_ptr<platform::WindowPort> window) {
+  // The zoom of the set-up step; every page load applies it again.
+  int scale = services.hooks.ui_scale ? services.hooks.ui_scale() : 100;
+  (void)window->set_zoom(zoom_for_ui_scale(scale));
+  attach_main_window(services, std::move(window));
 }
 
 }  // namespace tessaline

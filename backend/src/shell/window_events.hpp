@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/window_port.hpp"
 
@@ -25,7 +26,15 @@ double zoom_for_ui_scale(int ui_scale);
 void on_page_load(Services& services);
 
 void on_window_event(Services& services, const platform::WindowEvent& event);
+
+// The new-window handler of window "main": an http or https address (the scheme in any letter
+// case) opens in the system's browser in its normal written form; anything else opens nothing.
+// No second window is ever made. True when an address was handed on.
+bool open_new_window_address(Services& services, std::string_view address);
 // Makes the window the services' window "main" and attaches on_window_event to it.
 void attach_main_window(Services& services, std::shared_ptr<platform::WindowPort> window);
+// A host's window "main" as the set-up step makes it: zoomed by the settings' uiScale, then
+// attached.
+void open_main_window(Services& services, std::shared_ptr<platform::WindowPort> window);
 
 }  // namespace tessaline

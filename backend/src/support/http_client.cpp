@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 
@@ -45,6 +46,21 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
     transfer->response.headers.clear();  // a new response (after a redirect or 100 Continue)
+    transfer->response.status = 0;
+    if (auto space = line.find(' '); space != std::string_view::npos) {
+      std::string_view code = line.substr(space + 1, 3);
+      std::from_chars(code.data(), code.data() + code.size(), transfer->response.status);
+    }
+    return bytes;
+  }
+  if (line.empty()) {
+    // The end of a header block: interim replies (1xx) are followed by the real one.
+    const long status = transfer->response.status;
+    const bool final_reply = status >= 200 || status == 0;
+    if (final_reply && transfer->request->on_headers && !transfer->request->on_headers(transfer->response)) {
+      transfer->callback_stopped = true;
+      return 0;
+    }
     return bytes;
   }
   auto colon = line.find(':');
@@ -208,6 +224,7 @@ HttpResult<Response> Client::send(const Request& request) const {
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  if (request.path_as_is) curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -363,6 +380,55 @@ std::string truncate_error_text(std::string_view text) {
     ++characters;
   }
   return trimmed;
+}
+
+// ------------------------------------------------------------------ Retry-After
+
+namespace {
+
+std::optional<int> digits(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::chrono::seconds> parse_retry_after(std::string_view value, SystemTime now) {
+  std::string trimmed = text::trim(value);
+  std::string_view v = trimmed;
+  if (!v.empty() && v.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (v.size() > 9) return std::chrono::seconds(999'999'999);  // absurdly long: the caller caps it
+    return std::chrono::seconds(std::stoll(std::string(v)));
+  }
+  // IMF-fixdate: "Sun, 06 Nov 1994 08:49:37 GMT", exactly 29 characters.
+  if (v.size() != 29 || v[3] != ',' || v[4] != ' ' || v[7] != ' ' || v[11] != ' ' || v[16] != ' ' ||
+      v[19] != ':' || v[22] != ':' || v.substr(25) != " GMT")
+    return std::nullopt;
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  int month = -1;
+  for (int i = 0; i < 12; ++i)
+    if (v.substr(8, 3) == kMonths[i]) month = i + 1;
+  auto day = digits(v.substr(5, 2));
+  auto year = digits(v.substr(12, 4));
+  auto hour = digits(v.substr(17, 2));
+  auto minute = digits(v.substr(20, 2));
+  auto second = digits(v.substr(23, 2));
+  if (month < 0 || !day || !year || !hour || !minute || !second || *day < 1 || *day > 31 || *hour > 23 ||
+      *minute > 59 || *second > 60)
+    return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(*day))};
+  if (!date.ok()) return std::nullopt;
+  const SystemTime at = std::chrono::sys_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
+                        std::chrono::seconds(*second);
+  if (at <= now) return std::chrono::seconds(0);
+  return std::chrono::ceil<std::chrono::seconds>(at - now);
 }
 
 }  // namespace tessaline::http

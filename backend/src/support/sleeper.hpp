@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,10 @@ class Sleeper {
   virtual bool sleep_for(std::chrono::nanoseconds duration) = 0;
   // Ends every wait at once, and every later one too.
   virtual void stop() = 0;
+  // Wraps the body of a background task about to start on a thread of its own. A simulated
+  // clock counts the task from this call until the body returns, and moves only while every
+  // counted task waits; a real sleeper returns the body as it is.
+  virtual std::function<void()> track_task(std::function<void()> body) { return body; }
 };
 
 class RealSleeper final : public Sleeper {

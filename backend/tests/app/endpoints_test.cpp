@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "app/app.hpp"
 #include "app/endpoints.hpp"
@@ -90,18 +92,45 @@ TEST(Endpoints, SetRefusesUnknownNames) {
   EXPECT_FALSE(table.set("nope", "x"));
 }
 
-TEST(Endpoints, ProgramStartFailsOnABadEndpointsFile) {
-  TempDir temp;
-  auto file = write_file(temp, R"({"nope": "x"})");
-  platform::SpawnOptions options;
-  options.working_dir = temp.path();
-  options.extra_env = {"XDG_RUNTIME_DIR=" + temp.path().string(), "HOME=" + temp.path().string(),
-                       "XDG_DATA_HOME=" + (temp.path() / "data").string(),
-                       "APPDATA=" + (temp.path() / "appdata").string(), "TESSALINE_ENDPOINTS=" + file.string()};
-  auto run = platform::run_command({TESSALINE_BINARY, "--serve"}, 20s, options);
-  ASSERT_TRUE(run) << run.error();
-  EXPECT_NE(run->exit_status, 0);
-  EXPECT_NE(run->stderr_bytes.find("\"nope\""), std::string::npos) << run->stderr_bytes;
+TEST(Endpoints, ProgramStartFailsOnABadEndpointsFileInEitherHost) {
+  struct Case {
+    const char* text;  // nullptr: no file at the named path
+    const char* named;
+  } cases[] = {
+      {R"({"nope": "x"})", "\"nope\""},
+      {R"(["release-manifest"])", "endpoints.json"},
+      {nullptr, "endpoints.json"},
+  };
+  // The desktop host runs where a display is (the test run has one under Xvfb), else the
+  // program falls back to serving; the endpoints are read before either starts.
+  const char* display = std::getenv("DISPLAY");
+  for (bool serve : {true, false}) {
+    for (const auto& c : cases) {
+      TempDir temp;
+      auto file = c.text ? write_file(temp, c.text) : temp.path() / "endpoints.json";
+      platform::SpawnOptions options;
+      options.working_dir = temp.path();
+      options.extra_env = {"XDG_RUNTIME_DIR=" + temp.path().string(), "HOME=" + temp.path().string(),
+                           "XDG_DATA_HOME=" + (temp.path() / "data").string(),
+                           "APPDATA=" + (temp.path() / "appdata").string(), "TESSALINE_ENDPOINTS=" + file.string()};
+      if (display) options.extra_env.push_back(std::string("DISPLAY=") + display);
+      std::vector<std::string> argv = {TESSALINE_BINARY};
+      if (serve) argv.push_back("--serve");
+      auto run = platform::run_command(argv, 20s, options);
+      ASSERT_TRUE(run) << run.error();
+      SCOPED_TRACE(std::string(serve ? "serve: " : "desktop: ") + (c.text ? c.text : "missing file"));
+      EXPECT_EQ(run->exit_status, 101);
+      std::size_t lines = 0;
+      std::istringstream err(run->stderr_bytes);
+      for (std::string line; std::getline(err, line);) {
+        if (line.find("endpoints") == std::string::npos) continue;
+        ++lines;
+        EXPECT_NE(line.find(c.named), std::string::npos) << line;
+      }
+      EXPECT_EQ(lines, 1u) << run->stderr_bytes;
+      EXPECT_EQ(run->stdout_bytes.find("serving"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

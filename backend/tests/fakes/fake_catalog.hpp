@@ -3,6 +3,7 @@
 // The hosted-service fakes that `fake_services` can start for the browser tests, by name. Each fake
 // is the same C++ class the back-end suites use in-process.
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@ class FakeService {
   virtual std::string base_url() const = 0;
   // The endpoint-table entries this fake stands in for, with their addresses on the fake.
   virtual std::vector<std::pair<std::string, std::string>> endpoints() const { return {}; }
+  // Recorded request bodies keep at most this many bytes (large uploads in benchmarks).
+  virtual void limit_recorded_bodies(std::size_t bytes) {}
 };
 
 using FakeFactory = std::function<std::unique_ptr<FakeService>()>;

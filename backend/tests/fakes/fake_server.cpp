@@ -49,17 +49,30 @@ Reply Reply::stalled() {
   return reply;
 }
 
+Reply Reply::dropped() {
+  Reply reply;
+  reply.drop = true;
+  return reply;
+}
+
 FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     RecordedRequest request;
     request.method = req.method;
+    request.target = req.target;
     request.path = req.path;
     if (auto q = req.target.find('?'); q != std::string::npos) request.query = req.target.substr(q + 1);
     for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
     request.body = req.body;
+    request.body_size = req.body.size();
     {
       std::lock_guard lock(mutex_);
-      recorded_.push_back(request);
+      RecordedRequest kept = request;
+      if (kept.body.size() > record_body_limit_) {
+        kept.body.resize(record_body_limit_);
+        kept.body.shrink_to_fit();
+      }
+      recorded_.push_back(std::move(kept));
     }
     changed_.notify_all();
 
@@ -72,6 +85,11 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     if (reply.delay.count() > 0) wait_while_running(reply.delay);
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    if (reply.drop) {
+      // A declared body that never comes: the client sees the connection end mid-reply.
+      res.set_content_provider(1, reply.content_type, [](size_t, size_t, httplib::DataSink&) { return false; });
+      return;
+    }
     if (reply.stall_after) {
       auto body = std::make_shared<std::string>(std::move(reply.body));
       std::size_t first = std::min(*reply.stall_after, body->size());
@@ -83,6 +101,17 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
                                });
       return;
     }
+    if (reply.chunked) {
+      auto body = std::make_shared<std::string>(std::move(reply.body));
+      res.set_chunked_content_provider(reply.content_type, [body](size_t offset, httplib::DataSink& sink) {
+        if (offset >= body->size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(body->data() + offset, std::min<std::size_t>(body->size() - offset, 16384));
+      });
+      return;
+    }
     if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.content_type);
   };
   // Control paths for tests that drive the fake from outside the process (browser tests): they
@@ -92,7 +121,7 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     for (const auto& request : requests()) {
       Json headers = Json::object();
       for (const auto& [name, value] : request.headers) headers[name] = value;
-      list.push_back({{"method", request.method}, {"path", request.path}, {"query", request.query},
+      list.push_back({{"method", request.method}, {"target", request.target}, {"path", request.path}, {"query", request.query},
                       {"headers", headers}, {"body", request.body}});
     }
     res.set_content(json::to_compact(list), "application/json");
@@ -130,6 +159,34 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     on(s["method"].get<std::string>(), s["path"].get<std::string>(), std::move(reply));
     res.status = 204;
   });
+
+  // Control paths that a fake adds for itself ("/__fake/<name>").
+  auto controlled = [this](const httplib::Request& req, httplib::Response& res) {
+    Handler handler;
+    {
+      std::lock_guard lock(mutex_);
+      auto found = controls_.find(req.matches[1].str());
+      if (found != controls_.end()) handler = found->second;
+    }
+    Reply reply = Reply::json(404, {{"message", "no control path " + req.path}});
+    if (handler) {
+      RecordedRequest request;
+      request.method = req.method;
+      request.target = req.target;
+      request.path = req.path;
+      if (auto q = req.target.find('?'); q != std::string::npos) request.query = req.target.substr(q + 1);
+      for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
+      request.body = req.body;
+      request.body_size = req.body.size();
+      reply = handler(request);
+    }
+    res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    if (!reply.body.empty()) res.set_content(reply.body, reply.content_type);
+  };
+  const std::string control_path = R"(/__fake/([a-z0-9-]+))";
+  server_->Get(control_path, controlled);
+  server_->Post(control_path, controlled);
 
   const std::string any = R"(/.*)";
   server_->Get(any, handle);
@@ -181,6 +238,16 @@ void FakeServer::sequence(const std::string& method, const std::string& path, st
 void FakeServer::otherwise(Handler handler) {
   std::lock_guard lock(mutex_);
   otherwise_ = std::move(handler);
+}
+
+void FakeServer::control(const std::string& name, Handler handler) {
+  std::lock_guard lock(mutex_);
+  controls_[name] = std::move(handler);
+}
+
+void FakeServer::set_record_body_limit(std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  record_body_limit_ = bytes;
 }
 
 Reply FakeServer::answer(const RecordedRequest& request) {

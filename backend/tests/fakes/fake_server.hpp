@@ -33,10 +33,12 @@ namespace tessaline::testing {
 
 struct RecordedRequest {
   std::string method;
-  std::string path;   // without the query
-  std::string query;  // the raw text after "?", empty when none
+  std::string target;  // the request target exactly as sent (path and query, still encoded)
+  std::string path;    // without the query, percent-decoded
+  std::string query;   // the raw text after "?", empty when none
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
+  std::string body;    // cut to the server's record limit
+  std::size_t body_size = 0;  // the whole body's length
 
   // The first header of that name (any letter case), or none.
   std::optional<std::string> header(std::string_view name) const;
@@ -53,11 +55,14 @@ struct Reply {
   std::chrono::milliseconds delay{0};   // wait before answering
   bool stall = false;                   // never answer (until the server stops)
   std::optional<std::size_t> stall_after;  // send headers and this many body bytes, then stall
+  bool drop = false;                    // send the status line and headers, then close the connection
+  bool chunked = false;                 // sent in pieces with no declared length
 
   static Reply json(int status, const Json& body);
   static Reply text(int status, std::string body, std::string content_type = "text/plain");
   static Reply empty(int status);
   static Reply stalled();
+  static Reply dropped();
 };
 
 class FakeServer {
@@ -80,6 +85,10 @@ class FakeServer {
   void sequence(const std::string& method, const std::string& path, std::vector<Reply> replies);
   // For requests that no script names (404 with a JSON message when not set).
   void otherwise(Handler handler);
+  // A control path "/__fake/<name>" (any method) for tests outside the process; not recorded.
+  void control(const std::string& name, Handler handler);
+  // Recorded bodies keep at most this many bytes (large uploads in benchmarks).
+  void set_record_body_limit(std::size_t bytes);
 
   std::vector<RecordedRequest> requests() const;
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path) const;
@@ -103,6 +112,8 @@ class FakeServer {
   mutable std::condition_variable changed_;
   std::map<std::pair<std::string, std::string>, Route> routes_;
   Handler otherwise_;
+  std::map<std::string, Handler> controls_;
+  std::size_t record_body_limit_ = static_cast<std::size_t>(-1);
   std::vector<RecordedRequest> recorded_;
   bool stopping_ = false;
 };

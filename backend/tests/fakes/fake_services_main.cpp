@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     running.push_back(found->second());
+    // Browser tests and benchmarks never read large bodies back; uploads of hundreds of MiB
+    // would otherwise stay in the request log.
+    running.back()->limit_recorded_bodies(1 << 20);
     for (const auto& [entry, address] : running.back()->endpoints()) endpoints[entry] = address;
     std::cout << name << ' ' << running.back()->base_url() << '\n';
   }

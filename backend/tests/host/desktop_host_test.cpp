@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -201,6 +202,9 @@ TEST_F(DesktopHostTest, EventsAreDispatchedInThePage) {
             if (name !== 'minecraft:status-changed') window.__seen.push([name, payload]);
             if (inner) inner(name, payload); }; },
           set(value) { inner = value; } });)");
+  // The window delivers what the page listens to; the interface subscribes to its events at start.
+  ASSERT_TRUE(pump_until([&] { return host->page_listens("theme:changed") && host->page_listens("sizes-updated"); }));
+  EXPECT_FALSE(host->page_listens("no-such-event"));
   app->events().emit("theme:changed", Json("light"));
   app->events().emit("sizes-updated", Json::array({Json{{"path", "/g/\"quoted\" </script>"}, {"size", 5}}}));
   Json seen;
@@ -242,19 +246,65 @@ TEST_F(DesktopHostTest, TheViewLoadsLocalFilesWithTheirHeaders) {
   EXPECT_EQ(fetch(game.path() / "resource_packs", ""), (Json{{"failed", true}}));
 }
 
-TEST_F(DesktopHostTest, ADoublePressOnTheDragRegionTogglesMaximised) {
+TEST_F(DesktopHostTest, ADoublePressOnTheTitleTogglesMaximisedAndOnTheVersionDoesNothing) {
   start_and_load();
-  js(R"(const bar = document.createElement('div');
-        bar.setAttribute('data-tessaline-drag-region', '');
-        bar.innerHTML = '<button id="inner">x</button>';
-        document.body.appendChild(bar);
-        window.__bar = bar;)");
-  // A press on a child of the region does nothing; a double press on the region itself toggles.
-  js("document.getElementById('inner').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0, detail: 2 }));");
-  pump_for(200ms);
+  ASSERT_TRUE(pump_until([&] { return js("return !!document.querySelector('.titlebar__title');") == Json(true); }));
+  auto double_press = [&](const char* selector) {
+    js(fmt::format("document.querySelector({}).dispatchEvent(new MouseEvent('mousedown', "
+                   "{{ bubbles: true, button: 0, detail: 2 }}));",
+                   json::to_compact(Json(selector))));
+  };
+  double_press(".titlebar__version");
+  double_press(".titlebar__btn");
+  pump_for(300ms);
   EXPECT_EQ(command("window_is_maximized"), (Json{{"value", false}}));
-  js("window.__bar.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0, detail: 2 }));");
+  double_press(".titlebar__title");
   ASSERT_TRUE(pump_until([&] { return command("window_is_maximized") == Json{{"value", true}}; }, 15s));
+  double_press(".titlebar__logo");
+  ASSERT_TRUE(pump_until([&] { return command("window_is_maximized") == Json{{"value", false}}; }, 15s));
+}
+
+TEST_F(DesktopHostTest, ThePageReachesOnlyTheGrantedHostOperations) {
+  start_and_load();
+  auto host_call = [&](const char* area, const char* operation, const Json& args) {
+    return js(fmt::format(R"(try {{
+        return {{ value: await window.webkit.messageHandlers.tessalineHost.postMessage({{ area: {}, operation: {}, args: {} }}) }};
+      }} catch (e) {{ return {{ error: String(e && e.message !== undefined ? e.message : e) }}; }})",
+                          json::to_compact(Json(area)), json::to_compact(Json(operation)), json::to_compact(args)));
+  };
+  EXPECT_EQ(host_call("event", "listen", Json{{"event", "test-event"}}), (Json{{"value", nullptr}}));
+  EXPECT_TRUE(host->page_listens("test-event"));
+  EXPECT_EQ(host_call("event", "unlisten", Json{{"event", "test-event"}}), (Json{{"value", nullptr}}));
+  EXPECT_FALSE(host->page_listens("test-event"));
+  for (const char* operation : {"set-title", "set-focus", "toggle-maximize", "show", "set-size"}) {
+    Json refused = host_call("window", operation, Json::object());
+    ASSERT_TRUE(refused.contains("error")) << operation;
+    EXPECT_NE(refused["error"].get<std::string>().find(std::string("window.") + operation), std::string::npos);
+  }
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(host->window())), "Tessaline");
+  // Shell opening follows its default rule.
+  EXPECT_EQ(host_call("shell", "open", Json{{"path", "https://x.y/"}}), (Json{{"value", nullptr}}));
+  EXPECT_TRUE(host_call("shell", "open", Json{{"path", "file:///etc/passwd"}}).contains("error"));
+  using Call = platform::RecordingShellOpener::Call;
+  EXPECT_EQ(shell->calls(), (std::vector<Call>{{"open_url", "https://x.y/"}}));
+}
+
+TEST_F(DesktopHostTest, ANewWindowLinkOfThePageOpensInTheBrowserAndTheViewStays) {
+  start_and_load();
+  ASSERT_TRUE(pump_until([&] { return js("return !!document.body;") == Json(true); }));
+  js(R"(for (const href of ['https://x.y', 'javascript:x']) {
+          const a = document.createElement('a');
+          a.href = href;
+          a.target = '_blank';
+          document.body.appendChild(a);
+          a.click();
+          a.remove();
+        })");
+  pump_until([&] { return !shell->calls().empty(); }, 5s);
+  pump_for(300ms);
+  using Call = platform::RecordingShellOpener::Call;
+  EXPECT_EQ(shell->calls(), (std::vector<Call>{{"open_url", "https://x.y/"}}));
+  EXPECT_EQ(js("return location.href;"), Json(kAppPageUri));
 }
 
 TEST_F(DesktopHostTest, NewWindowRequestsOpenWebAddressesInTheBrowserOnly) {
@@ -265,6 +315,26 @@ TEST_F(DesktopHostTest, NewWindowRequestsOpenWebAddressesInTheBrowserOnly) {
   using Call = platform::RecordingShellOpener::Call;
   EXPECT_EQ(shell->calls(), (std::vector<Call>{{"open_url", "https://example.org/page"}}));
   EXPECT_EQ(js("return location.href;"), Json(kAppPageUri));
+}
+
+TEST_F(DesktopHostTest, TheZoomFollowsUiScaleAtStartAndAfterEveryReload) {
+  auto set_scale = [&](int scale) {
+    return app->commands().call("settings_set", Json{{"key", "uiScale"}, {"value", scale}}).value();
+  };
+  ASSERT_EQ(set_scale(110), Json(true));
+  ASSERT_TRUE(host->start());
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(host->view()), 1.1) << "zoomed before the page loads";
+  ASSERT_TRUE(pump_until([&] { return host->page_loaded(); }));
+  webkit_web_view_set_zoom_level(host->view(), 1.0);
+  webkit_web_view_reload(host->view());
+  EXPECT_TRUE(pump_until([&] { return webkit_web_view_get_zoom_level(host->view()) > 1.05; }, 20s));
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(host->view()), 1.1);
+  // The window's zoom is set on the main loop, which this thread runs.
+  std::atomic<bool> restored{false};
+  std::thread restore([&] { restored = set_scale(100) == Json(true); });
+  EXPECT_TRUE(pump_until([&] { return restored.load(); }, 10s));
+  restore.join();
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(host->view()), 1.0);
 }
 
 TEST_F(DesktopHostTest, WindowCloseEndsTheApplicationPromptly) {

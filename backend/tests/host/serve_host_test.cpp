@@ -5,9 +5,12 @@
 #include <chrono>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "app/app.hpp"
 #include "host/embedded_files.hpp"
 #include "host/serve.hpp"
+#include "platform/shell_open.hpp"
 
 namespace tessaline::host {
 namespace {
@@ -97,6 +100,51 @@ TEST_F(ServeHostTest, StreamsEventsToOpenPages) {
   app_->events().emit("theme:changed", Json("dark"));
   reader.join();
   EXPECT_NE(received.find(R"(data: {"event":"theme:changed","payload":"dark"})"), std::string::npos);
+}
+
+TEST_F(ServeHostTest, HostOperationsAreCheckedAgainstThePageGrants) {
+  auto shell = std::make_shared<platform::RecordingShellOpener>();
+  app_->services().shell = shell;
+  const std::string local = fmt::format("http://127.0.0.1:{}", host_->port());
+  auto post = [&](const std::string& path, const std::string& body, std::optional<std::string> origin,
+                  std::optional<std::string> site = std::nullopt) {
+    httplib::Headers headers = auth();
+    if (origin) headers.emplace("Origin", *origin);
+    if (site) headers.emplace("Sec-Fetch-Site", *site);
+    return client_->Post(path, headers, body, "application/json");
+  };
+  struct Case {
+    const char* path;
+    const char* body;
+    std::optional<std::string> origin;
+    std::optional<std::string> site;
+    int status;
+  } cases[] = {
+      {"/host/shell/open", R"({"path":"https://x.y/"})", local, {}, 200},
+      {"/host/shell/open", R"({"path":"https://x.y/same-site"})", std::nullopt, "same-origin", 200},
+      {"/host/shell/open", R"({"path":"javascript:x"})", local, {}, 403},
+      {"/host/shell/open", R"({"path":"file:///etc/passwd"})", local, {}, 403},
+      {"/host/shell/open", R"({"path":"https://x.y/foreign"})", "https://example.org", {}, 403},
+      {"/host/shell/open", R"({"path":"https://x.y/cross"})", std::nullopt, "cross-site", 403},
+      {"/host/window/set-title", R"({"title":"x"})", local, {}, 403},
+      {"/host/window/toggle-maximize", "{}", local, {}, 403},
+      {"/host/window/start-dragging", "{}", local, {}, 403},  // granted, but this host has no window to drag
+  };
+  for (const auto& c : cases) {
+    auto res = post(c.path, c.body, c.origin, c.site);
+    ASSERT_TRUE(res) << c.path;
+    EXPECT_EQ(res->status, c.status) << c.path << " " << c.body << " -> " << res->body;
+  }
+  using Call = platform::RecordingShellOpener::Call;
+  EXPECT_EQ(shell->calls(), (std::vector<Call>{{"open_url", "https://x.y/"}, {"open_url", "https://x.y/same-site"}}));
+
+  // A page of another origin cannot listen to the events.
+  httplib::Headers foreign = auth();
+  foreign.emplace("Origin", "https://example.org");
+  auto events = client_->Get("/events", foreign);
+  ASSERT_TRUE(events);
+  EXPECT_EQ(events->status, 403);
+  EXPECT_EQ(host_->event_clients(), 0u);
 }
 
 TEST_F(ServeHostTest, UnknownPathsFallBackToThePage) {

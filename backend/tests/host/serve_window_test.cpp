@@ -5,12 +5,14 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <thread>
 
 #include "app/app.hpp"
 #include "host/serve.hpp"
 #include "platform/window_port.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tessaline::host {
 namespace {
@@ -57,6 +59,32 @@ TEST(ServeWindow, VisibleWhileAPageListensAndCloseEndsTheHost) {
   stop_reading = true;
   runner.join();
   page.join();
+}
+
+TEST(ServeWindow, ThePageZoomFollowsUiScaleAtStartAndOnEveryLoad) {
+  TempDir temp;
+  auto data = temp.path() / "appdata" / "com.tessaline.app";
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "config.json") << R"({"uiScale": 110})";
+  AppOptions options{AppEnvConfig{}};
+  options.data_dir = data;
+  auto created = App::create(std::move(options));
+  ASSERT_TRUE(created);
+  auto& app = **created;
+  ServeHost host(app, ServeOptions{});
+  auto window = std::dynamic_pointer_cast<platform::HeadlessWindow>(app.services().window);
+  ASSERT_NE(window, nullptr);
+  EXPECT_DOUBLE_EQ(window->zoom(), 1.1);
+
+  ASSERT_TRUE(host.bind());
+  std::thread runner([&] { host.run(); });
+  ASSERT_TRUE(window->set_zoom(1.0));
+  httplib::Client events("127.0.0.1", host.port());
+  events.set_read_timeout(10, 0);
+  events.Get("/events", {{"X-Tessaline-Token", host.token()}}, [&](const char*, size_t) { return false; });
+  EXPECT_DOUBLE_EQ(window->zoom(), 1.1);
+  host.stop();
+  runner.join();
 }
 
 }  // namespace

@@ -1,11 +1,50 @@
 #include "support/app_fixture.hpp"
 
+#include <unistd.h>
+
 namespace tessaline::testing {
 
 Result<std::unique_ptr<App>> create_test_app(const std::filesystem::path& root) {
   AppOptions options{AppEnvConfig{}};
   options.data_dir = root / "appdata" / "com.tessaline.app";
   return App::create(std::move(options));
+}
+
+Result<SimulatedApp> create_simulated_app(const std::filesystem::path& root, AppOptions options) {
+  SimulatedApp simulated;
+  simulated.clock = options.clock ? std::dynamic_pointer_cast<FakeClock>(options.clock) : nullptr;
+  if (!simulated.clock) simulated.clock = std::make_shared<FakeClock>();
+  simulated.sleeper = std::make_shared<SimulatedSleeper>(simulated.clock);
+  options.clock = simulated.clock;
+  options.sleeper = simulated.sleeper;
+  if (!options.env) options.env = AppEnvConfig{};
+  if (!options.data_dir) options.data_dir = root / "appdata" / "com.tessaline.app";
+  if (!options.endpoints) options.endpoints = Endpoints();
+  if (!options.game) {
+    GameConfig game;
+    game.image_name = "no-such-game-" + std::to_string(::getpid());
+    options.game = game;
+  }
+  auto app = App::create(std::move(options));
+  if (!app) return fail(std::move(app.error()));
+  simulated.app = std::move(*app);
+  return simulated;
+}
+
+std::shared_ptr<StandInAccountService> SimulatedApp::account() {
+  return std::dynamic_pointer_cast<StandInAccountService>(services().managed.state<account::AccountServicePort>());
+}
+std::shared_ptr<StandInCloudSync> SimulatedApp::sync() {
+  return std::dynamic_pointer_cast<StandInCloudSync>(services().managed.state<sync::CloudSyncPort>());
+}
+std::shared_ptr<StandInBackupService> SimulatedApp::backup() {
+  return std::dynamic_pointer_cast<StandInBackupService>(services().managed.state<backup::BackupServicePort>());
+}
+std::shared_ptr<StandInUpdater> SimulatedApp::updater() {
+  return std::dynamic_pointer_cast<StandInUpdater>(services().managed.state<updater::UpdaterPort>());
+}
+std::shared_ptr<StandInMarketplace> SimulatedApp::marketplace() {
+  return std::dynamic_pointer_cast<StandInMarketplace>(services().managed.state<marketplace::MarketplacePort>());
 }
 
 std::string reply_text(const Result<Json>& reply) {

@@ -7,14 +7,34 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/stand_ins.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
+#include "support/simulated_time.hpp"
 
 namespace tessaline::testing {
 
 // An application whose data folder lies below `root` (root/appdata/com.tessaline.app), with the
 // default services and no game folder set.
 Result<std::unique_ptr<App>> create_test_app(const std::filesystem::path& root);
+
+// An application on a simulated clock: its background tasks run when the test lets time run
+// (sleeper->run_until). The data folder is root/appdata/com.tessaline.app and the game's process
+// name is one no other program uses, unless the options say otherwise.
+struct SimulatedApp {
+  std::shared_ptr<FakeClock> clock;
+  std::shared_ptr<SimulatedSleeper> sleeper;
+  std::unique_ptr<App> app;
+
+  Services& services() { return app->services(); }
+  // The stand-ins the set-up step registered.
+  std::shared_ptr<StandInAccountService> account();
+  std::shared_ptr<StandInCloudSync> sync();
+  std::shared_ptr<StandInBackupService> backup();
+  std::shared_ptr<StandInUpdater> updater();
+  std::shared_ptr<StandInMarketplace> marketplace();
+};
+Result<SimulatedApp> create_simulated_app(const std::filesystem::path& root, AppOptions options = {});
 
 // A reply as compact JSON, or "error: <text>", so that failures show what came back.
 std::string reply_text(const Result<Json>& reply);

@@ -221,5 +221,19 @@ TEST(HttpClient, StreamsDownloadsAndUploadsAndFollowsRedirects) {
   EXPECT_EQ(recorded[0].body, payload);
 }
 
+TEST(HttpClient, PathsGoAsWrittenOnlyWhenAsked) {
+  FakeServer server;
+  http::Client client;
+  auto folded = http::get(server.url("/a/./b/../c"));
+  ASSERT_TRUE(client.send(folded));
+  auto kept = http::get(server.url("/a/./b/../c"));
+  kept.path_as_is = true;
+  ASSERT_TRUE(client.send(kept));
+  const auto recorded = server.requests();
+  ASSERT_EQ(recorded.size(), 2u);
+  EXPECT_EQ(recorded[0].target, "/a/c");
+  EXPECT_EQ(recorded[1].target, "/a/./b/../c");
+}
+
 }  // namespace
 }  // namespace tessaline

@@ -2,7 +2,7 @@
 /* eslint-disable @typescript-eslint/no-explicit-any */
 
 import { getEventHub, type EventHub } from './events';
-import { getTransport, type Transport } from './transport';
+import { DRAG_DROP_EVENT, getTransport, type Transport } from './transport';
 
 type Args = Record<string, unknown>;
 type Cb<T = any> = (payload: T) => void;
@@ -74,6 +74,16 @@ export function createApi(transport: Transport, hub: EventHub) {
     invoke(command).catch(() => undefined);
   };
   const on = (name: string) => (cb: Cb) => hub.subscribe(name, cb);
+  // The window delivers dragged and dropped files while at least one subscription listens.
+  const listenToDrops = (): (() => void) => {
+    if (transport.kind !== 'native' || !transport.host) return () => undefined;
+    transport.host('event', 'listen', { event: DRAG_DROP_EVENT }).catch((error) => {
+      console.error('listening to dropped files failed', error);
+    });
+    return () => {
+      transport.host?.('event', 'unlisten', { event: DRAG_DROP_EVENT }).catch(() => undefined);
+    };
+  };
   const onBare = (name: string) => (cb: () => void) => hub.subscribe(name, () => cb());
 
   return {
@@ -282,8 +292,12 @@ export function createApi(transport: Transport, hub: EventHub) {
         const paths = (event as CustomEvent<{ paths?: string[] }>).detail?.paths ?? [];
         if (paths.length > 0) cb(paths);
       };
+      const release = listenToDrops();
       window.addEventListener('tessaline:file-drop', listener);
-      return () => window.removeEventListener('tessaline:file-drop', listener);
+      return () => {
+        window.removeEventListener('tessaline:file-drop', listener);
+        release();
+      };
     },
     onFileDragHover: (cb: (kind: string, x: number, y: number) => void) => {
       const listener = (event: Event) => {
@@ -294,8 +308,12 @@ export function createApi(transport: Transport, hub: EventHub) {
         const y = typeof detail.y === 'number' ? detail.y : -1;
         cb(detail.kind, x / ratio, y / ratio);
       };
+      const release = listenToDrops();
       window.addEventListener('tessaline:file-drag', listener);
-      return () => window.removeEventListener('tessaline:file-drag', listener);
+      return () => {
+        window.removeEventListener('tessaline:file-drag', listener);
+        release();
+      };
     },
   };
 }

@@ -9,14 +9,20 @@ export interface Transport {
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: EventHandler): Promise<Unlisten>;
   localFileUrl(kind: 'icon' | 'skin' | 'file', path: string, stream?: number): string;
+  // One of the host's own page-side operations (listening, opening a link); the host checks
+  // the page's grants before it acts.
+  host?(area: string, operation: string, args?: Record<string, unknown>): Promise<unknown>;
 }
+
+// The name under which the page listens to files dragged over and dropped on the window.
+export const DRAG_DROP_EVENT = 'tessaline://drag-drop';
 
 interface NativeHandler {
   postMessage(message: unknown): Promise<unknown>;
 }
 
 interface NativeWindow {
-  webkit?: { messageHandlers?: { tessaline?: NativeHandler } };
+  webkit?: { messageHandlers?: { tessaline?: NativeHandler; tessalineHost?: NativeHandler } };
   __tessalineDispatch?: (event: string, payload: unknown) => void;
 }
 
@@ -60,8 +66,17 @@ function localFileQuery(path: string, stream?: number): string {
 
 export function createNativeTransport(win: NativeWindow & Window): Transport {
   const handler = win.webkit!.messageHandlers!.tessaline!;
+  const hostHandler = win.webkit!.messageHandlers!.tessalineHost;
   const listeners: Listeners = new Map();
   win.__tessalineDispatch = (event, payload) => dispatch(listeners, event, payload);
+  async function host(area: string, operation: string, args: Record<string, unknown> = {}): Promise<unknown> {
+    if (!hostHandler) throw 'the window offers no host operations';
+    try {
+      return await hostHandler.postMessage({ area, operation, args });
+    } catch (error) {
+      throw errorText(error);
+    }
+  }
   return {
     kind: 'native',
     async invoke(command, args) {
@@ -72,9 +87,16 @@ export function createNativeTransport(win: NativeWindow & Window): Transport {
         throw errorText(error);
       }
     },
+    // The window delivers an event only while the page listens to it.
     async listen(event, cb) {
-      return addListener(listeners, event, cb);
+      if (!listeners.get(event)?.size) await host('event', 'listen', { event });
+      const remove = addListener(listeners, event, cb);
+      return () => {
+        remove();
+        if (!listeners.get(event)?.size) host('event', 'unlisten', { event }).catch(() => undefined);
+      };
     },
+    host,
     localFileUrl(kind, path, stream) {
       return `local-file://localhost/${kind}?${localFileQuery(path, stream)}`;
     },
@@ -136,6 +158,22 @@ export function createHttpTransport(win: Window, base = ''): Transport {
     async listen(event, cb) {
       await connect();
       return addListener(listeners, event, cb);
+    },
+    async host(area, operation, args = {}) {
+      let response: Response;
+      try {
+        response = await win.fetch(`${base}/host/${encodeURIComponent(area)}/${encodeURIComponent(operation)}`, {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify(args),
+          credentials: 'same-origin',
+        });
+      } catch (error) {
+        throw errorText(error);
+      }
+      const text = await response.text();
+      if (!response.ok) throw text;
+      return text.length === 0 ? null : JSON.parse(text);
     },
     localFileUrl(kind, path, stream) {
       return `${base}/local-file/${kind}?${localFileQuery(path, stream)}`;

@@ -1,6 +1,7 @@
 // The Install page's log of installed sources, kept in local storage and trimmed to the length
 // the Settings page chooses.
 import { useSyncExternalStore } from 'react';
+import { installSignal } from '../ember/mind';
 
 export const INSTALL_HISTORY_KEY = 'tessaline:install-history';
 export const DEFAULT_INSTALL_HISTORY_LIMIT = 50;
@@ -261,12 +262,8 @@ export function appendResult(result: AddonsInstallResult, now: number = Date.now
     expandedKeys: [...history.expandedKeys, ...opened.filter((id) => !history.expandedKeys.includes(id))],
   };
   update(trimInstallHistory(next, limit));
-  if (files.length > 0) {
-    const failed = files.filter((file) => file.status === 'failed').length;
-    const succeeded = files.filter((file) => file.status === 'success').length;
-    const outcome = succeeded === files.length ? 'success' : failed === files.length ? 'failed' : 'partial';
-    window.dispatchEvent(new CustomEvent('ember:signal', { detail: { kind: 'install', outcome, count: files.length - failed } }));
-  }
+  const signal = installSignal(files);
+  if (signal) window.dispatchEvent(new CustomEvent('ember:signal', { detail: signal }));
   return opened;
 }
 

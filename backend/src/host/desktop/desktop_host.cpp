@@ -12,6 +12,7 @@
 #include "host/desktop/gtk_window.hpp"
 #include "host/desktop/main_queue.hpp"
 #include "host/embedded_files.hpp"
+#include "host/page_operations.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/shell_open.hpp"
 #include "shell/local_file.hpp"
@@ -23,10 +24,6 @@
 namespace tessaline::host {
 namespace {
 
-constexpr int kDefaultWidth = 1440;
-constexpr int kDefaultHeight = 900;
-constexpr int kMinWidth = 960;
-constexpr int kMinHeight = 600;
 // How near the edge of the frameless window a press starts a resize.
 constexpr int kResizeBorder = 6;
 
@@ -39,8 +36,9 @@ constexpr const char* kPageScript = R"JS(
     const target = event.target;
     if (!(target instanceof Element) || !target.hasAttribute(attribute)) return;
     event.preventDefault();
-    const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessalineWindow;
-    if (handler) handler.postMessage(event.detail >= 2 ? 'toggle-maximize' : 'drag').catch(() => {});
+    const host = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessalineHost;
+    const operation = event.detail >= 2 ? 'internal-toggle-maximize' : 'start-dragging';
+    if (host) host.postMessage({ area: 'window', operation, args: {} }).catch(() => {});
   }, true);
 })();
 )JS";
@@ -90,12 +88,14 @@ std::vector<std::string> paths_from_uri_list(const std::string& uri_list) {
 struct DesktopHost::State {
   App& app;
   DesktopOptions options;
+  const WindowRecord* window_record = nullptr;
   std::shared_ptr<MainQueue> queue = std::make_shared<MainQueue>();
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   WebKitWebContext* context = nullptr;
   std::shared_ptr<GtkWindowPort> port;
   std::shared_ptr<GtkFileDialogs> dialogs;
+  std::unique_ptr<PageOperations> page_operations;
   GMainLoop* loop = nullptr;
   std::atomic<int> exit_code{0};
   bool loaded = false;
@@ -114,14 +114,25 @@ struct DesktopHost::State {
     if (loop && g_main_loop_is_running(loop)) g_main_loop_quit(loop);
   }
 
+  // The origin of the page in the view, and whether it is the interface's own.
+  PageCaller caller() const {
+    const std::string label = window_record ? window_record->label : "main";
+    const gchar* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    const std::vector<std::string> local = {std::string(kAppScheme) + "://localhost"};
+    return PageCaller{label, uri && is_local_page_origin(uri, local)};
+  }
+
   void page_event(const char* name, const Json& detail) {
     if (!view) return;
+    // Drops reach a page that listens to them.
+    if (!page_operations || !page_operations->listening(kDragDropEvent)) return;
     std::string script = fmt::format("window.dispatchEvent(new CustomEvent({}, {{detail: {}}}));", js_string(name),
                                      json::to_compact(detail));
     webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
   void deliver_event(std::string_view name, const Json& payload) {
+    if (!page_operations || !page_operations->listening(name)) return;
     std::string script = fmt::format("window.__tessalineDispatch && window.__tessalineDispatch({}, {});",
                                      js_string(name), json::to_compact(payload));
     queue->post([this, script = std::move(script)](bool ran) {
@@ -217,23 +228,35 @@ struct DesktopHost::State {
     return TRUE;
   }
 
-  static gboolean on_window_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                    gpointer data) {
+  // The page's calls of the host's own operations, checked against its grants.
+  static gboolean on_host_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer data) {
     auto* self = static_cast<State*>(data);
-    gchar* kind = jsc_value_to_string(value);
-    std::string message = kind ? kind : "";
-    g_free(kind);
-    JSCValue* nothing = jsc_value_new_null(jsc_value_get_context(value));
-    webkit_script_message_reply_return_value(reply, nothing);
-    g_object_unref(nothing);
-    if (!self->window) return TRUE;
-    if (message == "drag" && self->press_button != 0) {
-      gtk_window_begin_move_drag(GTK_WINDOW(self->window), static_cast<gint>(self->press_button),
-                                 static_cast<gint>(self->press_x), static_cast<gint>(self->press_y), self->press_time);
-    } else if (message == "toggle-maximize" && self->port) {
-      self->port->toggle_maximize();
+    gchar* text = jsc_value_to_json(value, 0);
+    auto parsed = json::parse_text(text ? text : "null");
+    g_free(text);
+    Result<Json> result = fail("a host message needs an area and an operation");
+    if (parsed && parsed->is_object() && parsed->contains("area") && (*parsed)["area"].is_string() &&
+        parsed->contains("operation") && (*parsed)["operation"].is_string() && self->page_operations) {
+      Json args = parsed->contains("args") ? (*parsed)["args"] : Json::object();
+      result = self->page_operations->call(self->caller(), (*parsed)["area"].get<std::string>(),
+                                           (*parsed)["operation"].get<std::string>(), args);
+    }
+    if (result) {
+      std::string json_text = json::to_compact(*result);
+      JSCValue* reply_value = jsc_value_new_from_json(jsc_value_get_context(value), json_text.c_str());
+      webkit_script_message_reply_return_value(reply, reply_value);
+      g_object_unref(reply_value);
+    } else {
+      webkit_script_message_reply_return_error_message(reply, result.error().c_str());
     }
     return TRUE;
+  }
+
+  void start_dragging() {
+    if (window && press_button != 0)
+      gtk_window_begin_move_drag(GTK_WINDOW(window), static_cast<gint>(press_button), static_cast<gint>(press_x),
+                                 static_cast<gint>(press_y), press_time);
   }
 
   // ---- pointer: presses for the drag region, resizing at the borders
@@ -318,12 +341,9 @@ struct DesktopHost::State {
     bool app_page = url && url->scheme() == kAppScheme;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && (app_page || (url && url->href() == "about:blank")))
       return FALSE;
-    bool web = url && (url->scheme() == "http" || url->scheme() == "https");
     bool asked = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
                  webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-    if (web && asked) {
-      if (auto shell = self->app.services().shell) (void)shell->open_url(url->href());
-    }
+    if (asked) (void)open_new_window_address(self->app.services(), uri ? uri : "");
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -332,15 +352,14 @@ struct DesktopHost::State {
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
     auto* self = static_cast<State*>(data);
     const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    auto url = Url::parse(uri ? uri : "");
-    if (url && (url->scheme() == "http" || url->scheme() == "https")) {
-      if (auto shell = self->app.services().shell) (void)shell->open_url(url->href());
-    }
+    (void)open_new_window_address(self->app.services(), uri ? uri : "");
     return nullptr;
   }
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<State*>(data);
+    // A new page listens to nothing until it asks.
+    if (event == WEBKIT_LOAD_COMMITTED && self->page_operations) self->page_operations->forget_listeners();
     if (event != WEBKIT_LOAD_FINISHED) return;
     self->loaded = true;
     on_page_load(self->app.services());
@@ -381,6 +400,15 @@ Status DesktopHost::start() {
   if (!init_toolkit()) return fail("no display to open the window on");
   State& s = *state_;
   Services& services = s.app.services();
+  const AppContext* app_context = services.context.get();
+  s.window_record = app_context ? app_context->main_window() : nullptr;
+  if (!s.window_record) return fail("the configuration has no window to open");
+  const WindowRecord& record = *s.window_record;
+  s.page_operations = std::make_unique<PageOperations>(
+      services, PageOperations::WindowActions{.start_dragging = [state = &s] { state->start_dragging(); },
+                                              .toggle_maximize = [state = &s] {
+                                                if (state->port) state->port->toggle_maximize();
+                                              }});
 
   WebKitWebsiteDataManager* data = nullptr;
   if (s.options.ephemeral) {
@@ -404,10 +432,10 @@ Status DesktopHost::start() {
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-with-reply-received::tessaline", G_CALLBACK(State::on_command), &s);
-  g_signal_connect(content, "script-message-with-reply-received::tessalineWindow", G_CALLBACK(State::on_window_message),
+  g_signal_connect(content, "script-message-with-reply-received::tessalineHost", G_CALLBACK(State::on_host_message),
                    &s);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "tessaline", nullptr);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "tessalineWindow", nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "tessalineHost", nullptr);
   WebKitUserScript* script = webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
@@ -423,27 +451,39 @@ Status DesktopHost::start() {
 
   s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(s.window);
-  gtk_window_set_title(window, "Tessaline");
-  gtk_window_set_decorated(window, FALSE);
-  gtk_window_set_default_size(window, kDefaultWidth, kDefaultHeight);
+  gtk_window_set_title(window, record.title.c_str());
+  gtk_window_set_decorated(window, record.decorations);
+  gtk_window_set_resizable(window, record.resizable);
+  gtk_window_set_default_size(window, static_cast<int>(record.width), static_cast<int>(record.height));
   GdkGeometry hints {};
-  hints.min_width = kMinWidth;
-  hints.min_height = kMinHeight;
+  hints.min_width = static_cast<int>(record.min_width);
+  hints.min_height = static_cast<int>(record.min_height);
   gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  // Windows without an icon of their own show the record's default icon.
+  const WindowIcon& icon = app_context->default_icon;
+  if (icon.rgba.size() == std::size_t{icon.width} * icon.height * 4) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                 static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                                 static_cast<int>(icon.width * 4), nullptr, nullptr);
+    gtk_window_set_default_icon(pixbuf);
+    g_object_unref(pixbuf);
+  }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(s.view));
 
   g_signal_connect(s.window, "destroy", G_CALLBACK(State::on_destroy), &s);
   g_signal_connect(s.view, "button-press-event", G_CALLBACK(State::on_button_press), &s);
-  g_signal_connect(s.view, "drag-motion", G_CALLBACK(State::on_drag_motion), &s);
-  g_signal_connect(s.view, "drag-leave", G_CALLBACK(State::on_drag_leave), &s);
-  g_signal_connect(s.view, "drag-drop", G_CALLBACK(State::on_drag_drop), &s);
-  g_signal_connect(s.view, "drag-data-received", G_CALLBACK(State::on_drag_data), &s);
+  if (record.file_drop) {
+    g_signal_connect(s.view, "drag-motion", G_CALLBACK(State::on_drag_motion), &s);
+    g_signal_connect(s.view, "drag-leave", G_CALLBACK(State::on_drag_leave), &s);
+    g_signal_connect(s.view, "drag-drop", G_CALLBACK(State::on_drag_drop), &s);
+    g_signal_connect(s.view, "drag-data-received", G_CALLBACK(State::on_drag_data), &s);
+  }
   g_signal_connect(s.view, "decide-policy", G_CALLBACK(State::on_decide_policy), &s);
   g_signal_connect(s.view, "create", G_CALLBACK(State::on_create), &s);
   g_signal_connect(s.view, "load-changed", G_CALLBACK(State::on_load_changed), &s);
 
   s.port = std::make_shared<GtkWindowPort>(s.queue, window, s.view, [state = &s](int code) { state->quit(code); });
-  attach_main_window(services, s.port);
+  open_main_window(services, s.port);
   s.dialogs = std::make_shared<GtkFileDialogs>(s.queue);
   services.dialogs = s.dialogs;
   s.subscription = s.app.events().subscribe(
@@ -453,7 +493,8 @@ Status DesktopHost::start() {
   // Hidden until the page has loaded (on_page_load shows it).
   gtk_widget_realize(s.window);
   gtk_widget_show(GTK_WIDGET(s.view));
-  webkit_web_view_load_uri(s.view, kAppPageUri);
+  std::string page = std::string(kAppScheme) + "://localhost/" + record.page;
+  webkit_web_view_load_uri(s.view, page.c_str());
   return ok();
 }
 
@@ -470,6 +511,9 @@ int DesktopHost::run() {
 GtkWidget* DesktopHost::window() const { return state_->window; }
 WebKitWebView* DesktopHost::view() const { return state_->view; }
 bool DesktopHost::page_loaded() const { return state_->loaded; }
+bool DesktopHost::page_listens(std::string_view event) const {
+  return state_->page_operations && state_->page_operations->listening(event);
+}
 
 int run_desktop(App& app, DesktopOptions options) {
   DesktopHost host(app, std::move(options));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/result.hpp"
@@ -50,6 +51,8 @@ class DesktopHost {
   WebKitWebView* view() const;
   // Whether the page has finished loading at least once.
   bool page_loaded() const;
+  // Whether the page in the view listens to the event (a back-end event or file drops).
+  bool page_listens(std::string_view event) const;
 
   struct State;
 

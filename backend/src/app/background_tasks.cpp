@@ -1,0 +1,123 @@
+#include "app/background_tasks.hpp"
+
+#include "app/app.hpp"
+#include "backup/backup_service_port.hpp"
+#include "account/account_service_port.hpp"
+#include "marketplace/marketplace_port.hpp"
+#include "settings/settings.hpp"
+#include "support/sleeper.hpp"
+#include "support/time.hpp"
+#include "sync/cloud_sync_port.hpp"
+#include "updater/updater_port.hpp"
+
+namespace tessaline {
+namespace {
+
+using namespace task_timing;
+
+// One cycle of a task; an error ends the cycle, never the task.
+template <class F>
+void guarded(F&& cycle) {
+  try {
+    cycle();
+  } catch (...) {
+  }
+}
+
+void backup_scheduler(Sleeper& sleeper, std::shared_ptr<SettingsState> settings,
+                      std::shared_ptr<backup::BackupServicePort> service) {
+  if (!sleeper.sleep_for(kBackupStart)) return;
+  guarded([&] {
+    service->set_minecraft_root_path(effective_minecraft_path(*settings));
+    service->finish_interrupted_job();
+    if (service->resolve_connection_state(true)) (void)service->pull_synced_byos_settings();
+    (void)service->refresh_remote_snapshot_summary();
+    service->run_startup_backup_check();
+  });
+  while (sleeper.sleep_for(kBackupTick)) {
+    guarded([&] {
+      if (!service->resolve_connection_state(false)) return;
+      service->run_startup_backup_check();
+      if (service->is_scheduled_backup_due()) {
+        const char* trigger = service->has_scheduled_retry() ? "retry" : "scheduled";
+        (void)service->start_backup_run(trigger);
+      }
+      run_legacy_sweep(*service);
+    });
+  }
+}
+
+}  // namespace
+
+void note_legacy_sweep(backup::BackupServicePort& service, const std::string& timestamp, bool clean) {
+  service.record_legacy_sweep(timestamp, clean);
+  service.announce_status();
+}
+
+void run_legacy_sweep(backup::BackupServicePort& service) {
+  if (service.state_snapshot().active_provider != ByosProvider::google_drive) return;
+  if (!service.operation_slot_free()) return;
+  auto state = service.state_snapshot();
+  std::int64_t interval =
+      state.legacy_sweep_clean_runs >= kLegacySweepWeeklyAfter ? kLegacySweepWeeklyMs : kLegacySweepDailyMs;
+  if (state.last_legacy_sweep_at) {
+    // A time that does not read counts as never swept.
+    if (auto last = parse_rfc3339(*state.last_legacy_sweep_at); last && service.now_ms() - unix_millis(*last) < interval)
+      return;
+  }
+  auto outcome = service.legacy_sweep_with_provider_access(kLegacySweepLimit);
+  if (outcome.access_error) return;
+  bool clean = outcome.swept && *outcome.swept == 0;
+  note_legacy_sweep(service, service.now_utc(), clean);
+}
+
+BackgroundTasks::~BackgroundTasks() { join(); }
+
+void BackgroundTasks::spawn(std::function<void()> body) {
+  threads_.emplace_back(sleeper_->track_task([body = std::move(body)] { guarded(body); }));
+}
+
+void BackgroundTasks::start(Services& services) {
+  auto sleeper = sleeper_;
+  const ManagedState& managed = services.managed;
+
+  if (auto catalog = managed.try_state<marketplace::MarketplacePort>()) {
+    spawn([sleeper, catalog] {
+      while (sleeper->sleep_for(kCatalogRelease)) guarded([&] { catalog->release_idle_catalog(); });
+    });
+  }
+  if (auto sync = managed.try_state<sync::CloudSyncPort>()) {
+    spawn([sleeper, sync] {
+      if (sleeper->sleep_for(kStartupSyncDelay)) sync->run_startup_sync();
+    });
+    spawn([sync] { sync->run_scheduler(); });
+  }
+  auto settings = managed.try_state<SettingsState>();
+  if (auto backup = managed.try_state<backup::BackupServicePort>(); backup && settings) {
+    spawn([sleeper, settings, backup] { backup_scheduler(*sleeper, settings, backup); });
+  }
+  if (auto status = managed.try_state<MinecraftStatusState>()) {
+    spawn([status] { status->run_poll(); });
+  }
+  // The updater is looked up when the check is due.
+  spawn([sleeper, services = &services] {
+    if (!sleeper->sleep_for(kUpdateCheckDelay)) return;
+    if (auto updater = services->managed.try_state<updater::UpdaterPort>()) updater->check_for_update();
+  });
+  if (auto account = managed.try_state<account::AccountServicePort>()) {
+    spawn([sleeper, account] {
+      if (!sleeper->sleep_for(kAccountRefreshDelay)) return;
+      do {
+        guarded([&] { account->refresh_account_state(); });
+      } while (sleeper->sleep_for(kAccountRefreshPeriod));
+    });
+  }
+}
+
+void BackgroundTasks::join() {
+  for (auto& thread : threads_)
+    if (thread.joinable()) thread.join();
+  threads_.clear();
+}
+
+}  // namespace tessaline

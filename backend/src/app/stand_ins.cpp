@@ -1,0 +1,319 @@
+#include "app/stand_ins.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/event_sink.hpp"
+#include "records/install_records.hpp"
+#include "settings/settings.hpp"
+#include "support/file_store.hpp"
+#include "support/sleeper.hpp"
+
+namespace tessaline {
+namespace {
+
+constexpr std::size_t kLogLimit = 4096;
+constexpr std::chrono::seconds kNoticeDelay{2};
+
+std::string account_text(const std::optional<std::string>& account) { return account ? *account : "none"; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ CallLog
+
+CallLog::CallLog(std::shared_ptr<Clock> clock) : clock_(std::move(clock)), start_(clock_->steady_now()) {}
+
+void CallLog::add(std::string call) {
+  std::lock_guard lock(mutex_);
+  entries_.push_back({std::move(call), clock_->steady_now()});
+  if (entries_.size() > kLogLimit) entries_.pop_front();
+  changed_.notify_all();
+}
+
+std::vector<CallLog::Entry> CallLog::entries() const {
+  std::lock_guard lock(mutex_);
+  return {entries_.begin(), entries_.end()};
+}
+
+std::vector<std::string> CallLog::calls() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> calls;
+  for (const auto& entry : entries_) calls.push_back(entry.call);
+  return calls;
+}
+
+std::size_t CallLog::count(std::string_view call) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.call == call; }));
+}
+
+bool CallLog::wait_for(std::string_view call, std::size_t times, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] {
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [&](const Entry& entry) { return entry.call == call; })) >= times;
+  });
+}
+
+// ------------------------------------------------------------------ account service
+
+StandInAccountService::StandInAccountService(std::shared_ptr<AuthStorage> store, std::filesystem::path store_file,
+                                             std::string backend, std::shared_ptr<Clock> clock)
+    : store_(std::move(store)), store_file_(std::move(store_file)), backend_(std::move(backend)), log_(std::move(clock)) {}
+
+void StandInAccountService::start_session_carry_over() { log_.add("start_session_carry_over"); }
+
+void StandInAccountService::refresh_account_state() { log_.add("refresh_account_state"); }
+
+// ------------------------------------------------------------------ cloud sync
+
+StandInCloudSync::StandInCloudSync(std::shared_ptr<SettingsState> settings, std::string backend,
+                                   std::shared_ptr<Clock> clock)
+    : settings_(std::move(settings)), backend_(std::move(backend)), log_(std::move(clock)) {}
+
+bool StandInCloudSync::sync_enabled() {
+  return settings_ && settings_->read([](const AppSettings& s) { return s.cloud_sync_enabled; });
+}
+
+void StandInCloudSync::run_startup_sync() { log_.add("run_startup_sync"); }
+
+void StandInCloudSync::run_scheduler() { log_.add("run_scheduler"); }
+
+// ------------------------------------------------------------------ backup service
+
+StandInBackupService::StandInBackupService(Parts parts) : parts_(std::move(parts)), log_(parts_.clock) {}
+
+void StandInBackupService::finish_setup(std::optional<std::string> legacy_account_id) {
+  auto owner = parts_.state->snapshot().credential_owner_account_id;
+  if (owner && owner->empty()) owner.reset();
+  std::lock_guard lock(mutex_);
+  starting_account_ = owner ? owner : legacy_account_id;
+  runtime_account_ = starting_account_;
+  current_account_ = starting_account_;
+}
+
+void StandInBackupService::set_minecraft_root_path(const std::filesystem::path& root) {
+  {
+    std::lock_guard lock(mutex_);
+    minecraft_root_ = root;
+  }
+  log_.add("set_minecraft_root_path");
+}
+
+void StandInBackupService::finish_interrupted_job() { log_.add("finish_interrupted_job"); }
+
+Status StandInBackupService::resolve_connection_state(bool force) {
+  log_.add(force ? "resolve_connection_state(force)" : "resolve_connection_state");
+  std::lock_guard lock(mutex_);
+  return connection_result_;
+}
+
+Status StandInBackupService::pull_synced_byos_settings() {
+  log_.add("pull_synced_byos_settings");
+  return ok();
+}
+
+Status StandInBackupService::refresh_remote_snapshot_summary() {
+  log_.add("refresh_remote_snapshot_summary");
+  return ok();
+}
+
+void StandInBackupService::run_startup_backup_check() { log_.add("run_startup_backup_check"); }
+
+bool StandInBackupService::is_scheduled_backup_due() {
+  log_.add("is_scheduled_backup_due");
+  std::lock_guard lock(mutex_);
+  return due_;
+}
+
+bool StandInBackupService::has_scheduled_retry() {
+  std::lock_guard lock(mutex_);
+  return retry_;
+}
+
+Status StandInBackupService::start_backup_run(std::string_view trigger) {
+  log_.add(fmt::format("start_backup_run({})", trigger));
+  return ok();
+}
+
+backup::BackupStoreState StandInBackupService::state_snapshot() { return parts_.state->snapshot(); }
+
+bool StandInBackupService::operation_slot_free() {
+  std::lock_guard lock(mutex_);
+  return slot_free_;
+}
+
+backup::LegacySweepOutcome StandInBackupService::legacy_sweep_with_provider_access(std::uint32_t limit) {
+  log_.add(fmt::format("legacy_sweep({})", limit));
+  std::lock_guard lock(mutex_);
+  return sweep_outcome_;
+}
+
+void StandInBackupService::record_legacy_sweep(const std::string& timestamp, bool clean) {
+  (void)backup::update_byos_state(*parts_.state, [&](backup::BackupStoreState& state) {
+    state.last_legacy_sweep_at = timestamp;
+    auto& runs = state.legacy_sweep_clean_runs;
+    runs = clean ? (runs == UINT32_MAX ? runs : runs + 1) : 0;
+  });
+  log_.add(fmt::format("record_legacy_sweep({})", clean ? "clean" : "not clean"));
+}
+
+void StandInBackupService::announce_status() { log_.add("announce_status"); }
+
+std::int64_t StandInBackupService::now_ms() { return unix_millis(parts_.clock->now()); }
+
+std::string StandInBackupService::now_utc() { return format_rfc3339_millis(parts_.clock->now()); }
+
+void StandInBackupService::mark_provider_access_lost(const std::optional<std::string>& account_id) {
+  std::optional<std::string> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    if (runtime_account_ == account_id) return;
+    dropped = runtime_account_;
+    runtime_account_ = account_id;
+  }
+  if (dropped) log_.add("drop_provider_access(" + *dropped + ")");
+  log_.add("connection_follows(" + account_text(account_id) + ")");
+}
+
+void StandInBackupService::set_signed_in(bool signed_in) {
+  {
+    std::lock_guard lock(mutex_);
+    signed_in_ = signed_in;
+  }
+  log_.add(signed_in ? "set_signed_in(true)" : "set_signed_in(false)");
+}
+
+void StandInBackupService::set_current_account(const std::optional<std::string>& account_id) {
+  {
+    std::lock_guard lock(mutex_);
+    current_account_ = account_id;
+  }
+  log_.add("set_current_account(" + account_text(account_id) + ")");
+}
+
+bool StandInBackupService::has_connection_client() {
+  std::lock_guard lock(mutex_);
+  return has_connection_client_ && parts_.connection_client.has_value();
+}
+
+void StandInBackupService::clear_paused_reason() {
+  (void)backup::update_byos_state(*parts_.state, [](backup::BackupStoreState& state) { state.paused_reason.reset(); });
+  log_.add("clear_paused_reason");
+}
+
+void StandInBackupService::rearm_startup_check() { log_.add("rearm_startup_check"); }
+
+void StandInBackupService::clear_onboarding_dismissal() { log_.add("clear_onboarding_dismissal"); }
+
+void StandInBackupService::reset_provider_access() { log_.add("reset_provider_access"); }
+
+std::optional<std::string> StandInBackupService::starting_account() const {
+  std::lock_guard lock(mutex_);
+  return starting_account_;
+}
+
+std::optional<std::string> StandInBackupService::current_account() const {
+  std::lock_guard lock(mutex_);
+  return current_account_;
+}
+
+bool StandInBackupService::signed_in() const {
+  std::lock_guard lock(mutex_);
+  return signed_in_;
+}
+
+std::filesystem::path StandInBackupService::minecraft_root() const {
+  std::lock_guard lock(mutex_);
+  return minecraft_root_;
+}
+
+void StandInBackupService::set_slot_free(bool free) {
+  std::lock_guard lock(mutex_);
+  slot_free_ = free;
+}
+
+void StandInBackupService::set_sweep_outcome(backup::LegacySweepOutcome outcome) {
+  std::lock_guard lock(mutex_);
+  sweep_outcome_ = std::move(outcome);
+}
+
+void StandInBackupService::set_due(bool due, bool retry) {
+  std::lock_guard lock(mutex_);
+  due_ = due;
+  retry_ = retry;
+}
+
+void StandInBackupService::set_connection_result(Status result) {
+  std::lock_guard lock(mutex_);
+  connection_result_ = std::move(result);
+}
+
+void StandInBackupService::set_has_connection_client(bool has) {
+  std::lock_guard lock(mutex_);
+  has_connection_client_ = has;
+}
+
+// ------------------------------------------------------------------ updater
+
+StandInUpdater::StandInUpdater(Parts parts) : parts_(std::move(parts)), log_(parts_.clock) {
+  JsonFileStoreOptions options;
+  options.log_tag = "[Updater]";
+  options.order = json::KeyOrder::sorted;
+  options.keep_corrupt_copy = false;
+  store_ = std::make_unique<JsonFileStore>(parts_.data_dir / "updater-state.json", options);
+  entries_ = store_->load_or<Json>(Json::object(), [](std::string_view text) -> Result<Json> {
+    auto parsed = json::parse_text(text);
+    if (!parsed || !parsed->is_object()) return fail("not a JSON object");
+    return parsed;
+  });
+}
+
+StandInUpdater::~StandInUpdater() = default;
+
+void StandInUpdater::check_for_update() { log_.add("check_for_update"); }
+
+void StandInUpdater::remove_installed_pending_updates() {
+  log_.add("remove_installed_pending_updates");
+  std::error_code ec;
+  std::filesystem::remove(parts_.data_dir / ("pending_update_" + parts_.running_version + ".bin"), ec);
+}
+
+void StandInUpdater::announce_installed_update() {
+  log_.add("announce_installed_update");
+  {
+    std::lock_guard lock(mutex_);
+    if (announcing_ || !entries_.contains("pendingChangelog")) return;
+    const Json& notice = entries_["pendingChangelog"];
+    bool current = notice.is_object() && notice.contains("version") && notice["version"].is_string() &&
+                   notice["version"].get<std::string>() == parts_.running_version;
+    if (!current) return;
+    announcing_ = true;
+  }
+  // Gives the interface a moment to settle before the notice.
+  if (!parts_.sleeper->sleep_for(kNoticeDelay)) {
+    std::lock_guard lock(mutex_);
+    announcing_ = false;
+    return;
+  }
+  UpdaterStatus status;
+  status.status = UpdaterState::update_pending;
+  status.version = parts_.running_version;
+  if (parts_.events) parts_.events->emit("updater:status", json::encode(status));
+  log_.add("update-pending");
+  {
+    std::lock_guard lock(mutex_);
+    entries_.erase("pendingChangelog");
+    announcing_ = false;
+  }
+  (void)store_->save_latest([this] {
+    std::lock_guard lock(mutex_);
+    return entries_;
+  });
+}
+
+bool StandInUpdater::update_downloaded() { return false; }
+
+}  // namespace tessaline

@@ -1,0 +1,223 @@
+#pragma once
+
+// Stand-ins for the services whose subsystems are not part of this build yet: the account
+// service, the add-on profile store, cloud sync, the backup service, the updater and the
+// marketplace. Each implements the port its subsystem will implement, records what is asked of
+// it (with the time, on the application's clock) and answers as a service with nothing set up
+// would: no account, no provider, nothing due. Tests script their answers.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "account/account_service_port.hpp"
+#include "account/auth_store.hpp"
+#include "backup/backup_service_port.hpp"
+#include "backup/state_store.hpp"
+#include "marketplace/marketplace_port.hpp"
+#include "support/http_client.hpp"
+#include "support/json.hpp"
+#include "support/time.hpp"
+#include "sync/cloud_sync_port.hpp"
+#include "updater/updater_port.hpp"
+
+namespace tessaline {
+
+class EventSink;
+class JsonFileStore;
+class SettingsState;
+class Sleeper;
+
+// The calls a stand-in received, with the time each came.
+class CallLog {
+ public:
+  explicit CallLog(std::shared_ptr<Clock> clock);
+
+  struct Entry {
+    std::string call;
+    SteadyTime at;
+  };
+  void add(std::string call);
+  std::vector<Entry> entries() const;
+  std::vector<std::string> calls() const;
+  std::size_t count(std::string_view call) const;
+  // Waits until the call has come `times` times.
+  bool wait_for(std::string_view call, std::size_t times = 1,
+                std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  // Time since the log was made (on its clock).
+  std::chrono::nanoseconds since_start(const Entry& entry) const { return entry.at - start_; }
+
+ private:
+  std::shared_ptr<Clock> clock_;
+  SteadyTime start_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::deque<Entry> entries_;  // the most recent calls only
+};
+
+class StandInAccountService final : public account::AccountServicePort {
+ public:
+  StandInAccountService(std::shared_ptr<AuthStorage> store, std::filesystem::path store_file, std::string backend,
+                        std::shared_ptr<Clock> clock);
+
+  void start_session_carry_over() override;
+  void refresh_account_state() override;
+
+  // "hosted" or "identity-toolkit".
+  const std::string& backend() const { return backend_; }
+  const std::filesystem::path& store_file() const { return store_file_; }
+  const std::shared_ptr<AuthStorage>& store() const { return store_; }
+  CallLog& log() { return log_; }
+
+ private:
+  std::shared_ptr<AuthStorage> store_;
+  std::filesystem::path store_file_;
+  std::string backend_;
+  CallLog log_;
+};
+
+class StandInProfileStore final {
+ public:
+  explicit StandInProfileStore(std::filesystem::path file) : file_(std::move(file)) {}
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
+
+class StandInCloudSync final : public sync::CloudSyncPort {
+ public:
+  StandInCloudSync(std::shared_ptr<SettingsState> settings, std::string backend, std::shared_ptr<Clock> clock);
+
+  bool sync_enabled() override;
+  void run_startup_sync() override;
+  void run_scheduler() override;
+
+  // "hosted-rest" or "web-api".
+  const std::string& backend() const { return backend_; }
+  CallLog& log() { return log_; }
+
+ private:
+  std::shared_ptr<SettingsState> settings_;
+  std::string backend_;
+  CallLog log_;
+};
+
+class StandInBackupService final : public backup::BackupServicePort {
+ public:
+  struct Parts {
+    std::shared_ptr<backup::ByosStateStore> state;  // byos-cloud-backup.json
+    std::string connection_backend;                 // "hosted" or "web-api"
+    http::Client provider_client;
+    std::optional<http::Client> connection_client;
+    std::shared_ptr<Clock> clock;
+  };
+  explicit StandInBackupService(Parts parts);
+
+  void finish_setup(std::optional<std::string> legacy_account_id) override;
+  void set_minecraft_root_path(const std::filesystem::path& root) override;
+  void finish_interrupted_job() override;
+  Status resolve_connection_state(bool force) override;
+  Status pull_synced_byos_settings() override;
+  Status refresh_remote_snapshot_summary() override;
+  void run_startup_backup_check() override;
+  bool is_scheduled_backup_due() override;
+  bool has_scheduled_retry() override;
+  Status start_backup_run(std::string_view trigger) override;
+  backup::BackupStoreState state_snapshot() override;
+  bool operation_slot_free() override;
+  backup::LegacySweepOutcome legacy_sweep_with_provider_access(std::uint32_t limit) override;
+  void record_legacy_sweep(const std::string& timestamp, bool clean) override;
+  void announce_status() override;
+  std::int64_t now_ms() override;
+  std::string now_utc() override;
+  void mark_provider_access_lost(const std::optional<std::string>& account_id) override;
+  void set_signed_in(bool signed_in) override;
+  void set_current_account(const std::optional<std::string>& account_id) override;
+  bool has_connection_client() override;
+  void clear_paused_reason() override;
+  void rearm_startup_check() override;
+  void clear_onboarding_dismissal() override;
+  void reset_provider_access() override;
+
+  // What tests look at and script.
+  CallLog& log() { return log_; }
+  const std::string& connection_backend() const { return parts_.connection_backend; }
+  const http::Client& provider_client() const { return parts_.provider_client; }
+  const std::optional<http::Client>& connection_client() const { return parts_.connection_client; }
+  std::optional<std::string> starting_account() const;
+  std::optional<std::string> current_account() const;
+  bool signed_in() const;
+  std::filesystem::path minecraft_root() const;
+  const std::shared_ptr<backup::ByosStateStore>& state_store() const { return parts_.state; }
+  void set_slot_free(bool free);
+  void set_sweep_outcome(backup::LegacySweepOutcome outcome);
+  void set_due(bool due, bool retry = false);
+  void set_connection_result(Status result);
+  void set_has_connection_client(bool has);
+
+ private:
+  Parts parts_;
+  CallLog log_;
+  mutable std::mutex mutex_;
+  std::optional<std::string> starting_account_;
+  std::optional<std::string> runtime_account_;  // the connection runtime's account
+  std::optional<std::string> current_account_;
+  bool signed_in_ = false;
+  std::filesystem::path minecraft_root_;
+  bool slot_free_ = true;
+  backup::LegacySweepOutcome sweep_outcome_{.access_error = "No cloud provider is connected."};
+  bool due_ = false;
+  bool retry_ = false;
+  Status connection_result_ = ok();
+  bool has_connection_client_ = true;
+};
+
+class StandInUpdater final : public updater::UpdaterPort {
+ public:
+  struct Parts {
+    std::filesystem::path data_dir;  // holds updater-state.json and the downloaded packages
+    std::string running_version;
+    std::shared_ptr<EventSink> events;
+    std::shared_ptr<Sleeper> sleeper;
+    std::shared_ptr<Clock> clock;
+  };
+  explicit StandInUpdater(Parts parts);
+  ~StandInUpdater() override;
+
+  void check_for_update() override;
+  void remove_installed_pending_updates() override;
+  void announce_installed_update() override;
+  bool update_downloaded() override;
+
+  const std::string& running_version() const { return parts_.running_version; }
+  CallLog& log() { return log_; }
+
+ private:
+  Parts parts_;
+  CallLog log_;
+  std::unique_ptr<JsonFileStore> store_;
+  std::mutex mutex_;
+  Json entries_;
+  bool announcing_ = false;
+};
+
+class StandInMarketplace final : public marketplace::MarketplacePort {
+ public:
+  explicit StandInMarketplace(std::shared_ptr<Clock> clock) : log_(std::move(clock)) {}
+  void release_idle_catalog() override { log_.add("release_idle_catalog"); }
+  CallLog& log() { return log_; }
+
+ private:
+  CallLog log_;
+};
+
+}  // namespace tessaline

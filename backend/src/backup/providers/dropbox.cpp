@@ -1,0 +1,297 @@
+#include "backup/providers/dropbox.hpp"
+
+#include <fmt/format.h>
+
+#include "backup/keys.hpp"
+#include "backup/providers/upload_session.hpp"
+#include "support/text.hpp"
+
+namespace tessaline::backup {
+
+namespace {
+
+constexpr std::string_view kUploadContext = "Dropbox upload failed";
+
+std::string without_trailing_slash(std::string text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string dropbox_path(std::string_view normalized_key) {
+  return fmt::format("/{}/{}", kBackupRootFolder, normalized_key);
+}
+
+std::string root_path() { return fmt::format("/{}", kBackupRootFolder); }
+
+Json commit_argument(const std::string& path) {
+  return {{"autorename", false}, {"mode", "overwrite"}, {"mute", true}, {"path", path}};
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+// Dropbox's answer to a missing path: 409 with "not_found" anywhere in the body. Otherwise the
+// 409's detail, with the status.
+std::optional<ProviderError> conflict_error(const http::Response& response) {
+  if (response.body.find("not_found") != std::string::npos) return std::nullopt;
+  return provider_error_message(409, response.body);
+}
+
+void append_utf16_escape(std::string& out, std::uint32_t unit) { out += fmt::format("\\u{:04x}", unit); }
+
+// The ".tag" of error.<member> (or of error itself when `member` is empty), and the object.
+const Json* error_part(const Json& reply, std::string_view member) {
+  if (!reply.is_object()) return nullptr;
+  auto error = reply.find("error");
+  if (error == reply.end() || !error->is_object()) return nullptr;
+  if (member.empty()) return &*error;
+  auto inner = error->find(member);
+  if (inner == error->end() || !inner->is_object()) return nullptr;
+  return &*inner;
+}
+
+std::optional<std::string> tag_of(const Json* part) {
+  if (!part) return std::nullopt;
+  auto tag = part->find(".tag");
+  if (tag == part->end() || !tag->is_string()) return std::nullopt;
+  return tag->get<std::string>();
+}
+
+std::optional<std::uint64_t> correct_offset(const Json* part) {
+  if (!part) return std::nullopt;
+  auto offset = part->find("correct_offset");
+  if (offset == part->end() || !offset->is_number_unsigned()) return std::nullopt;
+  return offset->get<std::uint64_t>();
+}
+
+}  // namespace
+
+// Dropbox's upload session: start, append_v2 for every chunk but the last, finish with the last
+// chunk and the commit of the plain upload. The service tells a wrong offset with the right one.
+class DropboxSession final : public SessionProtocol {
+ public:
+  DropboxSession(DropboxBackend& dropbox, std::string path) : dropbox_(dropbox), path_(std::move(path)) {}
+
+  std::string_view context() const override { return kUploadContext; }
+
+  ProviderStatus open(std::uint64_t) override {
+    auto response = dropbox_.config_.http->send(
+        octet_stream(dropbox_.content_call("/2/files/upload_session/start", {{"close", false}})));
+    if (!response) return std::unexpected(transport_error(response.error()));
+    if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+    auto reply = response->json();
+    if (!reply) return provider_fail(reply.error());
+    auto id = reply->is_object() ? reply->find("session_id") : reply->end();
+    if (id == reply->end() || !id->is_string())
+      return provider_fail(fmt::format("{}: no upload session id in the reply", kUploadContext));
+    session_id_ = id->get<std::string>();
+    return {};
+  }
+
+  ChunkReply send(std::uint64_t offset, std::string& bytes, bool last) override {
+    const Json cursor = {{"offset", offset}, {"session_id", session_id_}};
+    http::Request request =
+        last ? dropbox_.content_call("/2/files/upload_session/finish", {{"commit", commit_argument(path_)}, {"cursor", cursor}})
+             : dropbox_.content_call("/2/files/upload_session/append_v2", {{"close", false}, {"cursor", cursor}});
+    request = octet_stream(std::move(request));
+    std::swap(request.body, bytes);
+    auto response = dropbox_.config_.http->send(request);
+    std::swap(request.body, bytes);
+    if (!response) return ChunkReply::failed(transport_error(response.error()));
+    if (response->ok()) return last ? ChunkReply::done() : ChunkReply::progress(offset + bytes.size());
+    if (response->status == 409) {
+      if (auto reply = response->json()) {
+        const DropboxSessionConflict conflict = read_dropbox_session_conflict(*reply, last);
+        if (conflict.correct_offset) return ChunkReply::progress(*conflict.correct_offset);
+        if (conflict.session_gone) return ChunkReply::expired(error_from_response(*response, kUploadContext));
+      }
+    }
+    return ChunkReply::failed(error_from_response(*response, kUploadContext));
+  }
+
+  // Dropbox has no status request: a resent chunk learns the right offset from the service.
+  std::optional<ChunkReply> query() override { return std::nullopt; }
+
+ private:
+  static http::Request octet_stream(http::Request request) {
+    request.header("Content-Type", "application/octet-stream");
+    return request;
+  }
+
+  DropboxBackend& dropbox_;
+  std::string path_;
+  std::string session_id_;
+};
+
+DropboxSessionConflict read_dropbox_session_conflict(const Json& reply, bool finish) {
+  // append_v2 names the lookup error itself, finish nests it in "lookup_failed".
+  const Json* lookup = finish ? error_part(reply, "lookup_failed") : error_part(reply, "");
+  if (finish && tag_of(error_part(reply, "")) != "lookup_failed") lookup = nullptr;
+  const auto tag = tag_of(lookup);
+  DropboxSessionConflict out;
+  if (tag == "incorrect_offset") out.correct_offset = correct_offset(lookup);
+  out.session_gone = tag == "not_found";
+  return out;
+}
+
+std::string dropbox_json_text(const Json& argument) {
+  return json::write(argument, json::Layout::compact, json::KeyOrder::sorted);
+}
+
+std::string dropbox_arg_header(const Json& argument) {
+  const std::string text = dropbox_json_text(argument);  // valid UTF-8: the writer replaces bad bytes
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x7F) {
+      out += text[i++];
+      continue;
+    }
+    if (byte == 0x7F) {
+      append_utf16_escape(out, 0x7F);
+      ++i;
+      continue;
+    }
+    const std::size_t length = text::utf8_sequence_length(std::string_view(text).substr(i));
+    if (length == 0) {
+      append_utf16_escape(out, 0xFFFD);
+      ++i;
+      continue;
+    }
+    std::uint32_t code = byte & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (code > 0xFFFF) {
+      code -= 0x10000;
+      append_utf16_escape(out, 0xD800 + (code >> 10));
+      append_utf16_escape(out, 0xDC00 + (code & 0x3FF));
+    } else {
+      append_utf16_escape(out, code);
+    }
+    i += length;
+  }
+  return out;
+}
+
+DropboxListPage read_dropbox_list_page(const Json& page) {
+  DropboxListPage out;
+  if (!page.is_object()) return out;
+  if (auto entries = page.find("entries"); entries != page.end() && entries->is_array()) {
+    for (const Json& entry : *entries) {
+      if (!entry.is_object()) continue;
+      auto tag = entry.find(".tag");
+      if (tag == entry.end() || !tag->is_string() || tag->get_ref<const std::string&>() != "file") continue;
+      auto size = entry.find("size");
+      if (size == entry.end()) continue;
+      if (size->is_number_unsigned()) out.file_bytes = saturating_add(out.file_bytes, size->get<std::uint64_t>());
+      else if (size->is_number_integer() && size->get<std::int64_t>() >= 0)
+        out.file_bytes = saturating_add(out.file_bytes, static_cast<std::uint64_t>(size->get<std::int64_t>()));
+    }
+  }
+  if (auto more = page.find("has_more"); more != page.end() && more->is_boolean()) out.has_more = more->get<bool>();
+  if (auto cursor = page.find("cursor"); cursor != page.end() && cursor->is_string()) out.cursor = cursor->get<std::string>();
+  return out;
+}
+
+DropboxBackend::DropboxBackend(ProviderTokenSet access, ProviderConfig config)
+    : access_(std::move(access)), config_(std::move(config)) {
+  if (!config_.http) config_.http = make_provider_http_client();
+  api_ = without_trailing_slash(config_.hosts.dropbox_api);
+  content_ = without_trailing_slash(config_.hosts.dropbox_content);
+}
+
+http::Request DropboxBackend::authorized(http::Request request) const {
+  request.path_as_is = true;
+  request.bearer(access_.access_token);
+  return request;
+}
+
+http::Request DropboxBackend::content_call(std::string_view path, const Json& argument) const {
+  http::Request request = authorized(http::post(content_ + std::string(path)));
+  request.header("Dropbox-API-Arg", dropbox_arg_header(argument));
+  return request;
+}
+
+http::Request DropboxBackend::api_call(std::string_view path, const Json& argument) const {
+  http::Request request = authorized(http::post(api_ + std::string(path)));
+  request.header("Content-Type", "application/json");
+  request.body = dropbox_json_text(argument);
+  return request;
+}
+
+ProviderStatus DropboxBackend::upload(std::string_view key, UploadSource source, std::string_view) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  const std::string path = dropbox_path(*safe);
+  if (source.size() > config_.dropbox.session_threshold) {
+    DropboxSession session(*this, path);
+    return run_upload_session(session, source, config_.dropbox.chunk_size, config_);
+  }
+  auto bytes = source.read_all();
+  if (!bytes) return provider_fail(bytes.error());
+  http::Request request = content_call("/2/files/upload", commit_argument(path));
+  request.header("Content-Type", "application/octet-stream");
+  request.body = std::move(*bytes);
+  auto response = config_.http->send(request);
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+  return {};
+}
+
+ProviderResult<std::optional<std::string>> DropboxBackend::download(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  http::Request request = content_call("/2/files/download", {{"path", dropbox_path(*safe)}});
+  request.header("Content-Type", "");  // no body and no content type (the client would add a form type)
+  auto response = config_.http->send(request);
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (response->status == 409) {
+    if (auto error = conflict_error(*response)) return std::unexpected(*error);
+    return std::optional<std::string>();
+  }
+  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Dropbox download failed"));
+  return std::optional<std::string>(std::move(response->body));
+}
+
+ProviderStatus DropboxBackend::delete_path(const std::string& path, std::string_view context) {
+  auto response = config_.http->send(api_call("/2/files/delete_v2", {{"path", path}}));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (response->ok()) return {};
+  if (response->status == 409) {
+    if (auto error = conflict_error(*response)) return std::unexpected(*error);
+    return {};
+  }
+  return std::unexpected(plain_http_error(*response, context));
+}
+
+ProviderStatus DropboxBackend::delete_object(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  return delete_path(dropbox_path(*safe), "Dropbox delete failed");
+}
+
+ProviderStatus DropboxBackend::delete_all_backups() { return delete_path(root_path(), "Dropbox backup delete failed"); }
+
+ProviderResult<std::uint64_t> DropboxBackend::storage_usage() {
+  std::uint64_t total = 0;
+  std::optional<std::string> cursor;
+  http::Request request = api_call("/2/files/list_folder", {{"limit", 2000}, {"path", root_path()}, {"recursive", true}});
+  while (true) {
+    auto response = config_.http->send(request);
+    if (!response) return std::unexpected(transport_error(response.error()));
+    if (response->status == 409) {
+      if (!cursor && response->body.find("not_found") != std::string::npos) return std::uint64_t{0};
+      return std::unexpected(provider_error_message(409, response->body));
+    }
+    if (!response->ok()) return std::unexpected(plain_http_error(*response, "Dropbox storage usage list failed"));
+    auto page = response->json();
+    if (!page) return provider_fail(page.error());
+    DropboxListPage read = read_dropbox_list_page(*page);
+    total = saturating_add(total, read.file_bytes);
+    cursor = std::move(read.cursor);
+    if (!read.has_more || !cursor) return total;
+    request = api_call("/2/files/list_folder/continue", {{"cursor", *cursor}});
+  }
+}
+
+}  // namespace tessaline::backup

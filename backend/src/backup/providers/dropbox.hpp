@@ -1,0 +1,67 @@
+#pragma once
+
+// The Dropbox client over API v2: every object is named by its path below "/TessalineBackups".
+// Calls whose arguments travel as a JSON body go to the API host; calls that move file bytes go
+// to the content host with their arguments in the header "Dropbox-API-Arg". A missing path is a
+// 409 whose body contains "not_found". The object is immutable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backup/providers/provider.hpp"
+#include "backup/providers/provider_config.hpp"
+#include "support/json.hpp"
+
+namespace tessaline::backup {
+
+class DropboxBackend : public CloudStorageProvider {
+ public:
+  DropboxBackend(ProviderTokenSet access, ProviderConfig config);
+
+  ByosProvider kind() const override { return ByosProvider::dropbox; }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  ProviderStatus delete_object(std::string_view key) override;
+  ProviderStatus delete_all_backups() override;
+  ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t) override { return 0u; }
+  ProviderResult<std::uint64_t> storage_usage() override;
+
+ private:
+  friend class DropboxSession;
+  http::Request authorized(http::Request request) const;
+  http::Request content_call(std::string_view path, const Json& argument) const;
+  http::Request api_call(std::string_view path, const Json& argument) const;
+  ProviderStatus delete_path(const std::string& path, std::string_view context);
+
+  ProviderTokenSet access_;
+  ProviderConfig config_;
+  std::string api_;
+  std::string content_;
+};
+
+// An argument object as compact JSON with members in byte order of their names.
+std::string dropbox_json_text(const Json& argument);
+// The same text for the "Dropbox-API-Arg" header: characters from U+007F up written as \uXXXX
+// (UTF-16, surrogate pairs), since the service refuses other bytes there.
+std::string dropbox_arg_header(const Json& argument);
+
+// What one listing page adds to the storage usage: the sizes of its file entries, and whether
+// and where the listing goes on.
+struct DropboxListPage {
+  std::uint64_t file_bytes = 0;
+  bool has_more = false;
+  std::optional<std::string> cursor;
+};
+DropboxListPage read_dropbox_list_page(const Json& page);
+
+// A 409 of an upload session's append_v2 (or, with `finish`, of its finish): the offset the
+// service holds when it names one, or whether the session is gone.
+struct DropboxSessionConflict {
+  std::optional<std::uint64_t> correct_offset;
+  bool session_gone = false;
+};
+DropboxSessionConflict read_dropbox_session_conflict(const Json& reply, bool finish);
+
+}  // namespace tessaline::backup

@@ -1,0 +1,512 @@
+#include "backup/providers/google_drive.hpp"
+
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "backup/keys.hpp"
+#include "backup/providers/upload_session.hpp"
+#include "support/encoding.hpp"
+#include "support/ids.hpp"
+#include "support/json.hpp"
+#include "support/url.hpp"
+
+namespace tessaline::backup {
+
+namespace {
+
+constexpr std::string_view kFolderMime = "application/vnd.google-apps.folder";
+constexpr std::string_view kUploadContext = "Google Drive upload failed";
+
+// Drive folders found or made by any Drive object of the process, one lock per parent folder and
+// name: a second finder waits and then finds what the first one made.
+class FolderLocks {
+ public:
+  std::shared_ptr<std::mutex> get(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (locks_.size() > 256) std::erase_if(locks_, [](const auto& entry) { return entry.second.expired(); });
+    auto& slot = locks_[key];
+    auto found = slot.lock();
+    if (!found) {
+      found = std::make_shared<std::mutex>();
+      slot = found;
+    }
+    return found;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::weak_ptr<std::mutex>> locks_;
+};
+
+FolderLocks& folder_locks() {
+  static FolderLocks locks;
+  return locks;
+}
+
+// A text inside single quotes of a Drive query.
+std::string quote_query_value(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\'') out += "\\'";
+    else out += c;
+  }
+  return out;
+}
+
+std::string trim_slashes(std::string_view text) {
+  const auto first = text.find_first_not_of('/');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of('/');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::optional<std::string> string_member(const Json& value, std::string_view name) {
+  if (!value.is_object()) return std::nullopt;
+  auto found = value.find(name);
+  if (found == value.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+// Whether two addresses share scheme, host and port.
+bool same_origin(std::string_view a, std::string_view b) {
+  auto left = Url::parse(a);
+  auto right = Url::parse(b);
+  return left && right && left->scheme() == right->scheme() && left->host() == right->host() &&
+         left->port_or_default() == right->port_or_default();
+}
+
+// Drive's resumable session: metadata first, then the bytes in chunks to the session address.
+class DriveSession final : public SessionProtocol {
+ public:
+  DriveSession(GoogleDriveBackend& drive, std::string open_url, std::string open_method, std::string metadata,
+               std::string content_type)
+      : drive_(drive),
+        open_url_(std::move(open_url)),
+        open_method_(std::move(open_method)),
+        metadata_(std::move(metadata)),
+        content_type_(std::move(content_type)) {}
+
+  std::string_view context() const override { return kUploadContext; }
+
+  ProviderStatus open(std::uint64_t total) override {
+    total_ = total;
+    http::Request request;
+    request.method = open_method_;
+    request.url = open_url_;
+    request.path_as_is = true;
+    request.bearer(drive_.access().access_token);
+    request.header("Content-Type", "application/json; charset=UTF-8");
+    request.header("X-Upload-Content-Type", content_type_);
+    request.header("X-Upload-Content-Length", std::to_string(total));
+    request.body = metadata_;
+    auto response = drive_.config().http->send(request);
+    if (!response) return std::unexpected(transport_error(response.error()));
+    if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+    auto location = response->header("location");
+    if (!location || location->empty())
+      return provider_fail(fmt::format("{}: no upload session address in the reply", kUploadContext));
+    session_url_ = std::string(*location);
+    // The token goes only to the Drive host itself.
+    with_token_ = same_origin(session_url_, drive_.config().hosts.google_apis);
+    return {};
+  }
+
+  ChunkReply send(std::uint64_t offset, std::string& bytes, bool) override {
+    const std::string range = bytes.empty() ? fmt::format("bytes */{}", total_)
+                                            : fmt::format("bytes {}-{}/{}", offset, offset + bytes.size() - 1, total_);
+    http::Request request = session_request(range);
+    std::swap(request.body, bytes);
+    auto response = drive_.config().http->send(request);
+    std::swap(request.body, bytes);
+    return reply_of(response);
+  }
+
+  std::optional<ChunkReply> query() override {
+    return reply_of(drive_.config().http->send(session_request(fmt::format("bytes */{}", total_))));
+  }
+
+  // The reply body of the finished upload.
+  const std::string& final_body() const { return final_body_; }
+
+ private:
+  http::Request session_request(const std::string& range) const {
+    http::Request request = http::put(session_url_);
+    request.path_as_is = true;
+    request.follow_redirects = false;  // 308 here means "resume incomplete", not a redirect
+    if (with_token_) request.bearer(drive_.access().access_token);
+    request.header("Content-Range", range);
+    request.header("Content-Type", "");  // raw bytes: no form content type added by the client
+    return request;
+  }
+
+  ChunkReply reply_of(const http::HttpResult<http::Response>& response) {
+    if (!response) return ChunkReply::failed(transport_error(response.error()));
+    const long status = response->status;
+    if (status == 308) {
+      // "Range: bytes=0-N": the service holds N + 1 bytes; no Range means none.
+      auto range = response->header("range");
+      if (!range) return ChunkReply::progress(0);
+      if (auto held = drive_confirmed_bytes(*range)) return ChunkReply::progress(*held);
+      return ChunkReply::failed({fmt::format("{}: unreadable Range reply", kUploadContext), std::nullopt, std::nullopt});
+    }
+    if (response->ok()) {
+      final_body_ = response->body;
+      return ChunkReply::done();
+    }
+    if (status == 404 || status == 410) return ChunkReply::expired(error_from_response(*response, kUploadContext));
+    return ChunkReply::failed(error_from_response(*response, kUploadContext));
+  }
+
+  GoogleDriveBackend& drive_;
+  std::string open_url_;
+  std::string open_method_;
+  std::string metadata_;
+  std::string content_type_;
+  std::uint64_t total_ = 0;
+  std::string session_url_;
+  bool with_token_ = true;
+  std::string final_body_;
+};
+
+std::string without_trailing_slash(std::string text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+GoogleDriveBackend::GoogleDriveBackend(ProviderTokenSet access, ProviderConfig config)
+    : access_(std::move(access)), config_(std::move(config)) {
+  if (!config_.http) config_.http = make_provider_http_client();
+  const std::string host = without_trailing_slash(config_.hosts.google_apis);
+  files_endpoint_ = host + "/drive/v3/files";
+  upload_endpoint_ = host + "/upload/drive/v3/files";
+  root_id_ = access_.google_root_folder_id;
+}
+
+http::Request GoogleDriveBackend::authorized(http::Request request) const {
+  request.path_as_is = true;
+  request.bearer(access_.access_token);
+  return request;
+}
+
+http::Request GoogleDriveBackend::limited(http::Request request) const {
+  http::Limits limits = config_.http->options().limits;
+  limits.total_timeout = config_.request_time_limit;
+  request.limits = limits;
+  return request;
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::search(std::string_view query, int page_size,
+                                                                      std::string_view context) {
+  const std::string url = fmt::format("{}?q={}&fields=files(id,name)&pageSize={}", files_endpoint_,
+                                      encoding::percent_encode(query), page_size);
+  auto response = config_.http->send(limited(authorized(http::get(url))));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response->ok()) return std::unexpected(plain_http_error(*response, context));
+  auto reply = response->json();
+  if (!reply) return provider_fail(reply.error());
+  if (!reply->is_object()) return std::optional<std::string>();
+  auto files = reply->find("files");
+  if (files == reply->end() || !files->is_array() || files->empty()) return std::optional<std::string>();
+  return string_member(files->front(), "id");
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::find_folder(std::string_view parent_id,
+                                                                           std::string_view name) {
+  const std::string query = fmt::format("name='{}' and mimeType='{}' and trashed=false and '{}' in parents",
+                                        quote_query_value(name), kFolderMime, quote_query_value(parent_id));
+  return search(query, 20, "Google Drive folder search failed");
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::find_file(std::string_view parent_id,
+                                                                         std::string_view name) {
+  const std::string query = fmt::format("name='{}' and trashed=false and '{}' in parents", quote_query_value(name),
+                                        quote_query_value(parent_id));
+  return search(query, 1, "Google Drive find file failed");
+}
+
+ProviderResult<std::string> GoogleDriveBackend::find_or_create_folder(std::string_view parent_id,
+                                                                      std::string_view name) {
+  auto lock = folder_locks().get(fmt::format("{}/{}", parent_id, name));
+  std::lock_guard guard(*lock);
+  auto found = find_folder(parent_id, name);
+  if (!found) return std::unexpected(found.error());
+  if (*found) return **found;
+
+  Json body = Json::object();
+  body["mimeType"] = kFolderMime;
+  body["name"] = name;
+  body["parents"] = Json::array({parent_id});
+  auto response = config_.http->send(authorized(http::post(files_endpoint_).json(body)));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive folder creation failed"));
+  auto reply = response->json();
+  if (!reply) return provider_fail(reply.error());
+  auto id = string_member(*reply, "id");
+  if (!id) return provider_fail("Google Drive folder creation failed.");
+  return *id;
+}
+
+ProviderResult<std::string> GoogleDriveBackend::root_folder_id() {
+  std::lock_guard guard(root_mutex_);
+  if (root_id_) return *root_id_;
+  auto id = find_or_create_folder("root", kBackupRootFolder);
+  if (!id) return id;
+  root_id_ = *id;
+  return id;
+}
+
+ProviderResult<ResolvedDriveKey> GoogleDriveBackend::resolve_drive_key(std::string_view key, bool flat_fallback) {
+  ResolvedDriveKey resolved;
+  resolved.key = normalize_remote_key(key);
+  const auto slash = resolved.key.rfind('/');
+  const std::string name = slash == std::string::npos ? resolved.key : resolved.key.substr(slash + 1);
+  const std::string parent_path = slash == std::string::npos ? std::string() : resolved.key.substr(0, slash);
+
+  auto root = root_folder_id();
+  if (!root) return std::unexpected(root.error());
+  std::string current = *root;
+
+  std::string accumulated;
+  const std::string trimmed = trim_slashes(parent_path);
+  std::size_t start = 0;
+  while (start < trimmed.size()) {
+    std::size_t end = trimmed.find('/', start);
+    if (end == std::string::npos) end = trimmed.size();
+    const std::string segment = trimmed.substr(start, end - start);
+    start = end + 1;
+    if (segment.empty()) continue;
+    if (!accumulated.empty()) accumulated += '/';
+    accumulated += segment;
+
+    std::optional<std::string> cached;
+    {
+      std::lock_guard guard(folders_mutex_);
+      if (auto hit = folder_ids_.find(accumulated); hit != folder_ids_.end()) cached = hit->second;
+    }
+    if (!cached) {
+      auto made = find_or_create_folder(current, segment);
+      if (!made) return std::unexpected(made.error());
+      std::lock_guard guard(folders_mutex_);
+      folder_ids_[accumulated] = *made;
+      cached = *made;
+    }
+    current = *cached;
+  }
+  resolved.parent_folder_id = current;
+
+  {
+    std::lock_guard guard(files_mutex_);
+    if (auto hit = file_ids_.find(resolved.key); hit != file_ids_.end()) resolved.file_id = hit->second;
+  }
+  if (!resolved.file_id) {
+    auto found = find_file(resolved.parent_folder_id, name);
+    if (!found) return std::unexpected(found.error());
+    resolved.file_id = *found;
+  }
+  if (flat_fallback && !resolved.file_id) {
+    auto again = root_folder_id();
+    if (!again) return std::unexpected(again.error());
+    auto found = find_file(*again, google_flat_file_name(resolved.key));
+    if (!found) return std::unexpected(found.error());
+    resolved.file_id = *found;
+  }
+  return resolved;
+}
+
+ProviderStatus GoogleDriveBackend::upload(std::string_view key, UploadSource source, std::string_view content_type) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, false);
+  if (!resolved) return std::unexpected(resolved.error());
+  const auto slash = resolved->key.rfind('/');
+  const std::string name = slash == std::string::npos ? resolved->key : resolved->key.substr(slash + 1);
+  if (source.size() > config_.google_drive.session_threshold)
+    return upload_resumable(*resolved, name, source, content_type);
+  return upload_multipart(*resolved, name, source, content_type);
+}
+
+namespace {
+
+std::string drive_metadata(std::string_view name, const ResolvedDriveKey& resolved) {
+  Json metadata = Json::object();
+  metadata["name"] = name;
+  metadata["parents"] = resolved.file_id ? Json::array() : Json::array({resolved.parent_folder_id});
+  return json::to_compact(metadata);
+}
+
+}  // namespace
+
+ProviderStatus GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& resolved, std::string_view name,
+                                                    const UploadSource& source, std::string_view content_type) {
+  auto bytes = source.read_all();
+  if (!bytes) return provider_fail(bytes.error());
+  const std::string boundary = "--tsl-boundary-" + new_uuid_v4();
+  std::string body;
+  body.reserve(bytes->size() + 512);
+  body += "--" + boundary + "\r\n";
+  body += "Content-Type: application/json; charset=UTF-8\r\n\r\n";
+  body += drive_metadata(name, resolved) + "\r\n";
+  body += "--" + boundary + "\r\n";
+  body += fmt::format("Content-Type: {}\r\n\r\n", content_type);
+  body += *bytes;
+  body += "\r\n";
+  body += "--" + boundary + "--\r\n";
+  bytes->clear();
+
+  http::Request request =
+      resolved.file_id
+          ? http::patch(fmt::format("{}/{}?uploadType=multipart", upload_endpoint_, encoding::percent_encode(*resolved.file_id)))
+          : http::post(upload_endpoint_ + "?uploadType=multipart");
+  request.header("Content-Type", "multipart/related; boundary=" + boundary);
+  request.body = std::move(body);
+  auto response = config_.http->send(authorized(std::move(request)));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+  auto reply = response->json();
+  if (!reply) return provider_fail(reply.error());
+  if (auto id = string_member(*reply, "id")) {
+    std::lock_guard guard(files_mutex_);
+    file_ids_[resolved.key] = *id;
+  }
+  return {};
+}
+
+ProviderStatus GoogleDriveBackend::upload_resumable(const ResolvedDriveKey& resolved, std::string_view name,
+                                                    const UploadSource& source, std::string_view content_type) {
+  const std::string url =
+      resolved.file_id
+          ? fmt::format("{}/{}?uploadType=resumable", upload_endpoint_, encoding::percent_encode(*resolved.file_id))
+          : upload_endpoint_ + "?uploadType=resumable";
+  DriveSession session(*this, url, resolved.file_id ? "PATCH" : "POST", drive_metadata(name, resolved),
+                       std::string(content_type));
+  if (auto sent = run_upload_session(session, source, config_.google_drive.chunk_size, config_); !sent) return sent;
+  auto reply = json::parse_text(session.final_body());
+  if (!reply) return provider_fail(reply.error());
+  if (auto id = string_member(*reply, "id")) {
+    std::lock_guard guard(files_mutex_);
+    file_ids_[resolved.key] = *id;
+  }
+  return {};
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::download(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, true);
+  if (!resolved) return std::unexpected(resolved.error());
+  if (!resolved->file_id) return std::optional<std::string>();
+  auto response = config_.http->send(authorized(
+      http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(*resolved->file_id)))));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (response->status == 404) return std::optional<std::string>();
+  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive download failed"));
+  return std::optional<std::string>(std::move(response->body));
+}
+
+ProviderStatus GoogleDriveBackend::delete_object(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, true);
+  if (!resolved) return std::unexpected(resolved.error());
+  if (!resolved->file_id) return {};
+  auto response = config_.http->send(
+      limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *resolved->file_id)));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response->ok() && response->status != 404)
+    return std::unexpected(error_from_response(*response, "Google Drive delete failed"));
+  {
+    std::lock_guard guard(files_mutex_);
+    file_ids_.erase(resolved->key);
+  }
+  {
+    std::lock_guard guard(folders_mutex_);
+    folder_ids_.erase(resolved->key);
+  }
+  return {};
+}
+
+ProviderStatus GoogleDriveBackend::delete_all_backups() {
+  return provider_fail("Deleting all Google Drive backups is not available in this version.");
+}
+
+ProviderResult<std::uint32_t> GoogleDriveBackend::legacy_sweep(std::uint32_t) {
+  return provider_fail("The Google Drive legacy sweep is not available in this version.");
+}
+
+ProviderResult<std::uint64_t> GoogleDriveBackend::storage_usage() {
+  return provider_fail("Google Drive storage usage is not available in this version.");
+}
+
+std::optional<std::uint64_t> drive_confirmed_bytes(std::string_view range) {
+  constexpr std::string_view kPrefix = "bytes=0-";
+  if (!range.starts_with(kPrefix)) return std::nullopt;
+  const std::string_view digits = range.substr(kPrefix.size());
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  std::uint64_t last = 0;
+  for (char c : digits) last = last * 10 + static_cast<std::uint64_t>(c - '0');
+  return last + 1;
+}
+
+// ------------------------------------------------------------------ deletion by id
+
+http::Request drive_delete_request(std::string_view files_endpoint, std::string_view access_token,
+                                   std::chrono::milliseconds time_limit, std::string_view file_id) {
+  http::Request request = http::del(fmt::format("{}/{}", files_endpoint, encoding::percent_encode(file_id)));
+  request.path_as_is = true;
+  request.bearer(access_token);
+  http::Limits limits;
+  limits.total_timeout = time_limit;
+  request.limits = limits;
+  return request;
+}
+
+ProviderStatus delete_backup_item_with_retry(const ProviderConfig& config, std::string_view files_endpoint,
+                                             std::string_view access_token, std::string_view file_id) {
+  http::Request request = drive_delete_request(files_endpoint, access_token, config.request_time_limit, file_id);
+  http::Limits limits = config.http->options().limits;
+  limits.total_timeout = config.request_time_limit;
+  request.limits = limits;
+  for (unsigned attempt = 1;; ++attempt) {
+    auto response = config.http->send(request);
+    ProviderError error;
+    if (!response) {
+      error = transport_error(response.error());
+    } else if (response->ok() || response->status == 404) {
+      return {};
+    } else {
+      error = provider_http_error(response->status, response->body, "Google Drive backup delete failed");
+      error.retry_after = retry_after_of(*response, provider_now(config));
+    }
+    if (attempt >= 5 || !is_retryable_provider_error(error)) return std::unexpected(error);
+    if (!provider_sleep(config, retry_wait(config.retry_base_delay, attempt, error.retry_after)))
+      return std::unexpected(error);
+  }
+}
+
+LegacySweepContext LegacySweepContext::for_backend(const GoogleDriveBackend& backend, std::uint32_t limit) {
+  LegacySweepContext context;
+  context.files_endpoint = backend.files_endpoint();
+  context.access_token = backend.access().access_token;
+  context.config = backend.config();
+  context.remaining = limit;
+  return context;
+}
+
+DeleteOutcome google_delete_with_retry(LegacySweepContext& context, std::string_view file_id) {
+  if (context.remaining == 0 || context.consecutive_failures > 9) return DeleteOutcome::skipped;
+  --context.remaining;
+  if (delete_backup_item_with_retry(context.config, context.files_endpoint, context.access_token, file_id)) {
+    ++context.deleted;
+    context.consecutive_failures = 0;
+    return DeleteOutcome::deleted;
+  }
+  ++context.consecutive_failures;
+  return DeleteOutcome::failed;
+}
+
+}  // namespace tessaline::backup

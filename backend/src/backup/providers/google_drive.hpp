@@ -1,0 +1,112 @@
+#pragma once
+
+// The Google Drive client. Drive addresses files by id; each key becomes a chain of real folders
+// below "TessalineBackups" in My Drive and a file named after the key's last segment
+// ("v2/index.json" is the file "index.json" in the folder "v2"). Folder and file ids are cached
+// in the object, which lives for one piece of work.
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backup/providers/provider.hpp"
+#include "backup/providers/provider_config.hpp"
+
+namespace tessaline::backup {
+
+struct ResolvedDriveKey {
+  std::string key;               // normalized
+  std::string parent_folder_id;  // the folder that holds (or will hold) the file
+  std::optional<std::string> file_id;
+};
+
+class GoogleDriveBackend : public CloudStorageProvider {
+ public:
+  GoogleDriveBackend(ProviderTokenSet access, ProviderConfig config);
+
+  ByosProvider kind() const override { return ByosProvider::google_drive; }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  ProviderStatus delete_object(std::string_view key) override;
+  ProviderStatus delete_all_backups() override;
+  ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) override;
+  ProviderResult<std::uint64_t> storage_usage() override;
+
+  // The id of "TessalineBackups", found or created once per object.
+  ProviderResult<std::string> root_folder_id();
+  ProviderResult<std::optional<std::string>> find_folder(std::string_view parent_id, std::string_view name);
+  ProviderResult<std::optional<std::string>> find_file(std::string_view parent_id, std::string_view name);
+  // Serialised per parent folder and name across every Drive object of the process, so that
+  // parallel first uploads never make twin folders.
+  ProviderResult<std::string> find_or_create_folder(std::string_view parent_id, std::string_view name);
+  // With `flat_fallback`, a key missing in its folder is also looked for under its flat name in
+  // the root folder (objects of the older flat layout). Missing folders are created.
+  ProviderResult<ResolvedDriveKey> resolve_drive_key(std::string_view key, bool flat_fallback);
+
+  // "<google-apis>/drive/v3/files".
+  const std::string& files_endpoint() const { return files_endpoint_; }
+  const ProviderTokenSet& access() const { return access_; }
+  const ProviderConfig& config() const { return config_; }
+
+ private:
+  http::Request authorized(http::Request request) const;
+  http::Request limited(http::Request request) const;
+  ProviderResult<std::optional<std::string>> search(std::string_view query, int page_size, std::string_view context);
+  ProviderStatus upload_multipart(const ResolvedDriveKey& resolved, std::string_view name, const UploadSource& source,
+                                  std::string_view content_type);
+  ProviderStatus upload_resumable(const ResolvedDriveKey& resolved, std::string_view name, const UploadSource& source,
+                                  std::string_view content_type);
+
+  ProviderTokenSet access_;
+  ProviderConfig config_;
+  std::string files_endpoint_;
+  std::string upload_endpoint_;
+
+  std::mutex root_mutex_;  // held across the requests of root_folder_id
+  std::optional<std::string> root_id_;
+  std::mutex folders_mutex_;
+  std::map<std::string, std::string> folder_ids_;  // folder path below the root → id
+  std::mutex files_mutex_;
+  std::map<std::string, std::string> file_ids_;  // normalized key → id
+};
+
+// The bytes a resumable session holds by its 308 reply's "Range: bytes=0-N" (N + 1), or none
+// for any other form.
+std::optional<std::uint64_t> drive_confirmed_bytes(std::string_view range);
+
+// ------------------------------------------------------------------ deletion by id
+
+// DELETE "<files endpoint>/<percent-encoded id>" with the bearer token and the time limit.
+http::Request drive_delete_request(std::string_view files_endpoint, std::string_view access_token,
+                                   std::chrono::milliseconds time_limit, std::string_view file_id);
+
+// One Drive file or folder deleted by id in up to five attempts: 2xx or 404 succeed; a retryable
+// failure waits 1, 2, 4, 8 × the base delay (or the Retry-After when longer) before the next.
+// The last failure is returned.
+ProviderStatus delete_backup_item_with_retry(const ProviderConfig& config, std::string_view files_endpoint,
+                                             std::string_view access_token, std::string_view file_id);
+
+// One legacy sweep run's deletions: a budget of deletions to start and a count of failures in a
+// row, after ten of which the run stops sending.
+struct LegacySweepContext {
+  std::string files_endpoint;
+  std::string access_token;
+  ProviderConfig config;  // client, time limit, retry base delay, waits
+  std::uint32_t remaining = 0;
+  std::uint32_t deleted = 0;
+  std::uint32_t consecutive_failures = 0;
+
+  static LegacySweepContext for_backend(const GoogleDriveBackend& backend, std::uint32_t limit);
+};
+
+enum class DeleteOutcome { deleted, failed, skipped };
+
+// Skipped without a request once the budget is spent or ten ids failed in a row; otherwise the
+// budget drops by one and the id goes through delete_backup_item_with_retry. A failure's text
+// is dropped.
+DeleteOutcome google_delete_with_retry(LegacySweepContext& context, std::string_view file_id);
+
+}  // namespace tessaline::backup

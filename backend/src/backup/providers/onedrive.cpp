@@ -1,0 +1,247 @@
+#include "backup/providers/onedrive.hpp"
+
+#include <fmt/format.h>
+
+#include "backup/keys.hpp"
+#include "backup/providers/upload_session.hpp"
+#include "support/url.hpp"
+
+namespace tessaline::backup {
+
+namespace {
+
+constexpr std::string_view kUploadContext = "OneDrive upload failed";
+
+std::string without_trailing_slash(std::string text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+bool same_origin(std::string_view a, std::string_view b) {
+  auto left = Url::parse(a);
+  auto right = Url::parse(b);
+  return left && right && left->scheme() == right->scheme() && left->host() == right->host() &&
+         left->port_or_default() == right->port_or_default();
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> onedrive_next_expected_offset(const Json& reply) {
+  if (!reply.is_object()) return std::nullopt;
+  auto ranges = reply.find("nextExpectedRanges");
+  if (ranges == reply.end() || !ranges->is_array() || ranges->empty() || !ranges->front().is_string())
+    return std::nullopt;
+  const std::string& text = ranges->front().get_ref<const std::string&>();
+  const auto dash = text.find('-');
+  const std::string_view digits = std::string_view(text).substr(0, dash);
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  return value;
+}
+
+namespace {
+
+// Graph's upload session. Its address carries its own authorisation: Graph refuses the bearer
+// token there, so those requests go without it.
+class GraphSession final : public SessionProtocol {
+ public:
+  GraphSession(const ProviderConfig& config, http::Request open_request)
+      : config_(config), open_request_(std::move(open_request)) {}
+
+  std::string_view context() const override { return kUploadContext; }
+
+  ProviderStatus open(std::uint64_t total) override {
+    total_ = total;
+    auto response = config_.http->send(open_request_);
+    if (!response) return std::unexpected(transport_error(response.error()));
+    if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+    auto reply = response->json();
+    if (!reply) return provider_fail(reply.error());
+    auto url = reply->is_object() ? reply->find("uploadUrl") : reply->end();
+    if (url == reply->end() || !url->is_string() || url->get_ref<const std::string&>().empty())
+      return provider_fail(fmt::format("{}: no upload session address in the reply", kUploadContext));
+    upload_url_ = url->get<std::string>();
+    return {};
+  }
+
+  ChunkReply send(std::uint64_t offset, std::string& bytes, bool) override {
+    if (bytes.empty()) {
+      auto state = query();
+      return state ? *state : ChunkReply::progress(offset);
+    }
+    http::Request request = http::put(upload_url_);
+    request.path_as_is = true;
+    request.header("Content-Range", fmt::format("bytes {}-{}/{}", offset, offset + bytes.size() - 1, total_));
+    request.header("Content-Type", "");  // raw bytes: no form content type added by the client
+    std::swap(request.body, bytes);
+    auto response = config_.http->send(request);
+    std::swap(request.body, bytes);
+    if (!response) return ChunkReply::failed(transport_error(response.error()));
+    if (response->status == 202) {
+      auto reply = response->json();
+      if (reply)
+        if (auto start = onedrive_next_expected_offset(*reply)) return ChunkReply::progress(*start);
+      return ChunkReply::progress(offset + bytes.size());
+    }
+    if (response->ok()) return ChunkReply::done();
+    if (response->status == 404) return ChunkReply::expired(error_from_response(*response, kUploadContext));
+    if (response->status == 416) {
+      // The fragment overlaps what the session holds: ask where it stands.
+      if (auto state = query(); state && state->kind != ChunkReply::Kind::failed) return *state;
+    }
+    return ChunkReply::failed(error_from_response(*response, kUploadContext));
+  }
+
+  std::optional<ChunkReply> query() override {
+    http::Request request = http::get(upload_url_);
+    request.path_as_is = true;
+    auto response = config_.http->send(request);
+    if (!response) return ChunkReply::failed(transport_error(response.error()));
+    if (response->status == 404) return ChunkReply::expired(error_from_response(*response, kUploadContext));
+    if (!response->ok()) return ChunkReply::failed(error_from_response(*response, kUploadContext));
+    auto reply = response->json();
+    if (!reply) return ChunkReply::failed({reply.error(), std::nullopt, std::nullopt});
+    if (auto start = onedrive_next_expected_offset(*reply)) return ChunkReply::progress(*start);
+    return ChunkReply::failed({fmt::format("{}: unreadable upload session state", kUploadContext), std::nullopt,
+                               std::nullopt});
+  }
+
+ private:
+  const ProviderConfig& config_;
+  http::Request open_request_;
+  std::uint64_t total_ = 0;
+  std::string upload_url_;
+};
+
+}  // namespace
+
+OneDriveChildrenPage read_onedrive_children_page(const Json& page) {
+  OneDriveChildrenPage out;
+  if (!page.is_object()) return out;
+  if (auto value = page.find("value"); value != page.end() && value->is_array()) {
+    for (const Json& entry : *value) {
+      if (!entry.is_object()) continue;
+      if (entry.contains("folder")) {
+        if (auto id = entry.find("id"); id != entry.end() && id->is_string()) out.folder_ids.push_back(id->get<std::string>());
+        continue;
+      }
+      if (!entry.contains("file")) continue;
+      auto size = entry.find("size");
+      if (size == entry.end()) continue;
+      if (size->is_number_unsigned()) out.file_bytes = saturating_add(out.file_bytes, size->get<std::uint64_t>());
+      else if (size->is_number_integer() && size->get<std::int64_t>() >= 0)
+        out.file_bytes = saturating_add(out.file_bytes, static_cast<std::uint64_t>(size->get<std::int64_t>()));
+    }
+  }
+  if (auto next = page.find("@odata.nextLink"); next != page.end() && next->is_string()) out.next_link = next->get<std::string>();
+  return out;
+}
+
+OneDriveBackend::OneDriveBackend(ProviderTokenSet access, ProviderConfig config)
+    : access_(std::move(access)), config_(std::move(config)) {
+  if (!config_.http) config_.http = make_provider_http_client();
+  graph_ = without_trailing_slash(config_.hosts.microsoft_graph);
+}
+
+http::Request OneDriveBackend::authorized(http::Request request) const {
+  request.path_as_is = true;
+  request.bearer(access_.access_token);
+  return request;
+}
+
+std::string OneDriveBackend::item_url(std::string_view item_path) const {
+  return fmt::format("{}/v1.0/me/drive/root:/{}", graph_, item_path);
+}
+
+ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source, std::string_view content_type) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
+  if (source.size() > config_.onedrive.session_threshold) {
+    Json body = {{"item", {{"@microsoft.graph.conflictBehavior", "replace"}}}};
+    GraphSession session(config_, authorized(http::post(item_url(path) + ":/createUploadSession").json(body)));
+    return run_upload_session(session, source, config_.onedrive.chunk_size, config_);
+  }
+  auto bytes = source.read_all();
+  if (!bytes) return provider_fail(bytes.error());
+  http::Request request = authorized(http::put(item_url(path) + ":/content"));
+  request.header("Content-Type", std::string(content_type));
+  request.body = std::move(*bytes);
+  auto response = config_.http->send(request);
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+  return {};
+}
+
+ProviderResult<std::optional<std::string>> OneDriveBackend::download(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
+  auto response = config_.http->send(authorized(http::get(item_url(path) + ":/content")));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (response->status == 404) return std::optional<std::string>();
+  if (!response->ok()) return std::unexpected(plain_http_error(*response, "OneDrive download failed"));
+  return std::optional<std::string>(std::move(response->body));
+}
+
+ProviderStatus OneDriveBackend::delete_object(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
+  auto response = config_.http->send(authorized(http::del(item_url(path))));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response->ok() && response->status != 404)
+    return std::unexpected(plain_http_error(*response, "OneDrive delete failed"));
+  return {};
+}
+
+ProviderStatus OneDriveBackend::delete_all_backups() {
+  auto response = config_.http->send(authorized(http::del(item_url(onedrive_encode_path(kBackupRootFolder)))));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response->ok() && response->status != 404)
+    return std::unexpected(plain_http_error(*response, "OneDrive backup delete failed"));
+  return {};
+}
+
+ProviderResult<std::uint64_t> OneDriveBackend::storage_usage() {
+  auto root = config_.http->send(authorized(http::get(item_url(onedrive_encode_path(kBackupRootFolder)))));
+  if (!root) return std::unexpected(transport_error(root.error()));
+  if (root->status == 404) return std::uint64_t{0};
+  if (!root->ok()) return std::unexpected(plain_http_error(*root, "OneDrive storage usage failed to get root"));
+  auto root_item = root->json();
+  if (!root_item) return provider_fail(root_item.error());
+  if (!root_item->is_object()) return std::uint64_t{0};
+  auto root_id = root_item->find("id");
+  if (root_id == root_item->end() || !root_id->is_string()) return std::uint64_t{0};
+
+  constexpr std::string_view kContext = "OneDrive storage usage children query failed";
+  std::uint64_t total = 0;
+  std::vector<std::string> stack{root_id->get<std::string>()};
+  while (!stack.empty()) {
+    const std::string id = std::move(stack.back());
+    stack.pop_back();
+    std::string address = fmt::format("{}/v1.0/me/drive/items/{}/children?$select=id,size,folder,file&$top=200", graph_, id);
+    while (true) {
+      auto response = config_.http->send(authorized(http::get(address)));
+      if (!response) return std::unexpected(transport_error(response.error()));
+      if (!response->ok()) return std::unexpected(plain_http_error(*response, kContext));
+      auto page = response->json();
+      if (!page) return provider_fail(page.error());
+      OneDriveChildrenPage read = read_onedrive_children_page(*page);
+      total = saturating_add(total, read.file_bytes);
+      for (auto& folder : read.folder_ids) stack.push_back(std::move(folder));
+      if (!read.next_link) break;
+      // The next page carries the bearer token: follow it only on the Graph host.
+      if (!same_origin(*read.next_link, graph_))
+        return provider_fail(fmt::format("{}: the next page is not on the Microsoft Graph host", kContext));
+      address = std::move(*read.next_link);
+    }
+  }
+  return total;
+}
+
+}  // namespace tessaline::backup

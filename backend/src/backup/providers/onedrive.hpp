@@ -1,0 +1,52 @@
+#pragma once
+
+// The OneDrive client over Microsoft Graph v1.0: every object is named by its path below
+// "TessalineBackups" in the signed-in user's drive. No ids, no caches, nothing looked up before a
+// write; the object is immutable and may serve any number of threads.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/providers/provider.hpp"
+#include "backup/providers/provider_config.hpp"
+#include "support/json.hpp"
+
+namespace tessaline::backup {
+
+class OneDriveBackend : public CloudStorageProvider {
+ public:
+  OneDriveBackend(ProviderTokenSet access, ProviderConfig config);
+
+  ByosProvider kind() const override { return ByosProvider::onedrive; }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  ProviderStatus delete_object(std::string_view key) override;
+  ProviderStatus delete_all_backups() override;
+  ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t) override { return 0u; }
+  ProviderResult<std::uint64_t> storage_usage() override;
+
+ private:
+  http::Request authorized(http::Request request) const;
+  std::string item_url(std::string_view item_path) const;
+
+  ProviderTokenSet access_;
+  ProviderConfig config_;
+  std::string graph_;
+};
+
+// What one page of a folder listing adds to the storage usage walk: the bytes of its files, the
+// ids of its sub-folders and the address of the next page.
+struct OneDriveChildrenPage {
+  std::uint64_t file_bytes = 0;
+  std::vector<std::string> folder_ids;
+  std::optional<std::string> next_link;
+};
+OneDriveChildrenPage read_onedrive_children_page(const Json& page);
+
+// The first byte an upload session still expects, from "nextExpectedRanges": ["N-…", …].
+std::optional<std::uint64_t> onedrive_next_expected_offset(const Json& reply);
+
+}  // namespace tessaline::backup

@@ -1,0 +1,186 @@
+#include "backup/providers/provider.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "backup/keys.hpp"
+#include "support/text.hpp"
+
+namespace tessaline::backup {
+
+// ------------------------------------------------------------------ upload sources
+
+struct UploadSource::Chunk::Counter {
+  std::mutex mutex;
+  std::size_t live = 0;
+  std::size_t peak = 0;
+
+  void add(std::size_t bytes) {
+    std::lock_guard lock(mutex);
+    live += bytes;
+    peak = std::max(peak, live);
+  }
+  void remove(std::size_t bytes) {
+    std::lock_guard lock(mutex);
+    live -= std::min(live, bytes);
+  }
+};
+
+UploadSource::Chunk::Chunk(Chunk&& other) noexcept
+    : bytes(std::move(other.bytes)), counter_(std::move(other.counter_)), counted_(other.counted_) {
+  other.counted_ = 0;
+}
+
+UploadSource::Chunk& UploadSource::Chunk::operator=(Chunk&& other) noexcept {
+  if (this != &other) {
+    if (counter_) counter_->remove(counted_);
+    bytes = std::move(other.bytes);
+    counter_ = std::move(other.counter_);
+    counted_ = other.counted_;
+    other.counted_ = 0;
+  }
+  return *this;
+}
+
+UploadSource::Chunk::~Chunk() {
+  if (counter_) counter_->remove(counted_);
+}
+
+UploadSource::UploadSource(std::string bytes)
+    : bytes_(std::make_shared<const std::string>(std::move(bytes))),
+      size_(bytes_->size()),
+      counter_(std::make_shared<Chunk::Counter>()) {}
+
+UploadSource UploadSource::bytes(std::string bytes) { return UploadSource(std::move(bytes)); }
+
+UploadSource UploadSource::file(std::filesystem::path path) {
+  UploadSource source;
+  std::error_code ec;
+  source.size_ = std::filesystem::file_size(path, ec);
+  if (ec) {
+    source.size_ = 0;
+    source.unreadable_ = fmt::format("Failed to read '{}': {}", path.string(), ec.message());
+  }
+  source.file_ = std::move(path);
+  source.counter_ = std::make_shared<Chunk::Counter>();
+  return source;
+}
+
+Result<UploadSource::Chunk> UploadSource::read(std::uint64_t offset, std::size_t length) const {
+  if (unreadable_) return fail(*unreadable_);
+  Chunk chunk;
+  chunk.counter_ = counter_;
+  if (offset >= size_) return chunk;
+  length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+  counter_->add(length);
+  chunk.counted_ = length;
+  if (bytes_) {
+    chunk.bytes.assign(*bytes_, static_cast<std::size_t>(offset), length);
+    return chunk;
+  }
+  const int fd = ::open(file_->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(fmt::format("Failed to read '{}': {}", file_->string(), std::strerror(errno)));
+  chunk.bytes.resize(length);
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd, chunk.bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string reason = n == 0 ? "the file became shorter" : std::strerror(errno);
+      ::close(fd);
+      return fail(fmt::format("Failed to read '{}': {}", file_->string(), reason));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return chunk;
+}
+
+Result<std::string> UploadSource::read_all() const {
+  if (bytes_) return *bytes_;
+  auto chunk = read(0, static_cast<std::size_t>(size_));
+  if (!chunk) return fail(chunk.error());
+  return std::move(chunk->bytes);
+}
+
+std::size_t UploadSource::peak_chunk_bytes() const {
+  std::lock_guard lock(counter_->mutex);
+  return counter_->peak;
+}
+
+// ------------------------------------------------------------------ errors
+
+ProviderError provider_error_message(long status, std::string_view body) {
+  return {http::provider_error_text(status, body), static_cast<std::uint16_t>(status), std::nullopt};
+}
+
+ProviderError provider_http_error(long status, std::string_view body, std::string_view context) {
+  const std::string head = fmt::format("{}: HTTP {}", context, status);
+  const std::string detail = http::provider_error_text(status, body);
+  if (detail == fmt::format("HTTP {}", status)) return {head, static_cast<std::uint16_t>(status), std::nullopt};
+  return {http::truncate_error_text(head + ": " + detail), static_cast<std::uint16_t>(status), std::nullopt};
+}
+
+ProviderError error_from_response(const http::Response& response, std::string_view context) {
+  ProviderError error = provider_http_error(response.status, response.body, context);
+  error.retry_after = retry_after_of(response, std::chrono::system_clock::now());
+  return error;
+}
+
+ProviderError plain_http_error(const http::Response& response, std::string_view context) {
+  return {fmt::format("{}: HTTP {}", context, response.status), static_cast<std::uint16_t>(response.status),
+          retry_after_of(response, std::chrono::system_clock::now())};
+}
+
+ProviderError transport_error(const http::TransportError& error) { return {error.text, std::nullopt, std::nullopt}; }
+
+bool is_retryable_provider_error(const ProviderError& error) {
+  if (!error.status) return true;
+  if (*error.status == 429 || (*error.status >= 500 && *error.status <= 599)) return true;
+  const std::string lower = text::ascii_lower(error.message);
+  for (std::string_view word : {"ratelimitexceeded", "quotaexceeded", "dailylimitexceeded"})
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
+}
+
+std::optional<std::chrono::seconds> retry_after_of(const http::Response& response, SystemTime now) {
+  auto value = response.header("retry-after");
+  if (!value) return std::nullopt;
+  return http::parse_retry_after(*value, now);
+}
+
+std::chrono::nanoseconds retry_wait(std::chrono::nanoseconds base, unsigned failed_attempt,
+                                    std::optional<std::chrono::seconds> retry_after) {
+  std::chrono::nanoseconds wait = base;
+  for (unsigned i = 1; i < failed_attempt; ++i) wait *= 2;
+  if (retry_after) {
+    const std::chrono::nanoseconds asked = std::min<std::chrono::nanoseconds>(*retry_after, std::chrono::seconds(60));
+    wait = std::max(wait, asked);
+  }
+  return wait;
+}
+
+ProviderResult<std::string> safe_remote_key(std::string_view key) {
+  std::string normalized = normalize_remote_key(key);
+  bool unsafe = normalized.empty() || normalized.back() == '/';
+  std::size_t start = 0;
+  while (!unsafe && start <= normalized.size()) {
+    std::size_t end = normalized.find('/', start);
+    if (end == std::string::npos) end = normalized.size();
+    const std::string_view segment = std::string_view(normalized).substr(start, end - start);
+    if (segment == "." || segment == "..") unsafe = true;
+    start = end + 1;
+  }
+  if (unsafe) return provider_fail(fmt::format("Refused unsafe backup key '{}'.", key));
+  return normalized;
+}
+
+}  // namespace tessaline::backup

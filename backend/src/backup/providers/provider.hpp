@@ -1,0 +1,138 @@
+#pragma once
+
+// The storage provider interface through which backups reach the user's own cloud storage, the
+// error of every provider operation, and the error rules the three clients share.
+//
+// Every operation blocks: callers run them on the blocking pool. One object may serve several
+// threads at once.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backup/state_records.hpp"
+#include "records/settings_records.hpp"
+#include "support/http_client.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::backup {
+
+struct ProviderError {
+  // User-facing text; the backup service classifies failures by words in it.
+  std::string message;
+  // The HTTP status when a reply was received; none for transport failures, unreadable replies
+  // and texts a client makes up.
+  std::optional<std::uint16_t> status;
+  // How long the reply's Retry-After asked to wait, kept for callers that repeat the work.
+  std::optional<std::chrono::seconds> retry_after;
+
+  friend bool operator==(const ProviderError&, const ProviderError&) = default;
+};
+
+template <class T>
+using ProviderResult = std::expected<T, ProviderError>;
+using ProviderStatus = std::expected<void, ProviderError>;
+
+inline std::unexpected<ProviderError> provider_fail(std::string message,
+                                                    std::optional<std::uint16_t> status = std::nullopt) {
+  return std::unexpected(ProviderError{std::move(message), status, std::nullopt});
+}
+
+// What an upload sends: bytes held in memory, or a file read piece by piece.
+class UploadSource {
+ public:
+  // A chunk read from the source; the source counts the bytes of chunks alive at once.
+  class Chunk {
+   public:
+    Chunk() = default;
+    Chunk(Chunk&&) noexcept;
+    Chunk& operator=(Chunk&&) noexcept;
+    ~Chunk();
+    std::string bytes;
+
+   private:
+    friend class UploadSource;
+    struct Counter;
+    std::shared_ptr<Counter> counter_;
+    std::size_t counted_ = 0;
+  };
+
+  UploadSource(std::string bytes);  // NOLINT: bytes convert implicitly, as the interface takes them
+  static UploadSource bytes(std::string bytes);
+  // The file's size is read here; a file that cannot be read fails at the first read.
+  static UploadSource file(std::filesystem::path path);
+
+  std::uint64_t size() const { return size_; }
+  bool is_file() const { return file_.has_value(); }
+  // Bytes [offset, offset + length) (cut at the end). A file source reads them from disk.
+  Result<Chunk> read(std::uint64_t offset, std::size_t length) const;
+  // All bytes; for small sources only.
+  Result<std::string> read_all() const;
+  // The most bytes that chunks of this source (and of its copies) held at one time.
+  std::size_t peak_chunk_bytes() const;
+
+ private:
+  UploadSource() = default;
+  std::shared_ptr<const std::string> bytes_;
+  std::optional<std::filesystem::path> file_;
+  std::uint64_t size_ = 0;
+  std::optional<std::string> unreadable_;  // why the file's size could not be read
+  std::shared_ptr<Chunk::Counter> counter_;
+};
+
+// The provider interface; operations in this fixed order. Objects are built from the stored
+// `ProviderTokenSet` and read only its access token (and, on Google Drive, the root folder id);
+// they never refresh it or write it back.
+class CloudStorageProvider {
+ public:
+  virtual ~CloudStorageProvider() = default;
+
+  virtual ByosProvider kind() const = 0;
+  // A hook the backup run calls after its repository writes; the clients have nothing to do.
+  virtual ProviderStatus prepare() { return {}; }
+  // Stores the source under the key, replacing an object of that key.
+  virtual ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) = 0;
+  // The object's bytes; none when no object has the key.
+  virtual ProviderResult<std::optional<std::string>> download(std::string_view key) = 0;
+  // Removes the object; a missing object counts as success.
+  virtual ProviderStatus delete_object(std::string_view key) = 0;
+  // Removes everything the program stored.
+  virtual ProviderStatus delete_all_backups() = 0;
+  // Removes data of older repository layouts, starting at most `limit` deletions.
+  virtual ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) = 0;
+  // Bytes the program's data occupies.
+  virtual ProviderResult<std::uint64_t> storage_usage() = 0;
+};
+
+// ------------------------------------------------------------------ errors
+
+// The detail of an error reply body ("HTTP <status>" when it gives none), with the status.
+ProviderError provider_error_message(long status, std::string_view body);
+// "<context>: HTTP <status>", followed by ": <detail>" when the body gives one.
+ProviderError provider_http_error(long status, std::string_view body, std::string_view context);
+// provider_http_error of a reply, keeping its Retry-After.
+ProviderError error_from_response(const http::Response& response, std::string_view context);
+// "<context>: HTTP <status>" without reading the body, keeping its Retry-After.
+ProviderError plain_http_error(const http::Response& response, std::string_view context);
+// The HTTP client's own text, without status.
+ProviderError transport_error(const http::TransportError& error);
+// No status, 429, 5xx, or a rate or quota reason in the message.
+bool is_retryable_provider_error(const ProviderError& error);
+
+// The reply's Retry-After as a wait, when it has a readable one.
+std::optional<std::chrono::seconds> retry_after_of(const http::Response& response, SystemTime now);
+// The wait before attempt n + 1: base × 2^(n−1), or the Retry-After when that is longer (at most
+// 60 s of it is honoured).
+std::chrono::nanoseconds retry_wait(std::chrono::nanoseconds base, unsigned failed_attempt,
+                                    std::optional<std::chrono::seconds> retry_after);
+
+// The normalized key, or "Refused unsafe backup key '<key>'." when it is empty, ends in "/" or
+// has a "." or ".." segment. Clients check every key before any request.
+ProviderResult<std::string> safe_remote_key(std::string_view key);
+
+}  // namespace tessaline::backup

@@ -1,0 +1,74 @@
+#pragma once
+
+// What every provider object is built with besides its access: the one shared provider HTTP
+// client, the provider hosts from the endpoint table, the waits, and the tunables of the clients.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/endpoints.hpp"
+#include "backup/providers/provider.hpp"
+#include "support/http_client.hpp"
+#include "support/sleeper.hpp"
+#include "support/time.hpp"
+
+namespace tessaline::backup {
+
+// Endpoint-table entries of the storage provider APIs.
+namespace provider_endpoint {
+inline constexpr std::string_view kGoogleApis = "google-apis";
+inline constexpr std::string_view kMicrosoftGraph = "microsoft-graph";
+inline constexpr std::string_view kDropboxApi = "dropbox-api";
+inline constexpr std::string_view kDropboxContent = "dropbox-content";
+}  // namespace provider_endpoint
+
+// Origins of the provider APIs, without a trailing "/".
+struct ProviderHosts {
+  std::string google_apis = "https://www.googleapis.com";
+  std::string microsoft_graph = "https://graph.microsoft.com";
+  std::string dropbox_api = "https://api.dropboxapi.com";
+  std::string dropbox_content = "https://content.dropboxapi.com";
+
+  static ProviderHosts from(const Endpoints& endpoints);
+  // Every host at one address (tests against one fake).
+  static ProviderHosts all_at(const std::string& origin);
+};
+
+// Above `session_threshold` bytes an upload goes through the provider's resumable session in
+// chunks of `chunk_size`.
+struct UploadTuning {
+  std::uint64_t session_threshold = 0;
+  std::size_t chunk_size = 0;
+};
+
+struct ProviderConfig {
+  // The provider HTTP client: user agent "tessaline/1.0", connect time-out and stall guard.
+  std::shared_ptr<const http::Client> http;
+  ProviderHosts hosts;
+  // Per-request limit of the Drive searches and deletions by id.
+  std::chrono::milliseconds request_time_limit{30'000};
+  // Base of the back-off of retried requests (1, 2, 4, 8 × base).
+  std::chrono::milliseconds retry_base_delay{1'000};
+  UploadTuning google_drive{5ull << 20, 8u << 20};
+  UploadTuning onedrive{4ull << 20, 10u << 20};  // 32 × 320 KiB
+  UploadTuning dropbox{8ull << 20, 8u << 20};
+  // Waits between attempts; a stopped sleeper ends the retries.
+  std::shared_ptr<Sleeper> sleeper;
+  // Reads Retry-After dates.
+  std::shared_ptr<Clock> clock;
+
+  // The real hosts of the endpoint table, a new provider client, real waits.
+  static ProviderConfig standard(const Endpoints& endpoints);
+};
+
+// The provider HTTP client: user agent "tessaline/1.0", the toolkit's connect time-out and stall
+// guard, no total limit.
+std::shared_ptr<const http::Client> make_provider_http_client();
+
+// A new provider object of that kind.
+std::shared_ptr<CloudStorageProvider> make_provider(ByosProvider kind, ProviderTokenSet access,
+                                                    const ProviderConfig& config);
+
+}  // namespace tessaline::backup

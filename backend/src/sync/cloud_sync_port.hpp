@@ -1,0 +1,20 @@
+#pragma once
+
+// What the application's set-up step, its background tasks and its account-state listener need
+// of the cloud-sync service. The cloud-sync service implements it.
+
+namespace tessaline::sync {
+
+class CloudSyncPort {
+ public:
+  virtual ~CloudSyncPort() = default;
+  // Whether sync is switched on (cloudSyncEnabled, through the service's settings view).
+  virtual bool sync_enabled() = 0;
+  // Pulls the synced profiles with the trigger "startup" and flushes the queue, when sync is on
+  // and an account is signed in. Blocks until done.
+  virtual void run_startup_sync() = 0;
+  // The scheduler: runs until the application stops.
+  virtual void run_scheduler() = 0;
+};
+
+}  // namespace tessaline::sync

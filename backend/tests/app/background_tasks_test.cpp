@@ -1,0 +1,227 @@
+// The seven background tasks on a simulated clock: when each first acts, its period, the backup
+// schedule with its legacy sweep, and the game status poll against a real process.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "app/app.hpp"
+#include "app/background_tasks.hpp"
+#include "backup/state_store.hpp"
+#include "platform/processes.hpp"
+#include "settings/settings.hpp"
+#include "support/app_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+using testing::create_simulated_app;
+using testing::SimulatedApp;
+
+// When (on the simulated clock, since the start) each call of the name came.
+std::vector<milliseconds> times_of(CallLog& log, const std::string& call) {
+  std::vector<milliseconds> times;
+  for (const auto& entry : log.entries())
+    if (entry.call == call) times.push_back(duration_cast<milliseconds>(log.since_start(entry)));
+  return times;
+}
+
+void use_google_drive(StandInBackupService& backup) {
+  ASSERT_TRUE(backup::update_byos_state(*backup.state_store(), [](backup::BackupStoreState& state) {
+    state.active_provider = ByosProvider::google_drive;
+  }));
+}
+
+class BackgroundTasksTest : public ::testing::Test {
+ protected:
+  void start(AppOptions options = {}) {
+    auto created = create_simulated_app(temp.path(), std::move(options));
+    ASSERT_TRUE(created) << created.error();
+    app = std::move(*created);
+  }
+  void run_until(std::chrono::nanoseconds time) { ASSERT_TRUE(app.sleeper->run_until(time)); }
+
+  TempDir temp;
+  SimulatedApp app;
+};
+
+TEST_F(BackgroundTasksTest, EachTaskActsOnItsOwnSchedule) {
+  start();
+  run_until(4900ms);
+  EXPECT_EQ(times_of(app.sync()->log(), "run_scheduler"), std::vector<milliseconds>{0ms});
+  EXPECT_EQ(times_of(app.sync()->log(), "run_startup_sync"), std::vector<milliseconds>{1s});
+  EXPECT_TRUE(app.backup()->log().calls().empty());
+  EXPECT_TRUE(app.updater()->log().calls().empty());
+
+  run_until(310s);
+  EXPECT_EQ(times_of(app.sync()->log(), "run_startup_sync"), std::vector<milliseconds>{1s}) << "once only";
+  EXPECT_EQ(times_of(app.updater()->log(), "check_for_update"), std::vector<milliseconds>{5s}) << "once only";
+  EXPECT_EQ(times_of(app.account()->log(), "refresh_account_state"), (std::vector<milliseconds>{10s, 310s}));
+  EXPECT_EQ(times_of(app.marketplace()->log(), "release_idle_catalog"),
+            (std::vector<milliseconds>{60s, 120s, 180s, 240s, 300s}));
+
+  // The backup scheduler's start phase at 5 s, then a tick every 60 s; the first due test at 65 s.
+  auto& backup = app.backup()->log();
+  auto calls = backup.calls();
+  ASSERT_GE(calls.size(), 6u);
+  std::vector<std::string> start_phase(calls.begin(), calls.begin() + 6);
+  EXPECT_EQ(start_phase, (std::vector<std::string>{"set_minecraft_root_path", "finish_interrupted_job",
+                                                   "resolve_connection_state(force)", "pull_synced_byos_settings",
+                                                   "refresh_remote_snapshot_summary", "run_startup_backup_check"}));
+  EXPECT_EQ(times_of(backup, "finish_interrupted_job"), std::vector<milliseconds>{5s});
+  EXPECT_EQ(times_of(backup, "is_scheduled_backup_due"), (std::vector<milliseconds>{65s, 125s, 185s, 245s, 305s}));
+  EXPECT_EQ(times_of(backup, "resolve_connection_state").front(), 65s);
+  // The game folder of the backups is the default one when minecraftPath is blank.
+  EXPECT_EQ(app.backup()->minecraft_root(), fs::path(effective_minecraft_path(*app.services().settings)));
+}
+
+TEST_F(BackgroundTasksTest, ADueBackupRunsAtTheTickWithItsTrigger) {
+  start();
+  app.backup()->set_due(true);
+  run_until(64s);
+  EXPECT_EQ(app.backup()->log().count("start_backup_run(scheduled)"), 0u);
+  run_until(65s);
+  EXPECT_EQ(times_of(app.backup()->log(), "start_backup_run(scheduled)"), std::vector<milliseconds>{65s});
+  app.backup()->set_due(true, /*retry=*/true);
+  run_until(125s);
+  EXPECT_EQ(times_of(app.backup()->log(), "start_backup_run(retry)"), std::vector<milliseconds>{125s});
+}
+
+TEST_F(BackgroundTasksTest, ATickWhoseConnectionFailsNeitherTestsTheScheduleNorSweeps) {
+  start();
+  auto backup = app.backup();
+  backup->set_due(true);
+  use_google_drive(*backup);
+  backup->set_sweep_outcome({std::nullopt, 0});
+  backup->set_connection_result(fail("offline"));
+  run_until(185s);
+  EXPECT_EQ(backup->log().count("resolve_connection_state"), 3u);
+  EXPECT_EQ(backup->log().count("is_scheduled_backup_due"), 0u);
+  EXPECT_EQ(backup->log().count("legacy_sweep(1000)"), 0u);
+  // The start phase skipped only the settings pull.
+  EXPECT_EQ(backup->log().count("pull_synced_byos_settings"), 0u);
+  EXPECT_EQ(backup->log().count("refresh_remote_snapshot_summary"), 1u);
+  backup->set_connection_result(ok());
+  run_until(245s);
+  EXPECT_EQ(times_of(backup->log(), "start_backup_run(scheduled)"), std::vector<milliseconds>{245s});
+  EXPECT_EQ(times_of(backup->log(), "legacy_sweep(1000)"), std::vector<milliseconds>{245s});
+}
+
+TEST_F(BackgroundTasksTest, TheLegacySweepRunsDailyThenWeeklyAndOnlyForGoogleDrive) {
+  using Outcome = backup::LegacySweepOutcome;
+  const auto day = 24h;
+  struct Case {
+    const char* name;
+    const char* provider;  // as the state file names it
+    std::optional<std::chrono::hours> last_ago;  // none: never swept
+    std::optional<std::string> last_text;        // a stored text that is not a time
+    std::uint32_t clean_runs;
+    Outcome outcome;
+    bool asks;     // the provider's sweep is called
+    bool records;  // its time and outcome are stored
+    std::uint32_t runs_after;
+  } cases[] = {
+      {"2 clean runs, 2 days ago", "\"google_drive\"", 2 * day, {}, 2, {{}, 0}, true, true, 3},
+      {"3 clean runs, 2 days ago", "\"google_drive\"", 2 * day, {}, 3, {{}, 0}, false, false, 3},
+      {"3 clean runs, 6 days ago", "\"google_drive\"", 6 * day, {}, 3, {{}, 0}, false, false, 3},
+      {"3 clean runs, 7 days ago", "\"google_drive\"", 7 * day, {}, 3, {{}, 0}, true, true, 4},
+      {"1 clean run, 23 hours ago", "\"google_drive\"", 23h, {}, 1, {{}, 0}, false, false, 1},
+      {"never swept, items found", "\"google_drive\"", {}, {}, 0, {{}, 12}, true, true, 0},
+      {"a word instead of a time", "\"google_drive\"", {}, "monday", 5, {{}, 0}, true, true, 6},
+      {"a failed sweep", "\"google_drive\"", 2 * day, {}, 2, {{}, fail("quota")}, true, true, 0},
+      {"no provider access", "\"google_drive\"", 2 * day, {}, 2, {"No access token", 0}, true, false, 2},
+      {"Dropbox", "\"dropbox\"", {}, {}, 0, {{}, 0}, false, false, 0},
+      {"OneDrive", "\"onedrive\"", {}, {}, 0, {{}, 0}, false, false, 0},
+      {"no provider", "null", {}, {}, 0, {{}, 0}, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    auto clock = std::make_shared<FakeClock>();
+    std::optional<std::string> last = c.last_text;
+    if (c.last_ago) last = format_rfc3339_millis(clock->now() - *c.last_ago);
+    fs::path data = folder.path() / "appdata" / "com.tessaline.app";
+    fs::create_directories(data);
+    std::ofstream(data / "byos-cloud-backup.json")
+        << fmt::format(R"({{"activeProvider":{},"lastLegacySweepAt":{},"legacySweepCleanRuns":{}}})", c.provider,
+                       last ? "\"" + *last + "\"" : "null", c.clean_runs);
+    AppOptions options;
+    options.clock = clock;
+    auto created = create_simulated_app(folder.path(), std::move(options));
+    ASSERT_TRUE(created) << created.error();
+    SimulatedApp sim = std::move(*created);
+    auto backup = sim.backup();
+    ASSERT_EQ(backup->state_snapshot().legacy_sweep_clean_runs, c.clean_runs) << "the state file was read";
+    backup->set_sweep_outcome(c.outcome);
+    ASSERT_TRUE(sim.sleeper->run_until(65s));
+    auto after = backup->state_snapshot();
+    EXPECT_EQ(backup->log().count("legacy_sweep(1000)"), c.asks ? 1u : 0u);
+    EXPECT_EQ(backup->log().count("announce_status"), c.records ? 1u : 0u);
+    EXPECT_EQ(after.legacy_sweep_clean_runs, c.runs_after);
+    // The sweep's time is the tick's.
+    EXPECT_EQ(after.last_legacy_sweep_at, c.records ? std::optional(format_rfc3339_millis(clock->now())) : last);
+  }
+}
+
+TEST_F(BackgroundTasksTest, ASweepWaitsWhileARestoreHoldsTheSlot) {
+  start();
+  auto backup = app.backup();
+  use_google_drive(*backup);
+  backup->set_sweep_outcome({std::nullopt, 0});
+  backup->set_slot_free(false);
+  run_until(65s);
+  EXPECT_EQ(backup->log().count("legacy_sweep(1000)"), 0u);
+  backup->set_slot_free(true);
+  run_until(185s);
+  // Made at the first tick after the restore; the next is a day away.
+  EXPECT_EQ(times_of(backup->log(), "legacy_sweep(1000)"), std::vector<milliseconds>{125s});
+}
+
+TEST_F(BackgroundTasksTest, StartingTheGameIsNoticedAtTheNextPoll) {
+  AppOptions options;
+  GameConfig game;
+  game.image_name = "tsl-game-" + std::to_string(::getpid());
+  options.game = game;
+  start(std::move(options));
+  std::vector<std::pair<milliseconds, Json>> seen;
+  std::mutex mutex;
+  app.services().events->subscribe([&](std::string_view event, const Json& payload) {
+    if (event != "minecraft:status-changed") return;
+    std::lock_guard lock(mutex);
+    seen.emplace_back(duration_cast<milliseconds>(app.sleeper->elapsed()), payload);
+  });
+  auto events = [&] {
+    std::lock_guard lock(mutex);
+    return seen;
+  };
+  run_until(0s);  // the poll's first reading: not running, nothing emitted
+
+  fs::path program = temp.path() / game.image_name;
+  fs::copy_file("/bin/sleep", program);
+  auto child = platform::spawn_child({program.string(), "120"});
+  ASSERT_TRUE(child) << child.error();
+  run_until(9s);
+  EXPECT_TRUE(events().empty());
+  run_until(10s);
+  EXPECT_EQ(events(), (std::vector<std::pair<milliseconds, Json>>{{10s, "running"}}));
+  run_until(40s);
+  EXPECT_EQ(events().size(), 1u) << "one event while the game keeps running";
+
+  ::kill(child->pid(), SIGKILL);
+  (void)child->wait();
+  run_until(50s);
+  ASSERT_EQ(events().size(), 2u);
+  EXPECT_EQ(events()[1].first, 50s);
+  EXPECT_NE(events()[1].second, "running");
+}
+
+}  // namespace
+}  // namespace tessaline

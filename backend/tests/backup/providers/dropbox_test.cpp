@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "backup/providers/dropbox.hpp"
+#include "fakes/dropbox_fake.hpp"
+#include "provider_rig.hpp"
+
+namespace tessaline::backup {
+namespace {
+
+using testing::DropboxFake;
+using testing::ProviderFault;
+using testing::ProviderRig;
+using testing::Reply;
+
+struct DropboxRig {
+  ProviderRig rig;
+  DropboxFake dropbox;
+  DropboxBackend client{testing::fake_access(), rig.config(dropbox)};
+};
+
+const std::string kNotFound = R"({"error_summary":"path/not_found/..","error":{".tag":"path","path":{".tag":"not_found"}}})";
+
+TEST(Dropbox, UploadSendsTheCommitArgumentAndOctetStream) {
+  DropboxRig t;
+  ASSERT_TRUE(t.client.upload("\\a", std::string("bytes"), "application/json"));
+  const auto request = t.dropbox.requests().back();
+  EXPECT_EQ(request.path, "/2/files/upload");
+  EXPECT_EQ(request.header("dropbox-api-arg"), R"({"autorename":false,"mode":"overwrite","mute":true,"path":"/TessalineBackups/a"})");
+  EXPECT_EQ(request.header("content-type"), "application/octet-stream");
+  EXPECT_EQ(request.header("authorization"), "Bearer test-access-token");
+  EXPECT_EQ(request.body, "bytes");
+  EXPECT_EQ(t.dropbox.content_at("/TessalineBackups/a"), "bytes");
+
+  // A space or "#" stays as it is inside the JSON string.
+  ASSERT_TRUE(t.client.upload("/v2/my #1.json", std::string("x"), "application/json"));
+  EXPECT_EQ(t.dropbox.requests().back().header("dropbox-api-arg"),
+            R"({"autorename":false,"mode":"overwrite","mute":true,"path":"/TessalineBackups/v2/my #1.json"})");
+}
+
+TEST(Dropbox, NonAsciiKeysTravelEscapedInTheHeaderOnly) {
+  DropboxRig t;
+  ASSERT_TRUE(t.client.upload("Caf\xC3\xA9/\xC3\x84.json", std::string("x"), "application/json"));
+  EXPECT_EQ(t.dropbox.requests().back().header("dropbox-api-arg"),
+            R"({"autorename":false,"mode":"overwrite","mute":true,"path":"/TessalineBackups/Caf\u00e9/\u00c4.json"})");
+  EXPECT_EQ(t.dropbox.file_paths(), std::vector<std::string>{"/TessalineBackups/Caf\xC3\xA9/\xC3\x84.json"});
+  auto back = t.client.download("Caf\xC3\xA9/\xC3\x84.json");
+  ASSERT_TRUE(back) << back.error().message;
+  EXPECT_EQ(back->value_or(""), "x");
+  // The JSON body of the API host keeps the characters.
+  ASSERT_TRUE(t.client.delete_object("Caf\xC3\xA9/\xC3\x84.json"));
+  EXPECT_EQ(t.dropbox.requests().back().body, "{\"path\":\"/TessalineBackups/Caf\xC3\xA9/\xC3\x84.json\"}");
+  EXPECT_TRUE(t.dropbox.file_paths().empty());
+
+  EXPECT_EQ(dropbox_arg_header({{"path", "\x7F\xF0\x9F\x98\x80"}}), R"({"path":"\u007f\ud83d\ude00"})");
+
+  // Raw UTF-8 in the header is what the service refuses.
+  auto raw = http::Client().send(http::post(t.dropbox.url("/2/files/upload"))
+                                     .bearer(testing::kFakeAccessToken)
+                                     .header("Content-Type", "application/octet-stream")
+                                     .header("Dropbox-API-Arg", "{\"path\":\"/Caf\xC3\xA9\"}"));
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->status, 400);
+}
+
+TEST(Dropbox, DownloadAndDeleteRequests) {
+  DropboxRig t;
+  t.dropbox.put_file("/TessalineBackups/v2/index.json", "{}");
+  auto found = t.client.download("v2/INDEX.json");
+  ASSERT_TRUE(found) << found.error().message;
+  EXPECT_EQ(found->value_or(""), "{}");
+  const auto download = t.dropbox.requests().back();
+  EXPECT_EQ(download.header("dropbox-api-arg"), R"({"path":"/TessalineBackups/v2/INDEX.json"})");
+  EXPECT_FALSE(download.header("content-type"));
+  EXPECT_TRUE(download.body.empty());
+
+  ASSERT_TRUE(t.client.delete_object("v2/index.json"));
+  const auto removal = t.dropbox.requests().back();
+  EXPECT_EQ(removal.path, "/2/files/delete_v2");
+  EXPECT_EQ(removal.header("content-type"), "application/json");
+  EXPECT_EQ(removal.body, R"({"path":"/TessalineBackups/v2/index.json"})");
+  EXPECT_FALSE(t.dropbox.content_at("/TessalineBackups/v2/index.json"));
+}
+
+TEST(Dropbox, ConflictAnswersAreNotFoundOrTheirOwnDetail) {
+  struct Case {
+    std::string name;
+    int status;
+    std::string body;
+    std::optional<ProviderError> download;  // none: no object
+    std::optional<ProviderError> deletion;  // none: success
+  };
+  const std::vector<Case> cases = {
+      {"not found", 409, kNotFound, std::nullopt, std::nullopt},
+      {"conflict", 409, R"({"error_summary":"path_lookup/locked/..","error":{".tag":"path_lookup"}})",
+       ProviderError{"path_lookup/locked/..", 409, std::nullopt}, ProviderError{"path_lookup/locked/..", 409, std::nullopt}},
+      {"empty 409", 409, "", ProviderError{"HTTP 409", 409, std::nullopt}, ProviderError{"HTTP 409", 409, std::nullopt}},
+      {"500", 500, R"({"error_summary":"internal"})", ProviderError{"Dropbox download failed: HTTP 500", 500, std::nullopt},
+       ProviderError{"Dropbox delete failed: HTTP 500", 500, std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    DropboxRig t;
+    t.dropbox.inject(ProviderFault::reply("POST", "/2/files/download", c.status, c.body));
+    t.dropbox.inject(ProviderFault::reply("POST", "/2/files/delete_v2", c.status, c.body));
+    auto downloaded = t.client.download("x.json");
+    auto deleted = t.client.delete_object("x.json");
+    if (c.download) {
+      ASSERT_FALSE(downloaded) << c.name;
+      EXPECT_EQ(downloaded.error(), *c.download) << c.name;
+    } else {
+      ASSERT_TRUE(downloaded) << c.name;
+      EXPECT_FALSE(*downloaded) << c.name;
+    }
+    if (c.deletion) {
+      ASSERT_FALSE(deleted) << c.name;
+      EXPECT_EQ(deleted.error(), *c.deletion) << c.name;
+    } else {
+      EXPECT_TRUE(deleted) << c.name;
+    }
+  }
+}
+
+TEST(Dropbox, UploadRefusalsCarryTheirDetail) {
+  DropboxRig t;
+  t.dropbox.inject(ProviderFault::reply(
+      "POST", "/2/files/upload", 409,
+      R"({"error_summary":"path/insufficient_space/...","error":{".tag":"path","reason":{".tag":"insufficient_space"}}})"));
+  auto full = t.client.upload("a", std::string("x"), "application/octet-stream");
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error(), (ProviderError{"Dropbox upload failed: HTTP 409: path/insufficient_space/...", 409, std::nullopt}));
+  t.dropbox.inject(ProviderFault::reply("POST", "/2/files/upload", 400, "Error in call to API function", "text/plain"));
+  auto bad = t.client.upload("a", std::string("x"), "application/octet-stream");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().message, "Dropbox upload failed: HTTP 400");
+}
+
+TEST(Dropbox, DeleteAllBackupsRemovesTheRootFolder) {
+  DropboxRig t;
+  EXPECT_TRUE(t.client.delete_all_backups());  // none there: not_found is success
+  EXPECT_EQ(t.dropbox.requests().back().body, R"({"path":"/TessalineBackups"})");
+  t.dropbox.put_file("/TessalineBackups/v2/index.json", "{}");
+  t.dropbox.put_file("/Other/keep.txt", "k");
+  ASSERT_TRUE(t.client.delete_all_backups());
+  EXPECT_EQ(t.dropbox.file_paths(), std::vector<std::string>{"/Other/keep.txt"});
+  t.dropbox.inject(ProviderFault::reply("POST", "/2/files/delete_v2", 503));
+  auto failed = t.client.delete_all_backups();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message, "Dropbox backup delete failed: HTTP 503");
+}
+
+TEST(Dropbox, StorageUsageCountsFilesOverEveryPage) {
+  DropboxRig t;
+  t.dropbox.put_file("/TessalineBackups/a.bin", std::string(10, 'a'));
+  t.dropbox.put_file("/TessalineBackups/sub/b.bin", std::string(20, 'b'));
+  t.dropbox.put_file("/Elsewhere/c.bin", std::string(40, 'c'));
+  t.dropbox.add_deleted_entry("/TessalineBackups/old.bin");
+  t.dropbox.set_page_size(2);
+  t.dropbox.clear_requests();
+  EXPECT_EQ(t.client.storage_usage(), 30u);
+
+  const auto requests = t.dropbox.requests();
+  ASSERT_EQ(requests.size(), 3u);  // root folder, a.bin, sub, sub/b.bin, the deleted entry: three pages
+  EXPECT_EQ(requests[0].path, "/2/files/list_folder");
+  EXPECT_EQ(requests[0].body, R"({"limit":2000,"path":"/TessalineBackups","recursive":true})");
+  EXPECT_EQ(requests[1].path, "/2/files/list_folder/continue");
+  EXPECT_TRUE(requests[1].body.starts_with(R"({"cursor":"AAFakeCursor)")) << requests[1].body;
+}
+
+TEST(Dropbox, StorageUsageEdges) {
+  {
+    DropboxRig t;  // no root folder
+    EXPECT_EQ(t.client.storage_usage(), 0u);
+  }
+  {
+    DropboxRig t;
+    t.dropbox.server().on("POST", "/2/files/list_folder",
+                          Reply::json(200, {{"entries", Json::array({{{".tag", "file"}, {"size", 7}}})}, {"has_more", true}}));
+    EXPECT_EQ(t.client.storage_usage(), 7u);  // more, but no cursor: the listing ends
+    EXPECT_EQ(t.dropbox.requests().size(), 1u);
+  }
+  {
+    DropboxRig t;
+    t.dropbox.server().on("POST", "/2/files/list_folder",
+                          Reply::json(200, {{"entries", Json::array()}, {"has_more", true}, {"cursor", "c1"}}));
+    t.dropbox.server().on("POST", "/2/files/list_folder/continue", Reply::text(409, kNotFound, "application/json"));
+    auto failed = t.client.storage_usage();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), (ProviderError{"path/not_found/..", 409, std::nullopt}));
+  }
+  {
+    DropboxRig t;
+    t.dropbox.inject(ProviderFault::reply("POST", "/2/files/list_folder", 500));
+    auto failed = t.client.storage_usage();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "Dropbox storage usage list failed: HTTP 500");
+  }
+
+  const DropboxListPage read = read_dropbox_list_page(Json::parse(R"({
+    "entries": [{".tag": "file", "size": 10}, {".tag": "file", "size": 2.5}, {".tag": "file", "size": -1},
+                {".tag": "file", "size": "4"}, {".tag": "folder", "size": 9}, {".tag": "deleted"}, {"size": 5}, 7],
+    "has_more": "yes", "cursor": 5})"));
+  EXPECT_EQ(read.file_bytes, 10u);
+  EXPECT_FALSE(read.has_more);
+  EXPECT_FALSE(read.cursor);
+}
+
+}  // namespace
+}  // namespace tessaline::backup

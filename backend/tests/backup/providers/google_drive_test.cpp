@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+#include "backup/providers/google_drive.hpp"
+#include "fakes/google_drive_fake.hpp"
+#include "provider_rig.hpp"
+
+namespace tessaline::backup {
+namespace {
+
+using testing::GoogleDriveFake;
+using testing::ProviderFault;
+using testing::ProviderRig;
+using testing::RecordedRequest;
+
+std::vector<RecordedRequest> of(const GoogleDriveFake& drive, std::string_view method, std::string_view path) {
+  return drive.requests(method, path);
+}
+
+std::size_t searches(const GoogleDriveFake& drive) { return of(drive, "GET", "/drive/v3/files").size(); }
+
+TEST(GoogleDrive, RepeatedUploadThroughOneObjectResolvesFoldersOnceThenPatchesTheCachedId) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
+  ASSERT_TRUE(client.upload("a/b.json", std::string("one"), "application/json"));
+  ASSERT_TRUE(client.upload("a/b.json", std::string("two"), "application/json"));
+
+  // Root and "a" searched and made once each, one find_file; nothing searched the second time.
+  EXPECT_EQ(drive.queries(), (std::vector<std::string>{
+                                 "name='TessalineBackups' and mimeType='application/vnd.google-apps.folder' and "
+                                 "trashed=false and 'root' in parents",
+                                 "name='a' and mimeType='application/vnd.google-apps.folder' and trashed=false and '" +
+                                     drive.named("TessalineBackups").at(0).id + "' in parents",
+                                 "name='b.json' and trashed=false and '" + drive.named("a").at(0).id + "' in parents",
+                             }));
+  EXPECT_EQ(of(drive, "POST", "/drive/v3/files").size(), 2u);
+  const auto created = of(drive, "POST", "/upload/drive/v3/files");
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].query, "uploadType=multipart");
+  const std::string id = drive.named("b.json").at(0).id;
+  const auto patched = of(drive, "PATCH", "/upload/drive/v3/files/" + id);
+  ASSERT_EQ(patched.size(), 1u);
+  EXPECT_EQ(patched[0].query, "uploadType=multipart");
+  EXPECT_EQ(drive.named("b.json").size(), 1u);
+  EXPECT_EQ(drive.content_at("TessalineBackups/a/b.json"), "two");
+  for (const auto& request : drive.requests()) EXPECT_EQ(request.header("authorization"), "Bearer test-access-token");
+}
+
+TEST(GoogleDrive, FreshObjectFindsTheExistingFileAndPatchesWithoutParents) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  const std::string v2 = drive.add_folder("v2", root);
+  const std::string file = drive.add_file("index.json", v2, "old");
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));  // root id known: trusted
+  ASSERT_TRUE(client.upload("v2/index.json", std::string("new"), "application/json"));
+
+  EXPECT_EQ(drive.queries().size(), 2u);  // "v2", then find_file
+  const auto patched = of(drive, "PATCH", "/upload/drive/v3/files/" + file);
+  ASSERT_EQ(patched.size(), 1u);
+  EXPECT_NE(patched[0].body.find("\r\n{\"name\":\"index.json\",\"parents\":[]}\r\n"), std::string::npos) << patched[0].body;
+  EXPECT_EQ(drive.content_at("TessalineBackups/v2/index.json"), "new");
+}
+
+TEST(GoogleDrive, MultipartBodyIsByteExact) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups", "root", "ROOT1");
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  const std::string bytes = std::string("PNG\r\n\x00\xff", 7);
+  ASSERT_TRUE(client.upload("skin.png", std::string(bytes), "image/png"));
+
+  const auto created = of(drive, "POST", "/upload/drive/v3/files");
+  ASSERT_EQ(created.size(), 1u);
+  const std::string type = created[0].header("content-type").value_or("");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(type, match,
+                               std::regex("multipart/related; boundary=(--tsl-boundary-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-"
+                                          "[89ab][0-9a-f]{3}-[0-9a-f]{12})")))
+      << type;
+  const std::string boundary = match[1];
+  const std::string expected = "--" + boundary + "\r\n" + "Content-Type: application/json; charset=UTF-8\r\n\r\n" +
+                               R"({"name":"skin.png","parents":["ROOT1"]})" + "\r\n" + "--" + boundary + "\r\n" +
+                               "Content-Type: image/png\r\n\r\n" + bytes + "\r\n" + "--" + boundary + "--\r\n";
+  EXPECT_EQ(created[0].body, expected);
+  EXPECT_EQ(drive.content_at("TessalineBackups/skin.png"), bytes);
+
+  // A second upload gets a fresh boundary.
+  GoogleDriveBackend other(testing::fake_access(root), rig.config(drive));
+  ASSERT_TRUE(other.upload("skin2.png", std::string("x"), "image/png"));
+  EXPECT_NE(of(drive, "POST", "/upload/drive/v3/files").at(1).header("content-type"), type);
+}
+
+TEST(GoogleDrive, SearchValuesAreQuotedAndPercentEncoded) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  drive.add_file("it's.json", root, "quoted");
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  auto downloaded = client.download("it's.json");
+  ASSERT_TRUE(downloaded) << downloaded.error().message;
+  EXPECT_EQ(downloaded->value_or(""), "quoted");
+
+  const auto search = of(drive, "GET", "/drive/v3/files").at(0);
+  EXPECT_EQ(search.query_value("q"), "name='it\\'s.json' and trashed=false and '" + root + "' in parents");
+  EXPECT_NE(search.target.find("name%3D%27it%5C%27s.json%27%20and%20trashed%3Dfalse"), std::string::npos) << search.target;
+  EXPECT_NE(search.target.find("&fields=files(id,name)&pageSize=1"), std::string::npos) << search.target;
+}
+
+TEST(GoogleDrive, FlatFilesOfTheOlderLayoutAreReachedByDownloadAndDeleteOnly) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  const std::string flat = drive.add_file("aW5kZXguanNvbg.tsl", root, "flat");
+  {
+    GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+    auto downloaded = client.download("index.json");
+    ASSERT_TRUE(downloaded);
+    EXPECT_EQ(downloaded->value_or(""), "flat");
+    EXPECT_EQ(drive.queries().back(), "name='aW5kZXguanNvbg.tsl' and trashed=false and '" + root + "' in parents");
+  }
+  {
+    // Upload makes the key's own file and leaves the flat one.
+    GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+    ASSERT_TRUE(client.upload("index.json", std::string("new"), "application/json"));
+    EXPECT_EQ(drive.item(flat)->content, "flat");
+    EXPECT_EQ(drive.content_at("TessalineBackups/index.json"), "new");
+    EXPECT_EQ(of(drive, "POST", "/upload/drive/v3/files").size(), 1u);
+  }
+  {
+    GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+    ASSERT_TRUE(client.delete_object("index.json"));  // the key's own file first
+    ASSERT_TRUE(client.delete_object("index.json"));  // then the flat one
+    EXPECT_FALSE(drive.item(flat));
+    ASSERT_TRUE(client.delete_object("index.json"));  // nothing left: success without a DELETE
+    EXPECT_EQ(drive.requests().back().method, "GET");
+  }
+}
+
+TEST(GoogleDrive, DownloadOfMissingKeysAndItsFailures) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
+  // Missing folders are made on the way, no file: none without a GET of content.
+  auto missing = client.download("v2/manifests/s.json");
+  ASSERT_TRUE(missing) << missing.error().message;
+  EXPECT_FALSE(*missing);
+  EXPECT_EQ(drive.named("manifests").size(), 1u);
+
+  const std::string v2 = drive.named("v2").at(0).id;
+  const std::string file = drive.add_file("gone.json", v2, "x");
+  drive.inject(ProviderFault::reply("GET", "/drive/v3/files/" + file, 404));
+  auto gone = client.download("v2/gone.json");
+  ASSERT_TRUE(gone);
+  EXPECT_FALSE(*gone);
+  drive.inject(ProviderFault::reply("GET", "/drive/v3/files/" + file, 500, R"({"error":{"message":"Backend Error"}})"));
+  auto failed = client.download("v2/gone.json");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), (ProviderError{"Google Drive download failed: HTTP 500", 500, std::nullopt}));
+}
+
+TEST(GoogleDrive, FailuresOfSearchCreationAndUploadKeepTheirForms) {
+  ProviderRig rig;
+  {
+    GoogleDriveFake drive;
+    drive.inject(ProviderFault::reply("POST", "/drive/v3/files", 200, "{}"));
+    GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
+    auto uploaded = client.upload("v2/index.json", std::string("{}"), "application/json");
+    ASSERT_FALSE(uploaded);
+    EXPECT_EQ(uploaded.error(), (ProviderError{"Google Drive folder creation failed.", std::nullopt, std::nullopt}));
+  }
+  {
+    GoogleDriveFake drive;
+    drive.inject(ProviderFault::reply("GET", "/drive/v3/files", 503, R"({"error":{"message":"x"}})"));
+    GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
+    auto uploaded = client.upload("v2/index.json", std::string("{}"), "application/json");
+    ASSERT_FALSE(uploaded);
+    EXPECT_EQ(uploaded.error(), (ProviderError{"Google Drive folder search failed: HTTP 503", 503, std::nullopt}));
+  }
+  {
+    // Upload refusals carry their detail, so a full Drive reaches the classifier.
+    GoogleDriveFake drive;
+    const std::string root = drive.add_folder("TessalineBackups");
+    drive.inject(ProviderFault::reply(
+        "POST", "/upload/drive/v3/files", 403,
+        R"({"error":{"code":403,"message":"The user's Drive storage quota has been exceeded.","errors":[{"reason":"storageQuotaExceeded"}]}})"));
+    GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+    auto uploaded = client.upload("index.json", std::string("{}"), "application/json");
+    ASSERT_FALSE(uploaded);
+    EXPECT_EQ(uploaded.error().message,
+              "Google Drive upload failed: HTTP 403: storageQuotaExceeded: The user's Drive storage quota has been exceeded.");
+    EXPECT_EQ(uploaded.error().status, 403);
+  }
+  {
+    GoogleDriveFake drive({"another-token"});
+    GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
+    auto uploaded = client.upload("index.json", std::string("{}"), "application/json");
+    ASSERT_FALSE(uploaded);
+    EXPECT_EQ(uploaded.error().status, 401);
+    EXPECT_EQ(uploaded.error().message, "Google Drive folder search failed: HTTP 401");
+  }
+}
+
+TEST(GoogleDrive, DeleteTreats404AsDoneAndForgetsTheKey) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
+  ASSERT_TRUE(client.upload("v2/x.json", std::string("x"), "application/json"));
+  const std::string id = drive.named("x.json").at(0).id;
+  drive.inject(ProviderFault::reply("DELETE", "/drive/v3/files/" + id, 404));
+  const std::size_t before = searches(drive);
+  ASSERT_TRUE(client.delete_object("v2/x.json"));
+  EXPECT_EQ(searches(drive), before);  // the cached id, no find_file
+  EXPECT_EQ(of(drive, "DELETE", "/drive/v3/files/" + id).size(), 1u);
+
+  // The key is no longer cached: the next delete looks the file up again.
+  ASSERT_TRUE(client.delete_object("v2/x.json"));
+  EXPECT_EQ(searches(drive), before + 1);
+  EXPECT_FALSE(drive.item(id));
+
+  drive.inject(ProviderFault::reply("DELETE", "/drive/v3/files/*", 403,
+                                    R"({"error":{"message":"Forbidden","errors":[{"reason":"insufficientFilePermissions"}]}})"));
+  ASSERT_TRUE(client.upload("v2/y.json", std::string("y"), "application/json"));
+  auto refused = client.delete_object("v2/y.json");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), (ProviderError{"Google Drive delete failed: HTTP 403: insufficientFilePermissions: Forbidden",
+                                            403, std::nullopt}));
+  EXPECT_EQ(of(drive, "DELETE", "/drive/v3/files/" + drive.named("y.json").at(0).id).size(), 1u);  // no retry here
+}
+
+TEST(GoogleDrive, ParallelFirstUploadsMakeEachFolderOnce) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  // Folder creation takes a while, so both objects search before either has made anything.
+  drive.inject(ProviderFault::delayed("POST", "/drive/v3/files", std::chrono::milliseconds(200)).repeated(0));
+  GoogleDriveBackend first(testing::fake_access(), rig.config(drive));
+  GoogleDriveBackend second(testing::fake_access(), rig.config(drive));
+  std::optional<ProviderStatus> a, b;
+  std::thread one([&] { a = first.upload("v2/a.json", std::string("a"), "application/json"); });
+  std::thread two([&] { b = second.upload("v2/b.json", std::string("b"), "application/json"); });
+  one.join();
+  two.join();
+  ASSERT_TRUE(*a) << a->error().message;
+  ASSERT_TRUE(*b) << b->error().message;
+  EXPECT_EQ(drive.named("TessalineBackups").size(), 1u);
+  EXPECT_EQ(drive.named("v2").size(), 1u);
+  EXPECT_EQ(drive.content_at("TessalineBackups/v2/a.json"), "a");
+  EXPECT_EQ(drive.content_at("TessalineBackups/v2/b.json"), "b");
+}
+
+}  // namespace
+}  // namespace tessaline::backup

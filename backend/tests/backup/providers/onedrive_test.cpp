@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "backup/providers/onedrive.hpp"
+#include "fakes/onedrive_fake.hpp"
+#include "provider_rig.hpp"
+
+namespace tessaline::backup {
+namespace {
+
+using testing::OneDriveFake;
+using testing::ProviderFault;
+using testing::ProviderRig;
+using testing::Reply;
+
+struct GraphRig {
+  ProviderRig rig;
+  OneDriveFake graph;
+  OneDriveBackend client{testing::fake_access(), rig.config(graph)};
+};
+
+TEST(OneDrive, KeysBecomeEncodedItemPaths) {
+  GraphRig t;
+  struct Case {
+    std::string key;
+    std::string target;
+    std::string stored_at;
+  };
+  const std::vector<Case> cases = {
+      {"skins\\My Skin.png", "/v1.0/me/drive/root:/TessalineBackups/skins/My%20Skin.png:/content",
+       "TessalineBackups/skins/My Skin.png"},
+      {"/\xC3\x84/a#b?.json", "/v1.0/me/drive/root:/TessalineBackups/%C3%84/a%23b%3F.json:/content",
+       "TessalineBackups/\xC3\x84/a#b?.json"},
+      {"v2//index.json", "/v1.0/me/drive/root:/TessalineBackups/v2/index.json:/content", "TessalineBackups/v2/index.json"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(t.client.upload(c.key, std::string("bytes of ") + c.key, "image/png")) << c.key;
+    const auto request = t.graph.requests().back();
+    EXPECT_EQ(request.method, "PUT");
+    EXPECT_EQ(request.target, c.target);
+    EXPECT_EQ(request.header("content-type"), "image/png");
+    EXPECT_EQ(request.header("authorization"), "Bearer test-access-token");
+    EXPECT_EQ(t.graph.content_at(c.stored_at), "bytes of " + c.key);
+    auto back = t.client.download(c.key);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->value_or(""), "bytes of " + c.key);
+  }
+  // Names are compared without case, as the drive does.
+  EXPECT_EQ(t.client.download("SKINS/my skin.PNG")->value_or(""), "bytes of skins\\My Skin.png");
+}
+
+TEST(OneDrive, NotFoundAndFailureAnswers) {
+  GraphRig t;
+  auto missing = t.client.download("nothing.json");
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(*missing);
+  EXPECT_TRUE(t.client.delete_object("nothing.json"));
+
+  t.graph.inject(ProviderFault::reply("GET", "/v1.0/me/drive/root:/TessalineBackups/x.json:/content", 500));
+  auto failed = t.client.download("x.json");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), (ProviderError{"OneDrive download failed: HTTP 500", 500, std::nullopt}));
+
+  t.graph.inject(ProviderFault::reply("DELETE", "/v1.0/me/drive/root:/TessalineBackups/x.json", 403,
+                                      R"({"error":{"code":"accessDenied","message":"Access denied"}})"));
+  auto refused = t.client.delete_object("x.json");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), (ProviderError{"OneDrive delete failed: HTTP 403", 403, std::nullopt}));
+
+  // Upload refusals carry the reply's detail; a full drive says so.
+  t.graph.inject(ProviderFault::reply("PUT", "/v1.0/me/drive/root:/TessalineBackups/x.json:/content", 507,
+                                      R"({"error":{"code":"quotaLimitReached","message":"Insufficient Space Available"}})"));
+  auto full = t.client.upload("x.json", std::string("x"), "application/json");
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error(), (ProviderError{"OneDrive upload failed: HTTP 507: Insufficient Space Available", 507, std::nullopt}));
+  t.graph.inject(ProviderFault::reply("PUT", "/v1.0/me/drive/root:/TessalineBackups/x.json:/content", 404, ""));
+  auto lost = t.client.upload("x.json", std::string("x"), "application/json");
+  ASSERT_FALSE(lost);
+  EXPECT_EQ(lost.error(), (ProviderError{"OneDrive upload failed: HTTP 404", 404, std::nullopt}));
+}
+
+TEST(OneDrive, DeleteAllBackupsRemovesTheRootInOneRequest) {
+  GraphRig t;
+  EXPECT_TRUE(t.client.delete_all_backups());  // no root yet: 404 is success
+  t.graph.put_file("TessalineBackups/v2/index.json", "{}");
+  t.graph.put_file("Other/keep.txt", "keep");
+  t.graph.clear_requests();
+  ASSERT_TRUE(t.client.delete_all_backups());
+  ASSERT_EQ(t.graph.requests().size(), 1u);
+  EXPECT_EQ(t.graph.requests()[0].target, "/v1.0/me/drive/root:/TessalineBackups");
+  EXPECT_FALSE(t.graph.exists("TessalineBackups"));
+  EXPECT_TRUE(t.graph.exists("Other/keep.txt"));
+
+  t.graph.inject(ProviderFault::reply("DELETE", "/v1.0/me/drive/root:/TessalineBackups", 500));
+  auto failed = t.client.delete_all_backups();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message, "OneDrive backup delete failed: HTTP 500");
+}
+
+TEST(OneDrive, StorageUsageWalksEveryFolderAndPageAndCountsFilesOnly) {
+  GraphRig t;
+  t.graph.put_file("TessalineBackups/a.bin", std::string(10, 'a'));
+  t.graph.put_file("TessalineBackups/b.bin", std::string(20, 'b'));
+  t.graph.put_file("TessalineBackups/sub/c.bin", std::string(5, 'c'));
+  t.graph.put_file("Other/d.bin", std::string(100, 'd'));
+  t.graph.set_page_size(1);
+  t.graph.clear_requests();
+  EXPECT_EQ(t.client.storage_usage(), 35u);
+
+  const auto requests = t.graph.requests();
+  ASSERT_EQ(requests.size(), 5u);  // root, three pages of it, the sub-folder
+  EXPECT_EQ(requests[0].target, "/v1.0/me/drive/root:/TessalineBackups");
+  EXPECT_TRUE(requests[1].target.ends_with("/children?$select=id,size,folder,file&$top=200")) << requests[1].target;
+  // The next pages are requested exactly as the drive linked them.
+  EXPECT_TRUE(requests[2].target.ends_with("/children?%24select=id%2Csize%2Cfolder%2Cfile&%24top=1&%24skiptoken=1"))
+      << requests[2].target;
+  EXPECT_TRUE(requests[3].target.ends_with("&%24skiptoken=2")) << requests[3].target;
+  EXPECT_NE(requests[4].path, requests[1].path);
+}
+
+TEST(OneDrive, StorageUsageEdges) {
+  {
+    GraphRig t;  // no root folder
+    EXPECT_EQ(t.client.storage_usage(), 0u);
+    EXPECT_EQ(t.graph.requests().size(), 1u);
+  }
+  {
+    GraphRig t;
+    t.graph.server().on("GET", "/v1.0/me/drive/root:/TessalineBackups", Reply::json(200, {{"name", "TessalineBackups"}}));
+    EXPECT_EQ(t.client.storage_usage(), 0u);
+    EXPECT_EQ(t.graph.requests().size(), 1u);
+  }
+  {
+    GraphRig t;
+    t.graph.put_file("TessalineBackups/a.bin", "a");
+    t.graph.inject(ProviderFault::reply("GET", "/v1.0/me/drive/items/*", 404));
+    auto failed = t.client.storage_usage();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), (ProviderError{"OneDrive storage usage children query failed: HTTP 404", 404, std::nullopt}));
+  }
+  {
+    GraphRig t;
+    t.graph.inject(ProviderFault::reply("GET", "/v1.0/me/drive/root:/TessalineBackups", 503));
+    auto failed = t.client.storage_usage();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "OneDrive storage usage failed to get root: HTTP 503");
+  }
+  {
+    // A next page on another host would carry the token there: refused.
+    GraphRig t;
+    t.graph.server().on("GET", "/v1.0/me/drive/root:/TessalineBackups", Reply::json(200, {{"id", "R"}}));
+    t.graph.server().on("GET", "/v1.0/me/drive/items/R/children",
+                        Reply::json(200, {{"value", Json::array()}, {"@odata.nextLink", "https://example.invalid/next"}}));
+    auto failed = t.client.storage_usage();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message,
+              "OneDrive storage usage children query failed: the next page is not on the Microsoft Graph host");
+    EXPECT_FALSE(failed.error().status);
+  }
+}
+
+TEST(OneDrive, ListingEntriesAddOnlyWholeFileSizes) {
+  const Json page = Json::parse(R"({
+    "value": [
+      {"id": "1", "size": 10, "file": {}},
+      {"id": "2", "size": 2.5, "file": {}},
+      {"id": "3", "size": -1, "file": {}},
+      {"id": "4", "size": "7", "file": {}},
+      {"id": "5", "file": {}},
+      {"id": "6", "size": 99, "folder": {"childCount": 1}},
+      {"size": 99, "folder": {}},
+      {"id": "8", "size": 99},
+      3, null,
+      {"id": "9", "size": 18446744073709551615, "file": null}
+    ],
+    "@odata.nextLink": 5
+  })");
+  const OneDriveChildrenPage read = read_onedrive_children_page(page);
+  EXPECT_EQ(read.file_bytes, UINT64_MAX);  // 10 plus the largest size saturates
+  EXPECT_EQ(read.folder_ids, std::vector<std::string>{"6"});
+  EXPECT_FALSE(read.next_link);
+  EXPECT_EQ(read_onedrive_children_page(Json::array()).file_bytes, 0u);
+  EXPECT_EQ(read_onedrive_children_page(Json::parse(R"({"value": {"id": "1"}})")).folder_ids.size(), 0u);
+}
+
+}  // namespace
+}  // namespace tessaline::backup

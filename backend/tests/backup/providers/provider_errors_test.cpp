@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "backup/keys.hpp"
+#include "backup/providers/dropbox.hpp"
+#include "backup/providers/google_drive.hpp"
+#include "backup/providers/onedrive.hpp"
+#include "backup/providers/provider_config.hpp"
+#include "fakes/dropbox_fake.hpp"
+#include "fakes/google_drive_fake.hpp"
+#include "fakes/memory_provider.hpp"
+#include "fakes/onedrive_fake.hpp"
+#include "provider_rig.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline::backup {
+namespace {
+
+using testing::DropboxFake;
+using testing::GoogleDriveFake;
+using testing::OneDriveFake;
+using testing::ProviderRig;
+
+TEST(ProviderErrors, DetailedFormTakesTheBodysDetail) {
+  struct Case {
+    long status;
+    std::string body;
+    std::string message;
+  };
+  const std::string head = "Google Drive delete failed";
+  const std::vector<Case> cases = {
+      {403,
+       R"({"error":{"code":403,"message":"Rate Limit Exceeded","errors":[{"reason":"rateLimitExceeded","domain":"usageLimits"}]}})",
+       "Google Drive delete failed: HTTP 403: rateLimitExceeded: Rate Limit Exceeded"},
+      // Nothing useful in the body: the head alone.
+      {404, R"({"error":{"code":404}})", "Google Drive delete failed: HTTP 404"},
+      {502, "<html>Bad Gateway</html>", "Google Drive delete failed: HTTP 502"},
+      {500, "", "Google Drive delete failed: HTTP 500"},
+      {400, R"({"error":"invalid_grant","error_description":"Bad Request"})",
+       "Google Drive delete failed: HTTP 400: Bad Request"},
+      {409, R"({"error_summary":"path/conflict/file/..","error":{".tag":"path"}})",
+       "Google Drive delete failed: HTTP 409: path/conflict/file/.."},
+      {403, R"({"error":{"message":"Quota","errors":[{"reason":"quotaExceeded"},{"reason":"  "}]}})",
+       "Google Drive delete failed: HTTP 403: quotaExceeded: Quota"},
+  };
+  for (const auto& c : cases) {
+    ProviderError error = provider_http_error(c.status, c.body, head);
+    EXPECT_EQ(error.message, c.message) << c.body;
+    EXPECT_EQ(error.status, c.status) << c.body;
+  }
+
+  // A long detail is cut with the head in front.
+  ProviderError long_error = provider_http_error(500, R"({"message":")" + std::string(700, 'x') + R"("})", head);
+  EXPECT_EQ(long_error.message, head + ": HTTP 500: " + std::string(512 - head.size() - 12, 'x') + "\u2026");
+
+  // provider_error_message gives the detail alone, with its status.
+  EXPECT_EQ(provider_error_message(409, R"({"error_summary":"path/conflict/folder/.."})"),
+            (ProviderError{"path/conflict/folder/..", 409, std::nullopt}));
+}
+
+TEST(ProviderErrors, RetryableByStatusAndByTheWordsInTheMessageOnly) {
+  struct Case {
+    ProviderError error;
+    bool retryable;
+  };
+  const std::vector<Case> cases = {
+      {{"Couldn't connect to server", std::nullopt, std::nullopt}, true},
+      {{"x: HTTP 429", 429, std::nullopt}, true},
+      {{"x: HTTP 500", 500, std::nullopt}, true},
+      {{"x: HTTP 599", 599, std::nullopt}, true},
+      {provider_http_error(502, "not json", "x"), true},
+      {provider_http_error(403, R"({"error":{"message":"Quota","errors":[{"reason":"quotaExceeded"}]}})", "x"), true},
+      {provider_http_error(403, R"({"error":{"message":"x","errors":[{"reason":"dailyLimitExceeded"}]}})", "x"), true},
+      {provider_http_error(403, R"({"error":{"message":"x","errors":[{"reason":"userRateLimitExceeded"}]}})", "x"), true},
+      {{"x: HTTP 401", 401, std::nullopt}, false},
+      {{"x: HTTP 403", 403, std::nullopt}, false},
+      {{"x: HTTP 404", 404, std::nullopt}, false},
+      {{"x: HTTP 400", 400, std::nullopt}, false},
+      // The rate word sits in a member the detail does not read: the message has none, no retry.
+      {provider_http_error(403, R"({"error":{"message":"Forbidden"},"note":"rateLimitExceeded"})", "x"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_retryable_provider_error(c.error), c.retryable) << c.error.message;
+}
+
+TEST(ProviderErrors, RetryWaitsDoubleAndHonourALongerRetryAfter) {
+  using std::chrono::seconds;
+  const auto base = seconds(1);
+  EXPECT_EQ(retry_wait(base, 1, std::nullopt), seconds(1));
+  EXPECT_EQ(retry_wait(base, 4, std::nullopt), seconds(8));
+  EXPECT_EQ(retry_wait(base, 1, seconds(3)), seconds(3));
+  EXPECT_EQ(retry_wait(base, 4, seconds(3)), seconds(8));  // the larger of the two
+  EXPECT_EQ(retry_wait(base, 1, seconds(3600)), seconds(60));
+
+  const SystemTime now = std::chrono::sys_days(std::chrono::year(2024) / 5 / 1) + std::chrono::hours(10);
+  EXPECT_EQ(http::parse_retry_after("3", now), seconds(3));
+  EXPECT_EQ(http::parse_retry_after(" 120 ", now), seconds(120));
+  EXPECT_EQ(http::parse_retry_after("Wed, 01 May 2024 10:00:42 GMT", now), seconds(42));
+  EXPECT_EQ(http::parse_retry_after("Wed, 01 May 2024 09:00:00 GMT", now), seconds(0));
+  for (const char* bad : {"", "-1", "1.5", "soon", "Wed, 31 Feb 2024 10:00:00 GMT", "Wed, 01 May 2024 10:00:42 UTC"})
+    EXPECT_FALSE(http::parse_retry_after(bad, now)) << bad;
+}
+
+TEST(RemoteKeys, NormalisedAndSpelledPerProvider) {
+  EXPECT_EQ(normalize_remote_key("\\a\\b"), "a/b");
+  EXPECT_EQ(normalize_remote_key("//x//y/"), "x//y/");
+  EXPECT_EQ(google_flat_file_name("\\a"), "YQ.tsl");
+  EXPECT_EQ(google_flat_file_name("index.json"), "aW5kZXguanNvbg.tsl");
+  EXPECT_EQ(google_flat_file_name("\xC3\xBF\xFF?"), "w7__Pw.tsl");  // URL-safe alphabet, no padding
+  EXPECT_EQ(onedrive_encode_path("\xC3\x84"), "%C3%84");
+  EXPECT_EQ(onedrive_encode_path("~a-b_c.d"), "~a-b_c.d");
+  EXPECT_EQ(onedrive_encode_path("a//b/"), "a/b");
+  EXPECT_EQ(onedrive_encode_path("TessalineBackups/skins/My Skin.png"), "TessalineBackups/skins/My%20Skin.png");
+  EXPECT_EQ(onedrive_encode_path("a#b?c%d"), "a%23b%3Fc%25d");
+}
+
+TEST(RemoteKeys, UnsafeKeysAreRefusedBeforeAnyRequestInEveryClient) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  OneDriveFake graph;
+  DropboxFake dropbox;
+  std::vector<std::pair<std::shared_ptr<CloudStorageProvider>, testing::ProviderFake*>> clients = {
+      {std::make_shared<GoogleDriveBackend>(testing::fake_access(), rig.config(drive)), &drive},
+      {std::make_shared<OneDriveBackend>(testing::fake_access(), rig.config(graph)), &graph},
+      {std::make_shared<DropboxBackend>(testing::fake_access(), rig.config(dropbox)), &dropbox},
+  };
+  for (const auto& [client, fake] : clients) {
+    for (std::string key : {"", "/", "v2/", "a/../index.json", "./x", "a/.", "\\..\\x"}) {
+      const std::string expected = "Refused unsafe backup key '" + key + "'.";
+      auto uploaded = client->upload(key, std::string("x"), "application/json");
+      ASSERT_FALSE(uploaded);
+      EXPECT_EQ(uploaded.error(), (ProviderError{expected, std::nullopt, std::nullopt}));
+      auto downloaded = client->download(key);
+      ASSERT_FALSE(downloaded);
+      EXPECT_EQ(downloaded.error().message, expected);
+      auto deleted = client->delete_object(key);
+      ASSERT_FALSE(deleted);
+      EXPECT_EQ(deleted.error().message, expected);
+    }
+    EXPECT_TRUE(fake->requests().empty()) << fake->requests().front().target;
+    // Keys that only look odd pass.
+    EXPECT_TRUE(safe_remote_key("a..b/.c/..d"));
+  }
+}
+
+TEST(ProviderHostsTable, RealHostsByDefaultAndFakesFromAnEndpointsFile) {
+  const ProviderHosts standard = ProviderHosts::from(Endpoints());
+  EXPECT_EQ(standard.google_apis, "https://www.googleapis.com");
+  EXPECT_EQ(standard.microsoft_graph, "https://graph.microsoft.com");
+  EXPECT_EQ(standard.dropbox_api, "https://api.dropboxapi.com");
+  EXPECT_EQ(standard.dropbox_content, "https://content.dropboxapi.com");
+
+  // An endpoints file pointing "google-apis" at the fake: the upload reaches it.
+  GoogleDriveFake drive;
+  TempDir temp;
+  const auto file = temp.path() / "endpoints.json";
+  std::ofstream(file) << R"({"google-apis": ")" << drive.base_url() << R"(/"})";
+  auto endpoints = Endpoints::from_file(file);
+  ASSERT_TRUE(endpoints) << endpoints.error();
+  ProviderConfig config = ProviderConfig::standard(*endpoints);
+  EXPECT_EQ(config.hosts.google_apis, drive.base_url());
+  EXPECT_EQ(config.hosts.dropbox_api, "https://api.dropboxapi.com");
+  auto client = make_provider(ByosProvider::google_drive, testing::fake_access(), config);
+  ASSERT_EQ(client->kind(), ByosProvider::google_drive);
+  ASSERT_TRUE(client->upload("index.json", std::string("{}"), "application/json"));
+  EXPECT_EQ(drive.content_at("TessalineBackups/index.json"), "{}");
+}
+
+TEST(ProviderObjects, KindPrepareAndSweepOfThePathClients) {
+  ProviderRig rig;
+  OneDriveFake graph;
+  DropboxFake dropbox;
+  OneDriveBackend onedrive(testing::fake_access(), rig.config(graph));
+  DropboxBackend box(testing::fake_access(), rig.config(dropbox));
+  EXPECT_EQ(onedrive.kind(), ByosProvider::onedrive);
+  EXPECT_EQ(box.kind(), ByosProvider::dropbox);
+  EXPECT_TRUE(onedrive.prepare());
+  EXPECT_TRUE(box.prepare());
+  EXPECT_EQ(onedrive.legacy_sweep(1000), 0u);
+  EXPECT_EQ(box.legacy_sweep(1000), 0u);
+  EXPECT_TRUE(graph.requests().empty());
+  EXPECT_TRUE(dropbox.requests().empty());
+}
+
+TEST(MemoryProviderFake, StoresLogsFailsAndHolds) {
+  testing::MemoryProvider provider(ByosProvider::dropbox);
+  ASSERT_TRUE(provider.upload("\\v2\\index.json", std::string("{}"), "application/json"));
+  EXPECT_EQ(provider.object("v2/index.json"), "{}");
+  EXPECT_EQ(provider.content_type("v2/index.json"), "application/json");
+  auto missing = provider.download("missing.json");
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(*missing);
+
+  provider.fail("upload", "v2/index.json", {"Dropbox upload failed: HTTP 503", 503, std::nullopt}, 1);
+  auto failed = provider.upload("v2/index.json", std::string("[]"), "application/json");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().status, 503);
+  EXPECT_EQ(provider.object("v2/index.json"), "{}");  // the failed call stored nothing
+  ASSERT_TRUE(provider.upload("v2/index.json", std::string("[]"), "application/json"));
+  EXPECT_EQ(provider.storage_usage(), 2u);
+
+  auto latch = provider.hold("delete", "v2/index.json");
+  std::thread worker([&] { EXPECT_TRUE(provider.delete_object("v2/index.json")); });
+  latch->wait_reached();
+  EXPECT_EQ(provider.object("v2/index.json"), "[]");  // held before it acts
+  latch->release();
+  worker.join();
+  EXPECT_FALSE(provider.object("v2/index.json"));
+
+  const auto calls = provider.calls();
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0].operation, "upload");
+  EXPECT_EQ(calls[0].key, "v2/index.json");
+  EXPECT_EQ(calls[0].content_type, "application/json");
+  EXPECT_EQ(calls[0].size, 2u);
+  EXPECT_EQ(calls[5].operation, "delete");
+}
+
+}  // namespace
+}  // namespace tessaline::backup

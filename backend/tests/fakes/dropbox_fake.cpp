@@ -1,0 +1,262 @@
+#include "fakes/dropbox_fake.hpp"
+
+#include <fmt/format.h>
+
+#include "support/text.hpp"
+
+namespace tessaline::testing {
+
+namespace {
+
+Reply conflict(const std::string& summary, Json error) {
+  return Reply::json(409, {{"error_summary", summary}, {"error", std::move(error)}});
+}
+
+Reply path_not_found(const std::string& tag) {
+  return conflict(tag + "/not_found/..", {{".tag", tag}, {tag, {{".tag", "not_found"}}}});
+}
+
+Reply bad_input(const std::string& call, const std::string& detail) {
+  return Reply::text(400, fmt::format("Error in call to API function \"{}\": {}", call, detail), "text/plain; charset=utf-8");
+}
+
+std::string lower(const std::string& path) { return text::to_lower(path); }
+
+std::string parent_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool under(const std::string& path, const std::string& folder) {
+  return folder.empty() ? true : path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+}  // namespace
+
+DropboxFake::DropboxFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {}
+
+DropboxFake::~DropboxFake() { stop(); }
+
+void DropboxFake::make_parents(const std::string& path) {
+  for (std::string folder = parent_of(path); !folder.empty(); folder = parent_of(folder)) {
+    auto& entry = entries_[lower(folder)];
+    if (entry.path_display.empty()) entry = Entry{folder, true, "", fmt::format("id:fake{:05d}", ++next_id_)};
+  }
+}
+
+Json DropboxFake::metadata(const Entry& entry) const {
+  const auto slash = entry.path_display.rfind('/');
+  Json out = {{".tag", entry.folder ? "folder" : "file"},
+              {"name", entry.path_display.substr(slash + 1)},
+              {"path_lower", lower(entry.path_display)},
+              {"path_display", entry.path_display},
+              {"id", entry.id}};
+  if (!entry.folder) {
+    out["size"] = entry.content.size();
+    out["rev"] = "015fake";
+    out["client_modified"] = "2024-01-01T00:00:00Z";
+    out["server_modified"] = "2024-01-01T00:00:00Z";
+  }
+  return out;
+}
+
+void DropboxFake::put_file(const std::string& path, const std::string& content) {
+  std::lock_guard lock(model_mutex_);
+  make_parents(path);
+  entries_[lower(path)] = Entry{path, false, content, fmt::format("id:fake{:05d}", ++next_id_)};
+}
+
+void DropboxFake::put_folder(const std::string& path) {
+  std::lock_guard lock(model_mutex_);
+  make_parents(path);
+  entries_[lower(path)] = Entry{path, true, "", fmt::format("id:fake{:05d}", ++next_id_)};
+}
+
+void DropboxFake::add_deleted_entry(const std::string& path) {
+  std::lock_guard lock(model_mutex_);
+  deleted_.push_back(path);
+}
+
+std::optional<std::string> DropboxFake::content_at(const std::string& path) const {
+  std::lock_guard lock(model_mutex_);
+  auto found = entries_.find(lower(path));
+  if (found == entries_.end() || found->second.folder) return std::nullopt;
+  return found->second.content;
+}
+
+std::vector<std::string> DropboxFake::file_paths() const {
+  std::lock_guard lock(model_mutex_);
+  std::vector<std::string> out;
+  for (const auto& [key, entry] : entries_)
+    if (!entry.folder) out.push_back(entry.path_display);
+  return out;
+}
+
+void DropboxFake::set_page_size(std::size_t entries) {
+  std::lock_guard lock(model_mutex_);
+  page_size_ = std::max<std::size_t>(entries, 1);
+}
+
+Reply DropboxFake::unauthorized() const {
+  return Reply::json(401, {{"error_summary", "invalid_access_token/.."}, {"error", {{".tag", "invalid_access_token"}}}});
+}
+
+Reply DropboxFake::model(const RecordedRequest& request, const Effects& effects) {
+  if (request.method != "POST") return Reply::text(405, "Method not allowed", "text/plain");
+  const std::string& path = request.path;
+  if (!path.starts_with("/2/files/")) return Reply::text(404, "Unknown API function", "text/plain");
+  const std::string call = "files/" + path.substr(9);
+  std::lock_guard lock(model_mutex_);
+  if (call == "files/upload" || call == "files/download" || call.starts_with("files/upload_session/"))
+    return content_call(request, call, effects);
+  return api_call(request, call);
+}
+
+Reply DropboxFake::commit(const Json& argument, std::string content) {
+  if (!argument.is_object() || !argument.contains("path") || !argument["path"].is_string())
+    return conflict("path/malformed_path/..", {{".tag", "path"}, {"reason", {{".tag", "malformed_path"}}}});
+  const std::string path = argument["path"].get<std::string>();
+  if (!path.starts_with("/") || path.ends_with("/"))
+    return conflict("path/malformed_path/..", {{".tag", "path"}, {"reason", {{".tag", "malformed_path"}}}});
+  std::string mode = "add";
+  if (argument.contains("mode") && argument["mode"].is_string()) mode = argument["mode"].get<std::string>();
+  auto found = entries_.find(lower(path));
+  if (found != entries_.end() && (found->second.folder || mode != "overwrite"))
+    return conflict("path/conflict/file/..", {{".tag", "path"}, {"reason", {{".tag", "conflict"}, {"conflict", {{".tag", "file"}}}}}});
+  make_parents(path);
+  Entry& entry = entries_[lower(path)];
+  const std::string display = found != entries_.end() ? entry.path_display : path;
+  entry = Entry{display, false, std::move(content), entry.id.empty() ? fmt::format("id:fake{:05d}", ++next_id_) : entry.id};
+  return Reply::json(200, metadata(entry));
+}
+
+Reply DropboxFake::content_call(const RecordedRequest& request, const std::string& call, const Effects& effects) {
+  const std::string header = request.header("dropbox-api-arg").value_or("");
+  for (unsigned char c : header)
+    if (c > 0x7E || c < 0x20) return bad_input(call, "HTTP header \"Dropbox-API-Arg\": could not decode input as JSON");
+  auto parsed = json::parse_text(header);
+  if (!parsed || !parsed->is_object())
+    return bad_input(call, "HTTP header \"Dropbox-API-Arg\": could not decode input as JSON");
+  const Json& argument = *parsed;
+  const std::string type = request.header("content-type").value_or("");
+
+  if (call == "files/download") {
+    if (!type.empty() && type != "text/plain" && type != "application/octet-stream")
+      return bad_input(call, fmt::format("Bad HTTP \"Content-Type\" header: \"{}\".  Expecting one of \"text/plain\", "
+                                         "\"application/octet-stream\".",
+                                         type));
+    if (!argument.contains("path") || !argument["path"].is_string()) return bad_input(call, "missing path");
+    auto found = entries_.find(lower(argument["path"].get<std::string>()));
+    if (found == entries_.end()) return path_not_found("path");
+    if (found->second.folder)
+      return conflict("path/not_file/..", {{".tag", "path"}, {"path", {{".tag", "not_file"}}}});
+    Reply reply = Reply::text(200, found->second.content, "application/octet-stream");
+    reply.headers.emplace_back("Dropbox-API-Result", json::to_compact(metadata(found->second)));
+    return reply;
+  }
+
+  if (type != "application/octet-stream" && type != "text/plain; charset=dropbox-cors-hack")
+    return bad_input(call, fmt::format("Bad HTTP \"Content-Type\" header: \"{}\".  Expecting one of "
+                                       "\"application/octet-stream\", \"text/plain; charset=dropbox-cors-hack\".",
+                                       type));
+  if (call == "files/upload") return commit(argument, request.body);
+
+  if (call == "files/upload_session/start") {
+    const std::string id = fmt::format("AAAAAFakeSession{:05d}", ++next_id_);
+    sessions_[id].received = request.body;
+    return Reply::json(200, {{"session_id", id}});
+  }
+  const bool finish = call == "files/upload_session/finish";
+  if (!finish && call != "files/upload_session/append_v2") return Reply::text(404, "Unknown API function", "text/plain");
+  // append_v2 answers its lookup error itself; finish nests it under "lookup_failed".
+  auto lookup_error = [&](const std::string& summary, Json error) {
+    if (!finish) return conflict(summary + "/..", std::move(error));
+    return conflict("lookup_failed/" + summary + "/..", {{".tag", "lookup_failed"}, {"lookup_failed", std::move(error)}});
+  };
+  const Json cursor = argument.contains("cursor") ? argument["cursor"] : Json(nullptr);
+  if (!cursor.is_object() || !cursor.contains("session_id") || !cursor["session_id"].is_string() ||
+      !cursor.contains("offset") || !cursor["offset"].is_number_unsigned())
+    return bad_input(call, "missing cursor");
+  const std::string id = cursor["session_id"].get<std::string>();
+  if (effects.expire_session) sessions_.erase(id);
+  auto found = sessions_.find(id);
+  if (found == sessions_.end()) return lookup_error("not_found", {{".tag", "not_found"}});
+  Session& session = found->second;
+  const std::uint64_t offset = cursor["offset"].get<std::uint64_t>();
+  if (offset != session.received.size())
+    return lookup_error("incorrect_offset", {{".tag", "incorrect_offset"}, {"correct_offset", session.received.size()}});
+  const std::size_t keep = request.body.size() - std::min(request.body.size(), effects.keep_fewer);
+  session.received.append(request.body, 0, keep);
+  if (!finish) return Reply::text(200, "null", "application/json");
+  if (keep < request.body.size())  // the commit needs every byte
+    return lookup_error("incorrect_offset", {{".tag", "incorrect_offset"}, {"correct_offset", session.received.size()}});
+  Reply reply = commit(argument.contains("commit") ? argument["commit"] : Json(nullptr), std::move(session.received));
+  sessions_.erase(found);
+  return reply;
+}
+
+Reply DropboxFake::page(std::vector<Json> entries, std::size_t limit) {
+  const std::size_t size = std::min(limit, page_size_);
+  Json listed = Json::array();
+  std::size_t i = 0;
+  for (; i < entries.size() && i < size; ++i) listed.push_back(std::move(entries[i]));
+  const bool more = i < entries.size();
+  const std::string cursor = fmt::format("AAFakeCursor{:05d}", ++next_id_);
+  if (more) listings_[cursor].remaining.assign(std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(i)),
+                                               std::make_move_iterator(entries.end()));
+  else listings_[cursor] = {};
+  return Reply::json(200, {{"entries", listed}, {"cursor", cursor}, {"has_more", more}});
+}
+
+Reply DropboxFake::api_call(const RecordedRequest& request, const std::string& call) {
+  const std::string type = request.header("content-type").value_or("");
+  if (!type.starts_with("application/json"))
+    return bad_input(call, fmt::format("Bad HTTP \"Content-Type\" header: \"{}\".  Expecting one of \"application/json\", "
+                                       "\"application/json; charset=utf-8\", \"text/plain; charset=dropbox-cors-hack\".",
+                                       type));
+  auto parsed = json::parse_text(request.body);
+  if (!parsed || !parsed->is_object()) return bad_input(call, "request body: could not decode input as JSON");
+  const Json& argument = *parsed;
+
+  if (call == "files/delete_v2") {
+    const std::string path = argument.value("path", std::string());
+    auto found = entries_.find(lower(path));
+    if (found == entries_.end()) return path_not_found("path_lookup");
+    Json gone = metadata(found->second);
+    const std::string folder = lower(path);
+    std::erase_if(entries_, [&](const auto& entry) { return entry.first == folder || under(entry.first, folder); });
+    deleted_.push_back(gone["path_display"].get<std::string>());
+    return Reply::json(200, {{"metadata", gone}});
+  }
+  if (call == "files/list_folder") {
+    const std::string path = argument.value("path", std::string());
+    const std::string folder = lower(path);
+    if (!folder.empty() && (!entries_.contains(folder) || !entries_.at(folder).folder)) return path_not_found("path");
+    const bool recursive = argument.value("recursive", false);
+    std::vector<Json> listed;
+    if (!folder.empty()) listed.push_back(metadata(entries_.at(folder)));
+    for (const auto& [key, entry] : entries_) {
+      if (!under(key, folder)) continue;
+      if (!recursive && parent_of(key) != folder) continue;
+      listed.push_back(metadata(entry));
+    }
+    for (const auto& gone : deleted_)
+      if (under(lower(gone), folder))
+        listed.push_back({{".tag", "deleted"}, {"name", gone.substr(gone.rfind('/') + 1)}, {"path_lower", lower(gone)},
+                          {"path_display", gone}});
+    std::size_t limit = 2000;
+    if (argument.contains("limit") && argument["limit"].is_number_unsigned())
+      limit = std::max<std::size_t>(1, argument["limit"].get<std::size_t>());
+    return page(std::move(listed), limit);
+  }
+  if (call == "files/list_folder/continue") {
+    auto found = listings_.find(argument.value("cursor", std::string()));
+    if (found == listings_.end()) return conflict("reset/..", {{".tag", "reset"}});
+    std::vector<Json> remaining = std::move(found->second.remaining);
+    listings_.erase(found);
+    return page(std::move(remaining), 2000);
+  }
+  return Reply::text(404, "Unknown API function", "text/plain");
+}
+
+}  // namespace tessaline::testing

@@ -1,0 +1,73 @@
+#pragma once
+
+// A loopback Dropbox (API v2 files endpoints, API and content paths on one server): paths
+// compared without case, parents made on upload, recursive listings in pages with cursors,
+// upload sessions that answer a wrong offset with "incorrect_offset" and the right one, and the
+// service's refusal of an argument header holding bytes above 0x7E. Stands in for the endpoint
+// entries "dropbox-api" and "dropbox-content".
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes/provider_fake.hpp"
+
+namespace tessaline::testing {
+
+class DropboxFake final : public ProviderFake {
+ public:
+  explicit DropboxFake(std::vector<std::string> tokens = {kFakeAccessToken});
+  ~DropboxFake() override;
+
+  std::vector<std::pair<std::string, std::string>> endpoints() const override {
+    return {{"dropbox-api", base_url()}, {"dropbox-content", base_url()}};
+  }
+
+  // The model, for tests: paths start with "/", any letter case.
+  void put_file(const std::string& path, const std::string& content);
+  void put_folder(const std::string& path);
+  // A deleted entry that listings include, as the service does for paths deleted earlier.
+  void add_deleted_entry(const std::string& path);
+  std::optional<std::string> content_at(const std::string& path) const;
+  // The display path of every stored file, sorted.
+  std::vector<std::string> file_paths() const;
+  // The listing pages hold at most this many entries (and at most the "limit" asked for).
+  void set_page_size(std::size_t entries);
+
+ protected:
+  Reply model(const RecordedRequest& request, const Effects& effects) override;
+  Reply unauthorized() const override;
+
+ private:
+  struct Entry {
+    std::string path_display;
+    bool folder = false;
+    std::string content;
+    std::string id;
+  };
+  struct Session {
+    std::string received;
+  };
+  struct Listing {
+    std::vector<Json> remaining;
+  };
+
+  // Caller holds the model lock.
+  void make_parents(const std::string& path);
+  Json metadata(const Entry& entry) const;
+  Reply content_call(const RecordedRequest& request, const std::string& call, const Effects& effects);
+  Reply api_call(const RecordedRequest& request, const std::string& call);
+  Reply commit(const Json& commit_argument, std::string content);
+  Reply page(std::vector<Json> entries, std::size_t limit);
+
+  std::map<std::string, Entry> entries_;  // by lower-cased path
+  std::vector<std::string> deleted_;      // display paths
+  std::map<std::string, Session> sessions_;
+  std::map<std::string, Listing> listings_;
+  std::size_t page_size_ = 2000;
+  int next_id_ = 0;
+};
+
+}  // namespace tessaline::testing

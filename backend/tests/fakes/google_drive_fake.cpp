@@ -1,0 +1,527 @@
+#include "fakes/google_drive_fake.hpp"
+
+#include <fmt/format.h>
+
+#include "support/encoding.hpp"
+
+namespace tessaline::testing {
+
+namespace {
+
+constexpr const char* kFolderMime = "application/vnd.google-apps.folder";
+
+Reply drive_error(int status, const std::string& reason, const std::string& message) {
+  return Reply::json(status, {{"error",
+                               {{"code", status},
+                                {"message", message},
+                                {"errors", Json::array({{{"message", message}, {"domain", "global"}, {"reason", reason}}})}}}});
+}
+
+Reply not_found(const std::string& id) { return drive_error(404, "notFound", "File not found: " + id + "."); }
+
+struct Condition {
+  enum class Kind { name, mime, mime_not, trashed, in_parents } kind;
+  std::string value;
+  bool flag = false;
+};
+
+// The q forms of the Drive query language that the clients send: terms joined by "and".
+std::optional<std::vector<Condition>> parse_query(std::string_view q) {
+  std::vector<Condition> out;
+  std::size_t pos = 0;
+  auto skip_spaces = [&] {
+    while (pos < q.size() && q[pos] == ' ') ++pos;
+  };
+  auto quoted = [&]() -> std::optional<std::string> {
+    if (pos >= q.size() || q[pos] != '\'') return std::nullopt;
+    ++pos;
+    std::string value;
+    while (pos < q.size() && q[pos] != '\'') {
+      if (q[pos] == '\\') {
+        if (pos + 1 >= q.size()) return std::nullopt;
+        value += q[pos + 1];
+        pos += 2;
+        continue;
+      }
+      value += q[pos++];
+    }
+    if (pos >= q.size()) return std::nullopt;
+    ++pos;
+    return value;
+  };
+  while (true) {
+    skip_spaces();
+    if (pos < q.size() && q[pos] == '\'') {
+      auto value = quoted();
+      if (!value) return std::nullopt;
+      skip_spaces();
+      if (q.substr(pos, 10) != "in parents") return std::nullopt;
+      pos += 10;
+      out.push_back({Condition::Kind::in_parents, *value});
+    } else {
+      std::size_t start = pos;
+      while (pos < q.size() && std::isalpha(static_cast<unsigned char>(q[pos]))) ++pos;
+      const std::string field(q.substr(start, pos - start));
+      skip_spaces();
+      bool negated = false;
+      if (q.substr(pos, 2) == "!=") {
+        negated = true;
+        pos += 2;
+      } else if (q.substr(pos, 1) == "=") {
+        pos += 1;
+      } else {
+        return std::nullopt;
+      }
+      skip_spaces();
+      if (field == "trashed" && !negated) {
+        if (q.substr(pos, 5) == "false") out.push_back({Condition::Kind::trashed, "", false}), pos += 5;
+        else if (q.substr(pos, 4) == "true") out.push_back({Condition::Kind::trashed, "", true}), pos += 4;
+        else return std::nullopt;
+      } else if (field == "name" && !negated) {
+        auto value = quoted();
+        if (!value) return std::nullopt;
+        out.push_back({Condition::Kind::name, *value});
+      } else if (field == "mimeType") {
+        auto value = quoted();
+        if (!value) return std::nullopt;
+        out.push_back({negated ? Condition::Kind::mime_not : Condition::Kind::mime, *value});
+      } else {
+        return std::nullopt;
+      }
+    }
+    skip_spaces();
+    if (pos == q.size()) return out;
+    if (q.substr(pos, 4) != "and ") return std::nullopt;
+    pos += 4;
+  }
+}
+
+bool matches(const DriveItem& item, const std::vector<Condition>& conditions) {
+  for (const auto& c : conditions) {
+    switch (c.kind) {
+      case Condition::Kind::name:
+        if (item.name != c.value) return false;
+        break;
+      case Condition::Kind::mime:
+        if (item.mime_type != c.value) return false;
+        break;
+      case Condition::Kind::mime_not:
+        if (item.mime_type == c.value) return false;
+        break;
+      case Condition::Kind::trashed:
+        if (item.trashed != c.flag) return false;
+        break;
+      case Condition::Kind::in_parents:
+        if (std::find(item.parents.begin(), item.parents.end(), c.value) == item.parents.end()) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+Json item_json(const DriveItem& item, const std::vector<std::string>& fields) {
+  Json out = Json::object();
+  auto put = [&](const std::string& field) {
+    if (field == "kind") out["kind"] = "drive#file";
+    else if (field == "id") out["id"] = item.id;
+    else if (field == "name") out["name"] = item.name;
+    else if (field == "mimeType") out["mimeType"] = item.mime_type;
+    else if (field == "parents") out["parents"] = item.parents;
+    else if (field == "trashed") out["trashed"] = item.trashed;
+    else if (field == "size" && !item.is_folder()) out["size"] = std::to_string(item.content.size());
+  };
+  for (const auto& field : fields) put(field);
+  return out;
+}
+
+const std::vector<std::string> kDefaultFields = {"kind", "id", "name", "mimeType"};
+
+// "files(id,name)" → {id, name}; none when `fields` names no file fields.
+std::vector<std::string> file_fields(const std::optional<std::string>& fields) {
+  if (!fields) return kDefaultFields;
+  const auto open = fields->find("files(");
+  if (open == std::string::npos) return {};
+  const auto close = fields->find(')', open);
+  std::vector<std::string> out;
+  std::string list = fields->substr(open + 6, close == std::string::npos ? std::string::npos : close - open - 6);
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    auto comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (comma > start) out.push_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+// "multipart/related; boundary=X" → X.
+std::optional<std::string> boundary_of(const RecordedRequest& request) {
+  auto type = request.header("content-type");
+  if (!type || !type->starts_with("multipart/related")) return std::nullopt;
+  const auto at = type->find("boundary=");
+  if (at == std::string::npos) return std::nullopt;
+  std::string boundary = type->substr(at + 9);
+  if (boundary.size() >= 2 && boundary.front() == '"' && boundary.back() == '"') boundary = boundary.substr(1, boundary.size() - 2);
+  return boundary;
+}
+
+struct Part {
+  std::string content_type;
+  std::string body;
+};
+
+// Exactly two parts, each with its headers, framed by CRLF delimiter lines.
+std::optional<std::vector<Part>> split_multipart(const std::string& body, const std::string& boundary) {
+  const std::string delimiter = "--" + boundary;
+  if (!body.starts_with(delimiter + "\r\n")) return std::nullopt;
+  std::vector<Part> parts;
+  std::size_t pos = delimiter.size() + 2;
+  while (true) {
+    const auto next = body.find("\r\n" + delimiter, pos);
+    if (next == std::string::npos) return std::nullopt;
+    const std::string raw = body.substr(pos, next - pos);
+    const auto blank = raw.find("\r\n\r\n");
+    if (blank == std::string::npos) return std::nullopt;
+    Part part;
+    const std::string headers = raw.substr(0, blank);
+    std::size_t line_start = 0;
+    while (line_start < headers.size()) {
+      auto line_end = headers.find("\r\n", line_start);
+      if (line_end == std::string::npos) line_end = headers.size();
+      const std::string line = headers.substr(line_start, line_end - line_start);
+      if (line.starts_with("Content-Type: ")) part.content_type = line.substr(14);
+      line_start = line_end + 2;
+    }
+    part.body = raw.substr(blank + 4);
+    parts.push_back(std::move(part));
+    pos = next + 2 + delimiter.size();
+    if (body.compare(pos, 4, "--\r\n") == 0 && pos + 4 == body.size()) break;
+    if (body.compare(pos, 2, "\r\n") != 0) return std::nullopt;
+    pos += 2;
+  }
+  if (parts.size() != 2) return std::nullopt;
+  return parts;
+}
+
+std::string after(const std::string& path, std::string_view prefix) { return path.substr(prefix.size()); }
+
+}  // namespace
+
+GoogleDriveFake::GoogleDriveFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {}
+
+GoogleDriveFake::~GoogleDriveFake() { stop(); }
+
+std::string GoogleDriveFake::fresh_id() { return fmt::format("drv{:05d}AbC_-x", ++next_id_); }
+
+std::string GoogleDriveFake::add_folder(const std::string& name, const std::string& parent, const std::string& id) {
+  std::lock_guard lock(model_mutex_);
+  DriveItem item{id.empty() ? fresh_id() : id, name, kFolderMime, {parent}, false, ""};
+  items_.push_back(item);
+  return item.id;
+}
+
+std::string GoogleDriveFake::add_file(const std::string& name, const std::string& parent, const std::string& content,
+                                      const std::string& id, const std::string& mime_type) {
+  std::lock_guard lock(model_mutex_);
+  DriveItem item{id.empty() ? fresh_id() : id, name, mime_type, {parent}, false, content};
+  items_.push_back(item);
+  return item.id;
+}
+
+void GoogleDriveFake::trash(const std::string& id) {
+  std::lock_guard lock(model_mutex_);
+  for (auto& item : items_)
+    if (item.id == id) item.trashed = true;
+}
+
+std::vector<DriveItem> GoogleDriveFake::items() const {
+  std::lock_guard lock(model_mutex_);
+  return items_;
+}
+
+std::optional<DriveItem> GoogleDriveFake::item(const std::string& id) const {
+  std::lock_guard lock(model_mutex_);
+  for (const auto& item : items_)
+    if (item.id == id) return item;
+  return std::nullopt;
+}
+
+std::vector<DriveItem> GoogleDriveFake::named(const std::string& name) const {
+  std::lock_guard lock(model_mutex_);
+  std::vector<DriveItem> out;
+  for (const auto& item : items_)
+    if (item.name == name) out.push_back(item);
+  return out;
+}
+
+std::optional<std::string> GoogleDriveFake::content_at(const std::string& path) const {
+  std::lock_guard lock(model_mutex_);
+  std::string parent = "root";
+  std::size_t start = 0;
+  const DriveItem* found = nullptr;
+  while (start <= path.size()) {
+    auto end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    found = nullptr;
+    for (const auto& item : items_) {
+      if (!item.trashed && item.name == name &&
+          std::find(item.parents.begin(), item.parents.end(), parent) != item.parents.end()) {
+        found = &item;
+        break;
+      }
+    }
+    if (!found) return std::nullopt;
+    parent = found->id;
+    start = end + 1;
+  }
+  if (!found || found->is_folder()) return std::nullopt;
+  return found->content;
+}
+
+std::vector<std::string> GoogleDriveFake::queries() const {
+  std::lock_guard lock(model_mutex_);
+  return queries_;
+}
+
+Reply GoogleDriveFake::unauthorized() const {
+  const std::string message =
+      "Request had invalid authentication credentials. Expected OAuth 2 access token, login cookie or other valid "
+      "authentication credential. See https://developers.google.com/identity/sign-in/web/devconsole-project.";
+  Reply reply = Reply::json(
+      401, {{"error",
+             {{"code", 401},
+              {"message", message},
+              {"errors", Json::array({{{"message", "Invalid Credentials"},
+                                       {"domain", "global"},
+                                       {"reason", "authError"},
+                                       {"location", "Authorization"},
+                                       {"locationType", "header"}}})},
+              {"status", "UNAUTHENTICATED"}}}});
+  reply.headers.emplace_back("WWW-Authenticate", "Bearer realm=\"https://accounts.google.com/\", error=\"invalid_token\"");
+  return reply;
+}
+
+bool GoogleDriveFake::needs_token(const RecordedRequest& request) const {
+  // A resumable session's address is its own authorisation.
+  return !(request.method == "PUT" && request.path.starts_with("/upload/drive/v3/files") &&
+           request.query_value("upload_id"));
+}
+
+Reply GoogleDriveFake::model(const RecordedRequest& request, const Effects& effects) {
+  static constexpr std::string_view kFiles = "/drive/v3/files";
+  static constexpr std::string_view kUpload = "/upload/drive/v3/files";
+  const std::string& path = request.path;
+  const std::string& method = request.method;
+
+  if (path.starts_with(kUpload)) {
+    std::optional<std::string> file_id;
+    if (path.size() > kUpload.size()) {
+      if (path[kUpload.size()] != '/') return drive_error(404, "notFound", "Not Found");
+      file_id = after(path, std::string(kUpload) + "/");
+    }
+    if (method == "PUT" && request.query_value("upload_id")) return session_chunk(request, effects);
+    const auto type = request.query_value("uploadType").value_or("");
+    const bool create = method == "POST" && !file_id;
+    const bool update = method == "PATCH" && file_id;
+    if (!create && !update) return drive_error(404, "notFound", "Not Found");
+    if (type == "multipart") return multipart(request, file_id);
+    if (type == "resumable") return open_session(request, file_id);
+    return drive_error(400, "invalid", "Invalid value for uploadType");
+  }
+
+  if (path == kFiles) {
+    if (method == "GET") return search(request);
+    if (method == "POST") return create(request);
+    return drive_error(405, "methodNotAllowed", "Method not allowed");
+  }
+  if (path.starts_with(std::string(kFiles) + "/")) {
+    const std::string id = after(path, std::string(kFiles) + "/");
+    std::lock_guard lock(model_mutex_);
+    auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == id; });
+    if (found == items_.end()) return not_found(id);
+    if (method == "DELETE") {
+      remove_tree(id);
+      return Reply::empty(204);
+    }
+    if (method == "GET") {
+      if (request.query_value("alt") == "media") {
+        if (found->is_folder()) return drive_error(403, "fileNotDownloadable", "Only files with binary content can be downloaded.");
+        return Reply::text(200, found->content, found->mime_type);
+      }
+      return Reply::json(200, item_json(*found, file_fields(request.query_value("fields"))));
+    }
+  }
+  return drive_error(404, "notFound", "Not Found");
+}
+
+Reply GoogleDriveFake::search(const RecordedRequest& request) {
+  const std::string q = request.query_value("q").value_or("");
+  std::lock_guard lock(model_mutex_);
+  queries_.push_back(q);
+  auto conditions = parse_query(q);
+  if (!conditions) {
+    return Reply::json(400, {{"error",
+                              {{"code", 400},
+                               {"message", "Invalid Value"},
+                               {"errors", Json::array({{{"message", "Invalid Value"},
+                                                        {"domain", "global"},
+                                                        {"reason", "invalid"},
+                                                        {"location", "q"},
+                                                        {"locationType", "parameter"}}})}}}});
+  }
+  int page_size = 100;
+  if (auto size = request.query_value("pageSize")) page_size = std::clamp(std::atoi(size->c_str()), 1, 1000);
+  const auto fields = file_fields(request.query_value("fields"));
+  Json files = Json::array();
+  for (const auto& item : items_) {
+    if (static_cast<int>(files.size()) >= page_size) break;
+    if (matches(item, *conditions)) files.push_back(item_json(item, fields));
+  }
+  Json reply = Json::object();
+  if (!request.query_value("fields")) reply["kind"] = "drive#fileList";
+  reply["files"] = files;
+  return Reply::json(200, reply);
+}
+
+Reply GoogleDriveFake::create(const RecordedRequest& request) {
+  auto metadata = json::parse_text(request.body);
+  if (!metadata || !metadata->is_object()) return drive_error(400, "parseError", "Parse Error");
+  std::lock_guard lock(model_mutex_);
+  return store(*metadata, std::nullopt, "", "application/octet-stream");
+}
+
+Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::string>& file_id, std::string content,
+                             const std::string& content_type, std::string* stored_id) {
+  if (file_id) {
+    auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == *file_id; });
+    if (found == items_.end()) return not_found(*file_id);
+    if (metadata.contains("parents") && !(metadata["parents"].is_array() && metadata["parents"].empty()))
+      return drive_error(403, "fieldNotWritable", "The resource body includes fields which are not directly writable.");
+    if (metadata.contains("name") && metadata["name"].is_string()) found->name = metadata["name"].get<std::string>();
+    found->content = std::move(content);
+    if (stored_id) *stored_id = found->id;
+    return Reply::json(200, item_json(*found, kDefaultFields));
+  }
+  DriveItem item;
+  item.id = fresh_id();
+  item.name = metadata.value("name", std::string("Untitled"));
+  item.mime_type = metadata.value("mimeType", content_type);
+  if (metadata.contains("parents") && metadata["parents"].is_array() && !metadata["parents"].empty()) {
+    for (const auto& parent : metadata["parents"]) {
+      if (!parent.is_string()) return drive_error(400, "invalid", "Invalid parents");
+      const std::string id = parent.get<std::string>();
+      if (id != "root" && std::none_of(items_.begin(), items_.end(), [&](const DriveItem& i) { return i.id == id && i.is_folder(); }))
+        return not_found(id);
+      item.parents.push_back(id);
+    }
+  } else {
+    item.parents = {"root"};
+  }
+  item.content = std::move(content);
+  if (stored_id) *stored_id = item.id;
+  Json reply = item_json(item, kDefaultFields);
+  items_.push_back(std::move(item));
+  return Reply::json(200, reply);
+}
+
+Reply GoogleDriveFake::multipart(const RecordedRequest& request, const std::optional<std::string>& file_id) {
+  auto boundary = boundary_of(request);
+  if (!boundary) return drive_error(400, "badContent", "Media type 'application/octet-stream' is not supported.");
+  auto parts = split_multipart(request.body, *boundary);
+  if (!parts) return drive_error(400, "badMultipart", "Malformed multipart body.");
+  auto metadata = json::parse_text((*parts)[0].body);
+  if (!metadata || !metadata->is_object()) return drive_error(400, "parseError", "Parse Error");
+  std::lock_guard lock(model_mutex_);
+  return store(*metadata, file_id, std::move((*parts)[1].body), (*parts)[1].content_type);
+}
+
+Reply GoogleDriveFake::open_session(const RecordedRequest& request, const std::optional<std::string>& file_id) {
+  Json metadata = Json::object();
+  if (!request.body.empty()) {
+    auto parsed = json::parse_text(request.body);
+    if (!parsed || !parsed->is_object()) return drive_error(400, "parseError", "Parse Error");
+    metadata = *parsed;
+  }
+  Session session;
+  session.metadata = json::to_compact(metadata);
+  session.file_id = file_id;
+  session.content_type = request.header("x-upload-content-type").value_or("application/octet-stream");
+  if (auto length = request.header("x-upload-content-length")) session.total = std::stoull(*length);
+  std::lock_guard lock(model_mutex_);
+  if (file_id && std::none_of(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == *file_id; }))
+    return not_found(*file_id);
+  const std::string id = fmt::format("sess{:04d}", ++next_id_);
+  sessions_[id] = std::move(session);
+  Reply reply = Reply::empty(200);
+  const std::string where = file_id ? "/upload/drive/v3/files/" + encoding::percent_encode(*file_id) : "/upload/drive/v3/files";
+  reply.headers.emplace_back("Location", url(where + "?uploadType=resumable&upload_id=" + id));
+  return reply;
+}
+
+Reply GoogleDriveFake::session_chunk(const RecordedRequest& request, const Effects& effects) {
+  const std::string id = *request.query_value("upload_id");
+  std::lock_guard lock(model_mutex_);
+  if (effects.expire_session) sessions_.erase(id);
+  auto found = sessions_.find(id);
+  if (found == sessions_.end()) return drive_error(404, "notFound", "Upload session not found or expired.");
+  Session& session = found->second;
+
+  // "bytes */T" asks for the state; "bytes a-b/T" brings bytes a to b.
+  const std::string range = request.header("content-range").value_or("");
+  const auto slash = range.rfind('/');
+  if (!range.starts_with("bytes ") || slash == std::string::npos) return drive_error(400, "badRange", "Invalid Content-Range");
+  const std::string span = range.substr(6, slash - 6);
+  const std::uint64_t total = std::stoull(range.substr(slash + 1));
+  if (session.total == 0) session.total = total;
+  if (total != session.total) return drive_error(400, "badRange", "Content-Range total does not match the session");
+
+  if (session.stored_id) {
+    for (const auto& item : items_)
+      if (item.id == *session.stored_id) return Reply::json(200, item_json(item, kDefaultFields));
+    return not_found(*session.stored_id);
+  }
+  auto state_reply = [&] {
+    Reply reply = Reply::empty(308);
+    if (!session.received.empty())
+      reply.headers.emplace_back("Range", fmt::format("bytes=0-{}", session.received.size() - 1));
+    return reply;
+  };
+  if (span == "*") return state_reply();
+
+  const auto dash = span.find('-');
+  if (dash == std::string::npos) return drive_error(400, "badRange", "Invalid Content-Range");
+  const std::uint64_t first = std::stoull(span.substr(0, dash));
+  const std::uint64_t last = std::stoull(span.substr(dash + 1));
+  if (last < first || request.body.size() != last - first + 1)
+    return drive_error(400, "badRange", "Content-Range does not match the body");
+  if (first != session.received.size())
+    return drive_error(400, "badRange", fmt::format("Expected the bytes from {}", session.received.size()));
+  if (last + 1 < session.total && request.body.size() % (256 * 1024) != 0)
+    return drive_error(400, "badChunk",
+                       fmt::format("Invalid request. The number of bytes uploaded is required to be equal or greater than "
+                                   "262144, except for the final request. The received request contained {} bytes.",
+                                   request.body.size()));
+  const std::size_t keep = request.body.size() - std::min(request.body.size(), effects.keep_fewer);
+  session.received.append(request.body, 0, keep);
+  if (session.received.size() < session.total) return state_reply();
+
+  auto metadata = json::parse_text(session.metadata).value_or(Json::object());
+  std::string stored;
+  Reply reply = store(metadata, session.file_id, std::move(session.received), session.content_type, &stored);
+  session.received.clear();
+  if (reply.status == 200) session.stored_id = stored;
+  return reply;
+}
+
+void GoogleDriveFake::remove_tree(const std::string& id) {
+  std::vector<std::string> doomed{id};
+  for (std::size_t i = 0; i < doomed.size(); ++i)
+    for (const auto& item : items_)
+      if (std::find(item.parents.begin(), item.parents.end(), doomed[i]) != item.parents.end()) doomed.push_back(item.id);
+  std::erase_if(items_, [&](const DriveItem& item) {
+    return std::find(doomed.begin(), doomed.end(), item.id) != doomed.end();
+  });
+}
+
+}  // namespace tessaline::testing

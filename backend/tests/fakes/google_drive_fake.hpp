@@ -1,0 +1,84 @@
+#pragma once
+
+// A loopback Google Drive (v3 files API): files and folders by id with their parents and trash
+// flag, searches by the q forms the client sends, folder creation, multipart uploads split by
+// their boundary, resumable sessions answering 308 with Range, downloads and deletes by id.
+// My Drive itself has the id "root". Stands in for the endpoint entry "google-apis".
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes/provider_fake.hpp"
+
+namespace tessaline::testing {
+
+struct DriveItem {
+  std::string id;
+  std::string name;
+  std::string mime_type;
+  std::vector<std::string> parents;
+  bool trashed = false;
+  std::string content;
+  bool is_folder() const { return mime_type == "application/vnd.google-apps.folder"; }
+};
+
+class GoogleDriveFake final : public ProviderFake {
+ public:
+  explicit GoogleDriveFake(std::vector<std::string> tokens = {kFakeAccessToken});
+  ~GoogleDriveFake() override;
+
+  std::vector<std::pair<std::string, std::string>> endpoints() const override {
+    return {{"google-apis", base_url()}};
+  }
+
+  // The model, for tests. An empty id makes a fresh one.
+  std::string add_folder(const std::string& name, const std::string& parent = "root", const std::string& id = "");
+  std::string add_file(const std::string& name, const std::string& parent, const std::string& content,
+                       const std::string& id = "", const std::string& mime_type = "application/octet-stream");
+  void trash(const std::string& id);
+  std::vector<DriveItem> items() const;
+  std::optional<DriveItem> item(const std::string& id) const;
+  // Items of that name (trashed ones too), in creation order.
+  std::vector<DriveItem> named(const std::string& name) const;
+  // The content of the file that a "/"-separated path of names from My Drive reaches (first
+  // match per name, trashed items skipped).
+  std::optional<std::string> content_at(const std::string& path) const;
+  // The decoded q of every search, in order.
+  std::vector<std::string> queries() const;
+
+ protected:
+  Reply model(const RecordedRequest& request, const Effects& effects) override;
+  Reply unauthorized() const override;
+  bool needs_token(const RecordedRequest& request) const override;
+
+ private:
+  struct Session {
+    std::string metadata;                // the JSON the session was opened with
+    std::optional<std::string> file_id;  // an update of this file
+    std::string content_type;
+    std::uint64_t total = 0;
+    std::string received;
+    std::optional<std::string> stored_id;  // once the upload finished
+  };
+
+  Reply search(const RecordedRequest& request);
+  Reply create(const RecordedRequest& request);
+  Reply multipart(const RecordedRequest& request, const std::optional<std::string>& file_id);
+  Reply open_session(const RecordedRequest& request, const std::optional<std::string>& file_id);
+  Reply session_chunk(const RecordedRequest& request, const Effects& effects);
+  // The caller holds the model lock.
+  Reply store(const Json& metadata, const std::optional<std::string>& file_id, std::string content,
+              const std::string& content_type, std::string* stored_id = nullptr);
+  std::string fresh_id();
+  void remove_tree(const std::string& id);
+
+  std::vector<DriveItem> items_;  // creation order
+  std::map<std::string, Session> sessions_;
+  std::vector<std::string> queries_;
+  int next_id_ = 0;
+};
+
+}  // namespace tessaline::testing

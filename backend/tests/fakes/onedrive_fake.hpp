@@ -1,0 +1,77 @@
+#pragma once
+
+// A loopback Microsoft Graph drive (v1.0, OneDrive): items addressed by path below the drive
+// root, names compared without case, parents made on upload, folder listings in pages linked by
+// absolute "@odata.nextLink" addresses, and upload sessions whose address refuses the bearer
+// token as the service does. Stands in for the endpoint entry "microsoft-graph".
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes/provider_fake.hpp"
+
+namespace tessaline::testing {
+
+class OneDriveFake final : public ProviderFake {
+ public:
+  explicit OneDriveFake(std::vector<std::string> tokens = {kFakeAccessToken});
+  ~OneDriveFake() override;
+
+  std::vector<std::pair<std::string, std::string>> endpoints() const override {
+    return {{"microsoft-graph", base_url()}};
+  }
+
+  // The model, for tests: "/"-separated paths from the drive root, any letter case.
+  void put_file(const std::string& path, const std::string& content);
+  void put_folder(const std::string& path);
+  std::optional<std::string> content_at(const std::string& path) const;
+  bool exists(const std::string& path) const;
+  // The listing pages hold at most this many entries (and at most what "$top" asks for).
+  void set_page_size(std::size_t entries);
+  // The bodies that opened upload sessions, in order.
+  std::vector<Json> session_requests() const;
+
+ protected:
+  Reply model(const RecordedRequest& request, const Effects& effects) override;
+  Reply unauthorized() const override;
+  bool needs_token(const RecordedRequest& request) const override;
+
+ private:
+  struct Item {
+    std::string id;
+    std::string name;
+    std::string parent_id;
+    bool folder = false;
+    std::string content;
+  };
+  struct Session {
+    std::vector<std::string> path;
+    std::string conflict_behavior;
+    std::uint64_t total = 0;
+    std::string received;
+    std::optional<std::string> stored_id;
+  };
+
+  // Caller holds the model lock.
+  Item* child(const std::string& parent_id, const std::string& name);
+  Item* at_path(const std::vector<std::string>& segments);
+  Item* make_path(const std::vector<std::string>& folders);
+  std::uint64_t size_of(const Item& item) const;
+  Json item_json(const Item& item, const std::vector<std::string>& select) const;
+  Reply write_file(const std::vector<std::string>& segments, std::string content, const std::string& conflict);
+  void remove_tree(const std::string& id);
+  Reply children(const RecordedRequest& request, const std::string& id);
+  Reply session_request(const RecordedRequest& request, const std::string& id, const Effects& effects);
+
+  std::map<std::string, Item> items_;     // by id
+  std::vector<std::string> order_;        // ids in creation order
+  std::map<std::string, Session> sessions_;
+  std::vector<Json> session_requests_;
+  std::size_t page_size_ = 200;
+  int next_id_ = 0;
+};
+
+}  // namespace tessaline::testing

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "app/endpoints.hpp"
+#include "fakes/fake_catalog.hpp"
+#include "fakes/google_drive_fake.hpp"
+#include "support/http_client.hpp"
+
+namespace tessaline::testing {
+namespace {
+
+TEST(ProviderFakes, CatalogStartsEachWithItsEndpointEntries) {
+  const Endpoints table;
+  for (const auto& [name, entries] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"google-drive", {"google-apis"}},
+           {"onedrive", {"microsoft-graph"}},
+           {"dropbox", {"dropbox-api", "dropbox-content"}}}) {
+    auto found = fake_catalog().find(name);
+    ASSERT_NE(found, fake_catalog().end()) << name;
+    auto fake = found->second();
+    std::vector<std::string> named;
+    for (const auto& [entry, address] : fake->endpoints()) {
+      named.push_back(entry);
+      EXPECT_EQ(address, fake->base_url()) << name;
+      EXPECT_FALSE(table.get(entry).empty()) << entry;  // a real entry of the endpoint table
+    }
+    EXPECT_EQ(named, entries) << name;
+
+    // Each answers a token it was not given with its service's own refusal.
+    http::Client client;
+    auto refused = client.send(http::post(fake->base_url() + "/2/files/list_folder").bearer("nope").json({{"path", ""}}));
+    ASSERT_TRUE(refused) << name;
+    EXPECT_EQ(refused->status, 401) << name;
+    EXPECT_NE(http::provider_error_text(refused->status, refused->body), "HTTP 401") << refused->body;
+  }
+}
+
+TEST(ProviderFakes, FaultsComeThroughTheControlPathToo) {
+  GoogleDriveFake drive;
+  http::Client client;
+  auto scripted = client.send(http::post(drive.url("/__fake/fault")).json(Json::parse(
+      R"({"method":"GET","path":"/drive/v3/files","nth":2,"status":503,"headers":{"Retry-After":"4"},"body":{"error":{"message":"busy"}}})")));
+  ASSERT_TRUE(scripted);
+  EXPECT_EQ(scripted->status, 204);
+  auto search = [&] { return client.send(http::get(drive.url("/drive/v3/files?q=trashed%3Dfalse")).bearer(kFakeAccessToken)); };
+  EXPECT_EQ(search()->status, 200);
+  auto faulted = search();
+  EXPECT_EQ(faulted->status, 503);
+  EXPECT_EQ(faulted->header("retry-after"), "4");
+  EXPECT_EQ(faulted->body, R"({"error":{"message":"busy"}})");
+  EXPECT_EQ(search()->status, 200);  // once only
+
+  auto listed = client.send(http::get(drive.url("/__fake/requests")));
+  ASSERT_TRUE(listed);
+  auto list = json::parse_text(listed->body);
+  ASSERT_TRUE(list && list->size() == 3u) << listed->body;
+  EXPECT_EQ((*list)[0]["target"], "/drive/v3/files?q=trashed%3Dfalse");
+
+  auto refused = client.send(http::post(drive.url("/__fake/fault")).json(Json::array()));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
+}
+
+}  // namespace
+}  // namespace tessaline::testing
