@@ -234,7 +234,7 @@ function ColorPickerPanel({ value, onChange }: { value: string; onChange: (color
         />
       </div>
       <div className="color-picker__fields">
-        <label className="color-picker__field color-picker__field--hex">
+        <label className="color-picker__field">
           <span>HEX</span>
           <input
             type="text"

@@ -48,6 +48,18 @@ const PART_KEYS: Record<SkinPart, string> = {
   leftLeg: 'leftLeg',
 };
 
+// Each refresh is a user-timing measure (read by the refresh benchmark); old ones are dropped.
+const REFRESH_MEASURE = 'skin-texture-refresh';
+let refreshMeasures = 0;
+function recordRefresh(started: number): void {
+  if (typeof performance === 'undefined' || typeof performance.measure !== 'function') return;
+  if (++refreshMeasures > 1000) {
+    performance.clearMeasures(REFRESH_MEASURE);
+    refreshMeasures = 1;
+  }
+  performance.measure(REFRESH_MEASURE, { start: started, end: performance.now() });
+}
+
 export interface Hovered {
   x: number;
   y: number;
@@ -147,6 +159,7 @@ export function SkinEditor(props: SkinEditorProps) {
       setPreviewImage(null);
       return;
     }
+    const started = performance.now();
     if (target) {
       target.width = tex.width;
       target.height = tex.height;
@@ -164,6 +177,7 @@ export function SkinEditor(props: SkinEditorProps) {
       }
     }
     setPreviewImage(textureDataUrl(tex));
+    recordRefresh(started);
   }, [tex, snapshot.version, layout, prefs.canvasTheme]);
 
   // ---- 2D view geometry ----
