@@ -102,7 +102,7 @@ for (const theme of ['classic', 'workshop'] as Alt[]) {
 }
 
 // Page areas per theme, read in both colour modes (token values follow the mode).
-const AREAS: Record<Alt, { dashboard: StyleCheck[]; addons: StyleCheck[]; marks: StyleCheck[] }> = {
+const AREAS: Record<Alt, { dashboard: StyleCheck[]; addons: StyleCheck[]; worlds: StyleCheck[]; install: StyleCheck[]; marks: StyleCheck[] }> = {
   classic: {
     dashboard: [
       { at: '.dashboard__greeting-text', styles: { 'font-size': '28px', 'font-weight': '700', 'line-height': '1.2' } },
@@ -123,6 +123,15 @@ const AREAS: Record<Alt, { dashboard: StyleCheck[]; addons: StyleCheck[]; marks:
       { at: '.addon-card__name', styles: { 'font-size': 'var(--font-lg)' } },
       { at: '.addon-card .type-badge--resource', styles: { 'background-color': '#60a5fa1f', color: 'var(--type-resource)', 'border-top-left-radius': '9999px', 'text-transform': 'capitalize' } },
       { at: '.addon-card .type-badge--dev', styles: { 'background-color': '#fbbf2426', color: '#fbbf24' } },
+    ],
+    worlds: [
+      { at: '.world-card .type-badge--survival', styles: { 'background-color': '#34d3991f', color: 'var(--type-world)' } },
+      { at: '.world-card .type-badge--survival', on: '.world-card', state: ['hover'], styles: { 'background-color': '#34d3992e', color: 'var(--type-world)' } },
+    ],
+    install: [
+      { at: '.drop-zone', styles: { 'border-top': '2px dashed var(--border)' } },
+      { at: '.drop-zone', state: ['hover'], styles: { 'border-top-color': 'var(--accent)', 'background-color': 'var(--accent-subtle)' } },
+      { at: '.drop-zone__icon', on: '.drop-zone', state: ['hover'], styles: { transform: 'scale(1.1)' } },
     ],
     marks: [
       { at: '#m-cloud', styles: { opacity: '.68', 'border-top-color': '#94a3b880' } },
@@ -158,6 +167,13 @@ const AREAS: Record<Alt, { dashboard: StyleCheck[]; addons: StyleCheck[]; marks:
       { at: '.addon-card .type-badge--resource', on: '.addon-card', state: ['hover'], styles: { 'border-top-color': '#7a9cc766', color: 'var(--type-resource)' } },
       { at: '.addon-card .addon-card__name', on: '.addon-card', state: ['hover'], styles: { color: 'var(--accent)' } },
       { at: '.addon-card .addon-card__footer', on: '.addon-card', state: ['hover'], styles: { 'border-top-color': 'var(--border-active)' } },
+    ],
+    worlds: [
+      { at: '.world-card .type-badge--survival', styles: { 'border-top-color': '#7cb87c4d', color: 'var(--text-secondary)' } },
+      { at: '.world-card .type-badge--survival', on: '.world-card', state: ['hover'], styles: { 'border-top-color': '#7cb87c66', color: 'var(--type-world)' } },
+    ],
+    install: [
+      { at: '.drop-zone', styles: { 'border-top': '2px dashed var(--border)', 'background-image': 'none' } },
     ],
     marks: [
       { at: '#m-cloud', styles: { opacity: '.7', 'border-top-color': '#94a3b873' } },
@@ -211,6 +227,12 @@ for (const theme of ['classic', 'workshop'] as Alt[]) {
       await mount(page, MARKS, '.main-content');
       await expectStyles(page, `${theme} ${mode} marks`, [...AREAS[theme].marks, ...SHARED]);
       await mount(page, '', '.main-content');
+      await open(page, 'Worlds');
+      await expect(page.locator('.world-card .type-badge--survival')).toBeVisible();
+      await expectStyles(page, `${theme} ${mode} worlds`, AREAS[theme].worlds);
+      await open(page, 'Install');
+      await expect(page.locator('.drop-zone')).toBeVisible();
+      await expectStyles(page, `${theme} ${mode} install`, AREAS[theme].install);
     }
   });
 
