@@ -1,5 +1,6 @@
 #include "fakes/fake_catalog.hpp"
 
+#include "fakes/catalog_host_fake.hpp"
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/google_drive_fake.hpp"
 #include "fakes/hosted_backend_fake.hpp"
@@ -10,6 +11,7 @@ namespace tessaline::testing {
 const std::map<std::string, FakeFactory>& fake_catalog() {
   // Each hosted service's fake adds its line here.
   static const std::map<std::string, FakeFactory> catalog = {
+      {"catalog", [] { return std::make_unique<CatalogHostFake>(); }},
       {"dropbox", [] { return std::make_unique<DropboxFake>(); }},
       {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
       {"hosted-backend", [] { return std::make_unique<HostedBackendFake>(); }},
