@@ -38,8 +38,8 @@ std::optional<std::string> text_member(const Json& object, std::string_view key)
 
 class HostedMarketplaceBackend final : public MarketplaceBackend {
  public:
-  HostedMarketplaceBackend(AppEnvConfig config, AccessTokenSource access_token, http::ClientOptions client)
-      : config_(std::move(config)), access_token_(std::move(access_token)), client_(std::move(client)) {}
+  HostedMarketplaceBackend(AppEnvConfig config, std::shared_ptr<AccessTokenSource> account, http::ClientOptions client)
+      : config_(std::move(config)), account_(std::move(account)), client_(std::move(client)) {}
 
   MarketplaceBackendResult invoke_marketplace_function(std::string_view, const Json& body) override {
     if (!marketplace_backend_configured(config_)) return std::unexpected(MarketplaceBackendError{true, {}});
@@ -47,8 +47,8 @@ class HostedMarketplaceBackend final : public MarketplaceBackend {
     const std::string& key = config_.supabase_publishable_key;
     std::string token = key;
     // In the identity-toolkit mode the user's token belongs to another service.
-    if (!config_.firebase_mode() && access_token_) {
-      if (auto user_token = access_token_()) token = std::move(*user_token);
+    if (!config_.firebase_mode() && account_) {
+      if (auto user_token = account_->valid_access_token()) token = std::move(*user_token);
     }
 
     http::Request request = http::post(marketplace_function_url(config_));
@@ -81,20 +81,17 @@ class HostedMarketplaceBackend final : public MarketplaceBackend {
 
  private:
   const AppEnvConfig config_;
-  const AccessTokenSource access_token_;
+  const std::shared_ptr<AccessTokenSource> account_;
   const http::Client client_;
 };
 
 }  // namespace
 
-AccessTokenSource no_access_token() {
-  return [] { return std::optional<std::string>(); };
-}
-
-std::shared_ptr<MarketplaceBackend> build_marketplace_http_client(AppEnvConfig config, AccessTokenSource access_token,
+std::shared_ptr<MarketplaceBackend> build_marketplace_http_client(AppEnvConfig config,
+                                                                  std::shared_ptr<AccessTokenSource> account,
                                                                   http::ClientOptions client) {
   client.user_agent = "tessaline/1.0";
-  return std::make_shared<HostedMarketplaceBackend>(std::move(config), std::move(access_token), std::move(client));
+  return std::make_shared<HostedMarketplaceBackend>(std::move(config), std::move(account), std::move(client));
 }
 
 bool marketplace_backend_configured(const AppEnvConfig& config) {

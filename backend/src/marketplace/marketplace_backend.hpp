@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/access_token_source.hpp"
 #include "app/app_env.hpp"
 #include "marketplace/marketplace_records.hpp"
 #include "support/http_client.hpp"
@@ -48,15 +48,11 @@ class MarketplaceBackend {
   virtual MarketplaceBackendResult invoke_marketplace_function(std::string_view action, const Json& body) = 0;
 };
 
-// The signed-in user's access token, refreshed when it is about to expire, or none (signed out,
-// or the refresh failed). Asked anew for every request.
-using AccessTokenSource = std::function<std::optional<std::string>()>;
-// The source to use while no account service answers: always none.
-AccessTokenSource no_access_token();
-
 // The hosted implementation over a copy of the configuration, with its own HTTP client
-// (user agent "tessaline/1.0", the client's connect time-out and stall guard).
-std::shared_ptr<MarketplaceBackend> build_marketplace_http_client(AppEnvConfig config, AccessTokenSource access_token,
+// (user agent "tessaline/1.0", the client's connect time-out and stall guard). The account
+// service gives the signed-in user's token, asked anew for every request.
+std::shared_ptr<MarketplaceBackend> build_marketplace_http_client(AppEnvConfig config,
+                                                                  std::shared_ptr<AccessTokenSource> account,
                                                                   http::ClientOptions client = {});
 
 // Whether requests are sent at all: the identity-toolkit account mode, or both the hosted URL

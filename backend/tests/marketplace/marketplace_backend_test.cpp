@@ -21,11 +21,23 @@ Json parsed(std::string_view text) {
   return value ? *value : Json();
 }
 
+// The account service's part in a request: the signed-in user's token, or none.
+class FakeAccount final : public AccessTokenSource {
+ public:
+  std::optional<std::string> valid_access_token() override {
+    ++asks;
+    return token;
+  }
+  std::atomic<int> asks{0};
+  std::optional<std::string> token;
+};
+
 class MarketplaceBackendTest : public ::testing::Test {
  protected:
   HostedBackendFake hosted;
-  std::atomic<int> token_asks{0};
-  std::optional<std::string> user_token;
+  std::shared_ptr<FakeAccount> account = std::make_shared<FakeAccount>();
+  std::atomic<int>& token_asks = account->asks;
+  std::optional<std::string>& user_token = account->token;
 
   AppEnvConfig hosted_config() const {
     AppEnvConfig config;
@@ -35,10 +47,7 @@ class MarketplaceBackendTest : public ::testing::Test {
   }
 
   std::shared_ptr<MarketplaceBackend> backend(AppEnvConfig config) {
-    return build_marketplace_http_client(std::move(config), [this] {
-      ++token_asks;
-      return user_token;
-    });
+    return build_marketplace_http_client(std::move(config), account);
   }
 
   MarketplaceBackendResult call(MarketplaceBackend& b, const Json& body = project_detail_request_body("1")) {
