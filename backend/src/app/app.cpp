@@ -24,6 +24,7 @@
 #include "platform/recycle_bin.hpp"
 #include "platform/shell_open.hpp"
 #include "platform/window_port.hpp"
+#include "profiles/profile_store.hpp"
 #include "settings/migration.hpp"
 #include "settings/settings.hpp"
 #include "shell/deep_link.hpp"
@@ -155,7 +156,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   if (s.backends.session_carry_over) account->start_session_carry_over();
 
   // Add-on profiles and cloud sync.
-  managed.manage(std::make_shared<StandInProfileStore>(s.data_dir / "addon-profiles.json"));
+  managed.manage(ProfileStore::load_profiles(s.data_dir, {.fs = options.store_fs, .clock = s.clock}));
   managed.manage<sync::CloudSyncPort>(std::make_shared<StandInCloudSync>(s.settings, s.backends.sync_backend, s.clock));
 
   // The backup service: the provider client has no overall limit, only the connect time-out
@@ -212,6 +213,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_pack_icon_commands(*app->table_);
   register_skin_commands(*app->table_);
   register_account_commands(*app->table_);
+  register_profile_commands(*app->table_);
   return app;
 }
 
