@@ -97,6 +97,7 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'world.rpCount',
     'gameMode.hardcore',
     'difficulty.normal',
+    'label.optional',
   ],
   fr: [
     'navigation.skins',
@@ -116,6 +117,9 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'meta.modules',
     'sort.date',
     'world.options',
+    'label.description',
+    'label.packs',
+    'profile.packCount',
   ],
   it: ['page.account', 'peek.fileCount', 'settings.tabs.cloud', 'settings.cloud.accountTitle', 'settings.skinEditor.defaultViewOptions.2d', 'type.skin', 'common.no'],
   id: ['settings.skinEditor.defaultViewOptions.3d', 'type.skin', 'peek.fileCount'],
