@@ -7,7 +7,7 @@ import { ConfirmDialog } from '../../components/ConfirmDialog';
 import { installedPackByKey, installedPackKeys, type ProfilePackRef } from '../../components/packPicker';
 import { errorText } from '../../lib/errors';
 import { effectiveIconSeed, randomSeed } from '../../lib/generatedIcon';
-import { useLibrary, useLibraryStore } from '../../stores/library';
+import { useLibrary, useLibraryStore, type AddonInfo, type AddonPair } from '../../stores/library';
 import type { PageProps } from '../types';
 import { ApplyProfileDialog, MissingPacksDialog } from './ApplyDialogs';
 import { ProfileEditor, NoProfileSelected } from './ProfileEditor';
@@ -28,11 +28,37 @@ function withProfile(list: readonly AddonProfile[], profile: AddonProfile): Addo
   return list.some((entry) => entry.id === profile.id) ? list.map((entry) => (entry.id === profile.id ? profile : entry)) : [...list, profile];
 }
 
+// What the page reads of the shell: the installed packs, their pairs and the worlds.
+export interface ProfilesViewProps extends PageProps {
+  addons: AddonInfo[];
+  addonPairs: AddonPair[];
+  worlds: AddonInfo[];
+  addonsLoaded: boolean;
+  ensureAddonsLoaded: () => Promise<void>;
+  refreshWorlds: (force: boolean) => unknown;
+  // The pack lists as they stand at the moment of the call (after a load the page waited for).
+  currentPacks: () => { addons: readonly AddonInfo[]; addonPairs: readonly AddonPair[] };
+}
+
 export default function ProfilesPage({ addToast }: PageProps) {
-  const { t } = useTranslation();
   const library = useLibrary();
-  const libraryStore = useLibraryStore();
-  const { addons, addonPairs, worlds, addonsLoaded, ensureAddonsLoaded, refreshWorlds } = library;
+  const store = useLibraryStore();
+  return (
+    <ProfilesView
+      addToast={addToast}
+      addons={library.addons}
+      addonPairs={library.addonPairs}
+      worlds={library.worlds}
+      addonsLoaded={library.addonsLoaded}
+      ensureAddonsLoaded={library.ensureAddonsLoaded}
+      refreshWorlds={(force) => library.refreshWorlds(force)}
+      currentPacks={store.getState}
+    />
+  );
+}
+
+export function ProfilesView({ addToast, addons, addonPairs, worlds, addonsLoaded, ensureAddonsLoaded, refreshWorlds, currentPacks }: ProfilesViewProps) {
+  const { t } = useTranslation();
 
   const [profiles, setProfiles] = useState<AddonProfile[]>([]);
   const [loading, setLoading] = useState(true);
@@ -234,7 +260,7 @@ export default function ProfilesPage({ addToast }: PageProps) {
         profile = profilesRef.current.find((entry) => entry.id === selected.id) ?? selected;
       }
       // The pack lists as they stand now, also when they were loaded just above.
-      const current = libraryStore.getState();
+      const current = currentPacks();
       const { installed, missing } = splitInstalled(profile.packs ?? [], installedPackKeys(current.addons, current.addonPairs));
       if (missing.length > 0) {
         setPendingApply({ worldPath, profile, installedPacks: installed, missingPacks: missing });
