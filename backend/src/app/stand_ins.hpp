@@ -1,9 +1,10 @@
 #pragma once
 
 // Stand-ins for the services whose subsystems are not part of this build yet: the account
-// service, cloud sync, the backup service, the updater and the marketplace. Each implements the port its subsystem will implement, records what is asked of
-// it (with the time, on the application's clock) and answers as a service with nothing set up
-// would: no account, no provider, nothing due. Tests script their answers.
+// service, cloud sync, the backup service, the updater and the marketplace. Each implements the
+// port its subsystem will implement, records what is asked of it (with the time, on the
+// application's clock) and answers as a service with nothing set up would: no account, no
+// provider, nothing due. Tests script their answers.
 
 #include <chrono>
 #include <condition_variable>
