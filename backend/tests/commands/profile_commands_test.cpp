@@ -1,287 +1,398 @@
+// The profile commands (update, avatar upload, the sidebar's identity) and sign-in callbacks,
+// through the command table against a scripted back end.
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <fstream>
 
-#include "app/app.hpp"
-#include "profiles/profile_store.hpp"
-#include "support/app_fixture.hpp"
-#include "support/failing_store_fs.hpp"
+#include "account/auth_callbacks.hpp"
+#include "account/avatar_image.hpp"
+#include "account/avatar_presets.hpp"
+#include "account/pending_callbacks.hpp"
+#include "support/account_fixture.hpp"
 #include "support/files.hpp"
-#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/world_fixture.hpp"
 
 namespace tessaline {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
-using testing::write_file;
+using namespace std::chrono_literals;
+using ::testing::_;
+using ::testing::Eq;
+using ::testing::NiceMock;
+using ::testing::Return;
+using testing::hosted_config;
+using testing::MockAuthBackend;
+using testing::row_of;
+using testing::user_of;
+using testing::UserResult;
 
-std::string text(const Result<Json>& reply) { return testing::reply_text(reply); }
+using ProfileCommandsTest = testing::AuthCommandsTestBase<NiceMock<MockAuthBackend>>;
 
-Json pack(const std::string& uuid, const std::string& type) {
-  return Json{{"uuid", uuid}, {"name", "Pack " + uuid}, {"type", type}, {"version", Json::array({1, 0, 0})}};
+std::string file_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// An application with a game folder holding one world, the stand-in sync queue and a record of
-// the events sent.
-class ProfileCommands : public ::testing::Test {
+TEST_F(ProfileCommandsTest, AProfileUpdateSendsOnlyTheColumnsItChanges) {
+  start();
+  answer_user("u1");
+  struct Case {
+    const char* name;
+    Json updates;
+    std::optional<Json> changes;  // none: nothing reaches the back end
+    bool deletes;
+    const char* message;
+  } cases[] = {
+      {"a preset between blanks", {{"avatarPreset", " ice "}}, Json{{"avatar_preset", "ice"}, {"avatar_url", nullptr}},
+       true, "Profile updated successfully."},
+      {"a preset and a picture", {{"avatarPreset", "fire"}, {"avatarUrl", " https://x.test/a.png "}},
+       Json{{"avatar_preset", nullptr}, {"avatar_url", "https://x.test/a.png"}}, false, "Profile updated successfully."},
+      {"the preset cleared", {{"avatarPreset", nullptr}}, Json{{"avatar_preset", nullptr}}, false,
+       "Profile updated successfully."},
+      {"names and the flag", {{"username", " bob_1"}, {"displayName", " Bob "}, {"isPrivate", false}},
+       std::nullopt, false, "Username cannot contain spaces."},
+      {"trimmed names", {{"username", "bob_1"}, {"displayName", " Bob "}, {"isPrivate", false}},
+       Json{{"username", "bob_1"}, {"display_name", "Bob"}, {"is_private", false}}, false,
+       "Profile updated successfully."},
+      {"nothing", Json::object(), std::nullopt, false, "No profile changes provided."},
+      {"only nulls", {{"username", nullptr}, {"displayName", nullptr}, {"isPrivate", nullptr}}, std::nullopt, false,
+       "No profile changes provided."},
+      {"a preset in capitals", {{"avatarPreset", "Ice"}}, std::nullopt, false, "Invalid avatar preset selected."},
+      {"an empty preset", {{"avatarPreset", ""}}, std::nullopt, false, "Invalid avatar preset selected."},
+      {"a blank picture", {{"avatarUrl", "   "}}, std::nullopt, false, "Avatar URL cannot be empty."},
+      {"an empty display name", {{"displayName", ""}}, std::nullopt, false, "Display name is required."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events->clear();
+    if (c.changes) {
+      ::testing::InSequence order;
+      EXPECT_CALL(*backend, delete_avatar(Eq("profile-avatars"), Eq(std::vector<std::string>{"u1/avatar.png"})))
+          .Times(c.deletes ? 1 : 0);
+      EXPECT_CALL(*backend, update_profile(Eq("u1"), Eq(*c.changes))).WillOnce(Return(AuthResult<Json>(row_of("u1"))));
+    } else {
+      EXPECT_CALL(*backend, update_profile(_, _)).Times(0);
+    }
+    if (!c.deletes) EXPECT_CALL(*backend, delete_avatar(_, _)).Times(0);
+    Json reply = call("auth_update_profile", {{"updates", c.updates}});
+    EXPECT_EQ(reply["message"], c.message);
+    EXPECT_EQ(reply["success"], c.changes.has_value());
+    EXPECT_EQ(state_events(), 1u);
+    ::testing::Mock::VerifyAndClearExpectations(backend.get());
+  }
+}
+
+TEST_F(ProfileCommandsTest, AnUpdatedProfileIsTheAccountStateAndRefusalsKeepTheOldOne) {
+  start();
+  EXPECT_CALL(*backend, get_user()).WillRepeatedly(Return(UserResult(std::nullopt)));
+  EXPECT_EQ(call("auth_update_profile", {{"updates", {{"displayName", "Ann"}}}})["message"],
+            "You must be signed in to update your profile.");
+  ::testing::Mock::VerifyAndClearExpectations(backend.get());
+
+  answer_user("u1");
+  ON_CALL(*backend, update_profile(_, _))
+      .WillByDefault(Return(AuthResult<Json>(std::unexpected(
+          AuthError{.message = "duplicate key value violates unique constraint \"profiles_username_lower_unique\""}))));
+  EXPECT_EQ(call("auth_update_profile", {{"updates", {{"username", "taken"}}}})["message"],
+            "That username is already taken.");
+  ON_CALL(*backend, update_profile(_, _))
+      .WillByDefault(Return(AuthResult<Json>(std::unexpected(AuthError::plain("HTTP 500")))));
+  EXPECT_EQ(call("auth_update_profile", {{"updates", {{"username", "free"}}}})["message"], "HTTP 500");
+
+  Json row = row_of("u1");
+  row["display_name"] = "Ann";
+  ON_CALL(*backend, update_profile(_, _)).WillByDefault(Return(AuthResult<Json>(row)));
+  Json reply = call("auth_update_profile", {{"updates", {{"displayName", "Ann"}}}});
+  EXPECT_EQ(reply["profile"]["displayName"], "Ann");
+  // Within the minute the new profile is answered without asking the back end.
+  EXPECT_CALL(*backend, get_user()).Times(0);
+  clock->advance(59s);
+  Json state = call("auth_get_state");
+  EXPECT_EQ(state["profile"], reply["profile"]);
+  EXPECT_EQ(events->events().back().second, state);
+}
+
+class AvatarUploadTest : public ProfileCommandsTest {
  protected:
-  void SetUp() override {
-    AppOptions options;
-    options.store_fs = store_fs_;
-    auto created = testing::create_simulated_app(dir_.path(), std::move(options));
-    ASSERT_TRUE(created) << created.error();
-    app_ = std::move(*created);
-    fs::create_directories(game());
-    ASSERT_EQ(text(call("settings_set", {{"key", "minecraftPath"}, {"value", game().string()}})), "true");
-    testing::write_world(world(), testing::fixture_level_root(), "World", 10);
-    testing::write_world(outside(), testing::fixture_level_root(), "Outside", 10);
-    app_.services().events->subscribe([this](std::string_view event, const Json& payload) {
-      std::lock_guard lock(mutex_);
-      events_.push_back(std::string(event) + " " + payload.dump());
-    });
+  void SetUp() override { dialogs = queued; }
+  // A 1000 × 600 picture of vertical bands 100 px wide, colour n at band n.
+  fs::path band_picture() {
+    RgbaImage image{1000, 600, std::vector<std::uint8_t>(1000 * 600 * 4)};
+    for (std::uint32_t y = 0; y < 600; ++y)
+      for (std::uint32_t x = 0; x < 1000; ++x) {
+        std::uint8_t* p = &image.pixels[(y * 1000 + x) * 4];
+        p[0] = static_cast<std::uint8_t>(25 * (x / 100)), p[1] = 100, p[2] = 200, p[3] = 255;
+      }
+    const fs::path file = dir.path() / "bands.png";
+    testing::write_file(file, encode_png(image).value());
+    return file;
   }
+  void pick(const fs::path& file) { queued->push(std::vector<std::string>{file.string()}); }
 
-  fs::path game() const { return dir_.path() / "game"; }
-  fs::path world() const { return game() / "minecraftWorlds" / "w1"; }
-  fs::path outside() const { return dir_.path() / "home" / "w2"; }
-  fs::path profiles_file() { return app_.services().data_dir / "addon-profiles.json"; }
-
-  Result<Json> call(const std::string& name, Json args) { return app_.app->commands().call(name, std::move(args)); }
-
-  void set(const std::string& key, Json value) {
-    ASSERT_EQ(text(call("settings_set", {{"key", key}, {"value", std::move(value)}})), "true") << key;
-  }
-
-  Json create(const std::string& name) {
-    auto reply = call("profiles_create",
-                      {{"name", name}, {"description", ""}, {"packs", Json::array()}, {"iconSeed", nullptr}});
-    EXPECT_TRUE(reply) << reply.error();
-    return reply ? *reply : Json();
-  }
-
-  std::vector<std::string> profile_events() {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> out;
-    for (const auto& event : events_)
-      if (event.starts_with("profiles:")) out.push_back(event);
-    events_.clear();
-    return out;
-  }
-
-  // The queued operations as "type id", then forgotten.
-  std::vector<std::string> queued() {
-    std::vector<std::string> out;
-    auto operations = app_.sync()->queued_operations();
-    for (std::size_t i = seen_; i < operations.size(); ++i)
-      out.push_back(json::encode(operations[i].type).get<std::string>() + " " + operations[i].profile_id);
-    seen_ = operations.size();
-    return out;
-  }
-
-  TempDir dir_;
-  ScopedEnv env_{{"APPDATA", (dir_.path() / "appdata").string()},
-                 {"LOCALAPPDATA", (dir_.path() / "localappdata").string()}};
-  std::shared_ptr<testing::FailingFileSystem> store_fs_ = std::make_shared<testing::FailingFileSystem>();
-  testing::SimulatedApp app_;
-  std::mutex mutex_;
-  std::vector<std::string> events_;
-  std::size_t seen_ = 0;
+  std::shared_ptr<platform::QueuedFileDialogs> queued = std::make_shared<platform::QueuedFileDialogs>();
+  TempDir dir;
 };
 
-TEST_F(ProfileCommands, CreateListAndTheIconSeedArgument) {
-  EXPECT_EQ(text(call("profiles_list", Json::object())), "[]");
+TEST_F(AvatarUploadTest, TheSquareIsUploadedAndTheProfilePointsAtAVersionedAddress) {
+  start();
+  answer_user("u1");
+  const fs::path picture = band_picture();
+  std::string uploaded;
+  EXPECT_CALL(*backend, upload_avatar(Eq("profile-avatars"), Eq("u1/avatar.png"), _,
+                                      Eq(AvatarUploadOptions{.content_type = "image/png", .cache_control = "3600", .upsert = true})))
+      .Times(3)
+      .WillRepeatedly([&](std::string_view, std::string_view, std::string bytes, const AvatarUploadOptions&) {
+        uploaded = std::move(bytes);
+        return AuthResult<void>();
+      });
+  std::vector<Json> changes;
+  ON_CALL(*backend, update_profile(Eq("u1"), _)).WillByDefault([&](std::string_view, const Json& change) {
+    changes.push_back(change);
+    Json row = row_of("u1");
+    row["avatar_url"] = change["avatar_url"];
+    row["avatar_preset"] = nullptr;
+    return AuthResult<Json>(row);
+  });
+  ON_CALL(*backend, avatar_public_url(Eq("profile-avatars"), Eq("u1/avatar.png")))
+      .WillByDefault(Return("https://cdn.test/public/profile-avatars/u1/avatar.png"));
 
-  auto reply = call("profiles_create", {{"name", " Survival "},
-                                        {"description", "d"},
-                                        {"packs", Json::array({pack("r", "resource"), Json{{"uuid", "v"},
-                                                                                            {"name", "V"},
-                                                                                            {"type", "behavior"}}})},
-                                        {"iconSeed", 4294967295ll}});
-  ASSERT_TRUE(reply) << reply.error();
-  const std::string id = (*reply)["id"].get<std::string>();
-  EXPECT_EQ(json::to_compact(*reply),
-            R"({"id":")" + id + R"(","name":"Survival","description":"d","packs":[)"
-            R"({"uuid":"r","name":"Pack r","type":"resource","version":[1,0,0]},)"
-            R"({"uuid":"v","name":"V","type":"behavior","version":[1,0,0]}],)"
-            R"("createdAt":"2023-11-14T22:13:20.000Z","updatedAt":"2023-11-14T22:13:20.000Z","iconSeed":4294967295})");
-  EXPECT_EQ(text(call("profiles_list", Json::object())), "[" + json::to_compact(*reply) + "]");
-  EXPECT_EQ(profile_events(), (std::vector<std::string>{"profiles:changed null"}));
+  const std::string ms = std::to_string(unix_millis(clock->now()));
+  pick(picture);
+  Json reply = call("auth_upload_avatar");
+  EXPECT_EQ(reply["message"], "Custom avatar uploaded successfully.");
+  EXPECT_EQ(reply["profile"]["avatarUrl"], "https://cdn.test/public/profile-avatars/u1/avatar.png?v=" + ms);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], (Json{{"avatar_url", "https://cdn.test/public/profile-avatars/u1/avatar.png?v=" + ms},
+                              {"avatar_preset", nullptr}}));
+  auto sent = decode_avatar_image(std::span(reinterpret_cast<const std::uint8_t*>(uploaded.data()), uploaded.size()));
+  ASSERT_TRUE(sent) << sent.error();
+  EXPECT_EQ(sent->width, 512u);
+  EXPECT_EQ(sent->height, 512u);
+  EXPECT_EQ(sent->pixels[0], 50) << "the left column has the colour of x = 200";
+  EXPECT_EQ(state_events(), 1u);
 
-  // Left out or null: a seed is drawn.
-  auto drawn = call("profiles_create", {{"name", "n"}, {"description", ""}, {"packs", Json::array()}});
-  ASSERT_TRUE(drawn) << drawn.error();
-  EXPECT_TRUE((*drawn)["iconSeed"].is_number_unsigned());
-
-  const std::string stored = read_file(profiles_file());
-  for (Json bad : {Json(-1), Json(1.5), Json(4294967296ll), Json("7")}) {
-    auto refused = call("profiles_create", {{"name", "x"}, {"description", ""}, {"packs", Json::array()},
-                                            {"iconSeed", bad}});
-    ASSERT_FALSE(refused) << bad;
-    EXPECT_TRUE(refused.error().starts_with("invalid args `iconSeed` for command `profiles_create`: ")) << refused.error();
-  }
-  // A pack argument missing its type is refused too.
-  auto bad_pack = call("profiles_create", {{"name", "x"}, {"description", ""},
-                                           {"packs", Json::array({Json{{"uuid", "u"}, {"name", "n"}}})}});
-  ASSERT_FALSE(bad_pack);
-  EXPECT_EQ(bad_pack.error(), "invalid args `packs` for command `profiles_create`: missing field `type`");
-  EXPECT_EQ(read_file(profiles_file()), stored);
-  EXPECT_EQ(app_.services().managed.state<ProfileStore>()->list_profiles().size(), 2u);
-  (void)profile_events();
+  // A millisecond later: a new address; a public address with a query gets "&".
+  clock->advance(1ms);
+  pick(picture);
+  const std::string later = call("auth_upload_avatar")["profile"]["avatarUrl"];
+  EXPECT_NE(later, reply["profile"]["avatarUrl"]);
+  ON_CALL(*backend, avatar_public_url(_, _)).WillByDefault(Return("https://api.test/avatar?user=u1"));
+  pick(picture);
+  EXPECT_EQ(call("auth_upload_avatar")["profile"]["avatarUrl"],
+            "https://api.test/avatar?user=u1&v=" + std::to_string(unix_millis(clock->now())));
 }
 
-TEST_F(ProfileCommands, UpdatesAreReadLeniently) {
-  const Json created = create("Base");
-  const std::string id = created["id"];
-  (void)profile_events();
-  app_.clock->advance(std::chrono::seconds(2));
+TEST_F(AvatarUploadTest, LocalFailuresAnswerAtOnceAndAccountFailuresAfterTheConversion) {
+  const fs::path picture = band_picture();
+  // Not configured: the dialog still opens and the picture is converted first.
+  start(AppEnvConfig{});
+  EXPECT_EQ(call_text("auth_upload_avatar"), R"({"success":false,"cancelled":true,"message":"Avatar upload cancelled."})");
+  EXPECT_EQ(state_events(), 0u);
+  pick(picture);
+  EXPECT_EQ(call_text("auth_upload_avatar"), R"({"success":false,"message":"Cloud auth is not configured."})");
+  EXPECT_EQ(queued->requests().size(), 2u);
+  EXPECT_EQ(state_events(), 1u);
 
-  // Nothing to change still saves a new time and announces it; so does a value that is no object.
-  for (Json updates : {Json::object(), Json(nullptr), Json("text")}) {
-    auto reply = call("profiles_update", {{"id", id}, {"updates", updates}});
-    ASSERT_TRUE(reply) << reply.error();
-    EXPECT_EQ((*reply)["name"], "Base");
-    EXPECT_EQ((*reply)["iconSeed"], created["iconSeed"]);
-    EXPECT_NE((*reply)["updatedAt"], created["updatedAt"]);
-    EXPECT_EQ(profile_events(), (std::vector<std::string>{"profiles:changed null"}));
-  }
-  EXPECT_NE(read_file(profiles_file()).find("2023-11-14T22:13:22.000Z"), std::string::npos);
+  start();
+  EXPECT_CALL(*backend, get_user()).WillRepeatedly(Return(UserResult(std::nullopt)));
+  EXPECT_CALL(*backend, upload_avatar(_, _, _, _)).Times(0);
+  pick(picture);
+  EXPECT_EQ(call_text("auth_upload_avatar"), R"({"success":false,"message":"You must be signed in to upload an avatar."})");
+  ::testing::Mock::VerifyAndClearExpectations(backend.get());
 
-  // A bad seed keeps the stored one; a bad pack keeps the stored packs; the other fields apply.
-  for (Json seed : {Json(-1), Json(1.5), Json(4294967296ll)}) {
-    auto reply = call("profiles_update",
-                      {{"id", id},
-                       {"updates", {{"name", " Renamed "}, {"iconSeed", seed},
-                                    {"packs", Json::array({pack("ok", "resource"), Json{{"name", "no uuid"}}})}}}});
-    ASSERT_TRUE(reply) << reply.error();
-    EXPECT_EQ((*reply)["name"], "Renamed");
-    EXPECT_EQ((*reply)["iconSeed"], created["iconSeed"]) << seed;
-    EXPECT_EQ((*reply)["packs"], Json::array());
-  }
-  auto reply = call("profiles_update",
-                    {{"id", id}, {"updates", {{"iconSeed", 4294967295ll}, {"packs", Json::array({Json{{"uuid", "u"}}})}}}});
-  ASSERT_TRUE(reply) << reply.error();
-  EXPECT_EQ((*reply)["iconSeed"], 4294967295ll);
-  EXPECT_EQ(json::to_compact((*reply)["packs"]), R"([{"uuid":"u","name":"","type":"","version":[1,0,0]}])");
+  answer_user("u1");
+  events->clear();
+  EXPECT_CALL(*backend, upload_avatar(_, _, _, _))
+      .WillOnce(Return(AuthResult<void>(std::unexpected(AuthError::plain("The object exceeded the maximum allowed size")))));
+  EXPECT_CALL(*backend, update_profile(_, _)).Times(0);
+  pick(picture);
+  EXPECT_EQ(call_text("auth_upload_avatar"),
+            R"({"success":false,"message":"The object exceeded the maximum allowed size"})");
+  EXPECT_EQ(state_events(), 1u);
+  ::testing::Mock::VerifyAndClearExpectations(backend.get());
 
-  auto missing = call("profiles_update", {{"id", id}});
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(),
-            "invalid args `updates` for command `profiles_update`: command profiles_update missing required key updates");
+  EXPECT_CALL(*backend, upload_avatar(_, _, _, _)).Times(0);
+  pick(dir.path() / "notes.txt");
+  EXPECT_EQ(call("auth_upload_avatar")["message"], "Unsupported image format. Use PNG, JPG, JPEG, or WEBP.");
+  EXPECT_EQ(state_events(), 1u) << "local failures announce nothing";
 }
 
-TEST_F(ProfileCommands, AnUnknownIdChangesNothingAndAnnouncesNothing) {
-  create("Kept");
-  (void)profile_events();
-  (void)queued();
-  const std::string stored = read_file(profiles_file());
-  EXPECT_EQ(text(call("profiles_update", {{"id", "nope"}, {"updates", {{"name", "x"}}}})), "null");
-  EXPECT_EQ(text(call("profiles_duplicate", {{"id", "nope"}})), "null");
-  EXPECT_EQ(text(call("profiles_delete", {{"id", "nope"}})), "false");
-  EXPECT_TRUE(profile_events().empty());
-  EXPECT_TRUE(queued().empty());
-  EXPECT_EQ(read_file(profiles_file()), stored);
+TEST_F(ProfileCommandsTest, TheSidebarIdentityFollowsTheSignedInProfile) {
+  TempDir folder;
+  for (const auto& preset : kAvatarPresets)
+    if (preset.id != "ice") testing::write_file(folder.path() / preset.file, "RIFF");
+  avatar_dir = folder.path();
+  start();
+  EXPECT_EQ(call("identity_get_active"), Json(nullptr));
+
+  auto signed_in = [&](CloudAccountProfile profile) {
+    service->store_account_state(CloudAuthState{.configured = true, .authenticated = true, .profile = std::move(profile)});
+  };
+  CloudAccountProfile profile{.id = "u1", .username = "", .display_name = "", .avatar_preset = "ice"};
+  signed_in(profile);
+  EXPECT_EQ(call_text("identity_get_active"),
+            R"({"mode":"cloud","username":"","subtitle":"My Account","avatarPath":null,"avatarPreset":"ice","avatarUrl":null})");
+  profile.username = "ann";
+  profile.display_name = "Ann Lee";
+  profile.avatar_preset = "fire";
+  profile.avatar_url = "https://x.test/a.png";
+  signed_in(profile);
+  Json identity = call("identity_get_active");
+  EXPECT_EQ(identity["username"], "Ann Lee");
+  EXPECT_EQ(identity["subtitle"], "@ann");
+  EXPECT_EQ(identity["avatarPath"], (folder.path() / "nether_flare.webp").string());
+  EXPECT_EQ(identity["avatarUrl"], "https://x.test/a.png");
+  // A state that only carries a reason is nobody.
+  service->store_account_state(CloudAuthState{.configured = true, .error = "HTTP 403"});
+  EXPECT_EQ(call("identity_get_active"), Json(nullptr));
 }
 
-// Upserts follow cloudSyncProfiles alone; deletes are queued whatever the settings say. Every
-// saved change is announced.
-TEST_F(ProfileCommands, ChangesAreQueuedForSync) {
+// ------------------------------------------------------------------ callbacks
+
+class CallbackTest : public ProfileCommandsTest {
+ protected:
+  void SetUp() override {
+    start();
+    answer_user("u1");
+  }
+  Json handle(const std::string& url) { return call("auth_handle_callback", {{"rawUrl", url}}); }
+  PendingCallbacks pending() { return PendingCallbacks(store, clock); }
+};
+
+TEST_F(CallbackTest, EachPayloadIsActedOnAsItsParametersSay) {
   struct Case {
-    bool sync_enabled;
-    bool profiles_enabled;
-    bool upserts;
+    const char* name;
+    std::function<void(PendingCallbacks&)> expect;  // registers what the app started
+    std::string url;
+    std::function<void(MockAuthBackend&)> script;
+    bool success;
+    const char* message;
+    const char* flow_type;
+  } cases[] = {
+      {"recovery tokens", [](auto& p) { p.register_email(EmailCallbackKind::recovery); },
+       "tessaline://auth/callback#access_token=a&refresh_token=b&type=recovery",
+       [](auto& b) { EXPECT_CALL(b, set_session(Eq("a"), Eq(std::optional<std::string_view>("b")))); }, true,
+       "Recovery session established. You can now set a new password.", "recovery"},
+      {"sign-up tokens", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
+       "tessaline://auth/callback#access_token=a&refresh_token=b&type=signup",
+       [](auto& b) { EXPECT_CALL(b, set_session(_, _)); }, true, "Signed in successfully.", "email"},
+      {"a code with its flow", [](auto& p) { p.register_browser_flow("s1"); },
+       "tessaline://auth/callback?code=c1&flow=s1", [](auto& b) { EXPECT_CALL(b, exchange_code(Eq("c1"))); }, true,
+       "Signed in successfully.", "oauth"},
+      {"a refused code", [](auto& p) { p.register_browser_flow("s1"); }, "tessaline://auth/callback?code=c1&flow=s1",
+       [](auto& b) {
+         EXPECT_CALL(b, exchange_code(_)).WillOnce(Return(AuthResult<void>(std::unexpected(AuthError::plain("invalid flow state")))));
+       },
+       false, "invalid flow state", "oauth"},
+      {"an error beside a code", [](auto& p) { p.register_browser_flow("s1"); },
+       "tessaline://auth/callback?code=c1&flow=s1&error=access_denied",
+       [](auto& b) { EXPECT_CALL(b, exchange_code(_)).Times(0); }, false, "access_denied", "unknown"},
+      {"a description with plus signs", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
+       "tessaline://auth/callback#error=x&error_description=Email+link+is+invalid",
+       [](auto&) {}, false, "Email link is invalid", "unknown"},
+      {"no address from Microsoft", [](auto& p) { p.register_browser_flow("s2"); },
+       "tessaline://auth/callback?flow=s2&error_description=Error+Getting+User+Email+From+External+Provider",
+       [](auto&) {}, false,
+       "Your Microsoft/Xbox account didn't share an email address, so sign-in couldn't complete. Add a verified email "
+       "to your Microsoft account (account.microsoft.com) and try again, or use a different sign-in method.",
+       "unknown"},
+      {"the fragment's type wins", [](auto& p) { p.register_email(EmailCallbackKind::recovery); },
+       "tessaline://auth/callback?type=signup#access_token=a&refresh_token=b&type=recovery",
+       [](auto& b) { EXPECT_CALL(b, set_session(_, _)); }, true,
+       "Recovery session established. You can now set a new password.", "recovery"},
+      {"an access token alone", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
+       "tessaline://auth/callback#access_token=a", [](auto& b) { EXPECT_CALL(b, set_session(_, _)).Times(0); }, false,
+       "No usable auth payload found in callback URL.", "unknown"},
+      {"a token hash without type", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
+       "tessaline://auth/callback?token_hash=h", [](auto& b) { EXPECT_CALL(b, verify_otp(_)).Times(0); }, false,
+       "No usable auth payload found in callback URL.", "unknown"},
+      {"a token hash of another kind", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
+       "tessaline://auth/callback?token_hash=h&type=magiclink",
+       [](auto& b) { EXPECT_CALL(b, verify_otp(OtpVerification{.type = OtpType::email, .token_hash = "h"})); }, true,
+       "Verification completed successfully.", "unknown"},
+      {"no URL", [](auto&) {}, "not a url", [](auto&) {}, false, "relative URL without a base", "unknown"},
   };
-  const Case cases[] = {{true, true, true}, {false, true, true}, {true, false, false}, {false, false, false}};
   for (const auto& c : cases) {
-    set("cloudSyncEnabled", c.sync_enabled);
-    set("cloudSyncProfiles", c.profiles_enabled);
-    (void)queued();
-    (void)profile_events();
-    const std::string id = create("P")["id"];
-    auto copy = call("profiles_duplicate", {{"id", id}});
-    ASSERT_TRUE(copy) << copy.error();
-    const std::string copy_id = (*copy)["id"];
-    ASSERT_TRUE(call("profiles_update", {{"id", id}, {"updates", Json::object()}}));
-    EXPECT_EQ(text(call("profiles_delete", {{"id", copy_id}})), "true");
-
-    std::vector<std::string> expected;
-    if (c.upserts) expected = {"upsert " + id, "upsert " + copy_id, "upsert " + id};
-    expected.push_back("delete " + copy_id);
-    EXPECT_EQ(queued(), expected) << c.sync_enabled << c.profiles_enabled;
-    EXPECT_EQ(profile_events().size(), 4u);
+    SCOPED_TRACE(c.name);
+    store->remove_item(kPendingCallbacksKey);
+    events->clear();
+    auto waiting = pending();
+    c.expect(waiting);
+    c.script(*backend);
+    Json result = handle(c.url);
+    EXPECT_EQ(result["success"], c.success) << result.dump();
+    EXPECT_EQ(result["message"], c.message);
+    EXPECT_EQ(result["flowType"], c.flow_type);
+    EXPECT_EQ(result.contains("state"), c.success);
+    if (c.success) {
+      EXPECT_EQ(result["state"]["profile"]["id"], "u1");
+    }
+    EXPECT_EQ(state_events(), c.success ? 1u : 0u);
+    ::testing::Mock::VerifyAndClearExpectations(backend.get());
   }
-  // The queue stamps the time of the change.
-  EXPECT_EQ(app_.sync()->queued_operations().back().timestamp, "2023-11-14T22:13:20.000Z");
+
+  start(AppEnvConfig{});
+  EXPECT_EQ(handle("tessaline://auth/callback?code=c")["message"], "Cloud auth is not configured.");
 }
 
-TEST_F(ProfileCommands, AStoreFailureIsReportedAndNeitherQueuedNorAnnounced) {
-  const std::string id = create("P")["id"];
-  (void)queued();
-  (void)profile_events();
-  store_fs_->fail_rename = true;
-  const std::string reason = "cannot replace " + profiles_file().string() + ": No space left on device (os error 28)";
-  ::testing::internal::CaptureStderr();
-  const std::pair<const char*, Json> calls[] = {
-      {"profiles_create", {{"name", "n"}, {"description", ""}, {"packs", Json::array()}}},
-      {"profiles_update", {{"id", id}, {"updates", Json::object()}}},
-      {"profiles_duplicate", {{"id", id}}},
-      {"profiles_delete", {{"id", id}}},
+TEST_F(CallbackTest, ALinkThisAppDidNotStartChangesNothing) {
+  TempDir dir;
+  store = load_auth_store(dir.path() / "cloud-auth.json");
+  start();
+  answer_user("u1");
+  auto waiting = pending();
+  waiting.register_browser_flow("spent");
+  ASSERT_TRUE(waiting.take_browser_flow("spent"));
+  waiting.register_browser_flow("old");
+  clock->advance(10min);
+
+  EXPECT_CALL(*backend, exchange_code(_)).Times(0);
+  EXPECT_CALL(*backend, set_session(_, _)).Times(0);
+  EXPECT_CALL(*backend, verify_otp(_)).Times(0);
+  const std::string refusal = "This link was not started from Tessaline. Start again from the Account page.";
+  auto refused = [&](const std::vector<std::string>& urls) {
+    const std::string before = file_text(dir.path() / "cloud-auth.json");
+    for (const auto& url : urls) {
+      SCOPED_TRACE(url);
+      Json result = handle(url);
+      EXPECT_EQ(result["success"], false);
+      EXPECT_EQ(result["message"], refusal);
+    }
+    EXPECT_EQ(file_text(dir.path() / "cloud-auth.json"), before);
   };
-  const char* prefixes[] = {"Failed to create profile: ", "Failed to update profile: ", "Failed to duplicate profile: ",
-                            "Failed to delete profile: "};
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(text(call(calls[i].first, calls[i].second)), "error: " + std::string(prefixes[i]) + reason);
-  (void)::testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(queued().empty());
-  EXPECT_TRUE(profile_events().empty());
+  refused({"tessaline://auth/callback#access_token=a&refresh_token=b", "tessaline://auth/callback?code=c",
+           "tessaline://auth/callback?code=c&flow=spent", "tessaline://auth/callback?code=c&flow=old",
+           "tessaline://auth/callback?error_description=Call+us", "tessaline://auth/callback?error=x&flow=old"});
+  // A pending reset e-mail opens no sign-up link.
+  waiting.register_email(EmailCallbackKind::recovery);
+  refused({"tessaline://auth/callback?token_hash=h&type=signup",
+           "tessaline://auth/callback#access_token=a&refresh_token=b&type=signup"});
+  EXPECT_EQ(state_events(), 0u);
+  ::testing::Mock::VerifyAndClearExpectations(backend.get());
+
+  // A link that matches acts once.
+  waiting.register_browser_flow("fresh");
+  const std::string url = "tessaline://auth/callback?code=c&flow=fresh";
+  EXPECT_CALL(*backend, exchange_code(Eq("c"))).Times(1);
+  EXPECT_EQ(handle(url)["success"], true);
+  EXPECT_EQ(handle(url)["message"], refusal);
 }
 
-TEST_F(ProfileCommands, ApplyWritesTheWorldsPackLists) {
-  const Json profile = {{"id", "not-stored"},
-                        {"name", "Mix"},
-                        {"description", ""},
-                        {"packs", Json::array({pack("r", "resource"), pack("B", "Behavior"), pack("s", "skin"),
-                                               pack("b", "behavior")})},
-                        {"createdAt", "c"},
-                        {"updatedAt", "u"}};
-  EXPECT_EQ(text(call("profiles_apply", {{"profile", profile}, {"worldPath", world().string()}})),
-            R"({"success":true,"message":"Applied \"Mix\" to world"})");
-  auto resource = json::parse_text(read_file(world() / "world_resource_packs.json"));
-  auto behaviour = json::parse_text(read_file(world() / "world_behavior_packs.json"));
-  ASSERT_TRUE(resource && behaviour);
-  EXPECT_EQ(json::to_compact(*resource), R"([{"pack_id":"r","version":[1,0,0]}])");
-  EXPECT_EQ(json::to_compact(*behaviour), R"([{"pack_id":"b","version":[1,0,0]}])");
+TEST_F(CallbackTest, TheDeepLinkRouteReportsTheResultThenTheStateOnlyAfterASuccess) {
+  AuthCallbackRoute route(service, events);
+  route.handle_account_callback("tessaline://auth/callback?code=c&flow=unknown");
+  ASSERT_EQ(events->names(), std::vector<std::string>{"auth:callback"});
+  EXPECT_EQ(events->events()[0].second["success"], false);
 
-  Json empty = profile;
-  empty["packs"] = Json::array();
-  empty["name"] = "None";
-  EXPECT_EQ(text(call("profiles_apply", {{"profile", empty}, {"worldPath", world().string()}})),
-            R"({"success":true,"message":"Applied \"None\" to world"})");
-  EXPECT_EQ(read_file(world() / "world_resource_packs.json"), "[]");
-  EXPECT_EQ(read_file(world() / "world_behavior_packs.json"), "[]");
-
-  // Nothing outside the scanned game folders is written, and a missing world is not made.
-  for (const fs::path& path : {outside(), game() / "minecraftWorlds" / "none", game(), fs::path("relative")}) {
-    EXPECT_EQ(text(call("profiles_apply", {{"profile", profile}, {"worldPath", path.string()}})),
-              R"({"success":false,"message":"World folder not found"})")
-        << path;
-  }
-  EXPECT_FALSE(fs::exists(outside() / "world_resource_packs.json"));
-  EXPECT_FALSE(fs::exists(game() / "minecraftWorlds" / "none"));
-  // Applying neither stores, queues nor announces anything.
-  EXPECT_TRUE(profile_events().empty());
-  EXPECT_TRUE(queued().empty());
-  EXPECT_FALSE(fs::exists(profiles_file()));
-
-  Json bad = profile;
-  bad["iconSeed"] = -1;
-  auto refused = call("profiles_apply", {{"profile", bad}, {"worldPath", world().string()}});
-  ASSERT_FALSE(refused);
-  EXPECT_TRUE(refused.error().starts_with("invalid args `profile` for command `profiles_apply`: ")) << refused.error();
-  bad = profile;
-  bad.erase("updatedAt");
-  EXPECT_FALSE(call("profiles_apply", {{"profile", bad}, {"worldPath", world().string()}}));
+  events->clear();
+  pending().register_browser_flow("f");
+  route.handle_account_callback("tessaline://auth/callback?code=c&flow=f");
+  ASSERT_EQ(events->names(), (std::vector<std::string>{"auth:callback", "auth:state-changed"}));
+  EXPECT_EQ(events->events()[0].second["success"], true);
+  EXPECT_EQ(events->events()[1].second["authenticated"], true);
 }
 
 }  // namespace
