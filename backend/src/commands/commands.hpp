@@ -16,5 +16,6 @@ void register_install_commands(CommandTable& table);
 void register_pack_icon_commands(CommandTable& table);
 void register_skin_commands(CommandTable& table);
 void register_account_commands(CommandTable& table);
+void register_backup_commands(CommandTable& table);
 
 }  // namespace tessaline
