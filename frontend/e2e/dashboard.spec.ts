@@ -27,7 +27,8 @@ test('Dashboard counts and recent items follow the prepared game folder', async 
   const recent = page.locator('.dashboard__recent-name');
   await expect(recent).toHaveCount(7);
   expect(await recent.allInnerTexts()).toEqual(expect.arrayContaining(['Island Survival', 'Creative Plots', 'Dungeon Loot RP', 'Work In Progress']));
-  await expect(page.getByText('You have 3 items totaling')).toBeVisible();
+  // Bedrock hides the greeting's sub-line; its text is still there for the other themes.
+  await expect(page.locator('.dashboard__greeting-sub')).toHaveText(/^You have 3 items totaling/);
   await settleAnimations(page);
   await page.screenshot({ path: testInfo.outputPath('dashboard-library.png') });
 });

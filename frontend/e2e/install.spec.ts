@@ -50,7 +50,7 @@ function earlierHistory() {
   return { version: 1, logEntries, installedPackCount: 49, expandedKeys: [], reportState: {}, iconSaved: [] };
 }
 
-const rowNames = (page: Page) => page.locator('.install-entry .install-entry__name').allTextContents();
+const rowNames = (page: Page) => page.locator('.install-log__entry .install-log__name').allTextContents();
 const iconData = (page: Page) => page.getByRole('img', { name: 'This pack is missing an icon' }).evaluate((canvas) => (canvas as HTMLCanvasElement).toDataURL('image/png'));
 
 test('installing chosen and dropped files, older versions, the kept log and the generated icon', async ({ page }, testInfo) => {
@@ -102,15 +102,15 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     await expect(page.getByText('Installed 3 targets', { exact: true })).toBeVisible({ timeout: 30_000 });
     expect(called(mark)).toEqual(expect.arrayContaining(['dialog_open_file', 'addons_install']));
     expect(called(mark)).not.toContain('addons_filter_installable_paths');
-    await expect(page.locator('.install-entry')).toHaveCount(50);
+    await expect(page.locator('.install-log__entry')).toHaveCount(50);
     const names = await rowNames(page);
     expect(names.slice(0, 4)).toEqual(['Moss Pack.mcpack', 'Stone Pack.mcpack', 'Fresh Pack.mcpack', 'old-48.mcpack']);
     expect(names.at(-1)).toBe('old-2.mcpack');
-    await expect(page.locator('.install-entry').first()).toContainText('Pack \u00b7 Installed');
+    await expect(page.locator('.install-log__entry').first()).toContainText('Pack \u00b7 Installed');
 
     // Only the pack without an icon is offered one; its entry opened by itself.
     await expect(page.getByRole('img', { name: 'This pack is missing an icon' })).toHaveCount(1);
-    const fresh = page.locator('.install-entry', { hasText: 'Fresh Pack.mcpack' });
+    const fresh = page.locator('.install-log__entry', { hasText: 'Fresh Pack.mcpack' });
     await expect(fresh.getByText('This pack is missing an icon', { exact: true })).toBeVisible();
     const picture = await iconData(page);
     await page.mouse.move(0, 0);
@@ -120,7 +120,7 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     // The log, its open entries and the suggested picture come back after a reload.
     await page.reload();
     await openInstall(page);
-    await expect(page.locator('.install-entry')).toHaveCount(50);
+    await expect(page.locator('.install-log__entry')).toHaveCount(50);
     expect((await rowNames(page)).slice(0, 3)).toEqual(['Moss Pack.mcpack', 'Stone Pack.mcpack', 'Fresh Pack.mcpack']);
     expect(await iconData(page)).toBe(picture);
 
@@ -142,7 +142,7 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     await expect(page.getByText('No valid addon files or folders found. Supported: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip, or folders')).toBeVisible();
     expect(called(mark)).toContain('addons_filter_installable_paths');
     expect(called(mark)).not.toContain('addons_install');
-    await expect(page.locator('.install-entry')).toHaveCount(50);
+    await expect(page.locator('.install-log__entry')).toHaveCount(50);
 
     // An older version asks first; cancelling logs the refusal with a warning.
     await dropPaths(page, [readme, older]);
@@ -153,8 +153,8 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     await page.screenshot({ path: testInfo.outputPath('install-downgrade.png') });
     await dialog.getByRole('button', { name: 'Cancel' }).click();
     await expect(page.getByText('Cancelled installing older addon versions.')).toBeVisible();
-    await expect(page.locator('.install-entry').first()).toContainText('Old Pack.mcpack');
-    await expect(page.locator('.install-entry__badge').first()).toHaveClass(/--failed/);
+    await expect(page.locator('.install-log__entry').first()).toContainText('Old Pack.mcpack');
+    await expect(page.locator('.install-log__status').first()).toHaveClass(/--failed/);
 
     // Confirming installs it again with downgrades allowed.
     mark = commands.length;
@@ -166,7 +166,7 @@ test('installing chosen and dropped files, older versions, the kept log and the 
       { filePaths: [older], options: null },
       { filePaths: [older], options: { allowDowngrades: true } },
     ]);
-    await expect(page.locator('.install-entry').first()).toContainText('Pack \u00b7 Downgraded');
+    await expect(page.locator('.install-log__entry').first()).toContainText('Pack \u00b7 Downgraded');
     await page.mouse.move(0, 0);
     await settleAnimations(page);
     await page.screenshot({ path: testInfo.outputPath('install-downgraded.png') });

@@ -4,8 +4,9 @@ import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { test as base, type Page } from '@playwright/test';
+import { test as base, expect, type Page } from '@playwright/test';
 
+import { ClassRecorder } from './classCoverage';
 import { prepareGameFolder, type GameFolder } from './gameFolder';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
@@ -117,7 +118,19 @@ export async function markChangelogSeen(app: ServedApp): Promise<void> {
   await invoke(app, 'settings_set', { key: 'lastSeenChangelogVersion', value: APP_VERSION }).catch(() => undefined);
 }
 
-export const test = base.extend<{ served: ServedApp; servedWithGame: ServedApp & { game: GameFolder } }>({
+export const test = base.extend<{ served: ServedApp; servedWithGame: ServedApp & { game: GameFolder }; classCoverage: void }>({
+  // Every test: the classes the page showed must have a rule in a loaded stylesheet.
+  classCoverage: [
+    async ({ page }, use, testInfo) => {
+      const recorder = new ClassRecorder();
+      await recorder.attach(page);
+      await use();
+      if (page.isClosed() || testInfo.status !== testInfo.expectedStatus || testInfo.status === 'skipped') return;
+      const missing = await recorder.uncovered(page);
+      expect(missing, 'classes without a rule in any loaded stylesheet').toEqual([]);
+    },
+    { auto: true },
+  ],
   served: async ({}, use) => {
     const app = await startServe();
     await markChangelogSeen(app);
@@ -159,4 +172,4 @@ export async function settleAnimations(page: Page): Promise<void> {
   );
 }
 
-export { expect } from '@playwright/test';
+export { expect };

@@ -32,7 +32,7 @@ function renderPage(replies: Record<string, Reply>) {
 }
 
 const dropNative = (paths: string[]) => act(() => void window.dispatchEvent(new CustomEvent('tessaline:file-drop', { detail: { paths } })));
-const rows = () => screen.queryAllByRole('listitem').filter((item) => item.classList.contains('install-entry'));
+const rows = () => screen.queryAllByRole('listitem').filter((item) => item.classList.contains('install-log__entry'));
 
 beforeEach(async () => {
   await i18n.changeLanguage('en');
@@ -75,7 +75,7 @@ describe('choosing and dropping sources', () => {
     expect(backend.calls.filter((c) => c.command === 'addons_filter_installable_paths').at(-1)!.args).toEqual({ paths: ['/dl/readme.txt', '/dl/Pack.mcpack', '/dl/Broken.mcpack'] });
     expect(installs()).toEqual([{ filePaths: ['/dl/Pack.mcpack', '/dl/Broken.mcpack'], options: null }]);
     // The last source of the batch is on top; a failure without details shows its problem.
-    expect(rows().map((row) => row.querySelector('.install-entry__name')!.textContent)).toEqual(['Broken.mcpack', 'Pack.mcpack']);
+    expect(rows().map((row) => row.querySelector('.install-log__name')!.textContent)).toEqual(['Broken.mcpack', 'Pack.mcpack']);
     expect(within(rows()[0]).getByText('No manifest.json found')).toBeInTheDocument();
     expect(screen.getByText('Installed 1 target with 1 file needing attention')).toBeInTheDocument();
   });

@@ -7,7 +7,7 @@ import { i18n } from '../src/i18n';
 import { AppLayout } from '../src/shell/AppLayout';
 import { runReminderCheck, showBackupFailedToast } from '../src/shell/notifications';
 import { DAY_MS, majorVersionOf, pickEngagementReminder, shouldShowWhatsNew } from '../src/shell/reminders';
-import { addToast, clearToasts } from '../src/stores/toasts';
+import { addToast, clearToasts, pushToast } from '../src/stores/toasts';
 import { fakeBackend, type Reply } from './backend';
 
 beforeEach(() => i18n.changeLanguage('en'));
@@ -37,6 +37,16 @@ describe('the notification stack', () => {
     expect(screen.getAllByText(/Saved|Broken/).map((n) => n.textContent)).toEqual(['Saved', 'Broken']);
     act(() => vi.advanceTimersByTime(1000));
     expect(screen.queryByText(/Saved|Broken/)).toBeNull();
+  });
+
+  it('runs the bar of a notification without a time-out of its own over 4 s, and keeps the notification', () => {
+    vi.useFakeTimers();
+    fakeBackend({});
+    render(<ToastStack />);
+    act(() => void pushToast('success', 'Cloud sync is on'));
+    expect(document.querySelector('.toast__progress')).toHaveStyle({ animationDuration: '4000ms' });
+    act(() => vi.advanceTimersByTime(60_000));
+    expect(screen.getByText('Cloud sync is on')).toBeInTheDocument();
   });
 
   it('keeps a failed-backup notice 12 s and lets its action open the backup settings', () => {

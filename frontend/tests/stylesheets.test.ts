@@ -1,12 +1,14 @@
 // Tokens are the contract between the stylesheets, the page sheets and inline styles: every theme
 // must define what any sheet reads without a fallback, and the whole shared vocabulary.
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 
-const THEMES_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../src/themes');
-const read = (name: string) => readFileSync(path.join(THEMES_DIR, name), 'utf8').replace(/\/\*[\s\S]*?\*\//g, '');
+const SRC = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../src');
+const THEMES_DIR = path.join(SRC, 'themes');
+const stripComments = (css: string) => css.replace(/\/\*[\s\S]*?\*\//g, '');
+const read = (name: string) => stripComments(readFileSync(path.join(THEMES_DIR, name), 'utf8'));
 
 const base = read('base.css') + read('fonts.css');
 const THEMES: Record<string, string[]> = {
@@ -59,4 +61,109 @@ it('only bedrock scopes its component rules to its theme', () => {
     .filter((selector) => selector && !selector.startsWith(':root') && !/^\[data-ui-accent=\w+\]$/.test(selector));
   const unscoped = rules.flatMap((s) => s.split(',')).map((s) => s.trim()).filter((s) => s && !s.startsWith('[data-ui-theme=bedrock]'));
   expect(unscoped).toEqual([]);
+});
+
+// Files below src with one of the endings, themes excluded.
+function sources(ending: RegExp, dir = SRC): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const full = path.join(dir, entry.name);
+    if (entry.isDirectory()) return full === THEMES_DIR ? [] : sources(ending, full);
+    return ending.test(entry.name) ? [full] : [];
+  });
+}
+
+interface Rule {
+  selector: string;
+  body: string;
+}
+
+// The style rules of a sheet with their selectors; at-rule wrappers are dropped and each keyframes
+// block counts as one rule named after it.
+function rulesOf(css: string): Rule[] {
+  const rules: Rule[] = [];
+  const text = stripComments(css);
+  let i = 0;
+  const walk = (end: number) => {
+    while (i < end) {
+      const open = text.indexOf('{', i);
+      if (open < 0 || open >= end) return;
+      const head = text.slice(i, open).trim();
+      if (/^@(media|supports|layer|container)\b/.test(head)) {
+        i = open + 1;
+        walk(matching(open));
+        i = matching(open) + 1;
+        continue;
+      }
+      const close = matching(open);
+      rules.push({ selector: head.replace(/^[;\s]+/, ''), body: text.slice(open + 1, close) });
+      i = close + 1;
+    }
+  };
+  const matching = (open: number) => {
+    let depth = 0;
+    for (let k = open; k < text.length; k++) {
+      if (text[k] === '{') depth++;
+      else if (text[k] === '}' && --depth === 0) return k;
+    }
+    return text.length;
+  };
+  walk(text.length);
+  return rules;
+}
+
+const THEME_NAMES = Object.keys(THEMES);
+const themeTokens = Object.fromEntries(THEME_NAMES.map((theme) => [theme, declared(base + THEMES[theme].map(read).join('\n'))]));
+
+// The themes a rule applies under: one theme for a rule scoped to it (or a keyframes block named
+// after it), every theme otherwise.
+function themesOf(rule: Rule): string[] {
+  const keyframes = /^@keyframes\s+([\w-]+)/.exec(rule.selector);
+  if (keyframes) {
+    const owner = THEME_NAMES.find((theme) => keyframes[1].startsWith(`${theme}-`));
+    return owner ? [owner] : THEME_NAMES;
+  }
+  const scopes = new Set(rule.selector.split(',').map((part) => /^\[data-ui-theme=(\w+)\]/.exec(part.trim())?.[1] ?? '*'));
+  return scopes.size === 1 && !scopes.has('*') ? [...scopes] : THEME_NAMES;
+}
+
+describe('page and component sheets', () => {
+  const sheets = sources(/\.css$/);
+
+  it('finds the sheets to check', () => {
+    expect(sheets.map((file) => path.relative(SRC, file))).toEqual(expect.arrayContaining(['pages/Dashboard/dashboard.css', 'pages/Install/install.css']));
+  });
+
+  it.each(sheets.map((file) => [path.relative(SRC, file), file]))('%s reads only tokens that its themes define', (_name, file) => {
+    const rules = rulesOf(readFileSync(file, 'utf8'));
+    // Tokens the sheet sets on its own components count for the themes its rules apply under.
+    const local: Record<string, Set<string>> = Object.fromEntries(THEME_NAMES.map((theme) => [theme, new Set<string>()]));
+    for (const rule of rules) for (const theme of themesOf(rule)) for (const name of declared(rule.body)) local[theme].add(name);
+    const missing = rules.flatMap((rule) =>
+      themesOf(rule).flatMap((theme) =>
+        [...readWithoutFallback(rule.body)].filter((name) => !themeTokens[theme].has(name) && !local[theme].has(name)).map((name) => `${theme}: ${rule.selector} reads ${name}`),
+      ),
+    );
+    expect(missing).toEqual([]);
+  });
+});
+
+describe('inline styles of the page scripts', () => {
+  const scripts = sources(/\.tsx?$/).map((file) => [path.relative(SRC, file), readFileSync(file, 'utf8')] as const);
+  const allSheets = [...sources(/\.css$/), ...Object.values(THEMES).flat().map((name) => path.join(THEMES_DIR, name)), path.join(THEMES_DIR, 'base.css')]
+    .map((file) => readFileSync(file, 'utf8'))
+    .join('\n');
+  // Custom properties the scripts set inline, with the places that set them.
+  const setInline = new Set(scripts.flatMap(([, text]) => [...text.matchAll(/['"](--[\w-]+)['"]\s*:/g)].map((m) => m[1])));
+
+  it('read without a fallback only tokens that every theme defines or that a script sets', () => {
+    const missing = scripts.flatMap(([file, text]) =>
+      [...readWithoutFallback(text)].filter((name) => !setInline.has(name) && THEME_NAMES.some((theme) => !themeTokens[theme].has(name))).map((name) => `${file} reads ${name}`),
+    );
+    expect(missing).toEqual([]);
+  });
+
+  it('set only custom properties that some stylesheet reads', () => {
+    const unread = [...setInline].filter((name) => !allSheets.includes(`var(${name}`));
+    expect(unread).toEqual([]);
+  });
 });

@@ -220,6 +220,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_removal_commands(*app->table_);
   register_install_commands(*app->table_);
   register_pack_icon_commands(*app->table_);
+  register_export_commands(*app->table_);
   register_skin_commands(*app->table_);
   register_account_commands(*app->table_);
   register_backup_commands(*app->table_);

@@ -15,6 +15,7 @@ namespace {
 
 // Keep the names sorted; each hosted-service client adds its entries here.
 constexpr std::array kKnown = {
+    EndpointDefault{endpoint::kCatalog, ""},
     EndpointDefault{"dropbox-api", "https://api.dropboxapi.com"},
     EndpointDefault{"dropbox-content", "https://content.dropboxapi.com"},
     EndpointDefault{"google-apis", "https://www.googleapis.com"},

@@ -18,6 +18,7 @@ namespace tessaline {
 
 // Entry names: lower-case words joined by "-". Each hosted-service client names its own.
 namespace endpoint {
+inline constexpr std::string_view kCatalog = "catalog";
 inline constexpr std::string_view kReleaseManifest = "release-manifest";
 inline constexpr std::string_view kReleasePublicKey = "release-public-key";
 }  // namespace endpoint

@@ -14,6 +14,7 @@ void register_library_commands(CommandTable& table);
 void register_removal_commands(CommandTable& table);
 void register_install_commands(CommandTable& table);
 void register_pack_icon_commands(CommandTable& table);
+void register_export_commands(CommandTable& table);
 void register_skin_commands(CommandTable& table);
 void register_account_commands(CommandTable& table);
 void register_backup_commands(CommandTable& table);

@@ -198,7 +198,7 @@ Status JsonFileStore::write_locked(const Json& value) {
   }
   const fs::path folder = file_.parent_path();
   if (auto status = fs_->create_folders(folder); !status) {
-    logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
+    if (options_.log_save_failures) logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
     return status;
   }
   if (corrupt) {
@@ -214,11 +214,11 @@ Status JsonFileStore::write_locked(const Json& value) {
   }
   const std::string bytes = json::write(value, options_.layout, options_.order);
   if (auto status = fs_->write_synced(temporary_file(), bytes); !status) {
-    logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
+    if (options_.log_save_failures) logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
     return status;
   }
   if (auto status = fs_->rename(temporary_file(), file_); !status) {
-    logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
+    if (options_.log_save_failures) logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
     return status;
   }
   fs_->sync_folder(folder);

@@ -55,6 +55,7 @@ struct JsonFileStoreOptions {
   json::Layout layout = json::Layout::indented;
   json::KeyOrder order = json::KeyOrder::as_built;
   bool keep_corrupt_copy = true;  // caches just start over
+  bool log_save_failures = true;  // off where the caller logs a failed save in its own words
 };
 
 class JsonFileStore {

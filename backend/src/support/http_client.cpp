@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 
@@ -45,6 +46,21 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
     transfer->response.headers.clear();  // a new response (after a redirect or 100 Continue)
+    transfer->response.status = 0;
+    if (auto space = line.find(' '); space != std::string_view::npos) {
+      std::string_view code = line.substr(space + 1, 3);
+      std::from_chars(code.data(), code.data() + code.size(), transfer->response.status);
+    }
+    return bytes;
+  }
+  if (line.empty()) {
+    // The end of a header block: interim replies (1xx) are followed by the real one.
+    const long status = transfer->response.status;
+    const bool final_reply = status >= 200 || status == 0;
+    if (final_reply && transfer->request->on_headers && !transfer->request->on_headers(transfer->response)) {
+      transfer->callback_stopped = true;
+      return 0;
+    }
     return bytes;
   }
   auto colon = line.find(':');

@@ -35,6 +35,17 @@ struct Limits {
   std::chrono::milliseconds total_timeout{0};
 };
 
+struct Response {
+  long status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased, in arrival order
+  std::string body;
+
+  bool ok() const { return status >= 200 && status < 300; }
+  // The first header of that name (any letter case).
+  std::optional<std::string_view> header(std::string_view name) const;
+  Result<Json> json() const;
+};
+
 struct Request {
   std::string method = "GET";
   std::string url;
@@ -49,6 +60,9 @@ struct Request {
   bool path_as_is = false;
   // Receives the body in pieces instead of Response::body; returning false ends the transfer.
   std::function<bool(std::string_view)> on_body;
+  // Sees a reply's status and headers before any of its body (with redirects followed, each
+  // reply on the way); returning false ends the transfer there, the body unread.
+  std::function<bool(const Response&)> on_headers;
   // Download progress (bytes so far, total when known); returning false ends the transfer.
   std::function<bool(std::uint64_t, std::optional<std::uint64_t>)> on_progress;
   // Set from another thread to end the transfer.
@@ -66,16 +80,6 @@ Request put(std::string url);
 Request patch(std::string url);
 Request del(std::string url);
 
-struct Response {
-  long status = 0;
-  std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased, in arrival order
-  std::string body;
-
-  bool ok() const { return status >= 200 && status < 300; }
-  // The first header of that name (any letter case).
-  std::optional<std::string_view> header(std::string_view name) const;
-  Result<Json> json() const;
-};
 
 enum class FailureKind {
   timeout,  // connect time-out, stall guard or total limit

@@ -514,6 +514,12 @@ class Record {
     short_arrays_ = true;
     return *this;
   }
+  // An array longer than the record fails with "trailing characters" at its first extra element,
+  // as a text reader meets it, instead of with an invalid length.
+  Record& extra_elements_trail() {
+    extra_trailing_ = true;
+    return *this;
+  }
 
   Result<R> decode(const Json& value) const {
     R out{};
@@ -638,7 +644,9 @@ class Record {
   }
 
   Status read_array(R& out, const Json& value) const {
-    if (short_arrays_ ? value.size() > fields_.size() : value.size() != fields_.size())
+    const bool too_long = value.size() > fields_.size();
+    if (!(extra_trailing_ && too_long) &&
+        (short_arrays_ ? too_long : value.size() != fields_.size()))
       return length_failure(value, value.size(), short_arrays_ ? "fewer elements in array" : array_expectation());
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const auto& field = fields_[i];
@@ -653,6 +661,11 @@ class Record {
         if (field.fill) field.fill(out);
       }
     }
+    if (extra_trailing_ && too_long) {
+      std::string text = "trailing characters";
+      if (detail::tracking()) detail::note_failure(value[fields_.size()], text, detail::At::open);
+      return fail(std::move(text));
+    }
     return ok();
   }
 
@@ -662,6 +675,7 @@ class Record {
   Json R::*rest_ = nullptr;
   bool array_form_ = true;
   bool short_arrays_ = false;
+  bool extra_trailing_ = false;
 };
 
 template <class R>

@@ -1,6 +1,7 @@
 #include "support/time.hpp"
 
 #include <ctime>
+#include <limits>
 
 #include <date/date.h>
 #include <fmt/format.h>
@@ -123,7 +124,14 @@ std::string format_rfc3339_offset(SystemTime time) {
   return parts.date_time + fraction + "+00:00";
 }
 
-Result<SystemTime> parse_rfc3339(std::string_view text) {
+namespace {
+
+struct Instant {
+  std::int64_t seconds = 0;  // since 1970-01-01T00:00:00Z
+  std::int64_t nanos = 0;    // 0 to 999 999 999
+};
+
+Result<Instant> parse_instant(std::string_view text) {
   Scanner in(text);
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   Status status = in.digits(4, year);
@@ -174,10 +182,29 @@ Result<SystemTime> parse_rfc3339(std::string_view text) {
 
   date::year_month_day ymd{date::year(year), date::month(static_cast<unsigned>(month)),
                            date::day(static_cast<unsigned>(day))};
-  if (!offset_ok || !ymd.ok() || hour > 23 || minute > 59 || second > 59) return fail("input is out of range");
+  // A leap second (60) counts as the first second of the next minute.
+  if (!offset_ok || !ymd.ok() || hour > 23 || minute > 59 || second > 60) return fail("input is out of range");
   using namespace std::chrono;
   auto utc = date::sys_days(ymd) + hours(hour) + minutes(minute) + seconds(second) - minutes(offset_minutes);
-  return SystemTime(duration_cast<SystemTime::duration>(utc.time_since_epoch() + nanoseconds(nanos)));
+  return Instant{utc.time_since_epoch().count(), nanos};
+}
+
+}  // namespace
+
+Result<SystemTime> parse_rfc3339(std::string_view text) {
+  auto instant = parse_instant(text);
+  if (!instant) return fail(std::move(instant.error()));
+  // Years far from 1970 do not fit the clock's nanosecond count.
+  constexpr std::int64_t kLimit = std::numeric_limits<SystemTime::rep>::max() / 1'000'000'000 - 1;
+  if (instant->seconds > kLimit || instant->seconds < -kLimit) return fail("input is out of range");
+  return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::seconds(instant->seconds) +
+                                                                     std::chrono::nanoseconds(instant->nanos)));
+}
+
+Result<std::int64_t> parse_rfc3339_unix_millis(std::string_view text) {
+  auto instant = parse_instant(text);
+  if (!instant) return fail(std::move(instant.error()));
+  return instant->seconds * 1000 + instant->nanos / 1'000'000;
 }
 
 std::int64_t unix_millis(SystemTime time) {

@@ -47,9 +47,14 @@ std::string format_rfc3339_millis(SystemTime time);
 // "2024-05-01T10:20:30.123+00:00": UTC, 0, 3, 6 or 9 fraction digits as the value needs.
 std::string format_rfc3339_offset(SystemTime time);
 // Date, "T" (or "t" or a blank), time, optional fraction, "Z" (or "z") or an offset "+hh:mm".
+// Second 60 (a leap second) reads as the first second of the next minute; fraction digits past
+// the ninth are dropped.
 // Errors: "premature end of input", "input contains invalid characters", "input is out of range",
 // "trailing input".
 Result<SystemTime> parse_rfc3339(std::string_view text);
+// The same instant as Unix milliseconds (sub-millisecond digits cut towards the earlier time), for
+// every year the form allows (0000 to 9999), also those the clock's own count cannot hold.
+Result<std::int64_t> parse_rfc3339_unix_millis(std::string_view text);
 
 std::int64_t unix_millis(SystemTime time);
 SystemTime from_unix_millis(std::int64_t millis);

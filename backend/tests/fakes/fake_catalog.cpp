@@ -1,5 +1,6 @@
 #include "fakes/fake_catalog.hpp"
 
+#include "fakes/catalog_host_fake.hpp"
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/google_drive_fake.hpp"
 #include "fakes/onedrive_fake.hpp"
@@ -9,6 +10,7 @@ namespace tessaline::testing {
 const std::map<std::string, FakeFactory>& fake_catalog() {
   // Each hosted service's fake adds its line here.
   static const std::map<std::string, FakeFactory> catalog = {
+      {"catalog", [] { return std::make_unique<CatalogHostFake>(); }},
       {"dropbox", [] { return std::make_unique<DropboxFake>(); }},
       {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},

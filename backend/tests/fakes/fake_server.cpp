@@ -101,6 +101,17 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
                                });
       return;
     }
+    if (reply.chunked) {
+      auto body = std::make_shared<std::string>(std::move(reply.body));
+      res.set_chunked_content_provider(reply.content_type, [body](size_t offset, httplib::DataSink& sink) {
+        if (offset >= body->size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(body->data() + offset, std::min<std::size_t>(body->size() - offset, 16384));
+      });
+      return;
+    }
     if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.content_type);
   };
   // Control paths for tests that drive the fake from outside the process (browser tests): they

@@ -56,6 +56,7 @@ struct Reply {
   bool stall = false;                   // never answer (until the server stops)
   std::optional<std::size_t> stall_after;  // send headers and this many body bytes, then stall
   bool drop = false;                    // send the status line and headers, then close the connection
+  bool chunked = false;                 // sent in pieces with no declared length
 
   static Reply json(int status, const Json& body);
   static Reply text(int status, std::string body, std::string content_type = "text/plain");

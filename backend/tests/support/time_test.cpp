@@ -36,6 +36,7 @@ TEST(Time, ParsesRfc3339) {
                            "2023-11-14T20:43:20.123-01:30", "2023-11-14T22:13:20.1230000009Z"})
     EXPECT_EQ(parse_rfc3339(text), expected) << text;
   EXPECT_EQ(parse_rfc3339("2024-02-29T00:00:00Z"), SystemTime(sys_days(2024y / February / 29)));
+  EXPECT_EQ(parse_rfc3339("2016-12-31T23:59:60Z"), SystemTime(sys_days(2017y / January / 1)));
 
   struct Case {
     std::string text, error;
@@ -50,6 +51,7 @@ TEST(Time, ParsesRfc3339) {
       {"2023-13-01T00:00:00Z", "input is out of range"},
       {"2023-02-29T00:00:00Z", "input is out of range"},
       {"2023-11-14T24:00:00Z", "input is out of range"},
+      {"2023-11-14T23:59:61Z", "input is out of range"},
       {"", "premature end of input"},
   };
   for (const auto& c : cases) {
@@ -57,6 +59,12 @@ TEST(Time, ParsesRfc3339) {
     ASSERT_FALSE(parsed) << c.text;
     EXPECT_EQ(parsed.error(), c.error) << c.text;
   }
+  // Far years read as milliseconds; only the clock's own count is too narrow for them.
+  EXPECT_EQ(parse_rfc3339_unix_millis("9999-12-31T23:59:59.9999Z"), 253402300799999);
+  EXPECT_EQ(parse_rfc3339_unix_millis("0000-01-01T00:00:00+00:01"), -62167219260000);
+  EXPECT_EQ(parse_rfc3339_unix_millis("1969-12-31T23:59:59.9995Z"), -1);
+  EXPECT_EQ(parse_rfc3339("9999-12-31T23:59:59Z").error(), "input is out of range");
+  EXPECT_EQ(parse_rfc3339("2262-04-11T23:47:16.854775807Z").error(), "input is out of range");
   const SystemTime now = system_clock()->now();
   EXPECT_EQ(parse_rfc3339(format_rfc3339_offset(now)), now);
   EXPECT_EQ(unix_millis(*parse_rfc3339(format_rfc3339_millis(now))), unix_millis(now));

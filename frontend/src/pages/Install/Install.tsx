@@ -320,7 +320,7 @@ export default function InstallPage({ addToast }: PageProps) {
 
       <div
         ref={dropZone}
-        className={`install-dropzone${dragging ? ' install-dropzone--dragging' : ''}${installing ? ' install-dropzone--busy' : ''}`}
+        className={`drop-zone${dragging ? ' drop-zone--active' : ''}${installing ? ' drop-zone--busy' : ''}`}
         // The buttons inside serve the keyboard; a click anywhere else opens the file dialog too.
         role="region"
         aria-label={t('install.dragDropTitle')}
@@ -333,21 +333,21 @@ export default function InstallPage({ addToast }: PageProps) {
       >
         {installing ? (
           <>
-            <div className="install-dropzone__spinner" aria-hidden="true" />
-            <div className="install-dropzone__title">{t('install.installing')}</div>
-            <div className="install-dropzone__hint">{t('install.installingDesc')}</div>
+            <div className="drop-zone__spinner" aria-hidden="true" />
+            <div className="drop-zone__title">{t('install.installing')}</div>
+            <div className="drop-zone__subtitle">{t('install.installingDesc')}</div>
           </>
         ) : (
           <>
-            <div className="install-dropzone__icon" aria-hidden="true">
+            <div className="drop-zone__icon" aria-hidden="true">
               <Icon name="install" size={30} />
             </div>
-            <div className="install-dropzone__title">{dragging ? t('install.dropFilesHere') : t('install.dragDropTitle')}</div>
-            <div className="install-dropzone__hint">{t('install.clickToBrowse')}</div>
-            <div className="install-dropzone__actions">
+            <div className="drop-zone__title">{dragging ? t('install.dropFilesHere') : t('install.dragDropTitle')}</div>
+            <div className="drop-zone__subtitle">{t('install.clickToBrowse')}</div>
+            <div className="drop-zone__actions">
               <button
                 type="button"
-                className="btn btn--primary"
+                className="btn btn--primary drop-zone__action-btn"
                 onClick={(event) => {
                   event.stopPropagation();
                   browseFiles();
@@ -358,7 +358,7 @@ export default function InstallPage({ addToast }: PageProps) {
               </button>
               <button
                 type="button"
-                className="btn btn--secondary"
+                className="btn btn--secondary drop-zone__action-btn"
                 onClick={(event) => {
                   event.stopPropagation();
                   browseFolders();
@@ -368,13 +368,13 @@ export default function InstallPage({ addToast }: PageProps) {
                 {t('install.browseFolders')}
               </button>
             </div>
-            <div className="install-dropzone__formats">
+            <div className="drop-zone__formats">
               {SUPPORTED_EXTENSIONS.map((ext) => (
-                <span key={ext} className="install-format-chip">
+                <span key={ext} className="drop-zone__format">
                   {ext}
                 </span>
               ))}
-              <span className="install-format-chip">{t('install.folderFormat')}</span>
+              <span className="drop-zone__format">{t('install.folderFormat')}</span>
             </div>
           </>
         )}
@@ -392,7 +392,7 @@ export default function InstallPage({ addToast }: PageProps) {
                 {attention > 0 ? ` ${t('install.filesNeedingAttention', { count: attention })}` : ''}
               </p>
             </div>
-            <button type="button" className="btn btn--ghost btn--sm" onClick={clearLog}>
+            <button type="button" className="install-log__action install-log__action--clear" onClick={clearLog}>
               {t('common.clear')}
             </button>
           </header>
@@ -466,26 +466,26 @@ function LogEntry({ entry, expanded, reportState, iconSaved, locale, onReport, a
   };
 
   return (
-    <li className={`install-entry install-entry--${status}`} data-entry-id={entry.id}>
-      <div className="install-entry__row">
-        <span className={`install-entry__badge install-entry__badge--${status}`} aria-hidden="true">
+    <li className="install-log__entry" data-entry-id={entry.id}>
+      <div className="install-log__row">
+        <span className={`install-log__status install-log__status--${status}`} aria-hidden="true">
           {badge}
         </span>
-        <div className="install-entry__main">
-          <div className="install-entry__name" title={file.sourceFile}>
+        <div className="install-log__main">
+          <div className="install-log__name" title={file.sourceFile}>
             {file.sourceName}
           </div>
-          <div className="install-entry__meta">
-            <span className="install-entry__summary">{summary}</span>
+          <div className="install-log__meta">
+            <span className="install-log__entry-summary">{summary}</span>
             <span aria-hidden="true">{' \u00b7 '}</span>
             <time dateTime={new Date(entry.timestamp).toISOString()}>{formatDate(entry.timestamp, true, locale)}</time>
           </div>
         </div>
-        <div className="install-entry__actions">
+        <div className="install-log__actions">
           {isReportable(file) ? (
             <button
               type="button"
-              className="btn btn--secondary btn--sm"
+              className="install-log__action install-log__action--report"
               title={t('install.report.tooltip')}
               disabled={reportState !== undefined}
               onClick={onReport}
@@ -494,7 +494,7 @@ function LogEntry({ entry, expanded, reportState, iconSaved, locale, onReport, a
             </button>
           ) : null}
           {details ? (
-            <button type="button" className="btn btn--ghost btn--sm" aria-expanded={expanded} onClick={() => toggleExpanded(entry.id)}>
+            <button type="button" className="install-log__action" aria-expanded={expanded} onClick={() => toggleExpanded(entry.id)}>
               {expanded ? t('install.detailsHide') : t('install.detailsShow')}
               <Icon name={expanded ? 'chevronDown' : 'chevronRight'} size={14} />
             </button>
@@ -502,7 +502,7 @@ function LogEntry({ entry, expanded, reportState, iconSaved, locale, onReport, a
         </div>
       </div>
       {expanded && details ? (
-        <div className="install-entry__details">
+        <div className="install-log__details">
           {list(file.installedItems).length > 0 ? (
             <div className="install-section">
               <h3 className="install-section__title">{t('install.section.installedItems')}</h3>
@@ -510,7 +510,7 @@ function LogEntry({ entry, expanded, reportState, iconSaved, locale, onReport, a
                 {list(file.installedItems).map((target, index) => (
                   <li key={`${target.installPath}-${index}`} className="install-target">
                     <div className="install-target__row">
-                      <span className="install-target__action">{actionLabel(target.action, t)}</span>
+                      <span className="install-log__badge">{actionLabel(target.action, t)}</span>
                       <MinecraftText className="install-target__name" text={target.name} />
                       <button type="button" className="install-target__folder" title={t('common.openFolder')} onClick={() => openFolder(target.installPath)}>
                         <Icon name="folder" size={13} />

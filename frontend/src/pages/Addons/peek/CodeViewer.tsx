@@ -112,7 +112,7 @@ export function CodeViewer({ code, filename, isTruncated = false, fileSize, onOp
       <div className="code-viewer__header">
         <span
           className="code-viewer__badge"
-          style={{ color: `rgb(${r}, ${g}, ${b})`, background: `rgba(${r}, ${g}, ${b}, 0.12)`, borderColor: `rgba(${r}, ${g}, ${b}, 0.3)` }}
+          style={{ color: `rgb(${r}, ${g}, ${b})`, background: `rgba(${r}, ${g}, ${b}, 0.12)` }}
         >
           {badge.label}
         </span>

@@ -1,0 +1,117 @@
+#pragma once
+
+// The marketplace catalogue's records: what the catalogue host publishes (manifest, snapshot and
+// delta files), the stored copy in marketplace-catalog.json, and the project record they all
+// carry. Every reader is strict: one bad member anywhere fails the whole file.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/json.hpp"
+#include "support/result.hpp"
+#include "support/time.hpp"
+
+namespace tessaline::marketplace {
+
+struct CatalogProject {
+  std::string id;
+  std::string name;
+  std::string description;
+  std::string creator_name = "Author";
+  std::vector<std::string> categories;
+  std::optional<std::string> class_name;
+  std::optional<std::int64_t> class_id;
+  std::string latest_version = "1.0.0";
+  std::optional<std::string> latest_date;
+  std::optional<std::string> date_created;
+  std::uint64_t downloads_count = 0;
+  std::optional<std::string> thumbnail_url;
+  std::optional<std::string> media_revision;
+
+  bool operator==(const CatalogProject&) const = default;
+};
+
+struct CatalogFileRef {
+  std::string path;
+  std::string sha256;
+
+  bool operator==(const CatalogFileRef&) const = default;
+};
+
+struct CatalogDeltaRef {
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+  std::string path;
+  std::string sha256;
+
+  bool operator==(const CatalogDeltaRef&) const = default;
+};
+
+struct CatalogManifest {
+  std::uint32_t schema_version = 0;
+  std::uint64_t version = 0;
+  std::uint64_t count = 0;
+  std::string checksum;
+  CatalogFileRef snapshot;
+  std::vector<CatalogDeltaRef> deltas;
+  bool local_browsing = true;
+};
+
+struct CatalogSnapshotFile {
+  std::uint32_t schema_version = 0;
+  std::uint64_t version = 0;
+  std::vector<CatalogProject> projects;
+};
+
+struct CatalogDeltaFile {
+  std::uint32_t schema_version = 0;
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+  std::vector<CatalogProject> upserts;
+  // New download counts by project id; a name given twice counts with its later value.
+  std::map<std::string, std::uint64_t> downloads;
+  std::vector<std::string> removed;
+};
+
+struct StoredCatalog {
+  std::uint32_t schema_version = 1;
+  std::uint64_t version = 0;
+  std::string checksum;
+  std::vector<CatalogProject> projects;
+
+  bool operator==(const StoredCatalog&) const = default;
+};
+
+const json::Record<CatalogProject>& json_record(json::Tag<CatalogProject>);
+const json::Record<CatalogFileRef>& json_record(json::Tag<CatalogFileRef>);
+const json::Record<CatalogDeltaRef>& json_record(json::Tag<CatalogDeltaRef>);
+const json::Record<CatalogManifest>& json_record(json::Tag<CatalogManifest>);
+const json::Record<CatalogSnapshotFile>& json_record(json::Tag<CatalogSnapshotFile>);
+const json::Record<CatalogDeltaFile>& json_record(json::Tag<CatalogDeltaFile>);
+const json::Record<StoredCatalog>& json_record(json::Tag<StoredCatalog>);
+
+// A whole file's bytes as one record; the error is the reader's text with its line and column.
+Result<CatalogManifest> read_catalog_manifest(std::string_view bytes);
+Result<CatalogSnapshotFile> read_catalog_snapshot(std::string_view bytes);
+Result<CatalogDeltaFile> read_catalog_delta(std::string_view bytes);
+Result<StoredCatalog> read_stored_catalog(std::string_view bytes);
+
+// A project from a parsed JSON value: an object, or an array in the positional form (the detail
+// file of a project).
+Result<CatalogProject> catalog_project_from_json_value(const Json& value);
+
+// The stored catalogue as a JSON value in its written order, and as the exact bytes of
+// marketplace-catalog.json (compact, no final line break).
+Json stored_catalog_to_json(const StoredCatalog& catalog);
+std::string write_stored_catalog(const StoredCatalog& catalog);
+
+// The project as the interface receives it: twelve members in byte order of their names, the
+// name standing in for an empty description, and the clock's current time (UTC, "+00:00") for a
+// missing latestDate.
+Json catalog_project_to_json(const CatalogProject& project, const Clock& clock);
+
+}  // namespace tessaline::marketplace

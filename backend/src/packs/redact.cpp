@@ -1,0 +1,81 @@
+#include "packs/redact.hpp"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <array>
+#include <memory>
+#include <utility>
+
+namespace tessaline {
+namespace {
+
+struct Redaction {
+  const char* pattern;
+  const char* replacement;
+};
+
+// Applied in this order, each to the output of the one before: a path that holds an address
+// is gone before the address pattern runs.
+constexpr std::array<Redaction, 5> kRedactions = {{
+    {R"((?i)[a-z]:\\[^\s\x22']*)", "<path>"},
+    {R"(\\\\[^\s\x22']+)", "<path>"},
+    {R"((?i)/(?:Users|home)/[^\s\x22'/]+(?:/[^\s\x22']*)?)", "<path>"},
+    {R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})", "<email>"},
+    {R"(\b[A-Za-z0-9_\-]{24,}\.?[A-Za-z0-9_\-.]*\b)", "<redacted>"},
+}};
+
+struct CompiledRedaction {
+  std::unique_ptr<icu::RegexPattern> pattern;
+  icu::UnicodeString replacement;
+};
+
+// Compiled on first use and shared, read-only, by every thread after that.
+const std::array<CompiledRedaction, kRedactions.size()>& compiled_redactions() {
+  static const auto compiled = [] {
+    std::array<CompiledRedaction, kRedactions.size()> out;
+    for (std::size_t i = 0; i < kRedactions.size(); ++i) {
+      UErrorCode status = U_ZERO_ERROR;
+      UParseError parse_error{};
+      out[i].pattern.reset(
+          icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(kRedactions[i].pattern), 0, parse_error, status));
+      if (U_FAILURE(status)) out[i].pattern.reset();
+      // The replacement is literal text: "$" and "\" have no special meaning in these.
+      out[i].replacement = icu::UnicodeString::fromUTF8(kRedactions[i].replacement);
+    }
+    return out;
+  }();
+  return compiled;
+}
+
+}  // namespace
+
+std::string redact_personal_data(std::string_view text, std::size_t max_characters) {
+  constexpr std::size_t kLargestText = 1u << 30;  // ICU indexes with 32-bit integers
+  if (text.size() > kLargestText) text = text.substr(0, kLargestText);
+  icu::UnicodeString current = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  for (const auto& redaction : compiled_redactions()) {
+    if (!redaction.pattern) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(redaction.pattern->matcher(current, status));
+    if (U_FAILURE(status) || !matcher) continue;
+    icu::UnicodeString replaced = matcher->replaceAll(redaction.replacement, status);
+    if (U_SUCCESS(status)) current = std::move(replaced);
+  }
+
+  const int32_t length = current.countChar32();
+  if (length >= 0 && static_cast<std::size_t>(length) > max_characters) {
+    icu::UnicodeString cut;
+    if (max_characters > 0) {
+      int32_t end = current.moveIndex32(0, static_cast<int32_t>(max_characters - 1));
+      cut = current.tempSubString(0, end);
+    }
+    cut.append(static_cast<UChar32>(0x2026));
+    current = std::move(cut);
+  }
+  std::string out;
+  current.toUTF8String(out);
+  return out;
+}
+
+}  // namespace tessaline

@@ -1,0 +1,17 @@
+#pragma once
+
+// Install-problem reports leave the machine: their free texts lose file-system paths, e-mail
+// addresses and long opaque tokens first, and are then cut to the caller's length.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tessaline {
+
+// Paths become "<path>", addresses "<email>", tokens of 24 or more word characters
+// "<redacted>"; a result longer than `max_characters` (Unicode scalar values) keeps its first
+// max_characters - 1 and ends in "…". Never fails.
+std::string redact_personal_data(std::string_view text, std::size_t max_characters);
+
+}  // namespace tessaline

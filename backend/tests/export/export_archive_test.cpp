@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "export/export_archive.hpp"
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::write_file;
+using Names = std::set<std::string>;
+
+// The output and exit status of a command line.
+std::pair<std::string, int> run(const std::string& command) {
+  std::string output;
+  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return {"", -1};
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+  return {output, ::pclose(pipe)};
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Entry names and contents, read back with the archive reader.
+std::map<std::string, std::string> entries_of(const fs::path& archive) {
+  std::map<std::string, std::string> out;
+  int error = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+  if (zip == nullptr) {
+    ADD_FAILURE() << "cannot open " << archive;
+    return out;
+  }
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t stat;
+    zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
+    std::string data(stat.size, '\0');
+    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+    EXPECT_EQ(zip_fread(file, data.data(), stat.size), static_cast<zip_int64_t>(stat.size));
+    zip_fclose(file);
+    out[stat.name] = data;
+  }
+  zip_close(zip);
+  return out;
+}
+
+Names names_of(const fs::path& archive) {
+  Names names;
+  for (const auto& [name, data] : entries_of(archive)) names.insert(name);
+  return names;
+}
+
+std::string manifest(std::string_view uuid, std::string_view version = "[1, 0, 0]") {
+  return std::string(R"({"format_version": 2, "header": {"name": "P", "uuid": ")") + std::string(uuid) +
+         R"(", "version": )" + std::string(version) + "}}";
+}
+
+class ExportArchives : public ::testing::Test {
+ protected:
+  fs::path at(const std::string& relative) const { return dir_.path() / relative; }
+  TempDir dir_;
+};
+
+TEST_F(ExportArchives, AddonArchiveHasItsFilesAtTheTopWithFixedEntryOptions) {
+  const fs::path pack = at("packs/My Pack");
+  write_file(pack / "manifest.json", manifest("a-1"));
+  write_file(pack / "textures/blocks/stone.png", std::string(3000, 'x'));
+  write_file(pack / "textures/readme.txt", "hello");
+  write_file(pack / std::string("texts/bad\xff.lang"), "k=v");
+  fs::create_directories(pack / "empty/inner");
+  const fs::path output = at("out/My Pack.mcpack");
+  fs::create_directories(output.parent_path());
+
+  auto result = exports::export_addon_archive(pack, output);
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.message, "Exported to " + output.string());
+
+  auto [tested, status] = run("unzip -t " + quoted(output));
+  EXPECT_EQ(status, 0) << tested;
+  auto [listing, listed] = run("zipinfo " + quoted(output));
+  ASSERT_EQ(listed, 0) << listing;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1)
+    if (listing.compare(start, 1, "-") == 0 || listing.compare(start, 1, "d") == 0)
+      lines.push_back(listing.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 4u) << listing;
+  // The files of a folder come before those of its sub-folders: the manifest is first.
+  EXPECT_TRUE(lines.front().ends_with(" manifest.json")) << listing;
+  for (const auto& line : lines) {
+    EXPECT_TRUE(line.starts_with("-rw-r--r--")) << line;
+    EXPECT_NE(line.find(" defN 80-Jan-01 00:00 "), std::string::npos) << line;
+  }
+
+  EXPECT_EQ(entries_of(output), (std::map<std::string, std::string>{
+                                    {"manifest.json", manifest("a-1")},
+                                    {"textures/blocks/stone.png", std::string(3000, 'x')},
+                                    {"textures/readme.txt", "hello"},
+                                    {"texts/bad\xef\xbf\xbd.lang", "k=v"},
+                                }));
+  EXPECT_EQ(testing::mode_of(output), 0644u);
+}
+
+TEST_F(ExportArchives, FailuresKeepTheEarlierArchiveAndLeaveNoTemporaryFile) {
+  const fs::path pack = at("pack");
+  write_file(pack / "manifest.json", manifest("a-1"));
+  write_file(pack / "a.txt", std::string(100'000, 'a'));
+  write_file(pack / "sub/b.txt", "b");
+  const fs::path out = at("out");
+  write_file(out / "Pack.mcpack", "the earlier archive");
+  auto only_earlier_archive = [&] {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(out)) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"Pack.mcpack"});
+    EXPECT_EQ(read_file(out / "Pack.mcpack"), "the earlier archive");
+  };
+
+  // A link to a folder is read as a file, which fails after earlier entries were written.
+  fs::create_directory_symlink(pack / "sub", pack / "sub/z-link");
+  auto result = exports::export_addon_archive(pack, out / "Pack.mcpack");
+  EXPECT_EQ(result, (CommandResult{false, "Failed to read file " + (pack / "sub/z-link").string() +
+                                              ": Is a directory (os error 21)"}));
+  only_earlier_archive();
+  fs::remove(pack / "sub/z-link");
+
+  // A socket cannot be opened.
+  const fs::path socket_path = pack / "sub/socket";
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  result = exports::export_addon_archive(pack, out / "Pack.mcpack");
+  ::close(fd);
+  EXPECT_EQ(result, (CommandResult{false, "Failed to open file " + socket_path.string() +
+                                              ": No such device or address (os error 6)"}));
+  only_earlier_archive();
+  fs::remove(socket_path);
+
+  EXPECT_EQ(exports::export_addon_archive(at("gone"), out / "Pack.mcpack"),
+            (CommandResult{false, "Addon folder not found"}));
+  EXPECT_EQ(exports::export_addon_archive(pack, at("missing/Pack.mcpack")),
+            (CommandResult{false, "Failed to export addon: No such file or directory (os error 2)"}));
+  EXPECT_EQ(exports::export_world_archive(pack, out, {}),
+            (CommandResult{false, "Failed to export world: Is a directory (os error 21)"}));
+  only_earlier_archive();
+
+  // Once the folder can be read again, the archive replaces the earlier file.
+  ASSERT_TRUE(exports::export_addon_archive(pack, out / "Pack.mcpack").success);
+  EXPECT_EQ(names_of(out / "Pack.mcpack"), (Names{"manifest.json", "a.txt", "sub/b.txt"}));
+}
+
+TEST_F(ExportArchives, AnEmptyFolderGivesAnEmptyArchive) {
+  fs::create_directories(at("empty/only/folders"));
+  write_file(at("Empty.mcpack"), "earlier");
+  ASSERT_TRUE(exports::export_addon_archive(at("empty"), at("Empty.mcpack")).success);
+  EXPECT_EQ(read_file(at("Empty.mcpack")), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  EXPECT_TRUE(names_of(at("Empty.mcpack")).empty());
+}
+
+// A world in game folder A, the same packs installed in A and B in various versions.
+TEST_F(ExportArchives, WorldArchiveCarriesTheReferencedPacksFoundInTheGameFolders) {
+  const fs::path a = at("A");
+  const fs::path b = at("B");
+  const fs::path world = a / "minecraftWorlds/W1";
+  write_file(world / "level.dat", "level");
+  write_file(world / "db/000001.ldb", "chunks");
+  write_file(world / "resource_packs/Inner/manifest.json", manifest("in-world"));
+  write_file(world / "world_resource_packs.json",
+             "\xEF\xBB\xBF" R"([
+               {"pack_id": "same-version", "version": [1, 0, 0]},
+               {"pack_id": "exact-wins", "version": [1, 0, 0]},
+               {"pack_id": "in-world", "version": [1, 0, 0]},
+               {"pack_id": "nowhere", "version": [1, 0, 0]},
+               {"pack_id": "first-of-name"},
+               {"pack_id": "second-of-name"},
+               "not an object", {"pack_id": 7}
+             ])");
+  write_file(world / "world_behavior_packs.json", R"([{"pack_id": "dev-behaviour", "version": [2, 1, 0]}])");
+
+  write_file(a / "resource_packs/OwnCopy/manifest.json", manifest("same-version"));
+  write_file(a / "resource_packs/OwnCopy/textures/a.png", "own");
+  write_file(b / "resource_packs/OtherCopy/manifest.json", manifest("same-version"));
+  write_file(a / "resource_packs/Newer/manifest.json", manifest("exact-wins", "[2, 0, 0]"));
+  write_file(b / "resource_packs/Exact/manifest.json", manifest("exact-wins", "\"1.0.0\""));
+  write_file(a / "resource_packs/Outer/manifest.json", manifest("in-world"));
+  write_file(a / "resource_packs/Same/manifest.json", manifest("first-of-name"));
+  write_file(b / "resource_packs/Same/manifest.json", manifest("second-of-name"));
+  write_file(b / "resource_packs/Same/second.txt", "second");
+  write_file(b / "development_behavior_packs/Dev/manifest.json", manifest("dev-behaviour", "[2, 1, 0]"));
+  write_file(b / "development_behavior_packs/Dev/scripts/main.js", "js");
+
+  // B first in the list: the world's own game folder still ranks above it.
+  const fs::path output = at("W1.mcworld");
+  auto result = exports::export_world_archive(world, output, {b, a});
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(names_of(output), (Names{
+                                  "level.dat",
+                                  "db/000001.ldb",
+                                  "resource_packs/Inner/manifest.json",
+                                  "world_resource_packs.json",
+                                  "world_behavior_packs.json",
+                                  "resource_packs/OwnCopy/manifest.json",
+                                  "resource_packs/OwnCopy/textures/a.png",
+                                  "resource_packs/Exact/manifest.json",
+                                  "resource_packs/Same/manifest.json",
+                                  "behavior_packs/Dev/manifest.json",
+                                  "behavior_packs/Dev/scripts/main.js",
+                              }));
+  EXPECT_EQ(entries_of(output).at("resource_packs/Same/manifest.json"), manifest("first-of-name"));
+
+  // Outside a minecraftWorlds folder no game folder is the world's own: list order decides.
+  fs::create_directories(at("loose"));
+  fs::copy(world, at("loose/W1"), fs::copy_options::recursive);
+  ASSERT_TRUE(exports::export_world_archive(at("loose/W1"), output, {b, a}).success);
+  const Names names = names_of(output);
+  EXPECT_TRUE(names.contains("resource_packs/OtherCopy/manifest.json"));
+  EXPECT_FALSE(names.contains("resource_packs/OwnCopy/manifest.json"));
+}
+
+TEST_F(ExportArchives, WorldWithoutReadablePackListsIsExportedAlone) {
+  const fs::path world = at("game/minecraftWorlds/W");
+  write_file(world / "level.dat", "level");
+  write_file(world / "world_resource_packs.json", "[{\"pack_id\": ");
+  write_file(world / "world_behavior_packs.json", R"({"pack_id": "x"})");
+  ASSERT_TRUE(exports::export_world_archive(world, at("W.mcworld"), {at("game"), at("nothing-here")}).success);
+  EXPECT_EQ(names_of(at("W.mcworld")), (Names{"level.dat", "world_resource_packs.json", "world_behavior_packs.json"}));
+  EXPECT_EQ(exports::export_world_archive(at("game/minecraftWorlds/gone"), at("W.mcworld"), {}),
+            (CommandResult{false, "World folder not found"}));
+}
+
+TEST(ExportNames, FileNamesAreMadeSafe) {
+  EXPECT_EQ(exports::default_export_file_name("world:abc", "My World"), "My World.mcworld");
+  EXPECT_EQ(exports::default_export_file_name("pack:abc", "My Pack"), "My Pack.mcpack");
+  EXPECT_EQ(exports::default_export_file_name("abc", "a/b"), "a_b.mcpack");
+  EXPECT_EQ(exports::default_export_file_name("abc", "   "), "export.mcpack");
+  EXPECT_EQ(exports::default_export_file_name("world:x", std::nullopt), "export.mcworld");
+  EXPECT_EQ(exports::default_export_file_name("abc", "  a:b  "), "a_b.mcpack");
+
+  EXPECT_EQ(exports::sanitize_file_name(" \"a*b/c:d<e>f?g\\h|i\tj\x01 "), "_a_b_c_d_e_f_g_h_i_j_");
+  EXPECT_EQ(exports::sanitize_file_name("\u00c9t\u00e9 \u65e5\u672c\x7f"), "\u00c9t\u00e9 \u65e5\u672c\x7f");
+
+  std::set<std::string> taken;
+  std::vector<std::string> names;
+  for (const char* name : {"A/B", "Pack?", "Pack*", "", "   ", "Pack_", "B"})
+    names.push_back(exports::bulk_export_file_name(name, ".mcpack", taken));
+  EXPECT_EQ(names, (std::vector<std::string>{"A_B.mcpack", "Pack_.mcpack", "Pack_ (2).mcpack", "export.mcpack",
+                                             "export (2).mcpack", "Pack_ (3).mcpack", "B.mcpack"}));
+}
+
+}  // namespace
+}  // namespace tessaline

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "marketplace/catalog_integrity.hpp"
+#include "marketplace/catalog_store.hpp"
+#include "support/failing_store_fs.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline::marketplace {
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+StoredCatalog catalog_of(std::vector<std::string> ids, std::uint64_t version = 3) {
+  StoredCatalog stored{.schema_version = 1, .version = version};
+  for (auto& id : ids) stored.projects.push_back({.id = id, .name = "Project " + id, .downloads_count = 4});
+  stored.checksum = catalog_checksum(stored.projects);
+  return stored;
+}
+
+TEST(CatalogStore, SavesCompactlyAndAFailedRenameKeepsTheOldFile) {
+  TempDir dir;
+  const auto path = dir.path() / "data" / "marketplace-catalog.json";
+  auto fs = std::make_shared<testing::FailingFileSystem>();
+  const StoredCatalog first = catalog_of({"1", "2"});
+  ASSERT_TRUE(save_catalog(path, first, fs));
+  const std::string saved = read_file(path);
+  EXPECT_EQ(saved, write_stored_catalog(first));
+
+  fs->fail_rename = true;
+  auto failed = save_catalog(path, catalog_of({"3"}, 4), fs);
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("No space left on device"), std::string::npos) << failed.error();
+  EXPECT_EQ(read_file(path), saved);
+  // The next save overwrites the temporary file it left.
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "marketplace-catalog.json.tmp"));
+  fs->fail_rename = false;
+  ASSERT_TRUE(save_catalog(path, catalog_of({"3"}, 4), fs));
+  EXPECT_EQ(read_file(path), write_stored_catalog(catalog_of({"3"}, 4)));
+}
+
+TEST(CatalogStore, LoadsInStoredOrderOrIgnoresTheFileWithOneLine) {
+  TempDir dir;
+  const auto path = dir.path() / "marketplace-catalog.json";
+  // Stored order is kept (a snapshot's order need not be the id order).
+  const StoredCatalog stored = catalog_of({"b", "10", "9"}, 12);
+  ASSERT_TRUE(save_catalog(path, stored));
+  ::testing::internal::CaptureStderr();
+  auto loaded = load_saved_catalog(path);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->version, 12u);
+  EXPECT_EQ(loaded->projects, stored.projects);
+
+  const std::string checks = "[MarketplaceCatalog] ignoring saved catalog that failed its checks\n";
+  StoredCatalog schema2 = stored;
+  schema2.schema_version = 2;
+  StoredCatalog empty = catalog_of({});
+  StoredCatalog capitals = stored;
+  for (char& c : capitals.checksum) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  StoredCatalog wrong_sum = stored;
+  wrong_sum.projects[0].downloads_count = 5;
+  struct Case {
+    std::string what;
+    std::string text;
+    std::string log;
+  };
+  const Case cases[] = {
+      {"schema 2", write_stored_catalog(schema2), checks},
+      {"no projects", write_stored_catalog(empty), checks},
+      {"checksum in capitals", write_stored_catalog(capitals), checks},
+      {"changed count", write_stored_catalog(wrong_sum), checks},
+      {"not JSON", "not json",
+       "[MarketplaceCatalog] ignoring unreadable saved catalog: expected ident at line 1 column 2\n"},
+      {"no checksum", R"({"schemaVersion":1,"version":1,"projects":[]})",
+       "[MarketplaceCatalog] ignoring unreadable saved catalog: missing field `checksum` at line 1 column 44\n"},
+  };
+  for (const auto& c : cases) {
+    write_file(path, c.text);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(load_saved_catalog(path)) << c.what;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.log) << c.what;
+    EXPECT_EQ(read_file(path), c.text) << c.what;  // left as it is, and not copied aside
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << c.what;
+  }
+
+  // Missing, or unreadable for the system: nothing, silently.
+  auto fs = std::make_shared<testing::FailingFileSystem>();
+  fs->fail_read = true;
+  ASSERT_TRUE(save_catalog(path, stored));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(load_saved_catalog(dir.path() / "missing.json"));
+  EXPECT_FALSE(load_saved_catalog(path, fs));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(CatalogStore, RemovingAMissingFileIsNoFailure) {
+  TempDir dir;
+  const auto path = dir.path() / "marketplace-catalog.json";
+  ASSERT_TRUE(save_catalog(path, catalog_of({"1"})));
+  EXPECT_TRUE(remove_saved_catalog(path));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(remove_saved_catalog(path));
+  std::filesystem::create_directories(path / "inside");
+  auto refused = remove_saved_catalog(path);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("(os error"), std::string::npos) << refused.error();
+}
+
+}  // namespace
+}  // namespace tessaline::marketplace

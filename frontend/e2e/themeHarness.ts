@@ -1,0 +1,188 @@
+// Reads computed styles from the real stylesheets in Chromium and compares them with tables of
+// expected values. Expected values may name tokens ("var(--edge-soft)"); they are resolved on a
+// probe element inside the element under test, so local tokens and inheritance apply as they do
+// for the element itself; a value starting with "=" is compared as written. Any theme's tables use
+// the same helpers.
+import type { CDPSession, Page } from '@playwright/test';
+import { expect } from '@playwright/test';
+
+export type Theme = 'bedrock' | 'classic' | 'workshop';
+export type PseudoClass = 'hover' | 'active' | 'focus' | 'focus-visible' | 'focus-within';
+
+export interface StyleCheck {
+  // The element: the first match of a CSS selector.
+  at: string;
+  pseudo?: '::before' | '::after' | '::placeholder';
+  // Pseudo-classes forced on the element itself, or on another element (`on`) such as its card.
+  state?: PseudoClass[];
+  on?: string;
+  styles: Record<string, string>;
+}
+
+// Chooses a theme the way the Settings page announces it and waits until its sheet is in force.
+export async function useTheme(page: Page, theme: Theme, accent?: string): Promise<void> {
+  await page.evaluate(
+    ([variant, chosen]) => {
+      window.dispatchEvent(new CustomEvent('ui-theme-variant-changed', { detail: variant }));
+      if (chosen) window.dispatchEvent(new CustomEvent('ui-theme-accent-changed', { detail: chosen }));
+    },
+    [theme, accent ?? ''] as const,
+  );
+  await expect(page.locator('html')).toHaveAttribute('data-ui-theme', theme);
+  await expect(page.locator('html')).not.toHaveAttribute('data-theme-switching', /.*/);
+}
+
+export async function setMode(page: Page, mode: 'dark' | 'light' | null): Promise<void> {
+  await page.evaluate((m) => {
+    if (m) document.documentElement.setAttribute('data-theme', m);
+    else document.documentElement.removeAttribute('data-theme');
+  }, mode);
+}
+
+// Transitions would leave a forced state half-way; the tables read the end state.
+export async function stillTransitions(page: Page, still = true): Promise<void> {
+  await page.evaluate((on) => {
+    document.getElementById('harness-still')?.remove();
+    if (!on) return;
+    const style = document.createElement('style');
+    style.id = 'harness-still';
+    style.textContent = '*, *::before, *::after { transition: none !important; }';
+    document.head.append(style);
+  }, still);
+}
+
+// Adds markup for states the pages do not reach on their own. Returns a selector for it.
+export async function mount(page: Page, html: string, into = 'body', id = 'harness'): Promise<string> {
+  await page.evaluate(
+    ([markup, parent, name]) => {
+      document.getElementById(name)?.remove();
+      const holder = document.createElement('div');
+      holder.id = name;
+      holder.innerHTML = markup;
+      document.querySelector(parent)!.append(holder);
+    },
+    [html, into, id] as const,
+  );
+  return `#${id}`;
+}
+
+interface Inspector {
+  cdp: CDPSession;
+  root: number | null;
+  // Forced elements by selector, released through the node they were forced on.
+  forced: Map<string, number>;
+}
+const inspectors = new WeakMap<Page, Inspector>();
+
+async function inspector(page: Page): Promise<Inspector> {
+  let found = inspectors.get(page);
+  if (!found) {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('DOM.enable');
+    await cdp.send('CSS.enable');
+    const created: Inspector = { cdp, root: null, forced: new Map() };
+    // Asking for the document again would renumber the nodes and strand forced states.
+    cdp.on('DOM.documentUpdated', () => {
+      created.root = null;
+      created.forced.clear();
+    });
+    inspectors.set(page, created);
+    found = created;
+  }
+  return found;
+}
+
+// Forces pseudo-classes on the first match of a selector (an empty list releases them).
+export async function forceState(page: Page, selector: string, states: PseudoClass[]): Promise<void> {
+  const inspect = await inspector(page);
+  let nodeId = inspect.forced.get(selector);
+  if (!nodeId) {
+    if (inspect.root === null) inspect.root = (await inspect.cdp.send('DOM.getDocument', { depth: 0 })).root.nodeId;
+    nodeId = (await inspect.cdp.send('DOM.querySelector', { nodeId: inspect.root, selector })).nodeId;
+    if (!nodeId) throw new Error(`no element for ${selector}`);
+  }
+  await inspect.cdp.send('CSS.forcePseudoState', { nodeId, forcedPseudoClasses: states });
+  if (states.length > 0) inspect.forced.set(selector, nodeId);
+  else inspect.forced.delete(selector);
+}
+
+// Every difference between the computed styles and the table, as "selector property: got, want".
+export async function styleProblems(page: Page, checks: StyleCheck[]): Promise<string[]> {
+  const problems: string[] = [];
+  for (const check of checks) {
+    const target = check.on ?? check.at;
+    if (check.state) await forceState(page, target, check.state);
+    try {
+      problems.push(
+        ...(await page.evaluate(
+          ({ at, pseudo, styles }) => {
+            const element = document.querySelector(at);
+            if (!element) return [`${at}: not on the page`];
+            const computed = getComputedStyle(element, pseudo);
+            // Read first: the probe could change which sibling selectors match.
+            const actual = Object.fromEntries(Object.keys(styles).map((property) => [property, computed.getPropertyValue(property)]));
+            const fontSize = computed.fontSize;
+            // The probe sits inside the element (or beside a void or SVG element) so that tokens set on
+            // the element resolve as they do for it; it takes the element's font size for em values.
+            const host =
+              element instanceof SVGElement
+                ? element.closest(':not(svg, svg *)')!
+                : /^(IMG|INPUT|TEXTAREA|SELECT|BR|HR)$/.test(element.tagName)
+                  ? element.parentElement!
+                  : element;
+            // Rendered but invisible: a hidden element would report no transform.
+            const probe = document.createElement('x-probe');
+            probe.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;pointer-events:none;display:block';
+            probe.style.fontSize = fontSize;
+            host.append(probe);
+            const out: string[] = [];
+            for (const [property, want] of Object.entries(styles)) {
+              probe.style.setProperty(property, want);
+              // Generated content only exists on pseudo-elements, and a probe has one background
+              // layer: such values are compared as written ("=" marks any other literal value).
+              const literal = property === 'content' || want.startsWith('=');
+              const expected = literal ? want.replace(/^=/, '') : getComputedStyle(probe).getPropertyValue(property);
+              if (actual[property] !== expected) out.push(`${at}${pseudo ?? ''} ${property}: got ${actual[property]}, want ${expected} (${want})`);
+              probe.style.removeProperty(property);
+            }
+            probe.remove();
+            return out;
+          },
+          { at: check.at, pseudo: check.pseudo, styles: check.styles },
+        )),
+      );
+    } finally {
+      if (check.state) await forceState(page, target, []);
+    }
+  }
+  return problems;
+}
+
+export async function expectStyles(page: Page, area: string, checks: StyleCheck[]): Promise<void> {
+  expect(await styleProblems(page, checks), area).toEqual([]);
+}
+
+// Cancels the running animations of the matched elements so that their declared values show.
+export async function cancelAnimations(page: Page, selector: string): Promise<void> {
+  await page.evaluate((sel) => {
+    for (const element of document.querySelectorAll(sel)) {
+      for (const animation of element.getAnimations({ subtree: true })) animation.cancel();
+    }
+  }, selector);
+}
+
+// The value a token or other expression resolves to for a property, on the root element.
+export async function resolve(page: Page, property: string, value: string): Promise<string> {
+  return page.evaluate(
+    ([prop, expr]) => {
+      const probe = document.createElement('x-probe');
+      probe.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;pointer-events:none;display:block';
+      probe.style.setProperty(prop, expr);
+      document.body.append(probe);
+      const result = getComputedStyle(probe).getPropertyValue(prop);
+      probe.remove();
+      return result;
+    },
+    [property, value] as const,
+  );
+}
