@@ -7,6 +7,7 @@
 #include <date/date.h>
 
 #include "app/event_sink.hpp"
+#include "game/minecraft_paths.hpp"
 
 namespace tessaline::backup {
 namespace {
@@ -272,6 +273,33 @@ void ByosService::set_minecraft_root_path(std::string path) {
   Hold hold(*this);
   std::lock_guard lock(path_mutex_);
   minecraft_root_ = std::move(path);
+}
+
+std::vector<std::string> ByosService::minecraft_roots_for(const std::string& path) const {
+  std::vector<std::string> overrides = [&] {
+    Hold hold(*this);
+    return settings_->minecraft_path_overrides();
+  }();
+  // The folder listing runs with no lock held.
+  return scanned_minecraft_roots(path, overrides);
+}
+
+std::pair<std::string, std::string> ByosService::scan_minecraft_roots() const {
+  std::string path = minecraft_root_path();
+  std::string root = pick_install_root(path, minecraft_roots_for(path));
+  return {std::move(path), std::move(root)};
+}
+
+std::optional<std::vector<BackupScanItem>> ByosService::preset_candidates() const {
+  Hold hold(*this);
+  std::lock_guard lock(candidate_mutex_);
+  return preset_candidates_;
+}
+
+void ByosService::set_preset_candidates(std::optional<std::vector<BackupScanItem>> items) {
+  Hold hold(*this);
+  std::lock_guard lock(candidate_mutex_);
+  preset_candidates_ = std::move(items);
 }
 
 std::optional<std::string> ByosService::account_id() const {

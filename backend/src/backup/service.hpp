@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 
+#include "backup/backup_items.hpp"
 #include "backup/state_store.hpp"
 #include "records/backup_status_records.hpp"
 #include "records/connection_records.hpp"
@@ -180,6 +181,13 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   // ---- the other parts
   std::string minecraft_root_path() const;
   void set_minecraft_root_path(std::string path);
+  // The game roots scanned for `path`, with the settings' overrides.
+  std::vector<std::string> minecraft_roots_for(const std::string& path) const;
+  // The service's game folder and the root chosen for it among the roots scanned for it.
+  std::pair<std::string, std::string> scan_minecraft_roots() const;
+  // Items the candidate listing returns instead of scanning, when set.
+  std::optional<std::vector<BackupScanItem>> preset_candidates() const;
+  void set_preset_candidates(std::optional<std::vector<BackupScanItem>> items);
   std::optional<std::string> account_id() const;
   void set_account_id(std::optional<std::string> account_id);
   bool account_signed_in() const;
@@ -237,6 +245,8 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   std::optional<std::int64_t> clock_override_;
   mutable std::mutex path_mutex_;
   std::string minecraft_root_;
+  mutable std::mutex candidate_mutex_;
+  std::optional<std::vector<BackupScanItem>> preset_candidates_;
   mutable std::mutex account_mutex_;
   std::optional<std::string> account_id_;
   mutable std::mutex slot_mutex_;

@@ -8,11 +8,15 @@
 #include "backup/operation_slot.hpp"
 #include "backup/run_state.hpp"
 #include "backup/service_fixture.hpp"
+#include "settings/settings.hpp"
+#include "support/files.hpp"
 
 namespace tessaline::backup {
 namespace {
 
 using testing::ServiceFixture;
+using tessaline::testing::write_file;
+namespace fs = std::filesystem;
 
 ProviderTokenSet held_access(std::int64_t expires_at, std::optional<std::string> email = std::nullopt) {
   ProviderTokenSet set;
@@ -315,6 +319,34 @@ TEST(ByosReads, CopiesOfTheStoredFields) {
   EXPECT_EQ(json::to_compact(json::encode(failed_restore_preview(false, "Snapshot manifest could not be loaded."))),
             R"({"success":false,"message":"Snapshot manifest could not be loaded.","totalFiles":0,)"
             R"("pendingRestoreCount":0,"conflictCount":0,"missingCount":0,"inSyncCount":0,"conflicts":[],"items":[]})");
+}
+
+// The roots come from the settings' overrides when there are any, else from the folders beside
+// the game folder; the root chosen is the first one that is not the game folder itself.
+TEST(ByosGameRoots, OverridesOrTheNeighbouringFoldersGiveTheRoots) {
+  TempDir temp;
+  const fs::path users = temp.path() / "Users";
+  const std::string shared = (users / "Shared" / "games" / "com.mojang").string();
+  const std::string steve = (users / "Steve" / "games" / "com.mojang").string();
+  fs::create_directories(shared);
+  fs::create_directories(steve);
+
+  auto plain = ByosService::create({});
+  plain->set_minecraft_root_path(shared);
+  EXPECT_EQ(plain->minecraft_roots_for(shared), (std::vector<std::string>{shared, steve}));
+  EXPECT_EQ(plain->scan_minecraft_roots(), std::pair(shared, steve));
+
+  const std::string a = (temp.path() / "a").string(), b = (temp.path() / "b").string();
+  fs::create_directories(temp.path() / "config");
+  write_file(temp.path() / "config" / "config.json",
+             json::to_compact(Json{{"minecraftPathOverrides", Json::array({a, b, a + "/"})}}));
+  auto configured =
+      ByosService::create({.settings = std::make_shared<ByosSettingsPort>(load_settings(temp.path() / "config"))});
+  EXPECT_EQ(configured->minecraft_roots_for(shared), (std::vector<std::string>{a, b}));
+  configured->set_minecraft_root_path(a);
+  EXPECT_EQ(configured->scan_minecraft_roots(), std::pair(a, b));
+  configured->set_minecraft_root_path(b + "/");
+  EXPECT_EQ(configured->scan_minecraft_roots(), std::pair(b + "/", a));
 }
 
 // Status builds, gates and state changes from many threads at once; run under ThreadSanitizer
