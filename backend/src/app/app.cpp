@@ -8,6 +8,7 @@
 #include "account/auth_service.hpp"
 #include "account/auth_store.hpp"
 #include "app/stand_ins.hpp"
+#include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "platform/secret_store.hpp"
 #include "host/embedded_files.hpp"
@@ -175,8 +176,17 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   http::ClientOptions connection_options;
   connection_options.user_agent = std::nullopt;
   connection_options.limits.total_timeout = std::chrono::seconds(55);
-  auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{
+  auto byos = backup::ByosService::create({
       .state = backup::load_byos_state(s.data_dir / backup::kStateFileName, s.secrets, options.store_fs),
+      .settings = std::make_shared<ByosSettingsPort>(s.settings),
+      .events = s.events,
+      .clock = s.clock,
+      .game_running = [status = s.game_status] { return status->is_running(); },
+  });
+  managed.manage(byos);
+  auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{
+      .service = byos,
+      .state = byos->state_store(),
       .connection_backend = s.backends.connection_backend,
       .provider_client = http::Client(http::ClientOptions{}),
       .connection_client = http::Client(connection_options),
@@ -226,6 +236,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_skin_commands(*app->table_);
   register_account_commands(*app->table_);
   register_profile_commands(*app->table_);
+  register_backup_commands(*app->table_);
   return app;
 }
 

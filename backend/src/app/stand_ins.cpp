@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/event_sink.hpp"
+#include "backup/run_state.hpp"
 #include "records/install_records.hpp"
 #include "settings/settings.hpp"
 #include "support/file_store.hpp"
@@ -108,14 +109,14 @@ void StandInBackupService::finish_setup(std::optional<std::string> legacy_accoun
 }
 
 void StandInBackupService::set_minecraft_root_path(const std::filesystem::path& root) {
-  {
-    std::lock_guard lock(mutex_);
-    minecraft_root_ = root;
-  }
+  parts_.service->set_minecraft_root_path(root.string());
   log_.add("set_minecraft_root_path");
 }
 
-void StandInBackupService::finish_interrupted_job() { log_.add("finish_interrupted_job"); }
+void StandInBackupService::finish_interrupted_job() {
+  backup::finish_interrupted_job(*parts_.service);
+  log_.add("finish_interrupted_job");
+}
 
 Status StandInBackupService::resolve_connection_state(bool force) {
   log_.add(force ? "resolve_connection_state(force)" : "resolve_connection_state");
@@ -151,12 +152,9 @@ Status StandInBackupService::start_backup_run(std::string_view trigger) {
   return ok();
 }
 
-backup::BackupStoreState StandInBackupService::state_snapshot() { return parts_.state->snapshot(); }
+backup::BackupStoreState StandInBackupService::state_snapshot() { return parts_.service->state_snapshot(); }
 
-bool StandInBackupService::operation_slot_free() {
-  std::lock_guard lock(mutex_);
-  return slot_free_;
-}
+bool StandInBackupService::operation_slot_free() { return parts_.service->operation_slot_free(); }
 
 backup::LegacySweepOutcome StandInBackupService::legacy_sweep_with_provider_access(std::uint32_t limit) {
   log_.add(fmt::format("legacy_sweep({})", limit));
@@ -173,11 +171,14 @@ void StandInBackupService::record_legacy_sweep(const std::string& timestamp, boo
   log_.add(fmt::format("record_legacy_sweep({})", clean ? "clean" : "not clean"));
 }
 
-void StandInBackupService::announce_status() { log_.add("announce_status"); }
+void StandInBackupService::announce_status() {
+  parts_.service->emit_byos_status();
+  log_.add("announce_status");
+}
 
-std::int64_t StandInBackupService::now_ms() { return unix_millis(parts_.clock->now()); }
+std::int64_t StandInBackupService::now_ms() { return parts_.service->byos_now_ms(); }
 
-std::string StandInBackupService::now_utc() { return format_rfc3339_millis(parts_.clock->now()); }
+std::string StandInBackupService::now_utc() { return parts_.service->byos_now_utc(); }
 
 void StandInBackupService::mark_provider_access_lost(const std::optional<std::string>& account_id) {
   std::optional<std::string> dropped;
@@ -196,6 +197,7 @@ void StandInBackupService::set_signed_in(bool signed_in) {
     std::lock_guard lock(mutex_);
     signed_in_ = signed_in;
   }
+  parts_.service->set_account_signed_in(signed_in);
   log_.add(signed_in ? "set_signed_in(true)" : "set_signed_in(false)");
 }
 
@@ -204,6 +206,7 @@ void StandInBackupService::set_current_account(const std::optional<std::string>&
     std::lock_guard lock(mutex_);
     current_account_ = account_id;
   }
+  parts_.service->set_account_id(account_id);
   log_.add("set_current_account(" + account_text(account_id) + ")");
 }
 
@@ -213,13 +216,19 @@ bool StandInBackupService::has_connection_client() {
 }
 
 void StandInBackupService::clear_paused_reason() {
-  (void)backup::update_byos_state(*parts_.state, [](backup::BackupStoreState& state) { state.paused_reason.reset(); });
+  backup::clear_paused_reason(*parts_.service);
   log_.add("clear_paused_reason");
 }
 
-void StandInBackupService::rearm_startup_check() { log_.add("rearm_startup_check"); }
+void StandInBackupService::rearm_startup_check() {
+  parts_.service->rearm_startup_check();
+  log_.add("rearm_startup_check");
+}
 
-void StandInBackupService::clear_onboarding_dismissal() { log_.add("clear_onboarding_dismissal"); }
+void StandInBackupService::clear_onboarding_dismissal() {
+  backup::clear_onboarding_dismissal(*parts_.service);
+  log_.add("clear_onboarding_dismissal");
+}
 
 void StandInBackupService::reset_provider_access() { log_.add("reset_provider_access"); }
 
@@ -238,14 +247,12 @@ bool StandInBackupService::signed_in() const {
   return signed_in_;
 }
 
-std::filesystem::path StandInBackupService::minecraft_root() const {
-  std::lock_guard lock(mutex_);
-  return minecraft_root_;
-}
+std::filesystem::path StandInBackupService::minecraft_root() const { return parts_.service->minecraft_root_path(); }
 
 void StandInBackupService::set_slot_free(bool free) {
   std::lock_guard lock(mutex_);
-  slot_free_ = free;
+  if (free) slot_claim_.reset();
+  else if (!slot_claim_) slot_claim_ = backup::claim_slot_for_prune(*parts_.service);
 }
 
 void StandInBackupService::set_sweep_outcome(backup::LegacySweepOutcome outcome) {

@@ -20,6 +20,8 @@
 
 #include "account/access_token_source.hpp"
 #include "backup/backup_service_port.hpp"
+#include "backup/operation_slot.hpp"
+#include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "support/http_client.hpp"
@@ -91,10 +93,13 @@ class StandInCloudSync final : public sync::CloudSyncPort {
   std::vector<SyncQueueOperation> queued_;
 };
 
+// Serves the port with the backup service where it is built (state, status, clock, flags, the
+// operation slot, interrupted jobs); connection, schedule and runs are still recorded stand-ins.
 class StandInBackupService final : public backup::BackupServicePort {
  public:
   struct Parts {
-    std::shared_ptr<backup::ByosStateStore> state;  // byos-cloud-backup.json
+    std::shared_ptr<backup::ByosService> service;
+    std::shared_ptr<backup::ByosStateStore> state;  // byos-cloud-backup.json, the service's store
     std::string connection_backend;                 // "hosted" or "web-api"
     http::Client provider_client;
     std::optional<http::Client> connection_client;
@@ -138,6 +143,7 @@ class StandInBackupService final : public backup::BackupServicePort {
   bool signed_in() const;
   std::filesystem::path minecraft_root() const;
   const std::shared_ptr<backup::ByosStateStore>& state_store() const { return parts_.state; }
+  // Holds the service's operation slot (as a running prune would) until freed again.
   void set_slot_free(bool free);
   void set_sweep_outcome(backup::LegacySweepOutcome outcome);
   void set_due(bool due, bool retry = false);
@@ -152,8 +158,7 @@ class StandInBackupService final : public backup::BackupServicePort {
   std::optional<std::string> runtime_account_;  // the connection runtime's account
   std::optional<std::string> current_account_;
   bool signed_in_ = false;
-  std::filesystem::path minecraft_root_;
-  bool slot_free_ = true;
+  std::optional<backup::SlotClaim> slot_claim_;
   backup::LegacySweepOutcome sweep_outcome_{.access_error = "No cloud provider is connected."};
   bool due_ = false;
   bool retry_ = false;

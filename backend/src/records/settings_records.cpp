@@ -9,7 +9,8 @@ namespace tessaline {
 const json::Enum<ByosProvider>& json_enum(json::Tag<ByosProvider>) {
   static const json::Enum<ByosProvider> table("ByosProvider", {{ByosProvider::google_drive, "google_drive"},
                                                                {ByosProvider::onedrive, "onedrive"},
-                                                               {ByosProvider::dropbox, "dropbox"}});
+                                                               {ByosProvider::dropbox, "dropbox"}},
+                                                  json::EnumForms::text_or_tagged);
   return table;
 }
 
@@ -18,13 +19,15 @@ const json::Enum<ByosScheduleMode>& json_enum(json::Tag<ByosScheduleMode>) {
                                                   {{ByosScheduleMode::manual_only, "manual_only"},
                                                    {ByosScheduleMode::startup_only, "startup_only"},
                                                    {ByosScheduleMode::daily, "daily"},
-                                                   {ByosScheduleMode::weekly, "weekly"}});
+                                                   {ByosScheduleMode::weekly, "weekly"}},
+                                                  json::EnumForms::text_or_tagged);
   return table;
 }
 
 const json::Enum<ByosBackupType>& json_enum(json::Tag<ByosBackupType>) {
   static const json::Enum<ByosBackupType> table(
-      "ByosBackupType", {{ByosBackupType::full, "full"}, {ByosBackupType::incremental, "incremental"}});
+      "ByosBackupType", {{ByosBackupType::full, "full"}, {ByosBackupType::incremental, "incremental"}},
+      json::EnumForms::text_or_tagged);
   return table;
 }
 
@@ -32,7 +35,8 @@ const json::Enum<ByosPausedReason>& json_enum(json::Tag<ByosPausedReason>) {
   static const json::Enum<ByosPausedReason> table("ByosPausedReason",
                                                   {{ByosPausedReason::reauth_required, "reauth_required"},
                                                    {ByosPausedReason::quota_exceeded, "quota_exceeded"},
-                                                   {ByosPausedReason::sync_error, "sync_error"}});
+                                                   {ByosPausedReason::sync_error, "sync_error"}},
+                                                  json::EnumForms::text_or_tagged);
   return table;
 }
 
@@ -40,7 +44,8 @@ const json::Enum<BackupItemType>& json_enum(json::Tag<BackupItemType>) {
   static const json::Enum<BackupItemType> table("BackupItemType", {{BackupItemType::resource, "resource"},
                                                                    {BackupItemType::behavior, "behavior"},
                                                                    {BackupItemType::skin, "skin"},
-                                                                   {BackupItemType::world, "world"}});
+                                                                   {BackupItemType::world, "world"}},
+                                                  json::EnumForms::text_or_tagged);
   return table;
 }
 

@@ -15,7 +15,9 @@
 namespace tessaline {
 
 // ------------------------------------------------------------------ enumerations
-// Written as their texts, read by exact text; the declaration order is their numeric order.
+// Written as their texts, read by exact text; the declaration order is their numeric order. The
+// five backup enumerations are also read from an object of one member named by the text, with
+// the value null ({"dropbox": null}).
 
 enum class ByosProvider { google_drive, onedrive, dropbox };
 enum class ByosScheduleMode { manual_only, startup_only, daily, weekly };

@@ -426,6 +426,11 @@ std::uint32_t ByosSettingsPort::byos_retention_count() const {
   return retention_count_;
 }
 
+std::vector<std::string> ByosSettingsPort::minecraft_path_overrides() const {
+  if (settings_) return settings_->read([](const AppSettings& s) { return s.minecraft_path_overrides; });
+  return {};
+}
+
 void ByosSettingsPort::store_byos_settings(const ByosCloudSettings& snapshot) {
   if (settings_) {
     (void)settings_->apply_byos_settings_locally(snapshot);

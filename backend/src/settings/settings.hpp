@@ -229,6 +229,8 @@ class ByosSettingsPort {
 
   ByosCloudSettings load_byos_cloud_settings() const;
   std::uint32_t byos_retention_count() const;
+  // The settings' minecraftPathOverrides; none without the settings.
+  std::vector<std::string> minecraft_path_overrides() const;
   // Into the settings (saved; a failed save keeps the previous settings), or into the copy.
   void store_byos_settings(const ByosCloudSettings& snapshot);
   // Copied under the settings lock, or from the service's own copy.

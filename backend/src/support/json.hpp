@@ -244,14 +244,22 @@ struct Encoder<std::vector<T>> {
 
 // ------------------------------------------------------------------ enumerations
 
+// How an enumeration's value may be written when read.
+enum class EnumForms {
+  text,             // its text only
+  text_or_tagged,   // also an object of one member named by the text, whose value is null
+};
+
 // The fixed lower-case texts of an enumeration, compared exactly.
 template <class E>
 class Enum {
  public:
-  Enum(std::string name, std::initializer_list<std::pair<E, std::string_view>> texts)
-      : name_(std::move(name)), texts_(texts) {}
+  Enum(std::string name, std::initializer_list<std::pair<E, std::string_view>> texts,
+       EnumForms forms = EnumForms::text)
+      : name_(std::move(name)), texts_(texts), forms_(forms) {}
 
   const std::string& name() const { return name_; }
+  EnumForms forms() const { return forms_; }
 
   std::string_view text(E value) const {
     for (const auto& [v, t] : texts_)
@@ -274,6 +282,7 @@ class Enum {
  private:
   std::string name_;
   std::vector<std::pair<E, std::string_view>> texts_;
+  EnumForms forms_ = EnumForms::text;
 };
 
 template <class E>
@@ -293,6 +302,14 @@ template <Enumerated E>
 struct Decoder<E> {
   static Result<E> decode(const Json& value) {
     const auto& table = json_enum(Tag<E>{});
+    if (value.is_object() && table.forms() == EnumForms::text_or_tagged) {
+      if (value.size() != 1) return value_mismatch(value, "map with a single key");
+      auto member = value.begin();
+      if (!member.value().is_null()) return nested_failure(member.value(), invalid_type(member.value(), "unit"));
+      auto parsed = table.parse(member.key());
+      if (!parsed) return value_failure(value, std::move(parsed.error()));
+      return parsed;
+    }
     if (!value.is_string()) return type_mismatch(value, "enum " + table.name());
     auto parsed = table.parse(value.get_ref<const std::string&>());
     if (!parsed) return value_failure(value, std::move(parsed.error()));

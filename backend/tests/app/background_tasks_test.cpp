@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <fstream>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -206,6 +207,33 @@ TEST_F(BackgroundTasksTest, ASweepWaitsWhileARestoreHoldsTheSlot) {
   run_until(185s);
   // Made at the first tick after the restore; the next is a day away.
   EXPECT_EQ(times_of(backup->log(), "legacy_sweep(1000)"), std::vector<milliseconds>{125s});
+}
+
+TEST_F(BackgroundTasksTest, ABackupTheLastRunLeftRunningIsExplainedWhenTheSchedulerStarts) {
+  fs::path data = temp.path() / "appdata" / "com.tessaline.app";
+  fs::create_directories(data);
+  std::ofstream(data / "byos-cloud-backup.json")
+      << R"({"running":true,"currentProgress":{"operation":"backup","stage":"uploading","percent":40,)"
+         R"("completed":2,"total":5}})";
+  start();
+  std::vector<Json> announced;
+  std::mutex mutex;
+  auto id = app.app->events().subscribe([&](std::string_view event, const Json& payload) {
+    std::lock_guard lock(mutex);
+    if (event == "byos:status-changed") announced.push_back(payload);
+  });
+  run_until(4900ms);
+  EXPECT_TRUE(app.backup()->state_snapshot().running);
+  run_until(5s);
+  app.app->events().unsubscribe(id);
+  auto after = app.backup()->state_snapshot();
+  EXPECT_FALSE(after.running);
+  EXPECT_EQ(after.current_progress, std::nullopt);
+  EXPECT_EQ(after.last_run_message, "Previous backup was interrupted because the app was closed. Run backup again "
+                                    "to continue.");
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0]["running"], false);
 }
 
 TEST_F(BackgroundTasksTest, StartingTheGameIsNoticedAtTheNextPoll) {

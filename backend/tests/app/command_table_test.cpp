@@ -116,7 +116,7 @@ TEST(CommandTable, ASlowCommandDoesNotDelayAQuickOne) {
                                     [&](Result<Json> r) { slow_reply.set_value(std::move(r)); }));
   auto start = std::chrono::steady_clock::now();
   auto quick = app->commands().call("dev_log", Json{{"level", "a"}, {"message", "b"}});
-  auto unbound = app->commands().call("byos_status", Json::object());
+  auto unbound = app->commands().call("byos_storage_usage", Json::object());
   EXPECT_TRUE(quick.has_value());
   EXPECT_FALSE(unbound.has_value());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/backup_service_port.hpp"
+#include "backup/service.hpp"
 #include "game/minecraft_status.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
@@ -55,7 +56,7 @@ std::string cached_state(bool authenticated, const char* profile_id) {
   return json::to_compact(Json{{"cachedAuthState", json::encode(state)}, {"values", Json::object()}});
 }
 
-TEST(SetUp, RegistersTheTwelveServicesInTheirOrder) {
+TEST(SetUp, RegistersTheThirteenServicesInTheirOrder) {
   TempDir temp;
   auto app = create_simulated_app(temp.path());
   ASSERT_TRUE(app) << app.error();
@@ -63,7 +64,8 @@ TEST(SetUp, RegistersTheTwelveServicesInTheirOrder) {
       typeid(SettingsState),          typeid(MinecraftStatusState),    typeid(LibraryWatcherState),
       typeid(LibraryCache),           typeid(PendingDeepLinkState),    typeid(FolderSizeCache),
       typeid(AuthService),          typeid(ProfileStore), typeid(sync::CloudSyncPort),
-      typeid(backup::BackupServicePort),   typeid(updater::UpdaterPort), typeid(marketplace::MarketplacePort),
+      typeid(backup::ByosService),  typeid(backup::BackupServicePort), typeid(updater::UpdaterPort),
+      typeid(marketplace::MarketplacePort),
   };
   EXPECT_EQ(app->services().managed.order(), expected);
   // The registered values are the ones the commands use.

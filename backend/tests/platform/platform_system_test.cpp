@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <thread>
@@ -129,6 +130,10 @@ TEST(ProcessCheck, AProcessWithTheConfiguredNameIsReportedRunning) {
   ProcProcessChecker checker;
   EXPECT_FALSE(checker.is_running(kDefaultGameProcessName));
   FakeGame game(temp.path());
+  // The child exists at once but carries the program's name only once its exec has run.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!checker.is_running(kDefaultGameProcessName) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
   EXPECT_TRUE(checker.is_running(kDefaultGameProcessName));
   EXPECT_FALSE(checker.is_running("Minecraft.Windows"));
   EXPECT_FALSE(checker.is_running(""));

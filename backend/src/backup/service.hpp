@@ -1,0 +1,271 @@
+#pragma once
+
+// The one backup service object of the process. It owns the state store, the connection
+// runtime, the settings port, the operation slot, the service clock and a few flags, each part
+// behind its own lock; no operation holds two of those locks at once, except the backup gate,
+// which records a postponement and announces it while it holds the slot lock.
+//
+// Every change of the persisted state is one update_byos_state call followed, when the service
+// has an event sink, by the status snapshot sent as "byos:status-changed", whether or not the
+// save worked.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "backup/backup_items.hpp"
+#include "backup/state_store.hpp"
+#include "records/backup_status_records.hpp"
+#include "records/connection_records.hpp"
+#include "settings/settings.hpp"
+#include "support/result.hpp"
+#include "support/time.hpp"
+
+namespace tessaline {
+class EventSink;
+}
+
+namespace tessaline::backup {
+
+// The client of the hosted account-connection service, attached at set-up when one is
+// configured. While one is attached, provider access lives in the connection runtime instead of
+// the state file.
+class ConnectionServiceClient {
+ public:
+  virtual ~ConnectionServiceClient() = default;
+};
+
+// A provider connection started for an account and not finished yet.
+struct ConnectAttempt {
+  std::string account_id;
+  std::string state;  // the authorization state
+  std::string code_verifier;
+  std::uint64_t revision = 0;
+  bool operator==(const ConnectAttempt&) const = default;
+};
+
+// What the service knows of the account's storage connection; in memory only.
+struct ByosConnectionRuntime {
+  bool resolved = false;
+  std::int64_t resolved_at_ms = 0;
+  // The signed-in account this runtime belongs to; none while nobody is signed in.
+  std::optional<std::string> connection_key;
+  // The account's connection as the hosted connection service last reported it.
+  std::optional<AccountConnection> connection;
+  std::optional<ConnectAttempt> connect_attempt;
+  // Provider access handed out by the hosted connection service.
+  ProviderMap<ProviderTokenSet> provider_access;
+  // Raised every time connection_key changes; with the key it names one sign-in period.
+  std::uint64_t key_revision = 0;
+  ByosConnectionState state = ByosConnectionState::resolving;
+};
+
+enum class ByosOperationKind { backup, restore, provider_switch };
+
+// `running` and a copy of `currentProgress`.
+struct JobSnapshot {
+  bool running = false;
+  std::optional<ByosProgressStatus> progress;
+};
+
+// What the schedule decides by.
+struct ScheduleSnapshot {
+  std::optional<std::string> retry_next_at;
+  std::optional<std::string> last_daily_marker;
+  std::optional<std::string> last_weekly_marker;
+  bool running = false;
+  std::optional<ByosProvider> active_provider;
+};
+
+// The connection a long read started under, with what the read returned.
+template <class T>
+struct ConnectionAccess {
+  std::optional<std::string> key;
+  std::uint64_t key_revision = 0;
+  T value;
+  std::optional<std::uint64_t> connection_revision;
+};
+
+// Milliseconds since 1970 as "2025-03-01T10:15:30.123Z"; none outside the years 0000 to 9999.
+std::optional<std::string> format_instant_millis(std::int64_t unix_ms);
+
+class ByosService : public std::enable_shared_from_this<ByosService> {
+ public:
+  struct Parts {
+    std::shared_ptr<ByosStateStore> state;  // loaded by load_byos_state
+    std::shared_ptr<ByosSettingsPort> settings;
+    // Where events go; a service without one sends none.
+    std::shared_ptr<EventSink> events;
+    std::shared_ptr<Clock> clock;  // the system's when absent
+    // Whether the game runs; asked by the backup and restore gates. Never running when absent.
+    std::function<bool()> game_running;
+    std::shared_ptr<ConnectionServiceClient> connection_service;
+  };
+
+  static std::shared_ptr<ByosService> create(Parts parts);
+  ByosService(const ByosService&) = delete;
+  ByosService& operator=(const ByosService&) = delete;
+
+  // ---- the service clock; every reading honours the override
+  std::int64_t byos_now_ms() const;
+  std::string byos_now_utc() const;
+  std::chrono::local_time<std::chrono::milliseconds> byos_now_local() const;
+  void set_clock_override(std::optional<std::int64_t> unix_ms);
+
+  // ---- status and events
+  ByosStatus build_byos_status() const;
+  void emit_byos_status() const;
+  void emit_backup_failed(const std::string& message) const;
+  // lastError present and retryAttempt 0 or 1: an automatic retry failing again stays silent.
+  bool should_emit_backup_failed() const;
+  bool has_event_sink() const { return events_ != nullptr; }
+
+  // One update_byos_state with the change, then the status announcement whether or not the save
+  // worked. Returns the update's result.
+  Status change_state(const std::function<void(BackupStoreState&)>& change);
+
+  // ---- reads of the persisted state, each a copy taken under the store's lock
+  // Runs `read` on the live state under the store's lock; `read` must not call back into the
+  // service.
+  template <class F>
+  auto read_state(F&& read) const {
+    Hold hold(*this);
+    return store_->read(std::forward<F>(read));
+  }
+  BackupStoreState state_snapshot() const;
+  std::optional<ByosProvider> active_provider() const;
+  JobSnapshot job_snapshot() const;
+  ScheduleSnapshot schedule_snapshot() const;
+  std::optional<PendingConnectState> pending_connect() const;
+  bool is_retention_cleanup_pending() const;
+  std::uint32_t last_discovered_item_count() const;
+  std::optional<BackupStorageUsage> storage_usage_for_provider(ByosProvider provider) const;
+  // The runtime's access while a connection service is attached, else the stored tokens.
+  std::optional<ProviderTokenSet> cached_provider_access(ByosProvider provider) const;
+
+  // ---- the connection runtime
+  bool has_connection_service() const { return connection_service_ != nullptr; }
+  const std::shared_ptr<ConnectionServiceClient>& connection_service() const { return connection_service_; }
+  // Runs `f` on the runtime under the connection lock; `f` must not call back into the service.
+  template <class F>
+  auto with_connection_runtime(F&& f) const {
+    Hold hold(*this);
+    std::lock_guard lock(connection_mutex_);
+    return std::forward<F>(f)(runtime_);
+  }
+  template <class F>
+  auto with_connection_runtime(F&& f) {
+    Hold hold(*this);
+    std::lock_guard lock(connection_mutex_);
+    return std::forward<F>(f)(runtime_);
+  }
+  // Runs `read` first, then copies the key, its revision and the current connection's revision.
+  template <class F>
+  auto connection_access_snapshot(F&& read) const {
+    using T = decltype(std::forward<F>(read)());
+    ConnectionAccess<T> out{.value = std::forward<F>(read)()};
+    with_connection_runtime([&](const ByosConnectionRuntime& runtime) {
+      out.key = runtime.connection_key;
+      out.key_revision = runtime.key_revision;
+      if (runtime.connection) out.connection_revision = runtime.connection->revision;
+    });
+    return out;
+  }
+
+  // ---- the other parts
+  std::string minecraft_root_path() const;
+  void set_minecraft_root_path(std::string path);
+  // The game roots scanned for `path`, with the settings' overrides.
+  std::vector<std::string> minecraft_roots_for(const std::string& path) const;
+  // The service's game folder and the root chosen for it among the roots scanned for it.
+  std::pair<std::string, std::string> scan_minecraft_roots() const;
+  // Items the candidate listing returns instead of scanning, when set.
+  std::optional<std::vector<BackupScanItem>> preset_candidates() const;
+  void set_preset_candidates(std::optional<std::vector<BackupScanItem>> items);
+  std::optional<std::string> account_id() const;
+  void set_account_id(std::optional<std::string> account_id);
+  bool account_signed_in() const;
+  void set_account_signed_in(bool signed_in);
+  bool startup_check_done() const;
+  void set_startup_check_done(bool done);
+  // Lets the start-up backup check run once more.
+  void rearm_startup_check() { set_startup_check_done(false); }
+  bool settings_push_suppressed() const;
+  void set_settings_push_suppressed(bool suppressed);
+  ByosCloudSettings load_settings() const;
+  const std::shared_ptr<ByosStateStore>& state_store() const { return store_; }
+
+  // Whether no backup, restore or provider switch holds the operation slot.
+  bool operation_slot_free() const;
+  // Times some thread took a second service lock while it held one, outside the backup gate.
+  std::uint64_t nested_lock_count() const { return nested_locks_.load(); }
+
+ private:
+  friend class OperationSlot;
+
+  explicit ByosService(Parts parts);
+
+  // Marks one service lock as held by this thread while it lives, so that a second one taken
+  // inside it is counted.
+  class Hold {
+   public:
+    explicit Hold(const ByosService& service);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
+  // The backup gate's one allowed nesting: its status work under the slot lock.
+  class GateAllowance {
+   public:
+    GateAllowance();
+    ~GateAllowance();
+    GateAllowance(const GateAllowance&) = delete;
+    GateAllowance& operator=(const GateAllowance&) = delete;
+
+   private:
+    bool previous_;
+  };
+
+  std::shared_ptr<ByosStateStore> store_;
+  std::shared_ptr<ByosSettingsPort> settings_;
+  std::shared_ptr<EventSink> events_;
+  std::shared_ptr<Clock> clock_;
+  std::function<bool()> game_running_;
+  std::shared_ptr<ConnectionServiceClient> connection_service_;
+
+  mutable std::mutex connection_mutex_;
+  ByosConnectionRuntime runtime_;
+  mutable std::mutex clock_mutex_;
+  std::optional<std::int64_t> clock_override_;
+  mutable std::mutex path_mutex_;
+  std::string minecraft_root_;
+  mutable std::mutex candidate_mutex_;
+  std::optional<std::vector<BackupScanItem>> preset_candidates_;
+  mutable std::mutex account_mutex_;
+  std::optional<std::string> account_id_;
+  mutable std::mutex slot_mutex_;
+  std::optional<ByosOperationKind> slot_;
+  mutable std::mutex startup_mutex_;
+  bool startup_check_done_ = false;
+  mutable std::mutex push_mutex_;
+  bool settings_push_suppressed_ = false;
+  mutable std::mutex signed_in_mutex_;
+  bool account_signed_in_ = false;
+
+  mutable std::atomic<std::uint64_t> nested_locks_{0};
+};
+
+// The reply of a restore preview that could not be made: the flag and message, every count 0,
+// every list empty, no snapshot id.
+ByosRestorePreview failed_restore_preview(bool success, std::string message);
+
+// Sends "byos:connect-result" when there is a sink; a failed delivery is ignored.
+void emit_connect_result(EventSink* events, const ByosExportResult& result);
+
+}  // namespace tessaline::backup

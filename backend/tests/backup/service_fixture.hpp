@@ -1,0 +1,78 @@
+#pragma once
+
+// A backup service over a state file in a test folder, recording its events, with the settings
+// port's own copy, a game that runs when the test says so and, when asked, a connection service.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/event_sink.hpp"
+#include "backup/service.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline::backup::testing {
+
+struct AttachedConnectionService final : ConnectionServiceClient {};
+
+struct ServiceFixture {
+  struct Options {
+    BackupStoreState state;
+    bool connection_service = false;
+    bool events = true;
+    // No state file: for tests that change the state thousands of times.
+    bool in_memory = false;
+  };
+
+  explicit ServiceFixture(Options options) { start(std::move(options)); }
+  ServiceFixture() { start({}); }
+
+  std::filesystem::path state_file() const { return dir.path() / "data" / std::string(kStateFileName); }
+
+  // The statuses sent as "byos:status-changed", in order.
+  std::vector<Json> statuses() const {
+    std::vector<Json> out;
+    for (const auto& [name, payload] : events->events())
+      if (name == "byos:status-changed") out.push_back(payload);
+    return out;
+  }
+  std::size_t count(std::string_view event) const {
+    std::size_t n = 0;
+    for (const auto& name : events->names()) n += name == event;
+    return n;
+  }
+  BackupStoreState state() const { return service->state_snapshot(); }
+  // The state as the file holds it.
+  BackupStoreState saved() const { return load_byos_state(state_file())->snapshot(); }
+
+  // Every later save fails: the temporary file's place is taken by a folder.
+  void break_saves() const { std::filesystem::create_directories(state_file().string() + ".tmp"); }
+
+  TempDir dir;
+  std::shared_ptr<RecordingEventSink> events = std::make_shared<RecordingEventSink>();
+  std::shared_ptr<ByosSettingsPort> settings = std::make_shared<ByosSettingsPort>();
+  std::shared_ptr<std::atomic<bool>> game = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<ByosService> service;
+
+ private:
+  void start(Options options) {
+    auto store = options.in_memory ? load_byos_state(std::nullopt) : load_byos_state(state_file());
+    if (options.state != BackupStoreState{}) {
+      auto saved = update_byos_state(*store, [&](BackupStoreState& state) { state = options.state; });
+      if (!saved) throw std::runtime_error(saved.error());
+    }
+    ByosService::Parts parts;
+    parts.state = store;
+    parts.settings = settings;
+    if (options.events) parts.events = events;
+    parts.clock = std::make_shared<FakeClock>();
+    parts.game_running = [game = game] { return game->load(); };
+    if (options.connection_service) parts.connection_service = std::make_shared<AttachedConnectionService>();
+    service = ByosService::create(std::move(parts));
+  }
+};
+
+}  // namespace tessaline::backup::testing
