@@ -18,6 +18,7 @@
 #include "shell/shell_hooks.hpp"
 #include "support/result.hpp"
 #include "support/task_pool.hpp"
+#include "updater/updater_options.hpp"
 
 namespace tessaline {
 
@@ -70,6 +71,8 @@ struct AppOptions {
   std::shared_ptr<Sleeper> sleeper;
   // Where tokens live: the keyring when one answers, else owner-only files (opened when absent).
   std::shared_ptr<platform::SecretStore> secrets;
+  // Whether updates are looked for, the install folder, the restart after an update.
+  updater::UpdaterOptions updater;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.
