@@ -52,7 +52,8 @@ Result<PackageBytes> UpdaterInstance::download(const UpdateDescription& update, 
   return PackageBytes(std::move(buffer));
 }
 
-void AppUpdaterState::fetch_and_store_update(const UpdaterInstance& instance, const UpdateDescription& update) {
+void AppUpdaterState::fetch_and_store_update(const UpdaterInstance& instance, const UpdateDescription& update,
+                                             DownloadSlot& slot) {
   UpdaterService& service = *service_;
   std::uint64_t received = 0;
   auto bytes = instance.download(update, [&](std::uint64_t chunk, std::optional<std::uint64_t> total) {
@@ -63,6 +64,7 @@ void AppUpdaterState::fetch_and_store_update(const UpdaterInstance& instance, co
     service.set_updater_status({.status = UpdaterState::downloading, .progress = progress});
   });
   if (!bytes) {
+    slot.release();
     // A transfer ended by the application's stop is no failure to show.
     if (stopping()) return;
     logf("[Updater] Error downloading update: {}", bytes.error());
@@ -72,6 +74,7 @@ void AppUpdaterState::fetch_and_store_update(const UpdaterInstance& instance, co
   if (auto written = write_pending_update(update.version, **bytes, update.signature); !written)
     logf("[Updater] Failed to write downloaded update to disk: {}", written.error());
   set_downloaded_update({update, *bytes});
+  slot.release();
   service.mark_update_downloaded(update.version);
 }
 
@@ -80,16 +83,18 @@ void AppUpdaterState::start_automatic_download(UpdaterInstance instance, UpdateD
   if (!service_->try_begin_download()) return;
   auto self = shared_from_this();
   bool started = environment_.spawn && environment_.spawn([self, instance = std::move(instance), update = std::move(update)] {
-    self->fetch_and_store_update(instance, update);
-    self->service_->end_download();
+    DownloadSlot slot(self->service_);
+    self->fetch_and_store_update(instance, update, slot);
   });
   if (!started) service_->end_download();
 }
 
-void AppUpdaterState::run_requested_download(UpdaterInstance instance, std::optional<UpdateDescription> update) {
+void AppUpdaterState::run_requested_download(UpdaterInstance instance, std::optional<UpdateDescription> update,
+                                             DownloadSlot& slot) {
   UpdaterService& service = *service_;
   if (!update) {
     auto found = instance.check();
+    if (!found || !*found) slot.release();
     if (!found) {
       logf("[Updater] Error checking for updates during fallback check: {}", found.error());
       service.report_updater_error(found.error());
@@ -102,8 +107,8 @@ void AppUpdaterState::run_requested_download(UpdaterInstance instance, std::opti
     update = std::move(**found);
   }
   remove_stale_pending_updates(update->version);
-  if (adopt_pending_update(*update)) return;
-  fetch_and_store_update(instance, *update);
+  if (adopt_pending_update(*update, &slot)) return;
+  fetch_and_store_update(instance, *update, slot);
 }
 
 UpdaterStatus AppUpdaterState::request_download() {
@@ -130,8 +135,8 @@ UpdaterStatus AppUpdaterState::request_download() {
   if (service.try_begin_download()) {
     auto self = shared_from_this();
     bool started = environment_.spawn && environment_.spawn([self, instance = std::move(*instance), update]() mutable {
-      self->run_requested_download(std::move(instance), std::move(update));
-      self->service_->end_download();
+      DownloadSlot slot(self->service_);
+      self->run_requested_download(std::move(instance), std::move(update), slot);
     });
     if (!started) service.end_download();
   }

@@ -310,12 +310,13 @@ Result<UpdaterInstance> AppUpdaterState::build_instance() const { return Updater
 
 bool AppUpdaterState::stopping() const { return environment_.settings.cancel->load(); }
 
-bool AppUpdaterState::adopt_pending_update(const UpdateDescription& update) {
+bool AppUpdaterState::adopt_pending_update(const UpdateDescription& update, DownloadSlot* slot) {
   auto pending = read_pending_update(update.version);
   if (pending.outcome != PendingRead::ok) return false;
   DownloadedUpdate downloaded{update, pending.bytes};
   downloaded.description.signature = pending.signature;
   set_downloaded_update(std::move(downloaded));
+  if (slot) slot->release();
   service_->mark_update_downloaded(update.version);
   return true;
 }

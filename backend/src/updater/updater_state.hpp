@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/install_records.hpp"
@@ -115,6 +116,22 @@ class UpdaterService {
   std::atomic<bool> downloading_{false};
 };
 
+// The one download slot, taken by a download before it starts and given back before its last
+// status, so that whoever that status prompts can start the next one.
+class DownloadSlot {
+ public:
+  explicit DownloadSlot(std::shared_ptr<UpdaterService> service) : service_(std::move(service)) {}
+  DownloadSlot(const DownloadSlot&) = delete;
+  DownloadSlot& operator=(const DownloadSlot&) = delete;
+  ~DownloadSlot() { release(); }
+  void release() {
+    if (auto service = std::exchange(service_, nullptr)) service->end_download();
+  }
+
+ private:
+  std::shared_ptr<UpdaterService> service_;
+};
+
 // A complete package: the update it belongs to and its bytes. The description's signature is the
 // one the bytes were verified with.
 struct DownloadedUpdate {
@@ -191,10 +208,10 @@ class AppUpdaterState final : public UpdaterPort, public std::enable_shared_from
   bool stopping() const;
   // The check's and the requested download's use of a complete package file: true when it
   // became the downloaded update.
-  bool adopt_pending_update(const UpdateDescription& update);
+  bool adopt_pending_update(const UpdateDescription& update, DownloadSlot* slot = nullptr);
   void start_automatic_download(UpdaterInstance instance, UpdateDescription update);
-  void run_requested_download(UpdaterInstance instance, std::optional<UpdateDescription> update);
-  void fetch_and_store_update(const UpdaterInstance& instance, const UpdateDescription& update);
+  void run_requested_download(UpdaterInstance instance, std::optional<UpdateDescription> update, DownloadSlot& slot);
+  void fetch_and_store_update(const UpdaterInstance& instance, const UpdateDescription& update, DownloadSlot& slot);
   Result<std::filesystem::path> install_package(const DownloadedUpdate& update);
 
   std::shared_ptr<UpdaterService> service_;

@@ -4,6 +4,7 @@
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/google_drive_fake.hpp"
 #include "fakes/onedrive_fake.hpp"
+#include "fakes/release_host_fake.hpp"
 
 namespace tessaline::testing {
 
@@ -14,6 +15,7 @@ const std::map<std::string, FakeFactory>& fake_catalog() {
       {"dropbox", [] { return std::make_unique<DropboxFake>(); }},
       {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
+      {"release", [] { return std::make_unique<ReleaseHostFake>(); }},
   };
   return catalog;
 }
