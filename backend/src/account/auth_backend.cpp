@@ -19,6 +19,19 @@ std::string_view otp_type_text(OtpType type) {
   return "email";
 }
 
+AuthResult<std::optional<AuthUser>> AuthBackend::sign_in_with_username(std::string_view username,
+                                                                      std::string_view password) {
+  auto email = call_rpc("get_email_by_username", Json{{"p_username", std::string(username)}});
+  // The lookup's own failure is not shown: it would tell whether the name exists.
+  if (!email || !email->is_string() || email->get_ref<const std::string&>().empty())
+    return auth_fail(AuthError::plain("Invalid username or password."));
+  return sign_in_with_password(email->get_ref<const std::string&>(), password);
+}
+
+AuthResult<bool> AuthBackend::check_email_verification() {
+  return auth_fail(AuthError::plain("Email links are not available with this sign-in service."));
+}
+
 std::optional<BrowserSignInOutcome> BrowserSignInReceiver::wait() {
   if (!future_.valid()) return std::nullopt;
   try {

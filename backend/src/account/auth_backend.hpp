@@ -145,8 +145,10 @@ class AuthBackend {
   // 3, 4. The new session is held and stored before they return.
   virtual AuthResult<std::optional<AuthUser>> sign_in_with_password(std::string_view email,
                                                                     std::string_view password) = 0;
+  // By default: the e-mail address behind the username ("get_email_by_username"), then the
+  // password sign-in with it; a failed or empty lookup is "Invalid username or password.".
   virtual AuthResult<std::optional<AuthUser>> sign_in_with_username(std::string_view username,
-                                                                    std::string_view password) = 0;
+                                                                    std::string_view password);
   // 5.
   virtual AuthResult<SignUpResult> sign_up(std::string_view email, std::string_view password,
                                            const SignUpOptions& options) = 0;
@@ -172,8 +174,9 @@ class AuthBackend {
   virtual std::optional<BrowserSignInReceiver> take_browser_sign_in() = 0;
   // 17. True: e-mailed links confirm addresses and reset passwords; false: typed codes.
   virtual bool uses_email_links() const = 0;
-  // 18. Whether the pending address is now confirmed and the account signed in.
-  virtual AuthResult<bool> check_email_verification() = 0;
+  // 18. Whether the pending address is now confirmed and the account signed in. By default a
+  // back end without e-mailed links refuses without a request.
+  virtual AuthResult<bool> check_email_verification();
   // 19.
   virtual AuthResult<void> set_session(std::string_view access_token,
                                        std::optional<std::string_view> refresh_token) = 0;

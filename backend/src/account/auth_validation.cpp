@@ -58,6 +58,27 @@ bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::string remove_white_space(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t n = text::utf8_sequence_length(text.substr(i));
+    if (n == 0) n = 1;
+    bool blank = false;
+    for_each_code_point(text.substr(i, n), [&](char32_t c) { blank = text::is_white_space(c); });
+    if (!blank) out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+bool is_six_digit_code(std::string_view code) {
+  if (code.size() != 6) return false;
+  for (char c : code)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::optional<std::string> validate_email(std::string_view text) {
   const std::string t = text::trim(text);
   if (t.empty()) return "Email is required.";

@@ -23,6 +23,11 @@ std::optional<std::string> validate_display_name(std::string_view text);
 // An e-mail address (when it holds "@") or a username, judged trimmed.
 std::optional<std::string> validate_sign_in_identifier(std::string_view text);
 
+// The text with every white-space character removed, wherever it stands ("12 34 56" → "123456").
+std::string remove_white_space(std::string_view text);
+// Exactly six ASCII digits.
+bool is_six_digit_code(std::string_view code);
+
 // The decoded value of the first query pair of that exact name ("+" is a blank, percent escapes
 // are bytes, ill-formed UTF-8 becomes U+FFFD); nothing without a query or a match.
 std::optional<std::string> parse_query_pairs(const Url& url, std::string_view name);

@@ -62,6 +62,8 @@ bool PendingCallbacks::take_browser_flow(std::string_view flow) {
 
 bool PendingCallbacks::take_email(EmailCallbackKind kind) { return take("kind", kind_text(kind)); }
 
+bool PendingCallbacks::has_email(EmailCallbackKind kind) { return take("kind", kind_text(kind), false); }
+
 void PendingCallbacks::add(std::string_view member, std::string_view value) {
   std::lock_guard lock(callbacks_mutex());
   const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(clock_->now().time_since_epoch()).count();
@@ -73,7 +75,7 @@ void PendingCallbacks::add(std::string_view member, std::string_view value) {
   store_->set_item(kPendingCallbacksKey, json::to_compact(entries));
 }
 
-bool PendingCallbacks::take(std::string_view member, std::string_view value) {
+bool PendingCallbacks::take(std::string_view member, std::string_view value, bool remove) {
   std::lock_guard lock(callbacks_mutex());
   const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(clock_->now().time_since_epoch()).count();
   auto stored = store_->get_item(kPendingCallbacksKey);
@@ -89,6 +91,8 @@ bool PendingCallbacks::take(std::string_view member, std::string_view value) {
     }
     kept.push_back(std::move(entry));
   }
+  // A refused link leaves the store as it was.
+  if (!found || !remove) return found;
   if (kept.empty()) {
     store_->remove_item(kPendingCallbacksKey);
   } else if (std::string text = json::to_compact(kept); text != *stored) {

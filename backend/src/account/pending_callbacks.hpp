@@ -7,7 +7,7 @@
 //
 // Kept in the account store under "tessaline_pending_callbacks" as a JSON array of
 // {"flow": value, "since": Unix seconds} and {"kind": kind, "since": ...}; expired entries go at
-// the next write.
+// the next write (a registration or a successful take).
 
 #include <chrono>
 #include <memory>
@@ -32,13 +32,15 @@ class PendingCallbacks {
   void register_browser_flow(std::string_view flow);
   void register_email(EmailCallbackKind kind);
 
-  // True once for a live entry; the entry is gone afterwards.
+  // True once for a live entry; the entry is gone afterwards. A miss writes nothing.
   bool take_browser_flow(std::string_view flow);
   bool take_email(EmailCallbackKind kind);
+  // Whether a live entry of the kind waits; nothing is taken.
+  bool has_email(EmailCallbackKind kind);
 
  private:
   void add(std::string_view member, std::string_view value);
-  bool take(std::string_view member, std::string_view value);
+  bool take(std::string_view member, std::string_view value, bool remove = true);
 
   std::shared_ptr<AuthStorage> store_;
   std::shared_ptr<Clock> clock_;

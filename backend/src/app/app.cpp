@@ -4,6 +4,8 @@
 
 #include "app/account_listener.hpp"
 #include "app/background_tasks.hpp"
+#include "account/auth_callbacks.hpp"
+#include "account/auth_service.hpp"
 #include "account/auth_store.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/state_store.hpp"
@@ -151,14 +153,23 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   std::optional<std::string> legacy_account_id;
   if (auto cached = account_store->cached_auth_state(); cached && cached->authenticated && cached->profile)
     legacy_account_id = cached->profile->id;
-  auto account = std::make_shared<StandInAccountService>(account_store, account_store_file,
-                                                         s.backends.account_backend, s.clock);
-  managed.manage<account::AccountServicePort>(account);
-  if (s.backends.session_carry_over) account->start_session_carry_over();
+  std::shared_ptr<AuthBackend> account_backend;
+  if (options.account_backend) account_backend = options.account_backend(s.env, account_store);
+  auto account = AuthService::create({
+      .config = s.env,
+      .backend = std::move(account_backend),
+      .store = account_store,
+      .events = s.events,
+      .clock = s.clock,
+      .spawn = [pool = &app->blocking_pool_](std::function<void()> task) { return pool->post(std::move(task)); },
+  });
+  managed.manage(account);
+  s.account_callbacks = std::make_shared<AuthCallbackRoute>(account, s.events);
 
   // Add-on profiles and cloud sync.
   managed.manage(std::make_shared<StandInProfileStore>(s.data_dir / "addon-profiles.json"));
-  managed.manage<sync::CloudSyncPort>(std::make_shared<StandInCloudSync>(s.settings, s.backends.sync_backend, s.clock));
+  managed.manage<sync::CloudSyncPort>(
+      std::make_shared<StandInCloudSync>(s.settings, s.backends.sync_backend, account, s.clock));
 
   // The backup service: the provider client has no overall limit, only the connect time-out
   // and the stall guard; the account-connection client sends no user agent of its own.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@
 namespace tessaline {
 
 class PendingDeepLinkState;
+class AuthBackend;
+class AuthStorage;
 class AccountStateListener;
 class BackgroundTasks;
 class Clock;
@@ -73,6 +76,9 @@ struct AppOptions {
   std::shared_ptr<platform::SecretStore> secrets;
   // Whether updates are looked for, the install folder, the restart after an update.
   updater::UpdaterOptions updater;
+  // Builds the account back end over the account store; without it none is built and the
+  // account answers as not configured.
+  std::function<std::shared_ptr<AuthBackend>(const AppEnvConfig&, std::shared_ptr<AuthStorage>)> account_backend;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.

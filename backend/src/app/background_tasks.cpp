@@ -2,7 +2,7 @@
 
 #include "app/app.hpp"
 #include "backup/backup_service_port.hpp"
-#include "account/account_service_port.hpp"
+#include "account/auth_service.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "settings/settings.hpp"
 #include "support/sleeper.hpp"
@@ -104,11 +104,12 @@ void BackgroundTasks::start(Services& services) {
     if (!sleeper->sleep_for(kUpdateCheckDelay)) return;
     if (auto updater = services->managed.try_state<updater::UpdaterPort>()) updater->check_for_update();
   });
-  if (auto account = managed.try_state<account::AccountServicePort>()) {
+  if (auto account = managed.try_state<AuthService>()) {
+    // Keeps the account state fresh: a stale one is answered from the store and refreshed.
     spawn([sleeper, account] {
       if (!sleeper->sleep_for(kAccountRefreshDelay)) return;
       do {
-        guarded([&] { account->refresh_account_state(); });
+        guarded([&] { (void)account->get_auth_state(); });
       } while (sleeper->sleep_for(kAccountRefreshPeriod));
     });
   }

@@ -56,21 +56,11 @@ bool CallLog::wait_for(std::string_view call, std::size_t times, std::chrono::mi
   });
 }
 
-// ------------------------------------------------------------------ account service
-
-StandInAccountService::StandInAccountService(std::shared_ptr<AuthStorage> store, std::filesystem::path store_file,
-                                             std::string backend, std::shared_ptr<Clock> clock)
-    : store_(std::move(store)), store_file_(std::move(store_file)), backend_(std::move(backend)), log_(std::move(clock)) {}
-
-void StandInAccountService::start_session_carry_over() { log_.add("start_session_carry_over"); }
-
-void StandInAccountService::refresh_account_state() { log_.add("refresh_account_state"); }
-
 // ------------------------------------------------------------------ cloud sync
 
 StandInCloudSync::StandInCloudSync(std::shared_ptr<SettingsState> settings, std::string backend,
-                                   std::shared_ptr<Clock> clock)
-    : settings_(std::move(settings)), backend_(std::move(backend)), log_(std::move(clock)) {}
+                                   std::shared_ptr<AccessTokenSource> tokens, std::shared_ptr<Clock> clock)
+    : settings_(std::move(settings)), backend_(std::move(backend)), tokens_(std::move(tokens)), log_(std::move(clock)) {}
 
 bool StandInCloudSync::sync_enabled() {
   return settings_ && settings_->read([](const AppSettings& s) { return s.cloud_sync_enabled; });
@@ -254,8 +244,5 @@ void StandInBackupService::set_has_connection_client(bool has) {
   std::lock_guard lock(mutex_);
   has_connection_client_ = has;
 }
-
-// ------------------------------------------------------------------ updater
-
 
 }  // namespace tessaline

@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-ins for the services whose subsystems are not part of this build yet: the account
-// service, the add-on profile store, cloud sync, the backup service and the
+// Stand-ins for the services whose subsystems are not part of this build yet: the add-on
+// profile store, cloud sync, the backup service and the
 // marketplace. Each implements the port its subsystem will implement, records what is asked of
 // it (with the time, on the application's clock) and answers as a service with nothing set up
 // would: no account, no provider, nothing due. Tests script their answers.
@@ -18,8 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "account/account_service_port.hpp"
-#include "account/auth_store.hpp"
+#include "account/access_token_source.hpp"
 #include "backup/backup_service_port.hpp"
 #include "backup/state_store.hpp"
 #include "marketplace/marketplace_port.hpp"
@@ -62,27 +61,6 @@ class CallLog {
   std::deque<Entry> entries_;  // the most recent calls only
 };
 
-class StandInAccountService final : public account::AccountServicePort {
- public:
-  StandInAccountService(std::shared_ptr<AuthStorage> store, std::filesystem::path store_file, std::string backend,
-                        std::shared_ptr<Clock> clock);
-
-  void start_session_carry_over() override;
-  void refresh_account_state() override;
-
-  // "hosted" or "identity-toolkit".
-  const std::string& backend() const { return backend_; }
-  const std::filesystem::path& store_file() const { return store_file_; }
-  const std::shared_ptr<AuthStorage>& store() const { return store_; }
-  CallLog& log() { return log_; }
-
- private:
-  std::shared_ptr<AuthStorage> store_;
-  std::filesystem::path store_file_;
-  std::string backend_;
-  CallLog log_;
-};
-
 class StandInProfileStore final {
  public:
   explicit StandInProfileStore(std::filesystem::path file) : file_(std::move(file)) {}
@@ -94,7 +72,8 @@ class StandInProfileStore final {
 
 class StandInCloudSync final : public sync::CloudSyncPort {
  public:
-  StandInCloudSync(std::shared_ptr<SettingsState> settings, std::string backend, std::shared_ptr<Clock> clock);
+  StandInCloudSync(std::shared_ptr<SettingsState> settings, std::string backend,
+                   std::shared_ptr<AccessTokenSource> tokens, std::shared_ptr<Clock> clock);
 
   bool sync_enabled() override;
   void run_startup_sync() override;
@@ -102,11 +81,14 @@ class StandInCloudSync final : public sync::CloudSyncPort {
 
   // "hosted-rest" or "web-api".
   const std::string& backend() const { return backend_; }
+  // Where the web-API client gets its bearer token.
+  const std::shared_ptr<AccessTokenSource>& tokens() const { return tokens_; }
   CallLog& log() { return log_; }
 
  private:
   std::shared_ptr<SettingsState> settings_;
   std::string backend_;
+  std::shared_ptr<AccessTokenSource> tokens_;
   CallLog log_;
 };
 

@@ -168,13 +168,4 @@ std::string serialize_v2_backup_index(const V2BackupIndex& index) { return write
 std::string serialize_v2_blob_index(const V2BlobIndex& index) { return write_document(index); }
 std::string serialize_snapshot_manifest(const SnapshotManifest& manifest) { return write_document(manifest); }
 
-Result<BackupIndex> load_backup_index(const DownloadObject& download) {
-  return load_repository_document<BackupIndex>(download, std::string(kBackupIndexKey), "backup index", BackupIndex{});
-}
-
-Result<V2BackupIndex> load_v2_backup_index(const DownloadObject& download) {
-  return load_repository_document<V2BackupIndex>(download, std::string(kV2BackupIndexKey), "backup index",
-                                                 V2BackupIndex{});
-}
-
 }  // namespace tessaline::backup

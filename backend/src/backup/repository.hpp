@@ -11,7 +11,6 @@
 // fixed order, the optional ones left out when absent.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,29 +161,5 @@ std::string serialize_snapshot_manifest(const SnapshotManifest& manifest);
 inline constexpr std::string_view kBackupIndexKey = "index.json";
 inline constexpr std::string_view kV2BackupIndexKey = "v2/index.json";
 inline constexpr std::string_view kV2BlobIndexKey = "v2/blob-index.json";
-
-// What reading a repository document needs of a storage provider: the object stored under a
-// key, none when there is no such object, or the provider's error text. A storage provider's
-// download satisfies it through a small adapter (its error message becomes the text).
-using DownloadObject = std::function<Result<std::optional<std::string>>(const std::string& key)>;
-
-// Fetches and parses one document: "Failed to download {label} '{key}': {text}" when the
-// download fails, the default document when there is none, "{label} '{key}' is corrupt and could
-// not be parsed: {text}" when its bytes (even none at all) do not read.
-template <class T>
-Result<T> load_repository_document(const DownloadObject& download, const std::string& key, std::string_view label,
-                                   T missing) {
-  auto bytes = download(key);
-  if (!bytes) return fail("Failed to download " + std::string(label) + " '" + key + "': " + bytes.error());
-  if (!*bytes) return missing;
-  auto parsed = json::read_text<T>(**bytes);
-  if (!parsed) return fail(std::string(label) + " '" + key + "' is corrupt and could not be parsed: " + parsed.error());
-  return parsed;
-}
-
-// "index.json"; a missing index is an empty repository (version 1).
-Result<BackupIndex> load_backup_index(const DownloadObject& download);
-// "v2/index.json"; a missing index is an empty repository (version 2).
-Result<V2BackupIndex> load_v2_backup_index(const DownloadObject& download);
 
 }  // namespace tessaline::backup

@@ -435,6 +435,20 @@ void ByosSettingsPort::store_byos_settings(const ByosCloudSettings& snapshot) {
   copy_ = snapshot;
 }
 
+ByosItemScope ByosSettingsPort::load_byos_item_scope() const {
+  if (settings_)
+    return settings_->read([](const AppSettings& s) {
+      return ByosItemScope{s.byos_item_scope, s.byos_selected_items, s.byos_included_items, s.byos_excluded_items};
+    });
+  std::lock_guard lock(mutex_);
+  return item_scope_;
+}
+
+void ByosSettingsPort::store_byos_item_scope(ByosItemScope scope) {
+  std::lock_guard lock(mutex_);
+  item_scope_ = std::move(scope);
+}
+
 // ------------------------------------------------------------------ following a change
 
 // Backup pushes, one at a time in the order of the changes.

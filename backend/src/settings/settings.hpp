@@ -211,6 +211,16 @@ ByosCloudSettings build_byos_settings_snapshot(const AppSettings& settings);
 // (above 255) makes the row unreadable.
 Result<ByosCloudSettings> read_byos_settings_row(const Json& row);
 
+// The backup item selection as the settings hold it: byosItemScope and the three item key lists.
+struct ByosItemScope {
+  std::string scope = "all";
+  std::vector<std::string> selected;
+  std::vector<std::string> included;
+  std::vector<std::string> excluded;
+
+  bool operator==(const ByosItemScope&) const = default;
+};
+
 // The backup service's view of the backup settings: the settings record while the service runs
 // inside the application, else a copy of its own.
 class ByosSettingsPort {
@@ -221,12 +231,17 @@ class ByosSettingsPort {
   std::uint32_t byos_retention_count() const;
   // Into the settings (saved; a failed save keeps the previous settings), or into the copy.
   void store_byos_settings(const ByosCloudSettings& snapshot);
+  // Copied under the settings lock, or from the service's own copy.
+  ByosItemScope load_byos_item_scope() const;
+  // The service's own copy, used while it runs without the application's settings.
+  void store_byos_item_scope(ByosItemScope scope);
 
  private:
   std::shared_ptr<SettingsState> settings_;
   mutable std::mutex mutex_;
   ByosCloudSettings copy_;
   std::uint32_t retention_count_ = 10;
+  ByosItemScope item_scope_;
 };
 
 // ------------------------------------------------------------------ following a change

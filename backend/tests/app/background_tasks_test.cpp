@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "fakes/mock_auth_backend.hpp"
 #include "app/background_tasks.hpp"
 #include "backup/state_store.hpp"
 #include "platform/processes.hpp"
@@ -80,7 +81,6 @@ TEST_F(BackgroundTasksTest, EachTaskActsOnItsOwnSchedule) {
   run_until(310s);
   EXPECT_EQ(times_of(app.sync()->log(), "run_startup_sync"), std::vector<milliseconds>{1s}) << "once only";
   EXPECT_EQ(checks(), std::vector<milliseconds>{5s}) << "once only";
-  EXPECT_EQ(times_of(app.account()->log(), "refresh_account_state"), (std::vector<milliseconds>{10s, 310s}));
   EXPECT_EQ(times_of(app.marketplace()->log(), "release_idle_catalog"),
             (std::vector<milliseconds>{60s, 120s, 180s, 240s, 300s}));
 
@@ -97,6 +97,29 @@ TEST_F(BackgroundTasksTest, EachTaskActsOnItsOwnSchedule) {
   EXPECT_EQ(times_of(backup, "resolve_connection_state").front(), 65s);
   // The game folder of the backups is the default one when minecraftPath is blank.
   EXPECT_EQ(app.backup()->minecraft_root(), fs::path(effective_minecraft_path(*app.services().settings)));
+}
+
+TEST_F(BackgroundTasksTest, TheAccountIsAskedForAfter10sThenEvery300s) {
+  // A configured account whose back end answers nobody signed in: the first ask resolves at
+  // once, the later ones (the state then stale) answer the stored state and refresh behind it.
+  auto clock = std::make_shared<FakeClock>();
+  auto asked = std::make_shared<CallLog>(clock);
+  auto backend = std::make_shared<::testing::NiceMock<testing::MockAuthBackend>>();
+  ON_CALL(*backend, get_user()).WillByDefault([asked] {
+    asked->add("get_user");
+    return AuthResult<std::optional<AuthUser>>(std::nullopt);
+  });
+  AppOptions options;
+  options.clock = clock;
+  options.env = AppEnvConfig{.supabase_url = "https://hosted.example.test", .supabase_publishable_key = "key"};
+  options.account_backend = [backend](const AppEnvConfig&, std::shared_ptr<AuthStorage>) { return backend; };
+  start(std::move(options));
+  run_until(9s);
+  EXPECT_EQ(asked->count("get_user"), 0u);
+  run_until(310s);
+  ASSERT_TRUE(asked->wait_for("get_user", 2));
+  EXPECT_EQ(times_of(*asked, "get_user"), (std::vector<milliseconds>{10s, 310s}));
+  EXPECT_EQ(app.account()->get_auth_state(), (CloudAuthState{.configured = true}));
 }
 
 TEST_F(BackgroundTasksTest, ADueBackupRunsAtTheTickWithItsTrigger) {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <typeindex>
 
-#include "account/account_service_port.hpp"
+#include "account/auth_service.hpp"
 #include "app/app.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/backup_service_port.hpp"
@@ -61,7 +61,7 @@ TEST(SetUp, RegistersTheTwelveServicesInTheirOrder) {
   std::vector<std::type_index> expected = {
       typeid(SettingsState),          typeid(MinecraftStatusState),    typeid(LibraryWatcherState),
       typeid(LibraryCache),           typeid(PendingDeepLinkState),    typeid(FolderSizeCache),
-      typeid(account::AccountServicePort), typeid(StandInProfileStore), typeid(sync::CloudSyncPort),
+      typeid(AuthService),          typeid(StandInProfileStore), typeid(sync::CloudSyncPort),
       typeid(backup::BackupServicePort),   typeid(updater::UpdaterPort), typeid(marketplace::MarketplacePort),
   };
   EXPECT_EQ(app->services().managed.order(), expected);
@@ -102,14 +102,17 @@ TEST(SetUp, TheConfigurationChoosesTheAccountSyncAndConnectionBackEnds) {
     ASSERT_TRUE(app) << app.error();
     std::string label = std::string(c.api_url) + "|" + c.firebase_key;
     auto account = app->account();
-    EXPECT_EQ(account->store_file(),
-              data_dir(temp) / (c.identity_toolkit ? "cloud-auth-firebase.json" : "cloud-auth.json"))
+    // The account keeps its state in the store file of the mode.
+    (void)account->get_auth_state();
+    EXPECT_TRUE(fs::exists(data_dir(temp) / (c.identity_toolkit ? "cloud-auth-firebase.json" : "cloud-auth.json")))
         << label;
-    EXPECT_EQ(account->backend(), c.identity_toolkit ? "identity-toolkit" : "hosted") << label;
+    EXPECT_FALSE(fs::exists(data_dir(temp) / (c.identity_toolkit ? "cloud-auth.json" : "cloud-auth-firebase.json")))
+        << label;
+    EXPECT_EQ(app->services().backends.account_backend, c.identity_toolkit ? "identity-toolkit" : "hosted") << label;
     EXPECT_EQ(app->sync()->backend(), c.identity_toolkit ? "web-api" : "hosted-rest") << label;
     EXPECT_EQ(app->backup()->connection_backend(), c.identity_toolkit ? "web-api" : "hosted") << label;
-    // Only the identity-toolkit mode takes over a session of the other back end.
-    EXPECT_EQ(account->log().count("start_session_carry_over"), c.identity_toolkit ? 1u : 0u) << label;
+    // Cloud sync's web-API client takes its tokens from the account service.
+    EXPECT_EQ(app->sync()->tokens(), account) << label;
   }
 }
 
@@ -183,10 +186,8 @@ TEST(SetUp, WithoutAnApplicationDataFolderTheStateFilesLiveInTheTemporaryFolder)
   ASSERT_TRUE(app) << app.error();
   EXPECT_EQ((*app)->services().data_dir, temp.path() / "tessaline");
   EXPECT_TRUE(fs::exists(temp.path() / "tessaline" / "config.json"));
-  EXPECT_EQ(std::dynamic_pointer_cast<StandInAccountService>(
-                (*app)->services().managed.state<account::AccountServicePort>())
-                ->store_file(),
-            temp.path() / "tessaline" / "cloud-auth.json");
+  (void)(*app)->services().managed.state<AuthService>()->get_auth_state();
+  EXPECT_TRUE(fs::exists(temp.path() / "tessaline" / "cloud-auth.json"));
 }
 
 TEST(SetUp, AFirstStartReadsNoStateFileAndSaysNothing) {

@@ -188,49 +188,6 @@ TEST(RepositoryDocuments, DocumentsThatDoNotReadNameTheirFirstProblemAndItsPlace
   EXPECT_TRUE(second.error().starts_with("missing field `hash` at line 4")) << second.error();
 }
 
-// ------------------------------------------------------------------ loading the indexes
-
-// A provider that answers downloads from a table of keys; unknown keys are not found.
-struct FakeDownloads {
-  std::map<std::string, Result<std::string>> objects;
-  std::vector<std::string> asked;
-  DownloadObject port() {
-    return [this](const std::string& key) -> Result<std::optional<std::string>> {
-      asked.push_back(key);
-      auto found = objects.find(key);
-      if (found == objects.end()) return std::optional<std::string>{};
-      if (!found->second) return fail(found->second.error());
-      return std::optional<std::string>(*found->second);
-    };
-  }
-};
-
-TEST(RepositoryDocuments, IndexesAreLoadedThroughTheDownloadPort) {
-  FakeDownloads provider;
-  auto missing_v1 = load_backup_index(provider.port());
-  auto missing_v2 = load_v2_backup_index(provider.port());
-  ASSERT_TRUE(missing_v1 && missing_v2);
-  EXPECT_EQ(*missing_v1, BackupIndex{});
-  EXPECT_EQ(*missing_v2, V2BackupIndex{});
-  EXPECT_EQ(provider.asked, (std::vector<std::string>{"index.json", "v2/index.json"}));
-
-  provider.objects["index.json"] = std::string(R"({"objectHashes": ["h"]})");
-  provider.objects["v2/index.json"] = fail(std::string("Google Drive download failed: HTTP 500"));
-  EXPECT_EQ(load_backup_index(provider.port())->object_hashes, std::vector<std::string>{"h"});
-  EXPECT_EQ(load_v2_backup_index(provider.port()).error(),
-            "Failed to download backup index 'v2/index.json': Google Drive download failed: HTTP 500");
-
-  // An object that exists but is empty is corrupt, not missing.
-  provider.objects["v2/index.json"] = std::string();
-  EXPECT_EQ(load_v2_backup_index(provider.port()).error(),
-            "backup index 'v2/index.json' is corrupt and could not be parsed: "
-            "EOF while parsing a value at line 1 column 0");
-  provider.objects["index.json"] = std::string("[1, [7]]");
-  EXPECT_EQ(load_backup_index(provider.port()).error(),
-            "backup index 'index.json' is corrupt and could not be parsed: "
-            "invalid type: integer `7`, expected struct ByosSnapshotSummary at line 1 column 6");
-}
-
 TEST(RepositoryDocuments, HostileBytesGiveAnErrorOrADocumentThatRoundTrips) {
   const std::vector<std::string> seeds = {fixture("manifest.json"), fixture("v2_index.json"),
                                           R"({"version": 1, "blobs": {"h": ["p", 1, 2, "deflate"]}})"};

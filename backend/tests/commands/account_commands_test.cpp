@@ -51,16 +51,12 @@ TEST(AccountCommands, RecordArgumentsAreReadWithTheRecordsOwnTexts) {
       {"install_report_submit", R"({"input":{"sourceFile":"/x","appVersion":"v","platform":"p"}})",
        "invalid args `input` for command `install_report_submit`: missing field `issues`"},
       // Readable arguments reach the command, which is not part of this build yet.
-      {"auth_sign_in", R"({"input":{"email":"a@b.c","password":"p","remember":true}})",
-       "auth_sign_in is not available…"},
-      {"auth_update_profile", R"({"updates":{"avatarUrl":null,"displayName":null}})",
-       "auth_update_profile is not available…"},
       {"feedback_submit", R"({"input":{"rating":7,"appVersion":"v","platform":"p"}})",
        "feedback_submit is not available…"},
   };
   for (const auto& c : cases) {
     auto reply = (*app)->commands().call(c.command, Json::parse(c.args));
-    ASSERT_FALSE(reply) << c.command << " " << c.args;
+    ASSERT_FALSE(reply) << c.command << " " << c.args << " " << reply_text(reply);
     const std::string ellipsis = "…";
     if (c.error.ends_with(ellipsis)) {
       const std::string start = c.error.substr(0, c.error.size() - ellipsis.size());
@@ -141,11 +137,10 @@ TEST_F(ServedAccountCommandsTest, ARepeatedArgumentOrMemberTakesTheLastValue) {
     auto res = client_->Post("/ipc/auth_sign_in", auth(), body, "application/json");
     return res ? res->body : std::string("no reply");
   };
-  EXPECT_EQ(call(R"({"input":{"Email":"a@b.c"},"input":{"email":"a@b.c","password":"p"}})").rfind(
-                "auth_sign_in is not available", 0),
-            0u);
-  EXPECT_EQ(call(R"({"input":{"email":1,"email":"a@b.c","password":"p"}})").rfind("auth_sign_in is not available", 0),
-            0u);
+  const std::string read = R"({"success":false,"message":"Cloud auth is not configured."})";
+  EXPECT_EQ(call(R"({"input":{"Email":"a@b.c"},"input":{"email":"a@b.c","password":"p"}})"), read);
+  EXPECT_EQ(call(R"({"input":{"email":1,"email":"a@b.c","password":"p"}})"), read);
+  EXPECT_EQ(call(R"({"input":{"email":"a@b.c","password":"p","remember":true}})"), read) << "unknown members are skipped";
   EXPECT_EQ(call(R"({"input":{"email":"a@b.c","password":"p"},"input":"x"})"),
             "invalid args `input` for command `auth_sign_in`: invalid type: string \"x\", expected struct "
             "CloudSignInInput");

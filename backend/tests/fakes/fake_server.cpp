@@ -196,6 +196,9 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
   server_->Delete(any, handle);
   server_->Options(any, handle);
   server_->set_keep_alive_timeout(1);
+  // More workers than a client runs requests at once, so that a fake can count a client's
+  // parallel requests instead of queueing them; an idle kept-alive connection holds a worker too.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   server_->set_tcp_nodelay(true);
 
   port_ = server_->bind_to_any_port("127.0.0.1");

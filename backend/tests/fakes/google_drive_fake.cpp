@@ -1,5 +1,8 @@
 #include "fakes/google_drive_fake.hpp"
 
+#include <algorithm>
+#include <thread>
+
 #include <fmt/format.h>
 
 #include "support/encoding.hpp"
@@ -284,6 +287,57 @@ std::vector<std::string> GoogleDriveFake::queries() const {
   return queries_;
 }
 
+void GoogleDriveFake::add_parent(const std::string& id, const std::string& parent) {
+  std::lock_guard lock(model_mutex_);
+  for (auto& item : items_)
+    if (item.id == id) item.parents.push_back(parent);
+}
+
+void GoogleDriveFake::set_page_size_cap(int entries) {
+  std::lock_guard lock(model_mutex_);
+  page_size_cap_ = std::max(entries, 1);
+}
+
+void GoogleDriveFake::repeat_page_token(const std::string& folder_id) {
+  std::lock_guard lock(model_mutex_);
+  repeating_folders_.insert(folder_id);
+}
+
+void GoogleDriveFake::report_incomplete_search(const std::string& folder_id) {
+  std::lock_guard lock(model_mutex_);
+  incomplete_folders_.insert(folder_id);
+}
+
+void GoogleDriveFake::leave_out(const std::string& item_id, const std::string& member) {
+  std::lock_guard lock(model_mutex_);
+  left_out_[item_id].insert(member);
+}
+
+void GoogleDriveFake::list_with_empty_id(const std::string& item_id) {
+  std::lock_guard lock(model_mutex_);
+  blank_ids_.insert(item_id);
+}
+
+void GoogleDriveFake::set_listed_size(const std::string& item_id, Json size) {
+  std::lock_guard lock(model_mutex_);
+  listed_sizes_[item_id] = std::move(size);
+}
+
+void GoogleDriveFake::refuse_delete_with_children(const std::string& folder_id) {
+  std::lock_guard lock(model_mutex_);
+  guarded_folders_.insert(folder_id);
+}
+
+void GoogleDriveFake::set_delete_delay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(model_mutex_);
+  delete_delay_ = delay;
+}
+
+int GoogleDriveFake::peak_deletes_in_flight() const {
+  std::lock_guard lock(model_mutex_);
+  return peak_deletes_in_flight_;
+}
+
 Reply GoogleDriveFake::unauthorized() const {
   const std::string message =
       "Request had invalid authentication credentials. Expected OAuth 2 access token, login cookie or other valid "
@@ -337,13 +391,10 @@ Reply GoogleDriveFake::model(const RecordedRequest& request, const Effects& effe
   }
   if (path.starts_with(std::string(kFiles) + "/")) {
     const std::string id = after(path, std::string(kFiles) + "/");
+    if (method == "DELETE") return remove(id);
     std::lock_guard lock(model_mutex_);
     auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == id; });
     if (found == items_.end()) return not_found(id);
-    if (method == "DELETE") {
-      remove_tree(id);
-      return Reply::empty(204);
-    }
     if (method == "GET") {
       if (request.query_value("alt") == "media") {
         if (found->is_folder()) return drive_error(403, "fileNotDownloadable", "Only files with binary content can be downloaded.");
@@ -360,28 +411,97 @@ Reply GoogleDriveFake::search(const RecordedRequest& request) {
   std::lock_guard lock(model_mutex_);
   queries_.push_back(q);
   auto conditions = parse_query(q);
-  if (!conditions) {
+  auto invalid = [](const std::string& location) {
     return Reply::json(400, {{"error",
                               {{"code", 400},
                                {"message", "Invalid Value"},
                                {"errors", Json::array({{{"message", "Invalid Value"},
                                                         {"domain", "global"},
                                                         {"reason", "invalid"},
-                                                        {"location", "q"},
+                                                        {"location", location},
                                                         {"locationType", "parameter"}}})}}}});
-  }
+  };
+  if (!conditions) return invalid("q");
+  std::string folder;
+  for (const auto& condition : *conditions)
+    if (condition.kind == Condition::Kind::in_parents) folder = condition.value;
+
   int page_size = 100;
   if (auto size = request.query_value("pageSize")) page_size = std::clamp(std::atoi(size->c_str()), 1, 1000);
-  const auto fields = file_fields(request.query_value("fields"));
-  Json files = Json::array();
-  for (const auto& item : items_) {
-    if (static_cast<int>(files.size()) >= page_size) break;
-    if (matches(item, *conditions)) files.push_back(item_json(item, fields));
+  page_size = std::min(page_size, page_size_cap_);
+  std::size_t offset = 0;
+  if (auto token = request.query_value("pageToken")) {
+    if (token->size() < 2 || (*token)[0] != 'o' || token->find_first_not_of("0123456789", 1) != std::string::npos)
+      return invalid("pageToken");
+    offset = std::stoul(token->substr(1));
   }
+
+  const auto fields_text = request.query_value("fields");
+  const auto fields = file_fields(fields_text);
+  std::vector<const DriveItem*> found;
+  for (const auto& item : items_)
+    if (matches(item, *conditions)) found.push_back(&item);
+
+  Json files = Json::array();
+  for (std::size_t i = offset; i < found.size() && i < offset + static_cast<std::size_t>(page_size); ++i) {
+    const DriveItem& item = *found[i];
+    Json entry = item_json(item, fields);
+    if (entry.contains("size"))
+      if (auto listed = listed_sizes_.find(item.id); listed != listed_sizes_.end()) entry["size"] = listed->second;
+    if (blank_ids_.contains(item.id) && entry.contains("id")) entry["id"] = "";
+    if (auto out = left_out_.find(item.id); out != left_out_.end())
+      for (const auto& member : out->second) entry.erase(member);
+    files.push_back(std::move(entry));
+  }
+  std::optional<std::string> next;
+  if (repeating_folders_.contains(folder)) next = "o" + std::to_string(page_size);
+  else if (offset + static_cast<std::size_t>(page_size) < found.size()) next = "o" + std::to_string(offset + page_size);
+
+  // Top-level members: the ones named in `fields`, or Drive's default set.
+  auto asked = [&](std::string_view member) {
+    if (!fields_text) return member != "nextPageToken" || next.has_value();
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= fields_text->size(); ++i) {
+      const char c = i < fields_text->size() ? (*fields_text)[i] : ',';
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      if (c == ',' && depth == 0) {
+        std::string_view name = std::string_view(*fields_text).substr(start, i - start);
+        if (auto paren = name.find('('); paren != std::string_view::npos) name = name.substr(0, paren);
+        if (name == member) return true;
+        start = i + 1;
+      }
+    }
+    return false;
+  };
   Json reply = Json::object();
-  if (!request.query_value("fields")) reply["kind"] = "drive#fileList";
-  reply["files"] = files;
+  if (!fields_text) reply["kind"] = "drive#fileList";
+  if (next && asked("nextPageToken")) reply["nextPageToken"] = *next;
+  if (asked("incompleteSearch")) reply["incompleteSearch"] = incomplete_folders_.contains(folder);
+  if (asked("files")) reply["files"] = files;
   return Reply::json(200, reply);
+}
+
+Reply GoogleDriveFake::remove(const std::string& id) {
+  std::chrono::milliseconds delay{0};
+  {
+    std::lock_guard lock(model_mutex_);
+    peak_deletes_in_flight_ = std::max(peak_deletes_in_flight_, ++deletes_in_flight_);
+    delay = delete_delay_;
+  }
+  if (delay.count() > 0) std::this_thread::sleep_for(delay);
+  std::lock_guard lock(model_mutex_);
+  --deletes_in_flight_;
+  auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == id; });
+  if (found == items_.end()) return not_found(id);
+  if (guarded_folders_.contains(id) && std::any_of(items_.begin(), items_.end(), [&](const DriveItem& item) {
+        return std::find(item.parents.begin(), item.parents.end(), id) != item.parents.end();
+      }))
+    return drive_error(403, "appNotAuthorizedToChild",
+                       "The user has not granted the app " + id + " write access to the child file.");
+  remove_tree(id);
+  return Reply::empty(204);
 }
 
 Reply GoogleDriveFake::create(const RecordedRequest& request) {

@@ -5,9 +5,11 @@
 // their boundary, resumable sessions answering 308 with Range, downloads and deletes by id.
 // My Drive itself has the id "root". Stands in for the endpoint entry "google-apis".
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,27 @@ class GoogleDriveFake final : public ProviderFake {
   std::optional<std::string> content_at(const std::string& path) const;
   // The decoded q of every search, in order.
   std::vector<std::string> queries() const;
+  // A second parent of an item (Drive files may sit in several folders).
+  void add_parent(const std::string& id, const std::string& parent);
+
+  // files.list answers pages of at most this many entries (besides the pageSize asked for).
+  void set_page_size_cap(int entries);
+  // Listings of the folder name the first page's token on every page, the last one included.
+  void repeat_page_token(const std::string& folder_id);
+  // Listings of the folder say incompleteSearch true.
+  void report_incomplete_search(const std::string& folder_id);
+  // The item's entry in listings lacks the member.
+  void leave_out(const std::string& item_id, const std::string& member);
+  // The item is listed with an empty id.
+  void list_with_empty_id(const std::string& item_id);
+  // The item's "size" in listings is this value instead of its content length as a text.
+  void set_listed_size(const std::string& item_id, Json size);
+  // A DELETE of the folder answers 403 appNotAuthorizedToChild while it has children.
+  void refuse_delete_with_children(const std::string& folder_id);
+  // Every DELETE the model answers waits this long first.
+  void set_delete_delay(std::chrono::milliseconds delay);
+  // The most DELETEs the model worked on at one time.
+  int peak_deletes_in_flight() const;
 
  protected:
   Reply model(const RecordedRequest& request, const Effects& effects) override;
@@ -75,10 +98,22 @@ class GoogleDriveFake final : public ProviderFake {
   std::string fresh_id();
   void remove_tree(const std::string& id);
 
+  Reply remove(const std::string& id);
+
   std::vector<DriveItem> items_;  // creation order
   std::map<std::string, Session> sessions_;
   std::vector<std::string> queries_;
   int next_id_ = 0;
+  int page_size_cap_ = 1000;
+  std::set<std::string> repeating_folders_;
+  std::set<std::string> incomplete_folders_;
+  std::map<std::string, std::set<std::string>> left_out_;
+  std::set<std::string> blank_ids_;
+  std::map<std::string, Json> listed_sizes_;
+  std::set<std::string> guarded_folders_;
+  std::chrono::milliseconds delete_delay_{0};
+  int deletes_in_flight_ = 0;
+  int peak_deletes_in_flight_ = 0;
 };
 
 }  // namespace tessaline::testing

@@ -31,9 +31,7 @@ Result<SimulatedApp> create_simulated_app(const std::filesystem::path& root, App
   return simulated;
 }
 
-std::shared_ptr<StandInAccountService> SimulatedApp::account() {
-  return std::dynamic_pointer_cast<StandInAccountService>(services().managed.state<account::AccountServicePort>());
-}
+std::shared_ptr<AuthService> SimulatedApp::account() { return services().managed.state<AuthService>(); }
 std::shared_ptr<StandInCloudSync> SimulatedApp::sync() {
   return std::dynamic_pointer_cast<StandInCloudSync>(services().managed.state<sync::CloudSyncPort>());
 }

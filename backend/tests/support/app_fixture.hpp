@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "account/auth_service.hpp"
 #include "app/app.hpp"
 #include "app/stand_ins.hpp"
 #include "updater/updater_state.hpp"
@@ -28,8 +29,8 @@ struct SimulatedApp {
   std::unique_ptr<App> app;
 
   Services& services() { return app->services(); }
+  std::shared_ptr<AuthService> account();
   // The stand-ins the set-up step registered.
-  std::shared_ptr<StandInAccountService> account();
   std::shared_ptr<StandInCloudSync> sync();
   std::shared_ptr<StandInBackupService> backup();
   std::shared_ptr<updater::AppUpdaterState> updater();

@@ -44,16 +44,6 @@ FolderLocks& folder_locks() {
   return locks;
 }
 
-// A text inside single quotes of a Drive query.
-std::string quote_query_value(std::string_view value) {
-  std::string out;
-  for (char c : value) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\'') out += "\\'";
-    else out += c;
-  }
-  return out;
-}
 
 std::string trim_slashes(std::string_view text) {
   const auto first = text.find_first_not_of('/');
@@ -217,14 +207,14 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::search(std::strin
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::find_folder(std::string_view parent_id,
                                                                            std::string_view name) {
   const std::string query = fmt::format("name='{}' and mimeType='{}' and trashed=false and '{}' in parents",
-                                        quote_query_value(name), kFolderMime, quote_query_value(parent_id));
+                                        drive_query_escape(name), kFolderMime, drive_query_escape(parent_id));
   return search(query, 20, "Google Drive folder search failed");
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::find_file(std::string_view parent_id,
                                                                          std::string_view name) {
-  const std::string query = fmt::format("name='{}' and trashed=false and '{}' in parents", quote_query_value(name),
-                                        quote_query_value(parent_id));
+  const std::string query = fmt::format("name='{}' and trashed=false and '{}' in parents", drive_query_escape(name),
+                                        drive_query_escape(parent_id));
   return search(query, 1, "Google Drive find file failed");
 }
 
@@ -429,16 +419,34 @@ ProviderStatus GoogleDriveBackend::delete_object(std::string_view key) {
   return {};
 }
 
-ProviderStatus GoogleDriveBackend::delete_all_backups() {
-  return provider_fail("Deleting all Google Drive backups is not available in this version.");
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::existing_root_folder_id() {
+  std::lock_guard guard(root_mutex_);
+  if (root_id_) return root_id_;
+  return find_folder("root", kBackupRootFolder);
 }
 
-ProviderResult<std::uint32_t> GoogleDriveBackend::legacy_sweep(std::uint32_t) {
-  return provider_fail("The Google Drive legacy sweep is not available in this version.");
+void GoogleDriveBackend::clear_caches() {
+  {
+    std::lock_guard guard(files_mutex_);
+    file_ids_.clear();
+  }
+  std::lock_guard guard(folders_mutex_);
+  folder_ids_.clear();
 }
 
-ProviderResult<std::uint64_t> GoogleDriveBackend::storage_usage() {
-  return provider_fail("Google Drive storage usage is not available in this version.");
+void GoogleDriveBackend::forget_root_folder_id() {
+  std::lock_guard guard(root_mutex_);
+  root_id_.reset();
+}
+
+std::string drive_query_escape(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\'') out += "\\'";
+    else out += c;
+  }
+  return out;
 }
 
 std::optional<std::uint64_t> drive_confirmed_bytes(std::string_view range) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backup/providers/provider.hpp"
 #include "backup/providers/provider_config.hpp"
@@ -46,14 +47,29 @@ class GoogleDriveBackend : public CloudStorageProvider {
   // the root folder (objects of the older flat layout). Missing folders are created.
   ProviderResult<ResolvedDriveKey> resolve_drive_key(std::string_view key, bool flat_fallback);
 
+  // The root folder's id from the slot; else, holding the root-id lock, a search that creates
+  // nothing and stores nothing. None when there is no such folder.
+  ProviderResult<std::optional<std::string>> existing_root_folder_id();
+  // The file-id cache, then the folder cache, each under its own lock.
+  void clear_caches();
+  void forget_root_folder_id();
+
+  // The bulk deletion's two halves: every id below the root, level by level (level 0 is the
+  // root alone), and their deletion deepest level first.
+  using BackupTreeLevels = std::vector<std::vector<std::string>>;
+  ProviderResult<BackupTreeLevels> list_backup_tree(const std::string& root_id);
+  ProviderStatus delete_listed_levels(const BackupTreeLevels& levels);
+
+  // A request with the bearer token; `limited` adds the per-request time limit.
+  http::Request authorized(http::Request request) const;
+  http::Request limited(http::Request request) const;
+
   // "<google-apis>/drive/v3/files".
   const std::string& files_endpoint() const { return files_endpoint_; }
   const ProviderTokenSet& access() const { return access_; }
   const ProviderConfig& config() const { return config_; }
 
  private:
-  http::Request authorized(http::Request request) const;
-  http::Request limited(http::Request request) const;
   ProviderResult<std::optional<std::string>> search(std::string_view query, int page_size, std::string_view context);
   ProviderStatus upload_multipart(const ResolvedDriveKey& resolved, std::string_view name, const UploadSource& source,
                                   std::string_view content_type);
@@ -72,6 +88,10 @@ class GoogleDriveBackend : public CloudStorageProvider {
   std::mutex files_mutex_;
   std::map<std::string, std::string> file_ids_;  // normalized key → id
 };
+
+// A text for the inside of single quotes of a Drive query: backslashes doubled, then a
+// backslash before every apostrophe.
+std::string drive_query_escape(std::string_view value);
 
 // The bytes a resumable session holds by its 308 reply's "Range: bytes=0-N" (N + 1), or none
 // for any other form.

@@ -12,6 +12,7 @@
 #include "backup/providers/provider.hpp"
 #include "support/http_client.hpp"
 #include "support/sleeper.hpp"
+#include "support/task_pool.hpp"
 #include "support/time.hpp"
 
 namespace tessaline::backup {
@@ -54,6 +55,10 @@ struct ProviderConfig {
   UploadTuning google_drive{5ull << 20, 8u << 20};
   UploadTuning onedrive{4ull << 20, 10u << 20};  // 32 × 320 KiB
   UploadTuning dropbox{8ull << 20, 8u << 20};
+  // Where the Drive bulk deletion runs its deletions of one tree level (threads of their own
+  // when none), and how many of them at once.
+  TaskPool* blocking = nullptr;
+  std::size_t drive_delete_tasks = 8;
   // Waits between attempts; a stopped sleeper ends the retries.
   std::shared_ptr<Sleeper> sleeper;
   // Reads Retry-After dates.

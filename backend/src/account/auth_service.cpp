@@ -1,0 +1,283 @@
+#include "account/auth_service.hpp"
+
+#include "account/avatar_presets.hpp"
+#include "account/profile_rows.hpp"
+#include "account/session_tokens.hpp"
+#include "app/event_sink.hpp"
+#include "support/text.hpp"
+
+namespace tessaline {
+namespace {
+
+constexpr std::uint32_t kUsernameAttempts = 5;
+
+CloudAuthState signed_out(std::optional<std::string> reason = std::nullopt) {
+  return CloudAuthState{.configured = true, .authenticated = false, .error = std::move(reason)};
+}
+
+// Clears the refresh flag however the task ends.
+struct FlagReset {
+  std::atomic<bool>& flag;
+  ~FlagReset() { flag.store(false); }
+};
+
+}  // namespace
+
+bool is_configured(const AppEnvConfig& config) {
+  return (!config.api_url.empty() && !config.firebase_api_key.empty()) ||
+         (!config.supabase_url.empty() && !config.supabase_publishable_key.empty());
+}
+
+bool is_network_error(std::string_view text) {
+  const std::string lower = text::to_lower(text);
+  static constexpr std::string_view kWords[] = {
+      "timeout", "timed out", "time-out", "dns", "connection", "connect", "network", "offline", "host",
+      "unreachable",
+      // libcurl names itself in some of its texts
+      "curl", "failed to fetch", "fetch failed", "bad gateway", "gateway timeout", "gateway time-out",
+      "service unavailable", "internal server error", "server error", "upstream", "rate limit",
+      "too many requests", "status: 5", "http 5", "status 5"};
+  for (auto word : kWords)
+    if (lower.find(word) != std::string::npos) return true;
+  for (int status = 500; status <= 599; ++status)
+    if (lower.find(std::to_string(status)) != std::string::npos) return true;
+  return false;
+}
+
+bool is_network_auth_error(const AuthError& error) {
+  if (error.transport) return true;
+  if (is_network_error(error.message)) return true;
+  if (error.code && (is_network_error(*error.code) || error.code->starts_with('5'))) return true;
+  return error.details && is_network_error(*error.details);
+}
+
+std::string reply_error_message(long status, const Json* body) {
+  if (body != nullptr && body->is_object()) {
+    auto message = body->find("message");
+    if (message != body->end() && message->is_string()) return message->get<std::string>();
+  }
+  return "HTTP " + std::to_string(status);
+}
+
+AuthResult<CloudAccountProfile> ensure_profile(AuthBackend& backend, const AuthUser& user) {
+  auto row = backend.get_profile(user.id);
+  if (!row) return auth_fail(std::move(row.error()));
+  if (*row) return profile_from_row(user, **row);
+
+  std::string preset(kDefaultAvatarPreset);
+  if (user.user_metadata.is_object()) {
+    auto wanted = user.user_metadata.find("avatar_preset");
+    if (wanted != user.user_metadata.end() && wanted->is_string()) {
+      if (auto accepted = normalize_avatar_preset(wanted->get_ref<const std::string&>())) preset = *accepted;
+    }
+  }
+  const std::string display_name = display_name_from_metadata(user);
+  std::optional<AuthError> conflict;
+  for (std::uint32_t attempt = 0; attempt < kUsernameAttempts; ++attempt) {
+    Json new_row = {{"id", user.id},
+                    {"username", username_with_suffix(user, attempt)},
+                    {"display_name", display_name},
+                    {"avatar_preset", preset},
+                    {"avatar_url", nullptr},
+                    {"is_private", true}};
+    auto created = backend.create_profile(new_row);
+    if (created) {
+      conflict.reset();
+      break;
+    }
+    if (!is_username_conflict(created.error())) return auth_fail(std::move(created.error()));
+    conflict = std::move(created.error());
+  }
+  if (conflict) return auth_fail(std::move(*conflict));
+
+  auto again = backend.get_profile(user.id);
+  if (!again) return auth_fail(std::move(again.error()));
+  if (!*again) return auth_fail(AuthError::plain("Profile creation failed"));
+  return profile_from_row(user, **again);
+}
+
+CloudAuthState resolve_account(bool configured, AuthBackend* backend, AuthStorage& store) {
+  if (!configured || backend == nullptr) return CloudAuthState{};
+  auto failure = [&](const AuthError& error) -> CloudAuthState {
+    if (is_network_auth_error(error)) {
+      // Offline: stay signed in from what was stored; the session entry stays.
+      if (auto cached = store.cached_auth_state(); cached && cached->authenticated) return *cached;
+      if (auto claims = profile_from_session_claims(store)) {
+        store.set_cached_auth_state(*claims);
+        return *claims;
+      }
+      return signed_out(error.message);
+    }
+    if (is_dead_session_error(error.message)) store.set_cached_auth_state(std::nullopt);
+    return signed_out(error.message);
+  };
+
+  auto user = backend->get_user();
+  if (!user) return failure(user.error());
+  if (!*user) return signed_out();
+  auto profile = ensure_profile(*backend, **user);
+  if (!profile) return failure(profile.error());
+  return CloudAuthState{.configured = true, .authenticated = true, .profile = std::move(*profile)};
+}
+
+std::shared_ptr<AuthService> AuthService::create(Parts parts) {
+  return std::shared_ptr<AuthService>(new AuthService(std::move(parts)));
+}
+
+AuthService::AuthService(Parts parts)
+    : config_(std::move(parts.config)),
+      backend_(std::move(parts.backend)),
+      store_(std::move(parts.store)),
+      events_(std::move(parts.events)),
+      clock_(parts.clock ? std::move(parts.clock) : system_clock()),
+      spawn_(std::move(parts.spawn)),
+      pending_(store_, clock_) {}
+
+std::string AuthService::link_redirect_address() const {
+  if (!config_.browser_redirect_url.empty()) return config_.browser_redirect_url;
+  if (!config_.auth_redirect_url.empty()) return config_.auth_redirect_url;
+  return "tessaline://auth/callback";
+}
+
+bool AuthService::uses_email_links() const { return backend_ && backend_->uses_email_links(); }
+
+std::optional<VerificationMethod> AuthService::link_verification_method() const {
+  if (uses_email_links()) return VerificationMethod::link;
+  return std::nullopt;
+}
+
+void AuthService::put_in_cell(const CloudAuthState& state, SteadyTime at) {
+  std::lock_guard lock(cell_mutex_);
+  cell_state_ = state;
+  cell_at_ = at;
+}
+
+CloudAuthState AuthService::get_auth_state() {
+  const SteadyTime start = clock_->steady_now();
+  {
+    std::lock_guard lock(cell_mutex_);
+    // An instant after the start (another caller put it there meanwhile) counts as fresh.
+    if (cell_state_ && cell_at_ && (*cell_at_ > start || start - *cell_at_ < kAuthStateFreshness))
+      return *cell_state_;
+  }
+
+  // A session stored under another configuration is no account of this one.
+  if (!configured()) {
+    CloudAuthState out;
+    store_->set_cached_auth_state(out);
+    put_in_cell(out, clock_->steady_now());
+    return out;
+  }
+
+  auto cached = store_->cached_auth_state();
+  const bool has_session = store_->get_item(kSessionKey).has_value();
+  if (!cached) {
+    if (has_session) {
+      if (auto claims = profile_from_session_claims(*store_)) {
+        store_->set_cached_auth_state(*claims);
+        spawn_account_refresh();
+        return *claims;
+      }
+    }
+  } else if (cached->configured == configured()) {
+    if (!has_session && cached->authenticated) {
+      // The session went away: signed out at once, nothing to ask.
+      store_->set_cached_auth_state(std::nullopt);
+      CloudAuthState out{.configured = configured()};
+      put_in_cell(out, start);
+      return out;
+    }
+    CloudAuthState answer = std::move(*cached);
+    // A signed-out state that carries its reason stays: the refresh would only bring it back.
+    if (has_session && !answer.authenticated && !answer.error) {
+      if (auto claims = profile_from_session_claims(*store_)) {
+        answer = std::move(*claims);
+        store_->set_cached_auth_state(answer);
+      }
+    }
+    spawn_account_refresh();
+    return answer;
+  }
+
+  CloudAuthState resolved = resolve_account(configured(), backend_.get(), *store_);
+  store_->set_cached_auth_state(resolved);
+  put_in_cell(resolved, clock_->steady_now());
+  return resolved;
+}
+
+void AuthService::spawn_account_refresh() {
+  bool expected = false;
+  if (!refreshing_.compare_exchange_strong(expected, true)) return;
+  auto self = shared_from_this();
+  bool started = false;
+  if (spawn_) started = spawn_([self] { self->auth_state_task(); });
+  if (!started) refreshing_.store(false);
+}
+
+void AuthService::auth_state_task() {
+  FlagReset reset{refreshing_};
+  CloudAuthState fresh = resolve_account(configured(), backend_.get(), *store_);
+  std::optional<CloudAuthState> previous;
+  {
+    std::lock_guard lock(cell_mutex_);
+    previous = cell_state_;
+  }
+  bool keep = false;
+  if (previous && previous->authenticated && !fresh.authenticated && fresh.error) {
+    // A passing failure while the session is still stored: stay signed in.
+    keep = store_->get_item(kSessionKey).has_value();
+  }
+  if (!keep && previous && *previous == fresh) keep = true;
+  if (keep) {
+    std::lock_guard lock(cell_mutex_);
+    cell_at_ = clock_->steady_now();
+    return;
+  }
+  store_->set_cached_auth_state(fresh);
+  put_in_cell(fresh, clock_->steady_now());
+  if (events_) events_->emit(kAuthStateChangedEvent, json::encode(fresh));
+}
+
+CloudAuthState AuthService::reload_account_state() {
+  forget_account_state();
+  CloudAuthState resolved = resolve_account(configured(), backend_.get(), *store_);
+  store_->set_cached_auth_state(resolved);
+  put_in_cell(resolved, clock_->steady_now());
+  return resolved;
+}
+
+void AuthService::emit_auth_state_changed() {
+  CloudAuthState state = get_auth_state();
+  if (events_) events_->emit(kAuthStateChangedEvent, json::encode(state));
+}
+
+void AuthService::store_account_state(const CloudAuthState& state) {
+  store_->set_cached_auth_state(state);
+  put_in_cell(state, clock_->steady_now());
+}
+
+void AuthService::forget_account_state() {
+  {
+    std::lock_guard lock(cell_mutex_);
+    cell_state_.reset();
+    cell_at_.reset();
+  }
+  store_->set_cached_auth_state(std::nullopt);
+}
+
+AuthResult<std::optional<AuthUser>> AuthService::current_user() {
+  if (!backend_) return auth_fail(AuthError::plain(std::string(kNotConfiguredText)));
+  return backend_->get_user();
+}
+
+std::optional<std::string> AuthService::valid_access_token() {
+  if (!configured()) return std::nullopt;
+  auto token = stored_access_token(*store_);
+  if (token && !token_needs_refresh(*token, clock_->now())) return token;
+  if (!backend_) return std::nullopt;
+  auto user = backend_->get_user();
+  if (!user || !*user) return std::nullopt;
+  return stored_access_token(*store_);
+}
+
+}  // namespace tessaline

@@ -1,0 +1,101 @@
+#pragma once
+
+// One local item folder (a world, a pack) packaged as one ZIP archive, so that it is stored as
+// one double-clickable file. The same folder content listed in the same order always gives the
+// same bytes, whatever times and attributes its files carry: the run hashes the archive to tell
+// whether the item changed.
+//
+// The writer is our own, over zlib: entries in listing order, depth first, a folder's entry right
+// before its content; folders stored (mode 040755), files raw Deflate level 6 (mode 0100644)
+// streamed from disk with their sizes in a data descriptor after the data; every entry dated
+// 1980-01-01 00:00; no extra fields; UTF-8 flag on names beyond ASCII; links skipped, never
+// followed. No ZIP64: what would need it fails the packaging instead of giving a damaged archive.
+//
+// The archive is hashed as it is written and held in memory while small; past the memory limit
+// it moves to an owner-only file in the temporary folder, removed with the archive object.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/providers/provider.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::backup {
+
+// What an archive without ZIP64 can hold; tests lower them.
+struct ZipLimits {
+  std::uint64_t max_entry_size = 0xFFFF'FFFFull;  // each file's data, before and after Deflate
+  std::uint64_t max_entries = 0xFFFF;
+  std::uint64_t max_offset = 0xFFFF'FFFFull;  // of every entry and of the central directory
+};
+
+// One name of a folder listing.
+struct FolderEntry {
+  enum class Kind { file, folder, link, unreadable };
+  std::string name;  // the name's bytes
+  Kind kind = Kind::file;
+};
+// A folder's entries in the order the file system gives them, or the system's error text.
+using FolderLister = std::function<Result<std::vector<FolderEntry>>(const std::filesystem::path& folder)>;
+// The real listing: links by lstat (never followed); a name whose type cannot be read is
+// unreadable; devices, pipes and sockets count as files.
+Result<std::vector<FolderEntry>> list_folder_entries(const std::filesystem::path& folder);
+
+struct ItemArchiveOptions {
+  ZipLimits limits;
+  // Past this many bytes the archive moves to a temporary file.
+  std::uint64_t memory_limit = 64ull << 20;
+  // Where that file goes; the system's temporary folder when empty.
+  std::filesystem::path temp_dir;
+  // list_folder_entries when empty.
+  FolderLister list_folder;
+};
+
+// A finished archive: its bytes in memory, or an owner-only temporary file that goes with it.
+class ItemArchive {
+ public:
+  ItemArchive() = default;
+  ~ItemArchive();
+  ItemArchive(ItemArchive&& other) noexcept;
+  ItemArchive& operator=(ItemArchive&& other) noexcept;
+  ItemArchive(const ItemArchive&) = delete;
+  ItemArchive& operator=(const ItemArchive&) = delete;
+
+  std::uint64_t size() const { return size_; }
+  // SHA-256 of the bytes, 64 lower-case hex digits.
+  const std::string& sha256() const { return sha256_; }
+  bool in_memory() const { return file_.empty(); }
+  // The bytes when held in memory (empty otherwise).
+  const std::string& bytes() const { return bytes_; }
+  // The temporary file when the archive went to disk (empty otherwise).
+  const std::filesystem::path& file() const { return file_; }
+  // What an upload sends: the bytes, or the file read piece by piece.
+  UploadSource upload_source() const;
+  // All bytes, from memory or from the file.
+  Result<std::string> read_all() const;
+
+ private:
+  friend class ArchiveSink;
+  std::string bytes_;
+  std::filesystem::path file_;
+  std::uint64_t size_ = 0;
+  std::string sha256_;
+};
+
+// Archives the folder's content (the folder itself has no entry). Errors: "Failed to read
+// directory '{path}': {system text}", "Failed to open file '{path}': {system text}", "Failed to
+// start file '{name}' in zip: {text}", "Failed to write file '{name}' in zip: {text}" (a file
+// past the size limit: "Large file option has not been set"), "Failed to finalize zip archive:
+// {text}" (too many entries, offsets past the limit). No partial archive is ever returned.
+Result<ItemArchive> package_item_archive(const std::filesystem::path& folder, const ItemArchiveOptions& options = {});
+
+// The temporary files of archives start with this.
+inline constexpr std::string_view kItemArchiveFilePrefix = "tessaline-item-archive-";
+// Removes archive files a run left behind (a crash, a kill); the next run calls it first.
+void remove_leftover_item_archives(const std::filesystem::path& temp_dir = {});
+
+}  // namespace tessaline::backup
