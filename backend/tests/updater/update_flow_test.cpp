@@ -80,7 +80,9 @@ class UpdateFlowTest : public ::testing::Test {
   void start(FlowSetup setup = {}) {
     AppOptions options;
     Endpoints endpoints;
-    if (setup.endpoint) ASSERT_TRUE(endpoints.set(endpoint::kReleaseManifest, host.manifest_url()));
+    if (setup.endpoint) {
+      ASSERT_TRUE(endpoints.set(endpoint::kReleaseManifest, host.manifest_url()));
+    }
     ASSERT_TRUE(endpoints.set(endpoint::kReleasePublicKey, host.keys().public_key_text()));
     options.endpoints = std::move(endpoints);
     options.updater.enabled = setup.enabled;
