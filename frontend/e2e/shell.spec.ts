@@ -58,7 +58,7 @@ test('the shell frames every page, from the sidebar, without leaving the machine
     ['Addons', /^Addons$/],
     ['Worlds', /^Worlds$/],
     ['Profiles', 'Profiles is not built yet'],
-    ['Skins', 'Skins is not built yet'],
+    ['Skins', /^Skins$/],
     ['Install', /^Install$/],
     ['Settings', 'Settings'],
     ['Dashboard', /^Good (morning|afternoon|evening)$/],

@@ -49,6 +49,11 @@ export const IDENTICAL_TEXTS: ReadonlySet<string> = new Set([
   'world.spawnXPlaceholder',
   'world.spawnYPlaceholder',
   'world.spawnZPlaceholder',
+  // Key letters of the editor's tools: the keys act by position, so the letters stay.
+  'skins.editor.tools.pencilShortcut',
+  'skins.editor.tools.eraserShortcut',
+  'skins.editor.tools.fillShortcut',
+  'skins.editor.tools.pickerShortcut',
 ]);
 
 // Names, symbols and unit signs that any language may keep as in English (or write its own way).
@@ -64,6 +69,12 @@ export const MAY_STAY_ENGLISH: ReadonlySet<string> = new Set([
   'detail.minecraftVersion',
   'sort.aToZ',
   'sort.zToA',
+  'skins.viewer.devBadge',
+  'skins.viewer.modelSteve',
+  'skins.viewer.modelAlex',
+  'skins.editor.templates.steve',
+  'skins.editor.templates.alex',
+  'skins.editor.saveShortcut',
 ]);
 
 const NORMAL = [
@@ -73,8 +84,9 @@ const NORMAL = [
   'type.skin',
   'difficulty.normal',
 ];
-const PORTUGUESE = ['navigation.skins', ...NORMAL, 'badge.dev'];
-const SPANISH = ['navigation.skins', ...NORMAL, 'settings.about.feedback.error', 'common.no', 'common.error'];
+const SKIN_WORDS = ['skins.title', 'skins.tabs.editor', 'skins.viewer.skinCount', 'skins.editor.paintLayer.base'];
+const PORTUGUESE = ['navigation.skins', ...NORMAL, 'badge.dev', ...SKIN_WORDS];
+const SPANISH = ['navigation.skins', ...NORMAL, 'settings.about.feedback.error', 'common.no', 'common.error', ...SKIN_WORDS];
 
 // Words a language borrows from English unchanged, by key (a count text by its key without the form).
 export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
@@ -97,6 +109,9 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'world.rpCount',
     'gameMode.hardcore',
     'difficulty.normal',
+    'skins.title',
+    'skins.tabs.editor',
+    'skins.viewer.bgTransparent',
   ],
   fr: [
     'navigation.skins',
@@ -116,9 +131,25 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'meta.modules',
     'sort.date',
     'world.options',
+    'skins.title',
+    'skins.viewer.animations',
+    'skins.viewer.bgTransparent',
+    'skins.viewer.skinCount',
   ],
-  it: ['page.account', 'peek.fileCount', 'settings.tabs.cloud', 'settings.cloud.accountTitle', 'settings.skinEditor.defaultViewOptions.2d', 'type.skin', 'common.no'],
-  id: ['settings.skinEditor.defaultViewOptions.3d', 'type.skin', 'peek.fileCount'],
+  it: [
+    'page.account',
+    'peek.fileCount',
+    'settings.tabs.cloud',
+    'settings.cloud.accountTitle',
+    'settings.skinEditor.defaultViewOptions.2d',
+    'type.skin',
+    'common.no',
+    'skins.tabs.editor',
+    'skins.viewer.skinCount',
+    'skins.editor.paintLayer.base',
+    'skins.editor.fileMenu.label',
+  ],
+  id: ['settings.skinEditor.defaultViewOptions.3d', 'type.skin', 'peek.fileCount', 'skins.tabs.editor', 'skins.viewer.skinCount'],
   ja: ['badge.rpBp', 'badge.resourcePackShort', 'badge.behaviorPackShort'],
   ko: ['badge.rpBp', 'badge.resourcePackShort', 'badge.behaviorPackShort'],
   'pt-BR': PORTUGUESE,

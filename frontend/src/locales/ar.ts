@@ -377,7 +377,18 @@ export const common = {
   "no": "لا",
   "unknown": "غير معروف",
   "error": "خطأ",
-  "unexpectedError": "خطأ غير متوقع"
+  "unexpectedError": "خطأ غير متوقع",
+  "reset": "إعادة تعيين"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "اختيار لون",
+  "area": "التشبع والسطوع",
+  "hue": "درجة اللون",
+  "hex": "لون سداسي عشري",
+  "red": "أحمر",
+  "green": "أخضر",
+  "blue": "أزرق"
 } satisfies TranslationTree;
 
 export const button = {
@@ -974,6 +985,194 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "السكنات",
+  "tabs": {
+    "viewer": "العارض",
+    "editor": "المحرر"
+  },
+  "toast": {
+    "failedLoad": "تعذّر تحميل مكتبة السكنات: {{error}}"
+  },
+  "viewer": {
+    "library": "مكتبة السكنات",
+    "refresh": "تحديث المكتبة",
+    "searchPlaceholder": "ابحث عن سكنات...",
+    "clearSearch": "مسح البحث",
+    "skinCount_zero": "لا توجد سكنات",
+    "skinCount_one": "سكن واحد",
+    "skinCount_two": "سكنان",
+    "skinCount_few": "{{count}} سكنات",
+    "skinCount_many": "{{count}} سكنًا",
+    "skinCount_other": "{{count}} سكن",
+    "devBadge": "تطوير",
+    "noSkins": "لم يُعثر على سكنات",
+    "noSkinsDesc": "ثبّت حزم سكنات للبدء",
+    "noActiveSkin": "لم يتم اختيار سكن",
+    "customSkins": "سكنات مخصصة",
+    "edit": "تعديل السكن",
+    "animations": "الحركات",
+    "animationIdle": "وقوف",
+    "animationWalk": "مشي",
+    "animationRun": "جري",
+    "animationWave": "تلويح",
+    "modelSteve": "ستيف",
+    "modelAlex": "أليكس",
+    "modelClassicShort": "كلاسيكي",
+    "modelSlimShort": "نحيف",
+    "resetZoom": "إعادة تعيين التكبير",
+    "bgDark": "داكن",
+    "bgLight": "فاتح",
+    "bgTransparent": "شفاف",
+    "previewUnavailable": "المعاينة ثلاثية الأبعاد غير متاحة",
+    "webglNotSupported": "هذا المتصفح لا يدعم WebGL",
+    "failedLoad": "تعذّر تحميل السكن"
+  },
+  "editor": {
+    "autosaveRecovered": "تمت استعادة تعديلات السكن غير المحفوظة",
+    "save": "حفظ",
+    "saveShortcut": "Ctrl+S",
+    "saved": "تم حفظ السكن بنجاح",
+    "saveError": "تعذّر حفظ السكن",
+    "skinCreated": "تم إنشاء سكن جديد",
+    "importError": "تعذّر استيراد السكن",
+    "invalidFormat": "تنسيق سكن غير صالح. المطلوب PNG بحجم 64x64 أو 64x32.",
+    "copySuffix": "نسخة",
+    "undo": "تراجع",
+    "redo": "إعادة",
+    "grid": "إظهار الشبكة",
+    "brushSizeValue": "الفرشاة: {{size}} بكسل",
+    "checkerboardTheme": "سمة رقعة الشطرنج",
+    "checkerboardLight": "فاتح",
+    "checkerboardDark": "داكن",
+    "unsavedChanges": "لديك تغييرات غير محفوظة",
+    "unsavedChangesDesc": "هل تريد حفظ تغييراتك قبل المغادرة؟",
+    "saveChanges": "حفظ التغييرات",
+    "discardChanges": "تجاهل التغييرات",
+    "tools": {
+      "pencil": "قلم رصاص",
+      "eraser": "ممحاة",
+      "fill": "تعبئة",
+      "picker": "منتقي الألوان",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "الألوان الأخيرة"
+    },
+    "bodyParts": {
+      "previewTitle": "الأجزاء ثلاثية الأبعاد",
+      "showAll": "إظهار الكل",
+      "hidePart": "إخفاء {{part}}",
+      "showPart": "إظهار {{part}}",
+      "head": "الرأس",
+      "body": "الجسم",
+      "rightArm": "الذراع اليمنى",
+      "leftArm": "الذراع اليسرى",
+      "rightLeg": "الساق اليمنى",
+      "leftLeg": "الساق اليسرى"
+    },
+    "region": {
+      "face": {
+        "top": "الأعلى",
+        "bottom": "الأسفل",
+        "right": "الجانب الأيمن",
+        "left": "الجانب الأيسر",
+        "front": "الأمام",
+        "back": "الخلف"
+      },
+      "layer": {
+        "base": "الطبقة الأساسية",
+        "outer": "الطبقة الخارجية"
+      },
+      "unused": "منطقة غير مستخدمة (لا تظهر في اللعبة)"
+    },
+    "paintLayer": {
+      "label": "طبقة الرسم",
+      "auto": "تلقائي",
+      "base": "أساسية",
+      "outer": "خارجية",
+      "autoHint": "يرسم على الطبقة التي تحت المؤشر ويبقى عليها طوال الضربة",
+      "baseHint": "يرسم على الطبقة الأساسية فقط. تصبح الطبقة الخارجية باهتة لترى ما تحتها",
+      "outerHint": "يرسم على الطبقة الخارجية فقط، بما في ذلك أماكنها الفارغة"
+    },
+    "view": {
+      "view2d": "تخطيط ثنائي الأبعاد",
+      "view3d": "تخطيط ثلاثي الأبعاد",
+      "zoomIn": "تكبير",
+      "zoomOut": "تصغير",
+      "resetView": "إعادة تعيين العرض"
+    },
+    "templates": {
+      "title": "القوالب",
+      "blank": "فارغ",
+      "steve": "ستيف",
+      "alex": "أليكس"
+    },
+    "landing": {
+      "title": "محرر السكنات",
+      "subtitle": "أنشئ سكنات Minecraft واستوردها وعدّلها",
+      "newSkin": "سكن جديد",
+      "newSkinDesc": "ابدأ من لوحة فارغة أو من قالب",
+      "openLibrary": "فتح من المكتبة",
+      "openLibraryDesc": "عدّل سكنًا موجودًا في مكتبتك",
+      "importFile": "استيراد من ملف",
+      "importFileDesc": "استورد ملف PNG كسكن جديد",
+      "recent": "فتح الأخيرة",
+      "noRecent": "لا توجد سكنات حديثة. أنشئ سكنًا أو استورده للبدء.",
+      "justNow": "الآن",
+      "minutesAgo_zero": "قبل {{count}} دقيقة",
+      "minutesAgo_one": "قبل دقيقة",
+      "minutesAgo_two": "قبل دقيقتين",
+      "minutesAgo_few": "قبل {{count}} دقائق",
+      "minutesAgo_many": "قبل {{count}} دقيقة",
+      "minutesAgo_other": "قبل {{count}} دقيقة",
+      "hoursAgo_zero": "قبل {{count}} ساعة",
+      "hoursAgo_one": "قبل ساعة",
+      "hoursAgo_two": "قبل ساعتين",
+      "hoursAgo_few": "قبل {{count}} ساعات",
+      "hoursAgo_many": "قبل {{count}} ساعة",
+      "hoursAgo_other": "قبل {{count}} ساعة",
+      "daysAgo_zero": "قبل {{count}} يوم",
+      "daysAgo_one": "قبل يوم",
+      "daysAgo_two": "قبل يومين",
+      "daysAgo_few": "قبل {{count}} أيام",
+      "daysAgo_many": "قبل {{count}} يومًا",
+      "daysAgo_other": "قبل {{count}} يوم",
+      "searchPlaceholder": "ابحث عن سكنات...",
+      "noSkinsInLibrary": "لم يُعثر على سكنات"
+    },
+    "newDialog": {
+      "title": "سكن جديد",
+      "nameLabel": "اسم السكن",
+      "namePlaceholder": "سكن جديد",
+      "create": "إنشاء",
+      "blankDesc": "ابدأ من لوحة شفافة",
+      "steveDesc": "استخدم قالب ستيف الأصلي",
+      "alexDesc": "استخدم قالب أليكس الأصلي"
+    },
+    "saveAsDialog": {
+      "title": "حفظ باسم",
+      "nameLabel": "اسم السكن الجديد",
+      "namePlaceholder": "نسخة من السكن",
+      "save": "حفظ"
+    },
+    "fileMenu": {
+      "label": "ملف",
+      "newSkin": "سكن جديد",
+      "openLibrary": "فتح من المكتبة",
+      "importFile": "استيراد من ملف",
+      "openRecent": "فتح الأخيرة",
+      "save": "حفظ",
+      "saveAs": "حفظ باسم",
+      "saveAsPng": "حفظ بتنسيق PNG",
+      "close": "إغلاق"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "جارٍ النسخ الاحتياطي {{percent}}%",
   "byosRestoring": "جارٍ الاستعادة {{percent}}%",
@@ -1076,6 +1275,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1110,6 +1310,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

@@ -369,7 +369,18 @@ export const common = {
   "no": "Nein",
   "unknown": "Unbekannt",
   "error": "Fehler",
-  "unexpectedError": "Unerwarteter Fehler"
+  "unexpectedError": "Unerwarteter Fehler",
+  "reset": "Zurücksetzen"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "Farbe wählen",
+  "area": "Sättigung und Helligkeit",
+  "hue": "Farbton",
+  "hex": "Hex-Farbe",
+  "red": "Rot",
+  "green": "Grün",
+  "blue": "Blau"
 } satisfies TranslationTree;
 
 export const button = {
@@ -890,6 +901,178 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "Skins",
+  "tabs": {
+    "viewer": "Ansicht",
+    "editor": "Editor"
+  },
+  "toast": {
+    "failedLoad": "Skin-Bibliothek konnte nicht geladen werden: {{error}}"
+  },
+  "viewer": {
+    "library": "Skin-Bibliothek",
+    "refresh": "Bibliothek aktualisieren",
+    "searchPlaceholder": "Skins suchen...",
+    "clearSearch": "Suche löschen",
+    "skinCount_one": "{{count}} Skin",
+    "skinCount_other": "{{count}} Skins",
+    "devBadge": "DEV",
+    "noSkins": "Keine Skins gefunden",
+    "noSkinsDesc": "Installiere Skin-Packs, um loszulegen",
+    "noActiveSkin": "Kein Skin ausgewählt",
+    "customSkins": "Eigene Skins",
+    "edit": "Skin bearbeiten",
+    "animations": "Animationen",
+    "animationIdle": "Stehen",
+    "animationWalk": "Gehen",
+    "animationRun": "Rennen",
+    "animationWave": "Winken",
+    "modelSteve": "Steve",
+    "modelAlex": "Alex",
+    "modelClassicShort": "Klassisch",
+    "modelSlimShort": "Schmal",
+    "resetZoom": "Zoom zurücksetzen",
+    "bgDark": "Dunkel",
+    "bgLight": "Hell",
+    "bgTransparent": "Transparent",
+    "previewUnavailable": "3D-Vorschau nicht verfügbar",
+    "webglNotSupported": "WebGL wird von diesem Browser nicht unterstützt",
+    "failedLoad": "Skin konnte nicht geladen werden"
+  },
+  "editor": {
+    "autosaveRecovered": "Nicht gespeicherte Skin-Änderungen wiederhergestellt",
+    "save": "Speichern",
+    "saveShortcut": "Strg+S",
+    "saved": "Skin erfolgreich gespeichert",
+    "saveError": "Skin konnte nicht gespeichert werden",
+    "skinCreated": "Neuer Skin erstellt",
+    "importError": "Skin konnte nicht importiert werden",
+    "invalidFormat": "Ungültiges Skin-Format. Erwartet wird ein PNG mit 64x64 oder 64x32.",
+    "copySuffix": "Kopie",
+    "undo": "Rückgängig",
+    "redo": "Wiederholen",
+    "grid": "Raster anzeigen",
+    "brushSizeValue": "Pinsel: {{size}}px",
+    "checkerboardTheme": "Schachbrett-Design",
+    "checkerboardLight": "Hell",
+    "checkerboardDark": "Dunkel",
+    "unsavedChanges": "Du hast ungespeicherte Änderungen",
+    "unsavedChangesDesc": "Möchtest du deine Änderungen speichern, bevor du gehst?",
+    "saveChanges": "Änderungen speichern",
+    "discardChanges": "Änderungen verwerfen",
+    "tools": {
+      "pencil": "Stift",
+      "eraser": "Radierer",
+      "fill": "Füllen",
+      "picker": "Pipette",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "Zuletzt verwendete Farben"
+    },
+    "bodyParts": {
+      "previewTitle": "3D-Teile",
+      "showAll": "Alle anzeigen",
+      "hidePart": "{{part}} ausblenden",
+      "showPart": "{{part}} einblenden",
+      "head": "Kopf",
+      "body": "Körper",
+      "rightArm": "Rechter Arm",
+      "leftArm": "Linker Arm",
+      "rightLeg": "Rechtes Bein",
+      "leftLeg": "Linkes Bein"
+    },
+    "region": {
+      "face": {
+        "top": "Oben",
+        "bottom": "Unten",
+        "right": "Rechte Seite",
+        "left": "Linke Seite",
+        "front": "Vorne",
+        "back": "Hinten"
+      },
+      "layer": {
+        "base": "Grundschicht",
+        "outer": "Äußere Schicht"
+      },
+      "unused": "Ungenutzter Bereich (im Spiel nicht sichtbar)"
+    },
+    "paintLayer": {
+      "label": "Malebene",
+      "auto": "Automatisch",
+      "base": "Grund",
+      "outer": "Außen",
+      "autoHint": "Malt die Ebene unter dem Cursor und bleibt für den ganzen Strich auf ihr",
+      "baseHint": "Malt nur die Grundschicht. Die äußere Schicht wird ausgeblendet, damit du darunter sehen kannst",
+      "outerHint": "Malt nur die äußere Schicht, auch ihre leeren Stellen"
+    },
+    "view": {
+      "view2d": "2D-Ansicht",
+      "view3d": "3D-Ansicht",
+      "zoomIn": "Vergrößern",
+      "zoomOut": "Verkleinern",
+      "resetView": "Ansicht zurücksetzen"
+    },
+    "templates": {
+      "title": "Vorlagen",
+      "blank": "Leer",
+      "steve": "Steve",
+      "alex": "Alex"
+    },
+    "landing": {
+      "title": "Skin-Editor",
+      "subtitle": "Minecraft-Skins erstellen, importieren und bearbeiten",
+      "newSkin": "Neuer Skin",
+      "newSkinDesc": "Mit einer leeren Fläche oder einer Vorlage beginnen",
+      "openLibrary": "Aus Bibliothek öffnen",
+      "openLibraryDesc": "Einen vorhandenen Skin aus deiner Bibliothek bearbeiten",
+      "importFile": "Aus Datei importieren",
+      "importFileDesc": "Eine PNG-Datei als neuen Skin importieren",
+      "recent": "Zuletzt geöffnet",
+      "noRecent": "Keine zuletzt geöffneten Skins. Erstelle oder importiere einen, um loszulegen.",
+      "justNow": "Gerade eben",
+      "minutesAgo_one": "vor {{count}} Min.",
+      "minutesAgo_other": "vor {{count}} Min.",
+      "hoursAgo_one": "vor {{count}} Std.",
+      "hoursAgo_other": "vor {{count}} Std.",
+      "daysAgo_one": "vor {{count}} Tag",
+      "daysAgo_other": "vor {{count}} Tagen",
+      "searchPlaceholder": "Skins suchen...",
+      "noSkinsInLibrary": "Keine Skins gefunden"
+    },
+    "newDialog": {
+      "title": "Neuer Skin",
+      "nameLabel": "Skin-Name",
+      "namePlaceholder": "Neuer Skin",
+      "create": "Erstellen",
+      "blankDesc": "Mit einer transparenten Fläche beginnen",
+      "steveDesc": "Die originale Steve-Vorlage verwenden",
+      "alexDesc": "Die originale Alex-Vorlage verwenden"
+    },
+    "saveAsDialog": {
+      "title": "Speichern unter",
+      "nameLabel": "Neuer Skin-Name",
+      "namePlaceholder": "Skin-Kopie",
+      "save": "Speichern"
+    },
+    "fileMenu": {
+      "label": "Datei",
+      "newSkin": "Neuer Skin",
+      "openLibrary": "Aus Bibliothek öffnen",
+      "importFile": "Aus Datei importieren",
+      "openRecent": "Zuletzt geöffnet",
+      "save": "Speichern",
+      "saveAs": "Speichern unter",
+      "saveAsPng": "Als PNG speichern",
+      "close": "Schließen"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "Backup {{percent}} %",
   "byosRestoring": "Wiederherstellung {{percent}} %",
@@ -980,6 +1163,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1014,6 +1198,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

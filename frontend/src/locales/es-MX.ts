@@ -371,7 +371,18 @@ export const common = {
   "no": "No",
   "unknown": "Desconocido",
   "error": "Error",
-  "unexpectedError": "Error inesperado"
+  "unexpectedError": "Error inesperado",
+  "reset": "Restablecer"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "Elegir color",
+  "area": "Saturación y brillo",
+  "hue": "Tono",
+  "hex": "Color hexadecimal",
+  "red": "Rojo",
+  "green": "Verde",
+  "blue": "Azul"
 } satisfies TranslationTree;
 
 export const button = {
@@ -911,6 +922,182 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "Skins",
+  "tabs": {
+    "viewer": "Visor",
+    "editor": "Editor"
+  },
+  "toast": {
+    "failedLoad": "No se pudo cargar la biblioteca de skins: {{error}}"
+  },
+  "viewer": {
+    "library": "Biblioteca de skins",
+    "refresh": "Actualizar biblioteca",
+    "searchPlaceholder": "Buscar skins...",
+    "clearSearch": "Borrar búsqueda",
+    "skinCount_one": "{{count}} skin",
+    "skinCount_many": "{{count}} skins",
+    "skinCount_other": "{{count}} skins",
+    "devBadge": "DEV",
+    "noSkins": "No se encontraron skins",
+    "noSkinsDesc": "Instala packs de skins para empezar",
+    "noActiveSkin": "Ningún skin seleccionado",
+    "customSkins": "Skins personalizados",
+    "edit": "Editar skin",
+    "animations": "Animaciones",
+    "animationIdle": "Reposo",
+    "animationWalk": "Caminar",
+    "animationRun": "Correr",
+    "animationWave": "Saludar",
+    "modelSteve": "Steve",
+    "modelAlex": "Alex",
+    "modelClassicShort": "Clásico",
+    "modelSlimShort": "Delgado",
+    "resetZoom": "Restablecer zoom",
+    "bgDark": "Oscuro",
+    "bgLight": "Claro",
+    "bgTransparent": "Transparente",
+    "previewUnavailable": "Vista previa 3D no disponible",
+    "webglNotSupported": "Este navegador no admite WebGL",
+    "failedLoad": "No se pudo cargar el skin"
+  },
+  "editor": {
+    "autosaveRecovered": "Se recuperaron los cambios no guardados del skin",
+    "save": "Guardar",
+    "saveShortcut": "Ctrl+S",
+    "saved": "Skin guardado correctamente",
+    "saveError": "No se pudo guardar el skin",
+    "skinCreated": "Nuevo skin creado",
+    "importError": "No se pudo importar el skin",
+    "invalidFormat": "Formato de skin no válido. Se espera un PNG de 64x64 o 64x32.",
+    "copySuffix": "copia",
+    "undo": "Deshacer",
+    "redo": "Rehacer",
+    "grid": "Mostrar cuadrícula",
+    "brushSizeValue": "Pincel: {{size}} px",
+    "checkerboardTheme": "Tema del damero",
+    "checkerboardLight": "Claro",
+    "checkerboardDark": "Oscuro",
+    "unsavedChanges": "Tienes cambios sin guardar",
+    "unsavedChangesDesc": "¿Quieres guardar los cambios antes de salir?",
+    "saveChanges": "Guardar cambios",
+    "discardChanges": "Descartar cambios",
+    "tools": {
+      "pencil": "Lápiz",
+      "eraser": "Borrador",
+      "fill": "Relleno",
+      "picker": "Cuentagotas",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "Colores recientes"
+    },
+    "bodyParts": {
+      "previewTitle": "Partes 3D",
+      "showAll": "Mostrar todo",
+      "hidePart": "Ocultar {{part}}",
+      "showPart": "Mostrar {{part}}",
+      "head": "Cabeza",
+      "body": "Cuerpo",
+      "rightArm": "Brazo derecho",
+      "leftArm": "Brazo izquierdo",
+      "rightLeg": "Pierna derecha",
+      "leftLeg": "Pierna izquierda"
+    },
+    "region": {
+      "face": {
+        "top": "Arriba",
+        "bottom": "Abajo",
+        "right": "Lado derecho",
+        "left": "Lado izquierdo",
+        "front": "Frente",
+        "back": "Atrás"
+      },
+      "layer": {
+        "base": "Capa base",
+        "outer": "Capa exterior"
+      },
+      "unused": "Zona sin usar (no se ve en el juego)"
+    },
+    "paintLayer": {
+      "label": "Capa de pintura",
+      "auto": "Automática",
+      "base": "Base",
+      "outer": "Exterior",
+      "autoHint": "Pinta la capa bajo el cursor y se queda en ella durante todo el trazo",
+      "baseHint": "Pinta solo la capa base. La capa exterior se atenúa para que veas lo que hay debajo",
+      "outerHint": "Pinta solo la capa exterior, incluidos sus huecos vacíos"
+    },
+    "view": {
+      "view2d": "Vista 2D",
+      "view3d": "Vista 3D",
+      "zoomIn": "Acercar",
+      "zoomOut": "Alejar",
+      "resetView": "Restablecer vista"
+    },
+    "templates": {
+      "title": "Plantillas",
+      "blank": "En blanco",
+      "steve": "Steve",
+      "alex": "Alex"
+    },
+    "landing": {
+      "title": "Editor de skins",
+      "subtitle": "Crea, importa y edita skins de Minecraft",
+      "newSkin": "Nuevo skin",
+      "newSkinDesc": "Empieza con un lienzo en blanco o una plantilla",
+      "openLibrary": "Abrir desde la biblioteca",
+      "openLibraryDesc": "Edita un skin que ya tengas en tu biblioteca",
+      "importFile": "Importar archivo",
+      "importFileDesc": "Importa un archivo PNG como nuevo skin",
+      "recent": "Abrir reciente",
+      "noRecent": "No hay skins recientes. Crea o importa uno para empezar.",
+      "justNow": "Ahora mismo",
+      "minutesAgo_one": "hace {{count}} min",
+      "minutesAgo_many": "hace {{count}} min",
+      "minutesAgo_other": "hace {{count}} min",
+      "hoursAgo_one": "hace {{count}} h",
+      "hoursAgo_many": "hace {{count}} h",
+      "hoursAgo_other": "hace {{count}} h",
+      "daysAgo_one": "hace {{count}} día",
+      "daysAgo_many": "hace {{count}} días",
+      "daysAgo_other": "hace {{count}} días",
+      "searchPlaceholder": "Buscar skins...",
+      "noSkinsInLibrary": "No se encontraron skins"
+    },
+    "newDialog": {
+      "title": "Nuevo skin",
+      "nameLabel": "Nombre del skin",
+      "namePlaceholder": "Nuevo skin",
+      "create": "Crear",
+      "blankDesc": "Empieza con un lienzo transparente",
+      "steveDesc": "Usa la plantilla original de Steve",
+      "alexDesc": "Usa la plantilla original de Alex"
+    },
+    "saveAsDialog": {
+      "title": "Guardar como",
+      "nameLabel": "Nombre del nuevo skin",
+      "namePlaceholder": "Copia del skin",
+      "save": "Guardar"
+    },
+    "fileMenu": {
+      "label": "Archivo",
+      "newSkin": "Nuevo skin",
+      "openLibrary": "Abrir desde la biblioteca",
+      "importFile": "Importar archivo",
+      "openRecent": "Abrir reciente",
+      "save": "Guardar",
+      "saveAs": "Guardar como",
+      "saveAsPng": "Guardar como PNG",
+      "close": "Cerrar"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "Respaldando {{percent}} %",
   "byosRestoring": "Restaurando {{percent}} %",
@@ -1004,6 +1191,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1038,6 +1226,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

@@ -371,7 +371,18 @@ export const common = {
   "no": "Non",
   "unknown": "Inconnu",
   "error": "Erreur",
-  "unexpectedError": "Erreur inattendue"
+  "unexpectedError": "Erreur inattendue",
+  "reset": "Réinitialiser"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "Choisir une couleur",
+  "area": "Saturation et luminosité",
+  "hue": "Teinte",
+  "hex": "Couleur hexadécimale",
+  "red": "Rouge",
+  "green": "Vert",
+  "blue": "Bleu"
 } satisfies TranslationTree;
 
 export const button = {
@@ -911,6 +922,182 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "Skins",
+  "tabs": {
+    "viewer": "Visionneuse",
+    "editor": "Éditeur"
+  },
+  "toast": {
+    "failedLoad": "Impossible de charger la bibliothèque de skins : {{error}}"
+  },
+  "viewer": {
+    "library": "Bibliothèque de skins",
+    "refresh": "Actualiser la bibliothèque",
+    "searchPlaceholder": "Rechercher des skins...",
+    "clearSearch": "Effacer la recherche",
+    "skinCount_one": "{{count}} skin",
+    "skinCount_many": "{{count}} skins",
+    "skinCount_other": "{{count}} skins",
+    "devBadge": "DEV",
+    "noSkins": "Aucun skin trouvé",
+    "noSkinsDesc": "Installez des packs de skins pour commencer",
+    "noActiveSkin": "Aucun skin sélectionné",
+    "customSkins": "Skins personnalisés",
+    "edit": "Modifier le skin",
+    "animations": "Animations",
+    "animationIdle": "Repos",
+    "animationWalk": "Marche",
+    "animationRun": "Course",
+    "animationWave": "Salut",
+    "modelSteve": "Steve",
+    "modelAlex": "Alex",
+    "modelClassicShort": "Classique",
+    "modelSlimShort": "Fin",
+    "resetZoom": "Réinitialiser le zoom",
+    "bgDark": "Sombre",
+    "bgLight": "Clair",
+    "bgTransparent": "Transparent",
+    "previewUnavailable": "Aperçu 3D indisponible",
+    "webglNotSupported": "WebGL n’est pas pris en charge par ce navigateur",
+    "failedLoad": "Impossible de charger le skin"
+  },
+  "editor": {
+    "autosaveRecovered": "Modifications non enregistrées du skin récupérées",
+    "save": "Enregistrer",
+    "saveShortcut": "Ctrl+S",
+    "saved": "Skin enregistré",
+    "saveError": "Impossible d’enregistrer le skin",
+    "skinCreated": "Nouveau skin créé",
+    "importError": "Impossible d’importer le skin",
+    "invalidFormat": "Format de skin non valide. PNG de 64x64 ou 64x32 attendu.",
+    "copySuffix": "copie",
+    "undo": "Annuler l’action",
+    "redo": "Rétablir",
+    "grid": "Afficher la grille",
+    "brushSizeValue": "Pinceau : {{size}} px",
+    "checkerboardTheme": "Thème du damier",
+    "checkerboardLight": "Clair",
+    "checkerboardDark": "Sombre",
+    "unsavedChanges": "Vous avez des modifications non enregistrées",
+    "unsavedChangesDesc": "Voulez-vous enregistrer vos modifications avant de quitter ?",
+    "saveChanges": "Enregistrer les modifications",
+    "discardChanges": "Abandonner les modifications",
+    "tools": {
+      "pencil": "Crayon",
+      "eraser": "Gomme",
+      "fill": "Remplissage",
+      "picker": "Pipette",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "Couleurs récentes"
+    },
+    "bodyParts": {
+      "previewTitle": "Parties 3D",
+      "showAll": "Tout afficher",
+      "hidePart": "Masquer : {{part}}",
+      "showPart": "Afficher : {{part}}",
+      "head": "Tête",
+      "body": "Corps",
+      "rightArm": "Bras droit",
+      "leftArm": "Bras gauche",
+      "rightLeg": "Jambe droite",
+      "leftLeg": "Jambe gauche"
+    },
+    "region": {
+      "face": {
+        "top": "Dessus",
+        "bottom": "Dessous",
+        "right": "Côté droit",
+        "left": "Côté gauche",
+        "front": "Avant",
+        "back": "Arrière"
+      },
+      "layer": {
+        "base": "Couche de base",
+        "outer": "Couche extérieure"
+      },
+      "unused": "Zone inutilisée (non affichée en jeu)"
+    },
+    "paintLayer": {
+      "label": "Couche peinte",
+      "auto": "Automatique",
+      "base": "De base",
+      "outer": "Extérieure",
+      "autoHint": "Peint la couche sous le curseur et y reste pendant tout le trait",
+      "baseHint": "Peint uniquement la couche de base. La couche extérieure est estompée pour voir en dessous",
+      "outerHint": "Peint uniquement la couche extérieure, y compris ses zones vides"
+    },
+    "view": {
+      "view2d": "Disposition 2D",
+      "view3d": "Disposition 3D",
+      "zoomIn": "Zoom avant",
+      "zoomOut": "Zoom arrière",
+      "resetView": "Réinitialiser la vue"
+    },
+    "templates": {
+      "title": "Modèles",
+      "blank": "Vide",
+      "steve": "Steve",
+      "alex": "Alex"
+    },
+    "landing": {
+      "title": "Éditeur de skins",
+      "subtitle": "Créez, importez et modifiez des skins Minecraft",
+      "newSkin": "Nouveau skin",
+      "newSkinDesc": "Partir d’une toile vierge ou d’un modèle",
+      "openLibrary": "Ouvrir depuis la bibliothèque",
+      "openLibraryDesc": "Modifier un skin existant de votre bibliothèque",
+      "importFile": "Importer un fichier",
+      "importFileDesc": "Importer un fichier PNG comme nouveau skin",
+      "recent": "Ouvrir un récent",
+      "noRecent": "Aucun skin récent. Créez-en ou importez-en un pour commencer.",
+      "justNow": "À l’instant",
+      "minutesAgo_one": "il y a {{count}} min",
+      "minutesAgo_many": "il y a {{count}} min",
+      "minutesAgo_other": "il y a {{count}} min",
+      "hoursAgo_one": "il y a {{count}} h",
+      "hoursAgo_many": "il y a {{count}} h",
+      "hoursAgo_other": "il y a {{count}} h",
+      "daysAgo_one": "il y a {{count}} j",
+      "daysAgo_many": "il y a {{count}} j",
+      "daysAgo_other": "il y a {{count}} j",
+      "searchPlaceholder": "Rechercher des skins...",
+      "noSkinsInLibrary": "Aucun skin trouvé"
+    },
+    "newDialog": {
+      "title": "Nouveau skin",
+      "nameLabel": "Nom du skin",
+      "namePlaceholder": "Nouveau skin",
+      "create": "Créer",
+      "blankDesc": "Partir d’une toile transparente",
+      "steveDesc": "Utiliser le modèle Steve d’origine",
+      "alexDesc": "Utiliser le modèle Alex d’origine"
+    },
+    "saveAsDialog": {
+      "title": "Enregistrer sous",
+      "nameLabel": "Nom du nouveau skin",
+      "namePlaceholder": "Copie du skin",
+      "save": "Enregistrer"
+    },
+    "fileMenu": {
+      "label": "Fichier",
+      "newSkin": "Nouveau skin",
+      "openLibrary": "Ouvrir depuis la bibliothèque",
+      "importFile": "Importer un fichier",
+      "openRecent": "Ouvrir un récent",
+      "save": "Enregistrer",
+      "saveAs": "Enregistrer sous",
+      "saveAsPng": "Enregistrer en PNG",
+      "close": "Fermer"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "Sauvegarde {{percent}} %",
   "byosRestoring": "Restauration {{percent}} %",
@@ -1004,6 +1191,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1038,6 +1226,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

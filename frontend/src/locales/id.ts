@@ -369,7 +369,18 @@ export const common = {
   "no": "Tidak",
   "unknown": "Tidak diketahui",
   "error": "Kesalahan",
-  "unexpectedError": "Kesalahan tak terduga"
+  "unexpectedError": "Kesalahan tak terduga",
+  "reset": "Atur ulang"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "Pilih warna",
+  "area": "Saturasi dan kecerahan",
+  "hue": "Rona",
+  "hex": "Warna heksadesimal",
+  "red": "Merah",
+  "green": "Hijau",
+  "blue": "Biru"
 } satisfies TranslationTree;
 
 export const button = {
@@ -881,6 +892,178 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "Skin",
+  "tabs": {
+    "viewer": "Penampil",
+    "editor": "Editor"
+  },
+  "toast": {
+    "failedLoad": "Gagal memuat pustaka skin: {{error}}"
+  },
+  "viewer": {
+    "library": "Pustaka Skin",
+    "refresh": "Muat ulang pustaka",
+    "searchPlaceholder": "Cari skin...",
+    "clearSearch": "Hapus pencarian",
+    "skinCount_one": "{{count}} skin",
+    "skinCount_other": "{{count}} skin",
+    "devBadge": "DEV",
+    "noSkins": "Skin tidak ditemukan",
+    "noSkinsDesc": "Pasang paket skin untuk memulai",
+    "noActiveSkin": "Tidak ada skin yang dipilih",
+    "customSkins": "Skin Kustom",
+    "edit": "Ubah Skin",
+    "animations": "Animasi",
+    "animationIdle": "Diam",
+    "animationWalk": "Berjalan",
+    "animationRun": "Berlari",
+    "animationWave": "Melambai",
+    "modelSteve": "Steve",
+    "modelAlex": "Alex",
+    "modelClassicShort": "Klasik",
+    "modelSlimShort": "Ramping",
+    "resetZoom": "Atur ulang zoom",
+    "bgDark": "Gelap",
+    "bgLight": "Terang",
+    "bgTransparent": "Transparan",
+    "previewUnavailable": "Pratinjau 3D tidak tersedia",
+    "webglNotSupported": "WebGL tidak didukung di browser ini",
+    "failedLoad": "Gagal memuat skin"
+  },
+  "editor": {
+    "autosaveRecovered": "Perubahan skin yang belum disimpan dipulihkan",
+    "save": "Simpan",
+    "saveShortcut": "Ctrl+S",
+    "saved": "Skin berhasil disimpan",
+    "saveError": "Gagal menyimpan skin",
+    "skinCreated": "Skin baru dibuat",
+    "importError": "Gagal mengimpor skin",
+    "invalidFormat": "Format skin tidak valid. Diperlukan PNG 64x64 atau 64x32.",
+    "copySuffix": "Salinan",
+    "undo": "Urungkan",
+    "redo": "Ulangi",
+    "grid": "Tampilkan Kisi",
+    "brushSizeValue": "Kuas: {{size}}px",
+    "checkerboardTheme": "Tema Papan Catur",
+    "checkerboardLight": "Terang",
+    "checkerboardDark": "Gelap",
+    "unsavedChanges": "Ada perubahan yang belum disimpan",
+    "unsavedChangesDesc": "Simpan perubahan sebelum keluar?",
+    "saveChanges": "Simpan Perubahan",
+    "discardChanges": "Buang Perubahan",
+    "tools": {
+      "pencil": "Pensil",
+      "eraser": "Penghapus",
+      "fill": "Isi",
+      "picker": "Pengambil Warna",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "Warna terbaru"
+    },
+    "bodyParts": {
+      "previewTitle": "Bagian 3D",
+      "showAll": "Tampilkan Semua",
+      "hidePart": "Sembunyikan {{part}}",
+      "showPart": "Tampilkan {{part}}",
+      "head": "Kepala",
+      "body": "Badan",
+      "rightArm": "Lengan Kanan",
+      "leftArm": "Lengan Kiri",
+      "rightLeg": "Kaki Kanan",
+      "leftLeg": "Kaki Kiri"
+    },
+    "region": {
+      "face": {
+        "top": "Atas",
+        "bottom": "Bawah",
+        "right": "Sisi kanan",
+        "left": "Sisi kiri",
+        "front": "Depan",
+        "back": "Belakang"
+      },
+      "layer": {
+        "base": "Lapisan dasar",
+        "outer": "Lapisan luar"
+      },
+      "unused": "Area tidak terpakai (tidak tampil di game)"
+    },
+    "paintLayer": {
+      "label": "Lapisan cat",
+      "auto": "Otomatis",
+      "base": "Dasar",
+      "outer": "Luar",
+      "autoHint": "Mewarnai lapisan di bawah kursor dan tetap di sana selama satu goresan",
+      "baseHint": "Hanya mewarnai lapisan dasar. Lapisan luar dibuat samar agar bagian bawahnya terlihat",
+      "outerHint": "Hanya mewarnai lapisan luar, termasuk bagian yang kosong"
+    },
+    "view": {
+      "view2d": "Tata Letak 2D",
+      "view3d": "Tata Letak 3D",
+      "zoomIn": "Perbesar",
+      "zoomOut": "Perkecil",
+      "resetView": "Atur Ulang Tampilan"
+    },
+    "templates": {
+      "title": "Templat",
+      "blank": "Kosong",
+      "steve": "Steve",
+      "alex": "Alex"
+    },
+    "landing": {
+      "title": "Editor Skin",
+      "subtitle": "Buat, impor, dan edit skin Minecraft",
+      "newSkin": "Skin Baru",
+      "newSkinDesc": "Mulai dari kanvas kosong atau templat",
+      "openLibrary": "Buka dari Pustaka",
+      "openLibraryDesc": "Edit skin yang ada di pustaka Anda",
+      "importFile": "Impor dari File",
+      "importFileDesc": "Impor file PNG sebagai skin baru",
+      "recent": "Buka Terbaru",
+      "noRecent": "Belum ada skin terbaru. Buat atau impor satu untuk memulai.",
+      "justNow": "Baru saja",
+      "minutesAgo_one": "{{count}} mnt lalu",
+      "minutesAgo_other": "{{count}} mnt lalu",
+      "hoursAgo_one": "{{count}} jam lalu",
+      "hoursAgo_other": "{{count}} jam lalu",
+      "daysAgo_one": "{{count}} hr lalu",
+      "daysAgo_other": "{{count}} hr lalu",
+      "searchPlaceholder": "Cari skin...",
+      "noSkinsInLibrary": "Skin tidak ditemukan"
+    },
+    "newDialog": {
+      "title": "Skin Baru",
+      "nameLabel": "Nama Skin",
+      "namePlaceholder": "Skin Baru",
+      "create": "Buat",
+      "blankDesc": "Mulai dari kanvas transparan",
+      "steveDesc": "Gunakan templat Steve asli",
+      "alexDesc": "Gunakan templat Alex asli"
+    },
+    "saveAsDialog": {
+      "title": "Simpan Sebagai",
+      "nameLabel": "Nama Skin Baru",
+      "namePlaceholder": "Salinan Skin",
+      "save": "Simpan"
+    },
+    "fileMenu": {
+      "label": "Berkas",
+      "newSkin": "Skin Baru",
+      "openLibrary": "Buka dari Pustaka",
+      "importFile": "Impor dari File",
+      "openRecent": "Buka Terbaru",
+      "save": "Simpan",
+      "saveAs": "Simpan Sebagai",
+      "saveAsPng": "Simpan sebagai PNG",
+      "close": "Tutup"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "Mencadangkan {{percent}}%",
   "byosRestoring": "Memulihkan {{percent}}%",
@@ -968,6 +1151,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1002,6 +1186,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

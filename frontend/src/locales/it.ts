@@ -371,7 +371,18 @@ export const common = {
   "no": "No",
   "unknown": "Sconosciuto",
   "error": "Errore",
-  "unexpectedError": "Errore imprevisto"
+  "unexpectedError": "Errore imprevisto",
+  "reset": "Reimposta"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "Scegli colore",
+  "area": "Saturazione e luminosità",
+  "hue": "Tonalità",
+  "hex": "Colore esadecimale",
+  "red": "Rosso",
+  "green": "Verde",
+  "blue": "Blu"
 } satisfies TranslationTree;
 
 export const button = {
@@ -911,6 +922,182 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "Skin",
+  "tabs": {
+    "viewer": "Visualizzatore",
+    "editor": "Editor"
+  },
+  "toast": {
+    "failedLoad": "Impossibile caricare la libreria di skin: {{error}}"
+  },
+  "viewer": {
+    "library": "Libreria di skin",
+    "refresh": "Aggiorna libreria",
+    "searchPlaceholder": "Cerca skin...",
+    "clearSearch": "Cancella ricerca",
+    "skinCount_one": "{{count}} skin",
+    "skinCount_many": "{{count}} di skin",
+    "skinCount_other": "{{count}} skin",
+    "devBadge": "DEV",
+    "noSkins": "Nessuna skin trovata",
+    "noSkinsDesc": "Installa dei pacchetti di skin per iniziare",
+    "noActiveSkin": "Nessuna skin selezionata",
+    "customSkins": "Skin personalizzate",
+    "edit": "Modifica skin",
+    "animations": "Animazioni",
+    "animationIdle": "Fermo",
+    "animationWalk": "Camminata",
+    "animationRun": "Corsa",
+    "animationWave": "Saluto",
+    "modelSteve": "Steve",
+    "modelAlex": "Alex",
+    "modelClassicShort": "Classico",
+    "modelSlimShort": "Sottile",
+    "resetZoom": "Reimposta zoom",
+    "bgDark": "Scuro",
+    "bgLight": "Chiaro",
+    "bgTransparent": "Trasparente",
+    "previewUnavailable": "Anteprima 3D non disponibile",
+    "webglNotSupported": "WebGL non è supportato da questo browser",
+    "failedLoad": "Impossibile caricare la skin"
+  },
+  "editor": {
+    "autosaveRecovered": "Modifiche non salvate della skin recuperate",
+    "save": "Salva",
+    "saveShortcut": "Ctrl+S",
+    "saved": "Skin salvata",
+    "saveError": "Impossibile salvare la skin",
+    "skinCreated": "Nuova skin creata",
+    "importError": "Impossibile importare la skin",
+    "invalidFormat": "Formato skin non valido. È richiesto un PNG 64x64 o 64x32.",
+    "copySuffix": "copia",
+    "undo": "Annulla",
+    "redo": "Ripeti",
+    "grid": "Mostra griglia",
+    "brushSizeValue": "Pennello: {{size}} px",
+    "checkerboardTheme": "Tema della scacchiera",
+    "checkerboardLight": "Chiaro",
+    "checkerboardDark": "Scuro",
+    "unsavedChanges": "Ci sono modifiche non salvate",
+    "unsavedChangesDesc": "Vuoi salvare le modifiche prima di uscire?",
+    "saveChanges": "Salva modifiche",
+    "discardChanges": "Scarta modifiche",
+    "tools": {
+      "pencil": "Matita",
+      "eraser": "Gomma",
+      "fill": "Riempimento",
+      "picker": "Contagocce",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "Colori recenti"
+    },
+    "bodyParts": {
+      "previewTitle": "Parti 3D",
+      "showAll": "Mostra tutto",
+      "hidePart": "Nascondi {{part}}",
+      "showPart": "Mostra {{part}}",
+      "head": "Testa",
+      "body": "Corpo",
+      "rightArm": "Braccio destro",
+      "leftArm": "Braccio sinistro",
+      "rightLeg": "Gamba destra",
+      "leftLeg": "Gamba sinistra"
+    },
+    "region": {
+      "face": {
+        "top": "Sopra",
+        "bottom": "Sotto",
+        "right": "Lato destro",
+        "left": "Lato sinistro",
+        "front": "Fronte",
+        "back": "Retro"
+      },
+      "layer": {
+        "base": "Strato base",
+        "outer": "Strato esterno"
+      },
+      "unused": "Area inutilizzata (non visibile nel gioco)"
+    },
+    "paintLayer": {
+      "label": "Strato da dipingere",
+      "auto": "Automatico",
+      "base": "Base",
+      "outer": "Esterno",
+      "autoHint": "Dipinge lo strato sotto il cursore e vi resta per tutto il tratto",
+      "baseHint": "Dipinge solo lo strato base. Lo strato esterno viene sbiadito per vedere sotto",
+      "outerHint": "Dipinge solo lo strato esterno, compresi i punti vuoti"
+    },
+    "view": {
+      "view2d": "Vista 2D",
+      "view3d": "Vista 3D",
+      "zoomIn": "Ingrandisci",
+      "zoomOut": "Riduci",
+      "resetView": "Reimposta vista"
+    },
+    "templates": {
+      "title": "Modelli",
+      "blank": "Vuoto",
+      "steve": "Steve",
+      "alex": "Alex"
+    },
+    "landing": {
+      "title": "Editor di skin",
+      "subtitle": "Crea, importa e modifica skin di Minecraft",
+      "newSkin": "Nuova skin",
+      "newSkinDesc": "Parti da una tela vuota o da un modello",
+      "openLibrary": "Apri dalla libreria",
+      "openLibraryDesc": "Modifica una skin della tua libreria",
+      "importFile": "Importa da file",
+      "importFileDesc": "Importa un file PNG come nuova skin",
+      "recent": "Apri recenti",
+      "noRecent": "Nessuna skin recente. Creane o importane una per iniziare.",
+      "justNow": "Proprio ora",
+      "minutesAgo_one": "{{count}} min fa",
+      "minutesAgo_many": "{{count}} min fa",
+      "minutesAgo_other": "{{count}} min fa",
+      "hoursAgo_one": "{{count}} h fa",
+      "hoursAgo_many": "{{count}} h fa",
+      "hoursAgo_other": "{{count}} h fa",
+      "daysAgo_one": "{{count}} giorno fa",
+      "daysAgo_many": "{{count}} giorni fa",
+      "daysAgo_other": "{{count}} giorni fa",
+      "searchPlaceholder": "Cerca skin...",
+      "noSkinsInLibrary": "Nessuna skin trovata"
+    },
+    "newDialog": {
+      "title": "Nuova skin",
+      "nameLabel": "Nome della skin",
+      "namePlaceholder": "Nuova skin",
+      "create": "Crea",
+      "blankDesc": "Parti da una tela trasparente",
+      "steveDesc": "Usa il modello originale di Steve",
+      "alexDesc": "Usa il modello originale di Alex"
+    },
+    "saveAsDialog": {
+      "title": "Salva come",
+      "nameLabel": "Nome della nuova skin",
+      "namePlaceholder": "Copia della skin",
+      "save": "Salva"
+    },
+    "fileMenu": {
+      "label": "File",
+      "newSkin": "Nuova skin",
+      "openLibrary": "Apri dalla libreria",
+      "importFile": "Importa da file",
+      "openRecent": "Apri recenti",
+      "save": "Salva",
+      "saveAs": "Salva come",
+      "saveAsPng": "Salva come PNG",
+      "close": "Chiudi"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "Backup {{percent}}%",
   "byosRestoring": "Ripristino {{percent}}%",
@@ -1004,6 +1191,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1038,6 +1226,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

@@ -369,7 +369,18 @@ export const common = {
   "no": "いいえ",
   "unknown": "不明",
   "error": "エラー",
-  "unexpectedError": "予期しないエラー"
+  "unexpectedError": "予期しないエラー",
+  "reset": "リセット"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "色を選択",
+  "area": "彩度と明度",
+  "hue": "色相",
+  "hex": "16進カラー",
+  "red": "赤",
+  "green": "緑",
+  "blue": "青"
 } satisfies TranslationTree;
 
 export const button = {
@@ -881,6 +892,178 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "スキン",
+  "tabs": {
+    "viewer": "ビューアー",
+    "editor": "エディター"
+  },
+  "toast": {
+    "failedLoad": "スキンライブラリを読み込めませんでした: {{error}}"
+  },
+  "viewer": {
+    "library": "スキンライブラリ",
+    "refresh": "ライブラリを更新",
+    "searchPlaceholder": "スキンを検索...",
+    "clearSearch": "検索をクリア",
+    "skinCount_one": "{{count}} 個のスキン",
+    "skinCount_other": "{{count}} 個のスキン",
+    "devBadge": "開発",
+    "noSkins": "スキンが見つかりません",
+    "noSkinsDesc": "スキンパックをインストールして始めましょう",
+    "noActiveSkin": "スキンが選択されていません",
+    "customSkins": "カスタムスキン",
+    "edit": "スキンを編集",
+    "animations": "アニメーション",
+    "animationIdle": "待機",
+    "animationWalk": "歩く",
+    "animationRun": "走る",
+    "animationWave": "手を振る",
+    "modelSteve": "スティーブ",
+    "modelAlex": "アレックス",
+    "modelClassicShort": "クラシック",
+    "modelSlimShort": "スリム",
+    "resetZoom": "ズームをリセット",
+    "bgDark": "ダーク",
+    "bgLight": "ライト",
+    "bgTransparent": "透明",
+    "previewUnavailable": "3D プレビューを利用できません",
+    "webglNotSupported": "このブラウザーは WebGL に対応していません",
+    "failedLoad": "スキンを読み込めませんでした"
+  },
+  "editor": {
+    "autosaveRecovered": "未保存のスキン編集を復元しました",
+    "save": "保存",
+    "saveShortcut": "Ctrl+S",
+    "saved": "スキンを保存しました",
+    "saveError": "スキンを保存できませんでした",
+    "skinCreated": "新しいスキンを作成しました",
+    "importError": "スキンをインポートできませんでした",
+    "invalidFormat": "スキンの形式が無効です。64x64 または 64x32 の PNG が必要です。",
+    "copySuffix": "コピー",
+    "undo": "元に戻す",
+    "redo": "やり直す",
+    "grid": "グリッドを表示",
+    "brushSizeValue": "ブラシ: {{size}}px",
+    "checkerboardTheme": "チェッカーボードのテーマ",
+    "checkerboardLight": "ライト",
+    "checkerboardDark": "ダーク",
+    "unsavedChanges": "保存されていない変更があります",
+    "unsavedChangesDesc": "移動する前に変更を保存しますか?",
+    "saveChanges": "変更を保存",
+    "discardChanges": "変更を破棄",
+    "tools": {
+      "pencil": "鉛筆",
+      "eraser": "消しゴム",
+      "fill": "塗りつぶし",
+      "picker": "スポイト",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "最近使った色"
+    },
+    "bodyParts": {
+      "previewTitle": "3D パーツ",
+      "showAll": "すべて表示",
+      "hidePart": "{{part}}を非表示",
+      "showPart": "{{part}}を表示",
+      "head": "頭",
+      "body": "胴体",
+      "rightArm": "右腕",
+      "leftArm": "左腕",
+      "rightLeg": "右脚",
+      "leftLeg": "左脚"
+    },
+    "region": {
+      "face": {
+        "top": "上面",
+        "bottom": "底面",
+        "right": "右側面",
+        "left": "左側面",
+        "front": "正面",
+        "back": "背面"
+      },
+      "layer": {
+        "base": "ベースレイヤー",
+        "outer": "外側レイヤー"
+      },
+      "unused": "未使用の領域 (ゲームでは表示されません)"
+    },
+    "paintLayer": {
+      "label": "ペイントレイヤー",
+      "auto": "自動",
+      "base": "ベース",
+      "outer": "外側",
+      "autoHint": "カーソルの下のレイヤーに描き、ストロークの間はそのレイヤーにとどまります",
+      "baseHint": "ベースレイヤーだけに描きます。下が見えるよう外側レイヤーは薄く表示されます",
+      "outerHint": "外側レイヤーだけに、空いている部分も含めて描きます"
+    },
+    "view": {
+      "view2d": "2D レイアウト",
+      "view3d": "3D レイアウト",
+      "zoomIn": "拡大",
+      "zoomOut": "縮小",
+      "resetView": "表示をリセット"
+    },
+    "templates": {
+      "title": "テンプレート",
+      "blank": "空白",
+      "steve": "スティーブ",
+      "alex": "アレックス"
+    },
+    "landing": {
+      "title": "スキンエディター",
+      "subtitle": "Minecraft のスキンを作成、インポート、編集",
+      "newSkin": "新しいスキン",
+      "newSkinDesc": "空白のキャンバスかテンプレートから始めます",
+      "openLibrary": "ライブラリから開く",
+      "openLibraryDesc": "ライブラリにあるスキンを編集します",
+      "importFile": "ファイルからインポート",
+      "importFileDesc": "PNG ファイルを新しいスキンとしてインポートします",
+      "recent": "最近使ったスキン",
+      "noRecent": "最近使ったスキンはありません。作成またはインポートして始めましょう。",
+      "justNow": "たった今",
+      "minutesAgo_one": "{{count}} 分前",
+      "minutesAgo_other": "{{count}} 分前",
+      "hoursAgo_one": "{{count}} 時間前",
+      "hoursAgo_other": "{{count}} 時間前",
+      "daysAgo_one": "{{count}} 日前",
+      "daysAgo_other": "{{count}} 日前",
+      "searchPlaceholder": "スキンを検索...",
+      "noSkinsInLibrary": "スキンが見つかりません"
+    },
+    "newDialog": {
+      "title": "新しいスキン",
+      "nameLabel": "スキン名",
+      "namePlaceholder": "新しいスキン",
+      "create": "作成",
+      "blankDesc": "透明なキャンバスから始めます",
+      "steveDesc": "オリジナルのスティーブのテンプレートを使います",
+      "alexDesc": "オリジナルのアレックスのテンプレートを使います"
+    },
+    "saveAsDialog": {
+      "title": "名前を付けて保存",
+      "nameLabel": "新しいスキン名",
+      "namePlaceholder": "スキンのコピー",
+      "save": "保存"
+    },
+    "fileMenu": {
+      "label": "ファイル",
+      "newSkin": "新しいスキン",
+      "openLibrary": "ライブラリから開く",
+      "importFile": "ファイルからインポート",
+      "openRecent": "最近使ったスキン",
+      "save": "保存",
+      "saveAs": "名前を付けて保存",
+      "saveAsPng": "PNG として保存",
+      "close": "閉じる"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "バックアップ中 {{percent}}%",
   "byosRestoring": "復元中 {{percent}}%",
@@ -968,6 +1151,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1002,6 +1186,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

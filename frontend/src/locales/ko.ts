@@ -369,7 +369,18 @@ export const common = {
   "no": "아니요",
   "unknown": "알 수 없음",
   "error": "오류",
-  "unexpectedError": "예기치 않은 오류"
+  "unexpectedError": "예기치 않은 오류",
+  "reset": "초기화"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "색상 선택",
+  "area": "채도와 밝기",
+  "hue": "색조",
+  "hex": "16진수 색상",
+  "red": "빨강",
+  "green": "초록",
+  "blue": "파랑"
 } satisfies TranslationTree;
 
 export const button = {
@@ -881,6 +892,178 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "스킨",
+  "tabs": {
+    "viewer": "뷰어",
+    "editor": "편집기"
+  },
+  "toast": {
+    "failedLoad": "스킨 라이브러리를 불러오지 못했습니다: {{error}}"
+  },
+  "viewer": {
+    "library": "스킨 라이브러리",
+    "refresh": "라이브러리 새로 고침",
+    "searchPlaceholder": "스킨 검색...",
+    "clearSearch": "검색 지우기",
+    "skinCount_one": "스킨 {{count}}개",
+    "skinCount_other": "스킨 {{count}}개",
+    "devBadge": "개발",
+    "noSkins": "스킨을 찾을 수 없습니다",
+    "noSkinsDesc": "스킨 팩을 설치해 시작하세요",
+    "noActiveSkin": "선택한 스킨이 없습니다",
+    "customSkins": "사용자 스킨",
+    "edit": "스킨 편집",
+    "animations": "애니메이션",
+    "animationIdle": "대기",
+    "animationWalk": "걷기",
+    "animationRun": "달리기",
+    "animationWave": "손 흔들기",
+    "modelSteve": "스티브",
+    "modelAlex": "알렉스",
+    "modelClassicShort": "클래식",
+    "modelSlimShort": "슬림",
+    "resetZoom": "확대/축소 초기화",
+    "bgDark": "어둡게",
+    "bgLight": "밝게",
+    "bgTransparent": "투명",
+    "previewUnavailable": "3D 미리 보기를 사용할 수 없습니다",
+    "webglNotSupported": "이 브라우저는 WebGL을 지원하지 않습니다",
+    "failedLoad": "스킨을 불러오지 못했습니다"
+  },
+  "editor": {
+    "autosaveRecovered": "저장하지 않은 스킨 편집 내용을 복구했습니다",
+    "save": "저장",
+    "saveShortcut": "Ctrl+S",
+    "saved": "스킨을 저장했습니다",
+    "saveError": "스킨을 저장하지 못했습니다",
+    "skinCreated": "새 스킨을 만들었습니다",
+    "importError": "스킨을 가져오지 못했습니다",
+    "invalidFormat": "잘못된 스킨 형식입니다. 64x64 또는 64x32 PNG가 필요합니다.",
+    "copySuffix": "사본",
+    "undo": "실행 취소",
+    "redo": "다시 실행",
+    "grid": "격자 표시",
+    "brushSizeValue": "브러시: {{size}}px",
+    "checkerboardTheme": "바둑판 테마",
+    "checkerboardLight": "밝게",
+    "checkerboardDark": "어둡게",
+    "unsavedChanges": "저장하지 않은 변경 사항이 있습니다",
+    "unsavedChangesDesc": "나가기 전에 변경 사항을 저장할까요?",
+    "saveChanges": "변경 사항 저장",
+    "discardChanges": "변경 사항 버리기",
+    "tools": {
+      "pencil": "연필",
+      "eraser": "지우개",
+      "fill": "채우기",
+      "picker": "스포이트",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "최근 색상"
+    },
+    "bodyParts": {
+      "previewTitle": "3D 부위",
+      "showAll": "모두 표시",
+      "hidePart": "{{part}} 숨기기",
+      "showPart": "{{part}} 표시",
+      "head": "머리",
+      "body": "몸통",
+      "rightArm": "오른팔",
+      "leftArm": "왼팔",
+      "rightLeg": "오른다리",
+      "leftLeg": "왼다리"
+    },
+    "region": {
+      "face": {
+        "top": "위",
+        "bottom": "아래",
+        "right": "오른쪽 면",
+        "left": "왼쪽 면",
+        "front": "앞",
+        "back": "뒤"
+      },
+      "layer": {
+        "base": "기본 레이어",
+        "outer": "바깥 레이어"
+      },
+      "unused": "사용하지 않는 영역 (게임에 표시되지 않음)"
+    },
+    "paintLayer": {
+      "label": "칠할 레이어",
+      "auto": "자동",
+      "base": "기본",
+      "outer": "바깥",
+      "autoHint": "커서 아래의 레이어를 칠하고 한 번의 획 동안 그 레이어에 머뭅니다",
+      "baseHint": "기본 레이어만 칠합니다. 아래가 보이도록 바깥 레이어를 흐리게 표시합니다",
+      "outerHint": "바깥 레이어만 칠합니다. 빈 부분도 포함됩니다"
+    },
+    "view": {
+      "view2d": "2D 레이아웃",
+      "view3d": "3D 레이아웃",
+      "zoomIn": "확대",
+      "zoomOut": "축소",
+      "resetView": "보기 초기화"
+    },
+    "templates": {
+      "title": "템플릿",
+      "blank": "빈 캔버스",
+      "steve": "스티브",
+      "alex": "알렉스"
+    },
+    "landing": {
+      "title": "스킨 편집기",
+      "subtitle": "Minecraft 스킨을 만들고 가져오고 편집하세요",
+      "newSkin": "새 스킨",
+      "newSkinDesc": "빈 캔버스나 템플릿으로 시작합니다",
+      "openLibrary": "라이브러리에서 열기",
+      "openLibraryDesc": "라이브러리에 있는 스킨을 편집합니다",
+      "importFile": "파일에서 가져오기",
+      "importFileDesc": "PNG 파일을 새 스킨으로 가져옵니다",
+      "recent": "최근 항목 열기",
+      "noRecent": "최근 스킨이 없습니다. 스킨을 만들거나 가져와 시작하세요.",
+      "justNow": "방금",
+      "minutesAgo_one": "{{count}}분 전",
+      "minutesAgo_other": "{{count}}분 전",
+      "hoursAgo_one": "{{count}}시간 전",
+      "hoursAgo_other": "{{count}}시간 전",
+      "daysAgo_one": "{{count}}일 전",
+      "daysAgo_other": "{{count}}일 전",
+      "searchPlaceholder": "스킨 검색...",
+      "noSkinsInLibrary": "스킨을 찾을 수 없습니다"
+    },
+    "newDialog": {
+      "title": "새 스킨",
+      "nameLabel": "스킨 이름",
+      "namePlaceholder": "새 스킨",
+      "create": "만들기",
+      "blankDesc": "투명한 캔버스로 시작합니다",
+      "steveDesc": "원래 스티브 템플릿을 사용합니다",
+      "alexDesc": "원래 알렉스 템플릿을 사용합니다"
+    },
+    "saveAsDialog": {
+      "title": "다른 이름으로 저장",
+      "nameLabel": "새 스킨 이름",
+      "namePlaceholder": "스킨 사본",
+      "save": "저장"
+    },
+    "fileMenu": {
+      "label": "파일",
+      "newSkin": "새 스킨",
+      "openLibrary": "라이브러리에서 열기",
+      "importFile": "파일에서 가져오기",
+      "openRecent": "최근 항목 열기",
+      "save": "저장",
+      "saveAs": "다른 이름으로 저장",
+      "saveAsPng": "PNG로 저장",
+      "close": "닫기"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "백업 중 {{percent}}%",
   "byosRestoring": "복원 중 {{percent}}%",
@@ -968,6 +1151,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1002,6 +1186,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

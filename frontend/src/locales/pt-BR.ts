@@ -371,7 +371,18 @@ export const common = {
   "no": "Não",
   "unknown": "Desconhecido",
   "error": "Erro",
-  "unexpectedError": "Erro inesperado"
+  "unexpectedError": "Erro inesperado",
+  "reset": "Redefinir"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "Escolher cor",
+  "area": "Saturação e brilho",
+  "hue": "Matiz",
+  "hex": "Cor hexadecimal",
+  "red": "Vermelho",
+  "green": "Verde",
+  "blue": "Azul"
 } satisfies TranslationTree;
 
 export const button = {
@@ -911,6 +922,182 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "Skins",
+  "tabs": {
+    "viewer": "Visualizador",
+    "editor": "Editor"
+  },
+  "toast": {
+    "failedLoad": "Falha ao carregar a biblioteca de skins: {{error}}"
+  },
+  "viewer": {
+    "library": "Biblioteca de skins",
+    "refresh": "Atualizar biblioteca",
+    "searchPlaceholder": "Pesquisar skins...",
+    "clearSearch": "Limpar pesquisa",
+    "skinCount_one": "{{count}} skin",
+    "skinCount_many": "{{count}} de skins",
+    "skinCount_other": "{{count}} skins",
+    "devBadge": "DEV",
+    "noSkins": "Nenhuma skin encontrada",
+    "noSkinsDesc": "Instale pacotes de skins para começar",
+    "noActiveSkin": "Nenhuma skin selecionada",
+    "customSkins": "Skins personalizadas",
+    "edit": "Editar skin",
+    "animations": "Animações",
+    "animationIdle": "Parado",
+    "animationWalk": "Andar",
+    "animationRun": "Correr",
+    "animationWave": "Acenar",
+    "modelSteve": "Steve",
+    "modelAlex": "Alex",
+    "modelClassicShort": "Clássico",
+    "modelSlimShort": "Fino",
+    "resetZoom": "Redefinir zoom",
+    "bgDark": "Escuro",
+    "bgLight": "Claro",
+    "bgTransparent": "Transparente",
+    "previewUnavailable": "Pré-visualização 3D indisponível",
+    "webglNotSupported": "O WebGL não é compatível com este navegador",
+    "failedLoad": "Falha ao carregar a skin"
+  },
+  "editor": {
+    "autosaveRecovered": "Alterações não salvas da skin recuperadas",
+    "save": "Salvar",
+    "saveShortcut": "Ctrl+S",
+    "saved": "Skin salva com sucesso",
+    "saveError": "Falha ao salvar a skin",
+    "skinCreated": "Nova skin criada",
+    "importError": "Falha ao importar a skin",
+    "invalidFormat": "Formato de skin inválido. Esperado PNG de 64x64 ou 64x32.",
+    "copySuffix": "cópia",
+    "undo": "Desfazer",
+    "redo": "Refazer",
+    "grid": "Mostrar grade",
+    "brushSizeValue": "Pincel: {{size}} px",
+    "checkerboardTheme": "Tema do xadrez",
+    "checkerboardLight": "Claro",
+    "checkerboardDark": "Escuro",
+    "unsavedChanges": "Você tem alterações não salvas",
+    "unsavedChangesDesc": "Deseja salvar as alterações antes de sair?",
+    "saveChanges": "Salvar alterações",
+    "discardChanges": "Descartar alterações",
+    "tools": {
+      "pencil": "Lápis",
+      "eraser": "Borracha",
+      "fill": "Preencher",
+      "picker": "Conta-gotas",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "Cores recentes"
+    },
+    "bodyParts": {
+      "previewTitle": "Partes 3D",
+      "showAll": "Mostrar tudo",
+      "hidePart": "Ocultar {{part}}",
+      "showPart": "Mostrar {{part}}",
+      "head": "Cabeça",
+      "body": "Corpo",
+      "rightArm": "Braço direito",
+      "leftArm": "Braço esquerdo",
+      "rightLeg": "Perna direita",
+      "leftLeg": "Perna esquerda"
+    },
+    "region": {
+      "face": {
+        "top": "Parte de cima",
+        "bottom": "Parte de baixo",
+        "right": "Lado direito",
+        "left": "Lado esquerdo",
+        "front": "Frente",
+        "back": "Costas"
+      },
+      "layer": {
+        "base": "Camada base",
+        "outer": "Camada externa"
+      },
+      "unused": "Área não usada (não aparece no jogo)"
+    },
+    "paintLayer": {
+      "label": "Camada de pintura",
+      "auto": "Automático",
+      "base": "Base",
+      "outer": "Externa",
+      "autoHint": "Pinta a camada sob o cursor e permanece nela durante todo o traço",
+      "baseHint": "Pinta apenas a camada base. A camada externa fica esmaecida para você ver o que há embaixo",
+      "outerHint": "Pinta apenas a camada externa, incluindo os espaços vazios"
+    },
+    "view": {
+      "view2d": "Layout 2D",
+      "view3d": "Layout 3D",
+      "zoomIn": "Aproximar",
+      "zoomOut": "Afastar",
+      "resetView": "Redefinir visualização"
+    },
+    "templates": {
+      "title": "Modelos",
+      "blank": "Em branco",
+      "steve": "Steve",
+      "alex": "Alex"
+    },
+    "landing": {
+      "title": "Editor de skins",
+      "subtitle": "Crie, importe e edite skins do Minecraft",
+      "newSkin": "Nova skin",
+      "newSkinDesc": "Comece com uma tela em branco ou um modelo",
+      "openLibrary": "Abrir da biblioteca",
+      "openLibraryDesc": "Edite uma skin existente da sua biblioteca",
+      "importFile": "Importar arquivo",
+      "importFileDesc": "Importe um arquivo PNG como nova skin",
+      "recent": "Abrir recente",
+      "noRecent": "Nenhuma skin recente. Crie ou importe uma para começar.",
+      "justNow": "Agora mesmo",
+      "minutesAgo_one": "há {{count}} min",
+      "minutesAgo_many": "há {{count}} min",
+      "minutesAgo_other": "há {{count}} min",
+      "hoursAgo_one": "há {{count}} h",
+      "hoursAgo_many": "há {{count}} h",
+      "hoursAgo_other": "há {{count}} h",
+      "daysAgo_one": "há {{count}} dia",
+      "daysAgo_many": "há {{count}} dias",
+      "daysAgo_other": "há {{count}} dias",
+      "searchPlaceholder": "Pesquisar skins...",
+      "noSkinsInLibrary": "Nenhuma skin encontrada"
+    },
+    "newDialog": {
+      "title": "Nova skin",
+      "nameLabel": "Nome da skin",
+      "namePlaceholder": "Nova skin",
+      "create": "Criar",
+      "blankDesc": "Comece com uma tela transparente",
+      "steveDesc": "Use o modelo original do Steve",
+      "alexDesc": "Use o modelo original da Alex"
+    },
+    "saveAsDialog": {
+      "title": "Salvar como",
+      "nameLabel": "Nome da nova skin",
+      "namePlaceholder": "Cópia da skin",
+      "save": "Salvar"
+    },
+    "fileMenu": {
+      "label": "Arquivo",
+      "newSkin": "Nova skin",
+      "openLibrary": "Abrir da biblioteca",
+      "importFile": "Importar arquivo",
+      "openRecent": "Abrir recente",
+      "save": "Salvar",
+      "saveAs": "Salvar como",
+      "saveAsPng": "Salvar como PNG",
+      "close": "Fechar"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "Fazendo backup {{percent}}%",
   "byosRestoring": "Restaurando {{percent}}%",
@@ -1004,6 +1191,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1038,6 +1226,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

@@ -373,7 +373,18 @@ export const common = {
   "no": "Нет",
   "unknown": "Неизвестно",
   "error": "Ошибка",
-  "unexpectedError": "Непредвиденная ошибка"
+  "unexpectedError": "Непредвиденная ошибка",
+  "reset": "Сбросить"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "Выбрать цвет",
+  "area": "Насыщенность и яркость",
+  "hue": "Оттенок",
+  "hex": "Цвет в HEX",
+  "red": "Красный",
+  "green": "Зелёный",
+  "blue": "Синий"
 } satisfies TranslationTree;
 
 export const button = {
@@ -932,6 +943,186 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "Скины",
+  "tabs": {
+    "viewer": "Просмотр",
+    "editor": "Редактор"
+  },
+  "toast": {
+    "failedLoad": "Не удалось загрузить библиотеку скинов: {{error}}"
+  },
+  "viewer": {
+    "library": "Библиотека скинов",
+    "refresh": "Обновить библиотеку",
+    "searchPlaceholder": "Поиск скинов...",
+    "clearSearch": "Очистить поиск",
+    "skinCount_one": "{{count}} скин",
+    "skinCount_few": "{{count}} скина",
+    "skinCount_many": "{{count}} скинов",
+    "skinCount_other": "{{count}} скина",
+    "devBadge": "DEV",
+    "noSkins": "Скины не найдены",
+    "noSkinsDesc": "Установите наборы скинов, чтобы начать",
+    "noActiveSkin": "Скин не выбран",
+    "customSkins": "Свои скины",
+    "edit": "Изменить скин",
+    "animations": "Анимации",
+    "animationIdle": "Покой",
+    "animationWalk": "Ходьба",
+    "animationRun": "Бег",
+    "animationWave": "Приветствие",
+    "modelSteve": "Стив",
+    "modelAlex": "Алекс",
+    "modelClassicShort": "Классическая",
+    "modelSlimShort": "Тонкая",
+    "resetZoom": "Сбросить масштаб",
+    "bgDark": "Тёмный",
+    "bgLight": "Светлый",
+    "bgTransparent": "Прозрачный",
+    "previewUnavailable": "3D-просмотр недоступен",
+    "webglNotSupported": "Этот браузер не поддерживает WebGL",
+    "failedLoad": "Не удалось загрузить скин"
+  },
+  "editor": {
+    "autosaveRecovered": "Восстановлены несохранённые изменения скина",
+    "save": "Сохранить",
+    "saveShortcut": "Ctrl+S",
+    "saved": "Скин сохранён",
+    "saveError": "Не удалось сохранить скин",
+    "skinCreated": "Новый скин создан",
+    "importError": "Не удалось импортировать скин",
+    "invalidFormat": "Неверный формат скина. Нужен PNG размером 64x64 или 64x32.",
+    "copySuffix": "копия",
+    "undo": "Отменить",
+    "redo": "Повторить",
+    "grid": "Показать сетку",
+    "brushSizeValue": "Кисть: {{size}} пикс.",
+    "checkerboardTheme": "Тема шахматного фона",
+    "checkerboardLight": "Светлая",
+    "checkerboardDark": "Тёмная",
+    "unsavedChanges": "Есть несохранённые изменения",
+    "unsavedChangesDesc": "Сохранить изменения перед уходом?",
+    "saveChanges": "Сохранить изменения",
+    "discardChanges": "Отменить изменения",
+    "tools": {
+      "pencil": "Карандаш",
+      "eraser": "Ластик",
+      "fill": "Заливка",
+      "picker": "Пипетка",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "Недавние цвета"
+    },
+    "bodyParts": {
+      "previewTitle": "Части 3D-модели",
+      "showAll": "Показать все",
+      "hidePart": "Скрыть: {{part}}",
+      "showPart": "Показать: {{part}}",
+      "head": "Голова",
+      "body": "Тело",
+      "rightArm": "Правая рука",
+      "leftArm": "Левая рука",
+      "rightLeg": "Правая нога",
+      "leftLeg": "Левая нога"
+    },
+    "region": {
+      "face": {
+        "top": "Верх",
+        "bottom": "Низ",
+        "right": "Правая сторона",
+        "left": "Левая сторона",
+        "front": "Перед",
+        "back": "Спина"
+      },
+      "layer": {
+        "base": "Основной слой",
+        "outer": "Внешний слой"
+      },
+      "unused": "Неиспользуемая область (не видна в игре)"
+    },
+    "paintLayer": {
+      "label": "Слой рисования",
+      "auto": "Авто",
+      "base": "Основной",
+      "outer": "Внешний",
+      "autoHint": "Рисует на слое под курсором и остаётся на нём до конца штриха",
+      "baseHint": "Рисует только на основном слое. Внешний слой становится бледным, чтобы было видно, что под ним",
+      "outerHint": "Рисует только на внешнем слое, включая его пустые места"
+    },
+    "view": {
+      "view2d": "2D-раскладка",
+      "view3d": "3D-раскладка",
+      "zoomIn": "Приблизить",
+      "zoomOut": "Отдалить",
+      "resetView": "Сбросить вид"
+    },
+    "templates": {
+      "title": "Шаблоны",
+      "blank": "Пустой",
+      "steve": "Стив",
+      "alex": "Алекс"
+    },
+    "landing": {
+      "title": "Редактор скинов",
+      "subtitle": "Создавайте, импортируйте и редактируйте скины Minecraft",
+      "newSkin": "Новый скин",
+      "newSkinDesc": "Начните с пустого холста или шаблона",
+      "openLibrary": "Открыть из библиотеки",
+      "openLibraryDesc": "Измените скин из своей библиотеки",
+      "importFile": "Импорт из файла",
+      "importFileDesc": "Импортируйте PNG-файл как новый скин",
+      "recent": "Открыть недавние",
+      "noRecent": "Недавних скинов нет. Создайте или импортируйте скин, чтобы начать.",
+      "justNow": "Только что",
+      "minutesAgo_one": "{{count}} мин назад",
+      "minutesAgo_few": "{{count}} мин назад",
+      "minutesAgo_many": "{{count}} мин назад",
+      "minutesAgo_other": "{{count}} мин назад",
+      "hoursAgo_one": "{{count}} ч назад",
+      "hoursAgo_few": "{{count}} ч назад",
+      "hoursAgo_many": "{{count}} ч назад",
+      "hoursAgo_other": "{{count}} ч назад",
+      "daysAgo_one": "{{count}} день назад",
+      "daysAgo_few": "{{count}} дня назад",
+      "daysAgo_many": "{{count}} дней назад",
+      "daysAgo_other": "{{count}} дня назад",
+      "searchPlaceholder": "Поиск скинов...",
+      "noSkinsInLibrary": "Скины не найдены"
+    },
+    "newDialog": {
+      "title": "Новый скин",
+      "nameLabel": "Имя скина",
+      "namePlaceholder": "Новый скин",
+      "create": "Создать",
+      "blankDesc": "Начните с прозрачного холста",
+      "steveDesc": "Использовать исходный шаблон Стива",
+      "alexDesc": "Использовать исходный шаблон Алекс"
+    },
+    "saveAsDialog": {
+      "title": "Сохранить как",
+      "nameLabel": "Имя нового скина",
+      "namePlaceholder": "Копия скина",
+      "save": "Сохранить"
+    },
+    "fileMenu": {
+      "label": "Файл",
+      "newSkin": "Новый скин",
+      "openLibrary": "Открыть из библиотеки",
+      "importFile": "Импорт из файла",
+      "openRecent": "Открыть недавние",
+      "save": "Сохранить",
+      "saveAs": "Сохранить как",
+      "saveAsPng": "Сохранить как PNG",
+      "close": "Закрыть"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "Резервное копирование {{percent}}%",
   "byosRestoring": "Восстановление {{percent}}%",
@@ -1028,6 +1219,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1062,6 +1254,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

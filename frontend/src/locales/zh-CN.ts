@@ -369,7 +369,18 @@ export const common = {
   "no": "否",
   "unknown": "未知",
   "error": "错误",
-  "unexpectedError": "意外错误"
+  "unexpectedError": "意外错误",
+  "reset": "重置"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "选择颜色",
+  "area": "饱和度和亮度",
+  "hue": "色相",
+  "hex": "十六进制颜色",
+  "red": "红",
+  "green": "绿",
+  "blue": "蓝"
 } satisfies TranslationTree;
 
 export const button = {
@@ -881,6 +892,178 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "皮肤",
+  "tabs": {
+    "viewer": "查看器",
+    "editor": "编辑器"
+  },
+  "toast": {
+    "failedLoad": "无法加载皮肤库：{{error}}"
+  },
+  "viewer": {
+    "library": "皮肤库",
+    "refresh": "刷新皮肤库",
+    "searchPlaceholder": "搜索皮肤...",
+    "clearSearch": "清除搜索",
+    "skinCount_one": "{{count}} 个皮肤",
+    "skinCount_other": "{{count}} 个皮肤",
+    "devBadge": "开发",
+    "noSkins": "未找到皮肤",
+    "noSkinsDesc": "安装皮肤包即可开始",
+    "noActiveSkin": "未选择皮肤",
+    "customSkins": "自定义皮肤",
+    "edit": "编辑皮肤",
+    "animations": "动画",
+    "animationIdle": "待机",
+    "animationWalk": "行走",
+    "animationRun": "奔跑",
+    "animationWave": "挥手",
+    "modelSteve": "史蒂夫",
+    "modelAlex": "艾利克斯",
+    "modelClassicShort": "经典",
+    "modelSlimShort": "纤细",
+    "resetZoom": "重置缩放",
+    "bgDark": "深色",
+    "bgLight": "浅色",
+    "bgTransparent": "透明",
+    "previewUnavailable": "3D 预览不可用",
+    "webglNotSupported": "此浏览器不支持 WebGL",
+    "failedLoad": "无法加载皮肤"
+  },
+  "editor": {
+    "autosaveRecovered": "已恢复未保存的皮肤编辑",
+    "save": "保存",
+    "saveShortcut": "Ctrl+S",
+    "saved": "皮肤已保存",
+    "saveError": "无法保存皮肤",
+    "skinCreated": "已创建新皮肤",
+    "importError": "无法导入皮肤",
+    "invalidFormat": "皮肤格式无效。需要 64x64 或 64x32 的 PNG。",
+    "copySuffix": "副本",
+    "undo": "撤销",
+    "redo": "重做",
+    "grid": "显示网格",
+    "brushSizeValue": "画笔：{{size}}px",
+    "checkerboardTheme": "棋盘格主题",
+    "checkerboardLight": "浅色",
+    "checkerboardDark": "深色",
+    "unsavedChanges": "你有未保存的更改",
+    "unsavedChangesDesc": "离开前要保存更改吗？",
+    "saveChanges": "保存更改",
+    "discardChanges": "放弃更改",
+    "tools": {
+      "pencil": "铅笔",
+      "eraser": "橡皮擦",
+      "fill": "填充",
+      "picker": "取色器",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "最近使用的颜色"
+    },
+    "bodyParts": {
+      "previewTitle": "3D 部位",
+      "showAll": "全部显示",
+      "hidePart": "隐藏{{part}}",
+      "showPart": "显示{{part}}",
+      "head": "头",
+      "body": "身体",
+      "rightArm": "右臂",
+      "leftArm": "左臂",
+      "rightLeg": "右腿",
+      "leftLeg": "左腿"
+    },
+    "region": {
+      "face": {
+        "top": "顶面",
+        "bottom": "底面",
+        "right": "右侧",
+        "left": "左侧",
+        "front": "正面",
+        "back": "背面"
+      },
+      "layer": {
+        "base": "基础层",
+        "outer": "外层"
+      },
+      "unused": "未使用区域（游戏中不显示）"
+    },
+    "paintLayer": {
+      "label": "绘制图层",
+      "auto": "自动",
+      "base": "基础",
+      "outer": "外层",
+      "autoHint": "绘制光标下的图层，并在整个笔画中保持在该图层",
+      "baseHint": "只绘制基础层。外层会变淡，方便看到下面的内容",
+      "outerHint": "只绘制外层，包括其中的空白处"
+    },
+    "view": {
+      "view2d": "2D 布局",
+      "view3d": "3D 布局",
+      "zoomIn": "放大",
+      "zoomOut": "缩小",
+      "resetView": "重置视图"
+    },
+    "templates": {
+      "title": "模板",
+      "blank": "空白",
+      "steve": "史蒂夫",
+      "alex": "艾利克斯"
+    },
+    "landing": {
+      "title": "皮肤编辑器",
+      "subtitle": "创建、导入和编辑 Minecraft 皮肤",
+      "newSkin": "新建皮肤",
+      "newSkinDesc": "从空白画布或模板开始",
+      "openLibrary": "从皮肤库打开",
+      "openLibraryDesc": "编辑皮肤库中已有的皮肤",
+      "importFile": "从文件导入",
+      "importFileDesc": "将 PNG 文件导入为新皮肤",
+      "recent": "最近打开",
+      "noRecent": "没有最近打开的皮肤。创建或导入一个即可开始。",
+      "justNow": "刚刚",
+      "minutesAgo_one": "{{count}} 分钟前",
+      "minutesAgo_other": "{{count}} 分钟前",
+      "hoursAgo_one": "{{count}} 小时前",
+      "hoursAgo_other": "{{count}} 小时前",
+      "daysAgo_one": "{{count}} 天前",
+      "daysAgo_other": "{{count}} 天前",
+      "searchPlaceholder": "搜索皮肤...",
+      "noSkinsInLibrary": "未找到皮肤"
+    },
+    "newDialog": {
+      "title": "新建皮肤",
+      "nameLabel": "皮肤名称",
+      "namePlaceholder": "新建皮肤",
+      "create": "创建",
+      "blankDesc": "从透明画布开始",
+      "steveDesc": "使用原版史蒂夫模板",
+      "alexDesc": "使用原版艾利克斯模板"
+    },
+    "saveAsDialog": {
+      "title": "另存为",
+      "nameLabel": "新皮肤名称",
+      "namePlaceholder": "皮肤副本",
+      "save": "保存"
+    },
+    "fileMenu": {
+      "label": "文件",
+      "newSkin": "新建皮肤",
+      "openLibrary": "从皮肤库打开",
+      "importFile": "从文件导入",
+      "openRecent": "最近打开",
+      "save": "保存",
+      "saveAs": "另存为",
+      "saveAsPng": "另存为 PNG",
+      "close": "关闭"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "正在备份 {{percent}}%",
   "byosRestoring": "正在恢复 {{percent}}%",
@@ -968,6 +1151,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1002,6 +1186,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;

@@ -369,7 +369,18 @@ export const common = {
   "no": "否",
   "unknown": "不明",
   "error": "錯誤",
-  "unexpectedError": "非預期的錯誤"
+  "unexpectedError": "非預期的錯誤",
+  "reset": "重設"
+} satisfies TranslationTree;
+
+export const colorPicker = {
+  "open": "選擇顏色",
+  "area": "飽和度與亮度",
+  "hue": "色相",
+  "hex": "十六進位色彩",
+  "red": "紅",
+  "green": "綠",
+  "blue": "藍"
 } satisfies TranslationTree;
 
 export const button = {
@@ -881,6 +892,178 @@ export const provider = {
   "oneDrive": "OneDrive"
 } satisfies TranslationTree;
 
+export const skins = {
+  "title": "外觀",
+  "tabs": {
+    "viewer": "檢視器",
+    "editor": "編輯器"
+  },
+  "toast": {
+    "failedLoad": "無法載入外觀庫：{{error}}"
+  },
+  "viewer": {
+    "library": "外觀庫",
+    "refresh": "重新整理外觀庫",
+    "searchPlaceholder": "搜尋外觀...",
+    "clearSearch": "清除搜尋",
+    "skinCount_one": "{{count}} 個外觀",
+    "skinCount_other": "{{count}} 個外觀",
+    "devBadge": "開發",
+    "noSkins": "找不到外觀",
+    "noSkinsDesc": "安裝外觀包即可開始",
+    "noActiveSkin": "未選取外觀",
+    "customSkins": "自訂外觀",
+    "edit": "編輯外觀",
+    "animations": "動畫",
+    "animationIdle": "待機",
+    "animationWalk": "行走",
+    "animationRun": "奔跑",
+    "animationWave": "揮手",
+    "modelSteve": "史蒂夫",
+    "modelAlex": "艾利克斯",
+    "modelClassicShort": "經典",
+    "modelSlimShort": "纖細",
+    "resetZoom": "重設縮放",
+    "bgDark": "深色",
+    "bgLight": "淺色",
+    "bgTransparent": "透明",
+    "previewUnavailable": "無法使用 3D 預覽",
+    "webglNotSupported": "此瀏覽器不支援 WebGL",
+    "failedLoad": "無法載入外觀"
+  },
+  "editor": {
+    "autosaveRecovered": "已復原未儲存的外觀編輯",
+    "save": "儲存",
+    "saveShortcut": "Ctrl+S",
+    "saved": "外觀已儲存",
+    "saveError": "無法儲存外觀",
+    "skinCreated": "已建立新外觀",
+    "importError": "無法匯入外觀",
+    "invalidFormat": "外觀格式無效。需要 64x64 或 64x32 的 PNG。",
+    "copySuffix": "複本",
+    "undo": "復原",
+    "redo": "重做",
+    "grid": "顯示格線",
+    "brushSizeValue": "筆刷：{{size}}px",
+    "checkerboardTheme": "棋盤格主題",
+    "checkerboardLight": "淺色",
+    "checkerboardDark": "深色",
+    "unsavedChanges": "你有未儲存的變更",
+    "unsavedChangesDesc": "離開前要儲存變更嗎？",
+    "saveChanges": "儲存變更",
+    "discardChanges": "捨棄變更",
+    "tools": {
+      "pencil": "鉛筆",
+      "eraser": "橡皮擦",
+      "fill": "填滿",
+      "picker": "滴管",
+      "pencilShortcut": "P",
+      "eraserShortcut": "E",
+      "fillShortcut": "G",
+      "pickerShortcut": "I"
+    },
+    "colors": {
+      "recent": "最近使用的顏色"
+    },
+    "bodyParts": {
+      "previewTitle": "3D 部位",
+      "showAll": "全部顯示",
+      "hidePart": "隱藏{{part}}",
+      "showPart": "顯示{{part}}",
+      "head": "頭",
+      "body": "身體",
+      "rightArm": "右臂",
+      "leftArm": "左臂",
+      "rightLeg": "右腿",
+      "leftLeg": "左腿"
+    },
+    "region": {
+      "face": {
+        "top": "頂面",
+        "bottom": "底面",
+        "right": "右側",
+        "left": "左側",
+        "front": "正面",
+        "back": "背面"
+      },
+      "layer": {
+        "base": "基礎層",
+        "outer": "外層"
+      },
+      "unused": "未使用區域（遊戲中不會顯示）"
+    },
+    "paintLayer": {
+      "label": "繪製圖層",
+      "auto": "自動",
+      "base": "基礎",
+      "outer": "外層",
+      "autoHint": "繪製游標下的圖層，並在整個筆畫中停留在該圖層",
+      "baseHint": "只繪製基礎層。外層會變淡，方便看到下方內容",
+      "outerHint": "只繪製外層，包括其中的空白處"
+    },
+    "view": {
+      "view2d": "2D 版面",
+      "view3d": "3D 版面",
+      "zoomIn": "放大",
+      "zoomOut": "縮小",
+      "resetView": "重設檢視"
+    },
+    "templates": {
+      "title": "範本",
+      "blank": "空白",
+      "steve": "史蒂夫",
+      "alex": "艾利克斯"
+    },
+    "landing": {
+      "title": "外觀編輯器",
+      "subtitle": "建立、匯入和編輯 Minecraft 外觀",
+      "newSkin": "新增外觀",
+      "newSkinDesc": "從空白畫布或範本開始",
+      "openLibrary": "從外觀庫開啟",
+      "openLibraryDesc": "編輯外觀庫中現有的外觀",
+      "importFile": "從檔案匯入",
+      "importFileDesc": "將 PNG 檔案匯入為新外觀",
+      "recent": "最近開啟",
+      "noRecent": "沒有最近開啟的外觀。建立或匯入一個即可開始。",
+      "justNow": "剛剛",
+      "minutesAgo_one": "{{count}} 分鐘前",
+      "minutesAgo_other": "{{count}} 分鐘前",
+      "hoursAgo_one": "{{count}} 小時前",
+      "hoursAgo_other": "{{count}} 小時前",
+      "daysAgo_one": "{{count}} 天前",
+      "daysAgo_other": "{{count}} 天前",
+      "searchPlaceholder": "搜尋外觀...",
+      "noSkinsInLibrary": "找不到外觀"
+    },
+    "newDialog": {
+      "title": "新增外觀",
+      "nameLabel": "外觀名稱",
+      "namePlaceholder": "新增外觀",
+      "create": "建立",
+      "blankDesc": "從透明畫布開始",
+      "steveDesc": "使用原版史蒂夫範本",
+      "alexDesc": "使用原版艾利克斯範本"
+    },
+    "saveAsDialog": {
+      "title": "另存新檔",
+      "nameLabel": "新外觀名稱",
+      "namePlaceholder": "外觀複本",
+      "save": "儲存"
+    },
+    "fileMenu": {
+      "label": "檔案",
+      "newSkin": "新增外觀",
+      "openLibrary": "從外觀庫開啟",
+      "importFile": "從檔案匯入",
+      "openRecent": "最近開啟",
+      "save": "儲存",
+      "saveAs": "另存新檔",
+      "saveAsPng": "另存為 PNG",
+      "close": "關閉"
+    }
+  }
+} satisfies TranslationTree;
+
 export const titlebar = {
   "byosBackingUp": "正在備份 {{percent}}%",
   "byosRestoring": "正在還原 {{percent}}%",
@@ -968,6 +1151,7 @@ const table = {
   sidebar,
   settings,
   common,
+  colorPicker,
   button,
   toast,
   updater,
@@ -1002,6 +1186,7 @@ const table = {
   error,
   toggle,
   provider,
+  skins,
   titlebar,
   install,
 } satisfies TranslationTree;
