@@ -28,11 +28,13 @@ namespace fs = std::filesystem;
 constexpr std::size_t kFiles = 256;
 constexpr std::size_t kFileBytes = 256 * 1024;  // 64 MiB in all
 
+// As the updater reads a kept package: one buffer of the file's size.
 std::string read_all(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return std::move(bytes).str();
+  std::string bytes(static_cast<std::size_t>(fs::file_size(file)), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }

@@ -5,12 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -83,6 +87,32 @@ Result<fs::path> new_staging_folder(const fs::path& root, InstallSteps& steps) {
   return fail("no staging folder could be made beside " + root.string());
 }
 
+// Flushes the files on a few threads: the file system then commits them together instead of
+// waiting for the disk once per file. The first failure ends the work.
+Status flush_side_by_side(const std::vector<fs::path>& files, InstallSteps& steps) {
+  constexpr std::size_t kFlushThreads = 8;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex mutex;
+  std::string first_error;
+  auto work = [&] {
+    for (std::size_t at = next++; at < files.size() && !failed; at = next++) {
+      if (auto flushed = steps.flush(files[at]); !flushed) {
+        std::lock_guard lock(mutex);
+        if (!failed.exchange(true)) first_error = std::move(flushed.error());
+        return;
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t i = 1; i < std::min(kFlushThreads, files.size()); ++i) helpers.emplace_back(work);
+    work();
+  }
+  if (failed) return fail(std::move(first_error));
+  return ok();
+}
+
 // Unpacks, adds the marker when the package has none, and flushes everything.
 Status unpack(const std::shared_ptr<const std::string>& package, const std::vector<PackageEntry>& entries,
               const fs::path& staged, const fs::path& root, InstallSteps& steps) {
@@ -127,8 +157,7 @@ Status unpack(const std::shared_ptr<const std::string>& package, const std::vect
     if (auto written = steps.write_file(staged / kInstallMarker, marker.str(), false); !written) return written;
     files.push_back(staged / kInstallMarker);
   }
-  for (const fs::path& file : files)
-    if (auto flushed = steps.flush(file); !flushed) return flushed;
+  if (auto flushed = flush_side_by_side(files, steps); !flushed) return flushed;
   // Folders deepest first, then the staged folder itself.
   for (auto it = folders.rbegin(); it != folders.rend(); ++it)
     if (auto flushed = steps.flush(staged / *it); !flushed) return flushed;
@@ -159,6 +188,8 @@ Status InstallSteps::write_file(const fs::path& file, std::string_view bytes, bo
     }
     bytes.remove_prefix(static_cast<std::size_t>(wrote));
   }
+  // Starts writing the file out now, so the flush after the last file finds little left to wait for.
+  (void)::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   if (::close(fd.release()) != 0) return errno_failure("cannot write", file);
   return ok();
 }

@@ -1,8 +1,12 @@
 #include "updater/updater_state.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,6 +16,7 @@
 #include "support/log.hpp"
 #include "support/sleeper.hpp"
 #include "support/text.hpp"
+#include "support/unique_fd.hpp"
 #include "updater/minisign.hpp"
 
 namespace tessaline::updater {
@@ -87,12 +92,25 @@ bool remove_file(const fs::path& file) {
 }
 
 Result<std::string> read_whole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot open " + file.string());
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return fail("cannot read " + file.string());
-  return std::move(bytes).str();
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return fail("cannot open " + file.string());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return fail("cannot read " + file.string());
+  // Packages are large: one buffer of the file's size, grown only if the file grows meanwhile.
+  std::string bytes(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail("cannot read " + file.string());
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
 }
 
 // Deletes the package files (and signatures) whose version `doomed` picks.

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <map>
 
 #include <fmt/format.h>
@@ -60,10 +61,11 @@ class FailingSteps final : public InstallSteps {
   }
 
  private:
+  // Files are flushed on several threads.
   bool hit(Step step) { return step == step_ && ++calls_ == nth_; }
   Step step_;
   int nth_;
-  int calls_ = 0;
+  std::atomic<int> calls_{0};
 };
 
 class UpdatePackageTest : public ::testing::Test {
