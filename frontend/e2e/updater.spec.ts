@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import { fakeRequests, startFakes, stopFakes } from './fakes';
-import { BINARY, expect, markChangelogSeen, startServe, stopServe, test } from './serve';
+import { BINARY, expect, invoke, markChangelogSeen, startServe, stopServe, test } from './serve';
 
 test('a newer release is found, downloaded and installed from the title bar', async ({ page }) => {
   test.setTimeout(90_000);
@@ -34,8 +34,8 @@ test('a newer release is found, downloaded and installed from the title bar', as
     const status = page.locator('.titlebar__status');
     const button = page.locator('.titlebar__update-btn');
     await expect(page.locator('.titlebar__version')).toHaveText('v2.2.1');
-    // The check a few seconds after start, or the user's; the download follows by itself.
-    if ((await button.textContent()) === 'Check for updates' && (await button.isEnabled())) await button.click();
+    // The user's check (the one a few seconds after start may come first); the download follows by itself.
+    await invoke(app, 'updater_check');
     await expect(status).toHaveText('Ready to install v2.3.0', { timeout: 30_000 });
     await expect(page.locator('.titlebar__updater')).toHaveClass(/update-ready/);
     await expect(button).toHaveText('Restart to install');
