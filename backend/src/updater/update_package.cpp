@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -106,7 +107,14 @@ Status flush_side_by_side(const std::vector<fs::path>& files, InstallSteps& step
   };
   {
     std::vector<std::jthread> helpers;
-    for (std::size_t i = 1; i < std::min(kFlushThreads, files.size()); ++i) helpers.emplace_back(work);
+    for (std::size_t i = 1; i < std::min(kFlushThreads, files.size()); ++i) {
+      // Without more threads the ones there do the rest.
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
     work();
   }
   if (failed) return fail(std::move(first_error));
