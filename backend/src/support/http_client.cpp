@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <mutex>
@@ -240,6 +241,7 @@ HttpResult<Response> Client::send(const Request& request) const {
   HeaderList headers;
   headers.add("Expect:");  // no wait for "100 Continue" before large bodies
   for (const auto& [name, value] : request.headers) headers.add(name + ": " + value);
+  for (const auto& name : request.empty_headers) headers.add(name + ";");  // curl's form of "Name:" sent empty
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> upload(nullptr, &std::fclose);
@@ -277,7 +279,10 @@ HttpResult<Response> Client::send(const Request& request) const {
   if (code != CURLE_OK) {
     FailureKind kind = transfer.callback_stopped ? FailureKind::aborted : kind_of(code);
     std::string text = error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
-    return std::unexpected(TransportError{kind, std::move(text)});
+    long status = 0;
+    if (kind != FailureKind::connect && kind != FailureKind::tls)
+      curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return std::unexpected(TransportError{kind, std::move(text), status});
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
   return std::move(transfer.response);
@@ -425,10 +430,12 @@ std::optional<std::chrono::seconds> parse_retry_after(std::string_view value, Sy
   const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(*day))};
   if (!date.ok()) return std::nullopt;
-  const SystemTime at = std::chrono::sys_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
-                        std::chrono::seconds(*second);
-  if (at <= now) return std::chrono::seconds(0);
-  return std::chrono::ceil<std::chrono::seconds>(at - now);
+  // In whole seconds: a four-digit year can lie past what the clock's nanoseconds hold. The
+  // date has no fraction, so the wait rounded up is its distance from `now` cut to seconds.
+  const std::chrono::sys_seconds at = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
+                                      std::chrono::minutes(*minute) + std::chrono::seconds(*second);
+  const std::chrono::seconds wait = at - std::chrono::floor<std::chrono::seconds>(now);
+  return std::max(wait, std::chrono::seconds(0));
 }
 
 }  // namespace tessaline::http

@@ -3,6 +3,7 @@
 #include "fakes/catalog_host_fake.hpp"
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/google_drive_fake.hpp"
+#include "fakes/hosted_backend_fake.hpp"
 #include "fakes/onedrive_fake.hpp"
 #include "fakes/release_host_fake.hpp"
 
@@ -14,6 +15,7 @@ const std::map<std::string, FakeFactory>& fake_catalog() {
       {"catalog", [] { return std::make_unique<CatalogHostFake>(); }},
       {"dropbox", [] { return std::make_unique<DropboxFake>(); }},
       {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
+      {"hosted-backend", [] { return std::make_unique<HostedBackendFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
       {"release", [] { return std::make_unique<ReleaseHostFake>(); }},
   };
