@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "platform/url_scheme.hpp"
 #include "shell/deep_link.hpp"
 #include "support/log.hpp"
+#include "updater/restart.hpp"
+#include "updater/updater_port.hpp"
 
 #ifdef TESSALINE_HAVE_DESKTOP
 #include "host/desktop/desktop_host.hpp"
@@ -34,6 +37,7 @@ namespace {
 struct CommandLine {
   bool serve = false;
   bool help = false;
+  bool version = false;
   int port = 0;
   std::string dialog_script;
   std::string shell_log;
@@ -59,11 +63,27 @@ CommandLine parse_command_line(int argc, char** argv) {
       cl.shell_log = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       cl.help = true;
+    } else if (arg == "--version") {
+      cl.version = true;
     } else {
       cl.rest.push_back(arg);
     }
   }
   return cl;
+}
+
+constexpr std::string_view kProductPackageName = "tessaline";
+
+// The application has ended: a downloaded update is installed on the way out.
+void install_update_at_exit(tessaline::App& app) {
+  if (auto updater = app.services().managed.try_state<tessaline::updater::UpdaterPort>())
+    updater->install_update_at_exit();
+}
+
+// After an installed update, the new program takes this process's place.
+int restart_or(tessaline::updater::ExecRestart& restart, int status) {
+  if (auto started = restart.exec_if_requested(); !started) tessaline::log_line("[Updater] " + started.error());
+  return status;
 }
 
 bool has_display() {
@@ -85,7 +105,13 @@ int main(int argc, char** argv) {
 
   CommandLine cl = parse_command_line(argc, argv);
   if (cl.help) {
-    std::cout << "usage: tessaline [--serve [--port N] [--dialog-script FILE] [--shell-log FILE]] [tessaline://...]\n";
+    std::cout << "usage: tessaline [--version] [--serve [--port N] [--dialog-script FILE] [--shell-log FILE]] "
+                 "[tessaline://...]\n";
+    return 0;
+  }
+  // An update is checked by asking its program this before it is installed.
+  if (cl.version) {
+    std::cout << kProductPackageName << " " << kAppVersion << "\n";
     return 0;
   }
   if (!cl.error.empty()) {
@@ -123,6 +149,9 @@ int main(int argc, char** argv) {
     return 101;
   }
   AppOptions options;
+  auto restart = std::make_shared<updater::ExecRestart>();
+  options.updater.restart = restart;
+  options.updater.arguments = std::vector<std::string>(argv + 1, argv + argc);
   options.endpoints = *endpoints;
   options.context = std::move(*context);
   auto created = App::create(std::move(options));
@@ -150,9 +179,10 @@ int main(int argc, char** argv) {
 #ifdef TESSALINE_HAVE_DESKTOP
   if (use_desktop) {
     int status = host::run_desktop(*app, host::DesktopOptions{cl.rest, accept_second_starts});
+    install_update_at_exit(*app);
     instance.reset();
     app->shutdown();
-    return status;
+    return restart_or(*restart, status);
   }
 #else
   (void)use_desktop;
@@ -175,7 +205,8 @@ int main(int argc, char** argv) {
   }).detach();
   std::cout << "tessaline: serving " << serve.start_url() << std::endl;
   serve.run();
+  install_update_at_exit(*app);
   instance.reset();
   app->shutdown();
-  return 0;
+  return restart_or(*restart, 0);
 }

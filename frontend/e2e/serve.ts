@@ -28,6 +28,8 @@ export interface StartOptions {
   home?: string;
   // Runs once the folders exist and before the program starts (for example to prepare a game folder).
   prepare?: (folders: { home: string; appData: string }) => void;
+  // Another copy of the program to start (for example one in an install folder of its own).
+  binary?: string;
 }
 
 export async function startServe(
@@ -39,7 +41,7 @@ export async function startServe(
   const appData = path.join(home, 'appdata');
   mkdirSync(appData, { recursive: true });
   options.prepare?.({ home, appData });
-  const child = spawn(BINARY, ['--serve', ...extraArgs], {
+  const child = spawn(options.binary ?? BINARY, ['--serve', ...extraArgs], {
     cwd: home,
     env: {
       PATH: process.env.PATH ?? '/usr/bin:/bin',

@@ -35,6 +35,8 @@
 #include "shell/window_events.hpp"
 #include "skins/skin_places.hpp"
 #include "support/sleeper.hpp"
+#include "updater/update_package.hpp"
+#include "updater/updater_state.hpp"
 
 namespace tessaline {
 
@@ -195,11 +197,40 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   backup->finish_setup(legacy_account_id);
   managed.manage<backup::BackupServicePort>(backup);
 
-  // The updater: the version the configuration names, "2.2.1" without one.
+  // The updater: the version the configuration names, "2.2.1" without one. It looks for updates
+  // in a release build, or for a run whose endpoints file names the release manifest.
   std::string version = s.context->config.version.empty() ? std::string(kAppVersion) : s.context->config.version;
-  auto updater = std::make_shared<StandInUpdater>(StandInUpdater::Parts{
-      .data_dir = s.data_dir, .running_version = version, .events = s.events, .sleeper = s.timers, .clock = s.clock});
+  const bool updates = options.updater.enabled.value_or(TESSALINE_UPDATER_ENABLED != 0 ||
+                                                        s.endpoints.overridden(endpoint::kReleaseManifest));
+  auto updater_service = std::make_shared<updater::UpdaterService>(
+      version, updater::open_updater_state_store(s.data_dir / updater::kStateFileName, options.store_fs),
+      std::make_shared<updater::EventStatusSink>(s.events), updates);
+  updater_service->set_app_ready_flags(settings->read([](const AppSettings& a) { return a.auto_download_updates; }));
+  const auto& release = s.context->config.plugins.updater;
+  auto updater = std::make_shared<updater::AppUpdaterState>(
+      updater_service,
+      updater::UpdaterEnvironment{
+          .data_dir = s.data_dir,
+          .settings = {.endpoints = release.endpoints,
+                       .public_key = release.public_key,
+                       .running_version = version,
+                       .install_root = options.updater.install_root,
+                       .installer_command = options.updater.installer_command.value_or(TESSALINE_UPDATER_INSTALLER),
+                       .steps = options.updater.install_steps ? options.updater.install_steps
+                                                              : updater::real_install_steps()},
+          .files = options.updater.files ? options.updater.files : options.store_fs,
+          .sleeper = s.timers,
+          .spawn = [pool = &app->blocking_pool_](std::function<void()> task) { return pool->post(std::move(task)); },
+          .restart = options.updater.restart,
+          .arguments = options.updater.arguments,
+          .end_application =
+              [services] {
+                if (auto window = services->window) window->request_exit(0);
+              },
+      });
   managed.manage<updater::UpdaterPort>(updater);
+  s.settings_fan_out->add_auto_download_listener(
+      [updater_service](bool enabled) { updater_service->set_state_flag(enabled); });
   s.hooks.update_downloaded = [updater] { return updater->update_downloaded(); };
   s.hooks.interface_ready = [updater, pool = &app->blocking_pool_, sleeper = s.timers] {
     updater->remove_installed_pending_updates();
@@ -237,6 +268,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_account_commands(*app->table_);
   register_profile_commands(*app->table_);
   register_backup_commands(*app->table_);
+  register_updater_commands(*app->table_);
   return app;
 }
 
@@ -244,6 +276,8 @@ void App::shutdown() {
   if (stopped_.exchange(true)) return;
   if (services_.events) services_.events->unsubscribe(account_subscription_);
   if (services_.timers) services_.timers->stop();
+  // Transfers in progress end, so that the workers below can finish.
+  if (auto updater = services_.managed.try_state<updater::UpdaterPort>()) updater->shutdown();
   if (tasks_) tasks_->join();
   if (account_listener_) account_listener_->shutdown();
   command_pool_.shutdown();

@@ -19,6 +19,7 @@
 #include "shell/shell_hooks.hpp"
 #include "support/result.hpp"
 #include "support/task_pool.hpp"
+#include "updater/updater_options.hpp"
 
 namespace tessaline {
 
@@ -73,6 +74,8 @@ struct AppOptions {
   std::shared_ptr<Sleeper> sleeper;
   // Where tokens live: the keyring when one answers, else owner-only files (opened when absent).
   std::shared_ptr<platform::SecretStore> secrets;
+  // Whether updates are looked for, the install folder, the restart after an update.
+  updater::UpdaterOptions updater;
   // Builds the account back end over the account store; without it none is built and the
   // account answers as not configured.
   std::function<std::shared_ptr<AuthBackend>(const AppEnvConfig&, std::shared_ptr<AuthStorage>)> account_backend;

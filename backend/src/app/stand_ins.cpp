@@ -16,7 +16,6 @@ namespace tessaline {
 namespace {
 
 constexpr std::size_t kLogLimit = 4096;
-constexpr std::chrono::seconds kNoticeDelay{2};
 
 std::string account_text(const std::optional<std::string>& account) { return account ? *account : "none"; }
 
@@ -275,65 +274,5 @@ void StandInBackupService::set_has_connection_client(bool has) {
   std::lock_guard lock(mutex_);
   has_connection_client_ = has;
 }
-
-// ------------------------------------------------------------------ updater
-
-StandInUpdater::StandInUpdater(Parts parts) : parts_(std::move(parts)), log_(parts_.clock) {
-  JsonFileStoreOptions options;
-  options.log_tag = "[Updater]";
-  options.order = json::KeyOrder::sorted;
-  options.keep_corrupt_copy = false;
-  store_ = std::make_unique<JsonFileStore>(parts_.data_dir / "updater-state.json", options);
-  entries_ = store_->load_or<Json>(Json::object(), [](std::string_view text) -> Result<Json> {
-    auto parsed = json::parse_text(text);
-    if (!parsed || !parsed->is_object()) return fail("not a JSON object");
-    return parsed;
-  });
-}
-
-StandInUpdater::~StandInUpdater() = default;
-
-void StandInUpdater::check_for_update() { log_.add("check_for_update"); }
-
-void StandInUpdater::remove_installed_pending_updates() {
-  log_.add("remove_installed_pending_updates");
-  std::error_code ec;
-  std::filesystem::remove(parts_.data_dir / ("pending_update_" + parts_.running_version + ".bin"), ec);
-}
-
-void StandInUpdater::announce_installed_update() {
-  log_.add("announce_installed_update");
-  {
-    std::lock_guard lock(mutex_);
-    if (announcing_ || !entries_.contains("pendingChangelog")) return;
-    const Json& notice = entries_["pendingChangelog"];
-    bool current = notice.is_object() && notice.contains("version") && notice["version"].is_string() &&
-                   notice["version"].get<std::string>() == parts_.running_version;
-    if (!current) return;
-    announcing_ = true;
-  }
-  // Gives the interface a moment to settle before the notice.
-  if (!parts_.sleeper->sleep_for(kNoticeDelay)) {
-    std::lock_guard lock(mutex_);
-    announcing_ = false;
-    return;
-  }
-  UpdaterStatus status;
-  status.status = UpdaterState::update_pending;
-  status.version = parts_.running_version;
-  if (parts_.events) parts_.events->emit("updater:status", json::encode(status));
-  log_.add("update-pending");
-  {
-    std::lock_guard lock(mutex_);
-    entries_.erase("pendingChangelog");
-    announcing_ = false;
-  }
-  (void)store_->save_latest([this] {
-    std::lock_guard lock(mutex_);
-    return entries_;
-  });
-}
-
-bool StandInUpdater::update_downloaded() { return false; }
 
 }  // namespace tessaline

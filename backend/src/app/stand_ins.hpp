@@ -1,10 +1,10 @@
 #pragma once
 
 // Stand-ins for the services whose subsystems are not part of this build yet: cloud sync, the
-// backup service, the updater and the marketplace. Each implements the port its subsystem will
-// implement, records what is asked of it (with the time, on the application's clock) and answers
-// as a service with nothing set up would: no account, no provider, nothing due. Tests script
-// their answers.
+// backup service and the marketplace. Each implements the port its subsystem will implement,
+// records what is asked of it (with the time, on the application's clock) and answers as a
+// service with nothing set up would: no account, no provider, nothing due. Tests script their
+// answers.
 
 #include <chrono>
 #include <condition_variable>
@@ -28,7 +28,6 @@
 #include "support/json.hpp"
 #include "support/time.hpp"
 #include "sync/cloud_sync_port.hpp"
-#include "updater/updater_port.hpp"
 
 namespace tessaline {
 
@@ -164,35 +163,6 @@ class StandInBackupService final : public backup::BackupServicePort {
   bool retry_ = false;
   Status connection_result_ = ok();
   bool has_connection_client_ = true;
-};
-
-class StandInUpdater final : public updater::UpdaterPort {
- public:
-  struct Parts {
-    std::filesystem::path data_dir;  // holds updater-state.json and the downloaded packages
-    std::string running_version;
-    std::shared_ptr<EventSink> events;
-    std::shared_ptr<Sleeper> sleeper;
-    std::shared_ptr<Clock> clock;
-  };
-  explicit StandInUpdater(Parts parts);
-  ~StandInUpdater() override;
-
-  void check_for_update() override;
-  void remove_installed_pending_updates() override;
-  void announce_installed_update() override;
-  bool update_downloaded() override;
-
-  const std::string& running_version() const { return parts_.running_version; }
-  CallLog& log() { return log_; }
-
- private:
-  Parts parts_;
-  CallLog log_;
-  std::unique_ptr<JsonFileStore> store_;
-  std::mutex mutex_;
-  Json entries_;
-  bool announcing_ = false;
 };
 
 class StandInMarketplace final : public marketplace::MarketplacePort {

@@ -19,5 +19,6 @@ void register_skin_commands(CommandTable& table);
 void register_account_commands(CommandTable& table);
 void register_profile_commands(CommandTable& table);
 void register_backup_commands(CommandTable& table);
+void register_updater_commands(CommandTable& table);
 
 }  // namespace tessaline

@@ -379,6 +379,15 @@ Result<ZipEntryInfo> ZipArchive::entry_info(std::uint64_t index) {
   return ZipEntryInfo{stat.name, stat.size};
 }
 
+Result<std::optional<std::uint32_t>> ZipArchive::unix_mode(std::uint64_t index) {
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(handle_, index, 0, &system, &attributes) != 0)
+    return fail(libzip_error_text(zip_get_error(handle_)));
+  if (system != ZIP_OPSYS_UNIX) return std::optional<std::uint32_t>{};
+  return std::optional<std::uint32_t>(attributes >> 16);
+}
+
 Status ZipArchive::read_entry(std::uint64_t index, std::string_view name, std::uint64_t declared_size,
                               const std::function<Status(std::string_view)>& sink) {
   auto read_error = [&](std::string reason) {

@@ -129,6 +129,8 @@ class ZipArchive {
   bool in_memory() const { return bytes_ != nullptr; }
   std::uint64_t entry_count() const;
   Result<ZipEntryInfo> entry_info(std::uint64_t index);
+  // The entry's Unix mode bits (file type and permissions) when it was stored by a Unix system.
+  Result<std::optional<std::uint32_t>> unix_mode(std::uint64_t index);
 
   // Inflates one entry chunk by chunk into `sink`, never past one byte more than `declared_size`.
   // Errors: "Failed to read archive entry "{name}": {reason}", "Archive entry "{name}" is larger

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the application's set-up step, its background tasks and the readiness of the interface
-// need of the updater service. The updater service implements it.
+// What the application's set-up step, its background tasks, the readiness of the interface and
+// the end of the program need of the updater service. The updater service implements it.
 
 namespace tessaline::updater {
 
@@ -18,6 +18,10 @@ class UpdaterPort {
   virtual void announce_installed_update() = 0;
   // Whether a downloaded update waits to be installed.
   virtual bool update_downloaded() = 0;
+  // The application is exiting: installs a downloaded update held in memory.
+  virtual void install_update_at_exit() = 0;
+  // Ends running transfers; called when the application stops.
+  virtual void shutdown() = 0;
 };
 
 }  // namespace tessaline::updater

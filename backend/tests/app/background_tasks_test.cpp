@@ -50,22 +50,38 @@ class BackgroundTasksTest : public ::testing::Test {
     app = std::move(*created);
   }
   void run_until(std::chrono::nanoseconds time) { ASSERT_TRUE(app.sleeper->run_until(time)); }
+  // When each "not-available" status came.
+  std::function<std::vector<milliseconds>()> record_update_checks() {
+    app.services().events->subscribe([this](std::string_view event, const Json& payload) {
+      if (event != "updater:status" || payload.value("status", "") != "not-available") return;
+      std::lock_guard lock(update_mutex);
+      update_checks.push_back(duration_cast<milliseconds>(app.sleeper->elapsed()));
+    });
+    return [this] {
+      std::lock_guard lock(update_mutex);
+      return update_checks;
+    };
+  }
 
+  std::mutex update_mutex;
+  std::vector<milliseconds> update_checks;
   TempDir temp;
   SimulatedApp app;
 };
 
 TEST_F(BackgroundTasksTest, EachTaskActsOnItsOwnSchedule) {
   start();
+  // The update check of this build reports at once that it looks for no updates.
+  auto checks = record_update_checks();
   run_until(4900ms);
   EXPECT_EQ(times_of(app.sync()->log(), "run_scheduler"), std::vector<milliseconds>{0ms});
   EXPECT_EQ(times_of(app.sync()->log(), "run_startup_sync"), std::vector<milliseconds>{1s});
   EXPECT_TRUE(app.backup()->log().calls().empty());
-  EXPECT_TRUE(app.updater()->log().calls().empty());
+  EXPECT_TRUE(checks().empty());
 
   run_until(310s);
   EXPECT_EQ(times_of(app.sync()->log(), "run_startup_sync"), std::vector<milliseconds>{1s}) << "once only";
-  EXPECT_EQ(times_of(app.updater()->log(), "check_for_update"), std::vector<milliseconds>{5s}) << "once only";
+  EXPECT_EQ(checks(), std::vector<milliseconds>{5s}) << "once only";
   EXPECT_EQ(times_of(app.marketplace()->log(), "release_idle_catalog"),
             (std::vector<milliseconds>{60s, 120s, 180s, 240s, 300s}));
 

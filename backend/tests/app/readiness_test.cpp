@@ -42,7 +42,8 @@ class ReadinessTest : public ::testing::Test {
     callbacks = std::make_shared<RecordingAccountCallbacks>();
     app.services().account_callbacks = callbacks;
     app.services().events->subscribe([this](std::string_view event, const Json& payload) {
-      if (event != "updater:status") return;
+      // The start-up check (at 5 s) of this build says "not-available"; only the notices count here.
+      if (event != "updater:status" || payload.value("status", "") == "not-available") return;
       std::lock_guard lock(mutex);
       notices.emplace_back(std::chrono::duration_cast<std::chrono::milliseconds>(app.sleeper->elapsed()), payload);
     });
@@ -96,7 +97,6 @@ TEST_F(ReadinessTest, AnInstalledUpdateIsCleanedUpAndAnnouncedOnceTwoSecondsLate
   ASSERT_TRUE(app.sleeper->run_until(1900ms));
   EXPECT_TRUE(seen().empty());
   ASSERT_TRUE(app.sleeper->run_until(2s));
-  ASSERT_TRUE(app.updater()->log().wait_for("update-pending"));
   EXPECT_EQ(seen(), (std::vector<std::pair<std::chrono::milliseconds, Json>>{
                         {2s, Json{{"status", "update-pending"}, {"version", "2.2.1"}}}}));
 

@@ -212,7 +212,7 @@ TEST(SetUp, AConfigurationWithoutAVersionRunsAsTwoTwoOne) {
   options.context = std::move(context);
   auto app = create_simulated_app(temp.path(), std::move(options));
   ASSERT_TRUE(app) << app.error();
-  EXPECT_EQ(app->updater()->running_version(), "2.2.1");
+  EXPECT_EQ(app->updater()->service()->current_version(), "2.2.1");
 }
 
 TEST(SetUp, AConfigurationWithoutAWindowFailsTheStart) {

@@ -5,6 +5,7 @@
 #include "fakes/google_drive_fake.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "fakes/onedrive_fake.hpp"
+#include "fakes/release_host_fake.hpp"
 
 namespace tessaline::testing {
 
@@ -16,6 +17,7 @@ const std::map<std::string, FakeFactory>& fake_catalog() {
       {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
       {"hosted-backend", [] { return std::make_unique<HostedBackendFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
+      {"release", [] { return std::make_unique<ReleaseHostFake>(); }},
   };
   return catalog;
 }

@@ -38,8 +38,8 @@ std::shared_ptr<StandInCloudSync> SimulatedApp::sync() {
 std::shared_ptr<StandInBackupService> SimulatedApp::backup() {
   return std::dynamic_pointer_cast<StandInBackupService>(services().managed.state<backup::BackupServicePort>());
 }
-std::shared_ptr<StandInUpdater> SimulatedApp::updater() {
-  return std::dynamic_pointer_cast<StandInUpdater>(services().managed.state<updater::UpdaterPort>());
+std::shared_ptr<updater::AppUpdaterState> SimulatedApp::updater() {
+  return std::dynamic_pointer_cast<updater::AppUpdaterState>(services().managed.state<updater::UpdaterPort>());
 }
 std::shared_ptr<StandInMarketplace> SimulatedApp::marketplace() {
   return std::dynamic_pointer_cast<StandInMarketplace>(services().managed.state<marketplace::MarketplacePort>());

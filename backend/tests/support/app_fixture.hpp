@@ -9,6 +9,7 @@
 #include "account/auth_service.hpp"
 #include "app/app.hpp"
 #include "app/stand_ins.hpp"
+#include "updater/updater_state.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
 #include "support/simulated_time.hpp"
@@ -32,7 +33,7 @@ struct SimulatedApp {
   // The stand-ins the set-up step registered.
   std::shared_ptr<StandInCloudSync> sync();
   std::shared_ptr<StandInBackupService> backup();
-  std::shared_ptr<StandInUpdater> updater();
+  std::shared_ptr<updater::AppUpdaterState> updater();
   std::shared_ptr<StandInMarketplace> marketplace();
 };
 Result<SimulatedApp> create_simulated_app(const std::filesystem::path& root, AppOptions options = {});

@@ -2,6 +2,7 @@
 const SITE = 'https://tessaline.app';
 
 export const LINKS = {
+  website: SITE,
   changelog: `${SITE}/changelog`,
   discordInvite: `${SITE}/community`,
   donate: `${SITE}/support`,

@@ -564,7 +564,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "عرض سجل التغييرات"
+  "updateComplete": "اكتمل التحديث!",
+  "checking": "جارٍ البحث عن تحديثات…",
+  "available": "يتوفر تحديث (v{{version}})",
+  "downloading": "جارٍ التنزيل {{percent}}%",
+  "readyToInstall": "جاهز لتثبيت v{{version}}",
+  "failed": "فشل التحديث",
+  "upToDate": "التطبيق محدَّث",
+  "viewChangelog": "عرض سجل التغييرات",
+  "restartToInstall": "أعد التشغيل للتثبيت",
+  "downloadUpdate": "تنزيل التحديث",
+  "checkForUpdates": "البحث عن تحديثات",
+  "failedBanner": "تعذّر علينا البحث عن التحديثات أو تثبيتها. إذا كان هناك إصدار أحدث، فيُرجى تثبيته من الموقع الإلكتروني.",
+  "openWebsite": "فتح الموقع الإلكتروني",
+  "dismiss": "تجاهل"
 } satisfies TranslationTree;
 
 export const greeting = {

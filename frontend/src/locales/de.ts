@@ -512,7 +512,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "Änderungsprotokoll ansehen"
+  "updateComplete": "Aktualisierung abgeschlossen!",
+  "checking": "Suche nach Aktualisierungen…",
+  "available": "Aktualisierung verfügbar (v{{version}})",
+  "downloading": "Herunterladen {{percent}} %",
+  "readyToInstall": "Bereit zur Installation von v{{version}}",
+  "failed": "Aktualisierung fehlgeschlagen",
+  "upToDate": "Auf dem neuesten Stand",
+  "viewChangelog": "Änderungsprotokoll ansehen",
+  "restartToInstall": "Neu starten und installieren",
+  "downloadUpdate": "Aktualisierung herunterladen",
+  "checkForUpdates": "Nach Aktualisierungen suchen",
+  "failedBanner": "Wir konnten nicht nach Aktualisierungen suchen oder sie installieren. Falls eine neuere Version verfügbar ist, installiere sie bitte von der Website.",
+  "openWebsite": "Website öffnen",
+  "dismiss": "Ausblenden"
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -513,7 +513,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
+  updateComplete: 'Update complete!',
+  checking: 'Checking for updates…',
+  available: 'Update available (v{{version}})',
+  downloading: 'Downloading {{percent}}%',
+  readyToInstall: 'Ready to install v{{version}}',
+  failed: 'Update failed',
+  upToDate: 'Up to date',
   viewChangelog: 'View Changelog',
+  restartToInstall: 'Restart to install',
+  downloadUpdate: 'Download update',
+  checkForUpdates: 'Check for updates',
+  failedBanner: "We couldn't check for or install updates. If a newer version is available, please install it from the website.",
+  openWebsite: 'Open website',
+  dismiss: 'Dismiss',
 } satisfies TranslationTree;
 
 export const greeting = {

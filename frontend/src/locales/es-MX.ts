@@ -525,7 +525,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "Ver novedades"
+  "updateComplete": "¡Actualización completada!",
+  "checking": "Buscando actualizaciones…",
+  "available": "Actualización disponible (v{{version}})",
+  "downloading": "Descargando {{percent}} %",
+  "readyToInstall": "Listo para instalar la v{{version}}",
+  "failed": "No se pudo actualizar",
+  "upToDate": "Al día",
+  "viewChangelog": "Ver novedades",
+  "restartToInstall": "Reiniciar para instalar",
+  "downloadUpdate": "Descargar actualización",
+  "checkForUpdates": "Buscar actualizaciones",
+  "failedBanner": "No pudimos buscar ni instalar actualizaciones. Si hay una versión más reciente, instálala desde el sitio web.",
+  "openWebsite": "Abrir sitio web",
+  "dismiss": "Descartar"
 } satisfies TranslationTree;
 
 export const greeting = {

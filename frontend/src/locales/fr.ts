@@ -525,7 +525,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "Voir les notes de version"
+  "updateComplete": "Mise à jour terminée !",
+  "checking": "Recherche de mises à jour…",
+  "available": "Mise à jour disponible (v{{version}})",
+  "downloading": "Téléchargement {{percent}} %",
+  "readyToInstall": "Prêt à installer la v{{version}}",
+  "failed": "Échec de la mise à jour",
+  "upToDate": "À jour",
+  "viewChangelog": "Voir les notes de version",
+  "restartToInstall": "Redémarrer pour installer",
+  "downloadUpdate": "Télécharger la mise à jour",
+  "checkForUpdates": "Rechercher des mises à jour",
+  "failedBanner": "Nous n'avons pas pu rechercher ou installer les mises à jour. Si une version plus récente est disponible, installez-la depuis le site web.",
+  "openWebsite": "Ouvrir le site web",
+  "dismiss": "Ignorer"
 } satisfies TranslationTree;
 
 export const greeting = {

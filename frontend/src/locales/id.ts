@@ -508,7 +508,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "Lihat Catatan Perubahan"
+  "updateComplete": "Pembaruan selesai!",
+  "checking": "Memeriksa pembaruan…",
+  "available": "Pembaruan tersedia (v{{version}})",
+  "downloading": "Mengunduh {{percent}}%",
+  "readyToInstall": "Siap memasang v{{version}}",
+  "failed": "Pembaruan gagal",
+  "upToDate": "Sudah terbaru",
+  "viewChangelog": "Lihat Catatan Perubahan",
+  "restartToInstall": "Mulai ulang untuk memasang",
+  "downloadUpdate": "Unduh pembaruan",
+  "checkForUpdates": "Periksa pembaruan",
+  "failedBanner": "Kami tidak dapat memeriksa atau memasang pembaruan. Jika versi yang lebih baru tersedia, silakan pasang dari situs web.",
+  "openWebsite": "Buka situs web",
+  "dismiss": "Tutup"
 } satisfies TranslationTree;
 
 export const greeting = {

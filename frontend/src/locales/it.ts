@@ -525,7 +525,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "Vedi le novità"
+  "updateComplete": "Aggiornamento completato!",
+  "checking": "Ricerca aggiornamenti…",
+  "available": "Aggiornamento disponibile (v{{version}})",
+  "downloading": "Download in corso: {{percent}}%",
+  "readyToInstall": "Pronto per installare la v{{version}}",
+  "failed": "Aggiornamento non riuscito",
+  "upToDate": "Aggiornato",
+  "viewChangelog": "Vedi le novità",
+  "restartToInstall": "Riavvia per installare",
+  "downloadUpdate": "Scarica aggiornamento",
+  "checkForUpdates": "Cerca aggiornamenti",
+  "failedBanner": "Non è stato possibile cercare o installare gli aggiornamenti. Se è disponibile una versione più recente, installala dal sito web.",
+  "openWebsite": "Apri il sito web",
+  "dismiss": "Ignora"
 } satisfies TranslationTree;
 
 export const greeting = {

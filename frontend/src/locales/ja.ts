@@ -508,7 +508,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "変更履歴を見る"
+  "updateComplete": "アップデートが完了しました！",
+  "checking": "アップデートを確認中…",
+  "available": "アップデートがあります (v{{version}})",
+  "downloading": "ダウンロード中 {{percent}}%",
+  "readyToInstall": "v{{version}} をインストールできます",
+  "failed": "アップデートに失敗しました",
+  "upToDate": "最新の状態です",
+  "viewChangelog": "変更履歴を見る",
+  "restartToInstall": "再起動してインストール",
+  "downloadUpdate": "アップデートをダウンロード",
+  "checkForUpdates": "アップデートを確認",
+  "failedBanner": "アップデートの確認またはインストールができませんでした。新しいバージョンが公開されている場合は、ウェブサイトからインストールしてください。",
+  "openWebsite": "ウェブサイトを開く",
+  "dismiss": "閉じる"
 } satisfies TranslationTree;
 
 export const greeting = {

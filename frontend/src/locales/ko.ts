@@ -508,7 +508,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "변경 내역 보기"
+  "updateComplete": "업데이트 완료!",
+  "checking": "업데이트 확인 중…",
+  "available": "업데이트 가능 (v{{version}})",
+  "downloading": "다운로드 중 {{percent}}%",
+  "readyToInstall": "v{{version}} 설치 준비 완료",
+  "failed": "업데이트 실패",
+  "upToDate": "최신 상태",
+  "viewChangelog": "변경 내역 보기",
+  "restartToInstall": "다시 시작하여 설치",
+  "downloadUpdate": "업데이트 다운로드",
+  "checkForUpdates": "업데이트 확인",
+  "failedBanner": "업데이트를 확인하거나 설치하지 못했습니다. 새 버전이 있다면 웹사이트에서 설치해 주세요.",
+  "openWebsite": "웹사이트 열기",
+  "dismiss": "닫기"
 } satisfies TranslationTree;
 
 export const greeting = {

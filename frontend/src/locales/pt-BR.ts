@@ -525,7 +525,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "Ver novidades"
+  "updateComplete": "Atualização concluída!",
+  "checking": "Procurando atualizações…",
+  "available": "Atualização disponível (v{{version}})",
+  "downloading": "Baixando {{percent}}%",
+  "readyToInstall": "Pronto para instalar a v{{version}}",
+  "failed": "Falha na atualização",
+  "upToDate": "Atualizado",
+  "viewChangelog": "Ver novidades",
+  "restartToInstall": "Reiniciar para instalar",
+  "downloadUpdate": "Baixar atualização",
+  "checkForUpdates": "Procurar atualizações",
+  "failedBanner": "Não conseguimos procurar nem instalar atualizações. Se houver uma versão mais recente, instale-a pelo site.",
+  "openWebsite": "Abrir site",
+  "dismiss": "Dispensar"
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -525,7 +525,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "Ver novidades"
+  "updateComplete": "Atualização concluída!",
+  "checking": "A procurar atualizações…",
+  "available": "Atualização disponível (v{{version}})",
+  "downloading": "A transferir {{percent}}%",
+  "readyToInstall": "Pronto para instalar a v{{version}}",
+  "failed": "Falha na atualização",
+  "upToDate": "Atualizado",
+  "viewChangelog": "Ver novidades",
+  "restartToInstall": "Reiniciar para instalar",
+  "downloadUpdate": "Transferir atualização",
+  "checkForUpdates": "Procurar atualizações",
+  "failedBanner": "Não foi possível procurar nem instalar atualizações. Se existir uma versão mais recente, instale-a a partir do website.",
+  "openWebsite": "Abrir website",
+  "dismiss": "Ignorar"
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -538,7 +538,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "Посмотреть изменения"
+  "updateComplete": "Обновление завершено!",
+  "checking": "Поиск обновлений…",
+  "available": "Доступно обновление (v{{version}})",
+  "downloading": "Загрузка {{percent}}%",
+  "readyToInstall": "Готово к установке v{{version}}",
+  "failed": "Не удалось обновить",
+  "upToDate": "Установлена последняя версия",
+  "viewChangelog": "Посмотреть изменения",
+  "restartToInstall": "Перезапустить и установить",
+  "downloadUpdate": "Загрузить обновление",
+  "checkForUpdates": "Проверить обновления",
+  "failedBanner": "Не удалось проверить или установить обновления. Если доступна более новая версия, установите её с сайта.",
+  "openWebsite": "Открыть сайт",
+  "dismiss": "Скрыть"
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -508,7 +508,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "查看更新日志"
+  "updateComplete": "更新完成！",
+  "checking": "正在检查更新…",
+  "available": "有可用更新 (v{{version}})",
+  "downloading": "正在下载 {{percent}}%",
+  "readyToInstall": "可以安装 v{{version}}",
+  "failed": "更新失败",
+  "upToDate": "已是最新版本",
+  "viewChangelog": "查看更新日志",
+  "restartToInstall": "重启以安装",
+  "downloadUpdate": "下载更新",
+  "checkForUpdates": "检查更新",
+  "failedBanner": "我们无法检查或安装更新。如果有更新的版本，请从网站安装。",
+  "openWebsite": "打开网站",
+  "dismiss": "关闭"
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -508,7 +508,20 @@ export const toast = {
 } satisfies TranslationTree;
 
 export const updater = {
-  "viewChangelog": "查看更新紀錄"
+  "updateComplete": "更新完成！",
+  "checking": "正在檢查更新…",
+  "available": "有可用的更新 (v{{version}})",
+  "downloading": "正在下載 {{percent}}%",
+  "readyToInstall": "可以安裝 v{{version}}",
+  "failed": "更新失敗",
+  "upToDate": "已是最新版本",
+  "viewChangelog": "查看更新紀錄",
+  "restartToInstall": "重新啟動以安裝",
+  "downloadUpdate": "下載更新",
+  "checkForUpdates": "檢查更新",
+  "failedBanner": "我們無法檢查或安裝更新。如果有較新的版本，請從網站安裝。",
+  "openWebsite": "開啟網站",
+  "dismiss": "關閉"
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -7,6 +7,7 @@ import logoUrl from '../assets/inapp-logo.png';
 import { ConfirmDialog } from '../components/ConfirmDialog';
 import { Icon } from '../components/Icon';
 import type { ByosStatus } from './hooks';
+import { updateButtonLabel, updateStateClass, updateStatusText, useUpdateControl } from './updateControl';
 
 // The desktop window moves when a press lands on an element carrying this attribute.
 export const DRAG_REGION = { 'data-tessaline-drag-region': '' } as const;
@@ -15,6 +16,8 @@ export function TitleBar({ byosStatus }: { byosStatus: ByosStatus | null }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const [confirmingExit, setConfirmingExit] = useState(false);
+  const update = useUpdateControl();
+  const updateClass = updateStateClass(update.status, update.justUpdated);
   const backupRunning = byosStatus?.running === true;
 
   const onClose = () => {
@@ -35,7 +38,7 @@ export function TitleBar({ byosStatus }: { byosStatus: ByosStatus | null }) {
         <img className="titlebar__logo" src={logoUrl} alt={t('app.name')} draggable={false} {...DRAG_REGION} />
         <span {...DRAG_REGION}>{t('app.name')}</span>
       </div>
-      <div className="titlebar__updater">
+      <div className={updateClass ? `titlebar__updater ${updateClass}` : 'titlebar__updater'}>
         {backupRunning ? (
           <button
             type="button"
@@ -52,7 +55,44 @@ export function TitleBar({ byosStatus }: { byosStatus: ByosStatus | null }) {
             {t('meta.versionPrefix')}
             {version}
           </span>
+          <span className="titlebar__status-anchor">
+            <span
+              className={update.statusClickable ? 'titlebar__status is-clickable' : 'titlebar__status'}
+              title={update.status.status === 'error' && !update.justUpdated ? update.status.error : undefined}
+              role={update.statusClickable ? 'button' : undefined}
+              tabIndex={update.statusClickable ? 0 : undefined}
+              onClick={update.statusClickable ? update.act : undefined}
+              onKeyDown={
+                update.statusClickable
+                  ? (event) => {
+                      if (event.key === 'Enter' || event.key === ' ') {
+                        event.preventDefault();
+                        update.act();
+                      }
+                    }
+                  : undefined
+              }
+            >
+              {updateStatusText(update.status, update.justUpdated, t)}
+            </span>
+            {update.bannerShown ? (
+              <div className="update-popover" role="alert">
+                <div className="update-popover__text">{t('updater.failedBanner')}</div>
+                <div className="update-popover__actions">
+                  <button type="button" className="titlebar__update-btn" onClick={update.openWebsite}>
+                    {t('updater.openWebsite')}
+                  </button>
+                  <button type="button" className="titlebar__update-btn" onClick={update.dismissBanner}>
+                    {t('updater.dismiss')}
+                  </button>
+                </div>
+              </div>
+            ) : null}
+          </span>
         </span>
+        <button type="button" className="titlebar__update-btn" disabled={!update.buttonEnabled} onClick={update.act}>
+          {updateButtonLabel(update.status, update.justUpdated, t)}
+        </button>
       </div>
       <div className="titlebar__controls">
         <button type="button" className="titlebar__btn" title={t('tooltip.minimize')} aria-label={t('tooltip.minimize')} onClick={() => window.api.minimizeWindow()}>

@@ -1,0 +1,44 @@
+#pragma once
+
+// Release packages are signed with minisign keys. The configured key and each package's signature
+// arrive as base64 text of their files (the key file's two lines, the signature file's four).
+// A signature is "Ed" (Ed25519 over the package) or "ED" (Ed25519 over its BLAKE2b-512 hash);
+// its global signature covers the signature and the trusted comment, so that comment cannot be
+// altered either.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/result.hpp"
+
+namespace tessaline::updater {
+
+struct MinisignPublicKey {
+  std::array<std::uint8_t, 8> key_id{};
+  std::array<std::uint8_t, 32> key{};
+};
+
+struct MinisignSignature {
+  bool prehashed = false;  // "ED": the package's BLAKE2b-512 hash was signed
+  std::array<std::uint8_t, 8> key_id{};
+  std::array<std::uint8_t, 64> signature{};
+  std::string trusted_comment;
+  std::array<std::uint8_t, 64> global_signature{};
+};
+
+// The key from the base64 text of a public-key file.
+Result<MinisignPublicKey> parse_public_key(std::string_view base64_text);
+// The signature from the base64 text of a signature file.
+Result<MinisignSignature> parse_signature(std::string_view base64_text);
+
+// Whether the signature was made over these bytes by this key.
+Status verify_signature(const MinisignPublicKey& key, const MinisignSignature& signature, std::string_view bytes);
+// The same from the two texts.
+Status verify_package(std::string_view public_key_base64, std::string_view signature_base64, std::string_view bytes);
+
+// The key id as minisign prints it: 16 upper-case hex digits, most significant byte first.
+std::string key_id_text(const std::array<std::uint8_t, 8>& key_id);
+
+}  // namespace tessaline::updater

@@ -1,0 +1,146 @@
+// Downloading a release package: the transfer with a status per received chunk, the size limit,
+// the signature check, and the package file with its signature.
+
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "support/log.hpp"
+#include "updater/updater_state.hpp"
+
+namespace tessaline::updater {
+
+Result<PackageBytes> UpdaterInstance::download(const UpdateDescription& update, const ChunkCallback& on_chunk) const {
+  http::Request request = http::get(update.url);
+  request.header("Accept", "application/octet-stream");
+  request.cancel = settings_.cancel;
+  auto buffer = std::make_shared<std::string>();
+  long status = 0;
+  std::optional<std::uint64_t> total;
+  bool too_large = false;
+  request.on_headers = [&](const http::Response& reply) {
+    // A redirect on the way is followed by the client.
+    if (reply.status >= 300 && reply.status < 400 && reply.header("location")) return true;
+    status = reply.status;
+    if (!reply.ok()) return false;
+    auto length = reply.header("content-length");
+    total = length ? parse_content_length(*length) : std::nullopt;
+    if (total && *total > kMaxPackageBytes) {
+      too_large = true;
+      return false;
+    }
+    if (total) buffer->reserve(static_cast<std::size_t>(*total));
+    return true;
+  };
+  request.on_body = [&](std::string_view chunk) {
+    if (chunk.size() > kMaxPackageBytes - buffer->size()) {
+      too_large = true;
+      return false;
+    }
+    if (on_chunk) on_chunk(chunk.size(), total);
+    buffer->append(chunk);
+    return true;
+  };
+  auto response = client_.send(request);
+  if (too_large) return fail("Update package is larger than allowed");
+  if (status != 0 && (status < 200 || status > 299))
+    return fail(fmt::format("`Download request failed with status: {}`", status_with_reason(status)));
+  if (!response) return fail(std::move(response.error().text));
+  if (!response->ok())
+    return fail(fmt::format("`Download request failed with status: {}`", status_with_reason(response->status)));
+  if (auto verified = verify(update.signature, *buffer); !verified) return fail(std::move(verified.error()));
+  return PackageBytes(std::move(buffer));
+}
+
+void AppUpdaterState::fetch_and_store_update(const UpdaterInstance& instance, const UpdateDescription& update,
+                                             DownloadSlot& slot) {
+  UpdaterService& service = *service_;
+  std::uint64_t received = 0;
+  auto bytes = instance.download(update, [&](std::uint64_t chunk, std::optional<std::uint64_t> total) {
+    received = chunk > std::numeric_limits<std::uint64_t>::max() - received ? std::numeric_limits<std::uint64_t>::max()
+                                                                            : received + chunk;
+    const std::uint64_t whole = total.value_or(0);
+    const double progress = whole == 0 ? 0.0 : static_cast<double>(received) / static_cast<double>(whole) * 100.0;
+    service.set_updater_status({.status = UpdaterState::downloading, .progress = progress});
+  });
+  if (!bytes) {
+    slot.release();
+    // A transfer ended by the application's stop is no failure to show.
+    if (stopping()) return;
+    logf("[Updater] Error downloading update: {}", bytes.error());
+    service.report_updater_error(bytes.error());
+    return;
+  }
+  if (auto written = write_pending_update(update.version, **bytes, update.signature); !written)
+    logf("[Updater] Failed to write downloaded update to disk: {}", written.error());
+  set_downloaded_update({update, *bytes});
+  slot.release();
+  service.mark_update_downloaded(update.version);
+}
+
+void AppUpdaterState::start_automatic_download(UpdaterInstance instance, UpdateDescription update) {
+  // One download at a time: a running one carries on alone.
+  if (!service_->try_begin_download()) return;
+  auto self = shared_from_this();
+  bool started = environment_.spawn && environment_.spawn([self, instance = std::move(instance), update = std::move(update)] {
+    DownloadSlot slot(self->service_);
+    self->fetch_and_store_update(instance, update, slot);
+  });
+  if (!started) service_->end_download();
+}
+
+void AppUpdaterState::run_requested_download(UpdaterInstance instance, std::optional<UpdateDescription> update,
+                                             DownloadSlot& slot) {
+  UpdaterService& service = *service_;
+  if (!update) {
+    auto found = instance.check();
+    if (!found || !*found) slot.release();
+    if (!found) {
+      logf("[Updater] Error checking for updates during fallback check: {}", found.error());
+      service.report_updater_error(found.error());
+      return;
+    }
+    if (!*found) {
+      service.report_update_not_available(service.current_version());
+      return;
+    }
+    update = std::move(**found);
+  }
+  remove_stale_pending_updates(update->version);
+  if (adopt_pending_update(*update, &slot)) return;
+  fetch_and_store_update(instance, *update, slot);
+}
+
+UpdaterStatus AppUpdaterState::request_download() {
+  UpdaterService& service = *service_;
+  UpdaterStatus now = service.current_updater_status();
+  if (now.status == UpdaterState::downloaded) return now;
+  // While a download runs, a request starts no second one.
+  if (service.download_running()) return now;
+  now = service.current_updater_status();
+  if (now.status == UpdaterState::available)
+    service.set_updater_status({.status = UpdaterState::downloading,
+                                .version = now.version,
+                                .release_notes = now.release_notes,
+                                .progress = 0.0});
+  now = service.current_updater_status();
+  if (now.status != UpdaterState::downloading) return now;
+
+  auto instance = build_instance();
+  if (!instance) {
+    service.report_updater_error("Updater unavailable: " + instance.error());
+    return service.current_updater_status();
+  }
+  auto update = available_update();
+  if (service.try_begin_download()) {
+    auto self = shared_from_this();
+    bool started = environment_.spawn && environment_.spawn([self, instance = std::move(*instance), update]() mutable {
+      DownloadSlot slot(self->service_);
+      self->run_requested_download(std::move(instance), std::move(update), slot);
+    });
+    if (!started) service.end_download();
+  }
+  return service.current_updater_status();
+}
+
+}  // namespace tessaline::updater

@@ -1,0 +1,57 @@
+// The update control end to end: the real program in an install folder of its own, its endpoints
+// file naming the release host fake and its key. The published 2.3.0 is a script that records
+// the arguments it was started with.
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+import { fakeRequests, startFakes, stopFakes } from './fakes';
+import { BINARY, expect, invoke, markChangelogSeen, startServe, stopServe, test } from './serve';
+
+test('a newer release is found, downloaded and installed from the title bar', async ({ page }) => {
+  test.setTimeout(90_000);
+  const fakes = await startFakes(['release']);
+  const root = mkdtempSync(path.join(tmpdir(), 'tessaline-install-'));
+  let app: Awaited<ReturnType<typeof startServe>> | undefined;
+  try {
+    const host = fakes.urls.release;
+    const published = await fetch(`${host}/__fake/release`, {
+      method: 'POST',
+      body: JSON.stringify({ version: '2.3.0', notes: 'Faster installs' }),
+    });
+    expect(published.ok).toBe(true);
+
+    mkdirSync(path.join(root, 'bin'));
+    const program = path.join(root, 'bin', 'tessaline');
+    copyFileSync(BINARY, program);
+    chmodSync(program, 0o755);
+    writeFileSync(path.join(root, '.tessaline-install'), 'release\n');
+
+    app = await startServe(['--port', '0'], { TESSALINE_ENDPOINTS: fakes.endpointsFile }, { binary: program });
+    await markChangelogSeen(app);
+    await page.goto(app.url);
+
+    const status = page.locator('.titlebar__status');
+    const button = page.locator('.titlebar__update-btn');
+    await expect(page.locator('.titlebar__version')).toHaveText('v2.2.1');
+    // The user's check (the one a few seconds after start may come first); the download follows by itself.
+    await invoke(app, 'updater_check');
+    await expect(status).toHaveText('Ready to install v2.3.0', { timeout: 30_000 });
+    await expect(page.locator('.titlebar__updater')).toHaveClass(/update-ready/);
+    await expect(button).toHaveText('Restart to install');
+    const packages = (await fakeRequests(host)).filter((r) => r.method === 'GET' && r.path.endsWith('.zip'));
+    expect(packages.map((r) => r.path)).toEqual(['/releases/tessaline-2.3.0.zip']);
+
+    await button.click();
+    // The folder now holds 2.3.0, which was started with the arguments of the program it replaced.
+    const launched = path.join(root, 'launched-with.txt');
+    await expect.poll(() => existsSync(launched), { timeout: 20_000 }).toBe(true);
+    await expect.poll(() => readFileSync(launched, 'utf8')).toBe('--serve\n--port\n0\n');
+    expect(readFileSync(path.join(root, 'share', 'tessaline', 'notes.txt'), 'utf8')).toBe('Tessaline 2.3.0\n');
+    expect(readFileSync(program, 'utf8')).toContain('echo "tessaline 2.3.0"');
+  } finally {
+    if (app) await stopServe(app);
+    await stopFakes(fakes);
+    rmSync(root, { recursive: true, force: true });
+  }
+});
