@@ -4,6 +4,8 @@ export default defineConfig({
   testDir: './e2e',
   outputDir: './test-results',
   timeout: 60_000,
+  // Pages that load three.js or draw with software WebGL can take longer than the default 5 s on a busy runner.
+  expect: { timeout: 15_000 },
   fullyParallel: false,
   workers: 2,
   reporter: [['list']],
