@@ -137,3 +137,42 @@ export async function scriptHostedFunction(baseUrl: string, reply: HostedFunctio
   const response = await fetch(`${baseUrl}/__fake/function-reply`, { method: 'POST', body: JSON.stringify(reply) });
   if (!response.ok) throw new Error(await response.text());
 }
+
+// A reply for any route of the hosted back end in place of its own answer: `target` with a "?"
+// matches the raw request target's beginning, without one the decoded path exactly.
+export interface HostedRouteReply {
+  method: string;
+  target: string;
+  times?: number;
+  status?: number;
+  body?: unknown;
+  contentType?: string;
+  delayMs?: number;
+  stall?: boolean;
+  drop?: boolean;
+}
+
+export async function scriptHostedRoute(baseUrl: string, reply: HostedRouteReply): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/route-reply`, { method: 'POST', body: JSON.stringify(reply) });
+  if (!response.ok) throw new Error(await response.text());
+}
+
+// An account of the hosted back end's fake, and its profile row (snake_case members).
+export interface HostedUser {
+  email: string;
+  password?: string;
+  id?: string;
+  confirmed?: boolean;
+  user_metadata?: Record<string, unknown>;
+}
+
+export async function addHostedUser(baseUrl: string, user: HostedUser, profile?: Record<string, unknown>): Promise<string> {
+  const response = await fetch(`${baseUrl}/__fake/add-user`, { method: 'POST', body: JSON.stringify(user) });
+  if (!response.ok) throw new Error(await response.text());
+  const { id } = (await response.json()) as { id: string };
+  if (profile) {
+    const stored = await fetch(`${baseUrl}/__fake/profile`, { method: 'POST', body: JSON.stringify({ ...profile, id }) });
+    if (!stored.ok) throw new Error(await stored.text());
+  }
+  return id;
+}

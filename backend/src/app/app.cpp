@@ -4,6 +4,7 @@
 
 #include "app/account_listener.hpp"
 #include "app/background_tasks.hpp"
+#include "account/auth_backend_supabase.hpp"
 #include "account/auth_callbacks.hpp"
 #include "account/auth_service.hpp"
 #include "account/auth_store.hpp"
@@ -156,7 +157,12 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   if (auto cached = account_store->cached_auth_state(); cached && cached->authenticated && cached->profile)
     legacy_account_id = cached->profile->id;
   std::shared_ptr<AuthBackend> account_backend;
-  if (options.account_backend) account_backend = options.account_backend(s.env, account_store);
+  if (options.account_backend) {
+    account_backend = options.account_backend(s.env, account_store);
+  } else if (!s.env.firebase_mode()) {
+    // Without its address or key the account stays not configured and nothing is sent.
+    account_backend = new_supabase_backend(s.env, account_store);
+  }
   auto account = AuthService::create({
       .config = s.env,
       .backend = std::move(account_backend),

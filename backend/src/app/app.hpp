@@ -76,8 +76,8 @@ struct AppOptions {
   std::shared_ptr<platform::SecretStore> secrets;
   // Whether updates are looked for, the install folder, the restart after an update.
   updater::UpdaterOptions updater;
-  // Builds the account back end over the account store; without it none is built and the
-  // account answers as not configured.
+  // Builds the account back end over the account store in place of the one the configuration
+  // chooses (the hosted back end unless the identity-toolkit pair is complete).
   std::function<std::shared_ptr<AuthBackend>(const AppEnvConfig&, std::shared_ptr<AuthStorage>)> account_backend;
 };
 

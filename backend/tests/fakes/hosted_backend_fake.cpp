@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/encoding.hpp"
 #include "support/text.hpp"
 
 namespace tessaline::testing {
@@ -9,6 +10,9 @@ namespace tessaline::testing {
 namespace {
 
 constexpr std::string_view kFunctionsPrefix = "/functions/v1/";
+constexpr std::string_view kAuthPrefix = "/auth/v1/";
+constexpr std::string_view kRestPrefix = "/rest/v1/";
+constexpr std::string_view kStoragePrefix = "/storage/v1/";
 
 std::string lower(std::string_view text) { return text::ascii_lower(text); }
 
@@ -74,6 +78,35 @@ HostedBackendFake::HostedBackendFake(std::string publishable_key)
                     value.value("times", 0));
     return Reply::empty(204);
   });
+  // {"method", "target", "times", "status", "body", …}: a reply for any route (see script()).
+  server_->control("route-reply", [this](const RecordedRequest& request) {
+    Json value = request.json();
+    if (!value.is_object() || !value.contains("method") || !value["method"].is_string() || !value.contains("target") ||
+        !value["target"].is_string())
+      return Reply::json(400, {{"message", "expected {method, target, times, status, body, …}"}});
+    script(value["method"].get<std::string>(), value["target"].get<std::string>(), reply_from_json(value),
+           value.value("times", 0));
+    return Reply::empty(204);
+  });
+  // {"email", "password", "id", "confirmed", "user_metadata"}: answers {"id"}.
+  server_->control("add-user", [this](const RecordedRequest& request) {
+    Json value = request.json();
+    if (!value.is_object() || !value.contains("email") || !value["email"].is_string())
+      return Reply::json(400, {{"message", "expected {email, password, …}"}});
+    User user{.id = value.value("id", std::string()),
+              .email = value["email"].get<std::string>(),
+              .password = value.value("password", std::string()),
+              .confirmed = value.value("confirmed", true)};
+    if (value.contains("user_metadata")) user.user_metadata = value["user_metadata"];
+    return Reply::json(200, {{"id", add_user(std::move(user))}});
+  });
+  server_->control("profile", [this](const RecordedRequest& request) {
+    Json value = request.json();
+    if (!value.is_object() || !value.contains("id") || !value["id"].is_string())
+      return Reply::json(400, {{"message", "expected a row with an id"}});
+    set_profile(std::move(value));
+    return Reply::empty(204);
+  });
   server_->control("clear-scripts", [this](const RecordedRequest&) {
     clear_scripts();
     return Reply::empty(204);
@@ -117,6 +150,26 @@ void HostedBackendFake::script_function(std::string function, std::string action
 void HostedBackendFake::clear_scripts() {
   std::lock_guard lock(mutex_);
   scripts_.clear();
+  route_scripts_.clear();
+}
+
+void HostedBackendFake::script(std::string method, std::string target, Reply reply, int times) {
+  std::lock_guard lock(mutex_);
+  route_scripts_.push_back({std::move(method), std::move(target), std::move(reply), times});
+}
+
+std::optional<Reply> HostedBackendFake::scripted(const RecordedRequest& request) {
+  std::lock_guard lock(mutex_);
+  for (auto it = route_scripts_.rbegin(); it != route_scripts_.rend(); ++it) {
+    if (it->method != request.method) continue;
+    const bool matches = it->target.find('?') != std::string::npos ? request.target.starts_with(it->target)
+                                                                   : request.path == it->target;
+    if (!matches) continue;
+    Reply reply = it->reply;
+    if (it->remaining > 0 && --it->remaining == 0) route_scripts_.erase(std::next(it).base());
+    return reply;
+  }
+  return std::nullopt;
 }
 
 void HostedBackendFake::set_marketplace_projects(std::vector<Json> projects) {
@@ -136,11 +189,19 @@ std::optional<Reply> HostedBackendFake::refuse(const RecordedRequest& request, b
     return Reply::json(401, {{"code", 401}, {"message", "Missing authorization header"}});
   const std::string token = authorization->substr(7);
   std::lock_guard lock(mutex_);
-  if (token != publishable_key_ && !tokens_.contains(token)) return Reply::json(401, {{"code", 401}, {"message", "Invalid JWT"}});
+  if (token != publishable_key_ && !tokens_.contains(token) && !access_tokens_.contains(token))
+    return Reply::json(401, {{"code", 401}, {"message", "Invalid JWT"}});
   return std::nullopt;
 }
 
 Reply HostedBackendFake::dispatch(const RecordedRequest& request) {
+  if (auto reply = scripted(request)) return *reply;
+  for (auto [prefix, area] : {std::pair{kAuthPrefix, &HostedBackendFake::auth}, std::pair{kRestPrefix, &HostedBackendFake::rest},
+                              std::pair{kStoragePrefix, &HostedBackendFake::storage}}) {
+    if (!request.path.starts_with(prefix)) continue;
+    if (auto refused = refuse(request, false)) return *refused;
+    return (this->*area)(request, std::string_view(request.path).substr(prefix.size()));
+  }
   if (request.path.starts_with(kFunctionsPrefix)) {
     if (request.method != "POST") return Reply::json(405, {{"message", "Method not allowed"}});
     if (auto refused = refuse(request, true)) return *refused;
@@ -225,6 +286,312 @@ Reply HostedBackendFake::check_pack_updates(const Json& body) {
     return Reply::json(200, {{"success", true}, {"project", nullptr}});
   }
   return Reply::json(400, {{"success", false}, {"error", "Unknown action: " + action}});
+}
+
+// ------------------------------------------------------------------ auth
+
+namespace {
+
+std::int64_t unix_now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The error form of the service's auth interface.
+Reply auth_error(int status, std::string error_code, std::string message) {
+  return Reply::json(status, {{"code", status}, {"error_code", std::move(error_code)}, {"msg", std::move(message)}});
+}
+
+std::string bearer_token(const RecordedRequest& request) {
+  auto authorization = request.header("authorization");
+  if (!authorization || !authorization->starts_with("Bearer ")) return {};
+  return authorization->substr(7);
+}
+
+}  // namespace
+
+std::string HostedBackendFake::add_user(User user) {
+  std::lock_guard lock(mutex_);
+  if (user.id.empty()) user.id = "user-" + std::to_string(++issued_);
+  std::string id = user.id;
+  users_[id] = std::move(user);
+  return id;
+}
+
+HostedBackendFake::Session HostedBackendFake::issue_session(const std::string& user_id) {
+  std::lock_guard lock(mutex_);
+  Json reply = session_reply(user_id);
+  return {reply["access_token"].get<std::string>(), reply["refresh_token"].get<std::string>()};
+}
+
+void HostedBackendFake::set_token_lifetime(std::chrono::seconds lifetime) {
+  std::lock_guard lock(mutex_);
+  token_lifetime_ = lifetime;
+}
+
+void HostedBackendFake::add_auth_code(std::string code, std::string user_id) {
+  std::lock_guard lock(mutex_);
+  auth_codes_[std::move(code)] = std::move(user_id);
+}
+
+bool HostedBackendFake::refresh_token_live(const std::string& token) const {
+  std::lock_guard lock(mutex_);
+  return refresh_tokens_.contains(token);
+}
+
+bool HostedBackendFake::access_token_live(const std::string& token) const {
+  std::lock_guard lock(mutex_);
+  auto found = access_tokens_.find(token);
+  return found != access_tokens_.end() && found->second.expires > unix_now();
+}
+
+Json HostedBackendFake::user_json(const User& user) const {
+  Json json = {{"id", user.id}, {"aud", "authenticated"}, {"email", user.email}, {"user_metadata", user.user_metadata},
+               {"identities", user.identities}};
+  if (user.confirmed) json["email_confirmed_at"] = "2024-01-01T00:00:00Z";
+  return json;
+}
+
+HostedBackendFake::User* HostedBackendFake::user_by_email(const std::string& email) {
+  for (auto& [id, user] : users_)
+    if (lower(user.email) == lower(email)) return &user;
+  return nullptr;
+}
+
+Json HostedBackendFake::session_reply(const std::string& user_id) {
+  const User& user = users_.at(user_id);
+  const std::int64_t expires = unix_now() + token_lifetime_.count();
+  const std::string serial = std::to_string(++issued_);
+  Json claims = {{"sub", user.id}, {"email", user.email}, {"exp", expires}, {"user_metadata", user.user_metadata},
+                 {"jti", serial}};
+  std::string access = "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9." +
+                       encoding::base64_encode(json::to_compact(claims), encoding::Base64::url_unpadded) + ".sig" + serial;
+  std::string refresh = "refresh-" + serial;
+  access_tokens_[access] = {user.id, expires};
+  refresh_tokens_[refresh] = user.id;
+  return {{"access_token", access},          {"token_type", "bearer"}, {"expires_in", token_lifetime_.count()},
+          {"expires_at", expires},           {"refresh_token", refresh}, {"user", user_json(user)}};
+}
+
+const HostedBackendFake::User* HostedBackendFake::bearer_user(const RecordedRequest& request) const {
+  auto found = access_tokens_.find(bearer_token(request));
+  if (found == access_tokens_.end() || found->second.expires <= unix_now()) return nullptr;
+  auto user = users_.find(found->second.user_id);
+  return user == users_.end() ? nullptr : &user->second;
+}
+
+Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view route) {
+  const Json body = request.json();
+  std::lock_guard lock(mutex_);
+  const std::string& method = request.method;
+  auto unauthorized = [] { return auth_error(401, "bad_jwt", "invalid JWT: unable to parse or verify signature"); };
+
+  if (method == "POST" && route == "token") {
+    const std::string grant = request.query_value("grant_type").value_or("");
+    if (grant == "password") {
+      User* user = user_by_email(text_or(body, "email", ""));
+      if (!user || user->password != text_or(body, "password", ""))
+        return auth_error(400, "invalid_credentials", "Invalid login credentials");
+      if (!user->confirmed) return auth_error(400, "email_not_confirmed", "Email not confirmed");
+      return Reply::json(200, session_reply(user->id));
+    }
+    if (grant == "refresh_token") {
+      auto found = refresh_tokens_.find(text_or(body, "refresh_token", ""));
+      if (found == refresh_tokens_.end())
+        return auth_error(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+      std::string user_id = found->second;
+      refresh_tokens_.erase(found);  // each refresh token is used once
+      return Reply::json(200, session_reply(user_id));
+    }
+    if (grant == "authorization_code") {
+      auto found = auth_codes_.find(text_or(body, "auth_code", ""));
+      if (found == auth_codes_.end()) return auth_error(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
+      std::string user_id = found->second;
+      auth_codes_.erase(found);
+      return Reply::json(200, session_reply(user_id));
+    }
+    return auth_error(400, "unsupported_grant_type", "unsupported_grant_type");
+  }
+  if (method == "POST" && route == "signup") {
+    const std::string email = text_or(body, "email", "");
+    if (email.empty()) return auth_error(400, "validation_failed", "Anonymous sign-ins are disabled");
+    if (user_by_email(email)) return auth_error(422, "user_already_exists", "User already registered");
+    User user{.id = "user-" + std::to_string(++issued_), .email = email, .password = text_or(body, "password", ""),
+              .confirmed = false};
+    if (body.contains("data") && body["data"].is_object()) user.user_metadata = body["data"];
+    const std::string id = user.id;
+    users_[id] = std::move(user);
+    return Reply::json(200, user_json(users_[id]));
+  }
+  if (method == "POST" && route == "verify") {
+    const std::string type = text_or(body, "type", "");
+    User* user = user_by_email(text_or(body, "email", ""));
+    if (!user || text_or(body, "token", "") != kEmailedCode) return auth_error(403, "otp_expired", "Token has expired or is invalid");
+    if (type == "signup" || type == "email") user->confirmed = true;
+    return Reply::json(200, session_reply(user->id));
+  }
+  if (method == "POST" && (route == "resend" || route == "recover")) return Reply::json(200, Json::object());
+  if (method == "GET" && (route == "authorize" || route == "user/identities/authorize")) {
+    if (route != "authorize" && !bearer_user(request)) return unauthorized();
+    const std::string provider = request.query_value("provider").value_or("");
+    if (provider != "google" && provider != "azure")
+      return auth_error(400, "validation_failed", "Unsupported provider: provider is not enabled");
+    return Reply::json(200, {{"url", "https://" + provider + ".example.test/oauth/authorize?state=" + std::to_string(++issued_)}});
+  }
+
+  // The rest act on the signed-in user.
+  const User* signed_in = bearer_user(request);
+  if (method == "GET" && route == "user") return signed_in ? Reply::json(200, user_json(*signed_in)) : unauthorized();
+  if (method == "PUT" && route == "user") {
+    if (!signed_in) return unauthorized();
+    User& user = users_[signed_in->id];
+    if (body.contains("password") && body["password"].is_string()) user.password = body["password"].get<std::string>();
+    return Reply::json(200, user_json(user));
+  }
+  if (method == "GET" && route == "reauthenticate") return signed_in ? Reply::json(200, Json::object()) : unauthorized();
+  if (method == "POST" && route == "logout") {
+    if (!signed_in) return unauthorized();
+    access_tokens_.erase(bearer_token(request));
+    return Reply::empty(204);
+  }
+  return Reply::json(404, {{"code", 404}, {"error_code", "not_found"}, {"msg", "no route " + method + " " + request.path}});
+}
+
+// ------------------------------------------------------------------ rest
+
+namespace {
+
+// "eq.<value>" of a filter parameter.
+std::optional<std::string> eq_filter(const RecordedRequest& request, std::string_view name) {
+  auto value = request.query_value(name);
+  if (!value || !value->starts_with("eq.")) return std::nullopt;
+  return value->substr(3);
+}
+
+Reply rest_error(int status, std::string code, std::string message, Json details = nullptr) {
+  return Reply::json(status, {{"code", std::move(code)}, {"details", std::move(details)}, {"hint", nullptr}, {"message", std::move(message)}});
+}
+
+}  // namespace
+
+void HostedBackendFake::set_profile(Json row) {
+  std::lock_guard lock(mutex_);
+  std::string id = row["id"].get<std::string>();
+  profiles_[id] = std::move(row);
+}
+
+std::optional<Json> HostedBackendFake::profile(const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  auto found = profiles_.find(id);
+  if (found == profiles_.end()) return std::nullopt;
+  return found->second;
+}
+
+Reply HostedBackendFake::rest(const RecordedRequest& request, std::string_view route) {
+  const Json body = request.json();
+  std::lock_guard lock(mutex_);
+  auto holder_of = [this](const std::string& username) -> const Json* {
+    for (const auto& [id, row] : profiles_)
+      if (lower(text_or(row, "username", "")) == lower(username)) return &row;
+    return nullptr;
+  };
+  if (request.method == "POST" && route.starts_with("rpc/")) {
+    const std::string function(route.substr(4));
+    const std::string username = text_or(body, "p_username", "");
+    if (function == "is_username_available") return Reply::json(200, holder_of(username) == nullptr);
+    if (function == "get_email_by_username") {
+      const Json* row = holder_of(username);
+      if (!row) return Reply::json(200, nullptr);
+      auto user = users_.find(text_or(*row, "id", ""));
+      return Reply::json(200, user == users_.end() ? Json(nullptr) : Json(user->second.email));
+    }
+    return rest_error(404, "PGRST202", "Could not find the function public." + function);
+  }
+  if (route != "profiles") return rest_error(404, "42P01", "relation \"public." + std::string(route) + "\" does not exist");
+
+  const bool single = request.header("accept").value_or("") == "application/vnd.pgrst.object+json";
+  // Another profile holding the name in any letter case.
+  auto clash = [&](const Json& row, const std::string& id) -> std::optional<Reply> {
+    if (!row.contains("username") || !row["username"].is_string()) return std::nullopt;
+    const Json* holder = holder_of(row["username"].get<std::string>());
+    if (!holder || text_or(*holder, "id", "") == id) return std::nullopt;
+    return rest_error(409, "23505", "duplicate key value violates unique constraint \"profiles_username_lower_unique\"",
+                      "Key (lower(username))=(" + lower(row["username"].get<std::string>()) + ") already exists.");
+  };
+  if (request.method == "GET" || request.method == "PATCH") {
+    auto id = eq_filter(request, "id");
+    auto found = id ? profiles_.find(*id) : profiles_.end();
+    if (found == profiles_.end()) {
+      if (single) return rest_error(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                                    "The result contains 0 rows");
+      return Reply::json(200, Json::array());
+    }
+    if (request.method == "PATCH") {
+      if (!body.is_object()) return rest_error(400, "PGRST102", "Empty or invalid json");
+      if (auto refused = clash(body, found->first)) return *refused;
+      for (const auto& [key, value] : body.items()) found->second[key] = value;
+      found->second["updated_at"] = "2024-02-01T00:00:00Z";
+    }
+    return Reply::json(200, single ? found->second : Json::array({found->second}));
+  }
+  if (request.method == "POST") {
+    if (!body.is_object() || !body.contains("id") || !body["id"].is_string())
+      return rest_error(400, "23502", "null value in column \"id\" violates not-null constraint");
+    const std::string id = body["id"].get<std::string>();
+    if (auto refused = clash(body, id)) return *refused;
+    Json& row = profiles_[id];
+    if (row.is_null()) row = {{"created_at", "2024-01-01T00:00:00Z"}, {"is_admin", false}};
+    for (const auto& [key, value] : body.items()) row[key] = value;
+    row["updated_at"] = "2024-01-01T00:00:00Z";
+    return Reply::empty(201);
+  }
+  return rest_error(405, "PGRST105", "method not allowed");
+}
+
+// ------------------------------------------------------------------ storage
+
+std::optional<std::string> HostedBackendFake::object(const std::string& bucket, const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  auto found = objects_.find({bucket, path});
+  if (found == objects_.end()) return std::nullopt;
+  return found->second;
+}
+
+Reply HostedBackendFake::storage(const RecordedRequest& request, std::string_view route) {
+  std::lock_guard lock(mutex_);
+  auto storage_error = [](int status, std::string error, std::string message) {
+    return Reply::json(status, {{"statusCode", std::to_string(status)}, {"error", std::move(error)}, {"message", std::move(message)}});
+  };
+  if (request.method == "GET" && route.starts_with("object/public/")) {
+    std::string_view rest = route.substr(14);
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos) return storage_error(400, "Bad Request", "no object path");
+    auto found = objects_.find({std::string(rest.substr(0, slash)), std::string(rest.substr(slash + 1))});
+    if (found == objects_.end()) return storage_error(404, "not_found", "Object not found");
+    return Reply::text(200, found->second, "image/png");
+  }
+  if (!route.starts_with("object/")) return storage_error(404, "not_found", "no route");
+  std::string_view rest = route.substr(7);
+  const auto slash = rest.find('/');
+  const std::string bucket(rest.substr(0, slash));
+  if (request.method == "POST" && slash != std::string_view::npos) {
+    if (!bearer_user(request)) return storage_error(403, "Unauthorized", "new row violates row-level security policy");
+    const std::string path(rest.substr(slash + 1));
+    const bool upsert = request.header("x-upsert").value_or("") == "true";
+    if (objects_.contains({bucket, path}) && !upsert) return storage_error(409, "Duplicate", "The resource already exists");
+    objects_[{bucket, path}] = request.body;
+    return Reply::json(200, {{"Key", bucket + "/" + path}});
+  }
+  if (request.method == "DELETE" && slash == std::string_view::npos) {
+    if (!bearer_user(request)) return storage_error(403, "Unauthorized", "new row violates row-level security policy");
+    const Json body = request.json();
+    Json removed = Json::array();
+    if (body.is_object() && body.contains("prefixes") && body["prefixes"].is_array())
+      for (const auto& prefix : body["prefixes"])
+        if (prefix.is_string() && objects_.erase({bucket, prefix.get<std::string>()}) > 0)
+          removed.push_back({{"name", prefix}, {"bucket_id", bucket}});
+    return Reply::json(200, removed);
+  }
+  return storage_error(400, "Bad Request", "unsupported storage request");
 }
 
 }  // namespace tessaline::testing

@@ -6,17 +6,26 @@
 // Built in: the marketplace function "check-pack-updates", answering "get_marketplace",
 // "get_marketplace_media" and "get_project_detail" from a list of project objects.
 //
-// Every request is recorded with its headers and body. Scripted replies (statuses, bodies,
-// delays, stalls, dropped connections) stand in front of a function's own answer, per action.
-// Each area of the service gets its section here: Auth (/auth/v1/…), the REST tables
-// (/rest/v1/<table>), Storage (/storage/v1/…) and the other functions.
+// Auth (/auth/v1/…): accounts with passwords, sessions of JWT-shaped access tokens (payload
+// "sub", "email", "exp", "user_metadata") and rotating refresh tokens, one-time codes, the
+// browser sign-in start addresses and authorization codes. The REST tables (/rest/v1/…): the
+// `profiles` table with its unique lower-case username and the functions
+// "is_username_available" and "get_email_by_username". Storage (/storage/v1/…): objects per
+// bucket and path, their public addresses.
+//
+// Every request is recorded with its headers, body and raw target (encodings as sent).
+// Scripted replies (statuses, bodies, delays, stalls, dropped connections) stand in front of the
+// service's own answer: per function and action, or per method and target for any route.
 //
 //   HostedBackendFake hosted;
 //   hosted.set_marketplace_projects({{{"id", "1"}, {"name", "Castle"}}});
 //   hosted.script_function("check-pack-updates", "get_marketplace", Reply::text(500, "oops"), 1);
 //   config.supabase_url = hosted.base_url(); config.supabase_publishable_key = hosted.publishable_key();
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +74,51 @@ class HostedBackendFake final : public FakeService {
   void script_function(std::string function, std::string action, Reply reply, int times = 0);
   void clear_scripts();
 
+  // ---------------------------------------------------------------- any route
+
+  // Answers requests with `method` whose target matches with `reply` instead of the service:
+  // a target holding "?" matches the raw target's beginning ("/auth/v1/token?grant_type=password"),
+  // else the decoded path exactly ("/auth/v1/user"). The next `times` such requests, or every
+  // later one with 0; the newest script wins. The gateway's key check comes after it.
+  void script(std::string method, std::string target, Reply reply, int times = 0);
+  std::vector<RecordedRequest> requests_to(std::string_view method, std::string_view path) const {
+    return server_->requests(method, path);
+  }
+
+  // ---------------------------------------------------------------- auth
+
+  struct User {
+    std::string id;  // made up when empty
+    std::string email;
+    std::string password;
+    bool confirmed = true;
+    Json user_metadata = Json::object();
+    Json identities = Json::array();
+  };
+  struct Session {
+    std::string access_token;
+    std::string refresh_token;
+  };
+  // Adds an account; returns its id.
+  std::string add_user(User user);
+  // A new session of the user, as a sign-in would give it.
+  Session issue_session(const std::string& user_id);
+  // Lifetime of the access tokens issued from now on (3600 s at first; negative: already expired).
+  void set_token_lifetime(std::chrono::seconds lifetime);
+  // A code that the authorization-code grant trades for a session of the user.
+  void add_auth_code(std::string code, std::string user_id);
+  // Whether the refresh token (or the access token) is still accepted.
+  bool refresh_token_live(const std::string& token) const;
+  bool access_token_live(const std::string& token) const;
+  // The code that the service "e-mails" (sign-up, resend, recovery, re-authentication).
+  static constexpr const char* kEmailedCode = "123456";
+
+  // ---------------------------------------------------------------- rest and storage
+
+  void set_profile(Json row);
+  std::optional<Json> profile(const std::string& id) const;
+  std::optional<std::string> object(const std::string& bucket, const std::string& path) const;
+
   // ---------------------------------------------------------------- marketplace
 
   // The projects "check-pack-updates" serves, in their order: pages are cut from the matches
@@ -80,7 +134,27 @@ class HostedBackendFake final : public FakeService {
     int remaining = 0;  // 0: without end
   };
 
+  struct RouteScript {
+    std::string method;
+    std::string target;
+    Reply reply;
+    int remaining = 0;
+  };
+  struct TokenGrant {
+    std::string user_id;
+    std::int64_t expires = 0;
+  };
+
   Reply dispatch(const RecordedRequest& request);
+  std::optional<Reply> scripted(const RecordedRequest& request);
+  Reply auth(const RecordedRequest& request, std::string_view route);
+  Reply rest(const RecordedRequest& request, std::string_view route);
+  Reply storage(const RecordedRequest& request, std::string_view route);
+  // The user of a live access token in the Authorization header; locked by the caller.
+  const User* bearer_user(const RecordedRequest& request) const;
+  Json session_reply(const std::string& user_id);  // locked by the caller
+  Json user_json(const User& user) const;
+  User* user_by_email(const std::string& email);
   // The gateway's answer when the keys do not let the request through.
   std::optional<Reply> refuse(const RecordedRequest& request, bool wants_bearer) const;
   Reply call_function(const RecordedRequest& request, const std::string& name);
@@ -94,6 +168,16 @@ class HostedBackendFake final : public FakeService {
   std::map<std::string, FunctionHandler> functions_;
   std::vector<Script> scripts_;
   std::vector<Json> projects_;
+
+  std::vector<RouteScript> route_scripts_;
+  std::map<std::string, User> users_;
+  std::map<std::string, TokenGrant> access_tokens_;
+  std::map<std::string, std::string> refresh_tokens_;  // token → user id
+  std::map<std::string, std::string> auth_codes_;
+  std::chrono::seconds token_lifetime_{3600};
+  std::uint64_t issued_ = 0;
+  std::map<std::string, Json> profiles_;
+  std::map<std::pair<std::string, std::string>, std::string> objects_;
 };
 
 }  // namespace tessaline::testing

@@ -113,5 +113,44 @@ TEST_F(HostedBackendFakeTest, FunctionsAnswerAndScriptsTakeTheirTurnPerAction) {
   control("accept-token", Json::array(), 400);
 }
 
+TEST_F(HostedBackendFakeTest, AccountsSignInFromOutsideAndRouteScriptsMatchTargetsInTurn) {
+  control("add-user", {{"email", "a@example.test"}, {"password", "pw"}, {"id", "u1"}}, 200);
+  control("profile", {{"id", "u1"}, {"username", "ann"}});
+  auto sign_in = [&](const std::string& password) {
+    return client.send(http::post(hosted.base_url() + "/auth/v1/token?grant_type=password")
+                           .apikey(kFakePublishableKey)
+                           .json({{"email", "a@example.test"}, {"password", password}}));
+  };
+  auto session = sign_in("pw");
+  ASSERT_TRUE(session);
+  ASSERT_EQ(session->status, 200) << session->body;
+  const Json tokens = Json::parse(session->body);
+  EXPECT_EQ(tokens["user"]["id"], "u1");
+  // The session's access token passes the functions' gateway too.
+  EXPECT_EQ(call("check-pack-updates", {{"action", "get_marketplace"}}, kFakePublishableKey,
+                 tokens["access_token"].get<std::string>())->status, 200);
+  EXPECT_EQ(Json::parse(sign_in("wrong")->body)["msg"], "Invalid login credentials");
+
+  // A target with a query matches the raw target's beginning, once here; the service answers after.
+  control("route-reply", {{"method", "POST"}, {"target", "/auth/v1/token?grant_type=password"}, {"times", 1},
+                          {"status", 503}, {"body", {{"msg", "busy"}}}});
+  EXPECT_EQ(sign_in("pw")->status, 503);
+  EXPECT_EQ(sign_in("pw")->status, 200);
+  // A target without one matches the decoded path, whatever the query.
+  control("route-reply", {{"method", "GET"}, {"target", "/rest/v1/profiles"}, {"status", 204}});
+  auto read = client.send(http::get(hosted.base_url() + "/rest/v1/profiles?id=eq.u%201").apikey(kFakePublishableKey));
+  EXPECT_EQ(read->status, 204);
+  EXPECT_EQ(hosted.requests().back().target, "/rest/v1/profiles?id=eq.u%201");
+  control("clear-scripts", nullptr);
+  read = client.send(http::get(hosted.base_url() + "/rest/v1/profiles?id=eq.u1")
+                         .apikey(kFakePublishableKey)
+                         .header("Accept", "application/vnd.pgrst.object+json"));
+  EXPECT_EQ(Json::parse(read->body)["username"], "ann");
+
+  control("route-reply", {{"method", "GET"}}, 400);
+  control("add-user", {{"password", "pw"}}, 400);
+  control("profile", {{"username", "x"}}, 400);
+}
+
 }  // namespace
 }  // namespace tessaline::testing

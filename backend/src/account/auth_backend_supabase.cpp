@@ -1,0 +1,506 @@
+#include "account/auth_backend_supabase.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "account/auth_store.hpp"
+#include "account/session_tokens.hpp"
+#include "support/encoding.hpp"
+#include "support/log.hpp"
+
+namespace tessaline {
+namespace {
+
+constexpr std::string_view kProfileColumns =
+    "id,username,display_name,avatar_preset,avatar_url,is_private,created_at,updated_at,is_admin";
+constexpr std::string_view kSingleObject = "application/vnd.pgrst.object+json";
+// What the HTTP library says of a header value it cannot send.
+constexpr std::string_view kInvalidHeaderText = "failed to parse header value";
+
+std::optional<std::string> text_member(const Json& object, std::string_view key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+void add_header(HeaderList& headers, std::string name, std::string value) {
+  if (is_valid_header_value(value)) headers.emplace_back(std::move(name), std::move(value));
+}
+
+AuthError transport_error(const http::TransportError& error) { return AuthError::transport_failure(error.text); }
+
+}  // namespace
+
+bool is_valid_header_value(std::string_view value) {
+  for (unsigned char c : value)
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+  return true;
+}
+
+std::optional<AuthUser> user_from_reply(const Json& reply) {
+  if (!reply.is_object()) return std::nullopt;
+  const Json* user = nullptr;
+  if (auto it = reply.find("user"); it != reply.end()) {
+    if (!it->is_object()) return std::nullopt;
+    user = &*it;
+  } else if (reply.contains("id")) {
+    user = &reply;
+  } else {
+    return std::nullopt;
+  }
+  auto id = text_member(*user, "id");
+  if (!id) return std::nullopt;
+  AuthUser out{.id = std::move(*id), .email = text_member(*user, "email"),
+               .email_confirmed_at = text_member(*user, "email_confirmed_at")};
+  auto metadata = user->find("user_metadata");
+  out.user_metadata = metadata == user->end() ? Json::object() : *metadata;
+  return out;
+}
+
+AuthError supabase_error_message(const http::Response& reply) {
+  AuthError error;
+  auto parsed = json::parse_text(reply.body);
+  std::optional<std::string> message;
+  if (parsed && parsed->is_object()) {
+    const Json& body = *parsed;
+    const Json* member = nullptr;
+    for (const char* key : {"message", "error_description", "msg"}) {
+      if (auto it = body.find(key); it != body.end()) {
+        member = &*it;
+        break;
+      }
+    }
+    if (!member)
+      if (auto it = body.find("error"); it != body.end()) member = &*it;
+    if (member && member->is_string()) message = member->get<std::string>();
+    error.code = text_member(body, "code");
+    error.details = text_member(body, "details");
+  }
+  if (!message) message = reply.body.empty() ? fmt::format("HTTP {}", reply.status) : reply.body;
+  error.message = std::move(*message);
+  return error;
+}
+
+AuthResult<Json> supabase_json_reply(const http::Response& reply) {
+  if (!reply.ok()) return auth_fail(supabase_error_message(reply));
+  if (reply.status == 204 || reply.body.empty()) return Json(nullptr);
+  auto parsed = json::parse_text(reply.body);
+  if (!parsed) return auth_fail(AuthError::plain(std::move(parsed.error())));
+  return std::move(*parsed);
+}
+
+std::string authorize_url(std::string_view base_url, std::string_view path, std::string_view provider,
+                          std::string_view redirect_to) {
+  while (!base_url.empty() && base_url.back() == '/') base_url.remove_suffix(1);
+  std::string url = fmt::format("{}/auth/v1{}?provider={}&redirect_to={}&skip_http_redirect=true", base_url, path,
+                                encoding::percent_encode(provider), encoding::percent_encode(redirect_to));
+  if (provider == kXboxProvider) url += "&scopes=" + encoding::percent_encode("openid profile email");
+  return url;
+}
+
+AuthResult<std::optional<std::string>> authorize_reply_url(const http::Response& reply) {
+  if (reply.status >= 300 && reply.status < 400) {
+    auto location = reply.header("location");
+    if (!location) return std::optional<std::string>();
+    for (unsigned char c : *location)
+      if (c != '\t' && (c < 0x20 || c > 0x7e)) return std::optional<std::string>();
+    return std::optional<std::string>(std::string(*location));
+  }
+  if (!reply.ok()) return auth_fail(supabase_error_message(reply));
+  auto parsed = json::parse_text(reply.body);
+  if (!parsed) return auth_fail(AuthError::plain("Unexpected response from the sign-in service."));
+  return text_member(*parsed, "url");
+}
+
+std::optional<LinkedIdentity> identity_from_value(const Json& value) {
+  auto id = text_member(value, "id");
+  auto provider = text_member(value, "provider");
+  if (!id || !provider) return std::nullopt;
+  auto data = value.find("identity_data");
+  return LinkedIdentity{.id = std::move(*id),
+                        .provider = std::move(*provider),
+                        .identity_data = data == value.end() ? Json::object() : *data,
+                        .created_at = text_member(value, "created_at")};
+}
+
+HeaderList stored_session_headers(std::string_view publishable_key, AuthStorage& store) {
+  std::optional<std::string> token;
+  if (auto text = store.get_item(kSessionKey))
+    if (auto tokens = read_stored_session(*text)) token = tokens->access_token;
+  HeaderList headers;
+  add_header(headers, "apikey", std::string(publishable_key));
+  add_header(headers, "Authorization", "Bearer " + (token ? *token : std::string(publishable_key)));
+  add_header(headers, "Content-Type", "application/json");
+  return headers;
+}
+
+// ------------------------------------------------------------------ the client and its session
+
+HostedAuthBackend::HostedAuthBackend(AppEnvConfig config, std::shared_ptr<AuthStorage> store,
+                                     http::ClientOptions client_options, std::shared_ptr<Clock> clock)
+    : config_(std::move(config)),
+      store_(std::move(store)),
+      clock_(clock ? std::move(clock) : system_clock()),
+      client_(std::move(client_options)) {
+  base_ = config_.supabase_url;
+  while (!base_.empty() && base_.back() == '/') base_.pop_back();
+  // The stored session becomes the held one; nothing is written back here.
+  if (auto text = store_->get_item(kSessionKey)) {
+    if (auto tokens = read_stored_session(*text); tokens && (tokens->access_token || tokens->refresh_token))
+      session_ = HeldSession{tokens->access_token.value_or(""), tokens->refresh_token};
+  }
+}
+
+std::shared_ptr<HostedAuthBackend> new_supabase_backend(const AppEnvConfig& config, std::shared_ptr<AuthStorage> store) {
+  return std::make_shared<HostedAuthBackend>(config, std::move(store));
+}
+
+std::optional<HostedAuthBackend::HeldSession> HostedAuthBackend::held() const {
+  std::lock_guard lock(session_mutex_);
+  return session_;
+}
+
+HeaderList HostedAuthBackend::supabase_headers() const {
+  auto session = held();
+  HeaderList headers;
+  add_header(headers, "apikey", config_.supabase_publishable_key);
+  add_header(headers, "Authorization",
+             "Bearer " + (session ? session->access_token : config_.supabase_publishable_key));
+  add_header(headers, "Content-Type", "application/json");
+  return headers;
+}
+
+std::optional<std::string> HostedAuthBackend::current_access_token() const {
+  auto session = held();
+  if (!session) return std::nullopt;
+  return session->access_token;
+}
+
+void HostedAuthBackend::store_session(std::string access_token, std::optional<std::string> refresh_token) {
+  Json stored = {{"access_token", access_token},
+                 {"refresh_token", refresh_token ? Json(*refresh_token) : Json(nullptr)}};
+  {
+    std::lock_guard lock(session_mutex_);
+    session_ = HeldSession{std::move(access_token), std::move(refresh_token)};
+  }
+  store_->set_item(kSessionKey, json::to_compact(stored));
+}
+
+void HostedAuthBackend::store_session_from_reply(const Json& reply) {
+  auto access = text_member(reply, "access_token");
+  if (!access) return;
+  store_session(std::move(*access), text_member(reply, "refresh_token"));
+}
+
+void HostedAuthBackend::clear_session() {
+  {
+    std::lock_guard lock(session_mutex_);
+    session_.reset();
+  }
+  store_->remove_item(kSessionKey);
+}
+
+http::Request HostedAuthBackend::request(std::string method, std::string url) const {
+  http::Request request;
+  request.method = std::move(method);
+  request.url = std::move(url);
+  request.headers = supabase_headers();
+  return request;
+}
+
+AuthResult<Json> HostedAuthBackend::send_json(const http::Request& request) const {
+  auto reply = client_.send(request);
+  if (!reply) return auth_fail(transport_error(reply.error()));
+  return supabase_json_reply(*reply);
+}
+
+AuthResult<void> HostedAuthBackend::send_status(const http::Request& request) const {
+  auto reply = client_.send(request);
+  if (!reply) return auth_fail(transport_error(reply.error()));
+  if (!reply->ok()) return auth_fail(supabase_error_message(*reply));
+  return {};
+}
+
+AuthResult<HostedAuthBackend::Refresh> HostedAuthBackend::refresh_session() {
+  auto before = held();
+  if (!before || !before->refresh_token) return Refresh::nothing_refreshed;
+
+  std::lock_guard refreshing(refresh_mutex_);
+  auto now = held();
+  if (!now || !now->refresh_token) return Refresh::nothing_refreshed;
+  // Another caller refreshed while this one waited: its token serves when it is fresh.
+  if (*now->refresh_token != *before->refresh_token && !now->access_token.empty() &&
+      !token_needs_refresh(now->access_token, clock_->now()))
+    return Refresh::refreshed;
+
+  http::Request refresh;
+  refresh.method = "POST";
+  refresh.url = auth_url("/token?grant_type=refresh_token");
+  add_header(refresh.headers, "apikey", config_.supabase_publishable_key);
+  add_header(refresh.headers, "Authorization", "Bearer " + config_.supabase_publishable_key);
+  add_header(refresh.headers, "Content-Type", "application/json");
+  refresh.body = json::to_compact(Json{{"refresh_token", *now->refresh_token}});
+  auto reply = client_.send(refresh);
+  if (!reply) return auth_fail(transport_error(reply.error()));
+  if (reply->ok()) {
+    auto value = supabase_json_reply(*reply);
+    if (!value) return auth_fail(std::move(value.error()));
+    store_session_from_reply(*value);
+    return Refresh::refreshed;
+  }
+  AuthError error = supabase_error_message(*reply);
+  // The service refused the refresh token: the session cannot come back.
+  if (reply->status >= 400 && reply->status < 500) clear_session();
+  return auth_fail(std::move(error));
+}
+
+// ------------------------------------------------------------------ password accounts, codes, sign-out
+
+AuthResult<std::optional<AuthUser>> HostedAuthBackend::get_user() {
+  std::string token;
+  auto session = held();
+  if (session && !session->access_token.empty() && !token_needs_refresh(session->access_token, clock_->now())) {
+    token = session->access_token;
+  } else {
+    auto refreshed = refresh_session();
+    if (!refreshed) return auth_fail(std::move(refreshed.error()));
+    if (*refreshed == Refresh::nothing_refreshed) return std::optional<AuthUser>();
+    auto fresh = current_access_token();
+    if (!fresh || fresh->empty()) return std::optional<AuthUser>();
+    token = std::move(*fresh);
+  }
+
+  auto user_request = [this](const std::optional<std::string>& bearer) -> AuthResult<http::Request> {
+    http::Request get = request("GET", auth_url("/user"));
+    if (!bearer) return get;
+    if (!is_valid_header_value(*bearer)) return auth_fail(AuthError::plain(std::string(kInvalidHeaderText)));
+    std::erase_if(get.headers, [](const auto& header) { return header.first == "Authorization"; });
+    get.headers.emplace_back("Authorization", "Bearer " + *bearer);
+    return get;
+  };
+  auto first = user_request(token);
+  if (!first) return auth_fail(std::move(first.error()));
+  auto reply = client_.send(*first);
+  if (!reply) return auth_fail(transport_error(reply.error()));
+
+  if (reply->status == 401) {
+    auto refreshed = refresh_session();
+    if (!refreshed) return auth_fail(std::move(refreshed.error()));
+    if (*refreshed == Refresh::nothing_refreshed) return std::optional<AuthUser>();
+    auto fresh = current_access_token();
+    http::Request retry = request("GET", auth_url("/user"));
+    if (fresh && is_valid_header_value("Bearer " + *fresh)) {
+      std::erase_if(retry.headers, [](const auto& header) { return header.first == "Authorization"; });
+      retry.headers.emplace_back("Authorization", "Bearer " + *fresh);
+    }
+    reply = client_.send(retry);
+    if (!reply) return auth_fail(transport_error(reply.error()));
+    if (reply->status == 401) return std::optional<AuthUser>();
+  }
+
+  auto value = supabase_json_reply(*reply);
+  if (!value) return auth_fail(std::move(value.error()));
+  if (!text_member(*value, "id")) return std::optional<AuthUser>();
+  return user_from_reply(*value);
+}
+
+AuthResult<std::optional<AuthUser>> HostedAuthBackend::sign_in_with_password(std::string_view email,
+                                                                              std::string_view password) {
+  http::Request sign_in = request("POST", auth_url("/token?grant_type=password"));
+  sign_in.body = json::to_compact(Json{{"email", std::string(email)}, {"password", std::string(password)}});
+  auto reply = send_json(sign_in);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  store_session_from_reply(*reply);
+  return user_from_reply(*reply);
+}
+
+AuthResult<SignUpResult> HostedAuthBackend::sign_up(std::string_view email, std::string_view password,
+                                                    const SignUpOptions& options) {
+  http::Request sign_up = request("POST", auth_url("/signup"));
+  sign_up.body = json::to_compact(Json{{"email", std::string(email)},
+                                       {"password", std::string(password)},
+                                       {"data", options.data},
+                                       {"options", {{"emailRedirectTo", options.email_redirect_to}, {"data", options.data}}}});
+  auto reply = send_json(sign_up);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  store_session_from_reply(*reply);
+  SignUpResult result;
+  result.user = user_from_reply(*reply);
+  if (reply->is_object() && reply->contains("access_token")) result.session = result.user;
+  return result;
+}
+
+AuthResult<void> HostedAuthBackend::sign_out() {
+  auto token = current_access_token();
+  if (token) {
+    // The server's logout is tried with the held token; the session is forgotten here whatever
+    // it answers, so that nobody stays signed in on this device against their will.
+    http::Request logout = request("POST", auth_url("/logout?scope=local"));
+    if (auto sent = send_status(logout); !sent)
+      logf("[auth] sign-out: the server did not confirm it: {}", sent.error().message);
+  }
+  clear_session();
+  return {};
+}
+
+AuthResult<void> HostedAuthBackend::reauthenticate() { return send_status(request("GET", auth_url("/reauthenticate"))); }
+
+AuthResult<void> HostedAuthBackend::update_user(const UserAttributes& attributes) {
+  Json body = Json::object();
+  if (attributes.password) body["password"] = *attributes.password;
+  if (attributes.nonce) body["nonce"] = *attributes.nonce;
+  http::Request update = request("PUT", auth_url("/user"));
+  update.body = json::to_compact(body);
+  auto reply = send_json(update);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  store_session_from_reply(*reply);
+  return {};
+}
+
+AuthResult<void> HostedAuthBackend::verify_otp(const OtpVerification& verification) {
+  Json body = {{"type", std::string(otp_type_text(verification.type))}};
+  if (verification.email) body["email"] = *verification.email;
+  if (verification.token) body["token"] = *verification.token;
+  if (verification.token_hash) body["token_hash"] = *verification.token_hash;
+  http::Request verify = request("POST", auth_url("/verify"));
+  verify.body = json::to_compact(body);
+  auto reply = send_json(verify);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  store_session_from_reply(*reply);
+  return {};
+}
+
+AuthResult<void> HostedAuthBackend::send_password_reset(std::string_view email, std::string_view redirect_to) {
+  http::Request recover = request("POST", auth_url("/recover?redirect_to=" + encoding::percent_encode(redirect_to)));
+  recover.body = json::to_compact(Json{{"email", std::string(email)}});
+  return send_status(recover);
+}
+
+AuthResult<void> HostedAuthBackend::resend_verification(std::string_view email, std::string_view redirect_to) {
+  http::Request resend = request("POST", auth_url("/resend?redirect_to=" + encoding::percent_encode(redirect_to)));
+  resend.body = json::to_compact(Json{{"type", "signup"}, {"email", std::string(email)}});
+  return send_status(resend);
+}
+
+AuthResult<void> HostedAuthBackend::set_session(std::string_view access_token,
+                                                std::optional<std::string_view> refresh_token) {
+  store_session(std::string(access_token),
+                refresh_token ? std::optional<std::string>(std::string(*refresh_token)) : std::nullopt);
+  return {};
+}
+
+// ------------------------------------------------------------------ browser sign-in and identities
+
+AuthResult<std::string> HostedAuthBackend::start_address(std::string_view path, std::string_view provider,
+                                                         std::string_view redirect_to,
+                                                         std::string_view failure) const {
+  http::Request start = request("GET", authorize_url(base_, path, provider, redirect_to));
+  start.follow_redirects = false;
+  auto reply = client_.send(start);
+  if (!reply) return auth_fail(transport_error(reply.error()));
+  auto url = authorize_reply_url(*reply);
+  if (!url) return auth_fail(std::move(url.error()));
+  if (!*url) return auth_fail(AuthError::plain(std::string(failure)));
+  return std::move(**url);
+}
+
+AuthResult<std::string> HostedAuthBackend::sign_in_url(std::string_view provider, std::string_view redirect_to) {
+  return start_address("/authorize", provider, redirect_to, "Failed to parse authorize URL from response");
+}
+
+AuthResult<std::string> HostedAuthBackend::link_identity_url(std::string_view provider, std::string_view redirect_to) {
+  return start_address("/user/identities/authorize", provider, redirect_to,
+                       "Failed to parse link identity URL from response");
+}
+
+AuthResult<void> HostedAuthBackend::exchange_code(std::string_view code) {
+  http::Request exchange = request("POST", auth_url("/token?grant_type=authorization_code"));
+  exchange.body = json::to_compact(Json{{"auth_code", std::string(code)}});
+  auto reply = send_json(exchange);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  store_session_from_reply(*reply);
+  return {};
+}
+
+AuthResult<std::vector<LinkedIdentity>> HostedAuthBackend::linked_identities() {
+  auto reply = send_json(request("GET", auth_url("/user")));
+  if (!reply) return auth_fail(std::move(reply.error()));
+  std::vector<LinkedIdentity> identities;
+  if (!reply->is_object()) return identities;
+  auto list = reply->find("identities");
+  if (list == reply->end() || !list->is_array()) return identities;
+  for (const auto& element : *list)
+    if (auto identity = identity_from_value(element)) identities.push_back(std::move(*identity));
+  return identities;
+}
+
+// ------------------------------------------------------------------ profiles, functions, avatars
+
+AuthResult<Json> HostedAuthBackend::call_rpc(std::string_view function, const Json& parameters) {
+  http::Request call = request("POST", rest_url("/rpc/" + std::string(function)));
+  call.body = json::to_compact(parameters);
+  return send_json(call);
+}
+
+AuthResult<std::optional<Json>> HostedAuthBackend::get_profile(std::string_view user_id) {
+  http::Request get = request(
+      "GET", rest_url(fmt::format("/profiles?id=eq.{}&select={}", encoding::percent_encode(user_id), kProfileColumns)));
+  get.headers.emplace_back("Accept", std::string(kSingleObject));
+  auto reply = client_.send(get);
+  if (!reply) return auth_fail(transport_error(reply.error()));
+  // The single-object read answers 406 when no row matches.
+  if (reply->status == 204 || reply->status == 404 || reply->status == 406) return std::optional<Json>();
+  auto value = supabase_json_reply(*reply);
+  if (!value) return auth_fail(std::move(value.error()));
+  if (value->is_null()) return std::optional<Json>();
+  return std::optional<Json>(std::move(*value));
+}
+
+AuthResult<void> HostedAuthBackend::create_profile(const Json& row) {
+  http::Request create = request("POST", rest_url("/profiles?on_conflict=id"));
+  create.headers.emplace_back("Prefer", "resolution=merge-duplicates,return=minimal");
+  create.body = json::to_compact(row);
+  return send_status(create);
+}
+
+AuthResult<Json> HostedAuthBackend::update_profile(std::string_view user_id, const Json& changes) {
+  http::Request update = request(
+      "PATCH", rest_url(fmt::format("/profiles?id=eq.{}&select={}", encoding::percent_encode(user_id), kProfileColumns)));
+  update.headers.emplace_back("Prefer", "return=representation");
+  update.headers.emplace_back("Accept", std::string(kSingleObject));
+  update.body = json::to_compact(changes);
+  return send_json(update);
+}
+
+AuthResult<void> HostedAuthBackend::upload_avatar(std::string_view bucket, std::string_view path, std::string bytes,
+                                                  const AvatarUploadOptions& options) {
+  http::Request upload;
+  upload.method = "POST";
+  upload.url = storage_url(fmt::format("/object/{}/{}", encoding::percent_encode(bucket), path));
+  add_header(upload.headers, "apikey", config_.supabase_publishable_key);
+  if (auto token = current_access_token()) add_header(upload.headers, "Authorization", "Bearer " + *token);
+  if (!options.content_type.empty()) add_header(upload.headers, "Content-Type", options.content_type);
+  // No type of our own: the client would otherwise name the bytes a form.
+  if (std::ranges::none_of(upload.headers, [](const auto& header) { return header.first == "Content-Type"; }))
+    upload.headers.emplace_back("Content-Type", "");
+  if (options.upsert) upload.headers.emplace_back("x-upsert", "true");
+  if (!options.cache_control.empty()) add_header(upload.headers, "cache-control", "max-age=" + options.cache_control);
+  upload.body = std::move(bytes);
+  return send_status(upload);
+}
+
+AuthResult<void> HostedAuthBackend::delete_avatar(std::string_view bucket, const std::vector<std::string>& paths) {
+  http::Request remove = request("DELETE", storage_url("/object/" + encoding::percent_encode(bucket)));
+  Json prefixes = Json::array();
+  for (const auto& path : paths) prefixes.push_back(path);
+  remove.body = json::to_compact(Json{{"prefixes", std::move(prefixes)}});
+  return send_status(remove);
+}
+
+std::string HostedAuthBackend::avatar_public_url(std::string_view bucket, std::string_view path) const {
+  return fmt::format("{}/storage/v1/object/public/{}/{}", base_, bucket, path);
+}
+
+}  // namespace tessaline

@@ -1,0 +1,141 @@
+// The account in hosted mode, end to end: an application set up over a temporary data folder
+// with the hosted service's loopback fake, driven through the command table.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "account/auth_backend_supabase.hpp"
+#include "account/auth_store.hpp"
+#include "app/command_table.hpp"
+#include "fakes/hosted_backend_fake.hpp"
+#include "platform/secret_store.hpp"
+#include "support/app_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HostedBackendFake;
+using testing::kFakePublishableKey;
+using testing::Reply;
+using testing::SimulatedApp;
+
+class HostedAccountTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hosted.add_user({.id = "u1", .email = "steve@example.test", .password = "right-pass"});
+    hosted.set_profile({{"id", "u1"}, {"username", "steve"}, {"display_name", "Steve"}, {"avatar_preset", "alex"},
+                        {"is_private", false}, {"created_at", "c"}, {"updated_at", "u"}, {"is_admin", false}});
+    hosted.set_profile({{"id", "u2"}, {"username", "Taken"}, {"display_name", "Other"}});
+  }
+
+  SimulatedApp start(AppEnvConfig env) {
+    AppOptions options;
+    options.env = std::move(env);
+    options.secrets = keyring;
+    auto app = testing::create_simulated_app(temp.path(), std::move(options));
+    EXPECT_TRUE(app) << app.error();
+    return std::move(*app);
+  }
+  SimulatedApp start() {
+    return start(AppEnvConfig{.supabase_url = hosted.base_url(),
+                              .supabase_publishable_key = kFakePublishableKey,
+                              .auth_redirect_url = "tessaline://auth/callback",
+                              .avatar_bucket = "profile-avatars"});
+  }
+  static Json call(SimulatedApp& app, std::string_view command, Json args = Json::object()) {
+    auto reply = app.app->commands().call(command, std::move(args));
+    EXPECT_TRUE(reply) << command << ": " << reply.error();
+    return reply ? *reply : Json();
+  }
+  static HostedAuthBackend* backend_of(SimulatedApp& app) {
+    return dynamic_cast<HostedAuthBackend*>(app.account()->backend());
+  }
+  // Every file below the data folder, read whole.
+  std::string data_folder_bytes() const {
+    std::string all;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.path()))
+      if (entry.is_regular_file()) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        all.append(std::istreambuf_iterator<char>(in), {});
+      }
+    return all;
+  }
+
+  // Declared first so that it outlives the applications' background work.
+  HostedBackendFake hosted;
+  TempDir temp;
+  std::shared_ptr<platform::MemorySecretStore> keyring = std::make_shared<platform::MemorySecretStore>();
+};
+
+TEST_F(HostedAccountTest, SignInShowsTheProfileAndTheNextStartAnswersFromTheStoreWithoutTokensOnDisk) {
+  std::string token;
+  {
+    SimulatedApp app = start();
+    ASSERT_TRUE(app.account()->configured());
+    Json reply = call(app, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}});
+    ASSERT_EQ(reply["success"], true) << reply;
+    Json state = call(app, "auth_get_state");
+    EXPECT_EQ(state["authenticated"], true) << state;
+    EXPECT_EQ(state["profile"]["username"], "steve") << state;
+    EXPECT_EQ(state["profile"]["displayName"], "Steve") << state;
+
+    // A name another profile holds, in another letter case.
+    reply = call(app, "auth_update_profile", {{"updates", {{"username", "taken"}}}});
+    EXPECT_EQ(reply["success"], false) << reply;
+    EXPECT_EQ(reply["message"], "That username is already taken.") << reply;
+
+    auto backend = backend_of(app);
+    ASSERT_TRUE(backend);
+    token = backend->current_access_token().value_or("");
+    ASSERT_TRUE(hosted.access_token_live(token));
+  }
+  // The tokens live in the keyring, never in the data folder.
+  const std::string on_disk = data_folder_bytes();
+  EXPECT_EQ(on_disk.find(token), std::string::npos);
+  EXPECT_EQ(on_disk.find("refresh-"), std::string::npos);
+
+  // The service's profile changes; the next start answers at once from what it stored.
+  hosted.set_profile({{"id", "u1"}, {"username", "steve"}, {"display_name", "Changed"}});
+  SimulatedApp again = start();
+  Json state = call(again, "auth_get_state");
+  EXPECT_EQ(state["authenticated"], true) << state;
+  EXPECT_EQ(state["profile"]["displayName"], "Steve") << state;
+  auto backend = backend_of(again);
+  ASSERT_TRUE(backend);
+  EXPECT_EQ(backend->current_access_token(), token);
+
+  // Sign-out with the service failing: success, and nothing of the session is left.
+  hosted.clear_requests();
+  hosted.script("POST", "/auth/v1/logout", Reply::json(500, {{"msg", "down"}}));
+  Json reply = call(again, "auth_sign_out");
+  EXPECT_EQ(reply["success"], true) << reply;
+  auto logouts = hosted.requests_to("POST", "/auth/v1/logout");
+  ASSERT_EQ(logouts.size(), 1u);
+  EXPECT_EQ(logouts[0].header("authorization"), "Bearer " + token);
+  EXPECT_EQ(backend->current_access_token(), std::nullopt);
+  EXPECT_EQ(again.account()->store().get_item(kSessionKey), std::nullopt);
+  EXPECT_EQ(call(again, "auth_get_state")["authenticated"], false);
+}
+
+TEST_F(HostedAccountTest, WithoutTheHostedAddressOrKeyTheAccountIsNotConfiguredAndNothingIsSent) {
+  const AppEnvConfig configs[] = {
+      {.supabase_url = hosted.base_url()},
+      {.supabase_publishable_key = kFakePublishableKey},
+  };
+  for (const auto& env : configs) {
+    SimulatedApp app = start(env);
+    EXPECT_FALSE(app.account()->configured());
+    Json reply = call(app, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}});
+    EXPECT_EQ(reply["message"], "Cloud auth is not configured.") << reply;
+    EXPECT_EQ(call(app, "auth_get_state")["configured"], false);
+  }
+  EXPECT_TRUE(hosted.requests().empty());
+}
+
+}  // namespace
+}  // namespace tessaline
