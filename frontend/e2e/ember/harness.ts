@@ -3,7 +3,8 @@
 import '../../src/themes/base.css';
 import '../../src/themes/bedrock.css';
 import * as bitmaps from '../../src/ember/bitmaps';
-import { EmberCat, type EmberCatOptions, type FrameClock, type Platform } from '../../src/ember/cat';
+import { EmberBody, type EmberCatOptions, type FrameClock, type Platform } from '../../src/ember/cat';
+import { EmberCat } from '../../src/ember/companion';
 import type { MemoryStorage } from '../../src/ember/mind';
 
 export class ManualClock implements FrameClock {
@@ -71,19 +72,32 @@ export class Harness {
   readonly clock = new ManualClock();
   readonly bitmaps = bitmaps;
   readonly EmberCat = EmberCat;
-  cat: EmberCat | null = null;
+  cat: EmberBody | null = null;
   readonly boxes: HTMLElement[] = [];
 
-  start(options: StartOptions = {}): EmberCat {
+  // Her body alone: no scripts, no input handling.
+  start(options: StartOptions = {}): EmberBody {
     this.cat?.destroy();
+    this.cat = new EmberBody(document.body, this.options(options));
+    return this.cat;
+  }
+
+  // The whole companion, as the host creates her, with her entrance already played.
+  startCat(options: StartOptions = {}): EmberCat {
+    this.cat?.destroy();
+    const cat = new EmberCat(document.body, this.options(options));
+    this.cat = cat;
+    return cat;
+  }
+
+  private options(options: StartOptions): EmberCatOptions {
     const catOptions: EmberCatOptions = {
       reducedMotion: options.reducedMotion ?? false,
       random: options.random ?? seeded(options.seed ?? 7),
       clock: this.clock,
     };
     if (options.storage !== undefined) catOptions.storage = options.storage;
-    this.cat = new EmberCat(document.body, catOptions);
-    return this.cat;
+    return catOptions;
   }
 
   // Runs one frame `ms` after the current clock.

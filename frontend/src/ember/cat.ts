@@ -140,7 +140,7 @@ function pageStorage(): MemoryStorage | null {
   }
 }
 
-export class EmberCat {
+export class EmberBody {
   readonly root: HTMLDivElement;
   readonly catEl: HTMLDivElement;
   readonly canvasEl: HTMLCanvasElement;
