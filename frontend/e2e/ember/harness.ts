@@ -4,7 +4,10 @@ import '../../src/themes/base.css';
 import '../../src/themes/bedrock.css';
 import * as bitmaps from '../../src/ember/bitmaps';
 import { EmberBody, type EmberCatOptions, type FrameClock, type Platform } from '../../src/ember/cat';
+import * as activities from '../../src/ember/activities';
 import { EmberCat } from '../../src/ember/companion';
+import * as interactions from '../../src/ember/interactions';
+import * as reactions from '../../src/ember/reactions';
 import type { MemoryStorage } from '../../src/ember/mind';
 
 export class ManualClock implements FrameClock {
@@ -80,6 +83,26 @@ export class Harness {
     this.cat?.destroy();
     this.cat = new EmberBody(document.body, this.options(options));
     return this.cat;
+  }
+
+  readonly scripts = { ...activities, ...interactions, ...reactions };
+
+  // The running cat as the whole companion.
+  get companion(): EmberCat {
+    return this.cat as EmberCat;
+  }
+
+  // The whole companion sitting idle at x on a box (or the floor): her entrance is skipped and
+  // no activity starts by itself.
+  idleCat(x: number, on: Element | null = null, options: StartOptions = {}): EmberCat {
+    const cat = this.startCat(options);
+    cat.task?.return();
+    cat.endTask();
+    this.standOn(on, x);
+    cat.setPose('sit', 0.01);
+    cat.nextActivityAt = 1e9;
+    this.step(16);
+    return cat;
   }
 
   // The whole companion, as the host creates her, with her entrance already played.

@@ -336,11 +336,14 @@ export function* beingHeld(cat: EmberCat): Script {
   cat.setPose('dangle', 0.12);
   cat.express({ eyes: 'wide', ears: 'flat', mouth: 'open' }, 0.6);
   cat.emote(cat.mind.trust > 0.6 ? 'question' : 'exclaim', 1);
-  yield 0.6;
+  // Every wait here ends at the release, so that the throw is seen before her first landing.
+  const startled = cat.time + 0.6;
+  yield () => cat.mode !== 'held' || cat.time >= startled;
   while (cat.mode === 'held') {
     cat.express({ eyes: Math.abs(cat.held.vx) > 900 ? 'dizzy' : 'focus', ears: 'flat', mouth: 'flat' }, 0.3);
     cat.wag('scared', 0.4);
-    yield 0.2;
+    const until = cat.time + 0.2;
+    yield () => cat.mode !== 'held' || cat.time >= until;
   }
   const tumbled = cat.tumbling;
   yield onGround(cat);
