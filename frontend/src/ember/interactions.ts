@@ -7,6 +7,12 @@ import { dayKey, greetingFor, nudgeMind } from './mind';
 import { comeTo, jumpTo, onGround, pick, settle, sit, travelTo, walkTo, type Sub } from './moves';
 
 export function* entrance(cat: EmberCat): Script {
+  // The theme's sheet may still be loading: until her layer is laid over the page, the title bar
+  // and the boxes are not where they will be.
+  const patience = cat.time + 3;
+  yield () => getComputedStyle(cat.root).position === 'fixed' || cat.time >= patience;
+  cat.titlebarBottom = null;
+  cat.platformsAt = -10;
   const width = window.innerWidth;
   cat.x = cat.uniform(0.35, 0.8) * width;
   cat.y = cat.topBound() - 20;
