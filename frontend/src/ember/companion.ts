@@ -304,6 +304,7 @@ export class EmberCat extends EmberBody {
   override noteInput(): void {
     const gap = this.time - this.lastInputAt;
     this.lastInputAt = this.time;
+    this.wakeFrames();
     if (gap <= 90) return;
     if (this.mind.asleep) {
       if (this.mind.social > 0.6 && this.mind.energy > 0.5) this.interrupt(wakeUp(this, true), 'wake', 2);
