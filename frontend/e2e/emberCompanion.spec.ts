@@ -130,6 +130,7 @@ test('more than 9000 px of wheel without a pause makes her dizzy, once per 45 s'
   await page.mouse.move(200, 300);
   const scroll = async (px: number) => {
     for (let done = 0; done < px; done += 500) await page.mouse.wheel(0, 500);
+    await page.waitForTimeout(150);
   };
   // Wheel events reach passive listeners a moment after they are sent.
   const taskAfter = () => page.evaluate(() => new Promise<string>((resolve) => setTimeout(() => resolve(window.harness.cat!.taskName), 150)));
