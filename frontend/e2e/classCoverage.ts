@@ -5,7 +5,7 @@
 import type { Page } from '@playwright/test';
 
 // The themes whose pages are checked. A theme joins once its sheets style every page.
-export const COVERAGE_THEMES = ['bedrock'];
+export const COVERAGE_THEMES = ['bedrock', 'classic', 'workshop'];
 
 // Classes that scripts set only to find or mark elements; no sheet needs to style them.
 export const SCRIPT_HOOKS = new Set<string>([

@@ -204,14 +204,15 @@ async function openPeek(page: Page, packName: string): Promise<boolean> {
 }
 
 const peekDialog = (page: Page) => page.getByRole('dialog', { name: 'Peek Inside' });
-const row = (page: Page, name: string) => peekDialog(page).locator('.peek-row', { has: page.locator('.peek-row__name', { hasText: new RegExp(`^${name.replace('.', '\\.')}$`) }) });
+const row = (page: Page, name: string) =>
+  peekDialog(page).locator('.peek-tree-node', { has: page.locator('.peek-tree-name, .peek-tree-filename', { hasText: new RegExp(`^${name.replace('.', '\\.')}$`) }) });
 const filter = (page: Page) => peekDialog(page).getByPlaceholder('Filter files...');
 
 // Chooses a file through the flat list of the filter, then shows the tree again.
 async function select(page: Page, relative: string): Promise<void> {
   await filter(page).fill(relative.split('/').pop()!);
-  const name = page.locator('.peek-row__name', { hasText: new RegExp(`^${relative.replace(/[.]/g, '\\.')}$`) });
-  await peekDialog(page).locator('.peek-row--flat', { has: name }).click();
+  const name = page.locator('.peek-tree-filepath', { hasText: new RegExp(`^${relative.replace(/[.]/g, '\\.')}$`) });
+  await peekDialog(page).locator('.peek-tree-node--flat', { has: name }).click();
   await filter(page).fill('');
 }
 
@@ -224,14 +225,14 @@ test('the tree lists folders first in natural order, filters, expands and closes
   await expect(filter(page)).toBeFocused();
 
   await row(page, 'sounds').click();
-  const soundNames = await dialog.locator('.peek-row--file .peek-row__name').allInnerTexts();
+  const soundNames = await dialog.locator('.peek-tree-node--file .peek-tree-filename').allInnerTexts();
   expect(soundNames.indexOf('sound2.ogg')).toBeGreaterThanOrEqual(0);
   expect(soundNames.indexOf('sound2.ogg')).toBeLessThan(soundNames.indexOf('sound10.ogg'));
 
   await filter(page).fill('.JSON');
-  const flat = dialog.locator('.peek-row--flat');
+  const flat = dialog.locator('.peek-tree-node--flat');
   await expect(flat).toHaveCount(3);
-  await expect(flat.locator('.peek-row__name')).toHaveText(['examples/manifest.json', 'texts/links.json', 'manifest.json']);
+  await expect(flat.locator('.peek-tree-filepath')).toHaveText(['examples/manifest.json', 'texts/links.json', 'manifest.json']);
   await expect(dialog.getByRole('button', { name: 'Expand all' })).toBeDisabled();
   await settleAnimations(page);
   await page.screenshot({ path: testInfo.outputPath('peek-filter.png') });
@@ -264,29 +265,30 @@ test('the tree lists folders first in natural order, filters, expands and closes
 test('text files open in the code viewer with formatting, badges, colours and notices', async ({ page }, testInfo) => {
   test.skip(!(await openPeek(page, 'Peek Textures')), 'the pack preview is not part of this build yet');
   const dialog = peekDialog(page);
-  const viewer = dialog.locator('.code-viewer');
+  const viewer = dialog.locator('.peek-preview');
   const body = viewer.getByTestId('code-body');
+  const badge = viewer.locator('.peek-preview__lang-badge');
 
   await select(page, 'examples/manifest.json');
-  await expect(viewer.locator('.code-viewer__badge')).toHaveText('JSON');
+  await expect(badge).toHaveText('JSON');
   await expect(body).toContainText('"format_version": 2,');
   await expect(body).not.toContainText('//');
   await settleAnimations(page);
   await page.screenshot({ path: testInfo.outputPath('peek-json-formatted.png') });
   await viewer.getByRole('button', { name: 'Show raw source' }).click();
-  expect((await body.locator('.code-line__text').allInnerTexts()).join('\n').replace(/\u00a0/g, ' ')).toBe(MANIFEST_WITH_COMMENTS.replace(/\n$/, '\n '));
+  expect((await body.locator('.code-viewer__line-content').allInnerTexts()).join('\n').replace(/\u00a0/g, ' ')).toBe(MANIFEST_WITH_COMMENTS.replace(/\n$/, '\n '));
   await expect(viewer.getByRole('button', { name: 'Format code' })).toBeVisible();
 
   await select(page, 'texts/links.json');
-  await expect(viewer.locator('.code-viewer__badge')).toHaveText('JSON');
+  await expect(badge).toHaveText('JSON');
   await expect(viewer.getByRole('button', { name: /Format code|Show raw source/ })).toHaveCount(0);
 
   await select(page, 'materials/entity.material');
-  await expect(viewer.locator('.code-viewer__badge')).toHaveText('JSON');
+  await expect(badge).toHaveText('JSON');
 
   await select(page, 'scripts/main.js');
-  await expect(viewer.locator('.code-viewer__badge')).toHaveText('JS');
-  const lines = body.locator('.code-line__text');
+  await expect(badge).toHaveText('JS');
+  const lines = body.locator('.code-viewer__line-content');
   for (const index of [2, 3, 4, 5, 6]) {
     await expect(lines.nth(index).locator('span')).toHaveCount(1);
     await expect(lines.nth(index).locator('span')).toHaveClass('token-comment');
@@ -295,19 +297,19 @@ test('text files open in the code viewer with formatting, badges, colours and no
 
   await viewer.getByRole('button', { name: 'Find in code (Ctrl+F)' }).click();
   await viewer.getByPlaceholder('Find in file…').fill('TICK');
-  await expect(viewer.locator('.code-viewer__find-count')).toHaveText('1 of 3');
+  await expect(viewer.locator('.code-viewer__match-count')).toHaveText('1 of 3');
   await viewer.getByPlaceholder('Find in file…').press('Enter');
-  await expect(viewer.locator('.code-viewer__find-count')).toHaveText('2 of 3');
+  await expect(viewer.locator('.code-viewer__match-count')).toHaveText('2 of 3');
   await expect(body.locator('.code-match--active')).toHaveText('tick');
   await settleAnimations(page);
   await page.screenshot({ path: testInfo.outputPath('peek-script-find.png') });
   // Escape in the find box closes the find bar, not the preview.
   await viewer.getByPlaceholder('Find in file…').press('Escape');
-  await expect(viewer.locator('.code-viewer__find')).toHaveCount(0);
+  await expect(viewer.locator('.code-viewer__search-bar')).toHaveCount(0);
   await expect(viewer).toBeVisible();
 
   await select(page, 'functions/tick.mcfunction');
-  await expect(viewer.locator('.code-viewer__badge')).toHaveText('MCFN');
+  await expect(badge).toHaveText('MCFN');
   await expect(body.locator('.token-selector')).toHaveText('@a[tag=x]');
   await expect(body.locator('.token-command')).toHaveText(['execute', 'say']);
 
@@ -315,13 +317,13 @@ test('text files open in the code viewer with formatting, badges, colours and no
   await expect(viewer).toContainText('Preview truncated: file is larger than 512 KB.');
 
   await select(page, 'data.bin');
-  await expect(dialog.locator('.peek-pane--preview')).toContainText('No preview available for this file.');
+  await expect(dialog.locator('.peek-preview')).toContainText('No preview available for this file.');
 });
 
 test('textures show their size, pixel art with hard edges and icons smooth', async ({ page }, testInfo) => {
   test.skip(!(await openPeek(page, 'Peek Textures')), 'the pack preview is not part of this build yet');
   const dialog = peekDialog(page);
-  const image = dialog.locator('.peek-image img');
+  const image = dialog.locator('.peek-preview__image');
   const rendering = () => image.evaluate((img) => getComputedStyle(img).imageRendering);
 
   await select(page, 'textures/blocks/dirt.png');
@@ -342,8 +344,8 @@ test('textures show their size, pixel art with hard edges and icons smooth', asy
 test('sounds and sound banks play in the player with tracks, waveform, restart and mute', async ({ page }, testInfo) => {
   test.skip(!(await openPeek(page, 'Peek Textures')), 'the pack preview is not part of this build yet');
   const dialog = peekDialog(page);
-  const player = dialog.locator('.sound-player');
-  const bars = player.locator('.sound-player__bar');
+  const player = dialog.locator('.audio-player-compact');
+  const bars = player.locator('.audio-player-compact__bar');
   const audioSrc = () => player.locator('audio').evaluate((audio) => (audio as HTMLAudioElement).src);
 
   await select(page, 'sounds/bank3.fsb');
@@ -357,7 +359,7 @@ test('sounds and sound banks play in the player with tracks, waveform, restart a
   await expect(player.getByTestId('track-label')).toHaveText('Track 3 of 3');
   expect(await audioSrc()).toContain('&stream=2');
   await expect(player.getByRole('button', { name: 'Next track' })).toBeDisabled();
-  await expect(player.locator('.sound-player__wave--loading')).toHaveCount(0);
+  await expect(player.locator('.audio-player-compact__waveform--loading')).toHaveCount(0);
   await settleAnimations(page);
   await page.screenshot({ path: testInfo.outputPath('peek-bank.png') });
 

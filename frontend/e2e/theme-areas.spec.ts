@@ -436,48 +436,49 @@ test('the Peek Inside window', async ({ page }) => {
   await page.locator('.addon-card', { hasText: 'Crisp Textures' }).click();
   await page.locator('.detail-panel').getByRole('button', { name: 'Peek Inside' }).click();
   const modal = page.locator('.peek-modal');
-  await expect(modal.locator('.peek-row').first()).toBeVisible();
-  await modal.locator('.peek-row--file', { hasText: 'manifest.json' }).click();
+  await expect(modal.locator('.peek-tree-node').first()).toBeVisible();
+  await modal.locator('.peek-tree-node--file', { hasText: 'manifest.json' }).click();
   await expect(modal.locator('.code-viewer__body')).toBeVisible();
   // A folder with one child, for the folder states and the guide line.
-  await page.locator('.peek-tree').evaluate((tree) =>
+  await page.locator('.peek-modal__tree').evaluate((tree) =>
     tree.insertAdjacentHTML(
       'afterbegin',
-      '<div role="treeitem" id="peek-dir"><button class="peek-row peek-row--dir"><span class="peek-row__chevron peek-row__chevron--open">&gt;</span><span class="peek-row__name">textures</span><span class="peek-row__count">1</span></button><div role="group"><button class="peek-row peek-row--file"><span class="peek-row__name">a.png</span></button></div></div>',
+      '<div role="treeitem" id="peek-dir"><button class="peek-tree-node peek-tree-node--dir peek-tree-node--clickable"><span class="peek-tree-chevron peek-tree-chevron--open">&gt;</span><span class="peek-tree-name">textures</span><span class="peek-tree-count">1</span></button><div role="group"><button class="peek-tree-node peek-tree-node--file peek-tree-node--clickable"><span class="peek-tree-filename">a.png</span></button></div></div>',
     ),
   );
-  const dir = '#peek-dir > .peek-row--dir';
+  const dir = '#peek-dir > .peek-tree-node--dir';
   await expectStyles(page, 'peek', [
     { at: '.peek-modal', styles: { width: 'min(92vw, 1040px)', height: '80vh', 'background-color': 'var(--bg-panel)', 'box-shadow': 'var(--popover-shadow)', 'border-top-left-radius': 'var(--radius-lg)' } },
     { at: '.peek-modal__header', styles: { padding: '16px 24px', 'background-color': 'var(--bg-panel)', 'border-bottom': '2px solid var(--divider)', 'box-shadow': 'var(--bevel-top-faint)' } },
     { at: '.peek-modal__pack-icon', styles: { 'font-size': '28px', 'background-color': 'var(--bg-elevated)', 'box-shadow': 'var(--card-shadow)' } },
     { at: '.peek-modal__title', styles: display('18px', { 'font-weight': '700' }) },
     { at: '.peek-modal__subtitle', styles: { 'font-size': '12px', 'max-width': '480px', 'white-space': 'nowrap' } },
-    { at: '.peek-modal__header .peek-icon-button', styles: { width: '32px', height: '32px' } },
-    { at: '.peek-modal--split .peek-pane--tree', styles: { 'flex-basis': '42%', 'border-right': '2px solid var(--divider)' } },
-    { at: '.peek-filter', styles: { 'background-color': 'var(--bg-surface)', 'border-bottom': '2px solid var(--divider)' } },
-    { at: '.peek-tree', styles: { 'background-color': 'var(--bg-base)' } },
+    { at: '.peek-modal__close', styles: { width: '32px', height: '32px', 'box-shadow': 'var(--btn-shadow)' } },
+    { at: '.peek-modal--split .peek-modal__left', styles: { 'flex-basis': '42%', 'border-right': '2px solid var(--divider)' } },
+    { at: '.peek-modal__search', styles: { 'background-color': 'var(--bg-surface)', 'border-bottom': '2px solid var(--divider)' } },
+    { at: '.peek-modal__search .search-bar', styles: { 'background-color': 'var(--bg-base)', 'box-shadow': 'var(--well-shadow)' } },
+    { at: '.peek-modal__tree', styles: { 'background-color': 'var(--bg-base)' } },
     { at: dir, styles: { height: '26px', margin: '1px 4px', 'column-gap': '5px', 'font-size': '12px', 'border-top': '2px solid rgba(0, 0, 0, 0)' } },
     { at: dir, state: ['hover'], styles: { 'background-color': 'var(--bg-hover)' } },
-    { at: `${dir} .peek-row__name`, styles: { 'font-weight': '600' } },
-    { at: `${dir} .peek-row__chevron`, styles: { color: 'var(--accent)', transform: 'rotate(90deg)' } },
+    { at: `${dir} .peek-tree-name`, styles: { 'font-weight': '600' } },
+    { at: `${dir} .peek-tree-chevron`, styles: { color: 'var(--accent)', transform: 'rotate(90deg)' } },
     { at: dir, state: ['active'], styles: { 'background-color': 'var(--bg-active)', 'border-top-color': 'var(--edge-dark)' } },
-    { at: `${dir} .peek-row__count`, styles: { ...mono('11px'), 'background-color': 'var(--bg-elevated)', 'border-top': '2px solid var(--edge-soft)' } },
+    { at: `${dir} .peek-tree-count`, styles: { ...mono('11px'), 'background-color': 'var(--bg-elevated)', 'border-top': '2px solid var(--edge-soft)' } },
     { at: '#peek-dir [role=group]', styles: { 'background-position-x': '17px', 'background-size': '2px 100%' } },
-    { at: '.peek-row--file:not(.peek-row--selected)', state: ['hover'], styles: { 'background-color': 'var(--bg-hover)' } },
-    { at: '.peek-row--selected', styles: { 'background-color': 'var(--accent-subtle)', 'border-top-color': 'var(--edge-dark)', 'box-shadow': 'var(--slot-shadow-sm)' } },
-    { at: '.peek-row--selected .peek-row__name', styles: { color: 'var(--accent-hover)', 'font-weight': '600' } },
-    { at: '.peek-row__size', styles: { ...mono('11px'), color: 'var(--text-muted)' } },
-    { at: '.code-viewer__header', styles: { 'min-height': '40px', 'background-color': 'var(--bg-panel)', 'box-shadow': 'var(--bevel-top-faint)' } },
-    { at: '.code-viewer__name', styles: { 'font-size': '12px', 'font-weight': '600' } },
-    { at: '.code-viewer__meta', styles: mono('11px') },
-    { at: '.code-viewer__tool', styles: { width: '26px', height: '26px' } },
-    { at: '.code-viewer__badge', styles: display('10px', { 'letter-spacing': '.06em', 'border-top': '2px solid currentcolor' }) },
+    { at: '.peek-tree-node--file:not(.peek-tree-node--selected)', state: ['hover'], styles: { 'background-color': 'var(--bg-hover)' } },
+    { at: '.peek-tree-node--selected', styles: { 'background-color': 'var(--accent-subtle)', 'border-top-color': 'var(--edge-dark)', 'box-shadow': 'var(--slot-shadow-sm)' } },
+    { at: '.peek-tree-node--selected .peek-tree-filename', styles: { color: 'var(--accent-hover)', 'font-weight': '600' } },
+    { at: '.peek-tree-size', styles: { ...mono('11px'), color: 'var(--text-muted)' } },
+    { at: '.peek-preview__header', styles: { 'min-height': '40px', 'background-color': 'var(--bg-panel)', 'box-shadow': 'var(--bevel-top-faint)' } },
+    { at: '.peek-preview__filename', styles: { 'font-size': '12px', 'font-weight': '600' } },
+    { at: '.peek-preview__meta', styles: mono('11px') },
+    { at: '.peek-preview__btn', styles: { width: '26px', height: '26px' } },
+    { at: '.peek-preview__lang-badge', styles: display('10px', { 'letter-spacing': '.06em', 'border-top': '2px solid currentcolor' }) },
     { at: '.code-viewer__body', styles: { ...mono('12px'), 'line-height': '1.6', 'tab-size': '2', 'background-color': 'var(--bg-base)' } },
-    { at: '.code-line__number', styles: { 'font-size': '11px', 'text-align': 'right', padding: '0 14px 0 12px', 'background-color': 'var(--bg-panel)', 'border-right': '2px solid var(--divider)', 'user-select': 'none' } },
-    { at: '.code-line__number', on: '.code-line', state: ['hover'], styles: { color: 'var(--text-primary)' } },
-    { at: '.code-line', state: ['hover'], styles: { 'background-color': 'var(--bg-hover)' } },
-    { at: '.code-line__text', styles: { padding: '0 16px 0 14px', 'white-space': 'pre' } },
+    { at: '.code-viewer__line-number', styles: { 'font-size': '11px', 'text-align': 'right', padding: '0 14px 0 12px', 'background-color': 'var(--bg-panel)', 'border-right': '2px solid var(--divider)', 'user-select': 'none', opacity: '1' } },
+    { at: '.code-viewer__line-number', on: '.code-viewer__line', state: ['hover'], styles: { color: 'var(--text-primary)' } },
+    { at: '.code-viewer__line', state: ['hover'], styles: { 'background-color': 'var(--bg-hover)' } },
+    { at: '.code-viewer__line-content', styles: { padding: '0 16px 0 14px', 'white-space': 'pre' } },
     { at: '.token-property', styles: { color: 'var(--torch)' } },
     { at: '.token-string', styles: { color: 'var(--type-world)' } },
     { at: '.token-number', styles: { color: 'var(--type-skin)' } },
@@ -487,9 +488,9 @@ test('the Peek Inside window', async ({ page }) => {
   // At 720px and below the panes stack, the tree taking 40% of the height.
   await page.setViewportSize({ width: 720, height: 800 });
   await expectStyles(page, 'peek at 720px', [
-    { at: '.peek-modal__body', styles: { 'flex-direction': 'column' } },
-    { at: '.peek-modal--split .peek-pane--tree', styles: { 'flex-basis': '40%', 'border-right-style': 'none', 'border-bottom': '2px solid var(--divider)' } },
+    { at: '.peek-modal__panes', styles: { 'flex-direction': 'column' } },
+    { at: '.peek-modal--split .peek-modal__left', styles: { 'flex-basis': '40%', 'border-right-style': 'none', 'border-bottom': '2px solid var(--divider)' } },
   ]);
   await page.setViewportSize({ width: 721, height: 800 });
-  await expectStyles(page, 'peek at 721px', [{ at: '.peek-modal__body', styles: { 'flex-direction': 'row' } }]);
+  await expectStyles(page, 'peek at 721px', [{ at: '.peek-modal__panes', styles: { 'flex-direction': 'row' } }]);
 });

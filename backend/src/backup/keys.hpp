@@ -112,24 +112,4 @@ std::vector<BackupFileEntry> entries_outside_items(const std::vector<BackupFileE
 std::vector<SnapshotItemMetadata> items_outside_set(const std::vector<SnapshotItemMetadata>& items,
                                                     const ItemKeySet& keys);
 
-// The run's prepared files (each with its `entry`) whose entry's item key is not in the set.
-template <class Prepared>
-std::vector<Prepared> prepared_files_outside_items(const std::vector<Prepared>& prepared, const ItemKeySet& keys) {
-  std::vector<Prepared> out;
-  for (const auto& file : prepared)
-    if (!keys.contains(file.entry.item_key)) out.push_back(file);
-  return out;
-}
-
-// One SnapshotItemMetadata per item record of the run, in order.
-template <class RunItem>
-std::vector<SnapshotItemMetadata> item_metadata_of_run(const std::vector<RunItem>& records) {
-  std::vector<SnapshotItemMetadata> out;
-  out.reserve(records.size());
-  for (const auto& record : records)
-    out.push_back({record.item_key, record.item_type, record.name, record.container_folder, record.folder_name,
-                   record.uuid});
-  return out;
-}
-
 }  // namespace tessaline::backup

@@ -1,10 +1,11 @@
 // The "Peek Inside" window of one pack: its file tree on the left and, once a file is chosen, a
 // preview on the right (text, image, sound, or a notice). It only reads.
-import { useEffect, useId, useMemo, useRef, useState, type CSSProperties, type MouseEvent } from 'react';
+import { useEffect, useId, useMemo, useRef, useState, type CSSProperties, type MouseEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../components/Icon';
+import { SearchBar } from '../../components/SearchBar';
 import { isTopModal, pushModal, removeModal } from '../../components/modalStack';
 import { formatSize } from '../../lib/format';
 import { localFileFileUrl } from '../../lib/localFile';
@@ -54,7 +55,6 @@ export function PeekInsideModal({ addonName, addonPath, packType, onClose }: Pee
   const [expanded, setExpanded] = useState<Set<string>>(() => new Set());
   const [search, setSearch] = useState('');
   const [selection, setSelection] = useState<Selection | null>(null);
-  const filterRef = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
     let current = true;
@@ -82,8 +82,6 @@ export function PeekInsideModal({ addonName, addonPath, packType, onClose }: Pee
       current = false;
     };
   }, [addonPath]);
-
-  useEffect(() => filterRef.current?.focus(), []);
 
   // Escape closes the preview first, then the window; only the innermost dialog answers it.
   const latest = useRef({ selection, onClose });
@@ -133,15 +131,20 @@ export function PeekInsideModal({ addonName, addonPath, packType, onClose }: Pee
         const glyph = folderGlyph(node.name);
         return (
           <div key={`d:${path}`} role="treeitem" aria-expanded={open}>
-            <button type="button" className="peek-row peek-row--dir" style={{ paddingLeft: depth * 16 + 8 }} onClick={() => toggleDir(path)}>
-              <Icon name="chevronRight" size={12} className={`peek-row__chevron${open ? ' peek-row__chevron--open' : ''}`} />
-              <span className="peek-row__icon" aria-hidden="true">
+            <button
+              type="button"
+              className="peek-tree-node peek-tree-node--dir peek-tree-node--clickable"
+              style={{ paddingLeft: depth * 16 + 8 }}
+              onClick={() => toggleDir(path)}
+            >
+              <Icon name="chevronRight" size={12} className={`peek-tree-chevron${open ? ' peek-tree-chevron--open' : ''}`} />
+              <span className="peek-tree-folder-icon" aria-hidden="true">
                 {glyph.icon}
               </span>
-              <span className="peek-row__name" style={glyphStyle(glyph, 'var(--accent)')}>
+              <span className="peek-tree-name" style={glyphStyle(glyph, 'var(--accent)')}>
                 {node.name}
               </span>
-              <span className="peek-row__count">{node.children.length}</span>
+              <span className="peek-tree-count">{node.children.length}</span>
             </button>
             {open ? <div role="group">{renderNodes(node.children, path, depth + 1)}</div> : null}
           </div>
@@ -153,15 +156,15 @@ export function PeekInsideModal({ addonName, addonPath, packType, onClose }: Pee
           key={`f:${path}`}
           type="button"
           role="treeitem"
-          className={`peek-row peek-row--file${selection?.path === path ? ' peek-row--selected' : ''}`}
+          className={`peek-tree-node peek-tree-node--file peek-tree-node--clickable${selection?.path === path ? ' peek-tree-node--selected' : ''}`}
           style={{ paddingLeft: depth * 16 + 26 }}
           onClick={() => setSelection({ path, name: node.name, size: node.size })}
         >
-          <span className="peek-row__icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
+          <span className="peek-tree-file-icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
             {glyph.icon}
           </span>
-          <span className="peek-row__name">{node.name}</span>
-          {typeof node.size === 'number' ? <span className="peek-row__size">{formatSize(node.size, t)}</span> : null}
+          <span className="peek-tree-filename">{node.name}</span>
+          {typeof node.size === 'number' ? <span className="peek-tree-size">{formatSize(node.size, t)}</span> : null}
         </button>
       );
     });
@@ -169,19 +172,19 @@ export function PeekInsideModal({ addonName, addonPath, packType, onClose }: Pee
   let treePane;
   if (loading) {
     treePane = (
-      <div className="peek-state">
-        <span className="peek-spinner" />
+      <div className="peek-modal__status">
+        <span className="peek-modal__spinner" />
         {t('peek.loading')}
       </div>
     );
   } else if (!tree) {
-    treePane = <div className="peek-state peek-state--error">{t('peek.couldNotRead')}</div>;
+    treePane = <div className="peek-modal__status peek-modal__status--error">{t('peek.couldNotRead')}</div>;
   } else if (filtering) {
     treePane =
       flat.length === 0 ? (
-        <div className="peek-state">{t('peek.noFilesMatch', { search })}</div>
+        <div className="peek-modal__status">{t('peek.noFilesMatch', { search })}</div>
       ) : (
-        <div className="peek-flat" role="list">
+        <div className="peek-modal__tree" role="list">
           {flat.map((file) => {
             const glyph = fileGlyph(file.name);
             const folder = folderPart(file.path);
@@ -190,27 +193,27 @@ export function PeekInsideModal({ addonName, addonPath, packType, onClose }: Pee
                 key={file.path}
                 type="button"
                 role="listitem"
-                className={`peek-row peek-row--file peek-row--flat${selection?.path === file.path ? ' peek-row--selected' : ''}`}
+                className={`peek-tree-node peek-tree-node--file peek-tree-node--flat peek-tree-node--clickable${selection?.path === file.path ? ' peek-tree-node--selected' : ''}`}
                 onClick={() => setSelection(file)}
               >
-                <span className="peek-row__icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
+                <span className="peek-tree-file-icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
                   {glyph.icon}
                 </span>
-                <span className="peek-row__name">
-                  {folder ? <span className="peek-row__folder">{folder}/</span> : null}
+                <span className="peek-tree-filepath">
+                  {folder ? <span className="peek-tree-dir">{folder}/</span> : null}
                   {file.name}
                 </span>
-                <span className="peek-row__size">{formatSize(file.size, t)}</span>
+                <span className="peek-tree-size">{formatSize(file.size, t)}</span>
               </button>
             );
           })}
         </div>
       );
   } else if (tree.length === 0) {
-    treePane = <div className="peek-state">{t('peek.emptyFolder')}</div>;
+    treePane = <div className="peek-modal__status">{t('peek.emptyFolder')}</div>;
   } else {
     treePane = (
-      <div className="peek-tree" role="tree">
+      <div className="peek-modal__tree" role="tree">
         {renderNodes(tree, '', 0)}
       </div>
     );
@@ -220,69 +223,60 @@ export function PeekInsideModal({ addonName, addonPath, packType, onClose }: Pee
     <div className="modal-overlay peek-overlay" onClick={onBackdrop}>
       <div className={`peek-modal${selection ? ' peek-modal--split' : ''}`} role="dialog" aria-modal="true" aria-labelledby={`${id}-title`}>
         <div className="peek-modal__header">
-          <span className="peek-modal__pack-icon" aria-hidden="true">
-            {packGlyph(packType)}
-          </span>
-          <div className="peek-modal__heading">
-            <h2 className="peek-modal__title" id={`${id}-title`}>
-              {t('peek.peekInside')}
-            </h2>
-            <div className="peek-modal__subtitle">
-              <span className="peek-modal__addon">{stripFormatting(addonName)}</span>
-              {!loading && tree ? (
-                <>
-                  <span> • </span>
-                  <span data-testid="peek-file-count">{t('peek.fileCount', { count: fileCount })}</span>
-                  {truncated ? <span className="peek-modal__truncated"> {t('peek.truncated')}</span> : null}
-                </>
-              ) : null}
+          <div className="peek-modal__title-row">
+            <span className="peek-modal__pack-icon" aria-hidden="true">
+              {packGlyph(packType)}
+            </span>
+            <div>
+              <h2 className="peek-modal__title" id={`${id}-title`}>
+                {t('peek.peekInside')}
+              </h2>
+              <div className="peek-modal__subtitle">
+                <span className="peek-modal__subtitle-name">{stripFormatting(addonName)}</span>
+                {!loading && tree ? (
+                  <>
+                    <span className="peek-modal__dot-sep">•</span>
+                    <span className="peek-modal__file-count" data-testid="peek-file-count">
+                      {t('peek.fileCount', { count: fileCount })}
+                    </span>
+                    {truncated ? <span className="peek-modal__truncated"> {t('peek.truncated')}</span> : null}
+                  </>
+                ) : null}
+              </div>
             </div>
           </div>
-          <div className="peek-modal__actions">
+          <div className="peek-modal__header-actions">
             <button type="button" className="btn btn--secondary btn--sm" onClick={() => openPath(addonPath)}>
               <Icon name="folderOpen" size={14} />
               {t('peek.openFolder')}
             </button>
-            <button type="button" className="peek-icon-button" title={t('common.close')} aria-label={t('common.close')} onClick={onClose}>
+            <button type="button" className="peek-modal__close" title={t('common.close')} aria-label={t('common.close')} onClick={onClose}>
               <Icon name="x" size={16} />
             </button>
           </div>
         </div>
 
-        <div className="peek-modal__body">
-          <div className="peek-pane peek-pane--tree">
-            <div className="peek-filter">
-              <div className="peek-filter__box">
-                <Icon name="search" size={14} />
-                <input
-                  ref={filterRef}
-                  type="text"
-                  value={search}
-                  placeholder={t('search.filterFiles')}
-                  aria-label={t('search.filterFiles')}
-                  onChange={(event) => setSearch(event.target.value)}
-                />
-                {search ? (
-                  <button type="button" className="peek-icon-button" title={t('common.clear')} aria-label={t('common.clear')} onClick={() => setSearch('')}>
-                    <Icon name="x" size={12} />
-                  </button>
-                ) : null}
-              </div>
+        <div className="peek-modal__panes">
+          <div className="peek-modal__left">
+            <div className="peek-modal__search">
+              <SearchBar size="sm" value={search} onChange={setSearch} placeholder={t('search.filterFiles')} clearLabel={t('common.clear')} autoFocus />
               {!loading && tree && allDirs.length > 0 ? (
-                <button
-                  type="button"
-                  className="btn btn--secondary btn--sm peek-filter__expand"
-                  disabled={filtering}
-                  onClick={() => setExpanded(allExpanded ? new Set() : new Set(allDirs))}
-                >
-                  {allExpanded ? t('peek.collapseAll') : t('peek.expandAll')}
-                </button>
+                <div className="peek-modal__tree-actions">
+                  <button
+                    type="button"
+                    className="btn btn--secondary btn--sm peek-modal__action-btn"
+                    disabled={filtering}
+                    onClick={() => setExpanded(allExpanded ? new Set() : new Set(allDirs))}
+                  >
+                    {allExpanded ? t('peek.collapseAll') : t('peek.expandAll')}
+                  </button>
+                </div>
               ) : null}
             </div>
             {treePane}
           </div>
           {selection ? (
-            <div className="peek-pane peek-pane--preview">
+            <div className="peek-preview">
               <FilePreview
                 key={selection.path}
                 selection={selection}
@@ -345,8 +339,8 @@ function FilePreview({ selection, filePath, onOpen, onClose }: FilePreviewProps)
 
   const glyph = fileGlyph(selection.name);
   const noPreview = (
-    <div className="peek-no-preview">
-      <span className="peek-no-preview__icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
+    <div className="peek-preview__no-preview">
+      <span className="peek-preview__no-preview-icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
         {glyph.icon}
       </span>
       <p>{t('peek.noPreview')}</p>
@@ -357,49 +351,48 @@ function FilePreview({ selection, filePath, onOpen, onClose }: FilePreviewProps)
   );
   const header = (
     <div className="peek-preview__header">
-      <span className="peek-row__icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
-        {glyph.icon}
-      </span>
-      <span className="peek-preview__name" title={selection.name}>
-        {selection.name}
+      <span className="peek-preview__file">
+        <span className="peek-tree-file-icon" aria-hidden="true" style={glyphStyle(glyph, 'var(--text-muted)')}>
+          {glyph.icon}
+        </span>
+        <span className="peek-preview__filename" title={selection.name}>
+          {selection.name}
+        </span>
       </span>
       {selection.size !== undefined ? <span className="peek-preview__meta">{formatSize(selection.size, t)}</span> : null}
-      {imageSize ? <span className="peek-preview__meta" data-testid="image-size">{`${imageSize.width} × ${imageSize.height} px`}</span> : null}
-      <span className="peek-preview__spacer" />
-      <button type="button" className="btn btn--secondary btn--sm" onClick={() => onOpen(filePath)}>
-        {t('peek.openFile')}
-      </button>
-      <button type="button" className="peek-icon-button" title={t('peek.closePreview')} aria-label={t('peek.closePreview')} onClick={onClose}>
-        <Icon name="x" size={14} />
-      </button>
+      {imageSize ? (
+        <>
+          <span className="peek-preview__dot-sep">•</span>
+          <span className="peek-preview__meta" data-testid="image-size">{`${imageSize.width} × ${imageSize.height} px`}</span>
+        </>
+      ) : null}
+      <div className="peek-preview__actions">
+        <button type="button" className="btn btn--secondary btn--sm" onClick={() => onOpen(filePath)}>
+          {t('peek.openFile')}
+        </button>
+        <button type="button" className="peek-preview__btn" title={t('peek.closePreview')} aria-label={t('peek.closePreview')} onClick={onClose}>
+          <Icon name="x" size={14} />
+        </button>
+      </div>
     </div>
+  );
+  const body = (content: ReactNode) => (
+    <>
+      {header}
+      <div className="peek-preview__body">{content}</div>
+    </>
   );
 
   if (kind === 'text') {
     if (loading)
-      return (
-        <>
-          {header}
-          <div className="peek-state">
-            <span className="peek-spinner" />
-            {t('peek.loading')}
-          </div>
-        </>
+      return body(
+        <div className="peek-modal__status">
+          <span className="peek-modal__spinner" />
+          {t('peek.loading')}
+        </div>,
       );
-    if (failed || !text)
-      return (
-        <>
-          {header}
-          <div className="peek-state peek-state--error">{t('peek.couldNotRead')}</div>
-        </>
-      );
-    if (text.binary)
-      return (
-        <>
-          {header}
-          {noPreview}
-        </>
-      );
+    if (failed || !text) return body(<div className="peek-modal__status peek-modal__status--error">{t('peek.couldNotRead')}</div>);
+    if (text.binary) return body(noPreview);
     return (
       <CodeViewer
         code={text.content}
@@ -414,32 +407,28 @@ function FilePreview({ selection, filePath, onOpen, onClose }: FilePreviewProps)
 
   if (kind === 'image') {
     const smooth = smoothImage(selection.name, imageSize);
-    return (
-      <>
-        {header}
-        {imageFailed ? (
-          noPreview
-        ) : (
-          <div className="peek-image">
+    return body(
+      imageFailed ? (
+        noPreview
+      ) : (
+        <div className="peek-preview__image-wrap">
+          <div className="peek-preview__image-frame">
             <img
               src={localFileFileUrl(filePath)}
               alt={selection.name}
-              className={smooth ? 'peek-image__img' : 'peek-image__img peek-image__img--pixelated'}
+              className={smooth ? 'peek-preview__image peek-preview__image--smooth' : 'peek-preview__image peek-preview__image--pixelated'}
               onLoad={(event) => setImageSize({ width: event.currentTarget.naturalWidth, height: event.currentTarget.naturalHeight })}
               onError={() => setImageFailed(true)}
             />
           </div>
-        )}
-      </>
+        </div>
+      ),
     );
   }
 
-  return (
-    <>
-      {header}
-      <div className="peek-audio">
-        <SoundPlayer src={localFileFileUrl(filePath)} filePath={filePath} fileName={selection.name} />
-      </div>
-    </>
+  return body(
+    <div className="peek-preview__audio-wrap">
+      <SoundPlayer src={localFileFileUrl(filePath)} filePath={filePath} fileName={selection.name} />
+    </div>,
   );
 }

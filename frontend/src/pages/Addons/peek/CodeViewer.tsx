@@ -107,27 +107,33 @@ export function CodeViewer({ code, filename, isTruncated = false, fileSize, onOp
   };
 
   const [r, g, b] = badge.rgb;
+  const button = (on: boolean) => (on ? 'peek-preview__btn peek-preview__btn--active' : 'peek-preview__btn');
   return (
-    <div className="code-viewer">
-      <div className="code-viewer__header">
-        <span
-          className="code-viewer__badge"
-          style={{ color: `rgb(${r}, ${g}, ${b})`, background: `rgba(${r}, ${g}, ${b}, 0.12)` }}
-        >
-          {badge.label}
+    <>
+      <div className="peek-preview__header">
+        <span className="peek-preview__file">
+          <span className="peek-preview__lang-badge" style={{ color: `rgb(${r}, ${g}, ${b})`, background: `rgba(${r}, ${g}, ${b}, 0.12)` }}>
+            {badge.label}
+          </span>
+          <span className="peek-preview__filename" title={filename}>
+            {filename}
+          </span>
         </span>
-        <span className="code-viewer__name" title={filename}>
-          {filename}
+        <span className="peek-preview__meta">
+          <span className="peek-preview__dot-sep">•</span>
+          {t('peek.linesCount', { count: lines.length })}
+          {fileSize !== undefined ? (
+            <>
+              <span className="peek-preview__dot-sep">•</span>
+              {formatSize(fileSize, t)}
+            </>
+          ) : null}
         </span>
-        <span className="code-viewer__meta">
-          • {t('peek.linesCount', { count: lines.length })}
-          {fileSize !== undefined ? ` • ${formatSize(fileSize, t)}` : null}
-        </span>
-        <div className="code-viewer__tools">
+        <div className="peek-preview__actions">
           {formatted !== null ? (
             <button
               type="button"
-              className={`code-viewer__tool${showFormatted ? ' code-viewer__tool--on' : ''}`}
+              className={button(showFormatted)}
               title={showFormatted ? t('peek.showRaw') : t('peek.formatCode')}
               aria-label={showFormatted ? t('peek.showRaw') : t('peek.formatCode')}
               onClick={() => setShowFormatted((was) => !was)}
@@ -137,7 +143,7 @@ export function CodeViewer({ code, filename, isTruncated = false, fileSize, onOp
           ) : null}
           <button
             type="button"
-            className={`code-viewer__tool${findOpen ? ' code-viewer__tool--on' : ''}`}
+            className={button(findOpen)}
             title={t('peek.findInCode')}
             aria-label={t('peek.findInCode')}
             onClick={() => (findOpen ? closeFind() : setFindOpen(true))}
@@ -146,7 +152,7 @@ export function CodeViewer({ code, filename, isTruncated = false, fileSize, onOp
           </button>
           <button
             type="button"
-            className={`code-viewer__tool${wrap ? ' code-viewer__tool--on' : ''}`}
+            className={button(wrap)}
             title={wrap ? t('peek.unwrap') : t('peek.wrap')}
             aria-label={wrap ? t('peek.unwrap') : t('peek.wrap')}
             onClick={() => setWrap((was) => !was)}
@@ -155,83 +161,92 @@ export function CodeViewer({ code, filename, isTruncated = false, fileSize, onOp
           </button>
           <button
             type="button"
-            className="code-viewer__tool"
+            className={button(false)}
             title={copied ? t('peek.copied') : t('peek.copyCode')}
             aria-label={copied ? t('peek.copied') : t('peek.copyCode')}
             onClick={copy}
           >
             {copied ? <Icon name="check" size={14} /> : <Icon name="copy" size={14} />}
-            {copied ? <span className="code-viewer__copied">{t('peek.copied')}</span> : null}
+            {copied ? <span>{t('peek.copied')}</span> : null}
           </button>
-          <span className="code-viewer__divider" />
+          <span className="peek-preview__header-divider" />
           <button type="button" className="btn btn--secondary btn--sm" onClick={onOpen}>
             {t('peek.openFile')}
           </button>
-          <button type="button" className="code-viewer__tool" title={t('peek.closePreview')} aria-label={t('peek.closePreview')} onClick={onClosePreview}>
+          <button type="button" className={button(false)} title={t('peek.closePreview')} aria-label={t('peek.closePreview')} onClick={onClosePreview}>
             <Icon name="x" size={14} />
           </button>
         </div>
       </div>
-      {findOpen ? (
-        <div className="code-viewer__find">
-          <input
-            ref={inputRef}
-            className="code-viewer__find-input"
-            type="text"
-            value={findText}
-            placeholder={t('peek.findPlaceholder')}
-            aria-label={t('peek.findPlaceholder')}
-            onChange={(event) => setFindText(event.target.value)}
-            onKeyDown={onFindKey}
-          />
-          <span className="code-viewer__find-count">
-            {findText.trim() === '' ? '' : matches.length === 0 ? t('peek.noMatches') : `${active + 1} of ${matches.length}`}
-          </span>
-          <button type="button" className="code-viewer__tool" title={t('peek.previousMatch')} aria-label={t('peek.previousMatch')} disabled={matches.length === 0} onClick={() => step(-1)}>
-            <PlayerIcon name="chevronUp" size={14} />
-          </button>
-          <button type="button" className="code-viewer__tool" title={t('peek.nextMatch')} aria-label={t('peek.nextMatch')} disabled={matches.length === 0} onClick={() => step(1)}>
-            <Icon name="chevronDown" size={14} />
-          </button>
-          <button type="button" className="code-viewer__tool" title={t('common.close')} aria-label={t('common.close')} onClick={closeFind}>
-            <Icon name="x" size={14} />
-          </button>
-        </div>
-      ) : null}
-      {isTruncated ? <div className="code-viewer__notice">{t('peek.previewTruncated')}</div> : null}
-      <div className={`code-viewer__body${wrap ? ' code-viewer__body--wrap' : ''}`} data-testid="code-body">
-        {tokens.map((lineTokens, index) => {
-          const pieces = splitByMatches(lineTokens, matchesByLine.get(index) ?? []);
-          return (
-            <div
-              key={index}
-              className="code-line"
-              ref={(element) => {
-                lineRefs.current[index] = element;
-              }}
-            >
-              <span className="code-line__number">{index + 1}</span>
-              <span className="code-line__text">
-                {pieces.length === 0
-                  ? ' '
-                  : pieces.map((piece, at) => {
-                      const classes = [piece.type === 'text' ? '' : `token-${piece.type}`];
-                      if (piece.match >= 0) classes.push('code-match');
-                      if (piece.match >= 0 && piece.match === active) classes.push('code-match--active');
-                      const className = classes.filter(Boolean).join(' ');
-                      return className ? (
-                        <span key={at} className={className}>
-                          {piece.value}
-                        </span>
-                      ) : (
-                        <Fragment key={at}>{piece.value}</Fragment>
-                      );
-                    })}
+      {isTruncated ? <div className="peek-preview__notice">{t('peek.previewTruncated')}</div> : null}
+      <div className="peek-preview__body">
+        <div className="code-viewer">
+          {findOpen ? (
+            <div className="code-viewer__search-bar">
+              <div className="code-viewer__search-input-wrap">
+                <input
+                  ref={inputRef}
+                  type="text"
+                  value={findText}
+                  placeholder={t('peek.findPlaceholder')}
+                  aria-label={t('peek.findPlaceholder')}
+                  onChange={(event) => setFindText(event.target.value)}
+                  onKeyDown={onFindKey}
+                />
+              </div>
+              <span className="code-viewer__match-count">
+                {findText.trim() === '' ? '' : matches.length === 0 ? t('peek.noMatches') : `${active + 1} of ${matches.length}`}
               </span>
+              <div className="code-viewer__search-nav">
+                <button type="button" className={button(false)} title={t('peek.previousMatch')} aria-label={t('peek.previousMatch')} disabled={matches.length === 0} onClick={() => step(-1)}>
+                  <PlayerIcon name="chevronUp" size={14} />
+                </button>
+                <button type="button" className={button(false)} title={t('peek.nextMatch')} aria-label={t('peek.nextMatch')} disabled={matches.length === 0} onClick={() => step(1)}>
+                  <Icon name="chevronDown" size={14} />
+                </button>
+                <button type="button" className={button(false)} title={t('common.close')} aria-label={t('common.close')} onClick={closeFind}>
+                  <Icon name="x" size={14} />
+                </button>
+              </div>
             </div>
-          );
-        })}
+          ) : null}
+          <div className={`code-viewer__body${wrap ? ' code-viewer__body--wrap' : ''}`} data-testid="code-body">
+            <div className="code-viewer__content">
+              {tokens.map((lineTokens, index) => {
+                const pieces = splitByMatches(lineTokens, matchesByLine.get(index) ?? []);
+                return (
+                  <div
+                    key={index}
+                    className="code-viewer__line"
+                    ref={(element) => {
+                      lineRefs.current[index] = element;
+                    }}
+                  >
+                    <span className="code-viewer__line-number">{index + 1}</span>
+                    <span className="code-viewer__line-content">
+                      {pieces.length === 0
+                        ? ' '
+                        : pieces.map((piece, at) => {
+                            const classes = [piece.type === 'text' ? '' : `token-${piece.type}`];
+                            if (piece.match >= 0) classes.push('code-match');
+                            if (piece.match >= 0 && piece.match === active) classes.push('code-match--active');
+                            const className = classes.filter(Boolean).join(' ');
+                            return className ? (
+                              <span key={at} className={className}>
+                                {piece.value}
+                              </span>
+                            ) : (
+                              <Fragment key={at}>{piece.value}</Fragment>
+                            );
+                          })}
+                    </span>
+                  </div>
+                );
+              })}
+            </div>
+          </div>
+        </div>
       </div>
-    </div>
+    </>
   );
 }

@@ -236,29 +236,48 @@ export function SoundPlayer({ src, filePath, fileName, autoPlay = false }: Sound
   const streams = bank && bank.num_streams > 1 ? bank.streams : null;
   const currentStream = streams?.[track];
 
+  const barClass = (index: number) => {
+    const state = barState(index, progress, hover);
+    return state === 'idle' ? 'audio-player-compact__bar' : `audio-player-compact__bar audio-player-compact__bar--${state}`;
+  };
+
   return (
-    <div className="sound-player" tabIndex={0} role="group" aria-label="Audio player" onKeyDown={onKeyDown}>
+    <div className="audio-player-compact" tabIndex={0} role="group" aria-label="Audio player" onKeyDown={onKeyDown}>
       <audio ref={audioRef} preload="metadata" />
       {streams ? (
-        <div className="sound-player__tracks">
-          <button type="button" className="sound-player__button" title="Previous track" aria-label="Previous track" disabled={track === 0} onClick={() => setTrack(track - 1)}>
-            <PlayerIcon name="previous" size={14} />
-          </button>
-          <span className="sound-player__track-label" data-testid="track-label">
+        <div className="audio-player-compact__streams">
+          <span className="audio-player-compact__streams-label" data-testid="track-label">
             {`Track ${track + 1} of ${bank!.num_streams}`}
             {currentStream?.name ? `: ${currentStream.name}` : ''}
           </span>
-          <button
-            type="button"
-            className="sound-player__button"
-            title="Next track"
-            aria-label="Next track"
-            disabled={track >= streams.length - 1}
-            onClick={() => setTrack(track + 1)}
+          <div className="audio-player-compact__streams-nav">
+            <button
+              type="button"
+              className="audio-player-compact__stream-btn"
+              title="Previous track"
+              aria-label="Previous track"
+              disabled={track === 0}
+              onClick={() => setTrack(track - 1)}
+            >
+              <PlayerIcon name="previous" size={12} />
+            </button>
+            <button
+              type="button"
+              className="audio-player-compact__stream-btn"
+              title="Next track"
+              aria-label="Next track"
+              disabled={track >= streams.length - 1}
+              onClick={() => setTrack(track + 1)}
+            >
+              <PlayerIcon name="next" size={12} />
+            </button>
+          </div>
+          <select
+            className="audio-player-compact__stream-select"
+            aria-label="Select audio track"
+            value={track}
+            onChange={(event) => setTrack(Number(event.target.value))}
           >
-            <PlayerIcon name="next" size={14} />
-          </button>
-          <select className="sound-player__select" aria-label="Select audio track" value={track} onChange={(event) => setTrack(Number(event.target.value))}>
             {streams.map((stream, index) => (
               <option key={stream.index} value={index}>
                 {stream.name ? `${index + 1}. ${stream.name}` : `Track ${index + 1}`}
@@ -269,8 +288,7 @@ export function SoundPlayer({ src, filePath, fileName, autoPlay = false }: Sound
       ) : null}
 
       <div
-        ref={trackRef}
-        className={`sound-player__wave${waveLoading ? ' sound-player__wave--loading' : ''}`}
+        className={`audio-player-compact__waveform${waveLoading ? ' audio-player-compact__waveform--loading' : ''}`}
         title="Click or drag to scrub"
         data-testid="waveform"
         onPointerDown={onPointerDown}
@@ -279,70 +297,80 @@ export function SoundPlayer({ src, filePath, fileName, autoPlay = false }: Sound
         onPointerCancel={endDrag}
         onPointerLeave={onPointerLeave}
       >
-        {bars.map((height, index) => (
-          <span key={index} className={`sound-player__bar sound-player__bar--${barState(index, progress, hover)}`} style={{ height: `${height}%` }} />
-        ))}
-        <span className="sound-player__cursor" style={{ left: `${Math.min(100, progress)}%` }} />
-        {hover !== null ? (
-          <>
-            <span className="sound-player__hover-line" style={{ left: `${hover}%` }} />
-            <span className="sound-player__hover-time" style={{ left: `${Math.min(94, Math.max(6, hover))}%` }}>
-              {formatTime(hoverTime)}
-            </span>
-          </>
-        ) : null}
+        <div ref={trackRef} className="audio-player-compact__track">
+          <div className="audio-player-compact__bars">
+            {bars.map((height, index) => (
+              <span key={index} className={barClass(index)} style={{ height: `${height}%` }} />
+            ))}
+          </div>
+          <span className="audio-player-compact__cursor" style={{ left: `${Math.min(100, progress)}%` }} />
+          {hover !== null ? (
+            <>
+              <span className="audio-player-compact__hover-line" style={{ left: `${hover}%` }} />
+              <span className="audio-player-compact__tooltip" style={{ left: `${Math.min(94, Math.max(6, hover))}%` }}>
+                {formatTime(hoverTime)}
+              </span>
+            </>
+          ) : null}
+        </div>
       </div>
 
-      {error ? <div className="sound-player__error">Could not decode audio</div> : null}
+      {error ? <div className="audio-player-compact__error">Could not decode audio</div> : null}
 
-      <div className="sound-player__controls">
+      <div className="audio-player-compact__controls">
         <button
           type="button"
-          className="sound-player__play"
+          className="audio-player-compact__play-btn"
           title={playing ? 'Pause (Space)' : 'Play (Space)'}
           aria-label={playing ? 'Pause (Space)' : 'Play (Space)'}
           disabled={loading || error}
           onClick={togglePlay}
         >
-          {loading && !error ? <span className="sound-player__spinner" /> : <PlayerIcon name={playing ? 'pause' : 'play'} size={16} />}
+          {loading && !error ? <span className="audio-player-compact__spinner" /> : <PlayerIcon name={playing ? 'pause' : 'play'} size={16} />}
         </button>
-        <span className="sound-player__time" data-testid="sound-time">
-          {formatTime(currentTime)} / {formatTime(duration)}
+        <span className="audio-player-compact__time" data-testid="sound-time">
+          <span className="audio-player-compact__time-curr">{formatTime(currentTime)}</span>
+          <span className="audio-player-compact__time-sep"> / </span>
+          {formatTime(duration)}
         </span>
-        <button
-          type="button"
-          className={`sound-player__button${loop ? ' sound-player__button--on' : ''}`}
-          title={loop ? 'Loop: On' : 'Loop: Off'}
-          aria-label="Toggle loop"
-          aria-pressed={loop}
-          onClick={() => setLoop((was) => !was)}
-        >
-          <PlayerIcon name="loop" size={14} />
-        </button>
-        <button
-          type="button"
-          className="sound-player__button"
-          title={silent ? 'Unmute' : 'Mute'}
-          aria-label="Toggle mute"
-          onClick={() => setMuted((was) => !was)}
-        >
-          <PlayerIcon name={silent ? 'volumeMuted' : volume < 0.5 ? 'volumeLow' : 'volumeHigh'} size={14} />
-        </button>
-        <input
-          className="sound-player__volume"
-          type="range"
-          min={0}
-          max={1}
-          step={0.02}
-          value={muted ? 0 : volume}
-          title="Volume"
-          aria-label="Volume"
-          onChange={(event) => {
-            const value = Number(event.target.value);
-            setVolume(value);
-            if (value > 0) setMuted(false);
-          }}
-        />
+        <div className="audio-player-compact__right">
+          <button
+            type="button"
+            className={`audio-player-compact__icon-btn${loop ? ' audio-player-compact__icon-btn--active' : ''}`}
+            title={loop ? 'Loop: On' : 'Loop: Off'}
+            aria-label="Toggle loop"
+            aria-pressed={loop}
+            onClick={() => setLoop((was) => !was)}
+          >
+            <PlayerIcon name="loop" size={14} />
+          </button>
+          <div className="audio-player-compact__volume">
+            <button
+              type="button"
+              className="audio-player-compact__icon-btn"
+              title={silent ? 'Unmute' : 'Mute'}
+              aria-label="Toggle mute"
+              onClick={() => setMuted((was) => !was)}
+            >
+              <PlayerIcon name={silent ? 'volumeMuted' : volume < 0.5 ? 'volumeLow' : 'volumeHigh'} size={14} />
+            </button>
+            <input
+              className="audio-player-compact__volume-slider"
+              type="range"
+              min={0}
+              max={1}
+              step={0.02}
+              value={muted ? 0 : volume}
+              title="Volume"
+              aria-label="Volume"
+              onChange={(event) => {
+                const value = Number(event.target.value);
+                setVolume(value);
+                if (value > 0) setMuted(false);
+              }}
+            />
+          </div>
+        </div>
       </div>
     </div>
   );
