@@ -8,7 +8,10 @@ import type { Page } from '@playwright/test';
 export const COVERAGE_THEMES = ['bedrock', 'classic', 'workshop'];
 
 // Classes that scripts set only to find or mark elements; no sheet needs to style them.
-export const SCRIPT_HOOKS = new Set<string>([]);
+export const SCRIPT_HOOKS = new Set<string>([
+  // Ember's toys name their kind; only the glowing ones have a look of their own.
+  'ember-toy--block', 'ember-toy--yarn', 'ember-toy--flower', 'ember-toy--fish', 'ember-toy--box', 'ember-toy--butterflyA',
+]);
 
 interface Seen {
   route: string;

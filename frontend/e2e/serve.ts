@@ -30,6 +30,9 @@ export interface StartOptions {
   prepare?: (folders: { home: string; appData: string }) => void;
   // Another copy of the program to start (for example one in an install folder of its own).
   binary?: string;
+  // Leaves Ember on. Off by default: she walks over the page and would stand in the way of clicks
+  // and screenshots of tests that are not about her.
+  ember?: boolean;
 }
 
 export async function startServe(
@@ -75,6 +78,13 @@ export async function startServe(
     });
   });
   const parsed = new URL(url);
+  if (!options.ember) {
+    await fetch(`${parsed.origin}/ipc/settings_set`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Tessaline-Token': parsed.searchParams.get('token') ?? '' },
+      body: JSON.stringify({ key: 'emberCompanion', value: false }),
+    }).catch(() => undefined);
+  }
   return {
     url,
     origin: parsed.origin,

@@ -3,7 +3,11 @@
 import '../../src/themes/base.css';
 import '../../src/themes/bedrock.css';
 import * as bitmaps from '../../src/ember/bitmaps';
-import { EmberCat, type EmberCatOptions, type FrameClock, type Platform } from '../../src/ember/cat';
+import { EmberBody, type EmberCatOptions, type FrameClock, type Platform } from '../../src/ember/cat';
+import * as activities from '../../src/ember/activities';
+import { EmberCat } from '../../src/ember/companion';
+import * as interactions from '../../src/ember/interactions';
+import * as reactions from '../../src/ember/reactions';
 import type { MemoryStorage } from '../../src/ember/mind';
 
 export class ManualClock implements FrameClock {
@@ -71,19 +75,52 @@ export class Harness {
   readonly clock = new ManualClock();
   readonly bitmaps = bitmaps;
   readonly EmberCat = EmberCat;
-  cat: EmberCat | null = null;
+  cat: EmberBody | null = null;
   readonly boxes: HTMLElement[] = [];
 
-  start(options: StartOptions = {}): EmberCat {
+  // Her body alone: no scripts, no input handling.
+  start(options: StartOptions = {}): EmberBody {
     this.cat?.destroy();
+    this.cat = new EmberBody(document.body, this.options(options));
+    return this.cat;
+  }
+
+  readonly scripts = { ...activities, ...interactions, ...reactions };
+
+  // The running cat as the whole companion.
+  get companion(): EmberCat {
+    return this.cat as EmberCat;
+  }
+
+  // The whole companion sitting idle at x on a box (or the floor): her entrance is skipped and
+  // no activity starts by itself.
+  idleCat(x: number, on: Element | null = null, options: StartOptions = {}): EmberCat {
+    const cat = this.startCat(options);
+    cat.task?.return();
+    cat.endTask();
+    this.standOn(on, x);
+    cat.setPose('sit', 0.01);
+    cat.nextActivityAt = 1e9;
+    this.step(16);
+    return cat;
+  }
+
+  // The whole companion, as the host creates her, with her entrance already played.
+  startCat(options: StartOptions = {}): EmberCat {
+    this.cat?.destroy();
+    const cat = new EmberCat(document.body, this.options(options));
+    this.cat = cat;
+    return cat;
+  }
+
+  private options(options: StartOptions): EmberCatOptions {
     const catOptions: EmberCatOptions = {
       reducedMotion: options.reducedMotion ?? false,
       random: options.random ?? seeded(options.seed ?? 7),
       clock: this.clock,
     };
     if (options.storage !== undefined) catOptions.storage = options.storage;
-    this.cat = new EmberCat(document.body, catOptions);
-    return this.cat;
+    return catOptions;
   }
 
   // Runs one frame `ms` after the current clock.

@@ -86,7 +86,14 @@ export interface FrameClock {
   now(): number;
   request(callback: (timestamp: number) => void): number;
   cancel(handle: number): void;
+  // Asks for a frame no sooner than `ms` from now; a clock without it gives the next frame.
+  requestAfter?(ms: number, callback: (timestamp: number) => void): number;
+  cancelAfter?(handle: number): void;
 }
+
+// While she rests and nothing about her moves but her breath and tail, she is stepped at a
+// pixel-art pace rather than at every frame of the screen.
+const RESTING_FRAME_MS = 1000 / 12;
 
 export interface EmberCatOptions {
   reducedMotion?: boolean;
@@ -126,10 +133,30 @@ const FLYERS = new Set<ToyKind | ToyName>(['butterflyA', 'butterflyB', 'firefly'
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
+// Pending delayed frames: the timer until the frame is asked for, then the frame's handle.
+const delayed = new Map<number, { timer: ReturnType<typeof setTimeout>; frame: number }>();
+let nextDelayed = 1;
+
 const defaultClock: FrameClock = {
   now: () => performance.now(),
   request: (callback) => requestAnimationFrame(callback),
   cancel: (handle) => cancelAnimationFrame(handle),
+  requestAfter: (ms, callback) => {
+    const handle = nextDelayed++;
+    const entry = { timer: setTimeout(() => (entry.frame = requestAnimationFrame((t) => {
+      delayed.delete(handle);
+      callback(t);
+    })), Math.max(0, ms - 8)), frame: 0 };
+    delayed.set(handle, entry);
+    return handle;
+  },
+  cancelAfter: (handle) => {
+    const entry = delayed.get(handle);
+    if (!entry) return;
+    clearTimeout(entry.timer);
+    if (entry.frame) cancelAnimationFrame(entry.frame);
+    delayed.delete(handle);
+  },
 };
 
 function pageStorage(): MemoryStorage | null {
@@ -140,7 +167,7 @@ function pageStorage(): MemoryStorage | null {
   }
 }
 
-export class EmberCat {
+export class EmberBody {
   readonly root: HTMLDivElement;
   readonly catEl: HTMLDivElement;
   readonly canvasEl: HTMLCanvasElement;
@@ -151,6 +178,7 @@ export class EmberCat {
   memory: EmberMemory;
   reducedMotion: boolean;
   raf = 0;
+  rafDelayed = false;
   last = 0;
   time = 0;
   renderAcc = 1;
@@ -300,8 +328,7 @@ export class EmberCat {
   destroy(): void {
     if (this.disposed) return;
     this.disposed = true;
-    if (this.raf) this.frameClock.cancel(this.raf);
-    this.raf = 0;
+    this.cancelFrame();
     window.removeEventListener('resize', this.onResize);
     this.root.ownerDocument.removeEventListener('visibilitychange', this.onVisibility);
     const task = this.task;
@@ -324,9 +351,51 @@ export class EmberCat {
     this.renderAcc = 1;
   }
 
+  private cancelFrame(): void {
+    if (this.raf) {
+      if (this.rafDelayed) this.frameClock.cancelAfter?.(this.raf);
+      else this.frameClock.cancel(this.raf);
+    }
+    this.raf = 0;
+    this.rafDelayed = false;
+  }
+
+  // Nothing of her moves or animates beyond her breathing, and the user has been still a moment.
+  resting(): boolean {
+    const t = this.time;
+    return (
+      this.mode === 'ground' && this.moveTarget === null && this.particles === 0 && this.toys.length === 0 &&
+      t >= this.shakeUntil && t >= this.wiggleUntil && t >= this.purrUntil && this.blendT >= 1 &&
+      this.bubbleEl.dataset.until === undefined && t - this.lastInputAt > 1.5 && this.hoverSince < 0
+    );
+  }
+
   readonly frame = (timestamp: number): void => {
     if (this.disposed) return;
+    this.rafDelayed = false;
+    this.raf = 0;
+    try {
+      this.step(timestamp);
+    } finally {
+      if (!this.disposed && this.raf === 0) {
+        if (this.frameClock.requestAfter && this.resting()) {
+          this.raf = this.frameClock.requestAfter(RESTING_FRAME_MS, this.frame);
+          this.rafDelayed = true;
+        } else {
+          this.raf = this.frameClock.request(this.frame);
+        }
+      }
+    }
+  };
+
+  // Input wakes a resting loop at once, so that she answers on the next frame.
+  protected wakeFrames(): void {
+    if (this.disposed || !this.rafDelayed || this.root.ownerDocument.visibilityState === 'hidden') return;
+    this.cancelFrame();
     this.raf = this.frameClock.request(this.frame);
+  }
+
+  private step(timestamp: number): void {
     const dt = clamp((timestamp - this.last) / 1000, 0, 0.05);
     this.last = timestamp;
     this.time += dt;
@@ -336,7 +405,7 @@ export class EmberCat {
     this.updateToys(dt);
     this.animate(dt);
     this.render(dt);
-  };
+  }
 
   // Her senses, every frame before the runner. The input-driven triggers (hunting, pawing,
   // greetings, making room, the dialog check) join here with the script runner.
@@ -354,12 +423,12 @@ export class EmberCat {
   // Any user input; the runner adds waking and greeting on top.
   noteInput(): void {
     this.lastInputAt = this.time;
+    this.wakeFrames();
   }
 
   private readonly onVisibility = (): void => {
     if (this.root.ownerDocument.visibilityState === 'hidden') {
-      if (this.raf) this.frameClock.cancel(this.raf);
-      this.raf = 0;
+      this.cancelFrame();
       this.saveMemory(true);
     } else if (!this.disposed && this.raf === 0) {
       this.last = this.frameClock.now();

@@ -469,8 +469,17 @@ export class EmberRenderer {
     return this.painter.scratch;
   }
 
+  // The pixels last handed to the canvas: an unchanged frame is not uploaded again, so that a cat
+  // at rest (whose breathing rarely moves a whole pixel) costs the page no repaint.
+  private shown: Uint32Array | null = null;
+
   draw(request: DrawRequest): void {
     this.painter.paint(request);
+    const pixels = this.painter.pixels;
+    const now = new Uint32Array(pixels.buffer, pixels.byteOffset, pixels.byteLength >> 2);
+    if (this.shown && this.shown.length === now.length && this.shown.every((v, i) => v === now[i])) return;
+    if (!this.shown || this.shown.length !== now.length) this.shown = new Uint32Array(now.length);
+    this.shown.set(now);
     this.ctx.putImageData(this.image, 0, 0);
   }
 }

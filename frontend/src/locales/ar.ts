@@ -182,10 +182,10 @@ export const settings = {
     },
     "interfaceSizeReset": "إعادة تعيين",
     "interfaceSizeError": "تعذّر تغيير حجم الواجهة.",
-    "emberCompanion": "الرفيق Ember",
-    "emberCompanionDesc": "يُظهر القطة الصغيرة التي ترافقك في نمط Bedrock.",
+    "emberCompanion": "القطة Ember",
+    "emberCompanionDesc": "قطة صغيرة تعيش في نمط Bedrock. تستكشف التطبيق وتغفو وتلعب وتتفاعل مع ما تفعله. داعبها أو المس أنفها أو احملها.",
     "holidayDecorations": "زينة الأعياد",
-    "holidayDecorationsDesc": "ثلج وقبعة احتفالية خلال عطلات الشتاء."
+    "holidayDecorationsDesc": "ثلج على شريط العنوان وزر Marketplace خلال عطلات الشتاء، مع قبعة احتفالية لـ Ember. تظهر من 1 ديسمبر إلى 6 يناير."
   },
   "installation": {
     "title": "التثبيت",

@@ -178,10 +178,10 @@ export const settings = {
     },
     "interfaceSizeReset": "Zurücksetzen",
     "interfaceSizeError": "Die Oberflächengröße konnte nicht geändert werden.",
-    "emberCompanion": "Ember-Begleiter",
-    "emberCompanionDesc": "Zeigt die kleine Katze, die dir im Bedrock-Stil Gesellschaft leistet.",
+    "emberCompanion": "Ember, die Katze",
+    "emberCompanionDesc": "Eine kleine Katze, die im Bedrock-Stil wohnt. Sie erkundet die App, macht Nickerchen, spielt und reagiert auf das, was du tust. Streichle sie, stups sie an oder heb sie hoch.",
     "holidayDecorations": "Feiertagsdekoration",
-    "holidayDecorationsDesc": "Schnee und eine festliche Mütze während der Winterfeiertage."
+    "holidayDecorationsDesc": "Schnee auf der Titelleiste und dem Marketplace-Knopf zu den Winterfeiertagen, dazu eine festliche Mütze für Ember. Zu sehen vom 1. Dezember bis 6. Januar."
   },
   "installation": {
     "title": "Installation",

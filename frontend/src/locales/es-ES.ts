@@ -179,10 +179,10 @@ export const settings = {
     },
     "interfaceSizeReset": "Restablecer",
     "interfaceSizeError": "No se ha podido cambiar el tamaño de la interfaz.",
-    "emberCompanion": "Compañero Ember",
-    "emberCompanionDesc": "Muestra el gatito que te hace compañía en el estilo Bedrock.",
+    "emberCompanion": "Ember, la gata",
+    "emberCompanionDesc": "Una gatita que vive en el tema Bedrock. Explora la aplicación, duerme la siesta, juega y reacciona a lo que haces. Acaríciala, tócale la nariz o cógela en brazos.",
     "holidayDecorations": "Decoración navideña",
-    "holidayDecorationsDesc": "Nieve y un gorro festivo durante las fiestas de invierno."
+    "holidayDecorationsDesc": "Nieve en la barra de título y en el botón del Marketplace durante las fiestas de invierno, y un gorro festivo para Ember. Se muestra del 1 de diciembre al 6 de enero."
   },
   "installation": {
     "title": "Instalación",

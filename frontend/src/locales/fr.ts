@@ -179,10 +179,10 @@ export const settings = {
     },
     "interfaceSizeReset": "Réinitialiser",
     "interfaceSizeError": "La taille de l'interface n'a pas pu être modifiée.",
-    "emberCompanion": "Compagnon Ember",
-    "emberCompanionDesc": "Affiche le petit chat qui vous tient compagnie dans le style Bedrock.",
+    "emberCompanion": "Ember la chatte",
+    "emberCompanionDesc": "Une petite chatte qui vit dans le thème Bedrock. Elle explore l'application, fait la sieste, joue et réagit à ce que vous faites. Caressez-la, touchez-lui le museau ou soulevez-la.",
     "holidayDecorations": "Décorations de fêtes",
-    "holidayDecorationsDesc": "De la neige et un bonnet festif pendant les fêtes de fin d'année."
+    "holidayDecorationsDesc": "De la neige sur la barre de titre et le bouton Marketplace pour les fêtes d'hiver, et un bonnet festif pour Ember. Affichées du 1er décembre au 6 janvier."
   },
   "installation": {
     "title": "Installation",

@@ -178,10 +178,10 @@ export const settings = {
     },
     "interfaceSizeReset": "Atur ulang",
     "interfaceSizeError": "Ukuran antarmuka tidak dapat diubah.",
-    "emberCompanion": "Teman Ember",
-    "emberCompanionDesc": "Tampilkan kucing kecil yang menemanimu di gaya Bedrock.",
+    "emberCompanion": "Ember si kucing",
+    "emberCompanionDesc": "Kucing kecil yang tinggal di tema Bedrock. Ia menjelajahi aplikasi, tidur siang, bermain, dan menanggapi apa yang kamu lakukan. Elus, sentuh hidungnya, atau angkat dia.",
     "holidayDecorations": "Dekorasi Liburan",
-    "holidayDecorationsDesc": "Salju dan topi meriah selama liburan musim dingin."
+    "holidayDecorationsDesc": "Salju di bilah judul dan tombol Marketplace selama liburan musim dingin, ditambah topi meriah untuk Ember. Ditampilkan dari 1 Desember hingga 6 Januari."
   },
   "installation": {
     "title": "Pemasangan",

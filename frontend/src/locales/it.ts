@@ -179,10 +179,10 @@ export const settings = {
     },
     "interfaceSizeReset": "Ripristina",
     "interfaceSizeError": "Impossibile cambiare la dimensione dell'interfaccia.",
-    "emberCompanion": "Compagno Ember",
-    "emberCompanionDesc": "Mostra il gattino che ti fa compagnia nello stile Bedrock.",
+    "emberCompanion": "Ember la gatta",
+    "emberCompanionDesc": "Una gattina che vive nel tema Bedrock. Esplora l'app, fa pisolini, gioca e reagisce a ciò che fai. Accarezzala, toccale il naso o prendila in braccio.",
     "holidayDecorations": "Decorazioni festive",
-    "holidayDecorationsDesc": "Neve e un cappello festivo durante le feste invernali."
+    "holidayDecorationsDesc": "Neve sulla barra del titolo e sul pulsante del Marketplace per le feste invernali, più un cappello festivo per Ember. Visibili dal 1° dicembre al 6 gennaio."
   },
   "installation": {
     "title": "Installazione",

@@ -178,10 +178,10 @@ export const settings = {
     },
     "interfaceSizeReset": "リセット",
     "interfaceSizeError": "インターフェイスのサイズを変更できませんでした。",
-    "emberCompanion": "Ember のおとも",
-    "emberCompanionDesc": "Bedrock スタイルで一緒にいてくれる小さな猫を表示します。",
+    "emberCompanion": "ねこの Ember",
+    "emberCompanionDesc": "Bedrock テーマに住む小さな猫です。アプリを探検したり、昼寝したり、遊んだり、あなたの操作に反応したりします。なでたり、鼻をつついたり、抱き上げたりしてみてください。",
     "holidayDecorations": "ホリデーデコレーション",
-    "holidayDecorationsDesc": "冬の休暇中は雪とお祝いの帽子を表示します。"
+    "holidayDecorationsDesc": "冬の休暇の間、タイトルバーと Marketplace ボタンに雪が積もり、Ember にはお祝いの帽子が付きます。12 月 1 日から 1 月 6 日まで表示されます。"
   },
   "installation": {
     "title": "インストール",

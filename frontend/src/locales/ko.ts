@@ -178,10 +178,10 @@ export const settings = {
     },
     "interfaceSizeReset": "초기화",
     "interfaceSizeError": "인터페이스 크기를 바꾸지 못했습니다.",
-    "emberCompanion": "Ember 동반자",
-    "emberCompanionDesc": "Bedrock 스타일에서 곁을 지켜 주는 작은 고양이를 표시합니다.",
+    "emberCompanion": "고양이 Ember",
+    "emberCompanionDesc": "Bedrock 테마에 사는 작은 고양이입니다. 앱을 탐험하고, 낮잠을 자고, 놀고, 사용자의 행동에 반응합니다. 쓰다듬거나 코를 톡 건드리거나 들어 올려 보세요.",
     "holidayDecorations": "연말 장식",
-    "holidayDecorationsDesc": "겨울 휴가 기간에 눈과 축제 모자를 표시합니다."
+    "holidayDecorationsDesc": "겨울 휴가 동안 제목 표시줄과 Marketplace 버튼에 눈이 쌓이고 Ember는 축제 모자를 씁니다. 12월 1일부터 1월 6일까지 표시됩니다."
   },
   "installation": {
     "title": "설치",

@@ -179,10 +179,10 @@ export const settings = {
     },
     "interfaceSizeReset": "Redefinir",
     "interfaceSizeError": "Não foi possível mudar o tamanho da interface.",
-    "emberCompanion": "Companheiro Ember",
-    "emberCompanionDesc": "Mostra o gatinho que faz companhia a você no estilo Bedrock.",
+    "emberCompanion": "Ember, a gatinha",
+    "emberCompanionDesc": "Uma gatinha que mora no tema Bedrock. Ela explora o app, tira sonecas, brinca e reage ao que você faz. Faça carinho, toque no focinho ou pegue-a no colo.",
     "holidayDecorations": "Enfeites de fim de ano",
-    "holidayDecorationsDesc": "Neve e um gorro festivo durante as festas de fim de ano."
+    "holidayDecorationsDesc": "Neve na barra de título e no botão do Marketplace nas festas de fim de ano, além de um gorro festivo para a Ember. Exibidos de 1º de dezembro a 6 de janeiro."
   },
   "installation": {
     "title": "Instalação",

@@ -179,10 +179,10 @@ export const settings = {
     },
     "interfaceSizeReset": "Redefinir",
     "interfaceSizeError": "Não foi possível mudar o tamanho da interface.",
-    "emberCompanion": "Companheiro Ember",
-    "emberCompanionDesc": "Mostra o gatinho que lhe faz companhia no estilo Bedrock.",
+    "emberCompanion": "Ember, a gatinha",
+    "emberCompanionDesc": "Uma gatinha que vive no tema Bedrock. Explora a aplicação, dorme a sesta, brinca e reage ao que faz. Faça-lhe festas, toque-lhe no focinho ou pegue-lhe ao colo.",
     "holidayDecorations": "Decorações festivas",
-    "holidayDecorationsDesc": "Neve e um gorro festivo durante as festas de fim de ano."
+    "holidayDecorationsDesc": "Neve na barra de título e no botão do Marketplace nas festas de inverno, e um gorro festivo para a Ember. Mostradas de 1 de dezembro a 6 de janeiro."
   },
   "installation": {
     "title": "Instalação",

@@ -180,10 +180,10 @@ export const settings = {
     },
     "interfaceSizeReset": "Сбросить",
     "interfaceSizeError": "Не удалось изменить размер интерфейса.",
-    "emberCompanion": "Спутник Ember",
-    "emberCompanionDesc": "Показывает котика, который составляет вам компанию в стиле Bedrock.",
+    "emberCompanion": "Кошка Ember",
+    "emberCompanionDesc": "Маленькая кошка, которая живёт в теме Bedrock. Она исследует приложение, спит, играет и откликается на ваши действия. Погладьте её, коснитесь носика или возьмите на руки.",
     "holidayDecorations": "Праздничное оформление",
-    "holidayDecorationsDesc": "Снег и праздничная шапка во время зимних праздников."
+    "holidayDecorationsDesc": "Снег на строке заголовка и кнопке Marketplace в зимние праздники, а также праздничная шапка для Ember. Показывается с 1 декабря по 6 января."
   },
   "installation": {
     "title": "Установка",

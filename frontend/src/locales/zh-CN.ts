@@ -178,10 +178,10 @@ export const settings = {
     },
     "interfaceSizeReset": "重置",
     "interfaceSizeError": "无法更改界面大小。",
-    "emberCompanion": "Ember 伙伴",
-    "emberCompanionDesc": "显示在 Bedrock 风格中陪伴你的小猫。",
+    "emberCompanion": "小猫 Ember",
+    "emberCompanionDesc": "一只住在 Bedrock 主题里的小猫。她会探索应用、打盹、玩耍，并对你的操作做出反应。摸摸她、点点她的鼻子，或者把她抱起来吧。",
     "holidayDecorations": "节日装饰",
-    "holidayDecorationsDesc": "冬季假期期间显示雪花和节日帽子。"
+    "holidayDecorationsDesc": "冬季假期期间，标题栏和 Marketplace 按钮上会有积雪，Ember 也会戴上节日帽子。显示时间为 12 月 1 日至 1 月 6 日。"
   },
   "installation": {
     "title": "安装",

@@ -178,10 +178,10 @@ export const settings = {
     },
     "interfaceSizeReset": "重設",
     "interfaceSizeError": "無法變更介面大小。",
-    "emberCompanion": "Ember 夥伴",
-    "emberCompanionDesc": "顯示在 Bedrock 風格中陪伴你的小貓。",
+    "emberCompanion": "小貓 Ember",
+    "emberCompanionDesc": "一隻住在 Bedrock 主題裡的小貓。她會探索應用程式、打盹、玩耍，並對你的操作做出反應。摸摸她、點點她的鼻子，或把她抱起來吧。",
     "holidayDecorations": "節慶裝飾",
-    "holidayDecorationsDesc": "冬季假期期間顯示雪花和節慶帽子。"
+    "holidayDecorationsDesc": "冬季假期期間，標題列和 Marketplace 按鈕上會有積雪，Ember 也會戴上節慶帽子。顯示期間為 12 月 1 日至 1 月 6 日。"
   },
   "installation": {
     "title": "安裝",

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
 import { EmptyState } from '../components/EmptyState';
+import { EmberHost, SnowLedge } from '../ember/host';
 import { ToastStack } from '../components/ToastStack';
 import { BackupStore, BackupStoreContext, backupAttention, useBackupSnapshot } from '../stores/backup';
 import { LibraryStore, LibraryStoreContext } from '../stores/library';
@@ -156,7 +157,9 @@ function ShellFrame({ backupStore, libraryStore }: { backupStore: BackupStore; l
       </div>
       {restorePrompt ? <RestorePromptDialog provider={restorePrompt} store={backupStore} addToast={addToast} /> : null}
       {whatsNewShown ? <WhatsNewDialog onClose={closeWhatsNew} /> : null}
+      <SnowLedge />
       <ToastStack />
+      <EmberHost />
     </>
   );
 }

@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { Link, useLocation } from 'react-router-dom';
 
 import { Icon, type IconName } from '../components/Icon';
+import { SnowPile } from '../ember/host';
 import { localFileIconUrl } from '../lib/localFile';
 import { useActiveIdentity, useGameStatus, type LaunchState } from './hooks';
 import { PAGES } from './routes';
@@ -157,6 +158,7 @@ export function Sidebar({ backupNeedsAttention = false }: SidebarProps) {
           </span>
           <span className="sidebar__marketplace-shimmer" />
         </Link>
+        <SnowPile />
       </div>
       <div className="sidebar__footer">
         <ProfileTab pathname={pathname} />

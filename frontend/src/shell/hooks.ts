@@ -1,6 +1,8 @@
 // Back-end state the shell follows: the game status, the signed-in identity, the backup status.
 import { useCallback, useEffect, useRef, useState } from 'react';
 
+import { emitEmberSignal } from '../ember/signals';
+
 export type LaunchState = 'idle' | 'launching' | 'running' | 'not_installed';
 
 export const LAUNCH_TIMEOUT_MS = 10_000;
@@ -57,7 +59,7 @@ export function useGameStatus(): { state: LaunchState | null; launch: () => void
   const launch = useCallback(() => {
     if (stateRef.current !== 'idle') return;
     setState('launching');
-    window.dispatchEvent(new CustomEvent('ember:signal', { detail: { kind: 'minecraft', status: 'launching' } }));
+    emitEmberSignal({ kind: 'minecraft', status: 'launching' });
     window.api.launchMinecraft().catch(() => undefined);
   }, []);
 

@@ -2,6 +2,7 @@
 // the Settings page chooses.
 import { useSyncExternalStore } from 'react';
 import { installSignal } from '../ember/mind';
+import { emitEmberSignal } from '../ember/signals';
 
 export const INSTALL_HISTORY_KEY = 'tessaline:install-history';
 export const DEFAULT_INSTALL_HISTORY_LIMIT = 50;
@@ -263,7 +264,7 @@ export function appendResult(result: AddonsInstallResult, now: number = Date.now
   };
   update(trimInstallHistory(next, limit));
   const signal = installSignal(files);
-  if (signal) window.dispatchEvent(new CustomEvent('ember:signal', { detail: signal }));
+  if (signal) emitEmberSignal(signal);
   return opened;
 }
 

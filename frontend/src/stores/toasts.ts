@@ -2,6 +2,8 @@
 import { useSyncExternalStore } from 'react';
 import type { ReactNode } from 'react';
 
+import { emitEmberSignal } from '../ember/signals';
+
 export type ToastType = 'success' | 'error' | 'warning' | 'info';
 
 export interface Toast {
@@ -45,7 +47,7 @@ export function pushToast(type: ToastType, message: ReactNode, timeoutMs?: numbe
 // The notification function handed to every page: shown for 4 s.
 export function addToast(type: ToastType, message: ReactNode): string {
   const id = pushToast(type, message, TOAST_TIMEOUT_MS, TOAST_TIMEOUT_MS);
-  window.dispatchEvent(new CustomEvent('ember:signal', { detail: { kind: 'toast', tone: type } }));
+  emitEmberSignal({ kind: 'toast', tone: type });
   return id;
 }
 

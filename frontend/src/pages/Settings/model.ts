@@ -103,20 +103,6 @@ export function normalizeGeneral(settings: Record<string, unknown> | null | unde
   };
 }
 
-// 1 December to 6 January, by local time.
-export function isHolidaySeason(date: Date): boolean {
-  const month = date.getMonth();
-  return month === 11 || (month === 0 && date.getDate() <= 6);
-}
-
-// Milliseconds until the season next starts or ends (plus a second), at most six hours.
-export function msUntilSeasonCheck(date: Date): number {
-  const year = date.getFullYear();
-  const boundaries = [new Date(year, 0, 7), new Date(year, 11, 1), new Date(year + 1, 0, 7)];
-  const next = boundaries.find((b) => b.getTime() > date.getTime())!;
-  return Math.min(next.getTime() - date.getTime() + 1000, 6 * 3600_000);
-}
-
 export interface ScannedDirectory {
   path: string;
   label: 'primary' | 'shared' | 'profile';

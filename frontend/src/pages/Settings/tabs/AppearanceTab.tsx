@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../../components/Icon';
@@ -14,7 +14,8 @@ import {
   type Accent,
   type ThemeVariant,
 } from '../../../themes/theme';
-import { UI_SCALES, isHolidaySeason, msUntilSeasonCheck, type GeneralSettings } from '../model';
+import { watchHolidaySeason } from '../../../ember/watchers';
+import { UI_SCALES, type GeneralSettings } from '../model';
 import { AppearanceSwitch, SettingRow, SettingsSection } from '../parts';
 import type { SettingsTabProps } from '../model';
 
@@ -34,25 +35,9 @@ function showLook(variant: ThemeVariant, accent: Accent) {
   announce(THEME_ACCENT_EVENT, accent);
 }
 
-function useHolidaySeason(): boolean {
-  const [season, setSeason] = useState(() => isHolidaySeason(new Date()));
-  useEffect(() => {
-    let timer: ReturnType<typeof setTimeout>;
-    const schedule = () => {
-      timer = setTimeout(() => {
-        setSeason(isHolidaySeason(new Date()));
-        schedule();
-      }, msUntilSeasonCheck(new Date()));
-    };
-    schedule();
-    return () => clearTimeout(timer);
-  }, []);
-  return season;
-}
-
 export function AppearanceTab({ general, loading, writeGeneral, setGeneral, addToast }: SettingsTabProps) {
   const { t } = useTranslation();
-  const holiday = useHolidaySeason();
+  const holiday = watchHolidaySeason();
   const [savingScale, setSavingScale] = useState(false);
   const [scaleError, setScaleError] = useState<string | null>(null);
   const variant = general.uiThemeVariant;
