@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <sstream>
 #include <unordered_map>
@@ -201,25 +202,87 @@ std::vector<CloudSyncPackRef> dependencies_from_json(const Json& value) {
   return dependencies;
 }
 
-std::string profile_comparison_text(const SyncProfile& profile) {
-  Json packs = Json::array();
-  for (const auto& pack : profile.packs)
-    packs.push_back({{"uuid", pack.uuid}, {"name", pack.name}, {"type", pack.type}, {"version", pack.version}});
-  Json normalised_packs = Json::array();
-  for (const auto& pack : profile_pack_refs_from_json(packs))
-    normalised_packs.push_back({{"uuid", pack.uuid}, {"name", pack.name}, {"type", pack.type}, {"version", pack.version}});
+namespace {
 
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte < 0x20) {
+          out += "\\u00";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 15];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void append_member(std::string& out, std::string_view key, std::string_view value) {
+  append_json_string(out, key);
+  out += ':';
+  append_json_string(out, value);
+}
+
+}  // namespace
+
+// Written directly: the merge computes it for every tie and every changed-test position.
+std::string profile_comparison_text(const SyncProfile& profile) {
   std::string name = text::trim(profile.name);
   if (name.empty()) name = kUntitled;
-  Json object = Json::object();
-  object["id"] = profile.id;
-  object["name"] = std::move(name);
-  object["description"] = text::trim(profile.description);
-  object["packs"] = std::move(normalised_packs);
-  object["createdAt"] = profile.created_at;
-  object["updatedAt"] = profile.updated_at;
-  if (profile.icon_seed) object["iconSeed"] = *profile.icon_seed;
-  return json::to_compact(object);
+  std::string out;
+  out.reserve(160 + profile.packs.size() * 96);
+  out += '{';
+  append_member(out, "id", profile.id);
+  out += ',';
+  append_member(out, "name", name);
+  out += ',';
+  append_member(out, "description", text::trim(profile.description));
+  out += ",\"packs\":[";
+  bool first = true;
+  for (const auto& pack : profile.packs) {
+    // What writing the packs and reading them back keeps: a non-blank uuid, trimmed, and the
+    // two pack types.
+    if (pack.type != "resource" && pack.type != "behavior") continue;
+    std::string uuid = text::trim(pack.uuid);
+    if (uuid.empty()) continue;
+    if (!first) out += ',';
+    first = false;
+    out += '{';
+    append_member(out, "uuid", uuid);
+    out += ',';
+    append_member(out, "name", pack.name);
+    out += ',';
+    append_member(out, "type", pack.type);
+    out += ",\"version\":[";
+    for (std::size_t i = 0; i < pack.version.size(); ++i) {
+      if (i > 0) out += ',';
+      out += std::to_string(pack.version[i]);
+    }
+    out += "]}";
+  }
+  out += "],";
+  append_member(out, "createdAt", profile.created_at);
+  out += ',';
+  append_member(out, "updatedAt", profile.updated_at);
+  if (profile.icon_seed) {
+    out += ",\"iconSeed\":";
+    out += std::to_string(*profile.icon_seed);
+  }
+  out += '}';
+  return out;
 }
 
 ProfileMergeResult merge_remote_profiles(const std::vector<SyncProfile>& local,
@@ -227,13 +290,14 @@ ProfileMergeResult merge_remote_profiles(const std::vector<SyncProfile>& local,
   std::vector<Keyed> sorted_local = keyed(local);
   sort_by_creation(sorted_local);
 
-  // The reference index stays as the local list was; the working map receives the outcome.
+  // The reference index stays as the local list was; the working map points at the outcome
+  // (a local profile or a remote candidate), so nothing is copied until the end.
   std::unordered_map<std::string_view, const SyncProfile*> reference;
   reference.reserve(sorted_local.size());
   for (const auto& entry : sorted_local) reference[entry.profile->id] = entry.profile;
-  std::unordered_map<std::string, SyncProfile> working;
+  std::unordered_map<std::string_view, const SyncProfile*> working(reference);
   working.reserve(sorted_local.size() + remote.size());
-  for (const auto& [id, profile] : reference) working.insert_or_assign(std::string(id), *profile);
+  std::deque<SyncProfile> candidates;
 
   std::unordered_set<std::string_view> remote_ids;
   remote_ids.reserve(remote.size());
@@ -244,23 +308,26 @@ ProfileMergeResult merge_remote_profiles(const std::vector<SyncProfile>& local,
     const std::int64_t remote_ms = parse_timestamp_millis(row.updated_at);
     auto found = reference.find(row.profile_id);
     const SyncProfile* original = found == reference.end() ? nullptr : found->second;
+    auto take = [&] {
+      const SyncProfile& candidate = candidates.emplace_back(candidate_of(row));
+      working.insert_or_assign(candidate.id, &candidate);
+    };
 
     if (!row.deleted_at) {
-      SyncProfile candidate = candidate_of(row);
       if (!original) {
-        working.insert_or_assign(row.profile_id, std::move(candidate));
+        take();
         continue;
       }
       const std::int64_t local_ms = parse_timestamp_millis(original->updated_at);
       if (remote_ms > local_ms) {
-        working.insert_or_assign(row.profile_id, std::move(candidate));
+        take();
       } else if (remote_ms < local_ms) {
         push.insert(original->id);
       } else {
         // Equal times: the larger normalised text wins on every device, so they converge.
-        const std::string remote_text = profile_comparison_text(candidate);
+        const std::string remote_text = profile_comparison_text(candidate_of(row));
         const std::string local_text = profile_comparison_text(*original);
-        if (remote_text > local_text) working.insert_or_assign(row.profile_id, std::move(candidate));
+        if (remote_text > local_text) take();
         else if (local_text > remote_text) push.insert(original->id);
       }
       continue;
@@ -275,32 +342,23 @@ ProfileMergeResult merge_remote_profiles(const std::vector<SyncProfile>& local,
   for (const auto& [id, profile] : reference)
     if (!remote_ids.contains(id)) push.insert(id);
 
-  ProfileMergeResult result;
-  result.profiles.reserve(working.size());
-  for (auto& [id, profile] : working) result.profiles.push_back(std::move(profile));
-  {
-    std::vector<std::pair<std::int64_t, std::size_t>> order;
-    order.reserve(result.profiles.size());
-    for (std::size_t i = 0; i < result.profiles.size(); ++i)
-      order.emplace_back(parse_timestamp_millis(result.profiles[i].created_at), i);
-    // The map has no order of its own: equal keys (createdAt, id) cannot occur, so any sort is stable.
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-      if (a.first != b.first) return a.first < b.first;
-      return result.profiles[a.second].id < result.profiles[b.second].id;
-    });
-    std::vector<SyncProfile> ordered;
-    ordered.reserve(order.size());
-    for (const auto& [ms, i] : order) ordered.push_back(std::move(result.profiles[i]));
-    result.profiles = std::move(ordered);
-  }
+  // The map has no order of its own; (createdAt, id) is unique in it, so any sort is stable.
+  std::vector<Keyed> outcome;
+  outcome.reserve(working.size());
+  for (const auto& [id, profile] : working) outcome.push_back({parse_timestamp_millis(profile->created_at), profile});
+  std::sort(outcome.begin(), outcome.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.created_ms != b.created_ms) return a.created_ms < b.created_ms;
+    return a.profile->id < b.profile->id;
+  });
 
-  if (result.profiles.size() != sorted_local.size()) {
+  ProfileMergeResult result;
+  if (outcome.size() != sorted_local.size()) {
     result.changed = true;
   } else {
     for (std::size_t i = 0; i < sorted_local.size(); ++i) {
       const SyncProfile& before = *sorted_local[i].profile;
-      const SyncProfile& after = result.profiles[i];
-      if (before == after) continue;  // identical records have identical texts
+      const SyncProfile& after = *outcome[i].profile;
+      if (&before == &after || before == after) continue;  // identical records have identical texts
       if (profile_comparison_text(before) != profile_comparison_text(after)) {
         result.changed = true;
         break;
@@ -308,6 +366,8 @@ ProfileMergeResult merge_remote_profiles(const std::vector<SyncProfile>& local,
     }
   }
 
+  result.profiles.reserve(outcome.size());
+  for (const auto& entry : outcome) result.profiles.push_back(*entry.profile);
   result.push_ids.assign(push.begin(), push.end());
   std::sort(result.push_ids.begin(), result.push_ids.end());
   return result;
