@@ -357,8 +357,15 @@ test.describe('her stage', () => {
       h.standOn(null, 1300);
       h.run(0.5);
     });
+    // innerWidth changes before the resize event is dispatched: wait for the event itself (her
+    // listener was added first, so she has seen it by then).
+    await page.evaluate(() => {
+      (window as unknown as { resized: Promise<void> }).resized = new Promise((resolve) =>
+        addEventListener('resize', () => resolve(), { once: true }),
+      );
+    });
     await page.setViewportSize({ width: 1000, height: 700 });
-    await page.waitForFunction(() => innerWidth === 1000);
+    await page.evaluate(() => (window as unknown as { resized: Promise<void> }).resized);
     const after = await page.evaluate(() => {
       const { cat } = window.harness;
       window.harness.run(0.1);

@@ -110,3 +110,30 @@ export async function injectProviderFault(baseUrl: string, fault: ProviderFault)
   const response = await fetch(`${baseUrl}/__fake/fault`, { method: 'POST', body: JSON.stringify(fault) });
   if (!response.ok) throw new Error(await response.text());
 }
+
+// The hosted back end's fake has no endpoint-table entry: the program finds it through the hosted
+// URL and publishable key of its configuration, which these variables give `tessaline --serve`.
+export const HOSTED_PUBLISHABLE_KEY = 'test-publishable-key';
+
+export function hostedBackendEnv(fakes: RunningFakes): Record<string, string> {
+  return { MAIN_VITE_SUPABASE_URL: fakes.urls['hosted-backend'], MAIN_VITE_SUPABASE_PUBLISHABLE_KEY: HOSTED_PUBLISHABLE_KEY };
+}
+
+// A reply of one hosted function in place of its own answer, for calls whose body's "action" is
+// `action` (omitted: any action): the next `times` such calls, or every later one when omitted.
+export interface HostedFunctionReply {
+  function: string;
+  action?: string;
+  times?: number;
+  status?: number;
+  body?: unknown;
+  contentType?: string;
+  delayMs?: number;
+  stall?: boolean;
+  drop?: boolean;
+}
+
+export async function scriptHostedFunction(baseUrl: string, reply: HostedFunctionReply): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/function-reply`, { method: 'POST', body: JSON.stringify(reply) });
+  if (!response.ok) throw new Error(await response.text());
+}

@@ -240,6 +240,7 @@ HttpResult<Response> Client::send(const Request& request) const {
   HeaderList headers;
   headers.add("Expect:");  // no wait for "100 Continue" before large bodies
   for (const auto& [name, value] : request.headers) headers.add(name + ": " + value);
+  for (const auto& name : request.empty_headers) headers.add(name + ";");  // curl's form of "Name:" sent empty
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> upload(nullptr, &std::fclose);
@@ -277,7 +278,10 @@ HttpResult<Response> Client::send(const Request& request) const {
   if (code != CURLE_OK) {
     FailureKind kind = transfer.callback_stopped ? FailureKind::aborted : kind_of(code);
     std::string text = error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
-    return std::unexpected(TransportError{kind, std::move(text)});
+    long status = 0;
+    if (kind != FailureKind::connect && kind != FailureKind::tls)
+      curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return std::unexpected(TransportError{kind, std::move(text), status});
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
   return std::move(transfer.response);

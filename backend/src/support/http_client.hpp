@@ -49,7 +49,10 @@ struct Response {
 struct Request {
   std::string method = "GET";
   std::string url;
+  // A header with an empty value switches off the client's own header of that name
+  // (Content-Type, ...); `empty_headers` are sent with an empty value instead.
   std::vector<std::pair<std::string, std::string>> headers;
+  std::vector<std::string> empty_headers;
   std::string body;
   // Sent as the body instead of `body`, read while sending.
   std::optional<std::filesystem::path> body_file;
@@ -92,6 +95,9 @@ enum class FailureKind {
 struct TransportError {
   FailureKind kind = FailureKind::other;
   std::string text;
+  // The reply's status when its status line had arrived before the failure (a body cut short),
+  // else 0.
+  long status = 0;
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 #include "fakes/catalog_host_fake.hpp"
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/google_drive_fake.hpp"
+#include "fakes/hosted_backend_fake.hpp"
 #include "fakes/onedrive_fake.hpp"
 
 namespace tessaline::testing {
@@ -13,6 +14,7 @@ const std::map<std::string, FakeFactory>& fake_catalog() {
       {"catalog", [] { return std::make_unique<CatalogHostFake>(); }},
       {"dropbox", [] { return std::make_unique<DropboxFake>(); }},
       {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
+      {"hosted-backend", [] { return std::make_unique<HostedBackendFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
   };
   return catalog;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "fakes/fake_server.hpp"
 #include "support/http_client.hpp"
+#include "support/raw_http_listener.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text.hpp"
 
 namespace tessaline {
 namespace {
@@ -153,6 +156,7 @@ TEST(HttpClient, TransportFailuresAreKeptApart) {
   auto refused = client.send(http::get("http://127.0.0.1:" + std::to_string(closed_port) + "/x"));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, http::FailureKind::connect);
+  EXPECT_EQ(refused.error().status, 0);
 
   auto scheme = client.send(http::get("file:///etc/passwd"));
   ASSERT_FALSE(scheme);
@@ -170,11 +174,36 @@ TEST(HttpClient, TransportFailuresAreKeptApart) {
   ASSERT_FALSE(stopped);
   EXPECT_EQ(stopped.error().kind, http::FailureKind::aborted);
 
+  // A reply whose body is cut short keeps its status.
+  Reply cut = Reply::dropped();
+  cut.status = 502;
+  server.on("GET", "/cut", cut);
+  auto cut_short = client.send(http::get(server.url("/cut")));
+  ASSERT_FALSE(cut_short);
+  EXPECT_EQ(cut_short.error().status, 502);
+
   auto cancelled = http::get(server.url("/big"));
   cancelled.cancel = std::make_shared<std::atomic<bool>>(true);
   auto result = client.send(cancelled);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind, http::FailureKind::aborted);
+}
+
+TEST(HttpClient, EmptyHeaderValuesEitherSwitchOffOrGoOutEmpty) {
+  testing::RawHttpListener listener;
+  http::Client client;
+  auto request = http::post(listener.url("/x"));
+  request.body = "a=b";
+  request.header("Content-Type", "").header("Authorization", "Bearer ");
+  request.empty_headers.push_back("apikey");
+  ASSERT_TRUE(client.send(request));
+  const auto heads = listener.heads();
+  ASSERT_EQ(heads.size(), 1u);
+  const auto lines = testing::RawHttpListener::header_lines(heads[0]);
+  auto has = [&](std::string_view line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("apikey:")) << heads[0];
+  EXPECT_TRUE(has("Authorization: Bearer ")) << heads[0];
+  for (const auto& line : lines) EXPECT_FALSE(text::ascii_istarts_with(line, "content-type")) << line;
 }
 
 TEST(HttpClient, StreamsDownloadsAndUploadsAndFollowsRedirects) {

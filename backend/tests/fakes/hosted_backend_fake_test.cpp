@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "fakes/fake_catalog.hpp"
+#include "fakes/hosted_backend_fake.hpp"
+#include "support/http_client.hpp"
+
+namespace tessaline::testing {
+namespace {
+
+class HostedBackendFakeTest : public ::testing::Test {
+ protected:
+  HostedBackendFake hosted;
+  http::Client client;
+
+  // A function call as the marketplace back end sends it; `bearer` empty: no Authorization.
+  http::HttpResult<http::Response> call(const std::string& function, const Json& body, std::string apikey = kFakePublishableKey,
+                    std::string bearer = kFakePublishableKey, std::string method = "POST") {
+    http::Request request = method == "POST" ? http::post(hosted.base_url() + "/functions/v1/" + function)
+                                             : http::get(hosted.base_url() + "/functions/v1/" + function);
+    if (!apikey.empty()) request.header("apikey", apikey);
+    if (!bearer.empty()) request.bearer(bearer);
+    if (method == "POST") request.json(body);
+    return client.send(request);
+  }
+
+  void control(const std::string& name, const Json& body, int status = 204) {
+    auto reply = client.send(http::post(hosted.base_url() + "/__fake/" + name).json(body));
+    ASSERT_TRUE(reply) << name;
+    EXPECT_EQ(reply->status, status) << name << ": " << reply->body;
+  }
+};
+
+TEST_F(HostedBackendFakeTest, TheCatalogStartsItOnTheHostedUrlWithoutEndpointEntries) {
+  auto found = fake_catalog().find("hosted-backend");
+  ASSERT_NE(found, fake_catalog().end());
+  auto fake = found->second();
+  // Its address is the configured hosted URL, not an entry of the endpoint table.
+  EXPECT_TRUE(fake->endpoints().empty());
+  EXPECT_TRUE(fake->base_url().starts_with("http://127.0.0.1:"));
+}
+
+TEST_F(HostedBackendFakeTest, TheGatewayLetsThroughOnlyItsKeyAndAcceptedTokens) {
+  const Json body = {{"action", "get_project_detail"}, {"projectId", "1"}};
+  struct Case {
+    std::string apikey, bearer, method, function;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", kFakePublishableKey, "POST", "check-pack-updates", 401, "No API key found in request"},
+      {"other", kFakePublishableKey, "POST", "check-pack-updates", 401, "Invalid API key"},
+      {kFakePublishableKey, "", "POST", "check-pack-updates", 401, "Missing authorization header"},
+      {kFakePublishableKey, "user-token", "POST", "check-pack-updates", 401, "Invalid JWT"},
+      {kFakePublishableKey, kFakePublishableKey, "GET", "check-pack-updates", 405, "Method not allowed"},
+      {kFakePublishableKey, kFakePublishableKey, "POST", "no-such-function", 404, "Requested function was not found"},
+      {kFakePublishableKey, kFakePublishableKey, "POST", "check-pack-updates", 200, ""},
+  };
+  for (const auto& c : cases) {
+    auto reply = call(c.function, body, c.apikey, c.bearer, c.method);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status) << c.apikey << " / " << c.bearer << " / " << c.function;
+    if (!c.message.empty()) {
+      EXPECT_EQ(Json::parse(reply->body)["message"], c.message) << reply->body;
+    }
+  }
+
+  // A signed-in user's token passes once the fake knows it.
+  control("accept-token", {{"token", "user-token"}});
+  auto reply = call("check-pack-updates", body, kFakePublishableKey, "user-token");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  // Every call is recorded with its headers and body, refused ones included.
+  const auto calls = hosted.function_calls("check-pack-updates");
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls.back().header("authorization"), "Bearer user-token");
+  EXPECT_EQ(calls.back().json(), body);
+}
+
+TEST_F(HostedBackendFakeTest, FunctionsAnswerAndScriptsTakeTheirTurnPerAction) {
+  control("marketplace-projects", Json::parse(R"([{"id":"1","name":"Castle"},{"id":2,"name":"Farm","className":"Addons"}])"));
+  auto page = call("check-pack-updates", {{"action", "get_marketplace"}, {"category", "addon"}, {"page", 1}, {"pageSize", 12}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(Json::parse(page->body),
+            Json::parse(R"({"success":true,"projects":[{"id":2,"name":"Farm","className":"Addons"}],"page":1,"pageSize":12,"total":1})"));
+  auto detail = call("check-pack-updates", {{"action", "get_project_detail"}, {"projectId", "2"}});
+  EXPECT_EQ(Json::parse(detail->body)["project"]["name"], "Farm");  // numeric ids answer by their text
+
+  // A scripted reply for one action, twice; other actions keep the function's answer.
+  control("function-reply", {{"function", "check-pack-updates"}, {"action", "get_marketplace"}, {"times", 2},
+                             {"status", 500}, {"body", "oops"}});
+  const Json media = {{"action", "get_marketplace_media"}, {"projectIds", {"1"}}, {"knownRevisions", nullptr}};
+  EXPECT_EQ(call("check-pack-updates", media)->status, 200);
+  for (int i = 0; i < 2; ++i) {
+    auto scripted = call("check-pack-updates", {{"action", "get_marketplace"}});
+    EXPECT_EQ(scripted->status, 500);
+    EXPECT_EQ(scripted->body, "oops");
+  }
+  EXPECT_EQ(call("check-pack-updates", {{"action", "get_marketplace"}})->status, 200);
+
+  // Without an action and times, a script answers every call until cleared.
+  control("function-reply", {{"function", "check-pack-updates"}, {"status", 204}});
+  EXPECT_EQ(call("check-pack-updates", media)->status, 204);
+  EXPECT_EQ(call("check-pack-updates", media)->status, 204);
+  control("clear-scripts", nullptr);
+  EXPECT_EQ(call("check-pack-updates", media)->status, 200);
+
+  // Other functions register by name and see the body as read.
+  hosted.on_function("echo", [](const RecordedRequest&, const Json& body) { return Reply::json(200, body); });
+  EXPECT_EQ(Json::parse(call("echo", {{"x", 1}})->body), (Json{{"x", 1}}));
+
+  control("function-reply", {{"action", "x"}}, 400);
+  control("marketplace-projects", {{"id", "1"}}, 400);
+  control("accept-token", Json::array(), 400);
+}
+
+}  // namespace
+}  // namespace tessaline::testing
