@@ -50,7 +50,7 @@ Result<std::vector<SyncedProfileRow>> MemorySyncBackend::list_profiles(std::stri
   if (auto entered = enter(Operation::list_profiles); !entered) return std::unexpected(entered.error());
   Json reply = Json::array();
   for (auto& row : profile_rows(user_id)) reply.push_back(std::move(row));
-  return read_synced_profile_rows(reply);
+  return read_synced_profile_rows(std::move(reply));
 }
 
 Result<std::vector<SyncedPackMetadataBrief>> MemorySyncBackend::list_pack_metadata_brief(std::string_view user_id) {

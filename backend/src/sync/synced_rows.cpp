@@ -49,17 +49,26 @@ std::vector<Row> read_rows(const Json& reply, Read read) {
 
 }  // namespace
 
-std::optional<SyncedProfileRow> read_synced_profile_row(const Json& value) {
+namespace {
+
+// With `kTake` the any-value members are moved out of the element (a whole reply read once).
+template <bool kTake, class Value>
+std::optional<SyncedProfileRow> read_profile_row(Value& value) {
   if (!value.is_object()) return std::nullopt;
   SyncedProfileRow row;
   bool id = false, name = false, description = false, packs = false, created = false, updated = false;
-  for (const auto& [key, member] : value.items()) {
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    const std::string& key = it.key();
+    auto& member = it.value();
     bool ok = true;
     if (key == "profile_id") ok = id = read_text(member, row.profile_id);
     else if (key == "profile_name") ok = name = read_text(member, row.profile_name);
     else if (key == "description") ok = description = read_text(member, row.description);
-    else if (key == "packs") row.packs = member, packs = true;
-    else if (key == "created_at") ok = created = read_text(member, row.created_at);
+    else if (key == "packs") {
+      if constexpr (kTake) row.packs = std::move(member);
+      else row.packs = member;
+      packs = true;
+    } else if (key == "created_at") ok = created = read_text(member, row.created_at);
     else if (key == "updated_at") ok = updated = read_text(member, row.updated_at);
     else if (key == "deleted_at") ok = read_optional_text(member, row.deleted_at);
     else if (key == "icon_seed") row.icon_seed = read_icon_seed(member);
@@ -68,6 +77,10 @@ std::optional<SyncedProfileRow> read_synced_profile_row(const Json& value) {
   if (!(id && name && description && packs && created && updated)) return std::nullopt;
   return row;
 }
+
+}  // namespace
+
+std::optional<SyncedProfileRow> read_synced_profile_row(const Json& value) { return read_profile_row<false>(value); }
 
 std::optional<SyncedPackMetadataRow> read_synced_pack_metadata_row(const Json& value) {
   if (!value.is_object()) return std::nullopt;
@@ -108,6 +121,15 @@ std::optional<SyncedPackMetadataBrief> read_synced_pack_metadata_brief(const Jso
 
 std::vector<SyncedProfileRow> read_synced_profile_rows(const Json& reply) {
   return read_rows<SyncedProfileRow>(reply, read_synced_profile_row);
+}
+
+std::vector<SyncedProfileRow> read_synced_profile_rows(Json&& reply) {
+  std::vector<SyncedProfileRow> rows;
+  if (!reply.is_array()) return rows;
+  rows.reserve(reply.size());
+  for (auto& element : reply)
+    if (auto row = read_profile_row<true>(element)) rows.push_back(std::move(*row));
+  return rows;
 }
 
 std::vector<SyncedPackMetadataRow> read_synced_pack_metadata_rows(const Json& reply) {

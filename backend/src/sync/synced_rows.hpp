@@ -59,6 +59,8 @@ std::optional<SyncedPackMetadataBrief> read_synced_pack_metadata_brief(const Jso
 
 // A reply's rows: every element that reads, in order; a reply that is not an array gives none.
 std::vector<SyncedProfileRow> read_synced_profile_rows(const Json& reply);
+// The same, taking the rows' packs out of the reply instead of copying them.
+std::vector<SyncedProfileRow> read_synced_profile_rows(Json&& reply);
 std::vector<SyncedPackMetadataRow> read_synced_pack_metadata_rows(const Json& reply);
 std::vector<SyncedPackMetadataBrief> read_synced_pack_metadata_briefs(const Json& reply);
 

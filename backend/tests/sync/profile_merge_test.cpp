@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "support/hostile_input.hpp"
+#include "support/time.hpp"
 #include "sync/profile_merge.hpp"
 
 namespace tessaline::sync {
@@ -174,6 +176,29 @@ TEST(SyncProfiles, VersionsWidenAndNarrowToTheLow32Bits) {
   AddonProfile stored = addon_profile_from(p);
   EXPECT_EQ(stored.packs[0].version, (VersionList{7, -1, -2147483648}));
   EXPECT_EQ(sync_profile_from(stored).packs[0].version, (std::vector<std::int64_t>{7, -1, -2147483648}));
+}
+
+TEST(SyncHostileInput, TimesAndRepliesNeverCrashTheReadersOrTheMerge) {
+  tessaline::testing::for_each_hostile_input(
+      {"2024-05-01T10:00:00.123+02:00", "2024-05-01 08:00:00.123456+05", "1969-12-31T23:59:59Z"}, 3000, 62,
+      [](const std::string& text) {
+        const std::int64_t millis = parse_timestamp_millis(text);
+        if (auto strict = parse_rfc3339_unix_millis(text)) EXPECT_EQ(millis, *strict) << text;
+      });
+  const std::vector<SyncProfile> locals = {local("a", "A", kT0), local("b", "B", kT1)};
+  tessaline::testing::for_each_hostile_input(
+      {R"([{"profile_id":"a","profile_name":"R","description":"","packs":[{"uuid":"u","name":"n","type":"resource",)"
+       R"("version":[1,"2",3.5]}],"created_at":"2024-01-01T00:00:00Z","updated_at":"2024-06-01T00:00:00Z",)"
+       R"("deleted_at":null,"icon_seed":7},{"profile_id":"b","profile_name":"","description":"","packs":null,)"
+       R"("created_at":"","updated_at":"2024-05-01T08:00:00.001Z","deleted_at":"x"}])"},
+      3000, 63, [&](const std::string& bytes) {
+        auto reply = json::parse_text(bytes);
+        if (!reply) return;
+        const auto rows = read_synced_profile_rows(*reply);
+        const auto result = merge_remote_profiles(locals, rows);
+        EXPECT_LE(result.profiles.size(), locals.size() + rows.size());
+        EXPECT_TRUE(std::is_sorted(result.push_ids.begin(), result.push_ids.end()));
+      });
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "app/event_sink.hpp"
 #include "app/app_env.hpp"
 #include "library/library_cache.hpp"
+#include "profiles/profile_store.hpp"
 #include "settings/settings.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
@@ -223,6 +225,33 @@ TEST(SyncBackendChoice, WithoutAConfiguredAccountNoSyncRunsAndNoRequestIsSent) {
   f.auth->state.profile->id = "user-1";
   EXPECT_EQ(f.service->sync_user_id(), "user-1");
   EXPECT_EQ(f.backend->total_calls(), 0);
+}
+
+// ------------------------------------------------------------------ the profile-store port
+
+TEST(ProfilePort, AProfileCreatedWhileTheListIsReplacedIsKept) {
+  TempDir dir;
+  auto store = ProfileStore::load_profiles(dir.path(), {.clock = std::make_shared<FakeClock>(SystemTime(kStart))});
+  ASSERT_TRUE(store->create_addon_profile("A", "", {{"u", "P", "resource", {1, -2, 3}}}, std::nullopt));
+  ProfileStoreSyncPort port(store);
+  std::future<Result<AddonProfile>> creating;
+  auto status = port.update_profiles([&](const std::vector<SyncProfile>& current) {
+    creating = std::async(std::launch::async, [&] { return store->create_addon_profile("B", "", {}, std::nullopt); });
+    // The creation waits for the replacement instead of being overwritten by it.
+    EXPECT_EQ(creating.wait_for(50ms), std::future_status::timeout);
+    auto next = current;
+    next[0].name = " Merged ";
+    next[0].packs[0].version.push_back(4294967296 + 5);
+    return std::optional(next);
+  });
+  ASSERT_TRUE(status) << status.error();
+  ASSERT_TRUE(creating.get());
+  auto profiles = port.profiles();
+  ASSERT_EQ(profiles.size(), 2u);
+  EXPECT_EQ(profiles[0].name, "Merged");
+  EXPECT_EQ(profiles[0].packs[0].version, (std::vector<std::int64_t>{1, -2, 3, 5}));
+  EXPECT_EQ(profiles[1].name, "B");
+  EXPECT_EQ(ProfileStore::load_profiles(dir.path())->list_profiles().size(), 2u);
 }
 
 // ------------------------------------------------------------------ installed packs

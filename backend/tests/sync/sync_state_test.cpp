@@ -2,6 +2,7 @@
 
 #include "support/failing_store_fs.hpp"
 #include "support/files.hpp"
+#include "support/hostile_input.hpp"
 #include "support/temp_dir.hpp"
 #include "sync/sync_state.hpp"
 
@@ -127,6 +128,19 @@ TEST(SyncStateFile, AFailedRenameKeepsTheOldFileAndTheNewStateInMemory) {
   f.fs->fail_rename = false;
   store->set_last_pull_at("p");
   EXPECT_EQ(f.load()->queue(), (std::vector{kUpsertA, kDeleteB}));
+}
+
+TEST(SyncStateFile, HostileTextsReadWithoutCrashingAndWhatReadsWritesBack) {
+  const std::vector<std::string> seeds = {
+      sync_state_file_text({{kUpsertA, kDeleteB}, "2025-03-01T10:00:00.000Z", std::nullopt}),
+      R"({"queue":[{"type":{"delete":null},"profileId":"B","timestamp":"t"}],"lastPushAt":"q"})"};
+  tessaline::testing::for_each_hostile_input(seeds, 3000, 61, [&](const std::string& bytes) {
+    const CloudSyncStateFile state = read_sync_state(bytes);
+    const std::string text = sync_state_file_text(state);
+    bool complete = false;
+    EXPECT_EQ(read_sync_state(text, &complete), state);
+    EXPECT_TRUE(complete);
+  });
 }
 
 }  // namespace
