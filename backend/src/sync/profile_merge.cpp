@@ -308,26 +308,27 @@ ProfileMergeResult merge_remote_profiles(const std::vector<SyncProfile>& local,
     const std::int64_t remote_ms = parse_timestamp_millis(row.updated_at);
     auto found = reference.find(row.profile_id);
     const SyncProfile* original = found == reference.end() ? nullptr : found->second;
-    auto take = [&] {
-      const SyncProfile& candidate = candidates.emplace_back(candidate_of(row));
-      working.insert_or_assign(candidate.id, &candidate);
+    auto take = [&](SyncProfile candidate) {
+      const SyncProfile& kept = candidates.emplace_back(std::move(candidate));
+      working.insert_or_assign(kept.id, &kept);
     };
 
     if (!row.deleted_at) {
       if (!original) {
-        take();
+        take(candidate_of(row));
         continue;
       }
       const std::int64_t local_ms = parse_timestamp_millis(original->updated_at);
       if (remote_ms > local_ms) {
-        take();
+        take(candidate_of(row));
       } else if (remote_ms < local_ms) {
         push.insert(original->id);
       } else {
         // Equal times: the larger normalised text wins on every device, so they converge.
-        const std::string remote_text = profile_comparison_text(candidate_of(row));
+        SyncProfile candidate = candidate_of(row);
+        const std::string remote_text = profile_comparison_text(candidate);
         const std::string local_text = profile_comparison_text(*original);
-        if (remote_text > local_text) take();
+        if (remote_text > local_text) take(std::move(candidate));
         else if (local_text > remote_text) push.insert(original->id);
       }
       continue;
