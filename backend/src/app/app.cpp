@@ -29,6 +29,7 @@
 #include "platform/shell_open.hpp"
 #include "platform/window_port.hpp"
 #include "profiles/profile_store.hpp"
+#include "sync/sync_service.hpp"
 #include "settings/migration.hpp"
 #include "settings/settings.hpp"
 #include "shell/deep_link.hpp"
@@ -175,9 +176,27 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.account_callbacks = std::make_shared<AuthCallbackRoute>(account, s.events);
 
   // Add-on profiles and cloud sync.
-  managed.manage(ProfileStore::load_profiles(s.data_dir, {.fs = options.store_fs, .clock = s.clock}));
+  auto sync_state = sync::CloudSyncFileStore::load(s.data_dir, options.store_fs);
+  auto profiles = ProfileStore::load_profiles(s.data_dir, {.fs = options.store_fs, .clock = s.clock});
+  managed.manage(profiles);
+  // The account's rows stay in memory until the hosted sync back ends exist.
+  auto cloud_sync = std::make_shared<sync::CloudSyncService>(sync::CloudSyncService::Ports{
+      .events = s.events,
+      .backend = std::make_shared<sync::MemorySyncBackend>(),
+      .state = sync_state,
+      .settings = std::make_shared<sync::SettingsSyncView>(s.settings),
+      .profiles = std::make_shared<sync::ProfileStoreSyncPort>(profiles),
+      .auth = std::make_shared<sync::AccountSyncPort>(account),
+      .clock = std::make_shared<sync::SystemSyncClock>(s.clock),
+      .packs = std::make_shared<sync::LibraryPackSource>(s.settings, s.library_cache, s.size_cache),
+  });
+  managed.manage(cloud_sync);
+  s.settings_fan_out->add_cloud_sync_listener(
+      [weak = std::weak_ptr(cloud_sync)](const std::string&, const Json&) {
+        if (auto service = weak.lock()) service->settings_notify().notify();
+      });
   managed.manage<sync::CloudSyncPort>(
-      std::make_shared<StandInCloudSync>(s.settings, s.backends.sync_backend, account, s.clock));
+      std::make_shared<StandInCloudSync>(cloud_sync, s.backends.sync_backend, account, s.clock));
 
   // The backup service: the provider client has no overall limit, only the connect time-out
   // and the stall guard; the account-connection client sends no user agent of its own.

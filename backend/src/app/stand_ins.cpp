@@ -60,39 +60,24 @@ bool CallLog::wait_for(std::string_view call, std::size_t times, std::chrono::mi
 
 // ------------------------------------------------------------------ cloud sync
 
-StandInCloudSync::StandInCloudSync(std::shared_ptr<SettingsState> settings, std::string backend,
+StandInCloudSync::StandInCloudSync(std::shared_ptr<sync::CloudSyncService> service, std::string backend,
                                    std::shared_ptr<AccessTokenSource> tokens, std::shared_ptr<Clock> clock)
-    : settings_(std::move(settings)),
-      backend_(std::move(backend)),
-      tokens_(std::move(tokens)),
-      clock_(clock),
-      log_(std::move(clock)) {}
+    : service_(std::move(service)), backend_(std::move(backend)), tokens_(std::move(tokens)), log_(std::move(clock)) {}
 
-bool StandInCloudSync::sync_enabled() {
-  return settings_ && settings_->read([](const AppSettings& s) { return s.cloud_sync_enabled; });
-}
+bool StandInCloudSync::sync_enabled() { return service_->settings().sync_enabled(); }
 
 void StandInCloudSync::run_startup_sync() { log_.add("run_startup_sync"); }
 
 void StandInCloudSync::run_scheduler() { log_.add("run_scheduler"); }
 
-bool StandInCloudSync::profiles_enabled() {
-  return settings_ && settings_->read([](const AppSettings& s) { return s.cloud_sync_profiles; });
-}
+bool StandInCloudSync::profiles_enabled() { return service_->profiles_enabled(); }
 
 void StandInCloudSync::enqueue_sync_operation(SyncQueueOperationType type, const std::string& profile_id) {
-  if (text::trim(profile_id).empty()) return;
-  {
-    std::lock_guard lock(queue_mutex_);
-    queued_.push_back({type, profile_id, format_rfc3339_millis(clock_->now())});
-  }
+  service_->enqueue_sync_operation(type, profile_id);
   log_.add("enqueue_sync_operation");
 }
 
-std::vector<SyncQueueOperation> StandInCloudSync::queued_operations() const {
-  std::lock_guard lock(queue_mutex_);
-  return queued_;
-}
+std::vector<SyncQueueOperation> StandInCloudSync::queued_operations() const { return service_->state().queue(); }
 
 // ------------------------------------------------------------------ backup service
 

@@ -28,6 +28,7 @@
 #include "support/json.hpp"
 #include "support/time.hpp"
 #include "sync/cloud_sync_port.hpp"
+#include "sync/sync_service.hpp"
 
 namespace tessaline {
 
@@ -63,10 +64,11 @@ class CallLog {
   std::deque<Entry> entries_;  // the most recent calls only
 };
 
-// Records the profile changes queued for sync, in the order they came, without coalescing.
+// Cloud sync until its pull, flush and scheduler exist: the queue and the settings go to the
+// cloud-sync service; the start-up sync and the scheduler are only recorded.
 class StandInCloudSync final : public sync::CloudSyncPort {
  public:
-  StandInCloudSync(std::shared_ptr<SettingsState> settings, std::string backend,
+  StandInCloudSync(std::shared_ptr<sync::CloudSyncService> service, std::string backend,
                    std::shared_ptr<AccessTokenSource> tokens, std::shared_ptr<Clock> clock);
 
   bool sync_enabled() override;
@@ -80,16 +82,15 @@ class StandInCloudSync final : public sync::CloudSyncPort {
   // Where the web-API client gets its bearer token.
   const std::shared_ptr<AccessTokenSource>& tokens() const { return tokens_; }
   CallLog& log() { return log_; }
+  // The service's queue.
   std::vector<SyncQueueOperation> queued_operations() const;
+  const std::shared_ptr<sync::CloudSyncService>& service() const { return service_; }
 
  private:
-  std::shared_ptr<SettingsState> settings_;
+  std::shared_ptr<sync::CloudSyncService> service_;
   std::string backend_;
   std::shared_ptr<AccessTokenSource> tokens_;
-  std::shared_ptr<Clock> clock_;
   CallLog log_;
-  mutable std::mutex queue_mutex_;
-  std::vector<SyncQueueOperation> queued_;
 };
 
 // Serves the port with the backup service where it is built (state, status, clock, flags, the

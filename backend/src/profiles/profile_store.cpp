@@ -274,16 +274,36 @@ Result<std::optional<AddonProfile>> ProfileStore::duplicate_addon_profile(std::s
   return copy;
 }
 
-Status ProfileStore::replace_all_profiles(std::vector<AddonProfile> profiles) {
+namespace {
+
+void normalise_synced(std::vector<AddonProfile>& profiles) {
   for (auto& profile : profiles) {
     profile.name = normalised_name(profile.name);
     profile.description = text::trim(profile.description);
     for (auto& pack : profile.packs)
       if (pack.version.empty()) pack.version = {1, 0, 0};
   }
+}
+
+}  // namespace
+
+Status ProfileStore::replace_all_profiles(std::vector<AddonProfile> profiles) {
+  normalise_synced(profiles);
   {
     std::lock_guard lock(mutex_);
     profiles_ = std::move(profiles);
+  }
+  return save();
+}
+
+Status ProfileStore::update_all_profiles(
+    const std::function<std::optional<std::vector<AddonProfile>>(const std::vector<AddonProfile>&)>& decide) {
+  {
+    std::lock_guard lock(mutex_);
+    auto replacement = decide(profiles_);
+    if (!replacement) return ok();
+    normalise_synced(*replacement);
+    profiles_ = std::move(*replacement);
   }
   return save();
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,11 @@ class ProfileStore {
   Result<std::optional<AddonProfile>> duplicate_addon_profile(std::string_view id);
   // Cloud sync's merged list, normalised (names, descriptions, empty versions), in its order.
   Status replace_all_profiles(std::vector<AddonProfile> profiles);
+  // Reads the list and replaces it with what `decide` returns (normalised as above; nothing keeps
+  // the list) in one hold of the store's lock, so that no change made in between is lost. Saves
+  // after the lock is released; a list left as it was is not saved.
+  Status update_all_profiles(
+      const std::function<std::optional<std::vector<AddonProfile>>(const std::vector<AddonProfile>&)>& decide);
 
   ProfileStore(std::filesystem::path file, std::vector<AddonProfile> profiles, ProfileStoreOptions options);
   ProfileStore(const ProfileStore&) = delete;

@@ -56,14 +56,14 @@ std::string cached_state(bool authenticated, const char* profile_id) {
   return json::to_compact(Json{{"cachedAuthState", json::encode(state)}, {"values", Json::object()}});
 }
 
-TEST(SetUp, RegistersTheThirteenServicesInTheirOrder) {
+TEST(SetUp, RegistersTheServicesInTheirOrder) {
   TempDir temp;
   auto app = create_simulated_app(temp.path());
   ASSERT_TRUE(app) << app.error();
   std::vector<std::type_index> expected = {
       typeid(SettingsState),          typeid(MinecraftStatusState),    typeid(LibraryWatcherState),
       typeid(LibraryCache),           typeid(PendingDeepLinkState),    typeid(FolderSizeCache),
-      typeid(AuthService),          typeid(ProfileStore), typeid(sync::CloudSyncPort),
+      typeid(AuthService),          typeid(ProfileStore), typeid(sync::CloudSyncService), typeid(sync::CloudSyncPort),
       typeid(backup::ByosService),  typeid(backup::BackupServicePort), typeid(updater::UpdaterPort),
       typeid(marketplace::MarketplacePort),
   };

@@ -207,13 +207,16 @@ TEST_F(ProfileCommands, ChangesAreQueuedForSync) {
     EXPECT_EQ(text(call("profiles_delete", {{"id", copy_id}})), "true");
 
     std::vector<std::string> expected;
-    if (c.upserts) expected = {"upsert " + id, "upsert " + copy_id, "upsert " + id};
+    // The queue holds one change per profile: the update took the create's place, and the
+    // delete replaced the copy's upsert.
+    if (c.upserts) expected = {"upsert " + id};
     expected.push_back("delete " + copy_id);
     EXPECT_EQ(queued(), expected) << c.sync_enabled << c.profiles_enabled;
     EXPECT_EQ(profile_events().size(), 4u);
   }
-  // The queue stamps the time of the change.
-  EXPECT_EQ(app_.sync()->queued_operations().back().timestamp, "2023-11-14T22:13:20.000Z");
+  // The queue stamps the time of the change; while the clock stands still, each change is stamped
+  // a millisecond after the one before (ten changes were queued).
+  EXPECT_EQ(app_.sync()->queued_operations().back().timestamp, "2023-11-14T22:13:20.009Z");
 }
 
 TEST_F(ProfileCommands, AStoreFailureIsReportedAndNeitherQueuedNorAnnounced) {
