@@ -1,8 +1,8 @@
 #pragma once
 
 // Stand-ins for the services whose subsystems are not part of this build yet: the add-on
-// profile store, cloud sync, the backup service, the updater and the
-// marketplace. Each implements the port its subsystem will implement, records what is asked of
+// profile store, cloud sync, the backup service and the updater.
+// Each implements the port its subsystem will implement, records what is asked of
 // it (with the time, on the application's clock) and answers as a service with nothing set up
 // would: no account, no provider, nothing due. Tests script their answers.
 
@@ -21,7 +21,6 @@
 #include "account/access_token_source.hpp"
 #include "backup/backup_service_port.hpp"
 #include "backup/state_store.hpp"
-#include "marketplace/marketplace_port.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
 #include "support/time.hpp"
@@ -190,16 +189,6 @@ class StandInUpdater final : public updater::UpdaterPort {
   std::mutex mutex_;
   Json entries_;
   bool announcing_ = false;
-};
-
-class StandInMarketplace final : public marketplace::MarketplacePort {
- public:
-  explicit StandInMarketplace(std::shared_ptr<Clock> clock) : log_(std::move(clock)) {}
-  void release_idle_catalog() override { log_.add("release_idle_catalog"); }
-  CallLog& log() { return log_; }
-
- private:
-  CallLog log_;
 };
 
 }  // namespace tessaline
