@@ -19,7 +19,6 @@ const SECTIONS_TO_COME: Readonly<Record<string, string>> = {
   dangerZone: 'add-on profiles',
   metadata: 'add-on profiles',
   pack: 'add-on profiles',
-  marketplace: 'Marketplace page, with marketplace.connectionErrorDesc',
   status: 'add-on profiles and Account page',
   auth: 'Account page and sign-in',
   avatar: 'Account page and sign-in',
