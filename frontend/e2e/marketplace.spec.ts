@@ -147,7 +147,7 @@ test('pages of a hundred projects, and the detail view with its links', async ({
     await expect(page.locator('.project-card')).toHaveCount(12);
     await expect(page.locator('.project-card').first().locator('.project-badge')).toHaveText('Texture pack');
     const pager = page.locator('.marketplace-pagination');
-    for (const target of ['3', '4', '5', '6']) await pager.getByRole('button', { name: target, exact: true }).click();
+    for (const target of ['2', '3', '4', '5', '6']) await pager.getByRole('button', { name: target, exact: true }).click();
     await expect(pager.locator('.marketplace-pagination__info')).toHaveText('Showing 61–72 of 100 projects');
     await expect(pager.locator('.marketplace-pagination__buttons > :not(.marketplace-pagination__btn--step)')).toHaveText([
       '1',
@@ -164,7 +164,9 @@ test('pages of a hundred projects, and the detail view with its links', async ({
     await pager.getByRole('button', { name: '1', exact: true }).click();
     await expect(page.locator('.project-card').first()).toContainText('First Project');
     const content = page.locator('.marketplace-page__content');
-    await content.evaluate((el) => el.scrollTo({ top: 200 }));
+    // The last card, with the list scrolled to the end: a click needs no scrolling of its own.
+    await content.evaluate((el) => el.scrollTo({ top: el.scrollHeight, behavior: 'instant' }));
+    await expect.poll(() => content.evaluate((el) => el.scrollTop)).toBeGreaterThan(0);
     const scrolled = await content.evaluate((el) => el.scrollTop);
     await scriptHostedFunction(setup.hosted, {
       function: 'check-pack-updates',
@@ -174,8 +176,8 @@ test('pages of a hundred projects, and the detail view with its links', async ({
       body: {
         success: true,
         project: {
-          ...projects[0],
-          name: 'First Project (full)',
+          ...projects[11],
+          name: 'Project 12 (full)',
           descriptionHtml:
             '<p><a href="https://example.org/doc" id="web">web</a> <a href="javascript:alert(1)" id="js">js</a> <a href="file:///etc/passwd" id="file">file</a></p>',
           curseforgeUrl: '',
@@ -184,9 +186,9 @@ test('pages of a hundred projects, and the detail view with its links', async ({
         },
       },
     });
-    await page.locator('.project-card').first().click();
-    await expect(page.locator('.project-hero__name')).toHaveText('First Project');
-    await expect(page.locator('.project-hero__name')).toHaveText('First Project (full)');
+    await page.locator('.project-card').last().click();
+    await expect(page.locator('.project-hero__name')).toHaveText('Project 12');
+    await expect(page.locator('.project-hero__name')).toHaveText('Project 12 (full)');
     await expect(page.getByRole('button', { name: 'Get Pack' })).toBeDisabled();
     await keep(page, testInfo, 'detail');
 

@@ -1,6 +1,6 @@
 // The Marketplace page: community projects twelve at a time with search, category pills and a
 // sort menu, thumbnails filled in by a second request, and a project's detail view in place.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { EmptyState } from '../../components/EmptyState';
@@ -190,11 +190,13 @@ export default function MarketplacePage({ addToast }: PageProps) {
     );
   };
 
-  const closeProject = useCallback(() => {
-    setOpen(null);
-    const top = savedScroll.current;
-    requestAnimationFrame(() => contentRef.current?.scrollTo({ top }));
-  }, []);
+  const closeProject = useCallback(() => setOpen(null), []);
+
+  // Back in the list: the scroll position it had when the detail opened.
+  const listShown = open === null;
+  useLayoutEffect(() => {
+    if (listShown) contentRef.current?.scrollTo({ top: savedScroll.current, behavior: 'instant' });
+  }, [listShown]);
 
   const number = new Intl.NumberFormat(i18n.language);
 
