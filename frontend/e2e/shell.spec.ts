@@ -57,7 +57,7 @@ test('the shell frames every page, from the sidebar, without leaving the machine
   for (const [label, heading] of [
     ['Addons', /^Addons$/],
     ['Worlds', /^Worlds$/],
-    ['Profiles', 'Profiles is not built yet'],
+    ['Profiles', /^Profiles$/],
     ['Skins', /^Skins$/],
     ['Install', /^Install$/],
     ['Settings', 'Settings'],

@@ -47,7 +47,7 @@ describe('routes', () => {
     '/marketplace': 'Marketplace',
     '/addons': 'Addons',
     '/worlds': 'Worlds',
-    '/addon-profiles': 'Profiles is not built yet',
+    '/addon-profiles': 'Profiles',
     '/profile': 'Account is not built yet',
     '/install': 'Install',
     '/settings': 'Settings',

@@ -14,16 +14,9 @@ const english = englishModule.default as TranslationTree;
 // Texts of existing sections also arrive with their pages (settings.cloud.byos, modal.recovery,
 // error, the feedback texts); the checker holds them to the same rules from the moment they land.
 const SECTIONS_TO_COME: Readonly<Record<string, string>> = {
-  profile: 'add-on profiles',
-  profileIcon: 'add-on profiles',
-  dangerZone: 'add-on profiles',
-  metadata: 'add-on profiles',
-  pack: 'add-on profiles',
-  status: 'add-on profiles and Account page',
   auth: 'Account page and sign-in',
   avatar: 'Account page and sign-in',
   section: 'Account page and sign-in',
-  label: 'Account page and sign-in',
   days: 'Cloud Backup section',
 };
 

@@ -27,6 +27,7 @@
 #include "platform/recycle_bin.hpp"
 #include "platform/shell_open.hpp"
 #include "platform/window_port.hpp"
+#include "profiles/profile_store.hpp"
 #include "settings/migration.hpp"
 #include "settings/settings.hpp"
 #include "shell/deep_link.hpp"
@@ -166,7 +167,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.account_callbacks = std::make_shared<AuthCallbackRoute>(account, s.events);
 
   // Add-on profiles and cloud sync.
-  managed.manage(std::make_shared<StandInProfileStore>(s.data_dir / "addon-profiles.json"));
+  managed.manage(ProfileStore::load_profiles(s.data_dir, {.fs = options.store_fs, .clock = s.clock}));
   managed.manage<sync::CloudSyncPort>(
       std::make_shared<StandInCloudSync>(s.settings, s.backends.sync_backend, account, s.clock));
 
@@ -238,6 +239,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_export_commands(*app->table_);
   register_skin_commands(*app->table_);
   register_account_commands(*app->table_);
+  register_profile_commands(*app->table_);
   register_marketplace_commands(*app->table_);
   return app;
 }

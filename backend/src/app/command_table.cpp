@@ -106,8 +106,8 @@ std::vector<CommandSpec> build_specs() {
       // Add-on profiles
       {"profiles_list", kProfiles, {}},
       {"profiles_create", kProfiles,
-       {text("name"), text("description"), records("packs", "ProfilePackRef"), number("iconSeed")}},
-      {"profiles_update", kProfiles, {text("id"), record("updates", "AddonProfileUpdates")}},
+       {text("name"), text("description"), records("packs", "ProfilePackRef"), {"iconSeed", Number, true}}},
+      {"profiles_update", kProfiles, {text("id"), any("updates")}},
       {"profiles_delete", kProfiles, {text("id")}},
       {"profiles_duplicate", kProfiles, {text("id")}},
       {"profiles_apply", kProfiles, {record("profile", "AddonProfile"), text("worldPath")}},

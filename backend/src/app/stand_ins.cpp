@@ -9,6 +9,7 @@
 #include "settings/settings.hpp"
 #include "support/file_store.hpp"
 #include "support/sleeper.hpp"
+#include "support/text.hpp"
 
 namespace tessaline {
 namespace {
@@ -61,7 +62,11 @@ bool CallLog::wait_for(std::string_view call, std::size_t times, std::chrono::mi
 
 StandInCloudSync::StandInCloudSync(std::shared_ptr<SettingsState> settings, std::string backend,
                                    std::shared_ptr<AccessTokenSource> tokens, std::shared_ptr<Clock> clock)
-    : settings_(std::move(settings)), backend_(std::move(backend)), tokens_(std::move(tokens)), log_(std::move(clock)) {}
+    : settings_(std::move(settings)),
+      backend_(std::move(backend)),
+      tokens_(std::move(tokens)),
+      clock_(clock),
+      log_(std::move(clock)) {}
 
 bool StandInCloudSync::sync_enabled() {
   return settings_ && settings_->read([](const AppSettings& s) { return s.cloud_sync_enabled; });
@@ -70,6 +75,24 @@ bool StandInCloudSync::sync_enabled() {
 void StandInCloudSync::run_startup_sync() { log_.add("run_startup_sync"); }
 
 void StandInCloudSync::run_scheduler() { log_.add("run_scheduler"); }
+
+bool StandInCloudSync::profiles_enabled() {
+  return settings_ && settings_->read([](const AppSettings& s) { return s.cloud_sync_profiles; });
+}
+
+void StandInCloudSync::enqueue_sync_operation(SyncQueueOperationType type, const std::string& profile_id) {
+  if (text::trim(profile_id).empty()) return;
+  {
+    std::lock_guard lock(queue_mutex_);
+    queued_.push_back({type, profile_id, format_rfc3339_millis(clock_->now())});
+  }
+  log_.add("enqueue_sync_operation");
+}
+
+std::vector<SyncQueueOperation> StandInCloudSync::queued_operations() const {
+  std::lock_guard lock(queue_mutex_);
+  return queued_;
+}
 
 // ------------------------------------------------------------------ backup service
 

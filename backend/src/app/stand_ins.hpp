@@ -1,10 +1,9 @@
 #pragma once
 
-// Stand-ins for the services whose subsystems are not part of this build yet: the add-on
-// profile store, cloud sync, the backup service and the updater.
-// Each implements the port its subsystem will implement, records what is asked of
-// it (with the time, on the application's clock) and answers as a service with nothing set up
-// would: no account, no provider, nothing due. Tests script their answers.
+// Stand-ins for the services whose subsystems are not part of this build yet: cloud sync, the
+// backup service and the updater. Each implements the port its subsystem will implement, records
+// what is asked of it (with the time, on the application's clock) and answers as a service with
+// nothing set up would: no account, no provider, nothing due. Tests script their answers.
 
 #include <chrono>
 #include <condition_variable>
@@ -61,15 +60,7 @@ class CallLog {
   std::deque<Entry> entries_;  // the most recent calls only
 };
 
-class StandInProfileStore final {
- public:
-  explicit StandInProfileStore(std::filesystem::path file) : file_(std::move(file)) {}
-  const std::filesystem::path& file() const { return file_; }
-
- private:
-  std::filesystem::path file_;
-};
-
+// Records the profile changes queued for sync, in the order they came, without coalescing.
 class StandInCloudSync final : public sync::CloudSyncPort {
  public:
   StandInCloudSync(std::shared_ptr<SettingsState> settings, std::string backend,
@@ -78,18 +69,24 @@ class StandInCloudSync final : public sync::CloudSyncPort {
   bool sync_enabled() override;
   void run_startup_sync() override;
   void run_scheduler() override;
+  bool profiles_enabled() override;
+  void enqueue_sync_operation(SyncQueueOperationType type, const std::string& profile_id) override;
 
   // "hosted-rest" or "web-api".
   const std::string& backend() const { return backend_; }
   // Where the web-API client gets its bearer token.
   const std::shared_ptr<AccessTokenSource>& tokens() const { return tokens_; }
   CallLog& log() { return log_; }
+  std::vector<SyncQueueOperation> queued_operations() const;
 
  private:
   std::shared_ptr<SettingsState> settings_;
   std::string backend_;
   std::shared_ptr<AccessTokenSource> tokens_;
+  std::shared_ptr<Clock> clock_;
   CallLog log_;
+  mutable std::mutex queue_mutex_;
+  std::vector<SyncQueueOperation> queued_;
 };
 
 class StandInBackupService final : public backup::BackupServicePort {

@@ -17,6 +17,7 @@ void register_pack_icon_commands(CommandTable& table);
 void register_export_commands(CommandTable& table);
 void register_skin_commands(CommandTable& table);
 void register_account_commands(CommandTable& table);
+void register_profile_commands(CommandTable& table);
 void register_marketplace_commands(CommandTable& table);
 
 }  // namespace tessaline

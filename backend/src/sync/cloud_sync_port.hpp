@@ -1,13 +1,14 @@
 #pragma once
 
-// What the application's set-up step, its background tasks and its account-state listener need
-// of the cloud-sync service. The cloud-sync service implements it.
+// What the application's set-up step, its background tasks, its account-state listener and the
+// profile commands need of the cloud-sync service. The cloud-sync service implements it.
+
+#include "sync/profile_sync_queue.hpp"
 
 namespace tessaline::sync {
 
-class CloudSyncPort {
+class CloudSyncPort : public ProfileSyncQueue {
  public:
-  virtual ~CloudSyncPort() = default;
   // Whether sync is switched on (cloudSyncEnabled, through the service's settings view).
   virtual bool sync_enabled() = 0;
   // Pulls the synced profiles with the trigger "startup" and flushes the queue, when sync is on

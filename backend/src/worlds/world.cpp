@@ -565,13 +565,14 @@ struct PackListFile {
 
 }  // namespace
 
-CommandResult write_world_pack_lists(const fs::path& world, const std::vector<ProfilePackRef>& packs,
-                                     WorldFiles& files) {
+std::expected<void, PackListWriteFailure> replace_world_pack_lists(const fs::path& world,
+                                                                   const std::vector<ProfilePackRef>& packs,
+                                                                   PackListEntries entries, WorldFiles& files) {
   auto lock = world_write_lock(world);
   std::lock_guard guard(*lock);
   struct stat st {};
-  if (::stat(world.c_str(), &st) != 0) return {false, "World folder not found"};
-  auto failure = [](const std::string& why) { return CommandResult{false, "Failed to update packs: " + why}; };
+  if (::stat(world.c_str(), &st) != 0) return std::unexpected(PackListWriteFailure{.world_missing = true});
+  auto failure = [](std::string why) { return std::unexpected(PackListWriteFailure{.error = std::move(why)}); };
 
   std::array<PackListFile, 2> lists;
   const std::array<std::string_view, 2> names = {kWorldResourcePacks, kWorldBehaviorPacks};
@@ -586,7 +587,9 @@ CommandResult write_world_pack_lists(const fs::path& world, const std::vector<Pr
       if (!bytes) return failure(bytes.error());
       file.old_bytes = std::move(*bytes);
     }
-    file.text = pack_list_text(pack_list(packs, types[i], entries_by_pack(file.old_bytes)));
+    auto previous = entries == PackListEntries::keep_members ? entries_by_pack(file.old_bytes)
+                                                               : std::unordered_map<std::string, std::vector<Json>>{};
+    file.text = pack_list_text(pack_list(packs, types[i], std::move(previous)));
   }
 
   auto drop_temporaries = [&] {
@@ -611,7 +614,15 @@ CommandResult write_world_pack_lists(const fs::path& world, const std::vector<Pr
     if (!restored) logf("[worlds] error: could not restore {}: {}", first.target.string(), restored.error());
     return failure(renamed.error());
   }
-  return {true, "Packs updated"};
+  return {};
+}
+
+CommandResult write_world_pack_lists(const fs::path& world, const std::vector<ProfilePackRef>& packs,
+                                     WorldFiles& files) {
+  auto written = replace_world_pack_lists(world, packs, PackListEntries::keep_members, files);
+  if (written) return {true, "Packs updated"};
+  if (written.error().world_missing) return {false, "World folder not found"};
+  return {false, "Failed to update packs: " + written.error().error};
 }
 
 std::vector<ActivePackRef> read_world_pack_list(const fs::path& world) {

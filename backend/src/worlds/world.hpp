@@ -145,11 +145,29 @@ inline constexpr std::string_view kWorldBehaviorPacks = "world_behavior_packs.js
 // The two-space pretty form of a pack list ("[]" when empty), keys of every object in byte order.
 std::string pack_list_text(const Json& list);
 
-// Replaces both pack lists of the world with the chosen packs ("resource" and "behavior" types;
-// others are dropped). An entry already listed for the same pack keeps the members the game
-// wrote into it (a subpack choice) with the new version. Both files go to temporary siblings and
-// are then renamed; if the second rename fails the first file gets its old content back.
-// {true, "Packs updated"}, {false, "World folder not found"} or {false, "Failed to update packs: ..."}.
+// What becomes of the entries the pack lists hold when they are rewritten.
+enum class PackListEntries {
+  keep_members,  // an entry already listed for the same pack keeps the members the game wrote
+  exact,         // every entry is {pack_id, version} and nothing else
+};
+
+struct PackListWriteFailure {
+  bool world_missing = false;  // nothing exists at the world path; nothing was written
+  std::string error;           // the operating system's text of the failed step otherwise
+};
+
+// The one writer of a world's pack lists: replaces both lists with the chosen packs ("resource"
+// and "behavior" types, in the given order; others are dropped). Both files go to temporary
+// siblings and are then renamed; if the second rename fails the first file gets its old content
+// back. Writes to one world are serialised.
+std::expected<void, PackListWriteFailure> replace_world_pack_lists(const std::filesystem::path& world,
+                                                                   const std::vector<ProfilePackRef>& packs,
+                                                                   PackListEntries entries,
+                                                                   WorldFiles& files = real_world_files());
+
+// worlds_update_packs: the writer keeping the game's members of each entry (a subpack choice)
+// with the new version. {true, "Packs updated"}, {false, "World folder not found"} or
+// {false, "Failed to update packs: ..."}.
 CommandResult write_world_pack_lists(const std::filesystem::path& world, const std::vector<ProfilePackRef>& packs,
                                      WorldFiles& files = real_world_files());
 

@@ -16,6 +16,7 @@
 #include "library/library_watcher.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "platform/window_port.hpp"
+#include "profiles/profile_store.hpp"
 #include "records/account_records.hpp"
 #include "settings/settings.hpp"
 #include "shell/deep_link.hpp"
@@ -61,7 +62,7 @@ TEST(SetUp, RegistersTheTwelveServicesInTheirOrder) {
   std::vector<std::type_index> expected = {
       typeid(SettingsState),          typeid(MinecraftStatusState),    typeid(LibraryWatcherState),
       typeid(LibraryCache),           typeid(PendingDeepLinkState),    typeid(FolderSizeCache),
-      typeid(AuthService),          typeid(StandInProfileStore), typeid(sync::CloudSyncPort),
+      typeid(AuthService),          typeid(ProfileStore), typeid(sync::CloudSyncPort),
       typeid(backup::BackupServicePort),   typeid(updater::UpdaterPort), typeid(marketplace::MarketplacePort),
   };
   EXPECT_EQ(app->services().managed.order(), expected);

@@ -64,6 +64,12 @@ export function seedFromValue(value: unknown, fallback = 'profile'): number {
   return typeof value === 'number' && Number.isFinite(value) ? value >>> 0 : seedFromText(fallback);
 }
 
+// A profile's icon seed: its own when it is a number, else the hash of its id ("profile" for an
+// empty id). The back end gives a copy without a seed the same hash, so its icon stays the same.
+export function effectiveIconSeed(iconSeed: unknown, id: string): number {
+  return seedFromValue(iconSeed, id || 'profile');
+}
+
 export function randomSeed(): number {
   const word = new Uint32Array(1);
   crypto.getRandomValues(word);

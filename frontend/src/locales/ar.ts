@@ -378,6 +378,11 @@ export const common = {
   "unknown": "غير معروف",
   "error": "خطأ",
   "unexpectedError": "خطأ غير متوقع",
+  "duplicate": "تكرار",
+  "discard": "تجاهل التغييرات",
+  "applying": "جارٍ التطبيق...",
+  "doNotApply": "عدم التطبيق",
+  "applySubset": "تطبيق الحزم المثبتة",
   "reset": "إعادة تعيين"
 } satisfies TranslationTree;
 
@@ -412,7 +417,21 @@ export const button = {
   "openFolder": "فتح المجلد",
   "removeWorld": "إزالة العالم",
   "savePacks": "حفظ الحزم",
-  "saveSettings": "حفظ الإعدادات"
+  "saveSettings": "حفظ الإعدادات",
+  "newProfile": "جديد",
+  "applyToWorld": "تطبيق على عالم",
+  "createProfile": "إنشاء ملف شخصي",
+  "addPacksToProfile": "إضافة حزم",
+  "editPacks": "تعديل الحزم",
+  "removeFromProfile": "إزالة من الملف الشخصي",
+  "applyProfile": "تطبيق الملف الشخصي",
+  "addPacks_zero": "لا حزم للإضافة",
+  "addPacks_one": "إضافة حزمة واحدة",
+  "addPacks_two": "إضافة حزمتين",
+  "addPacks_few": "إضافة {{count}} حزم",
+  "addPacks_many": "إضافة {{count}} حزمة",
+  "addPacks_other": "إضافة {{count}} حزمة",
+  "updateSelection": "تحديث التحديد"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -532,7 +551,16 @@ export const toast = {
   "failedRemoveWorlds_many": "تعذّرت إزالة {{count}} عالمًا",
   "failedRemoveWorlds_other": "تعذّرت إزالة {{count}} عالم",
   "noValidFiles": "لم يُعثر على ملفات أو مجلدات إضافات صالحة. المدعوم: ‎.mcpack و‎.mcaddon و‎.mcworld و‎.mctemplate و‎.zip أو المجلدات",
-  "unableToReadDroppedFiles": "تعذّرت قراءة مسارات الملفات المُفلتة. يُرجى النقر للاستعراض بدلًا من ذلك."
+  "unableToReadDroppedFiles": "تعذّرت قراءة مسارات الملفات المُفلتة. يُرجى النقر للاستعراض بدلًا من ذلك.",
+  "profileCreated": "تم إنشاء الملف الشخصي \"{{name}}\"",
+  "profileSaved": "تم حفظ الملف الشخصي \"{{name}}\"",
+  "failedSaveProfile": "تعذّر حفظ الملف الشخصي: {{error}}",
+  "duplicatedProfile": "تم التكرار باسم \"{{name}}\"",
+  "failedDuplicateProfile": "تعذّر تكرار الملف الشخصي: {{error}}",
+  "profileDeleted": "تم حذف الملف الشخصي \"{{name}}\"",
+  "failedDeleteProfile": "تعذّر حذف الملف الشخصي: {{error}}",
+  "failedApplyProfile": "تعذّر تطبيق الملف الشخصي: {{error}}",
+  "failedRefreshProfiles": "تعذّر تحديث الملفات الشخصية: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -603,7 +631,14 @@ export const empty = {
   "noPacksFound": "لم يُعثر على حزم",
   "noPacksFoundDesc": "ثبّت الحزم من صفحة التثبيت أولًا.",
   "noPacksMatch": "لا توجد حزم مطابقة",
-  "tryAdjustingFilters": "جرّب تعديل عوامل التصفية."
+  "tryAdjustingFilters": "جرّب تعديل عوامل التصفية.",
+  "noProfilesYet": "لا توجد ملفات شخصية بعد",
+  "clickNewProfile": "انقر على \"جديد\" لإنشاء ملف شخصي.",
+  "noProfilesMatch": "لا توجد ملفات شخصية مطابقة",
+  "noPacksAdded": "لم تُضف أي حزم بعد. انقر على \"إضافة حزم\" لتضمين حزم الموارد والسلوك.",
+  "noProfileSelected": "لم يُحدَّد ملف شخصي",
+  "noProfileSelectedDesc": "اختر ملفًا شخصيًا من القائمة، أو أنشئ ملفًا جديدًا لتجميع حزم الموارد والسلوك معًا.",
+  "createWorldFirst": "أنشئ عالمًا أولًا."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -638,7 +673,8 @@ export const page = {
   "addonsTitle": "الإضافات",
   "addonsSubtitle": "تصفّح إضافاتك المثبتة وأدِرها",
   "worldsTitle": "العوالم",
-  "worldsSubtitle": "تصفّح عوالم Minecraft Bedrock وأدِرها"
+  "worldsSubtitle": "تصفّح عوالم Minecraft Bedrock وأدِرها",
+  "profilesTitle": "الملفات الشخصية"
 } satisfies TranslationTree;
 
 export const search = {
@@ -648,7 +684,8 @@ export const search = {
   "behaviorPacks": "البحث في حزم السلوك",
   "worlds": "ابحث في العوالم...",
   "packs": "ابحث في الحزم...",
-  "filterFiles": "تصفية الملفات..."
+  "filterFiles": "تصفية الملفات...",
+  "profiles": "ابحث في الملفات الشخصية..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -706,7 +743,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "لا يوجد وصف",
-  "noDescriptionAvailable": "لا يتوفر وصف."
+  "noDescriptionAvailable": "لا يتوفر وصف.",
+  "profileName": "مثال: تحسينات البقاء، إعداد PvP...",
+  "profileDescription": "صِف الغرض من هذا الملف الشخصي..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "تاريخ الإنشاء: {{date}}",
+  "updated": "آخر تحديث: {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -853,7 +897,15 @@ export const modal = {
   "removeWorldsBody_two": "هل تريد بالتأكيد إزالة <strong>عالمين</strong>؟ ستُنقل كل ملفات العالمين المحددين إلى سلة المحذوفات.",
   "removeWorldsBody_few": "هل تريد بالتأكيد إزالة <strong>{{count}} عوالم</strong>؟ ستُنقل كل ملفات العوالم المحددة إلى سلة المحذوفات.",
   "removeWorldsBody_many": "هل تريد بالتأكيد إزالة <strong>{{count}} عالمًا</strong>؟ ستُنقل كل ملفات العوالم المحددة إلى سلة المحذوفات.",
-  "removeWorldsBody_other": "هل تريد بالتأكيد إزالة <strong>{{count}} عالم</strong>؟ ستُنقل كل ملفات العوالم المحددة إلى سلة المحذوفات."
+  "removeWorldsBody_other": "هل تريد بالتأكيد إزالة <strong>{{count}} عالم</strong>؟ ستُنقل كل ملفات العوالم المحددة إلى سلة المحذوفات.",
+  "deleteProfileTitle": "حذف الملف الشخصي",
+  "deleteProfileBody": "هل تريد بالتأكيد حذف {{name}}؟ لا يمكن التراجع عن ذلك.",
+  "applyProfileTitle": "تطبيق الملف الشخصي على عالم",
+  "applyProfileBody": "طبِّق {{name}} على عالم. سيؤدي ذلك إلى استبدال حزم الموارد والسلوك الحالية في العالم.",
+  "applyProfileSummary": "سيتم تطبيق: حزم الموارد {{rpCount}}، حزم السلوك {{bpCount}}.",
+  "missingPacksTitle": "بعض الحزم غير مثبتة",
+  "missingPacksBody": "يحتوي {{name}} على حزم غير مثبتة على هذا الكمبيوتر. إذا تابعت، فستُطبَّق الحزم المثبتة فقط على العالم.",
+  "addPacksTitle": "إضافة حزم إلى الملف الشخصي"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -937,7 +989,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "لا يمكن أن يتجاوز اسم العالم 50 حرفًا.",
-  "worldNameChars": "يحتوي اسم العالم على أحرف غير صالحة."
+  "worldNameChars": "يحتوي اسم العالم على أحرف غير صالحة.",
+  "profileNameRequired": "اسم الملف الشخصي مطلوب"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "غير محفوظ",
+  "unsavedParen": "(غير محفوظ)",
+  "installed": "مثبتة",
+  "missing": "مفقودة"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "أيقونة الملف الشخصي",
+  "profileName": "اسم الملف الشخصي",
+  "description": "الوصف",
+  "optional": "(اختياري)",
+  "packs": "الحزم"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -947,6 +1015,25 @@ export const packType = {
   "dev": "تطوير",
   "addonRpBp": "إضافة · موارد + سلوك",
   "addonDev": "إضافة · موارد + سلوك · تطوير"
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "حزمة موارد · v{{version}}",
+  "behaviorPackVersion": "حزمة سلوك · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_zero": "لا حزم",
+  "packCount_one": "حزمة واحدة",
+  "packCount_two": "حزمتان",
+  "packCount_few": "{{count}} حزم",
+  "packCount_many": "{{count}} حزمة",
+  "packCount_other": "{{count}} حزمة",
+  "packCounts": "موارد: {{resource}} · سلوك: {{behavior}}"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "إزالة هذا الملف الشخصي نهائيًا. لا تتأثر الحزم المثبتة والعوالم."
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -970,6 +1057,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "تُنشأ أيقونة فريدة لهذا الملف الشخصي.",
+  "regenerate": "إعادة الإنشاء"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1334,6 +1426,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1345,12 +1438,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

@@ -370,6 +370,11 @@ export const common = {
   "unknown": "Unbekannt",
   "error": "Fehler",
   "unexpectedError": "Unerwarteter Fehler",
+  "duplicate": "Duplizieren",
+  "discard": "Verwerfen",
+  "applying": "Wird angewendet...",
+  "doNotApply": "Nicht anwenden",
+  "applySubset": "Installierte Pakete anwenden",
   "reset": "Zurücksetzen"
 } satisfies TranslationTree;
 
@@ -404,7 +409,17 @@ export const button = {
   "openFolder": "Ordner öffnen",
   "removeWorld": "Welt entfernen",
   "savePacks": "Pakete speichern",
-  "saveSettings": "Einstellungen speichern"
+  "saveSettings": "Einstellungen speichern",
+  "newProfile": "Neu",
+  "applyToWorld": "Auf Welt anwenden",
+  "createProfile": "Profil erstellen",
+  "addPacksToProfile": "Pakete hinzufügen",
+  "editPacks": "Pakete bearbeiten",
+  "removeFromProfile": "Aus dem Profil entfernen",
+  "applyProfile": "Profil anwenden",
+  "addPacks_one": "{{count}} Paket hinzufügen",
+  "addPacks_other": "{{count}} Pakete hinzufügen",
+  "updateSelection": "Auswahl übernehmen"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -484,7 +499,16 @@ export const toast = {
   "failedRemoveWorlds_one": "{{count}} Welt konnte nicht entfernt werden",
   "failedRemoveWorlds_other": "{{count}} Welten konnten nicht entfernt werden",
   "noValidFiles": "Keine gültigen Add-on-Dateien oder Ordner gefunden. Unterstützt: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip oder Ordner",
-  "unableToReadDroppedFiles": "Die Pfade der abgelegten Dateien konnten nicht gelesen werden. Bitte wähle die Dateien stattdessen per Klick aus."
+  "unableToReadDroppedFiles": "Die Pfade der abgelegten Dateien konnten nicht gelesen werden. Bitte wähle die Dateien stattdessen per Klick aus.",
+  "profileCreated": "Profil „{{name}}“ erstellt",
+  "profileSaved": "Profil „{{name}}“ gespeichert",
+  "failedSaveProfile": "Profil konnte nicht gespeichert werden: {{error}}",
+  "duplicatedProfile": "Dupliziert als „{{name}}“",
+  "failedDuplicateProfile": "Profil konnte nicht dupliziert werden: {{error}}",
+  "profileDeleted": "Profil „{{name}}“ gelöscht",
+  "failedDeleteProfile": "Profil konnte nicht gelöscht werden: {{error}}",
+  "failedApplyProfile": "Profil konnte nicht angewendet werden: {{error}}",
+  "failedRefreshProfiles": "Profile konnten nicht aktualisiert werden: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -555,7 +579,14 @@ export const empty = {
   "noPacksFound": "Keine Pakete gefunden",
   "noPacksFoundDesc": "Installiere zuerst Pakete über die Seite „Installieren“.",
   "noPacksMatch": "Keine passenden Pakete",
-  "tryAdjustingFilters": "Passe deine Filter an."
+  "tryAdjustingFilters": "Passe deine Filter an.",
+  "noProfilesYet": "Noch keine Profile",
+  "clickNewProfile": "Klicke auf „Neu“, um ein Profil zu erstellen.",
+  "noProfilesMatch": "Keine passenden Profile",
+  "noPacksAdded": "Noch keine Pakete. Klicke auf „Pakete hinzufügen“, um Ressourcen- und Verhaltenspakete aufzunehmen.",
+  "noProfileSelected": "Kein Profil ausgewählt",
+  "noProfileSelectedDesc": "Wähle ein Profil aus der Liste oder erstelle ein neues, um Ressourcen- und Verhaltenspakete zusammenzufassen.",
+  "createWorldFirst": "Erstelle zuerst eine Welt."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -590,7 +621,8 @@ export const page = {
   "addonsTitle": "Add-ons",
   "addonsSubtitle": "Durchsuche und verwalte deine installierten Add-ons",
   "worldsTitle": "Welten",
-  "worldsSubtitle": "Durchsuche und verwalte deine Minecraft-Bedrock-Welten"
+  "worldsSubtitle": "Durchsuche und verwalte deine Minecraft-Bedrock-Welten",
+  "profilesTitle": "Profile"
 } satisfies TranslationTree;
 
 export const search = {
@@ -600,7 +632,8 @@ export const search = {
   "behaviorPacks": "Verhaltenspakete durchsuchen",
   "worlds": "Welten durchsuchen...",
   "packs": "Pakete durchsuchen...",
-  "filterFiles": "Dateien filtern..."
+  "filterFiles": "Dateien filtern...",
+  "profiles": "Profile durchsuchen..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -650,7 +683,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "Keine Beschreibung",
-  "noDescriptionAvailable": "Keine Beschreibung vorhanden."
+  "noDescriptionAvailable": "Keine Beschreibung vorhanden.",
+  "profileName": "z. B. Survival-Überarbeitung, PvP-Setup...",
+  "profileDescription": "Beschreibe, wofür dieses Profil gedacht ist..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "Erstellt: {{date}}",
+  "updated": "Geändert: {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -769,7 +809,15 @@ export const modal = {
   "removeWorlds_one": "{{count}} Welt entfernen",
   "removeWorlds_other": "{{count}} Welten entfernen",
   "removeWorldsBody_one": "Möchtest du <strong>{{count}} Welt</strong> wirklich entfernen? Alle Dateien der ausgewählten Welt werden in den Papierkorb verschoben.",
-  "removeWorldsBody_other": "Möchtest du <strong>{{count}} Welten</strong> wirklich entfernen? Alle Dateien der ausgewählten Welten werden in den Papierkorb verschoben."
+  "removeWorldsBody_other": "Möchtest du <strong>{{count}} Welten</strong> wirklich entfernen? Alle Dateien der ausgewählten Welten werden in den Papierkorb verschoben.",
+  "deleteProfileTitle": "Profil löschen",
+  "deleteProfileBody": "Möchtest du {{name}} wirklich löschen? Das kann nicht rückgängig gemacht werden.",
+  "applyProfileTitle": "Profil auf Welt anwenden",
+  "applyProfileBody": "{{name}} auf eine Welt anwenden. Die aktuellen Ressourcen- und Verhaltenspakete der Welt werden dabei ersetzt.",
+  "applyProfileSummary": "Angewendet werden: Ressourcenpakete {{rpCount}}, Verhaltenspakete {{bpCount}}.",
+  "missingPacksTitle": "Einige Pakete sind nicht installiert",
+  "missingPacksBody": "{{name}} enthält Pakete, die auf diesem PC nicht installiert sind. Wenn du fortfährst, werden nur die installierten Pakete auf die Welt angewendet.",
+  "addPacksTitle": "Pakete zum Profil hinzufügen"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -853,7 +901,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "Der Weltname darf höchstens 50 Zeichen lang sein.",
-  "worldNameChars": "Der Weltname enthält ungültige Zeichen."
+  "worldNameChars": "Der Weltname enthält ungültige Zeichen.",
+  "profileNameRequired": "Ein Profilname ist erforderlich"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "Nicht gespeichert",
+  "unsavedParen": "(nicht gespeichert)",
+  "installed": "Installiert",
+  "missing": "Fehlt"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "Profilsymbol",
+  "profileName": "Profilname",
+  "description": "Beschreibung",
+  "optional": "(optional)",
+  "packs": "Pakete"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -863,6 +927,21 @@ export const packType = {
   "dev": "Entw.",
   "addonRpBp": "Add-on · RP + VP",
   "addonDev": "Add-on · RP + VP · Entw."
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "Ressourcenpaket · v{{version}}",
+  "behaviorPackVersion": "Verhaltenspaket · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_one": "{{count}} Paket",
+  "packCount_other": "{{count}} Pakete",
+  "packCounts": "{{resource}} Ressourcen · {{behavior}} Verhalten"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "Dieses Profil endgültig entfernen. Installierte Pakete und Welten bleiben unverändert."
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -886,6 +965,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "Für dieses Profil wird ein eigenes Symbol erzeugt.",
+  "regenerate": "Neu erzeugen"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1222,6 +1306,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1233,12 +1318,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

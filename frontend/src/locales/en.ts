@@ -371,6 +371,11 @@ export const common = {
   unknown: 'Unknown',
   error: 'Error',
   unexpectedError: 'Unexpected error',
+  duplicate: 'Duplicate',
+  discard: 'Discard',
+  applying: 'Applying...',
+  doNotApply: 'Do not apply',
+  applySubset: 'Apply installed subset',
   reset: 'Reset',
 } satisfies TranslationTree;
 
@@ -406,6 +411,16 @@ export const button = {
   removeWorld: 'Remove World',
   savePacks: 'Save Packs',
   saveSettings: 'Save Settings',
+  newProfile: 'New',
+  applyToWorld: 'Apply to World',
+  createProfile: 'Create Profile',
+  addPacksToProfile: 'Add Packs',
+  editPacks: 'Edit Packs',
+  removeFromProfile: 'Remove from profile',
+  applyProfile: 'Apply Profile',
+  addPacks_one: 'Add {{count}} Pack',
+  addPacks_other: 'Add {{count}} Packs',
+  updateSelection: 'Update Selection',
 } satisfies TranslationTree;
 
 export const toast = {
@@ -486,6 +501,15 @@ export const toast = {
   failedRemoveWorlds_other: 'Failed to remove {{count}} worlds',
   noValidFiles: 'No valid addon files or folders found. Supported: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip, or folders',
   unableToReadDroppedFiles: 'Unable to read dropped file paths. Please use click-to-browse as a fallback.',
+  profileCreated: 'Profile "{{name}}" created',
+  profileSaved: 'Profile "{{name}}" saved',
+  failedSaveProfile: 'Failed to save profile: {{error}}',
+  duplicatedProfile: 'Duplicated as "{{name}}"',
+  failedDuplicateProfile: 'Failed to duplicate profile: {{error}}',
+  profileDeleted: 'Profile "{{name}}" deleted',
+  failedDeleteProfile: 'Failed to delete profile: {{error}}',
+  failedApplyProfile: 'Failed to apply profile: {{error}}',
+  failedRefreshProfiles: 'Failed to refresh profiles: {{error}}',
 } satisfies TranslationTree;
 
 export const updater = {
@@ -557,6 +581,13 @@ export const empty = {
   noPacksFoundDesc: 'Install packs via the Install page first.',
   noPacksMatch: 'No packs match',
   tryAdjustingFilters: 'Try adjusting your filters.',
+  noProfilesYet: 'No profiles yet',
+  clickNewProfile: 'Click "New" to create a profile.',
+  noProfilesMatch: 'No profiles match',
+  noPacksAdded: 'No packs added yet. Click Add Packs to include resource and behavior packs.',
+  noProfileSelected: 'No profile selected',
+  noProfileSelectedDesc: 'Select a profile from the list, or create a new one to group resource and behavior packs together.',
+  createWorldFirst: 'Create a world first.',
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -592,6 +623,7 @@ export const page = {
   addonsSubtitle: 'Browse and manage your installed addons',
   worldsTitle: 'Worlds',
   worldsSubtitle: 'Browse and manage your Minecraft Bedrock worlds',
+  profilesTitle: 'Profiles',
 } satisfies TranslationTree;
 
 export const search = {
@@ -602,6 +634,7 @@ export const search = {
   worlds: 'Search worlds...',
   packs: 'Search packs...',
   filterFiles: 'Filter files...',
+  profiles: 'Search profiles...',
 } satisfies TranslationTree;
 
 export const peek = {
@@ -652,6 +685,13 @@ export const badge = {
 export const placeholder = {
   noDescription: 'No description',
   noDescriptionAvailable: 'No description available.',
+  profileName: 'e.g. Survival Overhaul, PvP Setup...',
+  profileDescription: 'Describe what this profile is for...',
+} satisfies TranslationTree;
+
+export const metadata = {
+  created: 'Created: {{date}}',
+  updated: 'Updated: {{date}}',
 } satisfies TranslationTree;
 
 export const meta = {
@@ -771,6 +811,14 @@ export const modal = {
   removeWorlds_other: 'Remove {{count}} Worlds',
   removeWorldsBody_one: 'Are you sure you want to remove <strong>{{count}} world</strong>? This will move all selected world files to the Recycle Bin.',
   removeWorldsBody_other: 'Are you sure you want to remove <strong>{{count}} worlds</strong>? This will move all selected world files to the Recycle Bin.',
+  deleteProfileTitle: 'Delete Profile',
+  deleteProfileBody: 'Are you sure you want to delete {{name}}? This cannot be undone.',
+  applyProfileTitle: 'Apply Profile to World',
+  applyProfileBody: 'Apply {{name}} to a world. This will replace the world\'s current resource and behavior packs.',
+  applyProfileSummary: '{{rpCount}} resource pack{{rpPlural}} and {{bpCount}} behavior pack{{bpPlural}} will be applied.',
+  missingPacksTitle: 'Some packs are not installed',
+  missingPacksBody: '{{name}} contains packs that are not installed on this PC. If you continue, only the installed packs will be applied to the world.',
+  addPacksTitle: 'Add Packs to Profile',
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -855,6 +903,22 @@ export const warning = {
 export const validation = {
   worldNameLength: 'World name cannot exceed 50 characters.',
   worldNameChars: 'World name contains invalid characters.',
+  profileNameRequired: 'Profile name is required',
+} satisfies TranslationTree;
+
+export const status = {
+  unsaved: 'Unsaved',
+  unsavedParen: '(unsaved)',
+  installed: 'Installed',
+  missing: 'Missing',
+} satisfies TranslationTree;
+
+export const label = {
+  profileIcon: 'Profile Icon',
+  profileName: 'Profile Name',
+  description: 'Description',
+  optional: '(optional)',
+  packs: 'Packs',
 } satisfies TranslationTree;
 
 export const packType = {
@@ -864,6 +928,21 @@ export const packType = {
   dev: 'Dev',
   addonRpBp: 'Addon · RP + BP',
   addonDev: 'Addon · RP + BP · Dev',
+} satisfies TranslationTree;
+
+export const pack = {
+  resourcePackVersion: 'Resource Pack · v{{version}}',
+  behaviorPackVersion: 'Behavior Pack · v{{version}}',
+} satisfies TranslationTree;
+
+export const profile = {
+  packCount_one: '{{count}} pack',
+  packCount_other: '{{count}} packs',
+  packCounts: '{{resource}} resource · {{behavior}} behavior',
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  deleteProfileDesc: 'Permanently remove this profile. Installed packs and worlds are not affected.',
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -887,6 +966,11 @@ export const toggle = {
 
 export const provider = {
   oneDrive: 'OneDrive',
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  description: 'A unique icon is generated for this profile.',
+  regenerate: 'Regenerate',
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1223,6 +1307,7 @@ const en = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1234,12 +1319,18 @@ const en = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

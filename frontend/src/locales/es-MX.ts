@@ -372,6 +372,11 @@ export const common = {
   "unknown": "Desconocido",
   "error": "Error",
   "unexpectedError": "Error inesperado",
+  "duplicate": "Duplicar",
+  "discard": "Descartar",
+  "applying": "Aplicando...",
+  "doNotApply": "No aplicar",
+  "applySubset": "Aplicar los paquetes instalados",
   "reset": "Restablecer"
 } satisfies TranslationTree;
 
@@ -406,7 +411,18 @@ export const button = {
   "openFolder": "Abrir carpeta",
   "removeWorld": "Eliminar mundo",
   "savePacks": "Guardar paquetes",
-  "saveSettings": "Guardar configuración"
+  "saveSettings": "Guardar configuración",
+  "newProfile": "Nuevo",
+  "applyToWorld": "Aplicar a un mundo",
+  "createProfile": "Crear perfil",
+  "addPacksToProfile": "Agregar paquetes",
+  "editPacks": "Editar paquetes",
+  "removeFromProfile": "Quitar del perfil",
+  "applyProfile": "Aplicar perfil",
+  "addPacks_one": "Agregar {{count}} paquete",
+  "addPacks_many": "Agregar {{count}} de paquetes",
+  "addPacks_other": "Agregar {{count}} paquetes",
+  "updateSelection": "Actualizar selección"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -496,7 +512,16 @@ export const toast = {
   "failedRemoveWorlds_many": "No se pudieron eliminar {{count}} mundos",
   "failedRemoveWorlds_other": "No se pudieron eliminar {{count}} mundos",
   "noValidFiles": "No se encontraron archivos ni carpetas de complementos válidos. Compatibles: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip o carpetas",
-  "unableToReadDroppedFiles": "No se pudieron leer las rutas de los archivos soltados. Haz clic para buscarlos como alternativa."
+  "unableToReadDroppedFiles": "No se pudieron leer las rutas de los archivos soltados. Haz clic para buscarlos como alternativa.",
+  "profileCreated": "Perfil «{{name}}» creado",
+  "profileSaved": "Perfil «{{name}}» guardado",
+  "failedSaveProfile": "No se pudo guardar el perfil: {{error}}",
+  "duplicatedProfile": "Duplicado como «{{name}}»",
+  "failedDuplicateProfile": "No se pudo duplicar el perfil: {{error}}",
+  "profileDeleted": "Perfil «{{name}}» eliminado",
+  "failedDeleteProfile": "No se pudo eliminar el perfil: {{error}}",
+  "failedApplyProfile": "No se pudo aplicar el perfil: {{error}}",
+  "failedRefreshProfiles": "No se pudieron actualizar los perfiles: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -567,7 +592,14 @@ export const empty = {
   "noPacksFound": "No se encontraron paquetes",
   "noPacksFoundDesc": "Instala paquetes primero desde la página Instalar.",
   "noPacksMatch": "Ningún paquete coincide",
-  "tryAdjustingFilters": "Intenta ajustar los filtros."
+  "tryAdjustingFilters": "Intenta ajustar los filtros.",
+  "noProfilesYet": "Aún no hay perfiles",
+  "clickNewProfile": "Haz clic en «Nuevo» para crear un perfil.",
+  "noProfilesMatch": "Ningún perfil coincide",
+  "noPacksAdded": "Aún no hay paquetes. Haz clic en «Agregar paquetes» para incluir paquetes de recursos y de comportamiento.",
+  "noProfileSelected": "Ningún perfil seleccionado",
+  "noProfileSelectedDesc": "Selecciona un perfil de la lista o crea uno nuevo para agrupar paquetes de recursos y de comportamiento.",
+  "createWorldFirst": "Crea un mundo primero."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -602,7 +634,8 @@ export const page = {
   "addonsTitle": "Complementos",
   "addonsSubtitle": "Explora y administra tus complementos instalados",
   "worldsTitle": "Mundos",
-  "worldsSubtitle": "Explora y administra tus mundos de Minecraft Bedrock"
+  "worldsSubtitle": "Explora y administra tus mundos de Minecraft Bedrock",
+  "profilesTitle": "Perfiles"
 } satisfies TranslationTree;
 
 export const search = {
@@ -612,7 +645,8 @@ export const search = {
   "behaviorPacks": "Buscar paquetes de comportamiento",
   "worlds": "Buscar mundos...",
   "packs": "Buscar paquetes...",
-  "filterFiles": "Filtrar archivos..."
+  "filterFiles": "Filtrar archivos...",
+  "profiles": "Buscar perfiles..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -664,7 +698,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "Sin descripción",
-  "noDescriptionAvailable": "No hay descripción disponible."
+  "noDescriptionAvailable": "No hay descripción disponible.",
+  "profileName": "p. ej., Supervivencia renovada, Configuración PvP...",
+  "profileDescription": "Describe para qué sirve este perfil..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "Creado: {{date}}",
+  "updated": "Actualizado: {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -790,7 +831,15 @@ export const modal = {
   "removeWorlds_other": "Eliminar {{count}} mundos",
   "removeWorldsBody_one": "¿Seguro que quieres eliminar <strong>{{count}} mundo</strong>? Todos los archivos del mundo seleccionado se moverán a la Papelera de reciclaje.",
   "removeWorldsBody_many": "¿Seguro que quieres eliminar <strong>{{count}} mundos</strong>? Todos los archivos de los mundos seleccionados se moverán a la Papelera de reciclaje.",
-  "removeWorldsBody_other": "¿Seguro que quieres eliminar <strong>{{count}} mundos</strong>? Todos los archivos de los mundos seleccionados se moverán a la Papelera de reciclaje."
+  "removeWorldsBody_other": "¿Seguro que quieres eliminar <strong>{{count}} mundos</strong>? Todos los archivos de los mundos seleccionados se moverán a la Papelera de reciclaje.",
+  "deleteProfileTitle": "Eliminar perfil",
+  "deleteProfileBody": "¿Seguro que quieres eliminar {{name}}? Esta acción no se puede deshacer.",
+  "applyProfileTitle": "Aplicar perfil a un mundo",
+  "applyProfileBody": "Aplica {{name}} a un mundo. Se reemplazarán los paquetes de recursos y de comportamiento actuales del mundo.",
+  "applyProfileSummary": "Se aplicarán: paquetes de recursos, {{rpCount}}; paquetes de comportamiento, {{bpCount}}.",
+  "missingPacksTitle": "Algunos paquetes no están instalados",
+  "missingPacksBody": "{{name}} contiene paquetes que no están instalados en esta PC. Si continúas, solo se aplicarán al mundo los paquetes instalados.",
+  "addPacksTitle": "Agregar paquetes al perfil"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -874,7 +923,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "El nombre del mundo no puede superar los 50 caracteres.",
-  "worldNameChars": "El nombre del mundo contiene caracteres no válidos."
+  "worldNameChars": "El nombre del mundo contiene caracteres no válidos.",
+  "profileNameRequired": "El nombre del perfil es obligatorio"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "Sin guardar",
+  "unsavedParen": "(sin guardar)",
+  "installed": "Instalado",
+  "missing": "Falta"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "Ícono del perfil",
+  "profileName": "Nombre del perfil",
+  "description": "Descripción",
+  "optional": "(opcional)",
+  "packs": "Paquetes"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -884,6 +949,22 @@ export const packType = {
   "dev": "Desarrollo",
   "addonRpBp": "Complemento · PR + PC",
   "addonDev": "Complemento · PR + PC · Desarrollo"
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "Paquete de recursos · v{{version}}",
+  "behaviorPackVersion": "Paquete de comportamiento · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_one": "{{count}} paquete",
+  "packCount_many": "{{count}} de paquetes",
+  "packCount_other": "{{count}} paquetes",
+  "packCounts": "{{resource}} de recursos · {{behavior}} de comportamiento"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "Elimina este perfil de forma permanente. Los paquetes instalados y los mundos no se ven afectados."
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -907,6 +988,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "Se genera un ícono único para este perfil.",
+  "regenerate": "Generar otro"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1250,6 +1336,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1261,12 +1348,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

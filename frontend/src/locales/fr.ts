@@ -372,6 +372,11 @@ export const common = {
   "unknown": "Inconnu",
   "error": "Erreur",
   "unexpectedError": "Erreur inattendue",
+  "duplicate": "Dupliquer",
+  "discard": "Abandonner",
+  "applying": "Application...",
+  "doNotApply": "Ne pas appliquer",
+  "applySubset": "Appliquer les packs installés",
   "reset": "Réinitialiser"
 } satisfies TranslationTree;
 
@@ -406,7 +411,18 @@ export const button = {
   "openFolder": "Ouvrir le dossier",
   "removeWorld": "Supprimer le monde",
   "savePacks": "Enregistrer les packs",
-  "saveSettings": "Enregistrer les paramètres"
+  "saveSettings": "Enregistrer les paramètres",
+  "newProfile": "Nouveau",
+  "applyToWorld": "Appliquer à un monde",
+  "createProfile": "Créer le profil",
+  "addPacksToProfile": "Ajouter des packs",
+  "editPacks": "Modifier les packs",
+  "removeFromProfile": "Retirer du profil",
+  "applyProfile": "Appliquer le profil",
+  "addPacks_one": "Ajouter {{count}} pack",
+  "addPacks_many": "Ajouter {{count}} de packs",
+  "addPacks_other": "Ajouter {{count}} packs",
+  "updateSelection": "Mettre à jour la sélection"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -496,7 +512,16 @@ export const toast = {
   "failedRemoveWorlds_many": "Échec de la suppression de {{count}} mondes",
   "failedRemoveWorlds_other": "Échec de la suppression de {{count}} mondes",
   "noValidFiles": "Aucun fichier ou dossier d’add-on valide trouvé. Formats pris en charge : .mcpack, .mcaddon, .mcworld, .mctemplate, .zip ou dossiers",
-  "unableToReadDroppedFiles": "Impossible de lire les chemins des fichiers déposés. Cliquez plutôt pour les parcourir."
+  "unableToReadDroppedFiles": "Impossible de lire les chemins des fichiers déposés. Cliquez plutôt pour les parcourir.",
+  "profileCreated": "Profil « {{name}} » créé",
+  "profileSaved": "Profil « {{name}} » enregistré",
+  "failedSaveProfile": "Échec de l'enregistrement du profil : {{error}}",
+  "duplicatedProfile": "Dupliqué sous « {{name}} »",
+  "failedDuplicateProfile": "Échec de la duplication du profil : {{error}}",
+  "profileDeleted": "Profil « {{name}} » supprimé",
+  "failedDeleteProfile": "Échec de la suppression du profil : {{error}}",
+  "failedApplyProfile": "Échec de l'application du profil : {{error}}",
+  "failedRefreshProfiles": "Échec de l’actualisation des profils : {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -567,7 +592,14 @@ export const empty = {
   "noPacksFound": "Aucun pack trouvé",
   "noPacksFoundDesc": "Installez d'abord des packs depuis la page Installer.",
   "noPacksMatch": "Aucun pack correspondant",
-  "tryAdjustingFilters": "Essayez d'ajuster vos filtres."
+  "tryAdjustingFilters": "Essayez d'ajuster vos filtres.",
+  "noProfilesYet": "Aucun profil pour le moment",
+  "clickNewProfile": "Cliquez sur « Nouveau » pour créer un profil.",
+  "noProfilesMatch": "Aucun profil ne correspond",
+  "noPacksAdded": "Aucun pack ajouté. Cliquez sur « Ajouter des packs » pour inclure des packs de ressources et de comportement.",
+  "noProfileSelected": "Aucun profil sélectionné",
+  "noProfileSelectedDesc": "Sélectionnez un profil dans la liste ou créez-en un pour regrouper des packs de ressources et de comportement.",
+  "createWorldFirst": "Créez d'abord un monde."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -602,7 +634,8 @@ export const page = {
   "addonsTitle": "Add-ons",
   "addonsSubtitle": "Parcourez et gérez vos add-ons installés",
   "worldsTitle": "Mondes",
-  "worldsSubtitle": "Parcourez et gérez vos mondes Minecraft Bedrock"
+  "worldsSubtitle": "Parcourez et gérez vos mondes Minecraft Bedrock",
+  "profilesTitle": "Profils"
 } satisfies TranslationTree;
 
 export const search = {
@@ -612,7 +645,8 @@ export const search = {
   "behaviorPacks": "Rechercher des packs de comportement",
   "worlds": "Rechercher des mondes...",
   "packs": "Rechercher des packs...",
-  "filterFiles": "Filtrer les fichiers..."
+  "filterFiles": "Filtrer les fichiers...",
+  "profiles": "Rechercher des profils..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -664,7 +698,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "Aucune description",
-  "noDescriptionAvailable": "Aucune description disponible."
+  "noDescriptionAvailable": "Aucune description disponible.",
+  "profileName": "p. ex. Refonte Survie, Config PvP...",
+  "profileDescription": "Décrivez à quoi sert ce profil..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "Créé le : {{date}}",
+  "updated": "Modifié le : {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -790,7 +831,15 @@ export const modal = {
   "removeWorlds_other": "Supprimer {{count}} mondes",
   "removeWorldsBody_one": "Voulez-vous vraiment supprimer <strong>{{count}} monde</strong> ? Tous les fichiers du monde sélectionné seront déplacés vers la Corbeille.",
   "removeWorldsBody_many": "Voulez-vous vraiment supprimer <strong>{{count}} mondes</strong> ? Tous les fichiers des mondes sélectionnés seront déplacés vers la Corbeille.",
-  "removeWorldsBody_other": "Voulez-vous vraiment supprimer <strong>{{count}} mondes</strong> ? Tous les fichiers des mondes sélectionnés seront déplacés vers la Corbeille."
+  "removeWorldsBody_other": "Voulez-vous vraiment supprimer <strong>{{count}} mondes</strong> ? Tous les fichiers des mondes sélectionnés seront déplacés vers la Corbeille.",
+  "deleteProfileTitle": "Supprimer le profil",
+  "deleteProfileBody": "Voulez-vous vraiment supprimer {{name}} ? Cette action est irréversible.",
+  "applyProfileTitle": "Appliquer le profil à un monde",
+  "applyProfileBody": "Appliquer {{name}} à un monde. Les packs de ressources et de comportement actuels du monde seront remplacés.",
+  "applyProfileSummary": "Seront appliqués : packs de ressources, {{rpCount}} ; packs de comportement, {{bpCount}}.",
+  "missingPacksTitle": "Certains packs ne sont pas installés",
+  "missingPacksBody": "{{name}} contient des packs qui ne sont pas installés sur ce PC. Si vous continuez, seuls les packs installés seront appliqués au monde.",
+  "addPacksTitle": "Ajouter des packs au profil"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -874,7 +923,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "Le nom du monde ne peut pas dépasser 50 caractères.",
-  "worldNameChars": "Le nom du monde contient des caractères non valides."
+  "worldNameChars": "Le nom du monde contient des caractères non valides.",
+  "profileNameRequired": "Le nom du profil est obligatoire"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "Non enregistré",
+  "unsavedParen": "(non enregistré)",
+  "installed": "Installé",
+  "missing": "Manquant"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "Icône du profil",
+  "profileName": "Nom du profil",
+  "description": "Description",
+  "optional": "(facultatif)",
+  "packs": "Packs"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -884,6 +949,22 @@ export const packType = {
   "dev": "Dév.",
   "addonRpBp": "Extension · PR + PC",
   "addonDev": "Extension · PR + PC · Dév."
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "Pack de ressources · v{{version}}",
+  "behaviorPackVersion": "Pack de comportement · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_one": "{{count}} pack",
+  "packCount_many": "{{count}} de packs",
+  "packCount_other": "{{count}} packs",
+  "packCounts": "{{resource}} ressources · {{behavior}} comportement"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "Supprimer définitivement ce profil. Les packs installés et les mondes ne sont pas touchés."
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -907,6 +988,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "Une icône unique est générée pour ce profil.",
+  "regenerate": "Régénérer"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1250,6 +1336,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1261,12 +1348,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

@@ -370,6 +370,11 @@ export const common = {
   "unknown": "Tidak diketahui",
   "error": "Kesalahan",
   "unexpectedError": "Kesalahan tak terduga",
+  "duplicate": "Duplikat",
+  "discard": "Buang",
+  "applying": "Menerapkan...",
+  "doNotApply": "Jangan terapkan",
+  "applySubset": "Terapkan yang terpasang",
   "reset": "Atur ulang"
 } satisfies TranslationTree;
 
@@ -404,7 +409,16 @@ export const button = {
   "openFolder": "Buka Folder",
   "removeWorld": "Hapus Dunia",
   "savePacks": "Simpan Paket",
-  "saveSettings": "Simpan Pengaturan"
+  "saveSettings": "Simpan Pengaturan",
+  "newProfile": "Baru",
+  "applyToWorld": "Terapkan ke Dunia",
+  "createProfile": "Buat Profil",
+  "addPacksToProfile": "Tambah Paket",
+  "editPacks": "Edit Paket",
+  "removeFromProfile": "Hapus dari profil",
+  "applyProfile": "Terapkan Profil",
+  "addPacks_other": "Tambah {{count}} Paket",
+  "updateSelection": "Perbarui Pilihan"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -481,7 +495,16 @@ export const toast = {
   "removedWorlds_other": "{{count}} dunia dihapus",
   "failedRemoveWorlds_other": "Gagal menghapus {{count}} dunia",
   "noValidFiles": "Tidak ditemukan file atau folder add-on yang valid. Didukung: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip, atau folder",
-  "unableToReadDroppedFiles": "Tidak dapat membaca jalur file yang dilepas. Silakan klik untuk menelusuri sebagai gantinya."
+  "unableToReadDroppedFiles": "Tidak dapat membaca jalur file yang dilepas. Silakan klik untuk menelusuri sebagai gantinya.",
+  "profileCreated": "Profil \"{{name}}\" dibuat",
+  "profileSaved": "Profil \"{{name}}\" disimpan",
+  "failedSaveProfile": "Gagal menyimpan profil: {{error}}",
+  "duplicatedProfile": "Diduplikat sebagai \"{{name}}\"",
+  "failedDuplicateProfile": "Gagal menduplikat profil: {{error}}",
+  "profileDeleted": "Profil \"{{name}}\" dihapus",
+  "failedDeleteProfile": "Gagal menghapus profil: {{error}}",
+  "failedApplyProfile": "Gagal menerapkan profil: {{error}}",
+  "failedRefreshProfiles": "Gagal memuat ulang profil: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -552,7 +575,14 @@ export const empty = {
   "noPacksFound": "Tidak ada paket",
   "noPacksFoundDesc": "Pasang paket melalui halaman Instal terlebih dahulu.",
   "noPacksMatch": "Tidak ada paket yang cocok",
-  "tryAdjustingFilters": "Coba ubah filter Anda."
+  "tryAdjustingFilters": "Coba ubah filter Anda.",
+  "noProfilesYet": "Belum ada profil",
+  "clickNewProfile": "Klik \"Baru\" untuk membuat profil.",
+  "noProfilesMatch": "Tidak ada profil yang cocok",
+  "noPacksAdded": "Belum ada paket. Klik Tambah Paket untuk memasukkan paket sumber daya dan perilaku.",
+  "noProfileSelected": "Tidak ada profil yang dipilih",
+  "noProfileSelectedDesc": "Pilih profil dari daftar, atau buat profil baru untuk mengelompokkan paket sumber daya dan perilaku.",
+  "createWorldFirst": "Buat dunia terlebih dahulu."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -587,7 +617,8 @@ export const page = {
   "addonsTitle": "Add-on",
   "addonsSubtitle": "Jelajahi dan kelola add-on yang terpasang",
   "worldsTitle": "Dunia",
-  "worldsSubtitle": "Jelajahi dan kelola dunia Minecraft Bedrock Anda"
+  "worldsSubtitle": "Jelajahi dan kelola dunia Minecraft Bedrock Anda",
+  "profilesTitle": "Profil"
 } satisfies TranslationTree;
 
 export const search = {
@@ -597,7 +628,8 @@ export const search = {
   "behaviorPacks": "Cari paket perilaku",
   "worlds": "Cari dunia...",
   "packs": "Cari paket...",
-  "filterFiles": "Saring file..."
+  "filterFiles": "Saring file...",
+  "profiles": "Cari profil..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -645,7 +677,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "Tanpa deskripsi",
-  "noDescriptionAvailable": "Tidak ada deskripsi."
+  "noDescriptionAvailable": "Tidak ada deskripsi.",
+  "profileName": "mis. Bertahan Hidup Baru, Pengaturan PvP...",
+  "profileDescription": "Jelaskan kegunaan profil ini..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "Dibuat: {{date}}",
+  "updated": "Diperbarui: {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -760,7 +799,15 @@ export const modal = {
   "removeWorld": "Hapus Dunia",
   "removeWorldBody": "Yakin ingin menghapus <strong>{{name}}</strong>? File dunia akan dipindahkan ke Tempat Sampah.",
   "removeWorlds_other": "Hapus {{count}} Dunia",
-  "removeWorldsBody_other": "Yakin ingin menghapus <strong>{{count}} dunia</strong>? Semua file dunia yang dipilih akan dipindahkan ke Tempat Sampah."
+  "removeWorldsBody_other": "Yakin ingin menghapus <strong>{{count}} dunia</strong>? Semua file dunia yang dipilih akan dipindahkan ke Tempat Sampah.",
+  "deleteProfileTitle": "Hapus Profil",
+  "deleteProfileBody": "Yakin ingin menghapus {{name}}? Tindakan ini tidak dapat dibatalkan.",
+  "applyProfileTitle": "Terapkan Profil ke Dunia",
+  "applyProfileBody": "Terapkan {{name}} ke sebuah dunia. Paket sumber daya dan perilaku dunia saat ini akan diganti.",
+  "applyProfileSummary": "{{rpCount}} paket sumber daya dan {{bpCount}} paket perilaku akan diterapkan.",
+  "missingPacksTitle": "Beberapa paket belum terpasang",
+  "missingPacksBody": "{{name}} berisi paket yang belum terpasang di PC ini. Jika dilanjutkan, hanya paket yang terpasang yang akan diterapkan ke dunia.",
+  "addPacksTitle": "Tambah Paket ke Profil"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -844,7 +891,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "Nama dunia tidak boleh lebih dari 50 karakter.",
-  "worldNameChars": "Nama dunia berisi karakter yang tidak valid."
+  "worldNameChars": "Nama dunia berisi karakter yang tidak valid.",
+  "profileNameRequired": "Nama profil wajib diisi"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "Belum disimpan",
+  "unsavedParen": "(belum disimpan)",
+  "installed": "Terpasang",
+  "missing": "Tidak ada"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "Ikon Profil",
+  "profileName": "Nama Profil",
+  "description": "Deskripsi",
+  "optional": "(opsional)",
+  "packs": "Paket"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -854,6 +917,20 @@ export const packType = {
   "dev": "Pengembangan",
   "addonRpBp": "Add-on · PSD + PP",
   "addonDev": "Add-on · PSD + PP · Pengembangan"
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "Paket Sumber Daya · v{{version}}",
+  "behaviorPackVersion": "Paket Perilaku · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_other": "{{count}} paket",
+  "packCounts": "{{resource}} sumber daya · {{behavior}} perilaku"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "Hapus profil ini secara permanen. Paket dan dunia yang terpasang tidak terpengaruh."
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -877,6 +954,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "Ikon unik dibuat untuk profil ini.",
+  "regenerate": "Buat ulang"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1210,6 +1292,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1221,12 +1304,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

@@ -372,6 +372,11 @@ export const common = {
   "unknown": "Sconosciuto",
   "error": "Errore",
   "unexpectedError": "Errore imprevisto",
+  "duplicate": "Duplica",
+  "discard": "Annulla modifiche",
+  "applying": "Applicazione...",
+  "doNotApply": "Non applicare",
+  "applySubset": "Applica i pacchetti installati",
   "reset": "Reimposta"
 } satisfies TranslationTree;
 
@@ -406,7 +411,18 @@ export const button = {
   "openFolder": "Apri cartella",
   "removeWorld": "Rimuovi mondo",
   "savePacks": "Salva pacchetti",
-  "saveSettings": "Salva impostazioni"
+  "saveSettings": "Salva impostazioni",
+  "newProfile": "Nuovo",
+  "applyToWorld": "Applica a un mondo",
+  "createProfile": "Crea profilo",
+  "addPacksToProfile": "Aggiungi pacchetti",
+  "editPacks": "Modifica pacchetti",
+  "removeFromProfile": "Rimuovi dal profilo",
+  "applyProfile": "Applica profilo",
+  "addPacks_one": "Aggiungi {{count}} pacchetto",
+  "addPacks_many": "Aggiungi {{count}} di pacchetti",
+  "addPacks_other": "Aggiungi {{count}} pacchetti",
+  "updateSelection": "Aggiorna selezione"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -496,7 +512,16 @@ export const toast = {
   "failedRemoveWorlds_many": "Impossibile rimuovere {{count}} mondi",
   "failedRemoveWorlds_other": "Impossibile rimuovere {{count}} mondi",
   "noValidFiles": "Nessun file o cartella di add-on valido trovato. Supportati: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip o cartelle",
-  "unableToReadDroppedFiles": "Impossibile leggere i percorsi dei file rilasciati. Usa invece il clic per sfogliare."
+  "unableToReadDroppedFiles": "Impossibile leggere i percorsi dei file rilasciati. Usa invece il clic per sfogliare.",
+  "profileCreated": "Profilo \"{{name}}\" creato",
+  "profileSaved": "Profilo \"{{name}}\" salvato",
+  "failedSaveProfile": "Impossibile salvare il profilo: {{error}}",
+  "duplicatedProfile": "Duplicato come \"{{name}}\"",
+  "failedDuplicateProfile": "Impossibile duplicare il profilo: {{error}}",
+  "profileDeleted": "Profilo \"{{name}}\" eliminato",
+  "failedDeleteProfile": "Impossibile eliminare il profilo: {{error}}",
+  "failedApplyProfile": "Impossibile applicare il profilo: {{error}}",
+  "failedRefreshProfiles": "Impossibile aggiornare i profili: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -567,7 +592,14 @@ export const empty = {
   "noPacksFound": "Nessun pacchetto trovato",
   "noPacksFoundDesc": "Installa prima dei pacchetti dalla pagina Installa.",
   "noPacksMatch": "Nessun pacchetto corrispondente",
-  "tryAdjustingFilters": "Prova a modificare i filtri."
+  "tryAdjustingFilters": "Prova a modificare i filtri.",
+  "noProfilesYet": "Ancora nessun profilo",
+  "clickNewProfile": "Fai clic su \"Nuovo\" per creare un profilo.",
+  "noProfilesMatch": "Nessun profilo corrispondente",
+  "noPacksAdded": "Nessun pacchetto aggiunto. Fai clic su \"Aggiungi pacchetti\" per includere pacchetti di risorse e di comportamento.",
+  "noProfileSelected": "Nessun profilo selezionato",
+  "noProfileSelectedDesc": "Seleziona un profilo dall'elenco o creane uno nuovo per raggruppare pacchetti di risorse e di comportamento.",
+  "createWorldFirst": "Crea prima un mondo."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -602,7 +634,8 @@ export const page = {
   "addonsTitle": "Add-on",
   "addonsSubtitle": "Sfoglia e gestisci i tuoi add-on installati",
   "worldsTitle": "Mondi",
-  "worldsSubtitle": "Sfoglia e gestisci i tuoi mondi di Minecraft Bedrock"
+  "worldsSubtitle": "Sfoglia e gestisci i tuoi mondi di Minecraft Bedrock",
+  "profilesTitle": "Profili"
 } satisfies TranslationTree;
 
 export const search = {
@@ -612,7 +645,8 @@ export const search = {
   "behaviorPacks": "Cerca pacchetti di comportamento",
   "worlds": "Cerca mondi...",
   "packs": "Cerca pacchetti...",
-  "filterFiles": "Filtra file..."
+  "filterFiles": "Filtra file...",
+  "profiles": "Cerca profili..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -664,7 +698,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "Nessuna descrizione",
-  "noDescriptionAvailable": "Nessuna descrizione disponibile."
+  "noDescriptionAvailable": "Nessuna descrizione disponibile.",
+  "profileName": "es. Sopravvivenza rinnovata, Configurazione PvP...",
+  "profileDescription": "Descrivi a cosa serve questo profilo..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "Creato: {{date}}",
+  "updated": "Aggiornato: {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -790,7 +831,15 @@ export const modal = {
   "removeWorlds_other": "Rimuovi {{count}} mondi",
   "removeWorldsBody_one": "Vuoi davvero rimuovere <strong>{{count}} mondo</strong>? Tutti i file del mondo selezionato verranno spostati nel Cestino.",
   "removeWorldsBody_many": "Vuoi davvero rimuovere <strong>{{count}} mondi</strong>? Tutti i file dei mondi selezionati verranno spostati nel Cestino.",
-  "removeWorldsBody_other": "Vuoi davvero rimuovere <strong>{{count}} mondi</strong>? Tutti i file dei mondi selezionati verranno spostati nel Cestino."
+  "removeWorldsBody_other": "Vuoi davvero rimuovere <strong>{{count}} mondi</strong>? Tutti i file dei mondi selezionati verranno spostati nel Cestino.",
+  "deleteProfileTitle": "Elimina profilo",
+  "deleteProfileBody": "Vuoi davvero eliminare {{name}}? L'operazione non può essere annullata.",
+  "applyProfileTitle": "Applica profilo a un mondo",
+  "applyProfileBody": "Applica {{name}} a un mondo. I pacchetti di risorse e di comportamento attuali del mondo verranno sostituiti.",
+  "applyProfileSummary": "Verranno applicati: pacchetti di risorse {{rpCount}}, pacchetti di comportamento {{bpCount}}.",
+  "missingPacksTitle": "Alcuni pacchetti non sono installati",
+  "missingPacksBody": "{{name}} contiene pacchetti non installati su questo PC. Se continui, al mondo verranno applicati solo i pacchetti installati.",
+  "addPacksTitle": "Aggiungi pacchetti al profilo"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -874,7 +923,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "Il nome del mondo non può superare i 50 caratteri.",
-  "worldNameChars": "Il nome del mondo contiene caratteri non validi."
+  "worldNameChars": "Il nome del mondo contiene caratteri non validi.",
+  "profileNameRequired": "Il nome del profilo è obbligatorio"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "Non salvato",
+  "unsavedParen": "(non salvato)",
+  "installed": "Installato",
+  "missing": "Mancante"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "Icona del profilo",
+  "profileName": "Nome del profilo",
+  "description": "Descrizione",
+  "optional": "(facoltativo)",
+  "packs": "Pacchetti"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -884,6 +949,22 @@ export const packType = {
   "dev": "Sviluppo",
   "addonRpBp": "Componente · PR + PC",
   "addonDev": "Componente · PR + PC · Sviluppo"
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "Pacchetto di risorse · v{{version}}",
+  "behaviorPackVersion": "Pacchetto di comportamento · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_one": "{{count}} pacchetto",
+  "packCount_many": "{{count}} di pacchetti",
+  "packCount_other": "{{count}} pacchetti",
+  "packCounts": "{{resource}} di risorse · {{behavior}} di comportamento"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "Rimuovi definitivamente questo profilo. I pacchetti installati e i mondi non vengono toccati."
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -907,6 +988,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "Per questo profilo viene generata un'icona unica.",
+  "regenerate": "Rigenera"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1250,6 +1336,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1261,12 +1348,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

@@ -370,6 +370,11 @@ export const common = {
   "unknown": "不明",
   "error": "エラー",
   "unexpectedError": "予期しないエラー",
+  "duplicate": "複製",
+  "discard": "破棄",
+  "applying": "適用中...",
+  "doNotApply": "適用しない",
+  "applySubset": "インストール済みのパックを適用",
   "reset": "リセット"
 } satisfies TranslationTree;
 
@@ -404,7 +409,16 @@ export const button = {
   "openFolder": "フォルダーを開く",
   "removeWorld": "ワールドを削除",
   "savePacks": "パックを保存",
-  "saveSettings": "設定を保存"
+  "saveSettings": "設定を保存",
+  "newProfile": "新規",
+  "applyToWorld": "ワールドに適用",
+  "createProfile": "プロファイルを作成",
+  "addPacksToProfile": "パックを追加",
+  "editPacks": "パックを編集",
+  "removeFromProfile": "プロファイルから外す",
+  "applyProfile": "プロファイルを適用",
+  "addPacks_other": "{{count}} 個のパックを追加",
+  "updateSelection": "選択を更新"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -481,7 +495,16 @@ export const toast = {
   "removedWorlds_other": "{{count}} 個のワールドを削除しました",
   "failedRemoveWorlds_other": "{{count}} 個のワールドを削除できませんでした",
   "noValidFiles": "有効なアドオンのファイルまたはフォルダーが見つかりません。対応形式: .mcpack、.mcaddon、.mcworld、.mctemplate、.zip、またはフォルダー",
-  "unableToReadDroppedFiles": "ドロップされたファイルのパスを読み取れません。代わりにクリックして選択してください。"
+  "unableToReadDroppedFiles": "ドロップされたファイルのパスを読み取れません。代わりにクリックして選択してください。",
+  "profileCreated": "プロファイル「{{name}}」を作成しました",
+  "profileSaved": "プロファイル「{{name}}」を保存しました",
+  "failedSaveProfile": "プロファイルを保存できませんでした: {{error}}",
+  "duplicatedProfile": "「{{name}}」として複製しました",
+  "failedDuplicateProfile": "プロファイルを複製できませんでした: {{error}}",
+  "profileDeleted": "プロファイル「{{name}}」を削除しました",
+  "failedDeleteProfile": "プロファイルを削除できませんでした: {{error}}",
+  "failedApplyProfile": "プロファイルを適用できませんでした: {{error}}",
+  "failedRefreshProfiles": "プロファイルを再読み込みできませんでした: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -552,7 +575,14 @@ export const empty = {
   "noPacksFound": "パックが見つかりません",
   "noPacksFoundDesc": "まずインストールページからパックをインストールしてください。",
   "noPacksMatch": "一致するパックはありません",
-  "tryAdjustingFilters": "フィルターを調整してみてください。"
+  "tryAdjustingFilters": "フィルターを調整してみてください。",
+  "noProfilesYet": "プロファイルはまだありません",
+  "clickNewProfile": "「新規」をクリックしてプロファイルを作成します。",
+  "noProfilesMatch": "一致するプロファイルはありません",
+  "noPacksAdded": "パックはまだ追加されていません。「パックを追加」をクリックして、リソースパックとビヘイビアーパックを加えます。",
+  "noProfileSelected": "プロファイルが選択されていません",
+  "noProfileSelectedDesc": "一覧からプロファイルを選ぶか、新しく作成してリソースパックとビヘイビアーパックをまとめます。",
+  "createWorldFirst": "先にワールドを作成してください。"
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -587,7 +617,8 @@ export const page = {
   "addonsTitle": "アドオン",
   "addonsSubtitle": "インストール済みのアドオンを閲覧・管理します",
   "worldsTitle": "ワールド",
-  "worldsSubtitle": "Minecraft Bedrock のワールドを閲覧・管理します"
+  "worldsSubtitle": "Minecraft Bedrock のワールドを閲覧・管理します",
+  "profilesTitle": "プロファイル"
 } satisfies TranslationTree;
 
 export const search = {
@@ -597,7 +628,8 @@ export const search = {
   "behaviorPacks": "ビヘイビアーパックを検索",
   "worlds": "ワールドを検索...",
   "packs": "パックを検索...",
-  "filterFiles": "ファイルを絞り込む..."
+  "filterFiles": "ファイルを絞り込む...",
+  "profiles": "プロファイルを検索..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -645,7 +677,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "説明なし",
-  "noDescriptionAvailable": "説明はありません。"
+  "noDescriptionAvailable": "説明はありません。",
+  "profileName": "例: サバイバル強化、PvP 用設定...",
+  "profileDescription": "このプロファイルの用途を書いてください..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "作成: {{date}}",
+  "updated": "更新: {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -760,7 +799,15 @@ export const modal = {
   "removeWorld": "ワールドを削除",
   "removeWorldBody": "<strong>{{name}}</strong> を削除してもよろしいですか？ワールドのファイルはごみ箱に移動されます。",
   "removeWorlds_other": "{{count}} 個のワールドを削除",
-  "removeWorldsBody_other": "<strong>{{count}} 個のワールド</strong>を削除してもよろしいですか？選択したワールドのファイルはすべてごみ箱に移動されます。"
+  "removeWorldsBody_other": "<strong>{{count}} 個のワールド</strong>を削除してもよろしいですか？選択したワールドのファイルはすべてごみ箱に移動されます。",
+  "deleteProfileTitle": "プロファイルを削除",
+  "deleteProfileBody": "{{name}} を削除しますか？この操作は元に戻せません。",
+  "applyProfileTitle": "プロファイルをワールドに適用",
+  "applyProfileBody": "{{name}} をワールドに適用します。ワールドの現在のリソースパックとビヘイビアーパックは置き換えられます。",
+  "applyProfileSummary": "リソースパック {{rpCount}} 個とビヘイビアーパック {{bpCount}} 個が適用されます。",
+  "missingPacksTitle": "一部のパックがインストールされていません",
+  "missingPacksBody": "{{name}} には、この PC にインストールされていないパックが含まれています。続行すると、インストール済みのパックだけがワールドに適用されます。",
+  "addPacksTitle": "プロファイルにパックを追加"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -844,7 +891,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "ワールド名は 50 文字以内にしてください。",
-  "worldNameChars": "ワールド名に使用できない文字が含まれています。"
+  "worldNameChars": "ワールド名に使用できない文字が含まれています。",
+  "profileNameRequired": "プロファイル名を入力してください"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "未保存",
+  "unsavedParen": "（未保存）",
+  "installed": "インストール済み",
+  "missing": "見つかりません"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "プロファイルのアイコン",
+  "profileName": "プロファイル名",
+  "description": "説明",
+  "optional": "（任意）",
+  "packs": "パック"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -854,6 +917,20 @@ export const packType = {
   "dev": "開発",
   "addonRpBp": "アドオン · RP + BP",
   "addonDev": "アドオン · RP + BP · 開発"
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "リソースパック · v{{version}}",
+  "behaviorPackVersion": "ビヘイビアーパック · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_other": "{{count}} 個のパック",
+  "packCounts": "リソース {{resource}} · ビヘイビアー {{behavior}}"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "このプロファイルを完全に削除します。インストール済みのパックとワールドには影響しません。"
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -877,6 +954,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "このプロファイル専用のアイコンが生成されます。",
+  "regenerate": "作り直す"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1210,6 +1292,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1221,12 +1304,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

@@ -370,6 +370,11 @@ export const common = {
   "unknown": "알 수 없음",
   "error": "오류",
   "unexpectedError": "예기치 않은 오류",
+  "duplicate": "복제",
+  "discard": "변경 취소",
+  "applying": "적용 중...",
+  "doNotApply": "적용 안 함",
+  "applySubset": "설치된 팩만 적용",
   "reset": "초기화"
 } satisfies TranslationTree;
 
@@ -404,7 +409,16 @@ export const button = {
   "openFolder": "폴더 열기",
   "removeWorld": "월드 제거",
   "savePacks": "팩 저장",
-  "saveSettings": "설정 저장"
+  "saveSettings": "설정 저장",
+  "newProfile": "새로 만들기",
+  "applyToWorld": "월드에 적용",
+  "createProfile": "프로필 만들기",
+  "addPacksToProfile": "팩 추가",
+  "editPacks": "팩 편집",
+  "removeFromProfile": "프로필에서 제거",
+  "applyProfile": "프로필 적용",
+  "addPacks_other": "팩 {{count}}개 추가",
+  "updateSelection": "선택 업데이트"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -481,7 +495,16 @@ export const toast = {
   "removedWorlds_other": "월드 {{count}}개를 제거했습니다",
   "failedRemoveWorlds_other": "월드 {{count}}개를 제거하지 못했습니다",
   "noValidFiles": "유효한 애드온 파일이나 폴더를 찾지 못했습니다. 지원 형식: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip 또는 폴더",
-  "unableToReadDroppedFiles": "놓은 파일의 경로를 읽을 수 없습니다. 대신 클릭해서 찾아보세요."
+  "unableToReadDroppedFiles": "놓은 파일의 경로를 읽을 수 없습니다. 대신 클릭해서 찾아보세요.",
+  "profileCreated": "프로필 \"{{name}}\"을(를) 만들었습니다",
+  "profileSaved": "프로필 \"{{name}}\"을(를) 저장했습니다",
+  "failedSaveProfile": "프로필을 저장하지 못했습니다: {{error}}",
+  "duplicatedProfile": "\"{{name}}\"(으)로 복제했습니다",
+  "failedDuplicateProfile": "프로필을 복제하지 못했습니다: {{error}}",
+  "profileDeleted": "프로필 \"{{name}}\"을(를) 삭제했습니다",
+  "failedDeleteProfile": "프로필을 삭제하지 못했습니다: {{error}}",
+  "failedApplyProfile": "프로필을 적용하지 못했습니다: {{error}}",
+  "failedRefreshProfiles": "프로필을 새로 고치지 못했습니다: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -552,7 +575,14 @@ export const empty = {
   "noPacksFound": "팩이 없습니다",
   "noPacksFoundDesc": "먼저 설치 페이지에서 팩을 설치하세요.",
   "noPacksMatch": "일치하는 팩이 없습니다",
-  "tryAdjustingFilters": "필터를 조정해 보세요."
+  "tryAdjustingFilters": "필터를 조정해 보세요.",
+  "noProfilesYet": "아직 프로필이 없습니다",
+  "clickNewProfile": "\"새로 만들기\"를 눌러 프로필을 만드세요.",
+  "noProfilesMatch": "일치하는 프로필이 없습니다",
+  "noPacksAdded": "아직 추가한 팩이 없습니다. 팩 추가를 눌러 리소스 팩과 행동 팩을 넣으세요.",
+  "noProfileSelected": "선택한 프로필이 없습니다",
+  "noProfileSelectedDesc": "목록에서 프로필을 선택하거나 새로 만들어 리소스 팩과 행동 팩을 한데 묶으세요.",
+  "createWorldFirst": "먼저 월드를 만드세요."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -587,7 +617,8 @@ export const page = {
   "addonsTitle": "애드온",
   "addonsSubtitle": "설치된 애드온을 살펴보고 관리하세요",
   "worldsTitle": "월드",
-  "worldsSubtitle": "Minecraft Bedrock 월드를 둘러보고 관리하세요"
+  "worldsSubtitle": "Minecraft Bedrock 월드를 둘러보고 관리하세요",
+  "profilesTitle": "프로필"
 } satisfies TranslationTree;
 
 export const search = {
@@ -597,7 +628,8 @@ export const search = {
   "behaviorPacks": "행동 팩 검색",
   "worlds": "월드 검색...",
   "packs": "팩 검색...",
-  "filterFiles": "파일 필터..."
+  "filterFiles": "파일 필터...",
+  "profiles": "프로필 검색..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -645,7 +677,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "설명 없음",
-  "noDescriptionAvailable": "설명이 없습니다."
+  "noDescriptionAvailable": "설명이 없습니다.",
+  "profileName": "예: 서바이벌 개편, PvP 설정...",
+  "profileDescription": "이 프로필의 용도를 적어 주세요..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "만든 날짜: {{date}}",
+  "updated": "수정한 날짜: {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -760,7 +799,15 @@ export const modal = {
   "removeWorld": "월드 제거",
   "removeWorldBody": "<strong>{{name}}</strong>을(를) 제거하시겠습니까? 월드 파일이 휴지통으로 이동됩니다.",
   "removeWorlds_other": "월드 {{count}}개 제거",
-  "removeWorldsBody_other": "<strong>월드 {{count}}개</strong>를 제거하시겠습니까? 선택한 월드의 모든 파일이 휴지통으로 이동됩니다."
+  "removeWorldsBody_other": "<strong>월드 {{count}}개</strong>를 제거하시겠습니까? 선택한 월드의 모든 파일이 휴지통으로 이동됩니다.",
+  "deleteProfileTitle": "프로필 삭제",
+  "deleteProfileBody": "{{name}}을(를) 삭제할까요? 이 작업은 되돌릴 수 없습니다.",
+  "applyProfileTitle": "월드에 프로필 적용",
+  "applyProfileBody": "{{name}}을(를) 월드에 적용합니다. 월드의 현재 리소스 팩과 행동 팩이 바뀝니다.",
+  "applyProfileSummary": "리소스 팩 {{rpCount}}개와 행동 팩 {{bpCount}}개가 적용됩니다.",
+  "missingPacksTitle": "일부 팩이 설치되어 있지 않습니다",
+  "missingPacksBody": "{{name}}에 이 PC에 설치되지 않은 팩이 있습니다. 계속하면 설치된 팩만 월드에 적용됩니다.",
+  "addPacksTitle": "프로필에 팩 추가"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -844,7 +891,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "월드 이름은 50자를 넘을 수 없습니다.",
-  "worldNameChars": "월드 이름에 사용할 수 없는 문자가 있습니다."
+  "worldNameChars": "월드 이름에 사용할 수 없는 문자가 있습니다.",
+  "profileNameRequired": "프로필 이름을 입력하세요"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "저장 안 됨",
+  "unsavedParen": "(저장 안 됨)",
+  "installed": "설치됨",
+  "missing": "없음"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "프로필 아이콘",
+  "profileName": "프로필 이름",
+  "description": "설명",
+  "optional": "(선택 사항)",
+  "packs": "팩"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -854,6 +917,20 @@ export const packType = {
   "dev": "개발",
   "addonRpBp": "애드온 · RP + BP",
   "addonDev": "애드온 · RP + BP · 개발"
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "리소스 팩 · v{{version}}",
+  "behaviorPackVersion": "행동 팩 · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_other": "팩 {{count}}개",
+  "packCounts": "리소스 {{resource}} · 행동 {{behavior}}"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "이 프로필을 영구히 삭제합니다. 설치된 팩과 월드에는 영향이 없습니다."
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -877,6 +954,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "이 프로필만의 아이콘이 만들어집니다.",
+  "regenerate": "다시 만들기"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1210,6 +1292,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1221,12 +1304,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

@@ -372,6 +372,11 @@ export const common = {
   "unknown": "Desconhecido",
   "error": "Erro",
   "unexpectedError": "Erro inesperado",
+  "duplicate": "Duplicar",
+  "discard": "Descartar",
+  "applying": "Aplicando...",
+  "doNotApply": "Não aplicar",
+  "applySubset": "Aplicar os pacotes instalados",
   "reset": "Redefinir"
 } satisfies TranslationTree;
 
@@ -406,7 +411,18 @@ export const button = {
   "openFolder": "Abrir pasta",
   "removeWorld": "Remover mundo",
   "savePacks": "Salvar pacotes",
-  "saveSettings": "Salvar configurações"
+  "saveSettings": "Salvar configurações",
+  "newProfile": "Novo",
+  "applyToWorld": "Aplicar a um mundo",
+  "createProfile": "Criar perfil",
+  "addPacksToProfile": "Adicionar pacotes",
+  "editPacks": "Editar pacotes",
+  "removeFromProfile": "Remover do perfil",
+  "applyProfile": "Aplicar perfil",
+  "addPacks_one": "Adicionar {{count}} pacote",
+  "addPacks_many": "Adicionar {{count}} de pacotes",
+  "addPacks_other": "Adicionar {{count}} pacotes",
+  "updateSelection": "Atualizar seleção"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -496,7 +512,16 @@ export const toast = {
   "failedRemoveWorlds_many": "Falha ao remover {{count}} mundos",
   "failedRemoveWorlds_other": "Falha ao remover {{count}} mundos",
   "noValidFiles": "Nenhum arquivo ou pasta de complemento válido encontrado. Suportados: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip ou pastas",
-  "unableToReadDroppedFiles": "Não foi possível ler os caminhos dos arquivos soltos. Clique para procurar como alternativa."
+  "unableToReadDroppedFiles": "Não foi possível ler os caminhos dos arquivos soltos. Clique para procurar como alternativa.",
+  "profileCreated": "Perfil \"{{name}}\" criado",
+  "profileSaved": "Perfil \"{{name}}\" salvo",
+  "failedSaveProfile": "Falha ao salvar o perfil: {{error}}",
+  "duplicatedProfile": "Duplicado como \"{{name}}\"",
+  "failedDuplicateProfile": "Falha ao duplicar o perfil: {{error}}",
+  "profileDeleted": "Perfil \"{{name}}\" excluído",
+  "failedDeleteProfile": "Falha ao excluir o perfil: {{error}}",
+  "failedApplyProfile": "Falha ao aplicar o perfil: {{error}}",
+  "failedRefreshProfiles": "Falha ao atualizar os perfis: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -567,7 +592,14 @@ export const empty = {
   "noPacksFound": "Nenhum pacote encontrado",
   "noPacksFoundDesc": "Instale pacotes pela página Instalar primeiro.",
   "noPacksMatch": "Nenhum pacote correspondente",
-  "tryAdjustingFilters": "Tente ajustar seus filtros."
+  "tryAdjustingFilters": "Tente ajustar seus filtros.",
+  "noProfilesYet": "Ainda não há perfis",
+  "clickNewProfile": "Clique em \"Novo\" para criar um perfil.",
+  "noProfilesMatch": "Nenhum perfil corresponde",
+  "noPacksAdded": "Nenhum pacote adicionado. Clique em \"Adicionar pacotes\" para incluir pacotes de recursos e de comportamento.",
+  "noProfileSelected": "Nenhum perfil selecionado",
+  "noProfileSelectedDesc": "Selecione um perfil na lista ou crie um novo para agrupar pacotes de recursos e de comportamento.",
+  "createWorldFirst": "Crie um mundo primeiro."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -602,7 +634,8 @@ export const page = {
   "addonsTitle": "Complementos",
   "addonsSubtitle": "Navegue e gerencie seus complementos instalados",
   "worldsTitle": "Mundos",
-  "worldsSubtitle": "Navegue e gerencie seus mundos do Minecraft Bedrock"
+  "worldsSubtitle": "Navegue e gerencie seus mundos do Minecraft Bedrock",
+  "profilesTitle": "Perfis"
 } satisfies TranslationTree;
 
 export const search = {
@@ -612,7 +645,8 @@ export const search = {
   "behaviorPacks": "Pesquisar pacotes de comportamento",
   "worlds": "Pesquisar mundos...",
   "packs": "Pesquisar pacotes...",
-  "filterFiles": "Filtrar arquivos..."
+  "filterFiles": "Filtrar arquivos...",
+  "profiles": "Pesquisar perfis..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -664,7 +698,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "Sem descrição",
-  "noDescriptionAvailable": "Nenhuma descrição disponível."
+  "noDescriptionAvailable": "Nenhuma descrição disponível.",
+  "profileName": "ex.: Sobrevivência renovada, Configuração PvP...",
+  "profileDescription": "Descreva para que serve este perfil..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "Criado: {{date}}",
+  "updated": "Atualizado: {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -790,7 +831,15 @@ export const modal = {
   "removeWorlds_other": "Remover {{count}} mundos",
   "removeWorldsBody_one": "Tem certeza de que deseja remover <strong>{{count}} mundo</strong>? Todos os arquivos do mundo selecionado serão movidos para a Lixeira.",
   "removeWorldsBody_many": "Tem certeza de que deseja remover <strong>{{count}} mundos</strong>? Todos os arquivos dos mundos selecionados serão movidos para a Lixeira.",
-  "removeWorldsBody_other": "Tem certeza de que deseja remover <strong>{{count}} mundos</strong>? Todos os arquivos dos mundos selecionados serão movidos para a Lixeira."
+  "removeWorldsBody_other": "Tem certeza de que deseja remover <strong>{{count}} mundos</strong>? Todos os arquivos dos mundos selecionados serão movidos para a Lixeira.",
+  "deleteProfileTitle": "Excluir perfil",
+  "deleteProfileBody": "Tem certeza de que deseja excluir {{name}}? Isso não pode ser desfeito.",
+  "applyProfileTitle": "Aplicar perfil a um mundo",
+  "applyProfileBody": "Aplique {{name}} a um mundo. Os pacotes de recursos e de comportamento atuais do mundo serão substituídos.",
+  "applyProfileSummary": "Serão aplicados: pacotes de recursos, {{rpCount}}; pacotes de comportamento, {{bpCount}}.",
+  "missingPacksTitle": "Alguns pacotes não estão instalados",
+  "missingPacksBody": "{{name}} contém pacotes que não estão instalados neste PC. Se continuar, apenas os pacotes instalados serão aplicados ao mundo.",
+  "addPacksTitle": "Adicionar pacotes ao perfil"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -874,7 +923,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "O nome do mundo não pode ter mais de 50 caracteres.",
-  "worldNameChars": "O nome do mundo contém caracteres inválidos."
+  "worldNameChars": "O nome do mundo contém caracteres inválidos.",
+  "profileNameRequired": "O nome do perfil é obrigatório"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "Não salvo",
+  "unsavedParen": "(não salvo)",
+  "installed": "Instalado",
+  "missing": "Ausente"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "Ícone do perfil",
+  "profileName": "Nome do perfil",
+  "description": "Descrição",
+  "optional": "(opcional)",
+  "packs": "Pacotes"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -884,6 +949,22 @@ export const packType = {
   "dev": "Desenv.",
   "addonRpBp": "Complemento · PR + PC",
   "addonDev": "Complemento · PR + PC · Desenv."
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "Pacote de recursos · v{{version}}",
+  "behaviorPackVersion": "Pacote de comportamento · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_one": "{{count}} pacote",
+  "packCount_many": "{{count}} de pacotes",
+  "packCount_other": "{{count}} pacotes",
+  "packCounts": "{{resource}} de recursos · {{behavior}} de comportamento"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "Remove este perfil permanentemente. Os pacotes instalados e os mundos não são afetados."
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -907,6 +988,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "Um ícone exclusivo é gerado para este perfil.",
+  "regenerate": "Gerar outro"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1250,6 +1336,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1261,12 +1348,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

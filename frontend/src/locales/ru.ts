@@ -374,6 +374,11 @@ export const common = {
   "unknown": "Неизвестно",
   "error": "Ошибка",
   "unexpectedError": "Непредвиденная ошибка",
+  "duplicate": "Дублировать",
+  "discard": "Отменить изменения",
+  "applying": "Применение...",
+  "doNotApply": "Не применять",
+  "applySubset": "Применить установленные",
   "reset": "Сбросить"
 } satisfies TranslationTree;
 
@@ -408,7 +413,19 @@ export const button = {
   "openFolder": "Открыть папку",
   "removeWorld": "Удалить мир",
   "savePacks": "Сохранить наборы",
-  "saveSettings": "Сохранить настройки"
+  "saveSettings": "Сохранить настройки",
+  "newProfile": "Новый",
+  "applyToWorld": "Применить к миру",
+  "createProfile": "Создать профиль",
+  "addPacksToProfile": "Добавить паки",
+  "editPacks": "Изменить паки",
+  "removeFromProfile": "Убрать из профиля",
+  "applyProfile": "Применить профиль",
+  "addPacks_one": "Добавить {{count}} пак",
+  "addPacks_few": "Добавить {{count}} пака",
+  "addPacks_many": "Добавить {{count}} паков",
+  "addPacks_other": "Добавить {{count}} пака",
+  "updateSelection": "Обновить выбор"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -508,7 +525,16 @@ export const toast = {
   "failedRemoveWorlds_many": "Не удалось удалить {{count}} миров",
   "failedRemoveWorlds_other": "Не удалось удалить {{count}} мира",
   "noValidFiles": "Подходящие файлы или папки дополнений не найдены. Поддерживаются: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip или папки",
-  "unableToReadDroppedFiles": "Не удалось прочитать пути перетащенных файлов. Выберите их нажатием."
+  "unableToReadDroppedFiles": "Не удалось прочитать пути перетащенных файлов. Выберите их нажатием.",
+  "profileCreated": "Профиль «{{name}}» создан",
+  "profileSaved": "Профиль «{{name}}» сохранён",
+  "failedSaveProfile": "Не удалось сохранить профиль: {{error}}",
+  "duplicatedProfile": "Создана копия «{{name}}»",
+  "failedDuplicateProfile": "Не удалось дублировать профиль: {{error}}",
+  "profileDeleted": "Профиль «{{name}}» удалён",
+  "failedDeleteProfile": "Не удалось удалить профиль: {{error}}",
+  "failedApplyProfile": "Не удалось применить профиль: {{error}}",
+  "failedRefreshProfiles": "Не удалось обновить профили: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -579,7 +605,14 @@ export const empty = {
   "noPacksFound": "Наборы не найдены",
   "noPacksFoundDesc": "Сначала установите наборы на странице «Установка».",
   "noPacksMatch": "Подходящих наборов нет",
-  "tryAdjustingFilters": "Попробуйте изменить фильтры."
+  "tryAdjustingFilters": "Попробуйте изменить фильтры.",
+  "noProfilesYet": "Профилей пока нет",
+  "clickNewProfile": "Нажмите «Новый», чтобы создать профиль.",
+  "noProfilesMatch": "Нет подходящих профилей",
+  "noPacksAdded": "Паки ещё не добавлены. Нажмите «Добавить паки», чтобы включить паки ресурсов и поведения.",
+  "noProfileSelected": "Профиль не выбран",
+  "noProfileSelectedDesc": "Выберите профиль в списке или создайте новый, чтобы объединить паки ресурсов и поведения.",
+  "createWorldFirst": "Сначала создайте мир."
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -614,7 +647,8 @@ export const page = {
   "addonsTitle": "Дополнения",
   "addonsSubtitle": "Просматривайте установленные дополнения и управляйте ими",
   "worldsTitle": "Миры",
-  "worldsSubtitle": "Просматривайте миры Minecraft Bedrock и управляйте ими"
+  "worldsSubtitle": "Просматривайте миры Minecraft Bedrock и управляйте ими",
+  "profilesTitle": "Профили"
 } satisfies TranslationTree;
 
 export const search = {
@@ -624,7 +658,8 @@ export const search = {
   "behaviorPacks": "Поиск паков поведения",
   "worlds": "Поиск миров...",
   "packs": "Поиск наборов...",
-  "filterFiles": "Фильтр файлов..."
+  "filterFiles": "Фильтр файлов...",
+  "profiles": "Поиск профилей..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -678,7 +713,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "Нет описания",
-  "noDescriptionAvailable": "Описание отсутствует."
+  "noDescriptionAvailable": "Описание отсутствует.",
+  "profileName": "например, Новое выживание, Настройка PvP...",
+  "profileDescription": "Опишите, для чего этот профиль..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "Создан: {{date}}",
+  "updated": "Изменён: {{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -811,7 +853,15 @@ export const modal = {
   "removeWorldsBody_one": "Удалить <strong>{{count}} мир</strong>? Все файлы выбранного мира будут перемещены в корзину.",
   "removeWorldsBody_few": "Удалить <strong>{{count}} мира</strong>? Все файлы выбранных миров будут перемещены в корзину.",
   "removeWorldsBody_many": "Удалить <strong>{{count}} миров</strong>? Все файлы выбранных миров будут перемещены в корзину.",
-  "removeWorldsBody_other": "Удалить <strong>{{count}} мира</strong>? Все файлы выбранных миров будут перемещены в корзину."
+  "removeWorldsBody_other": "Удалить <strong>{{count}} мира</strong>? Все файлы выбранных миров будут перемещены в корзину.",
+  "deleteProfileTitle": "Удалить профиль",
+  "deleteProfileBody": "Удалить {{name}}? Это действие нельзя отменить.",
+  "applyProfileTitle": "Применить профиль к миру",
+  "applyProfileBody": "Применить {{name}} к миру. Текущие паки ресурсов и поведения мира будут заменены.",
+  "applyProfileSummary": "Будут применены: паки ресурсов — {{rpCount}}, паки поведения — {{bpCount}}.",
+  "missingPacksTitle": "Некоторые паки не установлены",
+  "missingPacksBody": "В {{name}} есть паки, которые не установлены на этом ПК. Если продолжить, к миру будут применены только установленные паки.",
+  "addPacksTitle": "Добавить паки в профиль"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -895,7 +945,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "Название мира не может быть длиннее 50 символов.",
-  "worldNameChars": "Название мира содержит недопустимые символы."
+  "worldNameChars": "Название мира содержит недопустимые символы.",
+  "profileNameRequired": "Укажите название профиля"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "Не сохранён",
+  "unsavedParen": "(не сохранено)",
+  "installed": "Установлен",
+  "missing": "Отсутствует"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "Значок профиля",
+  "profileName": "Название профиля",
+  "description": "Описание",
+  "optional": "(необязательно)",
+  "packs": "Паки"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -905,6 +971,23 @@ export const packType = {
   "dev": "Разработка",
   "addonRpBp": "Дополнение · НР + НП",
   "addonDev": "Дополнение · НР + НП · Разработка"
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "Пак ресурсов · v{{version}}",
+  "behaviorPackVersion": "Пак поведения · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_one": "{{count}} пак",
+  "packCount_few": "{{count}} пака",
+  "packCount_many": "{{count}} паков",
+  "packCount_other": "{{count}} пака",
+  "packCounts": "ресурсов: {{resource}} · поведения: {{behavior}}"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "Удалить этот профиль навсегда. Установленные паки и миры не затрагиваются."
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -928,6 +1011,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "Для этого профиля создаётся уникальный значок.",
+  "regenerate": "Создать заново"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1278,6 +1366,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1289,12 +1378,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

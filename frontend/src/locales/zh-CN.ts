@@ -370,6 +370,11 @@ export const common = {
   "unknown": "未知",
   "error": "错误",
   "unexpectedError": "意外错误",
+  "duplicate": "复制",
+  "discard": "放弃更改",
+  "applying": "正在应用...",
+  "doNotApply": "不应用",
+  "applySubset": "应用已安装的包",
   "reset": "重置"
 } satisfies TranslationTree;
 
@@ -404,7 +409,16 @@ export const button = {
   "openFolder": "打开文件夹",
   "removeWorld": "移除世界",
   "savePacks": "保存包",
-  "saveSettings": "保存设置"
+  "saveSettings": "保存设置",
+  "newProfile": "新建",
+  "applyToWorld": "应用到世界",
+  "createProfile": "创建配置方案",
+  "addPacksToProfile": "添加包",
+  "editPacks": "编辑包",
+  "removeFromProfile": "从配置方案中移除",
+  "applyProfile": "应用配置方案",
+  "addPacks_other": "添加 {{count}} 个包",
+  "updateSelection": "更新选择"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -481,7 +495,16 @@ export const toast = {
   "removedWorlds_other": "已移除 {{count}} 个世界",
   "failedRemoveWorlds_other": "有 {{count}} 个世界无法移除",
   "noValidFiles": "未找到有效的附加包文件或文件夹。支持：.mcpack、.mcaddon、.mcworld、.mctemplate、.zip 或文件夹",
-  "unableToReadDroppedFiles": "无法读取拖入文件的路径。请改为点击浏览。"
+  "unableToReadDroppedFiles": "无法读取拖入文件的路径。请改为点击浏览。",
+  "profileCreated": "已创建配置方案“{{name}}”",
+  "profileSaved": "已保存配置方案“{{name}}”",
+  "failedSaveProfile": "无法保存配置方案：{{error}}",
+  "duplicatedProfile": "已复制为“{{name}}”",
+  "failedDuplicateProfile": "无法复制配置方案：{{error}}",
+  "profileDeleted": "已删除配置方案“{{name}}”",
+  "failedDeleteProfile": "无法删除配置方案：{{error}}",
+  "failedApplyProfile": "无法应用配置方案：{{error}}",
+  "failedRefreshProfiles": "无法刷新配置方案：{{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -552,7 +575,14 @@ export const empty = {
   "noPacksFound": "未找到包",
   "noPacksFoundDesc": "请先通过安装页面安装包。",
   "noPacksMatch": "没有匹配的包",
-  "tryAdjustingFilters": "请尝试调整筛选条件。"
+  "tryAdjustingFilters": "请尝试调整筛选条件。",
+  "noProfilesYet": "还没有配置方案",
+  "clickNewProfile": "点击“新建”创建一个配置方案。",
+  "noProfilesMatch": "没有匹配的配置方案",
+  "noPacksAdded": "尚未添加包。点击“添加包”加入资源包和行为包。",
+  "noProfileSelected": "未选择配置方案",
+  "noProfileSelectedDesc": "从列表中选择一个配置方案，或新建一个，把资源包和行为包归到一起。",
+  "createWorldFirst": "请先创建一个世界。"
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -587,7 +617,8 @@ export const page = {
   "addonsTitle": "附加包",
   "addonsSubtitle": "浏览和管理已安装的附加包",
   "worldsTitle": "世界",
-  "worldsSubtitle": "浏览和管理你的 Minecraft 基岩版世界"
+  "worldsSubtitle": "浏览和管理你的 Minecraft 基岩版世界",
+  "profilesTitle": "配置方案"
 } satisfies TranslationTree;
 
 export const search = {
@@ -597,7 +628,8 @@ export const search = {
   "behaviorPacks": "搜索行为包",
   "worlds": "搜索世界...",
   "packs": "搜索包...",
-  "filterFiles": "筛选文件..."
+  "filterFiles": "筛选文件...",
+  "profiles": "搜索配置方案..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -645,7 +677,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "无描述",
-  "noDescriptionAvailable": "暂无描述。"
+  "noDescriptionAvailable": "暂无描述。",
+  "profileName": "例如：生存强化、PvP 设置...",
+  "profileDescription": "说明这个配置方案的用途..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "创建于：{{date}}",
+  "updated": "更新于：{{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -760,7 +799,15 @@ export const modal = {
   "removeWorld": "移除世界",
   "removeWorldBody": "确定要移除 <strong>{{name}}</strong> 吗？世界文件将被移到回收站。",
   "removeWorlds_other": "移除 {{count}} 个世界",
-  "removeWorldsBody_other": "确定要移除 <strong>{{count}} 个世界</strong>吗？所选世界的所有文件将被移到回收站。"
+  "removeWorldsBody_other": "确定要移除 <strong>{{count}} 个世界</strong>吗？所选世界的所有文件将被移到回收站。",
+  "deleteProfileTitle": "删除配置方案",
+  "deleteProfileBody": "确定要删除 {{name}} 吗？此操作无法撤销。",
+  "applyProfileTitle": "将配置方案应用到世界",
+  "applyProfileBody": "将 {{name}} 应用到一个世界。该世界当前的资源包和行为包将被替换。",
+  "applyProfileSummary": "将应用 {{rpCount}} 个资源包和 {{bpCount}} 个行为包。",
+  "missingPacksTitle": "部分包未安装",
+  "missingPacksBody": "{{name}} 包含此电脑上未安装的包。如果继续，只会将已安装的包应用到世界。",
+  "addPacksTitle": "向配置方案添加包"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -844,7 +891,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "世界名称不能超过 50 个字符。",
-  "worldNameChars": "世界名称包含无效字符。"
+  "worldNameChars": "世界名称包含无效字符。",
+  "profileNameRequired": "请填写配置方案名称"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "未保存",
+  "unsavedParen": "（未保存）",
+  "installed": "已安装",
+  "missing": "缺失"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "配置方案图标",
+  "profileName": "配置方案名称",
+  "description": "描述",
+  "optional": "（可选）",
+  "packs": "包"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -854,6 +917,20 @@ export const packType = {
   "dev": "开发",
   "addonRpBp": "附加包 · 资源 + 行为",
   "addonDev": "附加包 · 资源 + 行为 · 开发"
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "资源包 · v{{version}}",
+  "behaviorPackVersion": "行为包 · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_other": "{{count}} 个包",
+  "packCounts": "资源 {{resource}} · 行为 {{behavior}}"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "永久删除此配置方案。已安装的包和世界不受影响。"
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -877,6 +954,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "系统会为此配置方案生成一个独特的图标。",
+  "regenerate": "重新生成"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1210,6 +1292,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1221,12 +1304,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,

@@ -370,6 +370,11 @@ export const common = {
   "unknown": "不明",
   "error": "錯誤",
   "unexpectedError": "非預期的錯誤",
+  "duplicate": "複製",
+  "discard": "捨棄變更",
+  "applying": "正在套用...",
+  "doNotApply": "不要套用",
+  "applySubset": "套用已安裝的套件",
   "reset": "重設"
 } satisfies TranslationTree;
 
@@ -404,7 +409,16 @@ export const button = {
   "openFolder": "開啟資料夾",
   "removeWorld": "移除世界",
   "savePacks": "儲存套件",
-  "saveSettings": "儲存設定"
+  "saveSettings": "儲存設定",
+  "newProfile": "新增",
+  "applyToWorld": "套用到世界",
+  "createProfile": "建立設定檔",
+  "addPacksToProfile": "加入套件",
+  "editPacks": "編輯套件",
+  "removeFromProfile": "從設定檔移除",
+  "applyProfile": "套用設定檔",
+  "addPacks_other": "加入 {{count}} 個套件",
+  "updateSelection": "更新選取"
 } satisfies TranslationTree;
 
 export const toast = {
@@ -481,7 +495,16 @@ export const toast = {
   "removedWorlds_other": "已移除 {{count}} 個世界",
   "failedRemoveWorlds_other": "有 {{count}} 個世界無法移除",
   "noValidFiles": "找不到有效的附加元件檔案或資料夾。支援：.mcpack、.mcaddon、.mcworld、.mctemplate、.zip 或資料夾",
-  "unableToReadDroppedFiles": "無法讀取拖放檔案的路徑。請改用點選瀏覽。"
+  "unableToReadDroppedFiles": "無法讀取拖放檔案的路徑。請改用點選瀏覽。",
+  "profileCreated": "已建立設定檔「{{name}}」",
+  "profileSaved": "已儲存設定檔「{{name}}」",
+  "failedSaveProfile": "無法儲存設定檔：{{error}}",
+  "duplicatedProfile": "已複製為「{{name}}」",
+  "failedDuplicateProfile": "無法複製設定檔：{{error}}",
+  "profileDeleted": "已刪除設定檔「{{name}}」",
+  "failedDeleteProfile": "無法刪除設定檔：{{error}}",
+  "failedApplyProfile": "無法套用設定檔：{{error}}",
+  "failedRefreshProfiles": "無法重新整理設定檔：{{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -552,7 +575,14 @@ export const empty = {
   "noPacksFound": "找不到套件",
   "noPacksFoundDesc": "請先透過安裝頁面安裝套件。",
   "noPacksMatch": "沒有相符的套件",
-  "tryAdjustingFilters": "請嘗試調整篩選條件。"
+  "tryAdjustingFilters": "請嘗試調整篩選條件。",
+  "noProfilesYet": "還沒有設定檔",
+  "clickNewProfile": "按一下「新增」來建立設定檔。",
+  "noProfilesMatch": "沒有相符的設定檔",
+  "noPacksAdded": "尚未加入套件。按一下「加入套件」來納入資源包和行為包。",
+  "noProfileSelected": "未選取設定檔",
+  "noProfileSelectedDesc": "從清單中選取設定檔，或建立新的設定檔，把資源包和行為包組合在一起。",
+  "createWorldFirst": "請先建立一個世界。"
 } satisfies TranslationTree;
 
 export const tooltip = {
@@ -587,7 +617,8 @@ export const page = {
   "addonsTitle": "附加元件",
   "addonsSubtitle": "瀏覽及管理已安裝的附加元件",
   "worldsTitle": "世界",
-  "worldsSubtitle": "瀏覽並管理你的 Minecraft 基岩版世界"
+  "worldsSubtitle": "瀏覽並管理你的 Minecraft 基岩版世界",
+  "profilesTitle": "設定檔"
 } satisfies TranslationTree;
 
 export const search = {
@@ -597,7 +628,8 @@ export const search = {
   "behaviorPacks": "搜尋行為包",
   "worlds": "搜尋世界...",
   "packs": "搜尋套件...",
-  "filterFiles": "篩選檔案..."
+  "filterFiles": "篩選檔案...",
+  "profiles": "搜尋設定檔..."
 } satisfies TranslationTree;
 
 export const peek = {
@@ -645,7 +677,14 @@ export const badge = {
 
 export const placeholder = {
   "noDescription": "沒有說明",
-  "noDescriptionAvailable": "沒有可用的說明。"
+  "noDescriptionAvailable": "沒有可用的說明。",
+  "profileName": "例如：生存強化、PvP 設定...",
+  "profileDescription": "說明這個設定檔的用途..."
+} satisfies TranslationTree;
+
+export const metadata = {
+  "created": "建立於：{{date}}",
+  "updated": "更新於：{{date}}"
 } satisfies TranslationTree;
 
 export const meta = {
@@ -760,7 +799,15 @@ export const modal = {
   "removeWorld": "移除世界",
   "removeWorldBody": "確定要移除 <strong>{{name}}</strong> 嗎？世界檔案將移至資源回收筒。",
   "removeWorlds_other": "移除 {{count}} 個世界",
-  "removeWorldsBody_other": "確定要移除 <strong>{{count}} 個世界</strong>嗎？所選世界的所有檔案將移至資源回收筒。"
+  "removeWorldsBody_other": "確定要移除 <strong>{{count}} 個世界</strong>嗎？所選世界的所有檔案將移至資源回收筒。",
+  "deleteProfileTitle": "刪除設定檔",
+  "deleteProfileBody": "確定要刪除 {{name}} 嗎？此動作無法復原。",
+  "applyProfileTitle": "將設定檔套用到世界",
+  "applyProfileBody": "將 {{name}} 套用到一個世界。該世界目前的資源包和行為包將被取代。",
+  "applyProfileSummary": "將套用 {{rpCount}} 個資源包和 {{bpCount}} 個行為包。",
+  "missingPacksTitle": "部分套件尚未安裝",
+  "missingPacksBody": "{{name}} 包含這台電腦上尚未安裝的套件。如果繼續，只會將已安裝的套件套用到世界。",
+  "addPacksTitle": "將套件加入設定檔"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -844,7 +891,23 @@ export const warning = {
 
 export const validation = {
   "worldNameLength": "世界名稱不可超過 50 個字元。",
-  "worldNameChars": "世界名稱包含無效字元。"
+  "worldNameChars": "世界名稱包含無效字元。",
+  "profileNameRequired": "請輸入設定檔名稱"
+} satisfies TranslationTree;
+
+export const status = {
+  "unsaved": "未儲存",
+  "unsavedParen": "（未儲存）",
+  "installed": "已安裝",
+  "missing": "缺少"
+} satisfies TranslationTree;
+
+export const label = {
+  "profileIcon": "設定檔圖示",
+  "profileName": "設定檔名稱",
+  "description": "說明",
+  "optional": "（選填）",
+  "packs": "套件"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -854,6 +917,20 @@ export const packType = {
   "dev": "開發",
   "addonRpBp": "附加元件 · 資源 + 行為",
   "addonDev": "附加元件 · 資源 + 行為 · 開發"
+} satisfies TranslationTree;
+
+export const pack = {
+  "resourcePackVersion": "資源包 · v{{version}}",
+  "behaviorPackVersion": "行為包 · v{{version}}"
+} satisfies TranslationTree;
+
+export const profile = {
+  "packCount_other": "{{count}} 個套件",
+  "packCounts": "資源 {{resource}} · 行為 {{behavior}}"
+} satisfies TranslationTree;
+
+export const dangerZone = {
+  "deleteProfileDesc": "永久移除此設定檔。已安裝的套件和世界不受影響。"
 } satisfies TranslationTree;
 
 export const packPicker = {
@@ -877,6 +954,11 @@ export const toggle = {
 
 export const provider = {
   "oneDrive": "OneDrive"
+} satisfies TranslationTree;
+
+export const profileIcon = {
+  "description": "系統會為此設定檔產生獨特的圖示。",
+  "regenerate": "重新產生"
 } satisfies TranslationTree;
 
 export const skins = {
@@ -1210,6 +1292,7 @@ const table = {
   peek,
   badge,
   placeholder,
+  metadata,
   meta,
   detail,
   world,
@@ -1221,12 +1304,18 @@ const table = {
   gameRules,
   warning,
   validation,
+  status,
+  label,
   packType,
+  pack,
+  profile,
+  dangerZone,
   packPicker,
   units,
   error,
   toggle,
   provider,
+  profileIcon,
   skins,
   titlebar,
   install,
