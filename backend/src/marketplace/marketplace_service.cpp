@@ -62,6 +62,52 @@ bool catalog_detail_id(std::string_view id) {
          std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+Result<Json> compose_catalog_detail(std::string_view bytes, const std::string& project_id, const CatalogIndex* index,
+                                    const Clock& clock) {
+  auto document = json::parse_text(bytes);
+  if (!document) return fail("invalid project detail: " + document.error());
+  if (!document->is_object()) return fail("project detail has no project");
+  auto project = document->find("project");
+  if (project == document->end() || !project->is_object()) return fail("project detail has no project");
+  auto id = project->find("id");
+  if (id == project->end() || !id->is_string() || id->get_ref<const std::string&>() != project_id)
+    return fail("project detail is for a different project");
+
+  std::optional<CatalogProject> base;
+  if (index)
+    if (const CatalogProject* known = find_catalog_project(*index, project_id)) base = *known;
+  if (!base) {
+    auto read = catalog_project_from_json_value(*project);
+    if (!read) return fail("invalid project detail: " + read.error());
+    base = std::move(*read);
+  }
+
+  std::vector<std::string> screenshots;
+  if (auto list = document->find("screenshots"); list != document->end() && list->is_array()) {
+    for (const auto& shot : *list) {
+      if (screenshots.size() == kDetailScreenshots) break;
+      if (shot.is_string() && !is_blank(shot.get_ref<const std::string&>()))
+        screenshots.push_back(shot.get<std::string>());
+    }
+  }
+
+  Json answer = catalog_project_to_json(*base, clock);
+  answer["descriptionHtml"] = text_or_null(*document, "descriptionHtml");
+  for (const char* name : {"wikiUrl", "sourceUrl", "mcpedlUrl"}) answer[name] = text_or_null(*document, name);
+  Json curseforge = text_or_null(*document, "curseforgeUrl");
+  answer["curseforgeUrl"] = curseforge.is_null() ? Json("") : curseforge;
+  Json icon = text_or_null(*document, "iconUrl");
+  answer["iconUrl"] = icon;
+  if (!screenshots.empty())
+    answer["thumbnailUrl"] = screenshots.front();
+  else if (!icon.is_null())
+    answer["thumbnailUrl"] = icon;
+  else
+    answer["thumbnailUrl"] = base->thumbnail_url ? Json(*base->thumbnail_url) : Json();
+  answer["screenshots"] = screenshots;
+  return with_sorted_members(answer);
+}
+
 MarketplaceService::MarketplaceService(Parts parts) : parts_(std::move(parts)) {
   if (!parts_.clock) parts_.clock = system_clock();
 }
@@ -244,48 +290,10 @@ std::optional<Json> MarketplaceService::catalog_detail(const std::string& projec
   auto fetched = catalog->source->fetch("v1/details/" + project_id + ".json", kCatalogDetailLimit);
   if (!fetched) return error(std::move(fetched.error()));
   if (!*fetched) return std::nullopt;
-  auto document = json::parse_text(**fetched);
-  if (!document) return error("invalid project detail: " + document.error());
-  if (!document->is_object()) return error("project detail has no project");
-  auto project = document->find("project");
-  if (project == document->end() || !project->is_object()) return error("project detail has no project");
-  auto id = project->find("id");
-  if (id == project->end() || !id->is_string() || id->get_ref<const std::string&>() != project_id)
-    return error("project detail is for a different project");
-
-  std::optional<CatalogProject> base;
-  if (auto index = catalog->current_catalog())
-    if (const CatalogProject* known = find_catalog_project(*index, project_id)) base = *known;
-  if (!base) {
-    auto read = catalog_project_from_json_value(*project);
-    if (!read) return error("invalid project detail: " + read.error());
-    base = std::move(*read);
-  }
-
-  std::vector<std::string> screenshots;
-  if (auto list = document->find("screenshots"); list != document->end() && list->is_array()) {
-    for (const auto& shot : *list) {
-      if (screenshots.size() == 8) break;
-      if (shot.is_string() && !is_blank(shot.get_ref<const std::string&>()))
-        screenshots.push_back(shot.get<std::string>());
-    }
-  }
-
-  Json answer = catalog_project_to_json(*base, *parts_.clock);
-  answer["descriptionHtml"] = text_or_null(*document, "descriptionHtml");
-  for (const char* name : {"wikiUrl", "sourceUrl", "mcpedlUrl"}) answer[name] = text_or_null(*document, name);
-  Json curseforge = text_or_null(*document, "curseforgeUrl");
-  answer["curseforgeUrl"] = curseforge.is_null() ? Json("") : curseforge;
-  Json icon = text_or_null(*document, "iconUrl");
-  answer["iconUrl"] = icon;
-  if (!screenshots.empty())
-    answer["thumbnailUrl"] = screenshots.front();
-  else if (!icon.is_null())
-    answer["thumbnailUrl"] = icon;
-  else
-    answer["thumbnailUrl"] = base->thumbnail_url ? Json(*base->thumbnail_url) : Json();
-  answer["screenshots"] = screenshots;
-  answer = with_sorted_members(answer);
+  auto index = catalog->current_catalog();
+  auto composed = compose_catalog_detail(**fetched, project_id, index.get(), *parts_.clock);
+  if (!composed) return error(std::move(composed.error()));
+  Json answer = std::move(*composed);
 
   if (answer["descriptionHtml"].is_null()) {
     if (auto remote = fetch_project_detail(project_id); remote && remote->is_object()) {

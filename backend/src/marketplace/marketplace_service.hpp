@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "marketplace/catalog_index.hpp"
 #include "marketplace/catalog_state.hpp"
 #include "marketplace/marketplace_backend.hpp"
 #include "marketplace/marketplace_cache.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "marketplace/marketplace_records.hpp"
 #include "support/json.hpp"
+#include "support/result.hpp"
 #include "support/time.hpp"
 
 namespace tessaline::marketplace {
@@ -31,6 +33,7 @@ inline constexpr std::string_view kProjectsUpdatedEvent = "marketplace:projects-
 // The largest catalogue detail file read, and the longest id that names one.
 inline constexpr std::size_t kCatalogDetailLimit = 2 * 1024 * 1024;
 inline constexpr std::size_t kCatalogDetailIdLength = 12;
+inline constexpr std::size_t kDetailScreenshots = 8;
 
 // Callers of one key share one computation: the first caller to take the permit computes the
 // value; the others wait for it and copy it. Every caller removes the key once it has its copy,
@@ -157,6 +160,12 @@ class MarketplaceService final : public MarketplacePort {
 // Whether two pages are the same: total, page, size and every project equal as JSON values,
 // members compared by name whatever their order.
 bool same_marketplace_page(const MarketplaceProjectPage& a, const MarketplaceProjectPage& b);
+
+// A catalogue detail file composed into the detail answer: the base project (the index's when it
+// holds the id, else the file's own), with the file's description, links, icon and first eight
+// non-blank screenshots. An error text when the file does not read or names another project.
+Result<Json> compose_catalog_detail(std::string_view bytes, const std::string& project_id, const CatalogIndex* index,
+                                    const Clock& clock);
 
 // Whether the id may name a catalogue detail file: 1 to 12 ASCII digits.
 bool catalog_detail_id(std::string_view id);
