@@ -145,9 +145,17 @@ export default function MarketplacePage({ addToast }: PageProps) {
     );
   }, [projects]);
 
+  // Scrolls the list container at once (the page scrolls smoothly elsewhere).
+  const scrollContent = (top: number) => {
+    const element = contentRef.current;
+    if (!element) return;
+    if (typeof element.scrollTo === 'function') element.scrollTo({ top, behavior: 'instant' });
+    else element.scrollTop = top;
+  };
+
   const changePage = (next: number) => {
     setPage(next);
-    contentRef.current?.scrollTo({ top: 0 });
+    scrollContent(0);
   };
 
   const pickSort = (next: Sort) => {
@@ -173,7 +181,7 @@ export default function MarketplacePage({ addToast }: PageProps) {
       mediaRevision: entry?.mediaRevision ?? project.mediaRevision ?? null,
     });
     savedScroll.current = contentRef.current?.scrollTop ?? 0;
-    contentRef.current?.scrollTo({ top: 0 });
+    scrollContent(0);
     window.api.getMarketplaceProjectDetail(project.id).then(
       (reply) => {
         const detail = reply as MarketplaceProject | null;
@@ -194,8 +202,10 @@ export default function MarketplacePage({ addToast }: PageProps) {
 
   // Back in the list: the scroll position it had when the detail opened.
   const listShown = open === null;
+  const detailWasOpen = useRef(false);
   useLayoutEffect(() => {
-    if (listShown) contentRef.current?.scrollTo({ top: savedScroll.current, behavior: 'instant' });
+    if (listShown && detailWasOpen.current) scrollContent(savedScroll.current);
+    detailWasOpen.current = !listShown;
   }, [listShown]);
 
   const number = new Intl.NumberFormat(i18n.language);
