@@ -1,5 +1,5 @@
 // Marketplace catalogue files: the manifest, snapshots and deltas as downloaded (gzip, bounded
-// as downloads are), and the catalogue stored on disk.
+// as downloads are), the catalogue stored on disk, and a project's detail file.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,8 @@
 
 #include "marketplace/catalog_integrity.hpp"
 #include "marketplace/catalog_records.hpp"
+#include "marketplace/marketplace_service.hpp"
+#include "support/time.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessaline::marketplace;
@@ -15,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)read_catalog_snapshot(bytes);
   (void)read_catalog_delta(bytes);
   (void)read_stored_catalog(bytes);
+  static const tessaline::FakeClock clock;
+  (void)compose_catalog_detail(bytes, "1", nullptr, clock);
   if (auto text = decompress_catalog_file(bytes, 1 << 20)) {
     (void)read_catalog_snapshot(*text);
     (void)read_catalog_delta(*text);

@@ -44,7 +44,7 @@ afterEach(() => {
 describe('routes', () => {
   const headings: Record<string, string | RegExp> = {
     '/': /^Good (morning|afternoon|evening)$/,
-    '/marketplace': 'Marketplace is not built yet',
+    '/marketplace': 'Marketplace',
     '/addons': 'Addons',
     '/worlds': 'Worlds',
     '/addon-profiles': 'Profiles',

@@ -59,6 +59,7 @@ export const IDENTICAL_TEXTS: ReadonlySet<string> = new Set([
 // Names, symbols and unit signs that any language may keep as in English (or write its own way).
 export const MAY_STAY_ENGLISH: ReadonlySet<string> = new Set([
   'sidebar.minecraftTitle',
+  'marketplace.category.skin',
   'settings.cloud.byos.provider.googleDrive',
   'settings.about.feedback.counter',
   'units.bytes',
@@ -85,12 +86,13 @@ const NORMAL = [
   'difficulty.normal',
 ];
 const SKIN_WORDS = ['skins.title', 'skins.tabs.editor', 'skins.viewer.skinCount', 'skins.editor.paintLayer.base'];
-const PORTUGUESE = ['navigation.skins', ...NORMAL, 'badge.dev', ...SKIN_WORDS];
-const SPANISH = ['navigation.skins', ...NORMAL, 'settings.about.feedback.error', 'common.no', 'common.error', ...SKIN_WORDS];
+const PORTUGUESE = ['navigation.skins', 'marketplace.category.script', ...NORMAL, 'badge.dev', ...SKIN_WORDS];
+const SPANISH = ['navigation.skins', 'marketplace.category.script', ...NORMAL, 'settings.about.feedback.error', 'common.no', 'common.error', ...SKIN_WORDS];
 
 // Words a language borrows from English unchanged, by key (a count text by its key without the form).
 export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
   de: [
+    'marketplace.version',
     'navigation.skins',
     'settings.tabs.installation',
     'settings.installation.title',
@@ -115,6 +117,8 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'skins.viewer.bgTransparent',
   ],
   fr: [
+    'marketplace.category.script',
+    'marketplace.wiki',
     'navigation.skins',
     'settings.tabs.installation',
     'settings.installation.title',
@@ -141,6 +145,7 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'skins.viewer.skinCount',
   ],
   it: [
+    'marketplace.category.script',
     'page.account',
     'peek.fileCount',
     'settings.tabs.cloud',

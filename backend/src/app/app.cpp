@@ -20,6 +20,7 @@
 #include "library/library_cache.hpp"
 #include "library/library_watch.hpp"
 #include "library/library_watcher.hpp"
+#include "marketplace/marketplace_service.hpp"
 #include "packs/fsb_decoder.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/folder_notifier.hpp"
@@ -264,8 +265,21 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
     if (!pool->post(announce)) announce();
   };
 
-  // The marketplace.
-  managed.manage<marketplace::MarketplacePort>(std::make_shared<StandInMarketplace>(s.clock));
+  // The marketplace: its cache, the catalogue when the endpoint table names an origin, the back
+  // end (the signed-in user's token when there is one), and the service over them.
+  auto marketplace_cache =
+      marketplace::load_marketplace_cache(s.data_dir / marketplace::kMarketplaceCacheFile, options.store_fs);
+  auto marketplace_catalog = marketplace::create_marketplace_catalog(
+      s.data_dir, s.endpoints, {.clock = s.clock, .blocking = &app->blocking_pool_, .fs = options.store_fs});
+  auto marketplace_service = std::make_shared<marketplace::MarketplaceService>(marketplace::MarketplaceService::Parts{
+      .backend = marketplace::build_marketplace_http_client(s.env, account),
+      .cache = std::move(marketplace_cache),
+      .clock = s.clock,
+      .catalog = std::move(marketplace_catalog),
+      .emit = [events = s.events](const Json& page) { events->emit(marketplace::kProjectsUpdatedEvent, page); },
+      .spawn = [pool = &app->blocking_pool_](std::function<void()> task) { return pool->post(std::move(task)); },
+  });
+  managed.manage<marketplace::MarketplacePort>(marketplace_service);
 
   // The seven background tasks.
   app->tasks_ = std::make_unique<BackgroundTasks>(s.timers);
@@ -294,6 +308,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_profile_commands(*app->table_);
   register_backup_commands(*app->table_);
   register_updater_commands(*app->table_);
+  register_marketplace_commands(*app->table_);
   return app;
 }
 

@@ -19,6 +19,7 @@ ArgSpec opt_text(std::string key) { return {std::move(key), Text, true}; }
 ArgSpec boolean(std::string key) { return {std::move(key), Bool}; }
 ArgSpec number(std::string key) { return {std::move(key), Number}; }
 ArgSpec any(std::string key) { return {std::move(key), Any}; }
+ArgSpec opt_any(std::string key) { return {std::move(key), Any, true}; }
 ArgSpec texts(std::string key) { return {std::move(key), TextList}; }
 ArgSpec opt_texts(std::string key) { return {std::move(key), TextList, true}; }
 ArgSpec bytes(std::string key) { return {std::move(key), ByteList}; }
@@ -170,7 +171,7 @@ std::vector<CommandSpec> build_specs() {
       {"cloud_sync_list_pack_metadata", kSync, {}},
       {"cloud_sync_dismiss_pack_metadata", kSync, {records("packs", "PackMetadataKey")}},
       // Marketplace
-      {"marketplace_get_projects", kMarketplace, {opt_record("input", "MarketplaceProjectsQuery")}},
+      {"marketplace_get_projects", kMarketplace, {opt_any("input")}},
       {"marketplace_get_project_media", kMarketplace, {texts("projectIds"), opt_map("knownRevisions")}},
       {"marketplace_get_project_detail", kMarketplace, {text("projectId")}},
       // Updates, feedback and reports

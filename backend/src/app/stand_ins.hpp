@@ -1,10 +1,9 @@
 #pragma once
 
-// Stand-ins for the services whose subsystems are not part of this build yet: cloud sync, the
-// backup service and the marketplace. Each implements the port its subsystem will implement,
-// records what is asked of it (with the time, on the application's clock) and answers as a
-// service with nothing set up would: no account, no provider, nothing due. Tests script their
-// answers.
+// Stand-ins for the services whose subsystems are not part of this build yet: cloud sync and the
+// backup service. Each implements the port its subsystem will implement, records what is asked
+// of it (with the time, on the application's clock) and answers as a service with nothing set up
+// would: no account, no provider, nothing due. Tests script their answers.
 
 #include <chrono>
 #include <condition_variable>
@@ -23,7 +22,6 @@
 #include "backup/operation_slot.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
-#include "marketplace/marketplace_port.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
 #include "support/time.hpp"
@@ -164,16 +162,6 @@ class StandInBackupService final : public backup::BackupServicePort {
   bool retry_ = false;
   Status connection_result_ = ok();
   bool has_connection_client_ = true;
-};
-
-class StandInMarketplace final : public marketplace::MarketplacePort {
- public:
-  explicit StandInMarketplace(std::shared_ptr<Clock> clock) : log_(std::move(clock)) {}
-  void release_idle_catalog() override { log_.add("release_idle_catalog"); }
-  CallLog& log() { return log_; }
-
- private:
-  CallLog log_;
 };
 
 }  // namespace tessaline

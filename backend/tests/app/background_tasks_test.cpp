@@ -82,8 +82,6 @@ TEST_F(BackgroundTasksTest, EachTaskActsOnItsOwnSchedule) {
   run_until(310s);
   EXPECT_EQ(times_of(app.sync()->log(), "run_startup_sync"), std::vector<milliseconds>{1s}) << "once only";
   EXPECT_EQ(checks(), std::vector<milliseconds>{5s}) << "once only";
-  EXPECT_EQ(times_of(app.marketplace()->log(), "release_idle_catalog"),
-            (std::vector<milliseconds>{60s, 120s, 180s, 240s, 300s}));
 
   // The backup scheduler's start phase at 5 s, then a tick every 60 s; the first due test at 65 s.
   auto& backup = app.backup()->log();

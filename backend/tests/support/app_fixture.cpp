@@ -41,9 +41,6 @@ std::shared_ptr<StandInBackupService> SimulatedApp::backup() {
 std::shared_ptr<updater::AppUpdaterState> SimulatedApp::updater() {
   return std::dynamic_pointer_cast<updater::AppUpdaterState>(services().managed.state<updater::UpdaterPort>());
 }
-std::shared_ptr<StandInMarketplace> SimulatedApp::marketplace() {
-  return std::dynamic_pointer_cast<StandInMarketplace>(services().managed.state<marketplace::MarketplacePort>());
-}
 
 std::string reply_text(const Result<Json>& reply) {
   return reply ? json::to_compact(*reply) : "error: " + reply.error();

@@ -34,7 +34,6 @@ struct SimulatedApp {
   std::shared_ptr<StandInCloudSync> sync();
   std::shared_ptr<StandInBackupService> backup();
   std::shared_ptr<updater::AppUpdaterState> updater();
-  std::shared_ptr<StandInMarketplace> marketplace();
 };
 Result<SimulatedApp> create_simulated_app(const std::filesystem::path& root, AppOptions options = {});
 

@@ -26,9 +26,11 @@ export interface PaginationProps {
   pageSize: number;
   onChange: (page: number) => void;
   ariaLabel?: string;
+  // The range line's text key ({{first}}, {{last}}, {{total}}); common.showingRange by default.
+  rangeKey?: string;
 }
 
-export function Pagination({ page, total, pageSize, onChange, ariaLabel }: PaginationProps) {
+export function Pagination({ page, total, pageSize, onChange, ariaLabel, rangeKey = 'common.showingRange' }: PaginationProps) {
   const { t } = useTranslation();
   const count = Math.max(1, Math.ceil(total / pageSize));
   if (count <= 1) return null;
@@ -36,7 +38,7 @@ export function Pagination({ page, total, pageSize, onChange, ariaLabel }: Pagin
   const last = Math.min(page * pageSize, total);
   return (
     <nav className="marketplace-pagination" aria-label={ariaLabel}>
-      <span className="marketplace-pagination__info">{t('common.showingRange', { first, last, total })}</span>
+      <span className="marketplace-pagination__info">{t(rangeKey, { first, last, total })}</span>
       <div className="marketplace-pagination__buttons">
         <button
           type="button"

@@ -1361,6 +1361,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "اكتشف إبداعات المجتمع ونزّلها",
+  "searchPlaceholder": "ابحث في المشاريع...",
+  "sortLabel": "ترتيب المشاريع",
+  "categoryLabel": "فئات المشاريع",
+  "sort": {
+    "updated": "المحدّثة مؤخرًا",
+    "newest": "الأحدث",
+    "popular": "الأكثر شيوعًا",
+    "random": "عشوائي"
+  },
+  "filters": {
+    "all": "كل المشاريع",
+    "addon": "إضافة",
+    "texture": "حزمة خامات",
+    "world": "عالم / قالب",
+    "script": "نص برمجي / أداة",
+    "skin": "حزمة أشكال"
+  },
+  "category": {
+    "addon": "إضافة",
+    "texture": "حزمة خامات",
+    "world": "عالم/خريطة",
+    "script": "نص برمجي",
+    "skin": "شكل"
+  },
+  "by": "بواسطة",
+  "connectionError": "تعذّر الاتصال بالمتجر عبر الإنترنت.",
+  "connectionErrorDesc": "تعذّر الوصول إلى خدمة المتجر. تحقّق من اتصالك بالشبكة ثم حاول مجددًا.",
+  "noProjects": "لم يُعثر على مشاريع",
+  "noProjectsHint": "جرّب تعديل عوامل التصفية أو عبارة البحث.",
+  "showingRange": "عرض {{first}}–{{last}} من أصل {{total}} مشروع",
+  "backToBrowse": "العودة إلى التصفح",
+  "getPack": "احصل على الحزمة",
+  "tabs": {
+    "description": "الوصف",
+    "gallery": "المعرض والوسائط"
+  },
+  "noScreenshots": "لا توجد لقطات شاشة",
+  "previousScreenshot": "اللقطة السابقة",
+  "nextScreenshot": "اللقطة التالية",
+  "projectInfo": "معلومات المشروع",
+  "version": "الإصدار",
+  "updated": "تاريخ التحديث",
+  "installs": "عمليات التثبيت",
+  "status": "الحالة",
+  "verified": "موثّق",
+  "getContent": "احصل على المحتوى",
+  "downloadCurseforge": "التنزيل من CurseForge",
+  "downloadMcpedl": "التنزيل من MCPEDL",
+  "wiki": "الويكي / التوثيق",
+  "sourceCode": "الشيفرة المصدرية"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1412,6 +1466,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

@@ -1241,6 +1241,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "Entdecke und lade Werke der Community herunter",
+  "searchPlaceholder": "Projekte durchsuchen...",
+  "sortLabel": "Projekte sortieren",
+  "categoryLabel": "Projektkategorien",
+  "sort": {
+    "updated": "Zuletzt aktualisiert",
+    "newest": "Neueste",
+    "popular": "Am beliebtesten",
+    "random": "Zufällig"
+  },
+  "filters": {
+    "all": "Alle Projekte",
+    "addon": "Add-on",
+    "texture": "Texturenpaket",
+    "world": "Welt / Vorlage",
+    "script": "Skript / Werkzeug",
+    "skin": "Skin-Paket"
+  },
+  "category": {
+    "addon": "Add-on",
+    "texture": "Texturenpaket",
+    "world": "Welt/Karte",
+    "script": "Skript",
+    "skin": "Skin"
+  },
+  "by": "von",
+  "connectionError": "Verbindung zum Online-Marktplatz fehlgeschlagen.",
+  "connectionErrorDesc": "Der Marktplatz-Dienst ist nicht erreichbar. Bitte prüfe deine Netzwerkverbindung und versuche es erneut.",
+  "noProjects": "Keine Projekte gefunden",
+  "noProjectsHint": "Passe deine Filter oder deine Suche an.",
+  "showingRange": "{{first}}–{{last}} von {{total}} Projekten",
+  "backToBrowse": "Zurück zur Übersicht",
+  "getPack": "Paket holen",
+  "tabs": {
+    "description": "Beschreibung",
+    "gallery": "Galerie & Medien"
+  },
+  "noScreenshots": "Keine Screenshots vorhanden",
+  "previousScreenshot": "Vorheriger Screenshot",
+  "nextScreenshot": "Nächster Screenshot",
+  "projectInfo": "Projektinfos",
+  "version": "Version",
+  "updated": "Aktualisiert",
+  "installs": "Installationen",
+  "status": "Zustand",
+  "verified": "Geprüft",
+  "getContent": "Inhalte holen",
+  "downloadCurseforge": "Von CurseForge herunterladen",
+  "downloadMcpedl": "Von MCPEDL herunterladen",
+  "wiki": "Wiki / Dokumentation",
+  "sourceCode": "Quellcode"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1292,6 +1346,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

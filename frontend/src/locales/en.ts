@@ -1242,6 +1242,60 @@ export const install = {
   },
 } satisfies TranslationTree;
 
+export const marketplace = {
+  subtitle: 'Discover and download community creations',
+  searchPlaceholder: 'Search projects...',
+  sortLabel: 'Sort projects',
+  categoryLabel: 'Project categories',
+  sort: {
+    updated: 'Recently Updated',
+    newest: 'Newest',
+    popular: 'Most Popular',
+    random: 'Random',
+  },
+  filters: {
+    all: 'All Projects',
+    addon: 'Addon',
+    texture: 'Texture Pack',
+    world: 'World / Template',
+    script: 'Script / Utility',
+    skin: 'Skin Pack',
+  },
+  category: {
+    addon: 'Addon',
+    texture: 'Texture pack',
+    world: 'World/Map',
+    script: 'Script',
+    skin: 'Skin',
+  },
+  by: 'by',
+  connectionError: 'Failed to connect to the online marketplace.',
+  connectionErrorDesc: 'Unable to reach the marketplace service. Please check your network connection and try again.',
+  noProjects: 'No projects found',
+  noProjectsHint: 'Try adjusting your filters or search query.',
+  showingRange: 'Showing {{first}}–{{last}} of {{total}} projects',
+  backToBrowse: 'Back to Browse',
+  getPack: 'Get Pack',
+  tabs: {
+    description: 'Description',
+    gallery: 'Gallery & Media',
+  },
+  noScreenshots: 'No screenshots available',
+  previousScreenshot: 'Previous screenshot',
+  nextScreenshot: 'Next screenshot',
+  projectInfo: 'Project Info',
+  version: 'Version',
+  updated: 'Updated',
+  installs: 'Installs',
+  status: 'Status',
+  verified: 'Verified',
+  getContent: 'Get Content',
+  downloadCurseforge: 'Download from CurseForge',
+  downloadMcpedl: 'Download from MCPEDL',
+  wiki: 'Wiki / Documentation',
+  sourceCode: 'Source Code',
+} satisfies TranslationTree;
+
 const en = {
   app,
   navigation,
@@ -1293,6 +1347,7 @@ const en = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default en;

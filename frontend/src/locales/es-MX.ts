@@ -1271,6 +1271,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "Descubre y descarga creaciones de la comunidad",
+  "searchPlaceholder": "Buscar proyectos...",
+  "sortLabel": "Ordenar proyectos",
+  "categoryLabel": "Categorías de proyectos",
+  "sort": {
+    "updated": "Actualizados recientemente",
+    "newest": "Más nuevos",
+    "popular": "Más populares",
+    "random": "Aleatorio"
+  },
+  "filters": {
+    "all": "Todos los proyectos",
+    "addon": "Complemento",
+    "texture": "Paquete de texturas",
+    "world": "Mundo / Plantilla",
+    "script": "Script / Utilidad",
+    "skin": "Paquete de skins"
+  },
+  "category": {
+    "addon": "Complemento",
+    "texture": "Paquete de texturas",
+    "world": "Mundo/Mapa",
+    "script": "Script",
+    "skin": "Skin"
+  },
+  "by": "por",
+  "connectionError": "No se pudo conectar con el mercado en línea.",
+  "connectionErrorDesc": "No se puede acceder al servicio del mercado. Revisa tu conexión de red e inténtalo de nuevo.",
+  "noProjects": "No se encontraron proyectos",
+  "noProjectsHint": "Intenta ajustar los filtros o la búsqueda.",
+  "showingRange": "Mostrando {{first}}–{{last}} de {{total}} proyectos",
+  "backToBrowse": "Volver a explorar",
+  "getPack": "Obtener paquete",
+  "tabs": {
+    "description": "Descripción",
+    "gallery": "Galería y multimedia"
+  },
+  "noScreenshots": "No hay capturas de pantalla",
+  "previousScreenshot": "Captura anterior",
+  "nextScreenshot": "Captura siguiente",
+  "projectInfo": "Información del proyecto",
+  "version": "Versión",
+  "updated": "Actualizado",
+  "installs": "Instalaciones",
+  "status": "Estado",
+  "verified": "Verificado",
+  "getContent": "Obtener contenido",
+  "downloadCurseforge": "Descargar de CurseForge",
+  "downloadMcpedl": "Descargar de MCPEDL",
+  "wiki": "Wiki / Documentación",
+  "sourceCode": "Código fuente"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1322,6 +1376,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

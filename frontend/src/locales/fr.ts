@@ -1271,6 +1271,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "Découvre et télécharge les créations de la communauté",
+  "searchPlaceholder": "Rechercher des projets...",
+  "sortLabel": "Trier les projets",
+  "categoryLabel": "Catégories de projets",
+  "sort": {
+    "updated": "Mis à jour récemment",
+    "newest": "Plus récents",
+    "popular": "Plus populaires",
+    "random": "Aléatoire"
+  },
+  "filters": {
+    "all": "Tous les projets",
+    "addon": "Extension",
+    "texture": "Pack de textures",
+    "world": "Monde / Modèle",
+    "script": "Script / Utilitaire",
+    "skin": "Pack de skins"
+  },
+  "category": {
+    "addon": "Extension",
+    "texture": "Pack de textures",
+    "world": "Monde/Carte",
+    "script": "Script",
+    "skin": "Skin"
+  },
+  "by": "par",
+  "connectionError": "Impossible de se connecter à la boutique en ligne.",
+  "connectionErrorDesc": "Le service de la boutique est injoignable. Vérifie ta connexion réseau et réessaie.",
+  "noProjects": "Aucun projet trouvé",
+  "noProjectsHint": "Essaie de modifier tes filtres ou ta recherche.",
+  "showingRange": "Projets {{first}}–{{last}} sur {{total}}",
+  "backToBrowse": "Retour à la liste",
+  "getPack": "Obtenir le pack",
+  "tabs": {
+    "description": "Description du projet",
+    "gallery": "Galerie et médias"
+  },
+  "noScreenshots": "Aucune capture disponible",
+  "previousScreenshot": "Capture précédente",
+  "nextScreenshot": "Capture suivante",
+  "projectInfo": "Infos du projet",
+  "version": "Version du projet",
+  "updated": "Mis à jour",
+  "installs": "Installations",
+  "status": "État",
+  "verified": "Vérifié",
+  "getContent": "Obtenir le contenu",
+  "downloadCurseforge": "Télécharger sur CurseForge",
+  "downloadMcpedl": "Télécharger sur MCPEDL",
+  "wiki": "Wiki / Documentation",
+  "sourceCode": "Code source"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1322,6 +1376,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

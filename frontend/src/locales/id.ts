@@ -1227,6 +1227,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "Temukan dan unduh kreasi komunitas",
+  "searchPlaceholder": "Cari proyek...",
+  "sortLabel": "Urutkan proyek",
+  "categoryLabel": "Kategori proyek",
+  "sort": {
+    "updated": "Baru diperbarui",
+    "newest": "Terbaru",
+    "popular": "Terpopuler",
+    "random": "Acak"
+  },
+  "filters": {
+    "all": "Semua Proyek",
+    "addon": "Pengaya",
+    "texture": "Paket Tekstur",
+    "world": "Dunia / Templat",
+    "script": "Skrip / Utilitas",
+    "skin": "Paket Skin"
+  },
+  "category": {
+    "addon": "Pengaya",
+    "texture": "Paket tekstur",
+    "world": "Dunia/Peta",
+    "script": "Skrip",
+    "skin": "Skin"
+  },
+  "by": "oleh",
+  "connectionError": "Gagal terhubung ke marketplace daring.",
+  "connectionErrorDesc": "Layanan marketplace tidak dapat dijangkau. Periksa koneksi jaringan Anda lalu coba lagi.",
+  "noProjects": "Tidak ada proyek ditemukan",
+  "noProjectsHint": "Coba ubah filter atau kata pencarian.",
+  "showingRange": "Menampilkan {{first}}–{{last}} dari {{total}} proyek",
+  "backToBrowse": "Kembali ke Jelajah",
+  "getPack": "Dapatkan Paket",
+  "tabs": {
+    "description": "Deskripsi",
+    "gallery": "Galeri & Media"
+  },
+  "noScreenshots": "Tidak ada tangkapan layar",
+  "previousScreenshot": "Tangkapan sebelumnya",
+  "nextScreenshot": "Tangkapan berikutnya",
+  "projectInfo": "Info Proyek",
+  "version": "Versi",
+  "updated": "Diperbarui",
+  "installs": "Pemasangan",
+  "status": "Keadaan",
+  "verified": "Terverifikasi",
+  "getContent": "Dapatkan Konten",
+  "downloadCurseforge": "Unduh dari CurseForge",
+  "downloadMcpedl": "Unduh dari MCPEDL",
+  "wiki": "Wiki / Dokumentasi",
+  "sourceCode": "Kode Sumber"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1278,6 +1332,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

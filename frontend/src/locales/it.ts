@@ -1271,6 +1271,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "Scopri e scarica le creazioni della community",
+  "searchPlaceholder": "Cerca progetti...",
+  "sortLabel": "Ordina progetti",
+  "categoryLabel": "Categorie di progetti",
+  "sort": {
+    "updated": "Aggiornati di recente",
+    "newest": "Più recenti",
+    "popular": "Più popolari",
+    "random": "Casuale"
+  },
+  "filters": {
+    "all": "Tutti i progetti",
+    "addon": "Componente aggiuntivo",
+    "texture": "Pacchetto di texture",
+    "world": "Mondo / Modello",
+    "script": "Script / Utilità",
+    "skin": "Pacchetto di skin"
+  },
+  "category": {
+    "addon": "Componente aggiuntivo",
+    "texture": "Pacchetto di texture",
+    "world": "Mondo/Mappa",
+    "script": "Script",
+    "skin": "Skin"
+  },
+  "by": "di",
+  "connectionError": "Impossibile connettersi al negozio online.",
+  "connectionErrorDesc": "Impossibile raggiungere il servizio del negozio. Controlla la connessione di rete e riprova.",
+  "noProjects": "Nessun progetto trovato",
+  "noProjectsHint": "Prova a modificare i filtri o la ricerca.",
+  "showingRange": "Progetti {{first}}–{{last}} di {{total}}",
+  "backToBrowse": "Torna alla lista",
+  "getPack": "Ottieni pacchetto",
+  "tabs": {
+    "description": "Descrizione",
+    "gallery": "Galleria e media"
+  },
+  "noScreenshots": "Nessuno screenshot disponibile",
+  "previousScreenshot": "Screenshot precedente",
+  "nextScreenshot": "Screenshot successivo",
+  "projectInfo": "Info progetto",
+  "version": "Versione",
+  "updated": "Aggiornato",
+  "installs": "Installazioni",
+  "status": "Stato",
+  "verified": "Verificato",
+  "getContent": "Ottieni contenuti",
+  "downloadCurseforge": "Scarica da CurseForge",
+  "downloadMcpedl": "Scarica da MCPEDL",
+  "wiki": "Wiki / Documentazione",
+  "sourceCode": "Codice sorgente"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1322,6 +1376,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

@@ -1227,6 +1227,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "コミュニティの作品を見つけてダウンロード",
+  "searchPlaceholder": "プロジェクトを検索...",
+  "sortLabel": "プロジェクトの並べ替え",
+  "categoryLabel": "プロジェクトのカテゴリ",
+  "sort": {
+    "updated": "最近更新",
+    "newest": "新着",
+    "popular": "人気順",
+    "random": "ランダム"
+  },
+  "filters": {
+    "all": "すべてのプロジェクト",
+    "addon": "アドオン",
+    "texture": "テクスチャパック",
+    "world": "ワールド / テンプレート",
+    "script": "スクリプト / ユーティリティ",
+    "skin": "スキンパック"
+  },
+  "category": {
+    "addon": "アドオン",
+    "texture": "テクスチャパック",
+    "world": "ワールド/マップ",
+    "script": "スクリプト",
+    "skin": "スキン"
+  },
+  "by": "作者:",
+  "connectionError": "オンラインマーケットプレイスに接続できませんでした。",
+  "connectionErrorDesc": "マーケットプレイスのサービスに接続できません。ネットワーク接続を確認して、もう一度お試しください。",
+  "noProjects": "プロジェクトが見つかりません",
+  "noProjectsHint": "フィルターや検索語を変えてみてください。",
+  "showingRange": "{{total}} 件中 {{first}}–{{last}} 件のプロジェクトを表示",
+  "backToBrowse": "一覧に戻る",
+  "getPack": "パックを入手",
+  "tabs": {
+    "description": "説明",
+    "gallery": "ギャラリーとメディア"
+  },
+  "noScreenshots": "スクリーンショットはありません",
+  "previousScreenshot": "前のスクリーンショット",
+  "nextScreenshot": "次のスクリーンショット",
+  "projectInfo": "プロジェクト情報",
+  "version": "バージョン",
+  "updated": "更新日",
+  "installs": "インストール数",
+  "status": "状態",
+  "verified": "認証済み",
+  "getContent": "コンテンツを入手",
+  "downloadCurseforge": "CurseForge からダウンロード",
+  "downloadMcpedl": "MCPEDL からダウンロード",
+  "wiki": "Wiki / ドキュメント",
+  "sourceCode": "ソースコード"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1278,6 +1332,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

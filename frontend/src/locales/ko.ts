@@ -1227,6 +1227,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "커뮤니티 창작물을 찾아보고 다운로드하세요",
+  "searchPlaceholder": "프로젝트 검색...",
+  "sortLabel": "프로젝트 정렬",
+  "categoryLabel": "프로젝트 카테고리",
+  "sort": {
+    "updated": "최근 업데이트",
+    "newest": "최신순",
+    "popular": "인기순",
+    "random": "무작위"
+  },
+  "filters": {
+    "all": "모든 프로젝트",
+    "addon": "애드온",
+    "texture": "텍스처 팩",
+    "world": "월드 / 템플릿",
+    "script": "스크립트 / 유틸리티",
+    "skin": "스킨 팩"
+  },
+  "category": {
+    "addon": "애드온",
+    "texture": "텍스처 팩",
+    "world": "월드/맵",
+    "script": "스크립트",
+    "skin": "스킨"
+  },
+  "by": "제작자:",
+  "connectionError": "온라인 마켓플레이스에 연결하지 못했습니다.",
+  "connectionErrorDesc": "마켓플레이스 서비스에 연결할 수 없습니다. 네트워크 연결을 확인한 뒤 다시 시도하세요.",
+  "noProjects": "프로젝트를 찾을 수 없습니다",
+  "noProjectsHint": "필터나 검색어를 바꿔 보세요.",
+  "showingRange": "{{total}}개 중 {{first}}–{{last}}번째 프로젝트",
+  "backToBrowse": "둘러보기로 돌아가기",
+  "getPack": "팩 받기",
+  "tabs": {
+    "description": "설명",
+    "gallery": "갤러리 및 미디어"
+  },
+  "noScreenshots": "스크린샷이 없습니다",
+  "previousScreenshot": "이전 스크린샷",
+  "nextScreenshot": "다음 스크린샷",
+  "projectInfo": "프로젝트 정보",
+  "version": "버전",
+  "updated": "업데이트",
+  "installs": "설치 수",
+  "status": "상태",
+  "verified": "인증됨",
+  "getContent": "콘텐츠 받기",
+  "downloadCurseforge": "CurseForge에서 다운로드",
+  "downloadMcpedl": "MCPEDL에서 다운로드",
+  "wiki": "위키 / 문서",
+  "sourceCode": "소스 코드"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1278,6 +1332,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

@@ -1271,6 +1271,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "Descubra e baixe criações da comunidade",
+  "searchPlaceholder": "Pesquisar projetos...",
+  "sortLabel": "Ordenar projetos",
+  "categoryLabel": "Categorias de projetos",
+  "sort": {
+    "updated": "Atualizados recentemente",
+    "newest": "Mais novos",
+    "popular": "Mais populares",
+    "random": "Aleatório"
+  },
+  "filters": {
+    "all": "Todos os projetos",
+    "addon": "Complemento",
+    "texture": "Pacote de texturas",
+    "world": "Mundo / Modelo",
+    "script": "Script / Utilitário",
+    "skin": "Pacote de skins"
+  },
+  "category": {
+    "addon": "Complemento",
+    "texture": "Pacote de texturas",
+    "world": "Mundo/Mapa",
+    "script": "Script",
+    "skin": "Skin"
+  },
+  "by": "por",
+  "connectionError": "Falha ao conectar ao mercado online.",
+  "connectionErrorDesc": "Não foi possível acessar o serviço do mercado. Verifique sua conexão de rede e tente novamente.",
+  "noProjects": "Nenhum projeto encontrado",
+  "noProjectsHint": "Tente ajustar os filtros ou a pesquisa.",
+  "showingRange": "Mostrando {{first}}–{{last}} de {{total}} projetos",
+  "backToBrowse": "Voltar para a lista",
+  "getPack": "Obter pacote",
+  "tabs": {
+    "description": "Descrição",
+    "gallery": "Galeria e mídia"
+  },
+  "noScreenshots": "Nenhuma captura de tela disponível",
+  "previousScreenshot": "Captura anterior",
+  "nextScreenshot": "Próxima captura",
+  "projectInfo": "Informações do projeto",
+  "version": "Versão",
+  "updated": "Atualizado",
+  "installs": "Instalações",
+  "status": "Situação",
+  "verified": "Verificado",
+  "getContent": "Obter conteúdo",
+  "downloadCurseforge": "Baixar do CurseForge",
+  "downloadMcpedl": "Baixar do MCPEDL",
+  "wiki": "Wiki / Documentação",
+  "sourceCode": "Código-fonte"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1322,6 +1376,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

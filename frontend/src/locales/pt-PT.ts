@@ -1271,6 +1271,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "Descobre e transfere criações da comunidade",
+  "searchPlaceholder": "Pesquisar projetos...",
+  "sortLabel": "Ordenar projetos",
+  "categoryLabel": "Categorias de projetos",
+  "sort": {
+    "updated": "Atualizados recentemente",
+    "newest": "Mais recentes",
+    "popular": "Mais populares",
+    "random": "Aleatório"
+  },
+  "filters": {
+    "all": "Todos os projetos",
+    "addon": "Extra",
+    "texture": "Pacote de texturas",
+    "world": "Mundo / Modelo",
+    "script": "Script / Utilitário",
+    "skin": "Pacote de skins"
+  },
+  "category": {
+    "addon": "Extra",
+    "texture": "Pacote de texturas",
+    "world": "Mundo/Mapa",
+    "script": "Script",
+    "skin": "Skin"
+  },
+  "by": "por",
+  "connectionError": "Falha ao ligar ao mercado online.",
+  "connectionErrorDesc": "Não foi possível contactar o serviço do mercado. Verifica a tua ligação de rede e tenta novamente.",
+  "noProjects": "Nenhum projeto encontrado",
+  "noProjectsHint": "Experimenta ajustar os filtros ou a pesquisa.",
+  "showingRange": "A mostrar {{first}}–{{last}} de {{total}} projetos",
+  "backToBrowse": "Voltar à lista",
+  "getPack": "Obter pacote",
+  "tabs": {
+    "description": "Descrição",
+    "gallery": "Galeria e multimédia"
+  },
+  "noScreenshots": "Nenhuma captura de ecrã disponível",
+  "previousScreenshot": "Captura anterior",
+  "nextScreenshot": "Captura seguinte",
+  "projectInfo": "Informações do projeto",
+  "version": "Versão",
+  "updated": "Atualizado",
+  "installs": "Instalações",
+  "status": "Estado",
+  "verified": "Verificado",
+  "getContent": "Obter conteúdo",
+  "downloadCurseforge": "Transferir do CurseForge",
+  "downloadMcpedl": "Transferir do MCPEDL",
+  "wiki": "Wiki / Documentação",
+  "sourceCode": "Código-fonte"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1322,6 +1376,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

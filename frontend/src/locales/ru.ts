@@ -1301,6 +1301,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "Находите и скачивайте творения сообщества",
+  "searchPlaceholder": "Поиск проектов...",
+  "sortLabel": "Сортировка проектов",
+  "categoryLabel": "Категории проектов",
+  "sort": {
+    "updated": "Недавно обновлённые",
+    "newest": "Новые",
+    "popular": "Популярные",
+    "random": "Случайно"
+  },
+  "filters": {
+    "all": "Все проекты",
+    "addon": "Аддон",
+    "texture": "Набор текстур",
+    "world": "Мир / Шаблон",
+    "script": "Скрипт / Утилита",
+    "skin": "Набор скинов"
+  },
+  "category": {
+    "addon": "Аддон",
+    "texture": "Набор текстур",
+    "world": "Мир/Карта",
+    "script": "Скрипт",
+    "skin": "Скин"
+  },
+  "by": "автор:",
+  "connectionError": "Не удалось подключиться к онлайн-магазину.",
+  "connectionErrorDesc": "Сервис магазина недоступен. Проверьте сетевое подключение и попробуйте снова.",
+  "noProjects": "Проекты не найдены",
+  "noProjectsHint": "Попробуйте изменить фильтры или запрос.",
+  "showingRange": "Проекты {{first}}–{{last}} из {{total}}",
+  "backToBrowse": "Назад к обзору",
+  "getPack": "Получить набор",
+  "tabs": {
+    "description": "Описание",
+    "gallery": "Галерея и медиа"
+  },
+  "noScreenshots": "Скриншотов нет",
+  "previousScreenshot": "Предыдущий скриншот",
+  "nextScreenshot": "Следующий скриншот",
+  "projectInfo": "О проекте",
+  "version": "Версия",
+  "updated": "Обновлено",
+  "installs": "Установки",
+  "status": "Статус",
+  "verified": "Проверено",
+  "getContent": "Получить контент",
+  "downloadCurseforge": "Скачать с CurseForge",
+  "downloadMcpedl": "Скачать с MCPEDL",
+  "wiki": "Вики / Документация",
+  "sourceCode": "Исходный код"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1352,6 +1406,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

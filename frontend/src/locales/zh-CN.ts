@@ -1227,6 +1227,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "发现并下载社区作品",
+  "searchPlaceholder": "搜索项目...",
+  "sortLabel": "项目排序",
+  "categoryLabel": "项目分类",
+  "sort": {
+    "updated": "最近更新",
+    "newest": "最新",
+    "popular": "最受欢迎",
+    "random": "随机"
+  },
+  "filters": {
+    "all": "全部项目",
+    "addon": "附加包",
+    "texture": "材质包",
+    "world": "世界 / 模板",
+    "script": "脚本 / 工具",
+    "skin": "皮肤包"
+  },
+  "category": {
+    "addon": "附加包",
+    "texture": "材质包",
+    "world": "世界/地图",
+    "script": "脚本",
+    "skin": "皮肤"
+  },
+  "by": "作者",
+  "connectionError": "无法连接到在线市场。",
+  "connectionErrorDesc": "无法访问市场服务。请检查网络连接后重试。",
+  "noProjects": "未找到项目",
+  "noProjectsHint": "请尝试调整筛选条件或搜索词。",
+  "showingRange": "显示第 {{first}}–{{last}} 个项目,共 {{total}} 个",
+  "backToBrowse": "返回浏览",
+  "getPack": "获取资源包",
+  "tabs": {
+    "description": "描述",
+    "gallery": "图库与媒体"
+  },
+  "noScreenshots": "暂无截图",
+  "previousScreenshot": "上一张截图",
+  "nextScreenshot": "下一张截图",
+  "projectInfo": "项目信息",
+  "version": "版本",
+  "updated": "更新时间",
+  "installs": "安装次数",
+  "status": "状态",
+  "verified": "已验证",
+  "getContent": "获取内容",
+  "downloadCurseforge": "从 CurseForge 下载",
+  "downloadMcpedl": "从 MCPEDL 下载",
+  "wiki": "Wiki / 文档",
+  "sourceCode": "源代码"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1278,6 +1332,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

@@ -1227,6 +1227,60 @@ export const install = {
   }
 } satisfies TranslationTree;
 
+export const marketplace = {
+  "subtitle": "探索並下載社群作品",
+  "searchPlaceholder": "搜尋專案...",
+  "sortLabel": "專案排序",
+  "categoryLabel": "專案分類",
+  "sort": {
+    "updated": "最近更新",
+    "newest": "最新",
+    "popular": "最受歡迎",
+    "random": "隨機"
+  },
+  "filters": {
+    "all": "全部專案",
+    "addon": "附加元件",
+    "texture": "材質包",
+    "world": "世界 / 範本",
+    "script": "腳本 / 工具",
+    "skin": "外觀包"
+  },
+  "category": {
+    "addon": "附加元件",
+    "texture": "材質包",
+    "world": "世界/地圖",
+    "script": "腳本",
+    "skin": "外觀"
+  },
+  "by": "作者",
+  "connectionError": "無法連線至線上市集。",
+  "connectionErrorDesc": "無法連線至市集服務。請檢查網路連線後再試一次。",
+  "noProjects": "找不到專案",
+  "noProjectsHint": "請嘗試調整篩選條件或搜尋字詞。",
+  "showingRange": "顯示第 {{first}}–{{last}} 個專案,共 {{total}} 個",
+  "backToBrowse": "返回瀏覽",
+  "getPack": "取得資源包",
+  "tabs": {
+    "description": "說明",
+    "gallery": "圖庫與媒體"
+  },
+  "noScreenshots": "沒有可用的截圖",
+  "previousScreenshot": "上一張截圖",
+  "nextScreenshot": "下一張截圖",
+  "projectInfo": "專案資訊",
+  "version": "版本",
+  "updated": "更新時間",
+  "installs": "安裝次數",
+  "status": "狀態",
+  "verified": "已驗證",
+  "getContent": "取得內容",
+  "downloadCurseforge": "從 CurseForge 下載",
+  "downloadMcpedl": "從 MCPEDL 下載",
+  "wiki": "Wiki / 文件",
+  "sourceCode": "原始碼"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1278,6 +1332,7 @@ const table = {
   skins,
   titlebar,
   install,
+  marketplace,
 } satisfies TranslationTree;
 
 export default table;

@@ -1,6 +1,312 @@
-import { PageNotBuilt } from '../PageNotBuilt';
-import type { PageProps } from '../types';
+// The Marketplace page: community projects twelve at a time with search, category pills and a
+// sort menu, thumbnails filled in by a second request, and a project's detail view in place.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
 
-export default function MarketplacePage(_props: PageProps) {
-  return <PageNotBuilt titleKey="navigation.marketplace" />;
+import { EmptyState } from '../../components/EmptyState';
+import { Icon } from '../../components/Icon';
+import { Pagination } from '../../components/Pagination';
+import { SearchBar } from '../../components/SearchBar';
+import { SelectDropdown } from '../../components/SelectDropdown';
+import type { PageProps } from '../types';
+import {
+  CATEGORIES,
+  PAGE_SIZE,
+  SORTS,
+  projectNature,
+  randomSeed,
+  type Category,
+  type MarketplacePage as ProjectPage,
+  type MarketplaceProject,
+  type MediaEntry,
+  type Sort,
+} from './model';
+import { ProjectDetail } from './ProjectDetail';
+
+import './marketplace.css';
+
+const SEARCH_DELAY_MS = 350;
+
+const SORT_KEYS: Record<Sort, string> = {
+  updated: 'marketplace.sort.updated',
+  newest: 'marketplace.sort.newest',
+  popular: 'marketplace.sort.popular',
+  random: 'marketplace.sort.random',
+};
+
+function SkeletonCards() {
+  return (
+    <div className="marketplace-grid" aria-busy="true">
+      {Array.from({ length: 8 }, (_, i) => (
+        <div key={i} className="project-card project-card--skeleton">
+          <div className="skeleton project-card__thumb" />
+          <div className="project-card__body">
+            <div className="skeleton skeleton-text" style={{ width: '70%' }} />
+            <div className="skeleton skeleton-text skeleton-text--sm" style={{ width: '45%' }} />
+          </div>
+        </div>
+      ))}
+    </div>
+  );
+}
+
+export default function MarketplacePage({ addToast }: PageProps) {
+  const { t, i18n } = useTranslation();
+  const [typed, setTyped] = useState('');
+  const [applied, setApplied] = useState('');
+  const [category, setCategory] = useState<Category>('all');
+  const [sort, setSort] = useState<Sort>('updated');
+  const [seed, setSeed] = useState(() => randomSeed());
+  const [page, setPage] = useState(1);
+  const [projects, setProjects] = useState<MarketplaceProject[]>([]);
+  const [total, setTotal] = useState(0);
+  const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
+  const [media, setMedia] = useState<Record<string, MediaEntry>>({});
+  const [open, setOpen] = useState<MarketplaceProject | null>(null);
+  const contentRef = useRef<HTMLDivElement>(null);
+  const savedScroll = useRef(0);
+  const mediaRef = useRef(media);
+  mediaRef.current = media;
+  const shownRef = useRef({ projects, applied, category });
+  shownRef.current = { projects, applied, category };
+
+  // The typed text applies 350 ms after the last key.
+  useEffect(() => {
+    const timer = setTimeout(() => {
+      const next = typed.trim();
+      setApplied((current) => {
+        if (current !== next) setPage(1);
+        return next;
+      });
+    }, SEARCH_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [typed]);
+
+  // One list request per set of inputs; its event is followed only while they stand.
+  useEffect(() => {
+    let current = true;
+    const applyReply = (reply: ProjectPage, fromEvent: boolean) => {
+      if (!current) return;
+      const samePage = reply.page === page && reply.pageSize === PAGE_SIZE;
+      if (!fromEvent || samePage) {
+        const shown = shownRef.current;
+        const keep =
+          reply.projects.length === 0 && shown.projects.length > 0 && shown.applied === '' && shown.category === 'all';
+        if (!keep) {
+          setTotal(reply.total);
+          setProjects(reply.projects);
+        }
+      }
+      setLoading(false);
+    };
+    const input: Record<string, unknown> = { page, pageSize: PAGE_SIZE, search: applied, category, sortBy: sort };
+    if (sort === 'random') input.seed = seed;
+    setLoading(true);
+    window.api.getMarketplaceProjects(input).then(
+      (reply) => {
+        if (!current) return;
+        applyReply(reply as ProjectPage, false);
+        setFailed(false);
+      },
+      (error) => {
+        console.error('Failed to load marketplace:', error);
+        setFailed(true);
+        addToast('error', t('marketplace.connectionError'));
+        if (current) setLoading(false);
+      },
+    );
+    const unsubscribe = window.api.onMarketplaceProjectsChanged((payload: unknown) =>
+      applyReply(payload as ProjectPage, true),
+    );
+    return () => {
+      current = false;
+      unsubscribe();
+    };
+  }, [applied, category, sort, seed, page, addToast, t]);
+
+  // Thumbnails and media revisions of the listed projects.
+  useEffect(() => {
+    if (projects.length === 0) return;
+    const ids = projects.map((p) => p.id);
+    const known: Record<string, string | null> = {};
+    for (const p of projects) known[p.id] = p.mediaRevision ?? mediaRef.current[p.id]?.mediaRevision ?? null;
+    window.api.getMarketplaceProjectMedia(ids, known).then(
+      (reply) => {
+        const entries = (reply ?? []) as MediaEntry[];
+        if (entries.length === 0) return;
+        setMedia((map) => {
+          const next = { ...map };
+          for (const entry of entries) next[entry.id] = entry;
+          return next;
+        });
+      },
+      (error) => console.error('Failed to load marketplace media:', error),
+    );
+  }, [projects]);
+
+  // Scrolls the list container at once (the page scrolls smoothly elsewhere).
+  const scrollContent = (top: number) => {
+    const element = contentRef.current;
+    if (!element) return;
+    if (typeof element.scrollTo === 'function') element.scrollTo({ top, behavior: 'instant' });
+    else element.scrollTop = top;
+  };
+
+  const changePage = (next: number) => {
+    setPage(next);
+    scrollContent(0);
+  };
+
+  const pickSort = (next: Sort) => {
+    if (next === 'random') setSeed(randomSeed());
+    setSort(next);
+    setPage(1);
+  };
+
+  const pickCategory = (next: Category) => {
+    setCategory(next);
+    setPage(1);
+  };
+
+  const openProject = (project: MarketplaceProject) => {
+    const entry = media[project.id];
+    const thumbnail = entry?.thumbnailUrl ?? project.thumbnailUrl ?? null;
+    setOpen({
+      ...project,
+      curseforgeUrl: '',
+      iconUrl: null,
+      screenshots: entry?.thumbnailUrl ? [entry.thumbnailUrl] : [],
+      thumbnailUrl: thumbnail,
+      mediaRevision: entry?.mediaRevision ?? project.mediaRevision ?? null,
+    });
+    savedScroll.current = contentRef.current?.scrollTop ?? 0;
+    scrollContent(0);
+    window.api.getMarketplaceProjectDetail(project.id).then(
+      (reply) => {
+        const detail = reply as MarketplaceProject | null;
+        if (!detail) return;
+        setOpen((shown) => (shown && shown.id === project.id ? detail : shown));
+        if (detail.thumbnailUrl || detail.mediaRevision) {
+          setMedia((map) => ({
+            ...map,
+            [detail.id]: { id: detail.id, thumbnailUrl: detail.thumbnailUrl ?? null, mediaRevision: detail.mediaRevision ?? null },
+          }));
+        }
+      },
+      (error) => console.error('Failed to lazy-load project details:', error),
+    );
+  };
+
+  const closeProject = useCallback(() => setOpen(null), []);
+
+  // Back in the list: the scroll position it had when the detail opened.
+  const listShown = open === null;
+  const detailWasOpen = useRef(false);
+  useLayoutEffect(() => {
+    if (listShown && detailWasOpen.current) scrollContent(savedScroll.current);
+    detailWasOpen.current = !listShown;
+  }, [listShown]);
+
+  const number = new Intl.NumberFormat(i18n.language);
+
+  const list = () => {
+    if (loading) return <SkeletonCards />;
+    if (projects.length === 0) {
+      return failed ? (
+        <div className="marketplace-state marketplace-state--failed" role="alert">
+          <EmptyState title={t('marketplace.connectionError')} description={t('marketplace.connectionErrorDesc')} />
+        </div>
+      ) : (
+        <div className="marketplace-state marketplace-state--empty">
+          <EmptyState title={t('marketplace.noProjects')} description={t('marketplace.noProjectsHint')} />
+        </div>
+      );
+    }
+    return (
+      <>
+        <div className="marketplace-grid">
+          {projects.map((project) => {
+            const nature = projectNature(project);
+            const thumbnail = media[project.id]?.thumbnailUrl ?? project.thumbnailUrl ?? null;
+            return (
+              <button key={project.id} type="button" className="project-card" onClick={() => openProject(project)}>
+                {thumbnail ? (
+                  <img className="project-card__thumb" src={thumbnail} alt="" loading="lazy" />
+                ) : (
+                  <div className="project-card__thumb project-card__thumb--placeholder" aria-hidden="true">
+                    <Icon name="box" size={28} />
+                  </div>
+                )}
+                <div className="project-card__body">
+                  <span className="project-card__name">{project.name}</span>
+                  <span className="project-card__creator">
+                    {t('marketplace.by')} {project.creatorName}
+                  </span>
+                  <p className="project-card__description">{project.description}</p>
+                  <div className="project-card__footer">
+                    <span className="project-card__downloads">
+                      <Icon name="download" size={12} />
+                      {number.format(project.downloadsCount ?? 0)}
+                    </span>
+                    <span className={`project-badge project-badge--${nature}`}>{t(`marketplace.category.${nature}`)}</span>
+                  </div>
+                </div>
+              </button>
+            );
+          })}
+        </div>
+        <Pagination
+          page={page}
+          total={total}
+          pageSize={PAGE_SIZE}
+          onChange={changePage}
+          ariaLabel={t('navigation.marketplace')}
+          rangeKey="marketplace.showingRange"
+        />
+      </>
+    );
+  };
+
+  return (
+    <div className="marketplace-page">
+      {open ? null : (
+        <>
+          <header className="marketplace-page__header">
+            <div className="page-header">
+              <h1 className="page-header__title">{t('navigation.marketplace')}</h1>
+              <p className="page-header__subtitle">{t('marketplace.subtitle')}</p>
+            </div>
+          </header>
+          <div className="marketplace-toolbar">
+            <SearchBar value={typed} onChange={setTyped} placeholder={t('marketplace.searchPlaceholder')} style={{ flex: 1 }} />
+            <SelectDropdown<Sort>
+              value={sort}
+              onChange={pickSort}
+              ariaLabel={t('marketplace.sortLabel')}
+              width="200px"
+              menuAlign="right"
+              options={SORTS.map((value) => ({ value, label: t(SORT_KEYS[value]) }))}
+            />
+          </div>
+          <div className="marketplace-pills" role="group" aria-label={t('marketplace.categoryLabel')}>
+            {CATEGORIES.map((value) => (
+              <button
+                key={value}
+                type="button"
+                className={value === category ? 'marketplace-pill marketplace-pill--active' : 'marketplace-pill'}
+                aria-pressed={value === category}
+                onClick={() => pickCategory(value)}
+              >
+                {t(`marketplace.filters.${value}`)}
+              </button>
+            ))}
+          </div>
+        </>
+      )}
+      <div className="marketplace-page__content" ref={contentRef}>
+        {open ? <ProjectDetail project={open} nature={projectNature(open)} onBack={closeProject} /> : list()}
+      </div>
+    </div>
+  );
 }

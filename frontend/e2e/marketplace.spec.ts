@@ -1,0 +1,225 @@
+// The Marketplace page against the served program, whose marketplace back end is the hosted
+// service's fake function.
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+import type { Page, TestInfo } from '@playwright/test';
+
+import { fakeRequests, hostedBackendEnv, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
+
+const FUNCTION_PATH = '/functions/v1/check-pack-updates';
+
+function project(n: number, extra: Record<string, unknown> = {}) {
+  return {
+    id: String(n),
+    name: `Project ${n}`,
+    creatorName: `Maker ${n}`,
+    description: `About project ${n}`,
+    downloadsCount: 1000 + n,
+    className: 'Addons',
+    categories: ['Mobs'],
+    ...extra,
+  };
+}
+
+interface Setup {
+  fakes: RunningFakes;
+  app: ServedApp;
+  hosted: string;
+  logFile: string;
+  logFolder: string;
+}
+
+async function setUp(projects: unknown[]): Promise<Setup> {
+  const fakes = await startFakes(['hosted-backend']);
+  const hosted = fakes.urls['hosted-backend'];
+  const response = await fetch(`${hosted}/__fake/marketplace-projects`, { method: 'POST', body: JSON.stringify(projects) });
+  if (!response.ok) throw new Error(await response.text());
+  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
+  const logFile = path.join(logFolder, 'opened.jsonl');
+  const app = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile });
+  await markChangelogSeen(app);
+  return { fakes, app, hosted, logFile, logFolder };
+}
+
+async function tearDown(setup: Setup) {
+  await stopServe(setup.app);
+  await stopFakes(setup.fakes);
+  rmSync(setup.logFolder, { recursive: true, force: true });
+}
+
+// The bodies of the page requests the function received.
+async function pageRequests(hosted: string): Promise<Array<Record<string, unknown>>> {
+  return (await fakeRequests(hosted))
+    .filter((r) => r.path === FUNCTION_PATH)
+    .map((r) => JSON.parse(r.body) as Record<string, unknown>)
+    .filter((body) => body.action === 'get_marketplace');
+}
+
+function opened(logFile: string): unknown[] {
+  if (!existsSync(logFile)) return [];
+  return readFileSync(logFile, 'utf8')
+    .split('\n')
+    .filter((line) => line.length > 0)
+    .map((line) => JSON.parse(line));
+}
+
+async function openMarketplace(page: Page, setup: Setup) {
+  await page.goto(setup.app.url);
+  await page.locator('.sidebar__marketplace-btn').click();
+  await expect(page.getByRole('heading', { name: 'Marketplace', exact: true })).toBeVisible();
+}
+
+async function keep(page: Page, testInfo: TestInfo, name: string) {
+  await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
+}
+
+test('search waits for the last key, random draws a seed, and an empty unfiltered reply keeps the cards', async ({ page }, testInfo) => {
+  const setup = await setUp(Array.from({ length: 5 }, (_, i) => project(i + 1, { name: `Castle ${i + 1}` })));
+  try {
+    await openMarketplace(page, setup);
+    await expect(page.locator('.project-card')).toHaveCount(5);
+    await keep(page, testInfo, 'list');
+    const before = (await pageRequests(setup.hosted)).length;
+
+    const search = page.getByPlaceholder('Search projects...');
+    await search.pressSequentially('ca');
+    await page.waitForTimeout(200);
+    await search.pressSequentially('s');
+    await expect.poll(async () => (await pageRequests(setup.hosted)).length).toBe(before + 1);
+    await page.waitForTimeout(500);
+    const searched = (await pageRequests(setup.hosted)).slice(before);
+    expect(searched.map((body) => body.search)).toEqual(['cas']);
+
+    // A search that matches nothing empties the grid.
+    await search.fill('zzz');
+    await expect(page.getByText('No projects found')).toBeVisible();
+    await keep(page, testInfo, 'no-projects');
+    await search.fill('');
+    await expect(page.locator('.project-card')).toHaveCount(5);
+
+    // Random twice: two seeds; other orders send none.
+    const sortMenu = page.getByRole('button', { name: /Sort projects|Recently Updated/ }).first();
+    const pick = async (label: string) => {
+      await sortMenu.click();
+      await page.getByRole('option', { name: label }).or(page.getByRole('menuitem', { name: label })).or(page.getByText(label, { exact: true })).last().click();
+    };
+    const mark = (await pageRequests(setup.hosted)).length;
+    await pick('Random');
+    await expect.poll(async () => (await pageRequests(setup.hosted)).length).toBe(mark + 1);
+    await pick('Newest');
+    await expect.poll(async () => (await pageRequests(setup.hosted)).length).toBe(mark + 2);
+    await pick('Random');
+    await expect.poll(async () => (await pageRequests(setup.hosted)).length).toBe(mark + 3);
+    const sorted = (await pageRequests(setup.hosted)).slice(mark);
+    expect(sorted.map((body) => body.sortBy)).toEqual(['random', 'newest', 'random']);
+    expect(sorted[1].seed ?? null).toBeNull();
+    expect(typeof sorted[0].seed).toBe('number');
+    expect(sorted[2].seed).not.toBe(sorted[0].seed);
+
+    // An empty reply for the unfiltered first page keeps what is shown.
+    await scriptHostedFunction(setup.hosted, {
+      function: 'check-pack-updates',
+      action: 'get_marketplace',
+      times: 1,
+      body: { success: true, projects: [], total: 0, page: 1, pageSize: 12 },
+    });
+    await pick('Most Popular');
+    await expect.poll(async () => (await pageRequests(setup.hosted)).length).toBe(mark + 4);
+    await page.waitForTimeout(300);
+    await expect(page.locator('.project-card')).toHaveCount(5);
+  } finally {
+    await tearDown(setup);
+  }
+});
+
+test('pages of a hundred projects, and the detail view with its links', async ({ page }, testInfo) => {
+  const projects = Array.from({ length: 100 }, (_, i) => project(i + 1));
+  projects[0] = project(1, {
+    name: 'First Project',
+    className: 'Texture Packs',
+  });
+  const setup = await setUp(projects);
+  try {
+    await openMarketplace(page, setup);
+    await expect(page.locator('.project-card')).toHaveCount(12);
+    await expect(page.locator('.project-card').first().locator('.project-badge')).toHaveText('Texture pack');
+    const pager = page.locator('.marketplace-pagination');
+    for (const target of ['2', '3', '4', '5', '6']) await pager.getByRole('button', { name: target, exact: true }).click();
+    await expect(pager.locator('.marketplace-pagination__info')).toHaveText('Showing 61–72 of 100 projects');
+    await expect(pager.locator('.marketplace-pagination__buttons > :not(.marketplace-pagination__btn--step)')).toHaveText([
+      '1',
+      '...',
+      '5',
+      '6',
+      '7',
+      '...',
+      '9',
+    ]);
+    await keep(page, testInfo, 'page-6');
+
+    // The detail opens from the card at once and fills in from the slower reply.
+    await pager.getByRole('button', { name: '1', exact: true }).click();
+    await expect(page.locator('.project-card').first()).toContainText('First Project');
+    const content = page.locator('.marketplace-page__content');
+    // The last card, with the list scrolled to the end: a click needs no scrolling of its own.
+    await content.evaluate((el) => el.scrollTo({ top: el.scrollHeight, behavior: 'instant' }));
+    await expect.poll(() => content.evaluate((el) => el.scrollTop)).toBeGreaterThan(0);
+    const scrolled = await content.evaluate((el) => el.scrollTop);
+    await scriptHostedFunction(setup.hosted, {
+      function: 'check-pack-updates',
+      action: 'get_project_detail',
+      times: 1,
+      delayMs: 800,
+      body: {
+        success: true,
+        project: {
+          ...projects[11],
+          name: 'Project 12 (full)',
+          descriptionHtml:
+            '<p><a href="https://example.org/doc" id="web">web</a> <a href="javascript:alert(1)" id="js">js</a> <a href="file:///etc/passwd" id="file">file</a></p>',
+          curseforgeUrl: '',
+          wikiUrl: 'file:///x',
+          screenshots: ['https://example.org/a.png'],
+        },
+      },
+    });
+    await page.locator('.project-card').last().click();
+    await expect(page.locator('.project-hero__name')).toHaveText('Project 12');
+    await expect(page.locator('.project-hero__name')).toHaveText('Project 12 (full)');
+    await expect(page.getByRole('button', { name: 'Get Pack' })).toBeDisabled();
+    await keep(page, testInfo, 'detail');
+
+    for (const id of ['js', 'file', 'web']) await page.locator(`.project-description a:text-is("${id}")`).click();
+    await page.getByRole('button', { name: 'Wiki / Documentation' }).click();
+    await expect.poll(() => opened(setup.logFile)).toEqual([{ action: 'open_url', target: 'https://example.org/doc' }]);
+    await page.waitForTimeout(300);
+    expect(opened(setup.logFile)).toHaveLength(1);
+
+    await page.getByRole('button', { name: 'Back to Browse' }).click();
+    await expect(page.locator('.project-card')).toHaveCount(12);
+    await expect.poll(() => content.evaluate((el) => el.scrollTop)).toBe(scrolled);
+  } finally {
+    await tearDown(setup);
+  }
+});
+
+test('a failing function shows the failed state', async ({ page }, testInfo) => {
+  const setup = await setUp([]);
+  try {
+    await scriptHostedFunction(setup.hosted, { function: 'check-pack-updates', status: 500, body: { error: 'down' } });
+    await openMarketplace(page, setup);
+    // The back end answers an empty page after a failure; the page shows the empty state and
+    // no error. A command failure is what shows the failed state, so the request itself fails.
+    await expect(page.getByText('No projects found')).toBeVisible();
+    await page.route('**/ipc/marketplace_get_projects', (route) => route.fulfill({ status: 500, body: 'down' }));
+    await page.getByRole('button', { name: 'Addon', exact: true }).click();
+    await expect(page.locator('.marketplace-state--failed')).toContainText('Failed to connect to the online marketplace.');
+    await expect(page.locator('.toast').filter({ hasText: 'Failed to connect to the online marketplace.' }).first()).toBeVisible();
+    await keep(page, testInfo, 'failed');
+  } finally {
+    await tearDown(setup);
+  }
+});
