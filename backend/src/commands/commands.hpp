@@ -18,5 +18,6 @@ void register_export_commands(CommandTable& table);
 void register_skin_commands(CommandTable& table);
 void register_account_commands(CommandTable& table);
 void register_profile_commands(CommandTable& table);
+void register_feedback_commands(CommandTable& table);
 
 }  // namespace tessaline
