@@ -5,6 +5,7 @@
 #include "fakes/google_drive_fake.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "fakes/onedrive_fake.hpp"
+#include "fakes/web_api_fake.hpp"
 
 namespace tessaline::testing {
 
@@ -16,6 +17,7 @@ const std::map<std::string, FakeFactory>& fake_catalog() {
       {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
       {"hosted-backend", [] { return std::make_unique<HostedBackendFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
+      {"web-api", [] { return std::make_unique<WebApiFake>(); }},
   };
   return catalog;
 }
