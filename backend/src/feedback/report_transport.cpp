@@ -1,6 +1,7 @@
 #include "feedback/report_transport.hpp"
 
 #include "account/access_token_source.hpp"
+#include "support/url.hpp"
 
 namespace tessaline::feedback {
 
@@ -11,6 +12,12 @@ std::string_view without_trailing_slashes(std::string_view base) {
   return base;
 }
 
+// A base such as "http://" would otherwise lend its path's first segment as the host.
+bool usable_base(std::string_view base) {
+  auto url = Url::parse(base);
+  return url && (url->scheme() == "http" || url->scheme() == "https") && url->host() && !url->host()->empty();
+}
+
 }  // namespace
 
 bool reports_configured(const AppEnvConfig& config) {
@@ -19,8 +26,10 @@ bool reports_configured(const AppEnvConfig& config) {
 
 ReportDestination report_destination(const AppEnvConfig& config, std::string_view web_path,
                                      std::string_view function_name) {
-  if (config.firebase_mode()) return {std::string(without_trailing_slashes(config.api_url)) + std::string(web_path), false};
-  return {std::string(without_trailing_slashes(config.supabase_url)) + "/functions/v1/" + std::string(function_name), true};
+  if (config.firebase_mode())
+    return {std::string(without_trailing_slashes(config.api_url)) + std::string(web_path), false, usable_base(config.api_url)};
+  return {std::string(without_trailing_slashes(config.supabase_url)) + "/functions/v1/" + std::string(function_name), true,
+          usable_base(config.supabase_url)};
 }
 
 bool header_value_allowed(std::string_view value) {
@@ -32,6 +41,7 @@ bool header_value_allowed(std::string_view value) {
 std::expected<ReportReply, ReportFailure> post_report(const AppEnvConfig& config, const ReportDestination& destination,
                                                       AccessTokenSource* tokens, const std::string& body,
                                                       const http::Limits& limits) {
+  if (!destination.usable) return std::unexpected(ReportFailure{http::FailureKind::other, "unusable URL " + destination.url});
   http::Request request = http::post(destination.url);
   std::vector<std::pair<std::string, std::string>> headers = {{"content-type", "application/json"}};
   if (destination.hosted) headers.emplace_back("apikey", config.supabase_publishable_key);

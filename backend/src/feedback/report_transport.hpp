@@ -26,6 +26,7 @@ bool reports_configured(const AppEnvConfig& config);
 struct ReportDestination {
   std::string url;
   bool hosted = false;
+  bool usable = true;  // the configured base reads as an http(s) URL with a host
 };
 ReportDestination report_destination(const AppEnvConfig& config, std::string_view web_path,
                                      std::string_view function_name);

@@ -153,6 +153,7 @@ TEST_F(FeedbackTest, HostedFunctionRequestAndLanguageFallbacks) {
     f.hosted.clear_requests();
     f.tokens->token = "user-token";
     f.hosted.accept_token("user-token");
+    if (!c.function.empty()) f.hosted.on_function(c.function, testing::accept_report);
     ASSERT_TRUE(f.settings->set_setting_value("feedbackCooldownUntil", nullptr));
     ASSERT_TRUE(f.settings->set_setting_value("language", c.setting));
     FeedbackService service(f.context(f.hosted_env()));
