@@ -1,7 +1,8 @@
 // Installing a generated .mcworld of about 200 MB (a level.dat, 2,000 region-like files and a db
-// folder of 1,200 small ones, all Deflate) next to `unzip -q` of the same archive onto the same disk. The
-// install streams each entry from the archive, so the process's peak memory grows by far less
-// than the archive's size. The time ratio is printed at the end, the memory growth as a counter.
+// folder of 1,200 small ones, all Deflate) next to `unzip -q` of the same archive and `cp -r` of
+// its unpacked tree onto the same disk. The install streams each entry from the archive, so the
+// process's peak memory grows by far less than the archive's size. Both time ratios are printed
+// at the end, the memory growth as a counter.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,7 @@ long peak_rss_kib() {
 struct Fixture {
   fs::path base;
   fs::path archive;
+  fs::path tree;  // the archive unpacked
   std::uint64_t bytes = 0;
 };
 
@@ -90,6 +92,9 @@ const Fixture& fixture() {
     for (int i = 0; i < 1200; ++i) add("db/" + std::to_string(100000 + i) + ".ldb", file_bytes(random, 8 * 1024));
     zip_close(zip);
     fs::remove_all(f.base / "parts");
+    f.tree = f.base / "tree";
+    const std::string unpack = "unzip -q -o '" + f.archive.string() + "' -d '" + f.tree.string() + "'";
+    if (std::system(unpack.c_str()) != 0) std::fprintf(stderr, "unzip failed\n");
     return f;
   }();
   return made;
@@ -125,9 +130,23 @@ void BM_UnzipWorld(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
 
-// Real time throughout: unzip works in a child process, whose CPU time this process does not see.
+void BM_CopyWorldTree(benchmark::State& state) {
+  const Fixture& f = fixture();
+  const fs::path out = f.base / "copied";
+  for (auto _ : state) {
+    const std::string command = "cp -r '" + f.tree.string() + "' '" + out.string() + "'";
+    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+    state.PauseTiming();
+    fs::remove_all(out);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+}
+
+// Real time throughout: the tools work in child processes, whose CPU time this process does not see.
 BENCHMARK(BM_InstallWorld)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_UnzipWorld)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CopyWorldTree)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline
@@ -137,9 +156,11 @@ int main(int argc, char** argv) {
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto install = reporter.times.find("BM_InstallWorld");
-  auto unzip = reporter.times.find("BM_UnzipWorld");
-  if (install != reporter.times.end() && unzip != reporter.times.end() && unzip->second > 0)
-    std::printf("install / unzip time ratio: %.2f\n", install->second / unzip->second);
+  for (const auto& [tool, name] : {std::pair{"unzip -q", "BM_UnzipWorld"}, std::pair{"cp -r", "BM_CopyWorldTree"}}) {
+    auto other = reporter.times.find(name);
+    if (install != reporter.times.end() && other != reporter.times.end() && other->second > 0)
+      std::printf("install / %s time ratio: %.2f\n", tool, install->second / other->second);
+  }
   benchmark::Shutdown();
   if (tessaline::fixture_made) std::filesystem::remove_all(tessaline::fixture().base);
   return 0;

@@ -15,14 +15,9 @@ namespace {
 bool is_key_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool is_key_char(char c) { return is_key_start(c) || (c >= '0' && c <= '9') || c == '.'; }
 
-std::string lookup(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  return value ? std::string(value) : std::string();
-}
-
 // Parses the text after "KEY=" starting at pos; may consume further lines for quoted values.
 // Returns false on a malformed value.
-bool parse_value(const std::string& text, std::size_t& pos, std::string& out) {
+bool parse_value(std::string_view text, std::size_t& pos, std::string& out, const DotenvLookup& lookup) {
   out.clear();
   auto substitute = [&](std::size_t& i) -> bool {
     // text[i] == '$'
@@ -120,13 +115,8 @@ bool parse_value(const std::string& text, std::size_t& pos, std::string& out) {
 
 }  // namespace
 
-Status load_dotenv_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(fmt::format("cannot open {}", path.string()));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = buffer.str();
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+Status parse_dotenv(std::string_view text, const DotenvLookup& lookup, const DotenvAssign& assign) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
 
   std::size_t pos = 0;
   int line_number = 0;
@@ -155,14 +145,30 @@ Status load_dotenv_file(const fs::path& path) {
     ++pos;
     std::string value;
     std::size_t before = pos;
-    if (!parse_value(text, pos, value)) return fail(fmt::format("error parsing line {}", line_number));
+    if (!parse_value(text, pos, value, lookup)) return fail(fmt::format("error parsing line {}", line_number));
     for (std::size_t i = before; i < pos; ++i)
       if (text[i] == '\n') ++line_number;
     (void)line_start;
-    if (std::getenv(key.c_str()) == nullptr) ::setenv(key.c_str(), value.c_str(), 0);
+    assign(key, value);
     if (pos < text.size() && text[pos] == '\n') ++pos;
   }
   return ok();
+}
+
+Status load_dotenv_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(fmt::format("cannot open {}", path.string()));
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return parse_dotenv(
+      buffer.str(),
+      [](const std::string& name) {
+        const char* value = std::getenv(name.c_str());
+        return value ? std::string(value) : std::string();
+      },
+      [](const std::string& key, const std::string& value) {
+        if (std::getenv(key.c_str()) == nullptr) ::setenv(key.c_str(), value.c_str(), 0);
+      });
 }
 
 std::vector<fs::path> default_env_candidates() {

@@ -4,11 +4,22 @@
 // keeps its value.
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/result.hpp"
 
 namespace tessaline {
+
+// The value of ${NAME} and $NAME; empty when unset.
+using DotenvLookup = std::function<std::string(const std::string& name)>;
+using DotenvAssign = std::function<void(const std::string& key, const std::string& value)>;
+
+// Reads the KEY=VALUE lines of a text (after a byte order mark), handing each pair to `assign`
+// in order, until the first faulty line: "error parsing line N".
+Status parse_dotenv(std::string_view text, const DotenvLookup& lookup, const DotenvAssign& assign);
 
 // Loads one file, setting each key not yet in the environment. Keys set before a
 // faulty line stay set.

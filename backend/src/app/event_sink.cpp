@@ -8,27 +8,47 @@ namespace tessaline {
 std::uint64_t EventHub::subscribe(Listener listener) {
   std::lock_guard lock(mutex_);
   auto id = next_id_++;
-  listeners_.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
+  auto subscription = std::make_shared<Subscription>();
+  subscription->listener = std::move(listener);
+  listeners_.emplace_back(id, std::move(subscription));
   return id;
 }
 
 void EventHub::unsubscribe(std::uint64_t id) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+  std::unique_lock lock(mutex_);
+  auto found = std::ranges::find(listeners_, id, [](const auto& entry) { return entry.first; });
+  if (found == listeners_.end()) return;
+  std::shared_ptr<Subscription> subscription = found->second;
+  listeners_.erase(found);
+  subscription->active = false;
+  // A listener that unsubscribes itself cannot wait for its own call to end.
+  const auto self = std::this_thread::get_id();
+  returned_.wait(lock, [&] { return std::ranges::all_of(subscription->callers, [&](auto t) { return t == self; }); });
 }
 
 void EventHub::emit(std::string_view event, const Json& payload) {
-  std::vector<std::shared_ptr<Listener>> targets;
+  std::vector<std::shared_ptr<Subscription>> targets;
   {
     std::lock_guard lock(mutex_);
     for (const auto& entry : listeners_) targets.push_back(entry.second);
   }
+  const auto self = std::this_thread::get_id();
   // Listeners run outside the lock; a failing listener must not stop the others.
   for (const auto& target : targets) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!target->active) continue;  // unsubscribed since the list was taken
+      target->callers.push_back(self);
+    }
     try {
-      (*target)(event, payload);
+      target->listener(event, payload);
     } catch (...) {
     }
+    {
+      std::lock_guard lock(mutex_);
+      target->callers.erase(std::ranges::find(target->callers, self));
+    }
+    returned_.notify_all();
   }
 }
 

@@ -349,13 +349,14 @@ Result<ZipArchive> ZipArchive::open_memory(std::shared_ptr<const std::string> by
 }
 
 ZipArchive::ZipArchive(ZipArchive&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), bytes_(std::move(other.bytes_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)), bytes_(std::move(other.bytes_)), buffer_(std::move(other.buffer_)) {}
 
 ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
   if (this != &other) {
     if (handle_) zip_discard(handle_);
     handle_ = std::exchange(other.handle_, nullptr);
     bytes_ = std::move(other.bytes_);
+    buffer_ = std::move(other.buffer_);
   }
   return *this;
 }
@@ -393,15 +394,16 @@ Status ZipArchive::read_entry(std::uint64_t index, std::string_view name, std::u
   // One byte past the declared size is enough to tell that the data lies about its size.
   const std::uint64_t limit = declared_size == std::numeric_limits<std::uint64_t>::max() ? declared_size : declared_size + 1;
   std::uint64_t total = 0;
-  std::string buffer(64 * 1024, '\0');
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kReadChunk);
+  char* const buffer = buffer_.get();
   while (total < limit) {
-    const std::uint64_t want = std::min<std::uint64_t>(buffer.size(), limit - total);
-    const zip_int64_t got = zip_fread(file, buffer.data(), want);
+    const std::uint64_t want = std::min<std::uint64_t>(kReadChunk, limit - total);
+    const zip_int64_t got = zip_fread(file, buffer, want);
     if (got < 0) return read_error(libzip_error_text(zip_file_get_error(file)));
     if (got == 0) break;
     total += static_cast<std::uint64_t>(got);
     if (total > declared_size) return fail("Archive entry " + in_quotes(name) + " is larger than its declared size");
-    if (Status written = sink(std::string_view(buffer.data(), static_cast<std::size_t>(got))); !written) return written;
+    if (Status written = sink(std::string_view(buffer, static_cast<std::size_t>(got))); !written) return written;
   }
   return ok();
 }
@@ -462,8 +464,9 @@ Result<ArchiveScan> scan_archive_limits(ZipArchive& archive, ScanBudget& budget,
     entry.archive_index = index;
     if (!is_dir) {
       entry.size = info.size;
-      // Archives in memory cannot be streamed again later, so all of theirs is read now.
-      if (info.size > 0 && (archive.in_memory() || is_preloaded_entry_path(entry.path))) {
+      // Archives in memory cannot be streamed again later, so all of theirs is read now (an
+      // entry that declares nothing too: its data must not hold more).
+      if (archive.in_memory() || is_preloaded_entry_path(entry.path)) {
         std::string& content = entry.content;
         Status read = archive.read_entry(index, info.name, info.size, [&content](std::string_view chunk) {
           content.append(chunk);

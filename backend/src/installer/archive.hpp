@@ -141,8 +141,10 @@ class ZipArchive {
 
  private:
   ZipArchive(struct zip* handle, std::shared_ptr<const std::string> bytes) : handle_(handle), bytes_(std::move(bytes)) {}
+  static constexpr std::size_t kReadChunk = 64 * 1024;
   struct zip* handle_ = nullptr;
   std::shared_ptr<const std::string> bytes_;  // kept alive while libzip reads from it
+  std::unique_ptr<char[]> buffer_;            // of read_entry, made once per archive
 };
 
 // Scans an opened archive against the budget. Every limit is checked on the declared sizes of

@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
+#include <unordered_map>
 
 #include "installer/install_files.hpp"
 #include "installer/naming.hpp"
@@ -22,6 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kCopyChunk = 64 * 1024;
+// A worker of its own for about every 16 MiB to inflate, up to 8.
+constexpr std::uint64_t kBytesPerWorker = 16 * 1024 * 1024;
+constexpr std::uint64_t kMaxWorkers = 8;
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -44,6 +52,10 @@ std::string join_from(const std::vector<std::string>& parts, std::size_t first) 
 
 std::size_t component_count(std::string_view path) {
   return path.empty() ? 0 : static_cast<std::size_t>(std::ranges::count(path, '/')) + 1;
+}
+
+bool is_virtual_source(std::string_view source_path) {
+  return source_path.find(kVirtualPathSeparator) != std::string_view::npos;
 }
 
 struct WritePath {
@@ -71,10 +83,17 @@ WritePath path_to_write(const std::string& relative, const std::map<std::string,
   return {relative, false};
 }
 
+using Step = std::expected<void, ExtractFailure>;
+
+std::unexpected<ExtractFailure> stopped(std::string text) { return std::unexpected(ExtractFailure{std::move(text)}); }
+std::unexpected<ExtractFailure> source_fault(std::string text) {
+  return std::unexpected(ExtractFailure{std::move(text), true});
+}
+
 // At most one byte past the declared size, so a file that grew is caught without reading it all.
-Status copy_from_disk(const SourceEntry& entry, OutputFile& out) {
+Step copy_from_disk(const SourceEntry& entry, OutputFile& out) {
   const UniqueFd file(::open(entry.disk_path->c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return fail(format_install_message_record(entry.path, platform::os_error_text(errno)));
+  if (!file.valid()) return stopped(format_install_message_record(entry.path, platform::os_error_text(errno)));
 
   const std::uint64_t limit =
       entry.size == std::numeric_limits<std::uint64_t>::max() ? entry.size : entry.size + 1;
@@ -85,39 +104,46 @@ Status copy_from_disk(const SourceEntry& entry, OutputFile& out) {
     const ssize_t got = ::read(file.get(), buffer.data(), want);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return fail(read_failure(entry.path, platform::os_error_text(errno)));
+      return stopped(read_failure(entry.path, platform::os_error_text(errno)));
     }
     if (got == 0) break;
     total += static_cast<std::uint64_t>(got);
-    if (total > entry.size) return fail(larger_than_declared(entry.path));
+    if (total > entry.size) return source_fault(larger_than_declared(entry.path));
     if (auto error = out.write(std::string_view(buffer.data(), static_cast<std::size_t>(got))))
-      return fail(read_failure(entry.path, error_text(error)));
+      return stopped(read_failure(entry.path, error_text(error)));
   }
-  return ok();
+  return {};
 }
 
 class ArchiveStream {
  public:
   explicit ArchiveStream(std::string_view source_path) : source_path_(source_path) {}
 
-  Status copy(const SourceEntry& entry, OutputFile& out) {
-    if (source_path_.find(kVirtualPathSeparator) != std::string_view::npos)
-      return fail("Cannot stream entry " + entry.path + " because " + std::string(source_path_) +
-                  " is a virtual path. Nested archives must be preloaded.");
+  Step copy(const SourceEntry& entry, OutputFile& out) {
+    if (is_virtual_source(source_path_))
+      return stopped("Cannot stream entry " + entry.path + " because " + std::string(source_path_) +
+                     " is a virtual path. Nested archives must be preloaded.");
     if (!archive_) {
-      if (Status opened = open(); !opened) return opened;
+      if (Status opened = open(); !opened) return stopped(opened.error());
     }
     const std::string index = std::to_string(entry.archive_index);
     auto info = archive_->entry_info(entry.archive_index);
-    if (!info) return fail(format_install_count(index, info.error()));
+    if (!info) return stopped(format_install_count(index, info.error()));
     // The archive may have been replaced since the scan; never write another entry's data.
     auto cleaned = normalize_archive_path(info->name);
     if (!cleaned || *cleaned != entry.path)
-      return fail(format_install_count(index, "the archive changed after it was read"));
-    return archive_->read_entry(entry.archive_index, entry.path, entry.size, [&](std::string_view chunk) -> Status {
-      if (auto error = out.write(chunk)) return fail(read_failure(entry.path, error_text(error)));
+      return stopped(format_install_count(index, "the archive changed after it was read"));
+    bool write_failed = false;
+    Status read = archive_->read_entry(entry.archive_index, entry.path, entry.size, [&](std::string_view chunk) -> Status {
+      if (auto error = out.write(chunk)) {
+        write_failed = true;
+        return fail(read_failure(entry.path, error_text(error)));
+      }
       return ok();
     });
+    if (read) return {};
+    // Everything else the reader reports is the entry's own data: too long, or undecodable.
+    return write_failed ? stopped(read.error()) : source_fault(read.error());
   }
 
  private:
@@ -142,14 +168,23 @@ std::string casing_repair_note(std::string_view relative_path) {
   return "Normalized archive path casing for " + std::string(relative_path);
 }
 
-Result<std::vector<std::string>> extract_install_root(const std::vector<SourceEntry>& entries, std::string_view root,
-                                                      const fs::path& destination, std::string_view source_path,
-                                                      const ExtractOptions& options, InstallFiles& files) {
+ExtractResult extract_install_root(const std::vector<SourceEntry>& entries, std::string_view root,
+                                  const fs::path& destination, std::string_view source_path,
+                                  const ExtractOptions& options, InstallFiles& files) {
   const std::string prefix = root.empty() ? std::string() : text::to_lower(root) + "/";
   const std::size_t root_parts = component_count(root);
   std::vector<std::string> notes;
-  ArchiveStream archive(source_path);
 
+  // Every file to write, in entry order. Entries that end up at the same file (names that
+  // differ in letter case only) stay together, so the later one wins as it would one by one.
+  struct Target {
+    fs::path file;
+    std::vector<const SourceEntry*> entries;
+  };
+  std::vector<Target> targets;
+  std::unordered_map<std::string, std::size_t> target_of;
+  std::set<fs::path> folders;
+  std::uint64_t streamed_bytes = 0;
   for (const SourceEntry& entry : entries) {
     // Folders appear only as parents of files; empty ones are not reproduced.
     if (entry.is_dir) continue;
@@ -164,27 +199,82 @@ Result<std::vector<std::string>> extract_install_root(const std::vector<SourceEn
 
     WritePath write = path_to_write(relative, options.path_overrides);
     if (write.repaired) push_unique_text(notes, casing_repair_note(relative));
+    fs::path file = path_below(destination, write.path);
+    folders.insert(file.parent_path());
+    auto [at, added] = target_of.try_emplace(file.native(), targets.size());
+    if (added) targets.push_back({std::move(file), {}});
+    targets[at->second].entries.push_back(&entry);
+    if (entry.content.empty() && !entry.disk_path) streamed_bytes += entry.size;
+  }
 
-    const fs::path file = path_below(destination, write.path);
-    if (auto error = files.create_directories(file.parent_path())) return fail(error_text(error));
+  // The folders first, so that the files can then be written in any order.
+  for (const fs::path& folder : folders)
+    if (auto error = files.create_directories(folder)) return stopped(error_text(error));
+
+  auto write_entry = [&](const SourceEntry& entry, const fs::path& file, ArchiveStream& archive) -> Step {
     auto out = files.create_file(file);
-    if (!out) return fail(error_text(out.error()));
-
-    Status filled = ok();
+    if (!out) return stopped(error_text(out.error()));
+    Step filled;
     if (auto replaced = options.replaced_contents.find(entry.path_key); replaced != options.replaced_contents.end()) {
-      if (auto error = (*out)->write(replaced->second)) filled = fail(error_text(error));
-    } else if (entry.size == 0) {
-      // Nothing to write, whatever the entry holds.
+      if (auto error = (*out)->write(replaced->second)) filled = stopped(error_text(error));
     } else if (!entry.content.empty()) {
-      if (auto error = (*out)->write(entry.content)) filled = fail(error_text(error));
+      if (auto error = (*out)->write(entry.content)) filled = stopped(error_text(error));
     } else if (entry.disk_path) {
       filled = copy_from_disk(entry, **out);
+    } else if (entry.size == 0 && is_virtual_source(source_path)) {
+      // A nested archive's entries were all read, and held to their sizes, by its scan.
     } else {
+      // Also an entry that declares nothing: its data must not hold more.
       filled = archive.copy(entry, **out);
     }
-    if (!filled) return fail(filled.error());
-    if (auto error = (*out)->close()) return fail(error_text(error));
+    if (!filled) return filled;
+    if (auto error = (*out)->close()) return stopped(error_text(error));
+    return {};
+  };
+
+  // Inflating is most of an install's time, so large roots are written by several workers,
+  // each reading the archive through a handle of its own. Work is taken in entry order and a
+  // failure stops what comes after it; the failure reported is the first in entry order, as if
+  // the files had been written one by one.
+  std::size_t workers = options.workers;
+  if (workers == 0) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    workers = static_cast<std::size_t>(std::min<std::uint64_t>(streamed_bytes / kBytesPerWorker + 1, kMaxWorkers));
+    workers = std::min(workers, cores);
   }
+  workers = std::max<std::size_t>(1, std::min(workers, targets.size()));
+
+  std::atomic<std::size_t> next = 0;
+  std::atomic<std::size_t> failed_at = std::numeric_limits<std::size_t>::max();
+  std::mutex failure_mutex;
+  ExtractFailure failure;
+  auto work = [&] {
+    ArchiveStream archive(source_path);
+    for (;;) {
+      const std::size_t index = next.fetch_add(1);
+      if (index >= targets.size() || index > failed_at.load()) return;
+      for (const SourceEntry* entry : targets[index].entries) {
+        Step written;
+        try {
+          written = write_entry(*entry, targets[index].file, archive);
+        } catch (const std::exception& error) {
+          written = stopped(error.what());
+        }
+        if (written) continue;
+        std::lock_guard lock(failure_mutex);
+        if (index < failed_at.load()) {
+          failed_at.store(index);
+          failure = std::move(written.error());
+        }
+        break;
+      }
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (std::size_t n = 1; n < workers; ++n) helpers.emplace_back(work);
+  work();
+  helpers.clear();
+  if (failed_at.load() != std::numeric_limits<std::size_t>::max()) return std::unexpected(std::move(failure));
   return notes;
 }
 

@@ -6,6 +6,7 @@
 // scan read it, else copied from the folder source or inflated from the archive on disk, one
 // bounded chunk at a time.
 
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -32,19 +33,30 @@ struct ExtractOptions {
   std::map<std::string, std::string> path_overrides;
   // An entry's path key -> the bytes to write instead of the entry's own (a repaired manifest).
   std::map<std::string, std::string> replaced_contents;
+  // How many files are written at once; 0 decides by the amount to inflate and the cores.
+  std::size_t workers = 0;
 };
 
 // "Normalized archive path casing for {relative path}".
 std::string casing_repair_note(std::string_view relative_path);
 
+// Why an extraction stopped. A source fault is bad data in the source itself (an entry larger
+// than it declares, or one whose data cannot be read): what a scan reading every entry would
+// have refused. Anything else is a failure to write, or a source that changed or went away.
+struct ExtractFailure {
+  std::string text;
+  bool source_fault = false;
+};
+using ExtractResult = std::expected<std::vector<std::string>, ExtractFailure>;
+
 // Writes every file of `entries` below `root` ("" for the whole source) into the existing,
 // empty `destination`, and returns the repair notes, each once. `source_path` is the archive or
 // folder the entries came from; entries of an archive on disk that the scan did not read are
-// streamed from it (opened once). The first failure ends the extraction with its text and
-// leaves what was written for the caller to discard.
-Result<std::vector<std::string>> extract_install_root(const std::vector<SourceEntry>& entries, std::string_view root,
-                                                      const std::filesystem::path& destination,
-                                                      std::string_view source_path, const ExtractOptions& options = {},
-                                                      InstallFiles& files = real_install_files());
+// streamed from it (opened once per worker). The first failure in entry order ends the
+// extraction with its text and leaves what was written for the caller to discard. Large roots
+// are written by several threads at once: `files` must allow that.
+ExtractResult extract_install_root(const std::vector<SourceEntry>& entries, std::string_view root,
+                                  const std::filesystem::path& destination, std::string_view source_path,
+                                  const ExtractOptions& options = {}, InstallFiles& files = real_install_files());
 
 }  // namespace tessaline::installer

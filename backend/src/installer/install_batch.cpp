@@ -167,10 +167,15 @@ void ensure_folder(const fs::path& folder) {
 
 std::string root_path_label(std::string_view root) { return root.empty() ? "/" : std::string(root); }
 
-void install_pack(const PackInstallRoot& root, const InstallDestinations& destinations, InstalledPackIndex& installed,
-                  PlanExecution& out) {
+void stage_failed(std::string_view word, std::string_view root, const std::string& text, PlanExecution& out) {
+  push_unique_issue(out.issues, new_install_issue("error", "post-install-verification-failed",
+                                                  "Failed to install " + std::string(word) + " from " +
+                                                      root_path_label(root) + ": " + text));
+}
+
+void install_pack(const PackInstallRoot& root, StagedContent staged, const InstallDestinations& destinations,
+                  InstalledPackIndex& installed, PlanExecution& out) {
   const fs::path destination = destinations.pack_root / root.pack_folder;
-  ensure_folder(destination);
   const std::string key = pack_identity_key(root);
   std::optional<fs::path> existing;
   if (auto found = installed.find(key); found != installed.end()) existing = found->second;
@@ -186,10 +191,10 @@ void install_pack(const PackInstallRoot& root, const InstallDestinations& destin
     action = order > 0 ? InstallAction::updated : order == 0 ? InstallAction::reinstalled : InstallAction::downgraded;
   }
 
-  if (Status written = replace_pack_staged(existing.value_or(target), target, root, out.repairs); !written) {
-    push_unique_issue(out.issues, new_install_issue("error", "post-install-verification-failed",
-                                                    "Failed to install pack from " + root_path_label(root.root) +
-                                                        ": " + written.error()));
+  if (Status placed = place_staged(std::move(staged), existing.value_or(target), target,
+                                   [&](const fs::path& folder) { return verify_installed_pack(folder, root); });
+      !placed) {
+    stage_failed("pack", root.root, placed.error(), out);
     return;
   }
   installed[key] = target;
@@ -229,19 +234,18 @@ std::string world_display_name(const WorldInstallRoot& root) {
   return "World";
 }
 
-void install_world(const WorldInstallRoot& root, const InstallDestinations& destinations,
+void install_world(const WorldInstallRoot& root, StagedContent staged, const InstallDestinations& destinations,
                    const InstallEnvironment& environment, PlanExecution& out) {
   const fs::path destination = destinations.world_root / "minecraftWorlds";
-  ensure_folder(destination);
   const std::string base = pack_folder_base_name(root.root, root.source_file, !root.extension.empty(), "World");
   const std::string folder_name = unique_folder_name(destination, base);
   const fs::path target = destination / folder_name;
   const std::string name = world_display_name(root);
 
-  if (Status written = replace_world_staged(target, root, out.repairs); !written) {
-    push_unique_issue(out.issues, new_install_issue("error", "post-install-verification-failed",
-                                                    "Failed to install world from " + root_path_label(root.root) +
-                                                        ": " + written.error()));
+  if (Status placed = place_staged(std::move(staged), target, target,
+                                   [](const fs::path& folder) { return verify_installed_world(folder); });
+      !placed) {
+    stage_failed("world", root.root, placed.error(), out);
     return;
   }
 
@@ -465,8 +469,35 @@ void refresh_world_last_played(const fs::path& world, std::int64_t now) {
 
 PlanExecution execute_plan(const InstallPlan& plan, const InstallDestinations& destinations, bool delete_source,
                            InstalledPackIndex& installed, const InstallEnvironment& environment) {
-  PlanExecution out;
+  // Every root of the source is written to its staging folder before any is placed: a source
+  // whose data turns out bad (an entry larger than it declares) is then refused whole, as if
+  // its scan had read that entry, and nothing of it reaches the game's folders. Each entry is
+  // still inflated once, straight to its staging folder.
+  std::vector<std::expected<StagedContent, ExtractFailure>> staged;
+  staged.reserve(plan.roots.size());
+  std::vector<std::string> repairs;
   for (const InstallRoot& root : plan.roots) {
+    if (has_error_issue(std::visit([](const auto& r) -> const auto& { return r.issues; }, root))) {
+      staged.push_back(std::unexpected(ExtractFailure{}));
+      continue;
+    }
+    const auto* pack = pack_root_of(root);
+    const fs::path destination =
+        pack ? destinations.pack_root / pack->pack_folder : destinations.world_root / "minecraftWorlds";
+    ensure_folder(destination);
+    staged.push_back(pack ? stage_pack_root(destination, *pack, repairs)
+                          : stage_world_root(destination, std::get<WorldInstallRoot>(root), repairs));
+    if (!staged.back() && staged.back().error().source_fault) {
+      PlanExecution refused;
+      refused.source_failure = staged.back().error().text;
+      return refused;  // the staged roots are discarded with `staged`
+    }
+  }
+
+  PlanExecution out;
+  out.repairs = std::move(repairs);
+  for (std::size_t i = 0; i < plan.roots.size(); ++i) {
+    const InstallRoot& root = plan.roots[i];
     std::visit(
         [&](const auto& r) {
           for (const AddonInstallProblem& issue : r.issues) push_unique_issue(out.issues, issue);
@@ -474,10 +505,14 @@ PlanExecution execute_plan(const InstallPlan& plan, const InstallDestinations& d
         },
         root);
     if (has_error_issue(std::visit([](const auto& r) -> const auto& { return r.issues; }, root))) continue;
-    if (const auto* pack = pack_root_of(root)) {
-      install_pack(*pack, destinations, installed, out);
+    const auto* pack = pack_root_of(root);
+    if (!staged[i]) {
+      stage_failed(pack ? "pack" : "world", pack ? pack->root : std::get<WorldInstallRoot>(root).root,
+                   staged[i].error().text, out);
+    } else if (pack) {
+      install_pack(*pack, std::move(*staged[i]), destinations, installed, out);
     } else {
-      install_world(std::get<WorldInstallRoot>(root), destinations, environment, out);
+      install_world(std::get<WorldInstallRoot>(root), std::move(*staged[i]), destinations, environment, out);
     }
   }
   if (delete_source) recycle_source(plan, environment, out);
@@ -574,6 +609,13 @@ AddonsInstallResult install_batch(const std::vector<std::string>& file_paths, co
   reports.reserve(plans.size());
   for (const InstallPlan& plan : plans) {
     const PlanExecution execution = execute_plan(plan, destinations, delete_source, decisions.installed, environment);
+    if (execution.source_failure) {
+      const InstallPlan refused = failed_source_plan(
+          plan.source_file, plan.extension,
+          new_install_issue("error", "archive-budget-exceeded", *execution.source_failure));
+      reports.push_back(assemble_report(refused, PlanExecution{}));
+      continue;
+    }
     reports.push_back(assemble_report(plan, execution));
   }
   return assemble_result(std::move(reports), std::move(decisions.pending_downgrades));

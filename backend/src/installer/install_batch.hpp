@@ -92,9 +92,13 @@ struct PlanExecution {
   std::vector<std::string> lines;
   std::vector<std::string> repairs;
   std::vector<AddonInstalledTarget> targets;
+  // Set when the source's own data proved bad while it was written (an entry larger than it
+  // declares): nothing of it was placed, and it is reported as a source whose scan failed.
+  std::optional<std::string> source_failure;
 };
 
-// Writes every root of the plan that carries no error, then recycles the source when asked.
+// Writes every root of the plan that carries no error (all of them staged before any is
+// placed), then recycles the source when asked.
 // `installed` is read and kept up to date as packs are written.
 PlanExecution execute_plan(const InstallPlan& plan, const InstallDestinations& destinations, bool delete_source,
                            InstalledPackIndex& installed, const InstallEnvironment& environment);

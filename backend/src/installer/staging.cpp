@@ -247,8 +247,16 @@ Status copy_directory_recursive(const fs::path& from, const fs::path& to, Instal
   return ok();
 }
 
-Status replace_directory_staged(const fs::path& existing_path, const fs::path& target_path,
-                                const PopulateStep& populate, const VerifyStep& verify, InstallFiles& files) {
+namespace {
+
+struct Replacement {
+  fs::path parent;
+  fs::path target;
+  fs::path existing;
+};
+
+// The checks a replacement passes before anything is written.
+Result<Replacement> check_replacement(const fs::path& existing_path, const fs::path& target_path) {
   const fs::path target = clean_dir(target_path);
   const fs::path existing = clean_dir(existing_path);
   const auto parent = parent_of(target);
@@ -256,29 +264,86 @@ Status replace_directory_staged(const fs::path& existing_path, const fs::path& t
   const auto existing_parent = parent_of(existing);
   if (!existing_parent) return fail("Existing directory " + existing.string() + " has no parent directory");
   if (*parent != *existing_parent) return fail("Cannot replace a directory across different parent folders");
-  // The cleanup below acts on folders of these names; a pack must never be installed under one.
+  // The cleanup acts on folders of these names; a pack must never be installed under one.
   if (is_reserved_name(target.filename().native()) || is_reserved_name(existing.filename().native()))
     return fail("Target " + target.string() + " has a name reserved for staging folders");
+  return Replacement{*parent, target, existing};
+}
 
-  if (auto error = files.create_directories(*parent)) return fail(error_text(error));
-  recover_staging_leftovers(*parent, files);
+Status check_target_free(const Replacement& replacement) {
+  if (replacement.target != replacement.existing && path_present(replacement.target))
+    return fail("Target directory " + replacement.target.string() + " already exists while replacing " +
+                replacement.existing.string());
+  return ok();
+}
+
+Result<StagedContent> stage_in(const fs::path& parent, const PopulateStep& populate, InstallFiles& files);
+
+}  // namespace
+
+struct StagedContent::State {
+  fs::path parent;
+  LockedFolder stage;
+  InstallFiles* files = nullptr;
+  bool placed = false;
+
+  fs::path content() const { return stage.path / "content"; }
+  ~State() {
+    if (!placed) files->remove_all(stage.path);
+  }
+};
+
+StagedContent::StagedContent(std::unique_ptr<State> state) : state_(std::move(state)) {}
+StagedContent::StagedContent(StagedContent&&) noexcept = default;
+StagedContent& StagedContent::operator=(StagedContent&&) noexcept = default;
+StagedContent::~StagedContent() = default;
+
+const fs::path& StagedContent::parent() const { return state_->parent; }
+
+namespace {
+
+Result<StagedContent> stage_in(const fs::path& parent, const PopulateStep& populate, InstallFiles& files) {
+  auto stage = create_locked_folder(parent, kStagePrefix, files);
+  if (!stage) return fail(stage.error());
+  auto state = std::make_unique<StagedContent::State>();
+  state->parent = parent;
+  state->stage = std::move(*stage);
+  state->files = &files;
+  // From here on the state removes the staging folder on every way out.
+  if (auto error = files.create_directory(state->content())) return fail(error_text(error));
+  if (Status filled = populate(state->content()); !filled) return fail(filled.error());
+  return StagedContent(std::move(state));
+}
+
+}  // namespace
+
+Result<StagedContent> stage_directory(const fs::path& parent_path, const PopulateStep& populate, InstallFiles& files) {
+  const fs::path parent = clean_dir(parent_path);
+  if (auto error = files.create_directories(parent)) return fail(error_text(error));
+  recover_staging_leftovers(parent, files);
+  return stage_in(parent, populate, files);
+}
+
+Status place_staged(StagedContent staged, const fs::path& existing_path, const fs::path& target_path,
+                    const VerifyStep& verify) {
+  StagedContent::State& state = *staged.state_;
+  InstallFiles& files = *state.files;
+  auto checked = check_replacement(existing_path, target_path);
+  if (!checked) return fail(checked.error());
+  if (Status free = check_target_free(*checked); !free) return free;
+  const auto& [parent, target, existing] = *checked;
+  if (parent != state.parent) return fail("Cannot replace a directory across different parent folders");
+  const fs::path stage = state.stage.path;
+  const fs::path content = state.content();
+  // The staging folder is this function's to remove from here on, or to leave with its journal.
+  state.placed = true;
 
   const bool has_existing = path_present(existing);
-  if (target != existing && path_present(target))
-    return fail("Target directory " + target.string() + " already exists while replacing " + existing.string());
-
-  auto stage = create_locked_folder(*parent, kStagePrefix, files);
-  if (!stage) return fail(stage.error());
-  const fs::path content = stage->path / "content";
-  if (auto error = files.create_directory(content)) {
-    files.remove_all(stage->path);
-    return fail(error_text(error));
-  }
   std::optional<LockedFolder> backup;
   if (has_existing) {
-    auto created = create_locked_folder(*parent, kBackupPrefix, files);
+    auto created = create_locked_folder(parent, kBackupPrefix, files);
     if (!created) {
-      files.remove_all(stage->path);
+      files.remove_all(stage);
       return fail(created.error());
     }
     backup.emplace(std::move(*created));
@@ -287,22 +352,21 @@ Status replace_directory_staged(const fs::path& existing_path, const fs::path& t
 
   bool placed = false;
   Status run = [&]() -> Status {
-    if (Status filled = populate(content); !filled) return filled;
     const Journal journal{target.filename().native(), existing.filename().native(),
                           backup ? backup->path.filename().native() : std::string()};
-    if (Status written = write_journal(stage->path, journal, files); !written) return written;
+    if (Status written = write_journal(stage, journal, files); !written) return written;
     if (has_existing) {
       if (auto error = files.rename(existing, previous)) return fail(error_text(error));
     }
-    if (Status moved = move_into_place(content, target, stage->path, placed, files); !moved) return moved;
+    if (Status moved = move_into_place(content, target, stage, placed, files); !moved) return moved;
     if (Status checked = verify(target); !checked) return checked;
     // From here on an interrupted run keeps the new version.
-    if (auto error = files.remove_all(stage->path / kJournalName)) return fail(error_text(error));
+    if (auto error = files.remove_all(stage / kJournalName)) return fail(error_text(error));
     return ok();
   }();
 
   if (run) {
-    files.remove_all(stage->path);
+    files.remove_all(stage);
     if (backup) files.remove_all(backup->path);
     return ok();
   }
@@ -314,7 +378,7 @@ Status replace_directory_staged(const fs::path& existing_path, const fs::path& t
       // Left with its journal, the staging folder lets the next install finish the removal.
       if (files.remove_all(target)) return fail(failure);
     }
-    files.remove_all(stage->path);
+    files.remove_all(stage);
     if (backup) files.remove_all(backup->path);
     return fail(failure);
   }
@@ -330,9 +394,22 @@ Status replace_directory_staged(const fs::path& existing_path, const fs::path& t
   if (auto error = files.rename(previous, existing))
     return fail(kept + "; restore failure: " + error_text(error) + "; previous content preserved at " +
                 previous.string());
-  files.remove_all(stage->path);
+  files.remove_all(stage);
   files.remove_all(backup->path);
   return fail(failure);
+}
+
+Status replace_directory_staged(const fs::path& existing, const fs::path& target, const PopulateStep& populate,
+                                const VerifyStep& verify, InstallFiles& files) {
+  auto checked = check_replacement(existing, target);
+  if (!checked) return fail(checked.error());
+  if (auto error = files.create_directories(checked->parent)) return fail(error_text(error));
+  recover_staging_leftovers(checked->parent, files);
+  // Checked before the content is written, and again when it is placed.
+  if (Status free = check_target_free(*checked); !free) return free;
+  auto staged = stage_in(checked->parent, populate, files);
+  if (!staged) return fail(staged.error());
+  return place_staged(std::move(*staged), existing, target, verify);
 }
 
 std::vector<fs::path> recover_staging_leftovers(const fs::path& parent, InstallFiles& files) {
@@ -381,8 +458,16 @@ std::vector<fs::path> recover_staging_leftovers(const fs::path& parent, InstallF
 
 // ------------------------------------------------------------------ pack and world forms
 
-Status replace_pack_staged(const fs::path& existing, const fs::path& target, const PackInstallRoot& root,
-                           std::vector<std::string>& repairs, InstallFiles& files) {
+namespace {
+
+const std::vector<SourceEntry>& entries_of(const std::shared_ptr<const std::vector<SourceEntry>>& entries) {
+  static const std::vector<SourceEntry> kNoEntries;
+  return entries ? *entries : kNoEntries;
+}
+
+// A repaired manifest of the root is written instead of its own; skin textures go where
+// skins.json names them.
+ExtractOptions pack_extract_options(const PackInstallRoot& root, std::vector<std::string>& repairs) {
   ExtractOptions options;
   options.path_overrides = root.skin_textures;
   if (root.repaired_manifest) {
@@ -390,32 +475,66 @@ Status replace_pack_staged(const fs::path& existing, const fs::path& target, con
     options.replaced_contents.emplace(key, *root.repaired_manifest);
     for (const std::string& note : root.repair_notes) push_unique_text(repairs, note);
   }
-  static const std::vector<SourceEntry> kNoEntries;
-  const std::vector<SourceEntry>& entries = root.entries ? *root.entries : kNoEntries;
+  return options;
+}
+
+// Extraction as a populate step; the reason of a failure is kept for the caller.
+PopulateStep extract_step(const std::vector<SourceEntry>& entries, std::string_view root, std::string_view source_file,
+                          const ExtractOptions& options, std::vector<std::string>& repairs, InstallFiles& files,
+                          ExtractFailure& failure) {
+  return [&, root, source_file](const fs::path& content) -> Status {
+    auto notes = extract_install_root(entries, root, content, source_file, options, files);
+    if (!notes) {
+      failure = notes.error();
+      return fail(failure.text);
+    }
+    for (std::string& note : *notes) push_unique_text(repairs, std::move(note));
+    return ok();
+  };
+}
+
+std::expected<StagedContent, ExtractFailure> stage_root(const fs::path& parent, const std::vector<SourceEntry>& entries,
+                                                        std::string_view root, std::string_view source_file,
+                                                        const ExtractOptions& options, std::vector<std::string>& repairs,
+                                                        InstallFiles& files) {
+  ExtractFailure failure;
+  auto staged = stage_directory(parent, extract_step(entries, root, source_file, options, repairs, files, failure), files);
+  if (staged) return std::move(*staged);
+  // Failures before the extraction (the staging folder itself) are not the source's.
+  if (failure.text.empty()) failure.text = staged.error();
+  return std::unexpected(std::move(failure));
+}
+
+}  // namespace
+
+Status replace_pack_staged(const fs::path& existing, const fs::path& target, const PackInstallRoot& root,
+                           std::vector<std::string>& repairs, InstallFiles& files) {
+  const ExtractOptions options = pack_extract_options(root, repairs);
+  ExtractFailure failure;
   return replace_directory_staged(
       existing, target,
-      [&](const fs::path& content) -> Status {
-        auto notes = extract_install_root(entries, root.root, content, root.source_file, options, files);
-        if (!notes) return fail(notes.error());
-        for (std::string& note : *notes) push_unique_text(repairs, std::move(note));
-        return ok();
-      },
+      extract_step(entries_of(root.entries), root.root, root.source_file, options, repairs, files, failure),
       [&](const fs::path& folder) { return verify_installed_pack(folder, root); }, files);
 }
 
 Status replace_world_staged(const fs::path& target, const WorldInstallRoot& root, std::vector<std::string>& repairs,
                             InstallFiles& files) {
-  static const std::vector<SourceEntry> kNoEntries;
-  const std::vector<SourceEntry>& entries = root.entries ? *root.entries : kNoEntries;
+  const ExtractOptions options;
+  ExtractFailure failure;
   return replace_directory_staged(
-      target, target,
-      [&](const fs::path& content) -> Status {
-        auto notes = extract_install_root(entries, root.root, content, root.source_file, {}, files);
-        if (!notes) return fail(notes.error());
-        for (std::string& note : *notes) push_unique_text(repairs, std::move(note));
-        return ok();
-      },
+      target, target, extract_step(entries_of(root.entries), root.root, root.source_file, options, repairs, files, failure),
       [](const fs::path& folder) { return verify_installed_world(folder); }, files);
+}
+
+std::expected<StagedContent, ExtractFailure> stage_pack_root(const fs::path& parent, const PackInstallRoot& root,
+                                                             std::vector<std::string>& repairs, InstallFiles& files) {
+  return stage_root(parent, entries_of(root.entries), root.root, root.source_file, pack_extract_options(root, repairs),
+                    repairs, files);
+}
+
+std::expected<StagedContent, ExtractFailure> stage_world_root(const fs::path& parent, const WorldInstallRoot& root,
+                                                              std::vector<std::string>& repairs, InstallFiles& files) {
+  return stage_root(parent, entries_of(root.entries), root.root, root.source_file, {}, repairs, files);
 }
 
 }  // namespace tessaline::installer

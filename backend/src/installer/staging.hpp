@@ -11,12 +11,15 @@
 // when the new one was not yet verified, and removes them.
 // Folders of runs still in progress are told apart by a lock that their process holds.
 
+#include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "installer/extraction.hpp"
 #include "installer/install_files.hpp"
 #include "installer/records.hpp"
 #include "support/result.hpp"
@@ -39,6 +42,34 @@ Status replace_directory_staged(const std::filesystem::path& existing, const std
                                 const PopulateStep& populate, const VerifyStep& verify,
                                 InstallFiles& files = real_install_files());
 
+// The same in two steps, so that several folders can be written before any is placed: new
+// content filled into a hidden staging folder of `parent`, then put in place. Content dropped
+// without being placed is removed with its staging folder.
+class StagedContent {
+ public:
+  StagedContent(StagedContent&&) noexcept;
+  StagedContent& operator=(StagedContent&&) noexcept;
+  ~StagedContent();
+  const std::filesystem::path& parent() const;
+
+  struct State;  // defined by the staging code only
+  explicit StagedContent(std::unique_ptr<State> state);
+
+ private:
+  friend Status place_staged(StagedContent staged, const std::filesystem::path& existing,
+                             const std::filesystem::path& target, const VerifyStep& verify);
+  std::unique_ptr<State> state_;
+};
+
+// Creates `parent` when missing, cleans its leftovers, and fills a new staging folder in it.
+// On failure nothing is left.
+Result<StagedContent> stage_directory(const std::filesystem::path& parent, const PopulateStep& populate,
+                                      InstallFiles& files = real_install_files());
+// Puts staged content at `target` replacing `existing` (both in the staging folder's parent) and
+// verifies it, with the guarantees of replace_directory_staged.
+Status place_staged(StagedContent staged, const std::filesystem::path& existing, const std::filesystem::path& target,
+                    const VerifyStep& verify);
+
 // A pack root written to `target`, replacing the installed copy at `existing` (the target when
 // there is none). A repaired manifest of the root is written instead of its own, and the root's
 // repair notes and the file-name repairs of the extraction go to `repairs`.
@@ -48,6 +79,17 @@ Status replace_pack_staged(const std::filesystem::path& existing, const std::fil
 // A world root written to `target`, a new folder or the world it replaces.
 Status replace_world_staged(const std::filesystem::path& target, const WorldInstallRoot& root,
                             std::vector<std::string>& repairs, InstallFiles& files = real_install_files());
+
+// The same roots staged in `parent` only, to be placed with place_staged. A failure tells
+// whether the source's own data was at fault.
+std::expected<StagedContent, ExtractFailure> stage_pack_root(const std::filesystem::path& parent,
+                                                             const PackInstallRoot& root,
+                                                             std::vector<std::string>& repairs,
+                                                             InstallFiles& files = real_install_files());
+std::expected<StagedContent, ExtractFailure> stage_world_root(const std::filesystem::path& parent,
+                                                              const WorldInstallRoot& root,
+                                                              std::vector<std::string>& repairs,
+                                                              InstallFiles& files = real_install_files());
 
 // Cleans what interrupted replacements left in `parent`: a previous version not yet replaced
 // for good goes back to its place, unverified new content is removed, and the hidden folders are

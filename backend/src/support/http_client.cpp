@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <mutex>
@@ -429,10 +430,12 @@ std::optional<std::chrono::seconds> parse_retry_after(std::string_view value, Sy
   const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(*day))};
   if (!date.ok()) return std::nullopt;
-  const SystemTime at = std::chrono::sys_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
-                        std::chrono::seconds(*second);
-  if (at <= now) return std::chrono::seconds(0);
-  return std::chrono::ceil<std::chrono::seconds>(at - now);
+  // In whole seconds: a four-digit year can lie past what the clock's nanoseconds hold. The
+  // date has no fraction, so the wait rounded up is its distance from `now` cut to seconds.
+  const std::chrono::sys_seconds at = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
+                                      std::chrono::minutes(*minute) + std::chrono::seconds(*second);
+  const std::chrono::seconds wait = at - std::chrono::floor<std::chrono::seconds>(now);
+  return std::max(wait, std::chrono::seconds(0));
 }
 
 }  // namespace tessaline::http

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "host/embedded_files.hpp"
 #include "host/serve.hpp"
 #include "platform/shell_open.hpp"
+#include "platform/window_port.hpp"
 
 namespace tessaline::host {
 namespace {
@@ -153,6 +155,34 @@ TEST_F(ServeHostTest, UnknownPathsFallBackToThePage) {
   ASSERT_TRUE(page && other);
   EXPECT_EQ(other->status, 200);
   EXPECT_EQ(other->body, page->body);
+}
+
+// A page that opens focuses the window, which starts a game status check in the background; its
+// first result goes out as an event. A host destroyed while that event is on its way must not
+// be reached by it. A listener ahead of the host's holds the event until the host is gone.
+TEST(ServeHostLifetime, AStatusCheckStillRunningDoesNotReachADestroyedHost) {
+  for (int round = 0; round < 5; ++round) {
+    auto created = App::create(AppOptions{AppEnvConfig{}});
+    ASSERT_TRUE(created.has_value());
+    std::unique_ptr<App> app = std::move(*created);
+    std::promise<void> emitting;
+    std::promise<void> host_gone;
+    auto gone = host_gone.get_future().share();
+    app->events().subscribe([&](std::string_view event, const Json&) {
+      if (event != kGameStatusEvent) return;
+      emitting.set_value();
+      gone.wait();
+    });
+
+    auto host = std::make_unique<ServeHost>(*app, ServeOptions{});
+    auto window = std::dynamic_pointer_cast<platform::HeadlessWindow>(app->services().window);
+    ASSERT_TRUE(window);
+    window->set_page_count(1);
+    ASSERT_EQ(emitting.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    host.reset();
+    host_gone.set_value();
+    app->shutdown();  // waits for the check to end
+  }
 }
 
 TEST(EmbeddedFiles, RequestPathsBecomeKeys) {

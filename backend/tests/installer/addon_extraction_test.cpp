@@ -46,7 +46,7 @@ TEST_F(Extraction, GameFileNamesAreWrittenAsTheGameSpellsThem) {
                                        {"Other/manifest.json", "other"},
                                        {"MyPackage/pack_icon.png", "not below the root"}});
   auto notes = extract_install_root(entries, "MyPack", out, "/dl/x.zip");
-  ASSERT_TRUE(notes) << notes.error();
+  ASSERT_TRUE(notes) << notes.error().text;
   EXPECT_EQ(*notes, (std::vector<std::string>{"Normalized archive path casing for Manifest.JSON",
                                               "Normalized archive path casing for Textures/Pack_Icon.PNG",
                                               "Normalized archive path casing for sub/MANIFEST.json"}));
@@ -65,7 +65,7 @@ TEST_F(Extraction, OverridesAndReplacedContentsWin) {
   options.path_overrides = {{"textures/a.png", "textures/A.png"}, {"skins.json", "Skins.json"}};
   options.replaced_contents = {{"manifest.json", "repaired"}};
   auto notes = extract_install_root(entries, "", out, "/dl/skins.mcpack", options);
-  ASSERT_TRUE(notes) << notes.error();
+  ASSERT_TRUE(notes) << notes.error().text;
   EXPECT_EQ(*notes, (std::vector<std::string>{"Normalized archive path casing for textures/a.png",
                                               "Normalized archive path casing for skins.JSON"}));
   EXPECT_EQ(read_file(out / "textures" / "A.png"), "a");
@@ -98,7 +98,7 @@ TEST_F(Extraction, FilesNotReadByTheScanAreStreamedFromTheArchiveOnDisk) {
     }
 
   auto notes = extract_install_root(scan->entries, "pack", out, archive_path.string());
-  ASSERT_TRUE(notes) << notes.error();
+  ASSERT_TRUE(notes) << notes.error().text;
   EXPECT_EQ(read_tree(out),
             (Tree{{"manifest.json", "{}"}, {"textures/", ""}, {"textures/big.png", big}, {"textures/empty.png", ""}}));
 
@@ -107,7 +107,7 @@ TEST_F(Extraction, FilesNotReadByTheScanAreStreamedFromTheArchiveOnDisk) {
   fs::create_directories(out);
   auto nested = extract_install_root(scan->entries, "pack", out, "/dl/outer.zip :: Pack.mcpack");
   ASSERT_FALSE(nested);
-  EXPECT_EQ(nested.error(),
+  EXPECT_EQ(nested.error().text,
             "Cannot stream entry pack/textures/big.png because /dl/outer.zip :: Pack.mcpack is a virtual path. Nested "
             "archives must be preloaded.");
 
@@ -116,11 +116,11 @@ TEST_F(Extraction, FilesNotReadByTheScanAreStreamedFromTheArchiveOnDisk) {
   fs::create_directories(out);
   auto missing = extract_install_root(scan->entries, "pack", out, (temp.path() / "gone.mcpack").string());
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "Failed to open archive file for streaming: No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error().text, "Failed to open archive file for streaming: No such file or directory (os error 2)");
   testing::write_bytes(archive_path, testing::libzip_zip({{"other/x.png", big}, {"other/y.png", big}}));
   auto changed = extract_install_root(scan->entries, "pack", out, archive_path.string());
   ASSERT_FALSE(changed);
-  EXPECT_TRUE(changed.error().starts_with("Failed to locate zip entry 1 for streaming: ")) << changed.error();
+  EXPECT_TRUE(changed.error().text.starts_with("Failed to locate zip entry 1 for streaming: ")) << changed.error().text;
 }
 
 TEST_F(Extraction, DataLongerThanDeclaredFailsTheRoot) {
@@ -139,7 +139,53 @@ TEST_F(Extraction, DataLongerThanDeclaredFailsTheRoot) {
 
   auto result = extract_install_root(scan->entries, "", out, archive_path.string());
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Archive entry \"textures/a.png\" is larger than its declared size");
+  EXPECT_EQ(result.error().text, "Archive entry \"textures/a.png\" is larger than its declared size");
+}
+
+TEST_F(Extraction, SeveralWorkersWriteWhatOneWouldAndReportTheFirstFailureInEntryOrder) {
+  std::vector<testing::ZipFixtureEntry> files;
+  Tree expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "data/" + std::to_string(100 + i) + ".bin";
+    files.push_back({name, std::string(3000 + i, static_cast<char>('a' + i % 26))});
+    expected[name] = files.back().data;
+  }
+  // Two names for one file: the later entry is what stays, as when written one by one.
+  files.push_back({"Pack_Icon.png", "first"});
+  files.push_back({"pack_icon.PNG", "second"});
+  expected["data/"] = "";
+  expected["pack_icon.png"] = "second";
+
+  const fs::path sound = temp.path() / "sound.mcworld";
+  testing::write_bytes(sound, testing::raw_zip(files));
+  // The same with two entries whose data is longer than they declare.
+  files[12].declared_size = 10;
+  files[31].declared_size = 10;
+  const fs::path lying = temp.path() / "lying.mcworld";
+  testing::write_bytes(lying, testing::raw_zip(files));
+
+  for (const std::size_t workers : {1, 4}) {
+    const ExtractOptions options{.workers = workers};
+    ScanBudget budget;
+    auto archive = ZipArchive::open_file(sound);
+    ASSERT_TRUE(archive);
+    auto scan = scan_archive_limits(*archive, budget, true);
+    ASSERT_TRUE(scan) << scan.error();
+    fs::remove_all(out);
+    fs::create_directories(out);
+    ASSERT_TRUE(extract_install_root(scan->entries, "", out, sound.string(), options));
+    EXPECT_EQ(read_tree(out), expected) << workers;
+
+    archive = ZipArchive::open_file(lying);
+    scan = scan_archive_limits(*archive, budget, true);
+    ASSERT_TRUE(scan) << scan.error();
+    for (int round = 0; round < 5; ++round) {
+      auto failed = extract_install_root(scan->entries, "", out, lying.string(), options);
+      ASSERT_FALSE(failed);
+      EXPECT_EQ(failed.error().text, "Archive entry \"data/112.bin\" is larger than its declared size") << workers;
+      EXPECT_TRUE(failed.error().source_fault);
+    }
+  }
 }
 
 TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
@@ -150,7 +196,7 @@ TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
   auto scan = scan_folder_limits(source, budget);
   ASSERT_TRUE(scan) << scan.error();
   auto notes = extract_install_root(scan->entries, "", out, source.string());
-  ASSERT_TRUE(notes) << notes.error();
+  ASSERT_TRUE(notes) << notes.error().text;
   EXPECT_EQ(*notes, std::vector<std::string>{"Normalized archive path casing for Manifest.json"});
   EXPECT_EQ(read_file(out / "textures" / "t.png"), std::string(100000, 't'));
 
@@ -160,11 +206,11 @@ TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
   fs::create_directories(out);
   auto grown = extract_install_root(scan->entries, "", out, source.string());
   ASSERT_FALSE(grown);
-  EXPECT_EQ(grown.error(), "Archive entry \"textures/t.png\" is larger than its declared size");
+  EXPECT_EQ(grown.error().text, "Archive entry \"textures/t.png\" is larger than its declared size");
   fs::remove(source / "textures" / "t.png");
   auto gone = extract_install_root(scan->entries, "", out, source.string());
   ASSERT_FALSE(gone);
-  EXPECT_EQ(gone.error(),
+  EXPECT_EQ(gone.error().text,
             "Failed to open source file \"textures/t.png\" for staging: No such file or directory (os error 2)");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "installer/install_batch.hpp"
@@ -7,6 +8,7 @@
 #include "support/install_sources.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
+#include "support/zip_fixture.hpp"
 #include "worlds/nbt.hpp"
 #include "worlds/world.hpp"
 
@@ -264,6 +266,70 @@ TEST_F(InstallBatch, SourcesGoToTheTrashOnlyAfterAnInstallAndNeverFromInsideATar
                                          {"warning", "move-source-to-trash-failed",
                                           "Install completed, but the source file Good.mcpack could not be moved to the "
                                           "system trash"}}));
+}
+
+// Everything below the game folder, folders with a trailing "/".
+std::vector<std::string> game_tree(const fs::path& game) {
+  std::vector<std::string> out;
+  for (auto it = fs::recursive_directory_iterator(game); it != fs::recursive_directory_iterator(); ++it)
+    out.push_back(fs::relative(it->path(), game).string() + (it->is_directory() ? "/" : ""));
+  std::ranges::sort(out);
+  return out;
+}
+
+TEST_F(InstallBatch, AnEntryLargerThanItDeclaresRefusesItsWholeSourceBeforeAnythingIsPlaced) {
+  // 1,000,000 bytes of data under a header that promises far less.
+  auto bomb = [](const std::string& name, std::uint64_t declared = 1000) {
+    return testing::ZipFixtureEntry{name, std::string(1'000'000, '\0'), declared};
+  };
+  auto raw_archive = [&](const std::string& name, const std::vector<testing::ZipFixtureEntry>& entries) {
+    testing::write_bytes(downloads() / name, testing::raw_zip(entries));
+    return (downloads() / name).string();
+  };
+  // Distinct packs, so that no source loses a root to the duplicate rule.
+  auto looks = [](int id) { return manifest("Bomb Looks", "resources", id); };
+  const std::string logic = manifest("Sound Logic", "data", 51);
+  const std::string level = testing::level_dat_bytes(testing::fixture_level_root(), 10);
+
+  struct Case {
+    std::string path;
+    std::string entry;  // the entry that lies about its size
+  };
+  const Case cases[] = {
+      {raw_archive("Bomb.mcpack", {{"manifest.json", looks(50)}, bomb("bomb.bin")}), "bomb.bin"},
+      {raw_archive("Empty.mcpack", {{"manifest.json", looks(53)}, bomb("textures/empty.png", 0)}), "textures/empty.png"},
+      // The sound behaviour pack comes first and is written first; it must not stay.
+      {raw_archive("Pair.mcaddon", {{"BP/manifest.json", logic}, {"RP/manifest.json", looks(54)}, bomb("RP/bomb.bin")}),
+       "RP/bomb.bin"},
+      {raw_archive("Bomb.mcworld", {{"level.dat", level}, {"levelname.txt", "Bomb"}, bomb("db/000005.ldb")}),
+       "db/000005.ldb"},
+      {archive("Nested.mcaddon", {{"Inner.mcpack", testing::raw_zip({{"manifest.json", looks(55)}, bomb("bomb.bin")})}}),
+       "bomb.bin"},
+  };
+  const std::string good = archive("Good.mcpack", {{"manifest.json", manifest("Good", "resources", 52)}});
+  Texts paths;
+  for (const Case& c : cases) paths.push_back(c.path);
+  paths.push_back(good);
+
+  const auto result = install(paths);
+  ASSERT_EQ(result.files.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const AddonInstallReport& report = result.files[i];
+    const std::string text = "Archive entry \"" + cases[i].entry + "\" is larger than its declared size";
+    EXPECT_EQ(report.status, InstallStatus::failed) << cases[i].path;
+    EXPECT_EQ(report.problem, text) << cases[i].path;
+    EXPECT_TRUE(std::ranges::count(codes(report), "archive-budget-exceeded")) << cases[i].path;
+    for (const auto& issue : report.issues) {
+      if (issue.code == "archive-budget-exceeded") {
+        EXPECT_EQ(issue.message, text);
+      }
+    }
+    EXPECT_TRUE(report.installed_items.empty()) << cases[i].path;
+  }
+  EXPECT_EQ(result.files.back().status, InstallStatus::success);
+  // Only the sound source reached the game; no staging folder is left anywhere.
+  EXPECT_EQ(game_tree(game()), (Texts{"behavior_packs/", "minecraftWorlds/", "resource_packs/", "resource_packs/Good/",
+                                      "resource_packs/Good/manifest.json"}));
 }
 
 TEST(InstallVersions, CompareByComponentWithMissingPartsAsZero) {

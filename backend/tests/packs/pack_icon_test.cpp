@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
 using Names = std::vector<std::string>;
+using namespace std::string_literals;
 
 std::string png_of(std::uint32_t width, std::uint32_t height) {
   RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 0x7f)};
@@ -28,7 +29,8 @@ std::string png_of(std::uint32_t width, std::uint32_t height) {
   return png ? *png : std::string();
 }
 
-const std::string kJpegStart("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xD9", 24);
+// The whole literal, NUL bytes included: a JPEG start and end marker around a JFIF header.
+const std::string kJpegStart = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xD9"s;
 
 Names folder_names(const fs::path& folder) {
   Names names;
