@@ -90,6 +90,11 @@ void scan_archive(const fs::path& source, std::vector<ReportManifest>& found) {
   if (!archive) return;
   const std::uint64_t count = archive->entry_count();
   for (std::uint64_t index = 0; index < count && found.size() < kReportManifestLimit; ++index) {
+    // The last part's bytes are ASCII in every encoding the name may have, so most entries are
+    // passed over on the stored name alone.
+    const std::string_view raw = archive->raw_entry_name(index);
+    const auto cut = raw.find_last_of("/\\");
+    if (!is_manifest_name(cut == std::string_view::npos ? raw : raw.substr(cut + 1))) continue;
     auto info = archive->entry_info(index);
     if (!info) continue;
     const std::string& name = info->name;

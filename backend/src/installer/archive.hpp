@@ -129,6 +129,9 @@ class ZipArchive {
   bool in_memory() const { return bytes_ != nullptr; }
   std::uint64_t entry_count() const;
   Result<ZipEntryInfo> entry_info(std::uint64_t index);
+  // The name's bytes as stored, unconverted (empty when the entry has none): a cheap first look
+  // when most entries are passed over.
+  std::string_view raw_entry_name(std::uint64_t index);
 
   // Inflates one entry chunk by chunk into `sink`, never past one byte more than `declared_size`.
   // Errors: "Failed to read archive entry "{name}": {reason}", "Archive entry "{name}" is larger
