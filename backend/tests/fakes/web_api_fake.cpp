@@ -2,10 +2,7 @@
 
 namespace tessaline::testing {
 
-Reply accept_report(const RecordedRequest& request, const Json& body) {
-  auto authorization = request.header("authorization");
-  if (!authorization || !authorization->starts_with("Bearer ") || authorization->size() == 7)
-    return Reply::json(401, {{"success", false}, {"message", "Missing authorization"}});
+Reply accept_report(const RecordedRequest&, const Json& body) {
   if (!body.is_object()) return Reply::json(400, {{"success", false}, {"message", "Invalid request body"}});
   return Reply::json(200, {{"success", true}});
 }

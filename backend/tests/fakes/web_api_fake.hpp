@@ -2,8 +2,8 @@
 
 // A loopback stand-in for the application's own web API (MAIN_VITE_API_URL). Routes are
 // registered by method and path; every request is recorded with its headers and body.
-// Built in: POST /feedback and POST /install-report, which want a bearer and answer
-// {"success": true}. Tests script other answers with FakeServer's replies (`server().on`, or
+// Built in: POST /feedback and POST /install-report, which take any JSON object and answer
+// {"success": true} (signed out, the program's bearer may be empty). Tests script other answers with FakeServer's replies (`server().on`, or
 // "/__fake/reply" from the browser tests), which stand in front of the routes.
 //
 //   WebApiFake api;
@@ -51,7 +51,7 @@ class WebApiFake final : public FakeService {
   std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
 };
 
-// The answer of a report route: a bearer is needed, and the body must be a JSON object.
+// The answer of a report route or function: the body must be a JSON object.
 Reply accept_report(const RecordedRequest& request, const Json& body);
 
 }  // namespace tessaline::testing
