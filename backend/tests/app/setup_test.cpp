@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/backup_service_port.hpp"
+#include "feedback/install_report_service.hpp"
 #include "game/minecraft_status.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
@@ -55,14 +56,15 @@ std::string cached_state(bool authenticated, const char* profile_id) {
   return json::to_compact(Json{{"cachedAuthState", json::encode(state)}, {"values", Json::object()}});
 }
 
-TEST(SetUp, RegistersTheTwelveServicesInTheirOrder) {
+TEST(SetUp, RegistersTheFourteenServicesInTheirOrder) {
   TempDir temp;
   auto app = create_simulated_app(temp.path());
   ASSERT_TRUE(app) << app.error();
   std::vector<std::type_index> expected = {
       typeid(SettingsState),          typeid(MinecraftStatusState),    typeid(LibraryWatcherState),
       typeid(LibraryCache),           typeid(PendingDeepLinkState),    typeid(FolderSizeCache),
-      typeid(AuthService),          typeid(ProfileStore), typeid(sync::CloudSyncPort),
+      typeid(AuthService),          typeid(FeedbackService), typeid(InstallReportService),
+      typeid(ProfileStore),         typeid(sync::CloudSyncPort),
       typeid(backup::BackupServicePort),   typeid(updater::UpdaterPort), typeid(marketplace::MarketplacePort),
   };
   EXPECT_EQ(app->services().managed.order(), expected);
