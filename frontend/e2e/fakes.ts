@@ -119,6 +119,12 @@ export function hostedBackendEnv(fakes: RunningFakes): Record<string, string> {
   return { MAIN_VITE_SUPABASE_URL: fakes.urls['hosted-backend'], MAIN_VITE_SUPABASE_PUBLISHABLE_KEY: HOSTED_PUBLISHABLE_KEY };
 }
 
+// The own web API's fake stands behind MAIN_VITE_API_URL; with an identity key beside it the
+// program sends its reports and sync there instead of to the hosted back end.
+export function webApiEnv(fakes: RunningFakes): Record<string, string> {
+  return { MAIN_VITE_API_URL: fakes.urls['web-api'], MAIN_VITE_FIREBASE_API_KEY: 'test-identity-key' };
+}
+
 // A reply of one hosted function in place of its own answer, for calls whose body's "action" is
 // `action` (omitted: any action): the next `times` such calls, or every later one when omitted.
 export interface HostedFunctionReply {

@@ -15,6 +15,8 @@
 #include "host/embedded_files.hpp"
 #include "support/http_client.hpp"
 #include "commands/commands.hpp"
+#include "feedback/feedback_service.hpp"
+#include "feedback/install_report_service.hpp"
 #include "installer/install_batch.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
@@ -176,6 +178,11 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   managed.manage(account);
   s.account_callbacks = std::make_shared<AuthCallbackRoute>(account, s.events);
 
+  // Feedback and install-problem reports: each request on a fresh client with the default limits.
+  const ReportContext reports{.settings = s.settings, .env = s.env, .tokens = account, .clock = s.clock, .limits = {}};
+  managed.manage(std::make_shared<FeedbackService>(reports));
+  managed.manage(std::make_shared<InstallReportService>(reports));
+
   // Add-on profiles and cloud sync.
   auto sync_state = sync::CloudSyncFileStore::load(s.data_dir, options.store_fs);
   auto profiles = ProfileStore::load_profiles(s.data_dir, {.fs = options.store_fs, .clock = s.clock});
@@ -309,6 +316,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_backup_commands(*app->table_);
   register_updater_commands(*app->table_);
   register_marketplace_commands(*app->table_);
+  register_feedback_commands(*app->table_);
   return app;
 }
 

@@ -21,5 +21,6 @@ void register_profile_commands(CommandTable& table);
 void register_backup_commands(CommandTable& table);
 void register_updater_commands(CommandTable& table);
 void register_marketplace_commands(CommandTable& table);
+void register_feedback_commands(CommandTable& table);
 
 }  // namespace tessaline

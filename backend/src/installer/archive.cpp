@@ -388,6 +388,11 @@ Result<std::optional<std::uint32_t>> ZipArchive::unix_mode(std::uint64_t index) 
   return std::optional<std::uint32_t>(attributes >> 16);
 }
 
+std::string_view ZipArchive::raw_entry_name(std::uint64_t index) {
+  const char* name = zip_get_name(handle_, index, ZIP_FL_ENC_RAW);
+  return name ? std::string_view(name) : std::string_view();
+}
+
 Status ZipArchive::read_entry(std::uint64_t index, std::string_view name, std::uint64_t declared_size,
                               const std::function<Status(std::string_view)>& sink) {
   auto read_error = [&](std::string reason) {

@@ -131,6 +131,9 @@ class ZipArchive {
   Result<ZipEntryInfo> entry_info(std::uint64_t index);
   // The entry's Unix mode bits (file type and permissions) when it was stored by a Unix system.
   Result<std::optional<std::uint32_t>> unix_mode(std::uint64_t index);
+  // The name's bytes as stored, unconverted (empty when the entry has none): a cheap first look
+  // when most entries are passed over.
+  std::string_view raw_entry_name(std::uint64_t index);
 
   // Inflates one entry chunk by chunk into `sink`, never past one byte more than `declared_size`.
   // Errors: "Failed to read archive entry "{name}": {reason}", "Archive entry "{name}" is larger

@@ -11,6 +11,7 @@
 #include "app/stand_ins.hpp"
 #include "backup/backup_service_port.hpp"
 #include "backup/service.hpp"
+#include "feedback/install_report_service.hpp"
 #include "game/minecraft_status.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
@@ -63,7 +64,8 @@ TEST(SetUp, RegistersTheServicesInTheirOrder) {
   std::vector<std::type_index> expected = {
       typeid(SettingsState),          typeid(MinecraftStatusState),    typeid(LibraryWatcherState),
       typeid(LibraryCache),           typeid(PendingDeepLinkState),    typeid(FolderSizeCache),
-      typeid(AuthService),          typeid(ProfileStore), typeid(sync::CloudSyncService), typeid(sync::CloudSyncPort),
+      typeid(AuthService),          typeid(FeedbackService), typeid(InstallReportService),
+      typeid(ProfileStore),         typeid(sync::CloudSyncService), typeid(sync::CloudSyncPort),
       typeid(backup::ByosService),  typeid(backup::BackupServicePort), typeid(updater::UpdaterPort),
       typeid(marketplace::MarketplacePort),
   };

@@ -50,9 +50,6 @@ TEST(AccountCommands, RecordArgumentsAreReadWithTheRecordsOwnTexts) {
        "invalid args `input` for command `feedback_submit`: invalid type: floating point `3.5`, expected i32"},
       {"install_report_submit", R"({"input":{"sourceFile":"/x","appVersion":"v","platform":"p"}})",
        "invalid args `input` for command `install_report_submit`: missing field `issues`"},
-      // Readable arguments reach the command, which is not part of this build yet.
-      {"feedback_submit", R"({"input":{"rating":7,"appVersion":"v","platform":"p"}})",
-       "feedback_submit is not available…"},
   };
   for (const auto& c : cases) {
     auto reply = (*app)->commands().call(c.command, Json::parse(c.args));
@@ -65,6 +62,10 @@ TEST(AccountCommands, RecordArgumentsAreReadWithTheRecordsOwnTexts) {
       EXPECT_EQ(reply.error(), c.error);
     }
   }
+  // Readable arguments reach the command, whose refusals are replies.
+  auto refused = (*app)->commands().call("feedback_submit", Json::parse(R"({"input":{"rating":7,"appVersion":"v","platform":"p"}})"));
+  ASSERT_TRUE(refused) << refused.error();
+  EXPECT_EQ((*refused)["message"], "Please choose a rating between 1 and 5 stars.");
 }
 
 class ServedAccountCommandsTest : public ::testing::Test {

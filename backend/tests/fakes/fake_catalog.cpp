@@ -6,6 +6,7 @@
 #include "fakes/hosted_backend_fake.hpp"
 #include "fakes/onedrive_fake.hpp"
 #include "fakes/release_host_fake.hpp"
+#include "fakes/web_api_fake.hpp"
 
 namespace tessaline::testing {
 
@@ -18,6 +19,7 @@ const std::map<std::string, FakeFactory>& fake_catalog() {
       {"hosted-backend", [] { return std::make_unique<HostedBackendFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
       {"release", [] { return std::make_unique<ReleaseHostFake>(); }},
+      {"web-api", [] { return std::make_unique<WebApiFake>(); }},
   };
   return catalog;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/encoding.hpp"
+#include "fakes/web_api_fake.hpp"
 #include "support/text.hpp"
 
 namespace tessaline::testing {
@@ -67,6 +68,8 @@ Reply reply_from_json(const Json& value) {
 HostedBackendFake::HostedBackendFake(std::string publishable_key)
     : publishable_key_(std::move(publishable_key)), server_(std::make_unique<FakeServer>()) {
   functions_["check-pack-updates"] = [this](const RecordedRequest&, const Json& body) { return check_pack_updates(body); };
+  functions_["submit-feedback"] = accept_report;
+  functions_["submit-install-report"] = accept_report;
   server_->otherwise([this](const RecordedRequest& request) { return dispatch(request); });
 
   // Control paths for the browser tests.

@@ -4,7 +4,8 @@
 // gateway, which wants the publishable key as "apikey" and, for functions, a bearer that is that
 // key or a signed-in user's access token; and its edge functions under /functions/v1/<name>.
 // Built in: the marketplace function "check-pack-updates", answering "get_marketplace",
-// "get_marketplace_media" and "get_project_detail" from a list of project objects.
+// "get_marketplace_media" and "get_project_detail" from a list of project objects; the report
+// functions "submit-feedback" and "submit-install-report", accepting any JSON object.
 //
 // Auth (/auth/v1/…): accounts with passwords, sessions of JWT-shaped access tokens (payload
 // "sub", "email", "exp", "user_metadata") and rotating refresh tokens, one-time codes, the

@@ -79,6 +79,7 @@ export function FeedbackForm({ onClose, onSent, addToast }: { onClose: () => voi
     <Modal
       title={t('settings.about.feedback.formTitle')}
       width={480}
+      dialogClassName="feedback-modal"
       busy={submitting}
       onClose={onClose}
       actions={

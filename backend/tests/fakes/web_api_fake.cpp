@@ -1,0 +1,34 @@
+#include "fakes/web_api_fake.hpp"
+
+namespace tessaline::testing {
+
+Reply accept_report(const RecordedRequest&, const Json& body) {
+  if (!body.is_object()) return Reply::json(400, {{"success", false}, {"message", "Invalid request body"}});
+  return Reply::json(200, {{"success", true}});
+}
+
+WebApiFake::WebApiFake() : server_(std::make_unique<FakeServer>()) {
+  routes_[{"POST", "/feedback"}] = accept_report;
+  routes_[{"POST", "/install-report"}] = accept_report;
+  server_->otherwise([this](const RecordedRequest& request) { return dispatch(request); });
+}
+
+WebApiFake::~WebApiFake() { server_.reset(); }
+
+void WebApiFake::on_route(std::string method, std::string path, RouteHandler handler) {
+  std::lock_guard lock(mutex_);
+  routes_[{std::move(method), std::move(path)}] = std::move(handler);
+}
+
+Reply WebApiFake::dispatch(const RecordedRequest& request) {
+  RouteHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = routes_.find({request.method, request.path});
+    if (found == routes_.end()) return Reply::json(404, {{"message", "no route for " + request.method + " " + request.path}});
+    handler = found->second;
+  }
+  return handler(request, request.json());
+}
+
+}  // namespace tessaline::testing
