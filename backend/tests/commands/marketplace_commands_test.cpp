@@ -459,7 +459,9 @@ TEST_F(MarketplaceCatalogCommands, AnIdleIndexLeavesMemoryOnTheMinuteTask) {
   ASSERT_TRUE(service()->catalog()->read_index());
   ASSERT_TRUE(app.sleeper->run_until(540s));
   EXPECT_TRUE(service()->catalog()->read_index()) << "used less than ten minutes ago";
-  ASSERT_TRUE(app.sleeper->run_until(600s));
+  // Released by the first minute tick after ten idle minutes; the use may have landed just after
+  // the clock's start, so the tick at 600 s can still find it nine minutes and some old.
+  ASSERT_TRUE(app.sleeper->run_until(660s));
   EXPECT_FALSE(service()->catalog()->read_index());
 }
 
