@@ -134,21 +134,21 @@ export class Harness {
     for (let i = 0; i < frames; i++) this.step(frameMs);
   }
 
-  box(spec: BoxSpec): HTMLDivElement {
+  box(layout: BoxSpec): HTMLDivElement {
     const el = document.createElement('div');
-    el.className = spec.className ?? 'harness-card';
+    el.className = layout.className ?? 'harness-card';
     Object.assign(el.style, {
       position: 'absolute',
-      left: `${spec.left}px`,
-      top: `${spec.top}px`,
-      width: `${spec.width}px`,
-      height: `${spec.height}px`,
+      left: `${layout.left}px`,
+      top: `${layout.top}px`,
+      width: `${layout.width}px`,
+      height: `${layout.height}px`,
       background: '#2a2a30',
       boxSizing: 'border-box',
-      ...spec.style,
+      ...layout.style,
     });
-    (spec.parent ?? document.body).append(el);
-    if (!spec.parent) this.boxes.push(el);
+    (layout.parent ?? document.body).append(el);
+    if (!layout.parent) this.boxes.push(el);
     return el;
   }
 
