@@ -216,25 +216,31 @@ void AuthService::spawn_account_refresh() {
 
 void AuthService::auth_state_task() {
   FlagReset reset{refreshing_};
-  CloudAuthState fresh = resolve_account(configured(), backend_.get(), *store_);
-  std::optional<CloudAuthState> previous;
+  std::uint64_t generation = 0;
   {
     std::lock_guard lock(cell_mutex_);
-    previous = cell_state_;
+    generation = state_generation_;
   }
-  bool keep = false;
-  if (previous && previous->authenticated && !fresh.authenticated && fresh.error) {
-    // A passing failure while the session is still stored: stay signed in.
-    keep = store_->get_item(kSessionKey).has_value();
-  }
-  if (!keep && previous && *previous == fresh) keep = true;
-  if (keep) {
+  CloudAuthState fresh = resolve_account(configured(), backend_.get(), *store_);
+  {
     std::lock_guard lock(cell_mutex_);
+    // Signed out or in meanwhile: this answer describes a session that is gone.
+    if (generation != state_generation_) return;
+    const std::optional<CloudAuthState>& previous = cell_state_;
+    bool keep = false;
+    if (previous && previous->authenticated && !fresh.authenticated && fresh.error) {
+      // A passing failure while the session is still stored: stay signed in.
+      keep = store_->get_item(kSessionKey).has_value();
+    }
+    if (!keep && previous && *previous == fresh) keep = true;
+    if (keep) {
+      cell_at_ = clock_->steady_now();
+      return;
+    }
+    store_->set_cached_auth_state(fresh);
+    cell_state_ = fresh;
     cell_at_ = clock_->steady_now();
-    return;
   }
-  store_->set_cached_auth_state(fresh);
-  put_in_cell(fresh, clock_->steady_now());
   if (events_) events_->emit(kAuthStateChangedEvent, json::encode(fresh));
 }
 
@@ -252,16 +258,18 @@ void AuthService::emit_auth_state_changed() {
 }
 
 void AuthService::store_account_state(const CloudAuthState& state) {
+  std::lock_guard lock(cell_mutex_);
+  ++state_generation_;
   store_->set_cached_auth_state(state);
-  put_in_cell(state, clock_->steady_now());
+  cell_state_ = state;
+  cell_at_ = clock_->steady_now();
 }
 
 void AuthService::forget_account_state() {
-  {
-    std::lock_guard lock(cell_mutex_);
-    cell_state_.reset();
-    cell_at_.reset();
-  }
+  std::lock_guard lock(cell_mutex_);
+  ++state_generation_;
+  cell_state_.reset();
+  cell_at_.reset();
   store_->set_cached_auth_state(std::nullopt);
 }
 

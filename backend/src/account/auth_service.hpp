@@ -10,6 +10,7 @@
 // copy or replace it, never across a back-end call, a store call or an event.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -126,6 +127,9 @@ class AuthService final : public AccessTokenSource, public std::enable_shared_fr
   mutable std::mutex cell_mutex_;
   std::optional<CloudAuthState> cell_state_;
   std::optional<SteadyTime> cell_at_;
+  // Counts the changes made by sign-in, sign-out and profile edits: a background refresh that
+  // began before one of them has an older answer and must not write it.
+  std::uint64_t state_generation_ = 0;
   std::atomic<bool> refreshing_{false};
 };
 

@@ -178,6 +178,47 @@ TEST_F(AuthServiceTest, AStoredStateIsAnsweredAtOnceAndOneRefreshFollowsEvenWhen
   EXPECT_EQ(spawner.pending(), 0u);
 }
 
+TEST_F(AuthServiceTest, ARefreshOvertakenBySignOutOrAProfileChangeWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(AuthService&)> meanwhile;
+    CloudAuthState expected;
+  } cases[] = {
+      {"signed out while the refresh asks",
+       [this](AuthService& auth) {
+         store->remove_item(kSessionKey);
+         (void)auth.reload_account_state();
+       },
+       CloudAuthState{.configured = true}},
+      {"profile edited while the refresh asks",
+       [](AuthService& auth) { auth.store_account_state(signed_in("edited")); }, signed_in("edited")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store = std::make_shared<MemoryAuthStorage>();
+    events = std::make_shared<RecordingEventSink>();
+    store->set_item(kSessionKey, session_text("opaque"));
+    store->set_cached_auth_state(signed_in("u1"));
+    answer_user("u1");
+    make();
+    ASSERT_EQ(service->get_auth_state(), signed_in("u1"));
+    ASSERT_EQ(spawner.pending(), 1u);
+    // The back end answers the refresh with the old session while the change happens.
+    EXPECT_CALL(*backend, get_user())
+        .WillOnce([&] {
+          ON_CALL(*backend, get_user()).WillByDefault(Return(UserResult(std::nullopt)));
+          c.meanwhile(*service);
+          return UserResult(user_of("u1"));
+        })
+        .WillRepeatedly(Return(UserResult(std::nullopt)));
+    spawner.run_all();
+    EXPECT_EQ(service->get_auth_state(), c.expected);
+    EXPECT_EQ(store->cached_auth_state(), c.expected);
+    EXPECT_EQ(state_events(), 0u);
+    ::testing::Mock::VerifyAndClearExpectations(backend.get());
+  }
+}
+
 TEST_F(AuthServiceTest, ARefreshThatFailsWhileTheSessionIsStoredKeepsTheSignedInCellWithoutAnEvent) {
   store->set_item(kSessionKey, session_text("opaque"));
   answer_user("u1");
