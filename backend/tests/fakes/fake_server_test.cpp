@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_server.hpp"
+#include "fakes/web_api_fake.hpp"
 #include "support/http_client.hpp"
 
 namespace tessaline::testing {
@@ -34,6 +35,38 @@ TEST(FakeServerControl, ScriptsRepliesAndListsRequestsFromOutside) {
   auto refused = client.send(http::post(server.url("/__fake/reply")).json(Json::array({1})));
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 400);
+}
+
+TEST(WebApiRoutes, AnExactRouteBeatsPrefixesAndTheLongestPrefixWins) {
+  WebApiFake api;
+  auto answer = [](std::string name) {
+    return [name](const RecordedRequest&, const Json&) { return Reply::json(200, {{"route", name}}); };
+  };
+  api.on_prefix("GET", "/sync/", answer("sync"));
+  api.on_prefix("GET", "/sync/packs/", answer("packs"));
+  api.on_route("GET", "/sync/packs/rev", answer("exact"));
+  http::Client client;
+  const struct {
+    const char* method;
+    const char* path;
+    int status;
+    const char* route;
+  } cases[] = {
+      {"GET", "/sync/rev", 200, "sync"},
+      {"GET", "/sync/packs/resource/a%20b", 200, "packs"},
+      {"GET", "/sync/packs/rev", 200, "exact"},
+      {"DELETE", "/sync/packs/x", 404, nullptr},
+      {"GET", "/syncs", 404, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    http::Request request = std::string(c.method) == "GET" ? http::get(api.server().url(c.path))
+                                                            : http::del(api.server().url(c.path));
+    auto reply = client.send(std::move(request));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.route) EXPECT_EQ(json::parse_text(reply->body).value()["route"], c.route);
+  }
 }
 
 }  // namespace

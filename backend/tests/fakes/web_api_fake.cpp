@@ -20,13 +20,27 @@ void WebApiFake::on_route(std::string method, std::string path, RouteHandler han
   routes_[{std::move(method), std::move(path)}] = std::move(handler);
 }
 
+void WebApiFake::on_prefix(std::string method, std::string prefix, RouteHandler handler) {
+  std::lock_guard lock(mutex_);
+  prefixes_[{std::move(method), std::move(prefix)}] = std::move(handler);
+}
+
 Reply WebApiFake::dispatch(const RecordedRequest& request) {
   RouteHandler handler;
   {
     std::lock_guard lock(mutex_);
-    auto found = routes_.find({request.method, request.path});
-    if (found == routes_.end()) return Reply::json(404, {{"message", "no route for " + request.method + " " + request.path}});
-    handler = found->second;
+    if (auto found = routes_.find({request.method, request.path}); found != routes_.end()) {
+      handler = found->second;
+    } else {
+      std::size_t best = 0;
+      for (const auto& [key, candidate] : prefixes_) {
+        if (key.first == request.method && request.path.starts_with(key.second) && key.second.size() >= best) {
+          best = key.second.size();
+          handler = candidate;
+        }
+      }
+    }
+    if (!handler) return Reply::json(404, {{"message", "no route for " + request.method + " " + request.path}});
   }
   return handler(request, request.json());
 }

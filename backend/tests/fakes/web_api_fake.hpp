@@ -37,6 +37,9 @@ class WebApiFake final : public FakeService {
 
   // Serves method and path with the handler (replacing a built-in route of that name).
   void on_route(std::string method, std::string path, RouteHandler handler);
+  // Serves every path under the prefix (as sent, still percent-encoded) that has no exact route;
+  // the longest matching prefix wins.
+  void on_prefix(std::string method, std::string prefix, RouteHandler handler);
 
   std::vector<RecordedRequest> requests() const { return server_->requests(); }
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path) const {
@@ -49,6 +52,7 @@ class WebApiFake final : public FakeService {
   std::unique_ptr<FakeServer> server_;
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
+  std::map<std::pair<std::string, std::string>, RouteHandler> prefixes_;
 };
 
 // The answer of a report route or function: the body must be a JSON object.
