@@ -5,8 +5,10 @@
 
 #include "account/auth_backend_firebase.hpp"
 #include "account/auth_backend_supabase.hpp"
+#include "account/auth_service.hpp"
 #include "account/session_carry_over.hpp"
 #include "app/endpoints.hpp"
+#include "app/event_sink.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "fakes/identity_toolkit_fake.hpp"
 #include "fakes/memory_auth_storage.hpp"
@@ -59,9 +61,21 @@ struct CarryOverWorld {
         .old_store = old_store,
         .old_backend = std::make_shared<HostedAuthBackend>(config, old_store),
         .new_backend = new_backend(),
+        .account = account(),
         .clock = clock,
         .report = [this](std::string_view line) { lines.emplace_back(line); },
     });
+  }
+  // The account service over the new back end; its background refresh never starts here.
+  std::shared_ptr<AuthService> account() {
+    if (!service)
+      service = AuthService::create({.config = {.api_url = api.base_url(), .firebase_api_key = toolkit.api_key()},
+                                     .backend = new_backend(),
+                                     .store = new_store,
+                                     .events = events,
+                                     .clock = clock,
+                                     .spawn = [](std::function<void()>) { return false; }});
+    return service;
   }
   bool old_keys_gone() const { return !old_store->get_item(kSessionKey) && !old_store->get_item(kCarryOverSinceKey); }
 
@@ -77,6 +91,8 @@ struct CarryOverWorld {
   std::shared_ptr<MemoryAuthStorage> old_store = std::make_shared<MemoryAuthStorage>();
   std::shared_ptr<MemoryAuthStorage> new_store = std::make_shared<MemoryAuthStorage>();
   std::shared_ptr<FirebaseAuthBackend> backend;
+  std::shared_ptr<RecordingEventSink> events = std::make_shared<RecordingEventSink>();
+  std::shared_ptr<AuthService> service;
   std::vector<std::string> lines;
 };
 
@@ -84,7 +100,14 @@ class CarryOverTest : public ::testing::Test, public CarryOverWorld {};
 
 TEST_F(CarryOverTest, AFreshOldSessionMovesOver) {
   new_store->set_item(kPendingSignupKey, R"({"data":{},"uid":"u7"})");
+  // A signed-out state from before is forgotten; the announcement carries the new account.
+  new_store->set_cached_auth_state(CloudAuthState{.configured = true, .authenticated = false});
   EXPECT_EQ(run(), CarryOverOutcome::moved);
+  auto announced = events->events();
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0].first, "auth:state-changed");
+  EXPECT_EQ(announced[0].second["authenticated"], true) << announced[0].second;
+  EXPECT_EQ(new_store->cached_auth_state()->authenticated, true);
   EXPECT_EQ(lines, std::vector<std::string>{"[auth] session carry-over: Moved\n"});
   EXPECT_TRUE(old_keys_gone());
   EXPECT_FALSE(new_store->get_item(kPendingSignupKey));
@@ -170,6 +193,7 @@ TEST_F(CarryOverTest, OutcomesOfFailingSteps) {
     }
     EXPECT_FALSE(t.backend->has_session());
     EXPECT_FALSE(t.new_store->get_item(kSessionKey));
+    EXPECT_TRUE(t.events->events().empty());
   }
 }
 
