@@ -14,6 +14,7 @@
 #include "fakes/memory_auth_storage.hpp"
 #include "fakes/web_api_account_routes.hpp"
 #include "fakes/web_api_fake.hpp"
+#include "support/temp_dir.hpp"
 #include "support/time.hpp"
 
 #include <fmt/format.h>
@@ -262,6 +263,36 @@ TEST_F(CarryOverTest, ASessionOfTheNewBackEndWins) {
   EXPECT_EQ(race->current_id_token(), signed_in.id_token);
   EXPECT_TRUE(t.old_keys_gone());
   EXPECT_EQ(t.toolkit.requests("POST", "/v1/accounts:signInWithCustomToken").size(), 1u);
+}
+
+TEST_F(CarryOverTest, ATaskStartsOnlyForAStoredHostedSession) {
+  TempDir folder;
+  int started = 0;
+  auto start = [&](std::string hosted_url) {
+    return start_session_carry_over({
+        .backend = new_backend(),
+        .config = {.supabase_url = std::move(hosted_url), .api_url = api.base_url(),
+                   .firebase_api_key = toolkit.api_key()},
+        .data_dir = folder.path(),
+        .clock = clock,
+        .spawn =
+            [&](std::function<void()>) {
+              ++started;
+              return true;
+            },
+        .report = [this](std::string_view line) { lines.emplace_back(line); },
+    });
+  };
+  EXPECT_FALSE(start(hosted.base_url()));  // no "cloud-auth.json"
+  auto file_store = load_auth_store(folder.path() / kHostedAuthStoreFile);
+  file_store->set_item(kCarryOverSinceKey, "5");
+  EXPECT_FALSE(start(hosted.base_url()));  // no session in it
+  file_store->set_item(kSessionKey, *old_store->get_item(kSessionKey));
+  EXPECT_FALSE(start(" \t"));             // the hosted back end is not configured
+  EXPECT_TRUE(start(hosted.base_url()));
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(hosted.requests().empty());
 }
 
 TEST(CarryOverText, SignedDecimals) {
