@@ -448,8 +448,10 @@ AuthResult<std::optional<AuthUser>> FirebaseAuthBackend::get_user() {
       if (!*looked_up) return std::optional<AuthUser>();
       return user_from_lookup(**looked_up, *store_);
     }
+    // The second attempt's outcome stands, whatever it is.
+    if (attempt > 0) return auth_fail(std::move(looked_up.error()));
     const auto& code = looked_up.error().code;
-    if (code == "INVALID_ID_TOKEN" && attempt == 0) {
+    if (code == "INVALID_ID_TOKEN") {
       std::lock_guard lock(session_mutex_);
       if (session_) session_->id_token.clear();
       continue;
