@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "backup/backup_items.hpp"
@@ -39,6 +40,11 @@ namespace tessaline::backup {
 class ConnectionServiceClient {
  public:
   virtual ~ConnectionServiceClient() = default;
+  // One POST of `body` for the signed-in account `expected_account_id`: the service's reply when
+  // it says success, else an error code ("auth_required", "service_unavailable" or the
+  // service's own code). Keeps no state; may run on several tasks at once.
+  virtual Result<ConnectionReply> call_hosted_connection_service(const Json& body,
+                                                                 std::string_view expected_account_id) = 0;
 };
 
 // A provider connection started for an account and not finished yet.

@@ -18,7 +18,13 @@
 
 namespace tessaline::backup::testing {
 
-struct AttachedConnectionService final : ConnectionServiceClient {};
+// Stands in for the hosted service where a test only needs one attached: every call is refused
+// as unreachable.
+struct AttachedConnectionService final : ConnectionServiceClient {
+  Result<ConnectionReply> call_hosted_connection_service(const Json&, std::string_view) override {
+    return std::unexpected(std::string("service_unavailable"));
+  }
+};
 
 struct ServiceFixture {
   struct Options {

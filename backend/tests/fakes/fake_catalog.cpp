@@ -1,6 +1,7 @@
 #include "fakes/fake_catalog.hpp"
 
 #include "fakes/catalog_host_fake.hpp"
+#include "fakes/connection_service_fake.hpp"
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/google_drive_fake.hpp"
 #include "fakes/hosted_backend_fake.hpp"
@@ -17,11 +18,21 @@ const std::map<std::string, FakeFactory>& fake_catalog() {
       {"catalog", [] { return std::make_unique<CatalogHostFake>(); }},
       {"dropbox", [] { return std::make_unique<DropboxFake>(); }},
       {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
-      {"hosted-backend", [] { return std::make_unique<HostedBackendFake>(); }},
+      {"hosted-backend",
+       [] {
+         auto fake = std::make_unique<HostedBackendFake>();
+         ConnectionServiceFake::serve_open(*fake);
+         return fake;
+       }},
       {"identity-toolkit", [] { return std::make_unique<IdentityToolkitFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
       {"release", [] { return std::make_unique<ReleaseHostFake>(); }},
-      {"web-api", [] { return std::make_unique<WebApiFake>(); }},
+      {"web-api",
+       [] {
+         auto fake = std::make_unique<WebApiFake>();
+         ConnectionServiceFake::serve_open(*fake);
+         return fake;
+       }},
   };
   return catalog;
 }
