@@ -72,6 +72,14 @@ std::optional<std::string> HostedConnectionClient::bearer_token() {
   return stored_access_token(auth_->store());
 }
 
+std::optional<std::string> HostedConnectionClient::signed_in_account_id() {
+  auto token = stored_access_token(auth_->store());
+  if (!token) return std::nullopt;
+  auto subject = token_subject(*token);
+  if (!subject || subject->empty()) return std::nullopt;
+  return subject;
+}
+
 Result<ConnectionReply> HostedConnectionClient::call_hosted_connection_service(const Json& body,
                                                                                std::string_view expected_account_id) {
   auto token = bearer_token();

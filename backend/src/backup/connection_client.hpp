@@ -48,6 +48,7 @@ class HostedConnectionClient final : public ConnectionServiceClient {
 
   Result<ConnectionReply> call_hosted_connection_service(const Json& body,
                                                          std::string_view expected_account_id) override;
+  std::optional<std::string> signed_in_account_id() override;
 
  private:
   // The stored session's token, refreshed through the account back end when it is missing or

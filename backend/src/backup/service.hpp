@@ -45,6 +45,8 @@ class ConnectionServiceClient {
   // service's own code). Keeps no state; may run on several tasks at once.
   virtual Result<ConnectionReply> call_hosted_connection_service(const Json& body,
                                                                  std::string_view expected_account_id) = 0;
+  // The user id of the stored account session, read locally; none while nobody is signed in.
+  virtual std::optional<std::string> signed_in_account_id() = 0;
 };
 
 // A provider connection started for an account and not finished yet.
@@ -227,6 +229,13 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   void remember_schedule_attempt(ByosScheduleMode mode, std::string marker);
   const std::shared_ptr<ByosStateStore>& state_store() const { return store_; }
 
+  // Serialises every exchange with the hosted connection service (connect, resolution,
+  // migration, disconnect, switch, access refresh). Held across requests; whoever holds it calls
+  // nothing that takes it again. Taken outside every other service lock.
+  std::unique_lock<std::mutex> lock_connection_exchange() const {
+    return std::unique_lock<std::mutex>(connection_exchange_mutex_);
+  }
+
   // Whether no backup, restore or provider switch holds the operation slot.
   bool operation_slot_free() const;
   // Times some thread took a second service lock while it held one, outside the backup gate.
@@ -272,6 +281,7 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
 
   mutable std::mutex connection_mutex_;
   ByosConnectionRuntime runtime_;
+  mutable std::mutex connection_exchange_mutex_;
   mutable std::mutex clock_mutex_;
   std::optional<std::int64_t> clock_override_;
   mutable std::mutex path_mutex_;

@@ -105,8 +105,7 @@ TEST_F(ConnectionClientTest, HostedFunctionGetsTheApikeyAndTheBearer) {
   auto reply = status(*c);
   ASSERT_TRUE(reply) << reply.error();
   EXPECT_TRUE(reply->success);
-  ASSERT_TRUE(reply->connection);
-  EXPECT_EQ(reply->connection->status, "disconnected");
+  EXPECT_FALSE(reply->connection);  // the account has none yet
   auto calls = hosted.function_calls("byos-connection");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].header("apikey"), testing::kFakePublishableKey);

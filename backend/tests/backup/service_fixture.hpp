@@ -24,12 +24,16 @@ struct AttachedConnectionService final : ConnectionServiceClient {
   Result<ConnectionReply> call_hosted_connection_service(const Json&, std::string_view) override {
     return std::unexpected(std::string("service_unavailable"));
   }
+  std::optional<std::string> signed_in_account_id() override { return std::nullopt; }
 };
 
 struct ServiceFixture {
   struct Options {
     BackupStoreState state;
     bool connection_service = false;
+    // A real client to attach instead, with the account id set-up hands over as the start owner.
+    std::shared_ptr<ConnectionServiceClient> client;
+    std::optional<std::string> start_account;
     bool events = true;
     // No state file: for tests that change the state thousands of times.
     bool in_memory = false;
@@ -84,7 +88,9 @@ struct ServiceFixture {
     parts.clock = std::make_shared<FakeClock>();
     parts.game_running = [game = game] { return game->load(); };
     service = ByosService::create(std::move(parts));
-    if (options.connection_service)
+    if (options.client)
+      service = attach_connection_service(service, options.client, options.start_account);
+    else if (options.connection_service)
       service = attach_connection_service(service, std::make_shared<AttachedConnectionService>(), std::nullopt);
   }
 };

@@ -59,7 +59,7 @@ bool ConnectionServiceFake::wait_until_held(std::chrono::milliseconds timeout) {
 
 void ConnectionServiceFake::release() {
   std::lock_guard lock(mutex_);
-  released_ = true;
+  ++release_generation_;
   held_changed_.notify_all();
 }
 
@@ -96,6 +96,12 @@ void ConnectionServiceFake::set_row(const std::string& id, Row row) {
   std::lock_guard lock(mutex_);
   accounts_.insert(id);
   rows_[id] = std::move(row);
+}
+
+void ConnectionServiceFake::clear_row(const std::string& id) {
+  std::lock_guard lock(mutex_);
+  accounts_.insert(id);
+  rows_.erase(id);
 }
 
 std::optional<ConnectionServiceFake::Row> ConnectionServiceFake::row(const std::string& id) const {
@@ -196,9 +202,11 @@ Reply ConnectionServiceFake::handle(const RecordedRequest& request, const Json& 
   }
   if (fault && fault->kind == FaultKind::hold) {
     std::unique_lock lock(mutex_);
+    const auto generation = release_generation_;
     ++held_;
     held_changed_.notify_all();
-    held_changed_.wait(lock, [&] { return released_; });
+    held_changed_.wait(lock, [&] { return release_generation_ != generation; });
+    --held_;
   }
   if (!account) return Reply::json(401, {{"success", false}, {"code", "auth_required"}});
   auto reply = [&] {
@@ -220,13 +228,26 @@ Reply ConnectionServiceFake::handle(const RecordedRequest& request, const Json& 
 Reply ConnectionServiceFake::model(const std::string& account, const Json& body) {
   if (!body.is_object()) return Reply::json(400, {{"success", false}, {"code", "invalid_request"}});
   auto action = text_member(body, "action").value_or("");
+  // An account without a row has no connection until an action makes one.
+  bool exists = rows_.contains(account);
   auto& row = rows_[account];
-  auto changed = [&] { ++row.revision; };
+  auto changed = [&] {
+    ++row.revision;
+    exists = true;
+  };
   auto with_connection = [&](Json reply) {
     reply["success"] = true;
-    reply["connection"] = connection_json(row);
+    reply["connection"] = exists ? connection_json(row) : Json(nullptr);
     return Reply::json(200, reply);
   };
+  struct DropUnused {
+    std::map<std::string, Row>& rows;
+    const std::string& account;
+    const bool& exists;
+    ~DropUnused() {
+      if (!exists) rows.erase(account);
+    }
+  } drop_unused{rows_, account, exists};
   auto stale = [&] {
     auto revision = revision_member(body);
     return !revision || *revision != row.revision;

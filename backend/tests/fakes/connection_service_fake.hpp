@@ -76,6 +76,8 @@ class ConnectionServiceFake {
 
   void add_account(const std::string& id);
   void set_row(const std::string& id, Row row);
+  // The account has no connection at all ("connection": null).
+  void clear_row(const std::string& id);
   std::optional<Row> row(const std::string& id) const;
   // "status" replies carry fresh credentials for a connected row when set.
   void set_status_credentials(bool include);
@@ -85,7 +87,7 @@ class ConnectionServiceFake {
 
   // The next request (of the fault's action) meets the fault, `times` times.
   void fault(Fault fault, int times = 1);
-  // Lets held requests go on; waits until one is held first (false after the time-out).
+  // Waits until a request is held (false after the time-out); release() lets the held ones go on.
   bool wait_until_held(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   void release();
   // The provider's authorization page that "start" points at.
@@ -115,7 +117,7 @@ class ConnectionServiceFake {
   mutable std::mutex mutex_;
   std::condition_variable held_changed_;
   int held_ = 0;
-  bool released_ = false;
+  std::uint64_t release_generation_ = 0;
   std::set<std::string> accounts_;
   std::map<std::string, Row> rows_;
   std::map<std::string, PendingAuthorization> pending_;  // by state
