@@ -12,6 +12,7 @@
 #include "account/auth_validation.hpp"
 #include "account/session_tokens.hpp"
 #include "app/account_listener.hpp"
+#include "backup/connection_client.hpp"
 #include "records/account_records.hpp"
 #include "records/connection_records.hpp"
 
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tessaline;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   (void)read_connection_reply(text);
+  (void)backup::token_subject(text);
   (void)read_api_error_payload(text);
   (void)read_cloud_auth_state(text);
   (void)read_account_state_change(text);
