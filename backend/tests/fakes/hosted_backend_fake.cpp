@@ -212,7 +212,9 @@ Reply HostedBackendFake::dispatch(const RecordedRequest& request) {
   for (auto [prefix, area] : {std::pair{kAuthPrefix, &HostedBackendFake::auth}, std::pair{kRestPrefix, &HostedBackendFake::rest},
                               std::pair{kStoragePrefix, &HostedBackendFake::storage}}) {
     if (!request.path.starts_with(prefix)) continue;
-    if (auto refused = refuse(request, false)) return *refused;
+    // Public objects are fetched by address alone, as a picture element does.
+    const bool public_object = request.method == "GET" && request.path.starts_with(std::string(kStoragePrefix) + "object/public/");
+    if (auto refused = refuse(request, false); refused && !public_object) return *refused;
     return (this->*area)(request, std::string_view(request.path).substr(prefix.size()));
   }
   if (request.path.starts_with(kFunctionsPrefix)) {
