@@ -228,10 +228,16 @@ describe('link verification', () => {
     fireEvent.click(button("I've verified my email"));
     await waitFor(() => expect(toast).toHaveBeenCalledWith('info', 'Email not verified yet.'));
 
+    // One return can arrive as several focus events: one check, one notification.
     verified = true;
     const fetches = argsOf(backend, 'auth_get_state').length;
-    await act(async () => window.dispatchEvent(new Event('focus')));
-    expect(toast).toHaveBeenCalledWith('success', 'Email verified.');
+    const checks = argsOf(backend, 'auth_check_email_verification').length;
+    await act(async () => {
+      window.dispatchEvent(new Event('focus'));
+      window.dispatchEvent(new Event('focus'));
+    });
+    expect(argsOf(backend, 'auth_check_email_verification')).toHaveLength(checks + 1);
+    expect(toast.mock.calls.filter(([kind]) => kind === 'success')).toEqual([['success', 'Email verified.']]);
     await waitFor(() => expect(argsOf(backend, 'auth_get_state').length).toBe(fetches + 1));
   });
 

@@ -231,12 +231,20 @@ export function AccountAuthView({ addToast, onSuccess, random = Math.random }: A
   };
 
   // While the check-your-email notice shows, coming back to the window checks again quietly.
+  // The desktop window can report one return as several focus events: one check at a time.
   const quietCheck = useRef(checkVerification);
   quietCheck.current = checkVerification;
+  const quietCheckRunning = useRef(false);
   useEffect(() => {
     if (!awaitingLink) return undefined;
     const onFocus = () => {
-      quietCheck.current(true).catch(() => undefined);
+      if (quietCheckRunning.current) return;
+      quietCheckRunning.current = true;
+      quietCheck.current(true)
+        .catch(() => undefined)
+        .finally(() => {
+          quietCheckRunning.current = false;
+        });
     };
     window.addEventListener('focus', onFocus);
     return () => window.removeEventListener('focus', onFocus);
