@@ -7,7 +7,7 @@ import path from 'node:path';
 import { deflateSync } from 'node:zlib';
 import type { Page, TestInfo } from '@playwright/test';
 
-import { addHostedUser, hostedBackendEnv, HOSTED_PUBLISHABLE_KEY, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { addHostedUser, hostedBackendEnv, hostedEmailedCode, HOSTED_PUBLISHABLE_KEY, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
@@ -56,11 +56,7 @@ async function hosted(fakes: RunningFakes, pathAndQuery: string): Promise<Respon
   return fetch(`${fakes.urls['hosted-backend']}${pathAndQuery}`, { headers: { apikey: HOSTED_PUBLISHABLE_KEY } });
 }
 
-async function mailedCode(fakes: RunningFakes, email: string): Promise<string> {
-  const response = await fetch(`${fakes.urls['hosted-backend']}/__fake/emailed-code?email=${encodeURIComponent(email)}`);
-  expect(response.status).toBe(200);
-  return ((await response.json()) as { code: string }).code;
-}
+const mailedCode = (fakes: RunningFakes, email: string) => hostedEmailedCode(fakes.urls['hosted-backend'], email);
 
 async function dismissToasts(page: Page) {
   const close = page.getByRole('button', { name: 'Dismiss notification' });
