@@ -180,6 +180,18 @@ test('an account from sign-up to a new password, and the stored state after a re
     await expect(page.getByRole('heading', { name: 'Create your account' })).toBeVisible();
     await expect(page.locator('.sidebar__profile-name')).toHaveText('Sign in');
     await page.getByRole('tab', { name: 'Sign in' }).click();
+
+    // The reset road's forms: the code back end answers a request with the confirmation form.
+    await page.getByRole('button', { name: 'Forgot password?' }).click();
+    await page.getByLabel('Email address').fill('alex@example.test');
+    await shot(page, testInfo, 'account-reset-request');
+    await page.getByRole('button', { name: 'Send reset email' }).click();
+    await expect(page.getByRole('button', { name: 'Reset Password' })).toBeDisabled();
+    await expect(page.getByText('A verification code has been sent to your email.', { exact: false })).toBeVisible();
+    await shot(page, testInfo, 'account-reset-code');
+    await page.getByRole('button', { name: 'Back to sign in' }).click();
+    await page.getByRole('button', { name: 'Back to sign in' }).click();
+
     await page.getByLabel('Email or Username').fill('alex_frost');
     await page.getByLabel('Password', { exact: true }).fill('snowfall42');
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
@@ -196,6 +208,9 @@ test('an account from sign-up to a new password, and the stored state after a re
     await openAccount(page);
     await expect(page.getByRole('heading', { name: 'Alex Frost' })).toBeVisible();
     await expect(page.getByText('@alex_frost', { exact: true }).first()).toBeVisible();
+    // The uploaded picture cannot be fetched: the header falls back to the person icon.
+    await expect(page.locator('.account-header .avatar-display svg')).toBeVisible();
+    await expect(page.locator('.account-header .avatar-display img')).toHaveCount(0);
     await shot(page, testInfo, 'account-offline-restart');
   } finally {
     await stopServe(served);

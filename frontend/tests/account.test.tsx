@@ -370,6 +370,12 @@ describe('signed-in view', () => {
     expect(within(custom).getByAltText('Custom avatar')).toHaveAttribute('src', 'https://cdn.example/u1/avatar.png');
     expect(toast).toHaveBeenCalledWith('success', 'Avatar updated.');
     expect(onRefresh).toHaveBeenCalled();
+
+    // A picture that cannot be loaded (the service unreachable) gives way to the person icon.
+    const header = document.querySelector('.account-header .avatar-display') as HTMLElement;
+    fireEvent.error(within(header).getByAltText('Avatar'));
+    expect(within(header).queryByRole('img')).toBeNull();
+    expect(header.querySelector('svg')).not.toBeNull();
   });
 
   it('falls back to the seven built-in avatars without pictures when the list is empty', async () => {

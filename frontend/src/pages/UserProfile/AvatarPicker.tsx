@@ -1,4 +1,5 @@
 // The avatar grid of the signed-in view, and the round avatar of its header.
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../components/Icon';
@@ -52,7 +53,11 @@ export function AvatarPicker({ presets, selectedPreset, selectedAvatarUrl, uploa
           onClick={onUploadCustom}
         >
           <span className="avatar-tile__thumb">
-            {selectedAvatarUrl ? <img src={selectedAvatarUrl} alt={t('avatar.customAvatarAlt')} draggable={false} /> : <Icon name="upload" size={20} />}
+            {selectedAvatarUrl ? (
+              <Picture key={selectedAvatarUrl} src={selectedAvatarUrl} alt={t('avatar.customAvatarAlt')} fallback={<Icon name="user" size={22} />} />
+            ) : (
+              <Icon name="upload" size={20} />
+            )}
           </span>
           <span className="avatar-tile__label">{uploading ? t('common.uploading') : t('avatar.custom')}</span>
           {selectedAvatarUrl ? (
@@ -75,13 +80,22 @@ export interface AvatarDisplayProps {
   altText: string;
 }
 
+// A picture that gives way to `fallback` when it cannot be loaded (an uploaded avatar while
+// offline, for one).
+function Picture({ src, alt, fallback }: { src: string; alt: string; fallback: React.ReactNode }) {
+  const [failed, setFailed] = useState<string | null>(null);
+  if (failed === src) return <>{fallback}</>;
+  return <img src={src} alt={alt} draggable={false} onError={() => setFailed(src)} />;
+}
+
 // An uploaded picture first, then the preset's image, else a person icon.
 export function AvatarDisplay({ avatarPreset, avatarUrl, builtInAvatarById, size = 80, altText }: AvatarDisplayProps) {
   const presetPath = avatarPreset ? builtInAvatarById.get(avatarPreset)?.path : null;
   const source = avatarUrl || (presetPath ? localFileIconUrl(presetPath) : null);
+  const icon = <Icon name="user" size={Math.round(size * 0.45)} />;
   return (
     <span className="avatar-display" style={{ width: size, height: size }}>
-      {source ? <img src={source} alt={altText} draggable={false} /> : <Icon name="user" size={Math.round(size * 0.45)} />}
+      {source ? <Picture key={source} src={source} alt={altText} fallback={icon} /> : icon}
     </span>
   );
 }
