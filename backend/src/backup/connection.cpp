@@ -59,8 +59,13 @@ Status clear_pending_disconnect_marker(ByosService& service) {
 }
 
 // The retry of a disconnect that has not reached the service yet. Gives the reply the resolution
-// goes on with, or a code.
-Result<ConnectionReply> retry_pending_disconnect(ByosService& service, const ConnectionOperation& operation,
+// goes on with (and whether it is a "status" reply, which the further steps still examine), or a
+// code.
+struct DisconnectRetry {
+  ConnectionReply reply;
+  bool status_reply = false;
+};
+Result<DisconnectRetry> retry_pending_disconnect(ByosService& service, const ConnectionOperation& operation,
                                                  const PendingAccountDisconnect& pending) {
   auto reply = call_connection_service(service, {{"action", "disconnect"}, {"revision", pending.revision}}, operation);
   if (!reply) {
@@ -75,11 +80,11 @@ Result<ConnectionReply> retry_pending_disconnect(ByosService& service, const Con
     if (auto cleared = clear_pending_disconnect_marker(service); !cleared) return std::unexpected(cleared.error());
     if (!status->connection)
       if (auto owned = set_credential_owner(service, operation.account_id); !owned) return std::unexpected(owned.error());
-    return status;
+    return DisconnectRetry{std::move(*status), true};
   }
   if (auto cleared = clear_pending_disconnect_marker(service); !cleared) return std::unexpected(cleared.error());
   if (auto owned = set_credential_owner(service, operation.account_id); !owned) return std::unexpected(owned.error());
-  return reply;
+  return DisconnectRetry{std::move(*reply), false};
 }
 
 std::string decode_form(std::string_view text) { return encoding::percent_decode_text(text); }
@@ -141,18 +146,21 @@ Status refresh_connection_identity(ByosService& service, const ConnectionOperati
 }
 
 Status apply_hosted_connection_state(ByosService& service, const ConnectionOperation& operation) {
-  const BackupStoreState state = service.state_snapshot();
+  BackupStoreState state = service.state_snapshot();
   std::optional<ConnectionReply> current;
 
   if (state.pending_account_disconnect && state.pending_account_disconnect->account_id == operation.account_id) {
-    auto reply = retry_pending_disconnect(service, operation, *state.pending_account_disconnect);
-    if (!reply) return std::unexpected(reply.error());
-    return refresh_connection_identity(service, operation, *reply);
+    auto retry = retry_pending_disconnect(service, operation, *state.pending_account_disconnect);
+    if (!retry) return std::unexpected(retry.error());
+    if (!retry->status_reply) return refresh_connection_identity(service, operation, retry->reply);
+    // A refused disconnect the account has moved past: the resolution goes on with that status.
+    current = std::move(retry->reply);
+    state = service.state_snapshot();
+  } else {
+    auto status = call_connection_service(service, {{"action", "status"}}, operation);
+    if (!status) return std::unexpected(status.error());
+    current = std::move(*status);
   }
-
-  auto status = call_connection_service(service, {{"action", "status"}}, operation);
-  if (!status) return std::unexpected(status.error());
-  current = std::move(*status);
 
   if (auto credentials = device_credentials(service, state)) {
     const auto& owner = state.credential_owner_account_id ? state.credential_owner_account_id

@@ -207,10 +207,14 @@ TEST_F(ConnectionTest, RefusedDisconnectIsSettledByTheAccountsRevision) {
     initial.pending_account_disconnect = PendingAccountDisconnect{user, 4};
     start(initial);
     connections.clear_requests();
-    connections.set_status_credentials(true);
     connections.fault({.kind = FaultKind::refuse, .code = "not_found", .action = "disconnect"});
     auto result = resolve_connection_state(service(), true);
-    EXPECT_EQ(connections.actions(), (std::vector<std::string>{"disconnect", "status"}));
+    // A newer connected revision goes on like any resolution: its access is asked for.
+    const bool asks_access = c.cleared && c.row;
+    std::vector<std::string> expected = {"disconnect", "status"};
+    if (asks_access) expected.push_back("access");
+    EXPECT_EQ(connections.actions(), expected);
+    EXPECT_EQ(service().cached_provider_access(ByosProvider::dropbox).has_value(), asks_access);
     EXPECT_EQ(result.has_value(), c.cleared);
     EXPECT_EQ(fixture->saved().pending_account_disconnect.has_value(), !c.cleared);
     EXPECT_EQ(state(), c.cleared ? ByosConnectionState::ready : ByosConnectionState::disconnect_pending);
