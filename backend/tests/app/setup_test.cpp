@@ -128,6 +128,7 @@ TEST(SetUp, TheConfigurationChoosesTheAccountSyncAndConnectionBackEnds) {
     EXPECT_EQ(app->services().worker_api != nullptr, c.identity_toolkit) << label;
     if (c.identity_toolkit) {
       EXPECT_EQ(app->services().worker_api->base_url(), c.api_url) << label;
+      EXPECT_EQ(&app->services().worker_api->tokens(), static_cast<AccessTokenSource*>(account.get())) << label;
     }
   }
 }
