@@ -689,13 +689,13 @@ void write_float(std::string& out, double value) {
   }
 }
 
-void write_string(std::string& out, std::string_view text) {
+void append_quoted_text(std::string& out, std::string_view text, InvalidUtf8 invalid) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   std::size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
+    if (c >= 0x80 && invalid == InvalidUtf8::replace) {
       std::size_t length = text::utf8_sequence_length(text.substr(i));
       if (length == 0) {
         out += "\xEF\xBF\xBD";  // U+FFFD for each byte that starts no valid sequence
@@ -727,6 +727,8 @@ void write_string(std::string& out, std::string_view text) {
   }
   out += '"';
 }
+
+void write_string(std::string& out, std::string_view text) { append_quoted(out, text, InvalidUtf8::replace); }
 
 class Writer {
  public:
@@ -799,6 +801,10 @@ class Writer {
 };
 
 }  // namespace
+
+void append_quoted(std::string& out, std::string_view text, InvalidUtf8 invalid) {
+  append_quoted_text(out, text, invalid);
+}
 
 std::string write(const Json& value, Layout layout, KeyOrder order) {
   std::string out;

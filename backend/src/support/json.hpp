@@ -766,5 +766,13 @@ std::string write(const Json& value, Layout layout = Layout::compact, KeyOrder o
 std::string to_compact(const Json& value);
 std::string to_indented(const Json& value);
 
+// What a quoted text does with bytes that are no valid UTF-8.
+enum class InvalidUtf8 {
+  replace,  // each such byte as U+FFFD, as `write` does
+  keep,     // copied as they are, for texts compared byte for byte
+};
+// Appends the text as a JSON string: quotes, escapes, control characters as \u00XX.
+void append_quoted(std::string& out, std::string_view text, InvalidUtf8 invalid = InvalidUtf8::replace);
+
 }  // namespace json
 }  // namespace tessaline

@@ -204,30 +204,9 @@ std::vector<CloudSyncPackRef> dependencies_from_json(const Json& value) {
 
 namespace {
 
+// The stored bytes exactly: the comparison must not repair what it compares.
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 15];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
+  json::append_quoted(out, text, json::InvalidUtf8::keep);
 }
 
 void append_member(std::string& out, std::string_view key, std::string_view value) {

@@ -342,6 +342,24 @@ TEST(JsonWrite, FloatsAndTexts) {
   EXPECT_EQ(json::to_compact(Json{{"\xfe", 1}}), "{\"\xEF\xBF\xBD\":1}");
 }
 
+TEST(JsonWrite, QuotedTextsRepairOrKeepInvalidBytes) {
+  const struct {
+    std::string_view text;
+    json::InvalidUtf8 invalid;
+    std::string_view expected;
+  } cases[] = {
+      {"a\"b\\c\n\x01", json::InvalidUtf8::replace, R"("a\"b\\c\n\u0001")"},
+      {"a\"b\\c\n\x01", json::InvalidUtf8::keep, R"("a\"b\\c\n\u0001")"},
+      {"\xC3\xA9\xFF", json::InvalidUtf8::replace, "\"\xC3\xA9\xEF\xBF\xBD\""},
+      {"\xC3\xA9\xFF", json::InvalidUtf8::keep, "\"\xC3\xA9\xFF\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    json::append_quoted(out, c.text, c.invalid);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
 TEST(JsonWrite, WrittenTextReadsBackUnchanged) {
   const std::string text =
       "{\n  \"a\": [\n    1,\n    -2,\n    3.5,\n    \"x\\n\",\n    null,\n    true\n  ],\n  \"b\": {\n    \"c\": {}\n  },\n"
