@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "account/avatar_image.hpp"
+#include "bench_support.hpp"
 #include "platform/file_dialogs.hpp"
-#include "platform/processes.hpp"
 #include "ratio_reporter.hpp"
 
 namespace tessaline {
@@ -28,8 +28,7 @@ constexpr int kHeight = 3000;
 
 const fs::path& photo() {
   static const fs::path file = [] {
-    fs::path dir = fs::temp_directory_path() / ("tessaline-avatar-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path& dir = bench::work_folder();
     // Soft gradients with a little grain, as a photo has.
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
     std::mt19937 rng(5);
@@ -76,11 +75,10 @@ void BM_ConvertAvatar(benchmark::State& state) {
   const fs::path out = photo().parent_path() / "convert.png";
   const std::string square = std::to_string(std::min(kWidth, kHeight));
   for (auto _ : state) {
-    auto run = platform::run_command({"/usr/bin/convert", photo().string(), "-gravity", "center", "-crop",
-                                      square + "x" + square + "+0+0", "+repage", "-filter", "Lanczos", "-resize",
-                                      "512x512!", out.string()},
-                                     std::chrono::seconds(120));
-    if (!run || run->exit_status != 0) state.SkipWithError("ImageMagick's convert did not run");
+    bench::tool_round(state,
+                      {"/usr/bin/convert", photo().string(), "-gravity", "center", "-crop", square + "x" + square + "+0+0",
+                       "+repage", "-filter", "Lanczos", "-resize", "512x512!", out.string()},
+                      std::chrono::seconds(120), "ImageMagick's convert did not run");
   }
 }
 BENCHMARK(BM_ConvertAvatar)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -94,11 +92,7 @@ int main(int argc, char** argv) {
   std::printf("picture: %s, %ju bytes\n", tessaline::photo().c_str(),
               static_cast<std::uintmax_t>(std::filesystem::file_size(tessaline::photo())));
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.times.find("BM_PrepareAvatar");
-  auto convert = reporter.times.find("BM_ConvertAvatar");
-  if (ours != reporter.times.end() && convert != reporter.times.end() && convert->second > 0)
-    std::printf("prepare_avatar_png / convert time ratio: %.2f\n", ours->second / convert->second);
+  reporter.print_ratio("prepare_avatar_png / convert", "BM_PrepareAvatar", "BM_ConvertAvatar");
   benchmark::Shutdown();
-  std::filesystem::remove_all(tessaline::photo().parent_path());
   return 0;
 }

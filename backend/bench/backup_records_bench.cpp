@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,25 +11,14 @@
 
 #include "backup/repository.hpp"
 #include "backup/state_store.hpp"
-#include "platform/processes.hpp"
+#include "bench_support.hpp"
 #include "ratio_reporter.hpp"
 
 namespace tessaline::backup {
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path& work_folder() {
-  static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "tessaline-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(work_folder(), ec);
-    });
-    return fs::path(pattern);
-  }();
-  return folder;
-}
+using bench::work_folder;
 
 std::string hex_id(std::size_t n) {
   char buffer[40];
@@ -87,9 +74,7 @@ void JqParseAndWrite(benchmark::State& state) {
   const fs::path file = work_folder() / "index.json";
   (void)index_text();
   for (auto _ : state) {
-    auto out = platform::run_command({"jq", ".", file.string()}, std::chrono::seconds(120));
-    if (!out || out->exit_status != 0) state.SkipWithError("jq failed");
-    benchmark::DoNotOptimize(out);
+    bench::tool_round(state, {"jq", ".", file.string()}, std::chrono::seconds(120), "jq failed");
   }
 }
 BENCHMARK(JqParseAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -124,11 +109,7 @@ int main(int argc, char** argv) {
   std::printf("v2/index.json: %.1f MB\n", static_cast<double>(tessaline::backup::index_text().size()) / 1e6);
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.times;
-  if (t.contains("ParseV2Index") && t.contains("WriteV2Index") && t.contains("JqParseAndWrite") &&
-      t.at("JqParseAndWrite") > 0)
-    std::printf("(parse + write) / jq . time ratio: %.2f\n",
-                (t.at("ParseV2Index") + t.at("WriteV2Index")) / t.at("JqParseAndWrite"));
+  reporter.print_ratio("(parse + write) / jq .", {"ParseV2Index", "WriteV2Index"}, "JqParseAndWrite");
   benchmark::Shutdown();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "bench_support.hpp"
 #include "catalog_fixture.hpp"
 #include "marketplace/catalog_integrity.hpp"
 #include "ratio_reporter.hpp"
@@ -29,13 +30,12 @@ struct Fixture {
     const std::string text = json::to_compact(json::encode(snapshot));
     json_bytes = text.size();
     const std::string gzip = bench::gzip_text(text);
-    file = std::filesystem::temp_directory_path() / ("catalog_integrity_bench_" + std::to_string(::getpid()) + ".json.gz");
+    file = bench::work_folder() / "snapshot.json.gz";
     std::ofstream(file, std::ios::binary) << gzip;
     manifest = {.schema_version = 1, .version = 7, .count = projects.size(),
                 .checksum = marketplace::catalog_checksum(projects)};
     manifest.snapshot = {"v1/snapshots/7.json.gz", marketplace::catalog_sha256_hex(gzip)};
   }
-  ~Fixture() { std::filesystem::remove(file); }
 };
 
 Fixture& fixture() {
@@ -68,7 +68,7 @@ void Sha256sumAndGzip(benchmark::State& state) {
   const std::string command =
       "sha256sum '" + f.file.string() + "' > /dev/null && gzip -dc '" + f.file.string() + "' > /dev/null";
   for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("sha256sum or gzip failed");
+    bench::tool_round(state, command, "sha256sum or gzip failed");
 }
 BENCHMARK(Sha256sumAndGzip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -89,10 +89,8 @@ int main(int argc, char** argv) {
   std::cout << "snapshot: " << f.projects.size() << " projects, " << f.json_bytes << " bytes of JSON, "
             << std::filesystem::file_size(f.file) << " bytes gzip\n";
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.times["DigestAndInflate"];
-  const double tools = reporter.times["Sha256sumAndGzip"];
-  if (ours > 0 && tools > 0)
-    std::cout << "digest + inflate / (sha256sum + gzip -dc): " << ours / tools << " (goal at most 1.2)\n";
+  if (const auto ratio = reporter.ratio("DigestAndInflate", "Sha256sumAndGzip"))
+    std::cout << "digest + inflate / (sha256sum + gzip -dc): " << *ratio << " (goal at most 1.2)\n";
   benchmark::Shutdown();
   return 0;
 }

@@ -366,13 +366,11 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& c : cases()) {
-    const double ours = reporter.times[std::string("Ours") + c.name];
-    const double sqlite = reporter.times[std::string("Sqlite") + c.name];
-    if (ours > 0 && sqlite > 0)
-      std::cout << c.name << ": ours / SQLite = " << ours / sqlite << (c.search ? " (goal at most 0.6)" : "") << "\n";
+    if (const auto ratio = reporter.ratio(std::string("Ours") + c.name, std::string("Sqlite") + c.name))
+      std::cout << c.name << ": ours / SQLite = " << *ratio << (c.search ? " (goal at most 0.6)" : "") << "\n";
   }
-  const double build = reporter.times["BuildIndex"], load = reporter.times["SqliteLoad"];
-  if (build > 0 && load > 0) std::cout << "build_catalog_index / SQLite load = " << build / load << " (goal at most 1.0)\n";
+  if (const auto ratio = reporter.ratio("BuildIndex", "SqliteLoad"))
+    std::cout << "build_catalog_index / SQLite load = " << *ratio << " (goal at most 1.0)\n";
   benchmark::Shutdown();
   return 0;
 }

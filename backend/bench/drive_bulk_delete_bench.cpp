@@ -7,10 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -20,11 +16,8 @@
 #include <vector>
 
 #include "backup/providers/google_drive.hpp"
+#include "bench_support.hpp"
 #include "ratio_reporter.hpp"
-
-#ifndef TESSALINE_FAKE_SERVICES
-#define TESSALINE_FAKE_SERVICES "fake_services"
-#endif
 
 namespace tessaline {
 namespace {
@@ -35,55 +28,18 @@ constexpr const char* kFolderMime = "application/vnd.google-apps.folder";
 constexpr int kFolders = 50;
 constexpr int kFilesPerFolder = 99;
 
-struct Fake {
-  pid_t pid = -1;
-  FILE* input = nullptr;  // closing it ends the fake
-  std::string url;
-};
-
-Fake& fake() {
-  static Fake running = [] {
-    Fake f;
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) return f;
-    f.pid = fork();
-    if (f.pid == 0) {
-      dup2(to_child[0], STDIN_FILENO);
-      dup2(from_child[1], STDOUT_FILENO);
-      close(to_child[1]);
-      close(from_child[0]);
-      const char* program = std::getenv("TESSALINE_FAKE_SERVICES");
-      if (!program || !*program) program = TESSALINE_FAKE_SERVICES;
-      execl(program, program, "google-drive", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    f.input = fdopen(to_child[1], "w");
-    FILE* output = fdopen(from_child[0], "r");
-    char line[512];
-    while (std::fgets(line, sizeof line, output)) {
-      std::string text(line);
-      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-      if (text == "ready") break;
-      if (text.starts_with("google-drive ")) f.url = text.substr(13);
-    }
-    return f;
-  }();
+bench::FakeServicesProcess& fakes() {
+  static bench::FakeServicesProcess running({"google-drive"});
   return running;
 }
 
-void stop_fake() {
-  Fake& f = fake();
-  if (f.input) std::fclose(f.input);
-  if (f.pid > 0) waitpid(f.pid, nullptr, 0);
-}
+const std::string& drive_url() { return fakes().urls["google-drive"]; }
 
 std::optional<std::string> create(const http::Client& http, const std::string& name, const std::string& parent,
                                   bool folder) {
   Json metadata = {{"name", name}, {"parents", Json::array({parent})}};
   if (folder) metadata["mimeType"] = kFolderMime;
-  auto reply = http.send(http::post(fake().url + "/drive/v3/files").bearer(kToken).json(metadata));
+  auto reply = http.send(http::post(drive_url() + "/drive/v3/files").bearer(kToken).json(metadata));
   if (!reply || !reply->ok()) return std::nullopt;
   auto body = reply->json();
   if (!body || !body->contains("id")) return std::nullopt;
@@ -118,7 +74,7 @@ std::optional<Tree> make_tree() {
 }
 
 void BM_DriveBulkDelete(benchmark::State& state) {
-  if (fake().url.empty()) {
+  if (drive_url().empty()) {
     state.SkipWithError("fake_services did not start");
     return;
   }
@@ -135,10 +91,10 @@ void BM_DriveBulkDelete(benchmark::State& state) {
                         {"path", "/drive/v3/files/" + tree->root},
                         {"status", 403},
                         {"body", {{"error", {{"code", 403}, {"errors", Json::array({{{"reason", "appNotAuthorizedToChild"}}})}}}}}};
-    (void)http.send(http::post(fake().url + "/__fake/fault").json(fault));
+    (void)http.send(http::post(drive_url() + "/__fake/fault").json(fault));
     backup::ProviderConfig config;
     config.http = backup::make_provider_http_client();
-    config.hosts = backup::ProviderHosts::all_at(fake().url);
+    config.hosts = backup::ProviderHosts::all_at(drive_url());
     config.sleeper = std::make_shared<RealSleeper>();
     config.clock = system_clock();
     backup::ProviderTokenSet tokens;
@@ -153,13 +109,11 @@ void BM_DriveBulkDelete(benchmark::State& state) {
 }
 
 void BM_XargsCurlDelete(benchmark::State& state) {
-  if (fake().url.empty()) {
+  if (drive_url().empty()) {
     state.SkipWithError("fake_services did not start");
     return;
   }
-  char pattern[] = "/tmp/tessaline-bulk-delete-bench-XXXXXX";
-  const fs::path folder = mkdtemp(pattern);
-  const fs::path addresses = folder / "addresses.txt";
+  const fs::path addresses = bench::work_folder() / "addresses.txt";
   for (auto _ : state) {
     state.PauseTiming();
     auto tree = make_tree();
@@ -168,14 +122,13 @@ void BM_XargsCurlDelete(benchmark::State& state) {
       break;
     }
     FILE* out = std::fopen(addresses.c_str(), "w");
-    for (const auto& id : tree->deepest_first) std::fprintf(out, "%s/drive/v3/files/%s\n", fake().url.c_str(), id.c_str());
+    for (const auto& id : tree->deepest_first) std::fprintf(out, "%s/drive/v3/files/%s\n", drive_url().c_str(), id.c_str());
     std::fclose(out);
     state.ResumeTiming();
     const std::string command = "xargs -P 8 -n 1 curl -s -o /dev/null -X DELETE -H 'Authorization: Bearer " +
                                 std::string(kToken) + "' < '" + addresses.string() + "'";
-    if (std::system(command.c_str()) != 0) state.SkipWithError("xargs or curl failed");
+    bench::tool_round(state, command, "xargs or curl failed");
   }
-  fs::remove_all(folder);
   state.counters["entries"] = kFolders * (kFilesPerFolder + 1);
 }
 
@@ -191,11 +144,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const char* ours = "BM_DriveBulkDelete";
-  const char* theirs = "BM_XargsCurlDelete";
-  if (reporter.times.contains(ours) && reporter.times.contains(theirs) && reporter.times[theirs] > 0)
-    std::printf("%s / %s: %.2f (limit 1.50)\n", ours, theirs, reporter.times[ours] / reporter.times[theirs]);
-  stop_fake();
+  reporter.print_ratio_with_limit("BM_DriveBulkDelete", "BM_XargsCurlDelete", 1.50);
+  fakes().stop();
   benchmark::Shutdown();
   return 0;
 }

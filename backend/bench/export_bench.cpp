@@ -7,15 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "bench_support.hpp"
 #include "export/export_archive.hpp"
 #include "ratio_reporter.hpp"
 
@@ -30,12 +28,6 @@ std::string file_bytes(std::mt19937& random, std::size_t size) {
   return bytes;
 }
 
-long peak_rss_kib() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 struct Fixture {
   fs::path base;
   fs::path world;
@@ -43,14 +35,10 @@ struct Fixture {
   std::size_t files = 0;
 };
 
-bool fixture_made = false;
-
 const Fixture& fixture() {
-  fixture_made = true;
   static const Fixture made = [] {
     Fixture f;
-    char pattern[] = "/tmp/tessaline-export-bench-XXXXXX";
-    f.base = mkdtemp(pattern);
+    f.base = bench::work_folder();
     f.world = f.base / "game/minecraftWorlds/Bench World";
     std::mt19937 random(11);
     auto add = [&](const fs::path& relative, const std::string& bytes) {
@@ -71,7 +59,7 @@ const Fixture& fixture() {
 void BM_ExportWorld(benchmark::State& state) {
   const Fixture& f = fixture();
   const fs::path output = f.base / "export.mcworld";
-  const long before = peak_rss_kib();
+  const long before = bench::peak_rss_kib();
   for (auto _ : state) {
     auto result = exports::export_world_archive(f.world, output, {f.base / "game"});
     if (!result.success) state.SkipWithError(result.message.c_str());
@@ -80,7 +68,7 @@ void BM_ExportWorld(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
-  state.counters["peak_rss_growth_MiB"] = static_cast<double>(peak_rss_kib() - before) / 1024.0;
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench::peak_rss_kib() - before) / 1024.0;
   state.counters["content_MiB"] = static_cast<double>(f.bytes) / (1024.0 * 1024.0);
   state.counters["files"] = static_cast<double>(f.files);
 }
@@ -88,13 +76,7 @@ void BM_ExportWorld(benchmark::State& state) {
 void BM_ZipWorld(benchmark::State& state) {
   const Fixture& f = fixture();
   const fs::path output = f.base / "zip.mcworld";
-  for (auto _ : state) {
-    const std::string command = "cd '" + f.world.string() + "' && zip -r -q '" + output.string() + "' .";
-    if (std::system(command.c_str()) != 0) state.SkipWithError("zip failed");
-    state.PauseTiming();
-    fs::remove(output);
-    state.ResumeTiming();
-  }
+  bench::tool_rounds(state, "cd '" + f.world.string() + "' && zip -r -q '" + output.string() + "' .", "zip failed", output);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
 
@@ -109,11 +91,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto exported = reporter.times.find("BM_ExportWorld");
-  auto zipped = reporter.times.find("BM_ZipWorld");
-  if (exported != reporter.times.end() && zipped != reporter.times.end() && zipped->second > 0)
-    std::printf("export / zip time ratio: %.2f\n", exported->second / zipped->second);
+  reporter.print_ratio("export / zip", "BM_ExportWorld", "BM_ZipWorld");
   benchmark::Shutdown();
-  if (tessaline::fixture_made) std::filesystem::remove_all(tessaline::fixture().base);
   return 0;
 }

@@ -2,16 +2,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "bench_support.hpp"
 #include "library/folder_size_cache.hpp"
-#include "platform/processes.hpp"
 #include "ratio_reporter.hpp"
 
 namespace tessaline {
@@ -21,9 +19,7 @@ namespace fs = std::filesystem;
 // 20 packs × 10 folders × 100 files of 1 to 4096 bytes, made once per run.
 const fs::path& tree() {
   static const fs::path root = [] {
-    std::string pattern = (fs::temp_directory_path() / "tessaline-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    fs::path base = pattern;
+    const fs::path& base = bench::work_folder();
     std::string bytes(4096, 'x');
     int n = 0;
     for (int pack = 0; pack < 20; ++pack)
@@ -34,10 +30,6 @@ const fs::path& tree() {
           std::ofstream(dir / ("t" + std::to_string(file) + ".png"), std::ios::binary)
               .write(bytes.data(), 1 + (n * 37) % 4096);
       }
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(root, ec);
-    });
     return base;
   }();
   return root;
@@ -49,11 +41,7 @@ void FolderSizeWalk(benchmark::State& state) {
 BENCHMARK(FolderSizeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DuApparentSize(benchmark::State& state) {
-  for (auto _ : state) {
-    auto out = platform::run_command({"du", "-sb", tree().string()}, std::chrono::seconds(60));
-    if (!out || out->exit_status != 0) state.SkipWithError("du failed");
-    benchmark::DoNotOptimize(out);
-  }
+  for (auto _ : state) bench::tool_round(state, {"du", "-sb", tree().string()}, std::chrono::seconds(60), "du failed");
 }
 BENCHMARK(DuApparentSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -65,10 +53,7 @@ int main(int argc, char** argv) {
   tessaline::tree();  // made before timing starts
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto walk = reporter.times.find("FolderSizeWalk");
-  auto du = reporter.times.find("DuApparentSize");
-  if (walk != reporter.times.end() && du != reporter.times.end() && du->second > 0)
-    std::printf("walk / du -sb time ratio: %.2f\n", walk->second / du->second);
+  reporter.print_ratio("walk / du -sb", "FolderSizeWalk", "DuApparentSize");
   benchmark::Shutdown();
   return 0;
 }

@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +12,8 @@
 #include <string>
 
 #include "../tests/support/fsb_fixture.hpp"
+#include "bench_support.hpp"
 #include "packs/fsb_decoder.hpp"
-#include "platform/processes.hpp"
 #include "ratio_reporter.hpp"
 
 namespace tessaline {
@@ -64,9 +62,7 @@ const std::string& bank() {
 // The same samples as a 16-bit WAV file for oggenc, written once.
 const fs::path& wav_file() {
   static const fs::path path = [] {
-    std::string pattern = (fs::temp_directory_path() / "tessaline-fsb-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    fs::path dir = pattern;
+    const fs::path& dir = bench::work_folder();
     auto put = [](std::string& out, std::uint32_t value, int bytes) {
       for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     };
@@ -86,10 +82,6 @@ const fs::path& wav_file() {
       for (int c = 0; c < 2; ++c)
         put(wav, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(samples()[c][i] * 32767.0f))), 2);
     std::ofstream(dir / "music.wav", std::ios::binary) << wav;
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(path.parent_path(), ec);
-    });
     return dir / "music.wav";
   }();
   return path;
@@ -115,11 +107,9 @@ void OggencQuality10(benchmark::State& state) {
   const fs::path& wav = wav_file();
   const std::string out = (wav.parent_path() / "music.ogg").string();
   for (auto _ : state) {
-    auto run = platform::run_command({"oggenc", "-Q", "-q", "10", "-o", out, wav.string()}, std::chrono::minutes(5));
-    if (!run || run->exit_status != 0) {
-      state.SkipWithError("oggenc failed (is vorbis-tools installed?)");
+    if (!bench::tool_round(state, {"oggenc", "-Q", "-q", "10", "-o", out, wav.string()}, std::chrono::minutes(5),
+                           "oggenc failed (is vorbis-tools installed?)"))
       break;
-    }
   }
   std::error_code ec;
   state.counters["ogg_bytes"] = static_cast<double>(fs::file_size(out, ec));
@@ -135,10 +125,7 @@ int main(int argc, char** argv) {
   tessaline::wav_file();
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.times.find("DecodeFsbVorbisStream");
-  auto oggenc = reporter.times.find("OggencQuality10");
-  if (ours != reporter.times.end() && oggenc != reporter.times.end() && oggenc->second > 0)
-    std::printf("decode_fsb_stream / oggenc -q 10 time ratio: %.2f\n", ours->second / oggenc->second);
+  reporter.print_ratio("decode_fsb_stream / oggenc -q 10", "DecodeFsbVorbisStream", "OggencQuality10");
   benchmark::Shutdown();
   return 0;
 }

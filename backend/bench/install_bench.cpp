@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.hpp"
 #include "installer/install_batch.hpp"
 #include "ratio_reporter.hpp"
 #include "worlds/nbt.hpp"
@@ -47,12 +46,6 @@ std::string file_bytes(std::mt19937& random, std::size_t size) {
   return bytes;
 }
 
-long peak_rss_kib() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 struct Fixture {
   fs::path base;
   fs::path archive;
@@ -61,14 +54,10 @@ struct Fixture {
 };
 
 // Written once per run, entry by entry, so generating it does not hold the archive in memory.
-bool fixture_made = false;
-
 const Fixture& fixture() {
-  fixture_made = true;
   static const Fixture made = [] {
     Fixture f;
-    char pattern[] = "/tmp/tessaline-install-bench-XXXXXX";
-    f.base = mkdtemp(pattern);
+    f.base = bench::work_folder();
     f.archive = f.base / "Bench World.mcworld";
     int error = 0;
     zip_t* zip = zip_open(f.archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -94,7 +83,7 @@ const Fixture& fixture() {
     fs::remove_all(f.base / "parts");
     f.tree = f.base / "tree";
     const std::string unpack = "unzip -q -o '" + f.archive.string() + "' -d '" + f.tree.string() + "'";
-    if (std::system(unpack.c_str()) != 0) std::fprintf(stderr, "unzip failed\n");
+    if (!bench::run_shell(unpack)) std::fprintf(stderr, "unzip failed\n");
     return f;
   }();
   return made;
@@ -103,7 +92,7 @@ const Fixture& fixture() {
 void BM_InstallWorld(benchmark::State& state) {
   const Fixture& f = fixture();
   const fs::path game = f.base / "game";
-  const long before = peak_rss_kib();
+  const long before = bench::peak_rss_kib();
   for (auto _ : state) {
     auto result = installer::install_batch({f.archive.string()}, installer::InstallDestinations::single(game), false,
                                            std::nullopt);
@@ -113,33 +102,21 @@ void BM_InstallWorld(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
-  state.counters["peak_rss_growth_MiB"] = static_cast<double>(peak_rss_kib() - before) / 1024.0;
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench::peak_rss_kib() - before) / 1024.0;
   state.counters["content_MiB"] = static_cast<double>(f.bytes) / (1024.0 * 1024.0);
 }
 
 void BM_UnzipWorld(benchmark::State& state) {
   const Fixture& f = fixture();
   const fs::path out = f.base / "unzipped";
-  for (auto _ : state) {
-    const std::string command = "unzip -q -o '" + f.archive.string() + "' -d '" + out.string() + "'";
-    if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
-    state.PauseTiming();
-    fs::remove_all(out);
-    state.ResumeTiming();
-  }
+  bench::tool_rounds(state, "unzip -q -o '" + f.archive.string() + "' -d '" + out.string() + "'", "unzip failed", out);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
 
 void BM_CopyWorldTree(benchmark::State& state) {
   const Fixture& f = fixture();
   const fs::path out = f.base / "copied";
-  for (auto _ : state) {
-    const std::string command = "cp -r '" + f.tree.string() + "' '" + out.string() + "'";
-    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-    state.PauseTiming();
-    fs::remove_all(out);
-    state.ResumeTiming();
-  }
+  bench::tool_rounds(state, "cp -r '" + f.tree.string() + "' '" + out.string() + "'", "cp failed", out);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
 
@@ -155,13 +132,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto install = reporter.times.find("BM_InstallWorld");
-  for (const auto& [tool, name] : {std::pair{"unzip -q", "BM_UnzipWorld"}, std::pair{"cp -r", "BM_CopyWorldTree"}}) {
-    auto other = reporter.times.find(name);
-    if (install != reporter.times.end() && other != reporter.times.end() && other->second > 0)
-      std::printf("install / %s time ratio: %.2f\n", tool, install->second / other->second);
-  }
+  reporter.print_ratio("install / unzip -q", "BM_InstallWorld", "BM_UnzipWorld");
+  reporter.print_ratio("install / cp -r", "BM_InstallWorld", "BM_CopyWorldTree");
   benchmark::Shutdown();
-  if (tessaline::fixture_made) std::filesystem::remove_all(tessaline::fixture().base);
   return 0;
 }

@@ -5,10 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +14,7 @@
 
 #include "backup/content.hpp"
 #include "backup/item_archive.hpp"
+#include "bench_support.hpp"
 #include "ratio_reporter.hpp"
 
 namespace tessaline {
@@ -28,26 +25,11 @@ constexpr int kFiles = 3000;
 constexpr std::size_t kFileSize = 100 * 1000;  // 3,000 × 100 kB = 300 MB
 constexpr std::uint64_t kHashFileSize = 1ull << 30;
 
-long peak_rss_kib() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-const fs::path& work_folder() {
-  static const fs::path folder = [] {
-    char pattern[] = "/tmp/tessaline-archive-bench-XXXXXX";
-    return fs::path(mkdtemp(pattern));
-  }();
-  return folder;
-}
-
-bool made_work = false;
+using bench::work_folder;
 
 // A world-like tree: db/ with most files, a few folders beside it; even files are text-like
 // (compressible), odd ones random.
 const fs::path& world_folder() {
-  made_work = true;
   static const fs::path world = [] {
     const fs::path root = work_folder() / "world";
     std::mt19937_64 random(11);
@@ -77,7 +59,6 @@ const fs::path& world_folder() {
 }
 
 const fs::path& hash_file() {
-  made_work = true;
   static const fs::path file = [] {
     const fs::path path = work_folder() / "big.bin";
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -96,13 +77,11 @@ const fs::path& hash_file() {
   return file;
 }
 
-bool run_command(const std::string& command) { return std::system(command.c_str()) == 0; }
-
 void BM_PackageItemArchive(benchmark::State& state) {
   const fs::path& world = world_folder();
   backup::ItemArchiveOptions options;
   options.temp_dir = work_folder();
-  const long before = peak_rss_kib();
+  const long before = bench::peak_rss_kib();
   std::uint64_t size = 0;
   for (auto _ : state) {
     auto archive = backup::package_item_archive(world, options);
@@ -114,15 +93,13 @@ void BM_PackageItemArchive(benchmark::State& state) {
     benchmark::DoNotOptimize(archive->sha256());
   }
   state.counters["archive_MB"] = static_cast<double>(size) / 1e6;
-  state.counters["peak_rss_growth_MiB"] = static_cast<double>(peak_rss_kib() - before) / 1024.0;
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench::peak_rss_kib() - before) / 1024.0;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * static_cast<std::int64_t>(kFileSize));
 }
 
 void BM_ZipToStandardOutput(benchmark::State& state) {
   const fs::path& world = world_folder();
-  for (auto _ : state)
-    if (!run_command("cd '" + world.string() + "' && zip -q -r -6 -X - . > /dev/null"))
-      state.SkipWithError("zip failed");
+  for (auto _ : state) bench::tool_round(state, "cd '" + world.string() + "' && zip -q -r -6 -X - . > /dev/null", "zip failed");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * static_cast<std::int64_t>(kFileSize));
 }
 
@@ -139,7 +116,7 @@ void BM_Sha256File(benchmark::State& state) {
 void BM_Sha256sum(benchmark::State& state) {
   const fs::path& file = hash_file();
   for (auto _ : state)
-    if (!run_command("sha256sum '" + file.string() + "' > /dev/null")) state.SkipWithError("sha256sum failed");
+    bench::tool_round(state, "sha256sum '" + file.string() + "' > /dev/null", "sha256sum failed");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kHashFileSize));
 }
 
@@ -159,12 +136,8 @@ int main(int argc, char** argv) {
   hash_file();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [ours, theirs, limit] : {std::tuple{"BM_PackageItemArchive", "BM_ZipToStandardOutput", 1.2},
-                                            std::tuple{"BM_Sha256File", "BM_Sha256sum", 1.1}}) {
-    if (reporter.times.contains(ours) && reporter.times.contains(theirs) && reporter.times[theirs] > 0)
-      std::printf("%s / %s: %.2f (limit %.2f)\n", ours, theirs, reporter.times[ours] / reporter.times[theirs], limit);
-  }
-  if (made_work) fs::remove_all(work_folder());
+  reporter.print_ratio_with_limit("BM_PackageItemArchive", "BM_ZipToStandardOutput", 1.2);
+  reporter.print_ratio_with_limit("BM_Sha256File", "BM_Sha256sum", 1.1);
   benchmark::Shutdown();
   return 0;
 }

@@ -6,18 +6,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "backup/item_scan.hpp"
+#include "bench_support.hpp"
 #include "ratio_reporter.hpp"
 
 namespace tessaline {
@@ -31,13 +29,7 @@ constexpr int kPacks = 200;
 constexpr int kPackFiles = 12;
 constexpr std::size_t kPackFileSize = 2 * 1024;
 
-const fs::path& work_folder() {
-  static const fs::path folder = [] {
-    char pattern[] = "/tmp/tessaline-scan-bench-XXXXXX";
-    return fs::path(mkdtemp(pattern));
-  }();
-  return folder;
-}
+using bench::work_folder;
 
 fs::path game_root() { return work_folder() / "com.mojang"; }
 
@@ -112,8 +104,6 @@ const backup::SnapshotManifest& previous_manifest() {
   return manifest;
 }
 
-bool run_command(const std::string& command) { return std::system(command.c_str()) == 0; }
-
 void BM_FirstScan(benchmark::State& state) {
   std::size_t pending = 0;
   for (auto _ : state) {
@@ -129,8 +119,7 @@ void BM_ZipAndSha256sum(benchmark::State& state) {
   std::string script = "for d in";
   for (const auto& item : library()) script += " '" + item.root_path + "'";
   script += "; do (cd \"$d\" && zip -q -r -6 -X - . | sha256sum) || exit 1; done > /dev/null";
-  for (auto _ : state)
-    if (!run_command(script)) state.SkipWithError("zip or sha256sum failed");
+  for (auto _ : state) bench::tool_round(state, script, "zip or sha256sum failed");
 }
 
 void BM_UnchangedRescan(benchmark::State& state) {
@@ -146,8 +135,7 @@ void BM_UnchangedRescan(benchmark::State& state) {
 
 void BM_FindPrintf(benchmark::State& state) {
   for (auto _ : state)
-    if (!run_command("find '" + game_root().string() + "' -type f -printf '%T@\\n' > /dev/null"))
-      state.SkipWithError("find failed");
+    bench::tool_round(state, "find '" + game_root().string() + "' -type f -printf '%T@\\n' > /dev/null", "find failed");
 }
 
 BENCHMARK(BM_FirstScan)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -167,12 +155,8 @@ int main(int argc, char** argv) {
   previous_manifest();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [ours, theirs, limit] : {std::tuple{"BM_FirstScan", "BM_ZipAndSha256sum", 1.3},
-                                            std::tuple{"BM_UnchangedRescan", "BM_FindPrintf", 1.5}}) {
-    if (reporter.times.contains(ours) && reporter.times.contains(theirs) && reporter.times[theirs] > 0)
-      std::printf("%s / %s: %.2f (limit %.2f)\n", ours, theirs, reporter.times[ours] / reporter.times[theirs], limit);
-  }
-  fs::remove_all(work_folder());
+  reporter.print_ratio_with_limit("BM_FirstScan", "BM_ZipAndSha256sum", 1.3);
+  reporter.print_ratio_with_limit("BM_UnchangedRescan", "BM_FindPrintf", 1.5);
   benchmark::Shutdown();
   return 0;
 }

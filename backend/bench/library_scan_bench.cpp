@@ -4,20 +4,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "bench_support.hpp"
 #include "library/addon_grouping.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
 #include "library/library_scan.hpp"
 #include "library/world_listing.hpp"
-#include "platform/processes.hpp"
 #include "ratio_reporter.hpp"
 #include "worlds/nbt.hpp"
 #include "worlds/world.hpp"
@@ -62,9 +60,7 @@ struct Game {
 
 const Game& game() {
   static const Game made = [] {
-    std::string pattern = (fs::temp_directory_path() / "tessaline-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    Game g{pattern, fs::path(pattern) / "com.mojang"};
+    Game g{bench::work_folder(), bench::work_folder() / "com.mojang"};
     const std::string icon(2048, 'i');
     for (int i = 0; i < 1000; ++i) {
       const char* folder = i < 600 ? "resource_packs" : i < 900 ? "behavior_packs" : "skin_packs";
@@ -91,10 +87,6 @@ const Game& game() {
       write(world / "world_resource_packs.json", Json::array({{{"pack_id", uuid_of(w)}, {"version", {1, 0, 0}}}}).dump());
       write(world / "world_behavior_packs.json", Json::array({{{"pack_id", uuid_of(600 + w)}, {"version", {1, 0, 0}}}}).dump());
     }
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(game().base, ec);
-    });
     return g;
   }();
   return made;
@@ -139,11 +131,7 @@ void CachedListing(benchmark::State& state) {
 BENCHMARK(CachedListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void shell(benchmark::State& state, const std::string& pipeline) {
-  for (auto _ : state) {
-    auto out = platform::run_command({"sh", "-c", pipeline}, std::chrono::seconds(120));
-    if (!out || out->exit_status != 0) state.SkipWithError(("failed: " + pipeline).c_str());
-    benchmark::DoNotOptimize(out);
-  }
+  for (auto _ : state) bench::tool_round(state, {"sh", "-c", pipeline}, std::chrono::seconds(120), "failed: " + pipeline);
 }
 
 void FindAndJq(benchmark::State& state) {
@@ -166,11 +154,9 @@ int main(int argc, char** argv) {
   tessaline::game();  // made before timing starts
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.times;
-  for (const char* ours : {"ColdListing", "WarmListing", "CachedListing"})
-    for (const char* theirs : {"FindAndJq", "FindAndPython"})
-      if (t.contains(ours) && t.contains(theirs) && t.at(theirs) > 0)
-        std::printf("%s / %s time ratio: %.3f\n", ours, theirs, t.at(ours) / t.at(theirs));
+  for (const std::string ours : {"ColdListing", "WarmListing", "CachedListing"})
+    for (const std::string theirs : {"FindAndJq", "FindAndPython"})
+      reporter.print_ratio(ours + " / " + theirs, ours, theirs, 3);
   benchmark::Shutdown();
   return 0;
 }

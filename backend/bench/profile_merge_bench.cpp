@@ -8,6 +8,7 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "bench_support.hpp"
 #include "ratio_reporter.hpp"
 #include "sync/profile_merge.hpp"
 #include "sync/synced_rows.hpp"
@@ -66,10 +67,9 @@ struct Fixture {
       rows.push_back(std::move(row));
     }
     rows_text = json::to_compact(rows);
-    rows_file = std::filesystem::temp_directory_path() / ("profile-merge-bench-" + std::to_string(::getpid()) + ".json");
+    rows_file = bench::work_folder() / "rows.json";
     std::ofstream(rows_file, std::ios::binary) << rows_text;
   }
-  ~Fixture() { std::filesystem::remove(rows_file); }
 };
 
 Fixture& fixture() {
@@ -99,7 +99,7 @@ void JqGroupBy(benchmark::State& state) {
   auto& f = fixture();
   const std::string command = "jq -c 'group_by(.profile_id)' '" + f.rows_file.string() + "' > /dev/null";
   for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("jq failed");
+    bench::tool_round(state, command, "jq failed");
 }
 BENCHMARK(JqGroupBy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -113,10 +113,8 @@ int main(int argc, char** argv) {
   std::cout << "merge: " << f.local.size() << " local profiles, " << tessaline::kProfiles << " rows, "
             << f.rows_text.size() << " bytes of JSON\n";
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.times["ReadAndMerge"];
-  const double tool = reporter.times["JqGroupBy"];
-  if (ours > 0 && tool > 0)
-    std::cout << "read + merge / jq group_by(.profile_id): " << ours / tool << " (goal at most 1)\n";
+  if (const auto ratio = reporter.ratio("ReadAndMerge", "JqGroupBy"))
+    std::cout << "read + merge / jq group_by(.profile_id): " << *ratio << " (goal at most 1)\n";
   benchmark::Shutdown();
   return 0;
 }

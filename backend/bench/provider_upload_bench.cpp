@@ -8,10 +8,6 @@
 
 #include <signal.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,11 +19,8 @@
 #include "backup/providers/dropbox.hpp"
 #include "backup/providers/google_drive.hpp"
 #include "backup/providers/onedrive.hpp"
+#include "bench_support.hpp"
 #include "ratio_reporter.hpp"
-
-#ifndef TESSALINE_FAKE_SERVICES
-#define TESSALINE_FAKE_SERVICES "fake_services"
-#endif
 
 namespace tessaline {
 namespace {
@@ -36,67 +29,15 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kFileSize = 256ull << 20;
 constexpr const char* kToken = "test-access-token";
 
-long peak_rss_kib() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-struct Fakes {
-  pid_t pid = -1;
-  FILE* input = nullptr;  // closing it ends the fakes
-  std::map<std::string, std::string> urls;
-};
-
-// `fake_services` in its own process; its URLs as it prints them.
-Fakes& fakes() {
-  static Fakes running = [] {
-    Fakes f;
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) return f;
-    f.pid = fork();
-    if (f.pid == 0) {
-      dup2(to_child[0], STDIN_FILENO);
-      dup2(from_child[1], STDOUT_FILENO);
-      close(to_child[1]);
-      close(from_child[0]);
-      const char* program = std::getenv("TESSALINE_FAKE_SERVICES");
-      if (!program || !*program) program = TESSALINE_FAKE_SERVICES;
-      execl(program, program, "google-drive", "onedrive", "dropbox", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    f.input = fdopen(to_child[1], "w");
-    FILE* output = fdopen(from_child[0], "r");
-    char line[512];
-    while (std::fgets(line, sizeof line, output)) {
-      std::string text(line);
-      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-      if (text == "ready") break;
-      const auto space = text.find(' ');
-      if (space != std::string::npos) f.urls[text.substr(0, space)] = text.substr(space + 1);
-    }
-    return f;
-  }();
+bench::FakeServicesProcess& fakes() {
+  static bench::FakeServicesProcess running({"google-drive", "onedrive", "dropbox"});
   return running;
 }
 
-void stop_fakes() {
-  Fakes& f = fakes();
-  if (f.input) std::fclose(f.input);
-  if (f.pid > 0) waitpid(f.pid, nullptr, 0);
-}
-
-bool file_made = false;
-
 // Written in pieces, so generating it does not raise this process's peak memory.
 const fs::path& upload_file() {
-  file_made = true;
   static const fs::path made = [] {
-    char pattern[] = "/tmp/tessaline-upload-bench-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
-    const fs::path file = folder / "world.mcworld";
+    const fs::path file = bench::work_folder() / "world.mcworld";
     std::FILE* out = std::fopen(file.c_str(), "wb");
     std::mt19937_64 random(5);
     std::string piece(1 << 20, '\0');
@@ -145,7 +86,7 @@ void client_upload(benchmark::State& state, ByosProvider kind) {
     state.SkipWithError("fake_services did not start");
     return;
   }
-  const long before = peak_rss_kib();
+  const long before = bench::peak_rss_kib();
   for (auto _ : state) {
     auto uploaded = client->upload("bench/world.mcworld", backup::UploadSource::file(file), "application/zip");
     if (!uploaded) state.SkipWithError(uploaded.error().message.c_str());
@@ -154,7 +95,7 @@ void client_upload(benchmark::State& state, ByosProvider kind) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
-  const double growth_mib = static_cast<double>(peak_rss_kib() - before) / 1024.0;
+  const double growth_mib = static_cast<double>(bench::peak_rss_kib() - before) / 1024.0;
   state.counters["peak_rss_growth_MiB"] = growth_mib;
   state.counters["three_chunks_MiB"] = 3.0 * static_cast<double>(chunk_of(kind)) / (1 << 20);
 }
@@ -229,15 +170,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [ours, theirs] : std::map<std::string, std::string>{
-           {"BM_GoogleDriveSession", "BM_CurlToGoogleDriveFake"},
-           {"BM_OneDriveSession", "BM_CurlToOneDriveFake"},
-           {"BM_DropboxSession", "BM_CurlToDropboxFake"}}) {
-    if (reporter.times.contains(ours) && reporter.times.contains(theirs) && reporter.times[theirs] > 0)
-      std::printf("%s / %s: %.2f (limit 1.30)\n", ours.c_str(), theirs.c_str(), reporter.times[ours] / reporter.times[theirs]);
-  }
-  stop_fakes();
-  if (file_made) fs::remove_all(upload_file().parent_path());
+  reporter.print_ratio_with_limit("BM_DropboxSession", "BM_CurlToDropboxFake", 1.30);
+  reporter.print_ratio_with_limit("BM_GoogleDriveSession", "BM_CurlToGoogleDriveFake", 1.30);
+  reporter.print_ratio_with_limit("BM_OneDriveSession", "BM_CurlToOneDriveFake", 1.30);
+  fakes().stop();
   benchmark::Shutdown();
   return 0;
 }

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "feedback/install_report_service.hpp"
 #include "ratio_reporter.hpp"
 
@@ -28,13 +28,10 @@ struct Fixture {
   fs::path archive;
 };
 
-bool fixture_made = false;
-
 const Fixture& fixture() {
   static const Fixture made = [] {
     Fixture f;
-    f.base = fs::temp_directory_path() / ("tessaline-report-bench-" + std::to_string(::getpid()));
-    fs::create_directories(f.base);
+    f.base = bench::work_folder();
     f.archive = f.base / "many.mcaddon";
     int error = 0;
     zip_t* zip = zip_open(f.archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -46,7 +43,6 @@ const Fixture& fixture() {
       if (source == nullptr || zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) std::abort();
     }
     if (zip_close(zip) != 0) std::abort();
-    fixture_made = true;
     return f;
   }();
   return made;
@@ -66,7 +62,7 @@ void BM_UnzipList(benchmark::State& state) {
   const auto& f = fixture();
   const std::string command = "unzip -l '" + f.archive.string() + "' > /dev/null";
   for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
+    bench::tool_round(state, command, "unzip failed");
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries);
 }
 
@@ -81,11 +77,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto collect = reporter.times.find("BM_CollectManifests");
-  auto unzip = reporter.times.find("BM_UnzipList");
-  if (collect != reporter.times.end() && unzip != reporter.times.end() && unzip->second > 0)
-    std::printf("manifest collection / unzip -l time ratio: %.2f\n", collect->second / unzip->second);
+  reporter.print_ratio("manifest collection / unzip -l", "BM_CollectManifests", "BM_UnzipList");
   benchmark::Shutdown();
-  if (tessaline::fixture_made) std::filesystem::remove_all(tessaline::fixture().base);
   return 0;
 }

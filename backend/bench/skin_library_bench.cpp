@@ -14,6 +14,7 @@
 
 #include <spng.h>
 
+#include "bench_support.hpp"
 #include "ratio_reporter.hpp"
 #include "skins/skin_library.hpp"
 #include "skins/skin_places.hpp"
@@ -70,9 +71,7 @@ struct Setup {
 
 const Setup& setup() {
   static const Setup made = [] {
-    std::string pattern = (fs::temp_directory_path() / "tessaline-skin-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    Setup s{pattern, fs::path(pattern) / "game", {}};
+    Setup s{bench::work_folder(), bench::work_folder() / "game", {}};
     ::setenv("APPDATA", (s.base / "appdata").c_str(), 1);
     std::mt19937 rng(3);
     for (int p = 0; p < 200; ++p) {
@@ -148,11 +147,7 @@ int main(int argc, char** argv) {
   tessaline::setup();  // made before timing starts
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.times;
-  if (t.contains("DecodeOurs") && t.contains("DecodeLibspng") && t.at("DecodeLibspng") > 0)
-    std::printf("DecodeOurs / DecodeLibspng time ratio: %.3f\n", t.at("DecodeOurs") / t.at("DecodeLibspng"));
-  std::error_code ec;
-  std::filesystem::remove_all(tessaline::setup().base, ec);
+  reporter.print_ratio("DecodeOurs / DecodeLibspng", "DecodeOurs", "DecodeLibspng", 3);
   benchmark::Shutdown();
   return 0;
 }

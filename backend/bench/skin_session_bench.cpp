@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/processes.hpp"
+#include "bench_support.hpp"
 #include "ratio_reporter.hpp"
 #include "skins/skin_places.hpp"
 #include "skins/skin_sessions.hpp"
@@ -21,9 +21,7 @@ namespace fs = std::filesystem;
 
 const SaveSkinEditorSessionInput& input() {
   static const SaveSkinEditorSessionInput made = [] {
-    std::string pattern = (fs::temp_directory_path() / "tessaline-session-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    ::setenv("APPDATA", pattern.c_str(), 1);
+    ::setenv("APPDATA", bench::work_folder().c_str(), 1);
     std::mt19937 rng(5);
     SaveSkinEditorSessionInput in;
     in.skin_id = "draft:Bench Skin.png";
@@ -63,10 +61,8 @@ void ReadSession(benchmark::State& state) {
 BENCHMARK(ReadSession)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void python(benchmark::State& state, const std::string& script) {
-  for (auto _ : state) {
-    auto out = platform::run_command({"python3", "-c", script, session_file().string()}, std::chrono::seconds(120));
-    if (!out || out->exit_status != 0) state.SkipWithError("python failed");
-  }
+  for (auto _ : state)
+    bench::tool_round(state, {"python3", "-c", script, session_file().string()}, std::chrono::seconds(120), "python failed");
 }
 
 void PythonJsonLoad(benchmark::State& state) { python(state, "import json,sys; json.load(open(sys.argv[1]))"); }
@@ -87,15 +83,9 @@ int main(int argc, char** argv) {
   tessaline::input();
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.times;
-  if (t.contains("ReadSession") && t.contains("PythonJsonLoad") && t.at("PythonJsonLoad") > 0)
-    std::printf("ReadSession / PythonJsonLoad time ratio: %.3f\n", t.at("ReadSession") / t.at("PythonJsonLoad"));
-  if (t.contains("WriteSession") && t.contains("ReadSession") && t.contains("PythonJsonLoadAndDump") &&
-      t.at("PythonJsonLoadAndDump") > 0)
-    std::printf("(ReadSession + WriteSession) / PythonJsonLoadAndDump time ratio: %.3f\n",
-                (t.at("ReadSession") + t.at("WriteSession")) / t.at("PythonJsonLoadAndDump"));
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(std::getenv("APPDATA")), ec);
+  reporter.print_ratio("ReadSession / PythonJsonLoad", "ReadSession", "PythonJsonLoad", 3);
+  reporter.print_ratio("(ReadSession + WriteSession) / PythonJsonLoadAndDump", {"ReadSession", "WriteSession"},
+                       "PythonJsonLoadAndDump", 3);
   benchmark::Shutdown();
   return 0;
 }

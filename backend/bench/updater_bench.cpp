@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_support.hpp"
 #include "ratio_reporter.hpp"
 #include "support/encoding.hpp"
 #include "updater/minisign.hpp"
@@ -37,8 +37,6 @@ std::string read_all(const fs::path& file) {
   return bytes;
 }
 
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
 struct Fixture {
   fs::path base;
   fs::path package;
@@ -49,14 +47,10 @@ struct Fixture {
   bool ready = false;
 };
 
-bool fixture_made = false;
-
 const Fixture& fixture() {
-  fixture_made = true;
   static const Fixture made = [] {
     Fixture f;
-    char pattern[] = "/tmp/tessaline-updater-bench-XXXXXX";
-    f.base = mkdtemp(pattern);
+    f.base = bench::work_folder();
     f.package = f.base / "tessaline-2.3.0.zip";
     int error = 0;
     zip_t* zip = zip_open(f.package.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -84,8 +78,8 @@ const Fixture& fixture() {
 
     const fs::path secret = f.base / "release.key";
     f.public_key = f.base / "release.pub";
-    f.ready = run("minisign -G -W -p '" + f.public_key.string() + "' -s '" + secret.string() + "' >/dev/null") &&
-              run("minisign -S -s '" + secret.string() + "' -m '" + f.package.string() + "' >/dev/null");
+    f.ready = bench::run_shell("minisign -G -W -p '" + f.public_key.string() + "' -s '" + secret.string() + "' >/dev/null") &&
+              bench::run_shell("minisign -S -s '" + secret.string() + "' -m '" + f.package.string() + "' >/dev/null");
     if (f.ready) {
       f.key_text = encoding::base64_encode(read_all(f.public_key));
       f.signature_text = encoding::base64_encode(read_all(f.package.string() + ".minisig"));
@@ -114,7 +108,7 @@ void BM_MinisignVerify(benchmark::State& state) {
   const std::string command =
       "minisign -Vm '" + f.package.string() + "' -p '" + f.public_key.string() + "' -q >/dev/null";
   for (auto _ : state)
-    if (!run(command)) state.SkipWithError("minisign refused the package");
+    bench::tool_round(state, command, "minisign refused the package");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(f.package)));
 }
 
@@ -139,12 +133,7 @@ void BM_UnzipPackage(benchmark::State& state) {
   const Fixture& f = fixture();
   const fs::path out = f.base / "install" / "unzipped";
   const std::string command = "unzip -q -o '" + f.package.string() + "' -d '" + out.string() + "'";
-  for (auto _ : state) {
-    if (!run(command)) state.SkipWithError("unzip failed");
-    state.PauseTiming();
-    fs::remove_all(out);
-    state.ResumeTiming();
-  }
+  bench::tool_rounds(state, command, "unzip failed", out);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFiles * kFileBytes));
 }
 
@@ -161,14 +150,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* ours, const char* tool, const char* label) {
-    auto a = reporter.times.find(ours), b = reporter.times.find(tool);
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-      std::printf("%s time ratio: %.2f\n", label, a->second / b->second);
-  };
-  ratio("BM_VerifyPackage", "BM_MinisignVerify", "verify / minisign -Vm");
-  ratio("BM_StagePackage", "BM_UnzipPackage", "stage / unzip -q");
+  reporter.print_ratio("verify / minisign -Vm", "BM_VerifyPackage", "BM_MinisignVerify");
+  reporter.print_ratio("stage / unzip -q", "BM_StagePackage", "BM_UnzipPackage");
   benchmark::Shutdown();
-  if (tessaline::fixture_made) std::filesystem::remove_all(tessaline::fixture().base);
   return 0;
 }

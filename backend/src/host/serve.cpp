@@ -43,6 +43,30 @@ std::string cookie_value(const std::string& header, std::string_view name) {
   return {};
 }
 
+// A call's arguments: its JSON body, or none for an empty body; nothing once a bad body has
+// been answered with 400.
+std::optional<Json> call_arguments(const httplib::Request& req, httplib::Response& res) {
+  if (req.body.empty()) return Json::object();
+  auto parsed = json::parse_text(req.body);
+  if (!parsed) {
+    res.status = 400;
+    res.set_content("invalid JSON body: " + parsed.error(), "text/plain; charset=utf-8");
+    return std::nullopt;
+  }
+  return std::move(*parsed);
+}
+
+// A call's answer, never cached: its JSON, or its error text with `error_status`.
+void reply_with(httplib::Response& res, const Result<Json>& result, int error_status) {
+  res.set_header("Cache-Control", "no-store");
+  if (result) {
+    res.set_content(json::to_compact(*result), "application/json");
+  } else {
+    res.status = error_status;
+    res.set_content(result.error(), "text/plain; charset=utf-8");
+  }
+}
+
 }  // namespace
 
 std::string random_token() { return encoding::to_hex(random_bytes(32)); }
@@ -183,54 +207,25 @@ void ServeHost::install_routes() {
 
   server.Post(R"(/ipc/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
     std::string name = encoding::percent_decode(req.matches[1].str());
-    Json args = Json::object();
-    if (!req.body.empty()) {
-      auto parsed = json::parse_text(req.body);
-      if (!parsed) {
-        res.status = 400;
-        res.set_content("invalid JSON body: " + parsed.error(), "text/plain; charset=utf-8");
-        return;
-      }
-      args = std::move(*parsed);
-    }
+    auto args = call_arguments(req, res);
+    if (!args) return;
     auto promise = std::make_shared<std::promise<Result<Json>>>();
     auto future = promise->get_future();
-    bool found = app_.commands().route(name, std::move(args),
+    bool found = app_.commands().route(name, std::move(*args),
                                        [promise](Result<Json> result) { promise->set_value(std::move(result)); });
     if (!found) {
       res.status = 404;
       res.set_content(CommandTable::not_found_text(name), "text/plain; charset=utf-8");
       return;
     }
-    auto result = future.get();
-    res.set_header("Cache-Control", "no-store");
-    if (result) {
-      res.set_content(json::to_compact(*result), "application/json");
-    } else {
-      res.status = 422;
-      res.set_content(result.error(), "text/plain; charset=utf-8");
-    }
+    reply_with(res, future.get(), 422);
   });
 
   server.Post(R"(/host/([a-z-]+)/([a-z-]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    Json args = Json::object();
-    if (!req.body.empty()) {
-      auto parsed = json::parse_text(req.body);
-      if (!parsed) {
-        res.status = 400;
-        res.set_content("invalid JSON body: " + parsed.error(), "text/plain; charset=utf-8");
-        return;
-      }
-      args = std::move(*parsed);
-    }
-    auto result = page_operations_->call(caller_of(req), req.matches[1].str(), req.matches[2].str(), args);
-    res.set_header("Cache-Control", "no-store");
-    if (result) {
-      res.set_content(json::to_compact(*result), "application/json");
-    } else {
-      res.status = 403;
-      res.set_content(result.error(), "text/plain; charset=utf-8");
-    }
+    auto args = call_arguments(req, res);
+    if (!args) return;
+    auto result = page_operations_->call(caller_of(req), req.matches[1].str(), req.matches[2].str(), *args);
+    reply_with(res, result, 403);
   });
 
   server.Get("/events", [this](const httplib::Request& req, httplib::Response& res) {

@@ -377,6 +377,27 @@ class UrlParser {
     if (!path.empty()) path.pop_back();
   }
 
+  void start_query() {
+    url_.query_ = "";
+    state_ = State::query;
+  }
+  void start_fragment() {
+    url_.fragment_ = "";
+    state_ = State::fragment;
+  }
+
+  // Where the authority, host and port states stop reading.
+  bool ends_authority(char c, bool eof) const { return eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\'); }
+
+  // The buffered host text, parsed, as the URL's host.
+  Status take_host() {
+    auto host = parse_host(buffer_, !special());
+    if (!host) return fail(host.error());
+    url_.host_ = std::move(*host);
+    buffer_.clear();
+    return ok();
+  }
+
   void copy_base_authority() {
     url_.username_ = base_->username_;
     url_.password_ = base_->password_;
@@ -429,8 +450,7 @@ class UrlParser {
           url_.scheme_ = base_->scheme_;
           url_.opaque_path_ = base_->opaque_path_;
           url_.query_ = base_->query_;
-          url_.fragment_ = "";
-          state_ = State::fragment;
+          start_fragment();
         } else {
           state_ = base_->scheme_ != "file" ? State::relative : State::file;
           --pointer_;
@@ -465,11 +485,9 @@ class UrlParser {
           url_.segments_ = base_->segments_;
           url_.query_ = base_->query_;
           if (!eof && c == '?') {
-            url_.query_ = "";
-            state_ = State::query;
+            start_query();
           } else if (!eof && c == '#') {
-            url_.fragment_ = "";
-            state_ = State::fragment;
+            start_fragment();
           } else if (!eof) {
             url_.query_.reset();
             shorten_path();
@@ -521,7 +539,7 @@ class UrlParser {
                            EncodeSet::userinfo);
           }
           buffer_.clear();
-        } else if (eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+        } else if (ends_authority(c, eof)) {
           if (at_sign_seen_ && buffer_.empty()) return fail("empty host");
           pointer_ -= static_cast<long>(buffer_.size()) + 1;
           buffer_.clear();
@@ -534,18 +552,12 @@ class UrlParser {
       case State::host:
         if (!eof && c == ':' && !inside_brackets_) {
           if (buffer_.empty()) return fail("empty host");
-          auto host = parse_host(buffer_, !special());
-          if (!host) return fail(host.error());
-          url_.host_ = std::move(*host);
-          buffer_.clear();
+          if (auto host = take_host(); !host) return host;
           state_ = State::port;
-        } else if (eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+        } else if (ends_authority(c, eof)) {
           --pointer_;
           if (special() && buffer_.empty()) return fail("empty host");
-          auto host = parse_host(buffer_, !special());
-          if (!host) return fail(host.error());
-          url_.host_ = std::move(*host);
-          buffer_.clear();
+          if (auto host = take_host(); !host) return host;
           state_ = State::path_start;
         } else {
           if (c == '[') inside_brackets_ = true;
@@ -560,7 +572,7 @@ class UrlParser {
           if (buffer_.size() > 5 && buffer_.find_first_not_of('0') != std::string::npos &&
               buffer_.size() - buffer_.find_first_not_of('0') > 5)
             return fail("invalid port number");
-        } else if (eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+        } else if (ends_authority(c, eof)) {
           if (!buffer_.empty()) {
             unsigned long port = std::stoul(buffer_);
             if (port > 65535) return fail("invalid port number");
@@ -586,11 +598,9 @@ class UrlParser {
           url_.segments_ = base_->segments_;
           url_.query_ = base_->query_;
           if (!eof && c == '?') {
-            url_.query_ = "";
-            state_ = State::query;
+            start_query();
           } else if (!eof && c == '#') {
-            url_.fragment_ = "";
-            state_ = State::fragment;
+            start_fragment();
           } else if (!eof) {
             url_.query_.reset();
             if (!starts_with_drive_letter(std::string_view(input_).substr(static_cast<std::size_t>(pointer_))))
@@ -646,11 +656,9 @@ class UrlParser {
           state_ = State::path;
           if (eof || (c != '/' && c != '\\')) --pointer_;
         } else if (!eof && c == '?') {
-          url_.query_ = "";
-          state_ = State::query;
+          start_query();
         } else if (!eof && c == '#') {
-          url_.fragment_ = "";
-          state_ = State::fragment;
+          start_fragment();
         } else if (!eof) {
           state_ = State::path;
           if (c != '/') --pointer_;
@@ -671,11 +679,9 @@ class UrlParser {
           }
           buffer_.clear();
           if (!eof && c == '?') {
-            url_.query_ = "";
-            state_ = State::query;
+            start_query();
           } else if (!eof && c == '#') {
-            url_.fragment_ = "";
-            state_ = State::fragment;
+            start_fragment();
           }
         } else {
           append_encoded(buffer_, std::string_view(&c, 1), EncodeSet::path);
@@ -685,11 +691,9 @@ class UrlParser {
 
       case State::opaque_path:
         if (!eof && c == '?') {
-          url_.query_ = "";
-          state_ = State::query;
+          start_query();
         } else if (!eof && c == '#') {
-          url_.fragment_ = "";
-          state_ = State::fragment;
+          start_fragment();
         } else if (!eof) {
           append_encoded(*url_.opaque_path_, std::string_view(&c, 1), EncodeSet::c0);
         }
@@ -700,8 +704,7 @@ class UrlParser {
           append_encoded(*url_.query_, buffer_, special() ? EncodeSet::special_query : EncodeSet::query);
           buffer_.clear();
           if (!eof) {
-            url_.fragment_ = "";
-            state_ = State::fragment;
+            start_fragment();
           }
         } else {
           buffer_ += c;

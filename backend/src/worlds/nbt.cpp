@@ -85,13 +85,17 @@ class Reader {
     return v;
   }
 
-  Result<std::uint8_t> u8() {
-    if (auto s = need(1); !s) return fail(std::move(s.error()));
-    return static_cast<std::uint8_t>(raw(1));
+  // `n` bytes little-endian, checked, as `make` turns them into a value; the error of running
+  // out when fewer are left.
+  template <class Make>
+  auto number(std::size_t n, Make make) -> Result<decltype(make(std::uint64_t{}))> {
+    if (auto s = need(n); !s) return fail(std::move(s.error()));
+    return make(raw(n));
   }
+
+  Result<std::uint8_t> u8() { return number(1, [](std::uint64_t v) { return static_cast<std::uint8_t>(v); }); }
   Result<std::int32_t> i32() {
-    if (auto s = need(4); !s) return fail(std::move(s.error()));
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(raw(4)));
+    return number(4, [](std::uint64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); });
   }
 
   Result<std::string> string() {
@@ -192,23 +196,19 @@ class Reader {
   Result<Json> payload(std::uint8_t tag) {
     switch (tag) {
       case kByte:
-        if (auto s = need(1); !s) return fail(std::move(s.error()));
-        return Json(static_cast<std::int8_t>(raw(1)));
+        return number(1, [](std::uint64_t v) { return Json(static_cast<std::int8_t>(v)); });
       case kShort:
-        if (auto s = need(2); !s) return fail(std::move(s.error()));
-        return Json(static_cast<std::int16_t>(raw(2)));
+        return number(2, [](std::uint64_t v) { return Json(static_cast<std::int16_t>(v)); });
       case kInt:
-        if (auto s = need(4); !s) return fail(std::move(s.error()));
-        return Json(static_cast<std::int32_t>(raw(4)));
+        return number(4, [](std::uint64_t v) { return Json(static_cast<std::int32_t>(v)); });
       case kLong:
-        if (auto s = need(8); !s) return fail(std::move(s.error()));
-        return long_to_json(static_cast<std::int64_t>(raw(8)));
+        return number(8, [](std::uint64_t v) { return long_to_json(static_cast<std::int64_t>(v)); });
       case kFloat:
-        if (auto s = need(4); !s) return fail(std::move(s.error()));
-        return finite_or_null(static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(raw(4)))));
+        return number(4, [](std::uint64_t v) {
+          return finite_or_null(static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(v))));
+        });
       case kDouble:
-        if (auto s = need(8); !s) return fail(std::move(s.error()));
-        return finite_or_null(std::bit_cast<double>(raw(8)));
+        return number(8, [](std::uint64_t v) { return finite_or_null(std::bit_cast<double>(v)); });
       case kByteArray:
         return fixed_array(1, "byteArray negative length", [&] { return Json(static_cast<std::int8_t>(raw(1))); });
       case kIntArray:

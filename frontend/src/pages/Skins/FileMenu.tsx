@@ -1,5 +1,5 @@
 // The editor's File menu.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../components/Icon';
@@ -18,6 +18,14 @@ export interface FileMenuProps {
   onSaveAs: () => void;
   onSavePng: () => void;
   onClose: () => void;
+}
+
+function MenuItem({ onClick, children }: { onClick: () => void; children: ReactNode }) {
+  return (
+    <button type="button" role="menuitem" className="file-menu__item" onClick={onClick}>
+      {children}
+    </button>
+  );
 }
 
 export function FileMenu(props: FileMenuProps) {
@@ -52,15 +60,9 @@ export function FileMenu(props: FileMenuProps) {
       </button>
       {open ? (
         <div className="file-menu__list" role="menu">
-          <button type="button" role="menuitem" className="file-menu__item" onClick={choose(props.onNew)}>
-            {t('skins.editor.fileMenu.newSkin')}
-          </button>
-          <button type="button" role="menuitem" className="file-menu__item" onClick={choose(props.onOpenLibrary)}>
-            {t('skins.editor.fileMenu.openLibrary')}
-          </button>
-          <button type="button" role="menuitem" className="file-menu__item" onClick={choose(props.onImport)}>
-            {t('skins.editor.fileMenu.importFile')}
-          </button>
+          <MenuItem onClick={choose(props.onNew)}>{t('skins.editor.fileMenu.newSkin')}</MenuItem>
+          <MenuItem onClick={choose(props.onOpenLibrary)}>{t('skins.editor.fileMenu.openLibrary')}</MenuItem>
+          <MenuItem onClick={choose(props.onImport)}>{t('skins.editor.fileMenu.importFile')}</MenuItem>
           {props.recent.length > 0 ? (
             <div className="file-menu__sub" onMouseEnter={() => setRecentOpen(true)} onMouseLeave={() => setRecentOpen(false)}>
               <button type="button" role="menuitem" aria-haspopup="menu" aria-expanded={recentOpen} className="file-menu__item" onClick={() => setRecentOpen((v) => !v)}>
@@ -70,10 +72,10 @@ export function FileMenu(props: FileMenuProps) {
               {recentOpen ? (
                 <div className="file-menu__list file-menu__list--sub" role="menu">
                   {props.recent.map(({ entry }) => (
-                    <button key={entry.id} type="button" role="menuitem" className="file-menu__item" onClick={choose(() => props.onOpenRecent(entry))}>
+                    <MenuItem key={entry.id} onClick={choose(() => props.onOpenRecent(entry))}>
                       <SkinImage path={entry.path} className="file-menu__image" />
                       {entry.name}
-                    </button>
+                    </MenuItem>
                   ))}
                 </div>
               ) : null}
@@ -82,21 +84,13 @@ export function FileMenu(props: FileMenuProps) {
           <div className="file-menu__divider" role="separator" />
           {props.hasDocument ? (
             <>
-              <button type="button" role="menuitem" className="file-menu__item" onClick={choose(props.onSave)}>
-                {t('skins.editor.fileMenu.save')}
-              </button>
-              <button type="button" role="menuitem" className="file-menu__item" onClick={choose(props.onSaveAs)}>
-                {t('skins.editor.fileMenu.saveAs')}
-              </button>
-              <button type="button" role="menuitem" className="file-menu__item" onClick={choose(props.onSavePng)}>
-                {t('skins.editor.fileMenu.saveAsPng')}
-              </button>
+              <MenuItem onClick={choose(props.onSave)}>{t('skins.editor.fileMenu.save')}</MenuItem>
+              <MenuItem onClick={choose(props.onSaveAs)}>{t('skins.editor.fileMenu.saveAs')}</MenuItem>
+              <MenuItem onClick={choose(props.onSavePng)}>{t('skins.editor.fileMenu.saveAsPng')}</MenuItem>
               <div className="file-menu__divider" role="separator" />
             </>
           ) : null}
-          <button type="button" role="menuitem" className="file-menu__item" onClick={choose(props.onClose)}>
-            {t('skins.editor.fileMenu.close')}
-          </button>
+          <MenuItem onClick={choose(props.onClose)}>{t('skins.editor.fileMenu.close')}</MenuItem>
         </div>
       ) : null}
     </div>

@@ -1,5 +1,5 @@
 // The Skins page's dialogs: New Skin, Open from Library, Save As and unsaved changes.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../components/Icon';
@@ -12,6 +12,72 @@ import { modelOf, type SkinLibrary, type SkinLibraryEntry } from './types';
 export type SkinTemplate = 'blank' | 'steve' | 'alex';
 
 const modelLabel = (entry: SkinLibraryEntry) => (modelOf(entry) === 'slim' ? 'Slim' : 'Classic');
+
+// Cancel, any further buttons, then the dialog's main action; all are disabled while busy, and the
+// main action then reads "loading".
+function DialogActions({
+  busy,
+  confirmLabel,
+  confirmDisabled = false,
+  onCancel,
+  onConfirm,
+  children,
+}: {
+  busy: boolean;
+  confirmLabel: string;
+  confirmDisabled?: boolean;
+  onCancel: () => void;
+  onConfirm: () => void;
+  children?: ReactNode;
+}) {
+  const { t } = useTranslation();
+  return (
+    <>
+      <button type="button" className="btn btn--secondary" disabled={busy} onClick={onCancel}>
+        {t('common.cancel')}
+      </button>
+      {children}
+      <button type="button" className="btn btn--primary" disabled={busy || confirmDisabled} onClick={onConfirm}>
+        {busy ? t('common.loading') : confirmLabel}
+      </button>
+    </>
+  );
+}
+
+// A skin name field; Enter submits.
+function NameField({
+  label,
+  placeholder,
+  value,
+  inputRef,
+  onChange,
+  onEnter,
+}: {
+  label: string;
+  placeholder: string;
+  value: string;
+  inputRef: RefObject<HTMLInputElement | null>;
+  onChange: (value: string) => void;
+  onEnter: () => void;
+}) {
+  return (
+    <label className="skin-dialog__field">
+      <span>{label}</span>
+      <input
+        ref={inputRef}
+        className="input"
+        type="text"
+        maxLength={80}
+        placeholder={placeholder}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+        onKeyDown={(event) => {
+          if (event.key === 'Enter') onEnter();
+        }}
+      />
+    </label>
+  );
+}
 
 export function NewSkinDialog({
   onCreate,
@@ -55,33 +121,17 @@ export function NewSkinDialog({
       width={480}
       busy={busy}
       onClose={onClose}
-      actions={
-        <>
-          <button type="button" className="btn btn--secondary" disabled={busy} onClick={onClose}>
-            {t('common.cancel')}
-          </button>
-          <button type="button" className="btn btn--primary" disabled={busy} onClick={() => void create()}>
-            {busy ? t('common.loading') : t('skins.editor.newDialog.create')}
-          </button>
-        </>
-      }
+      actions={<DialogActions busy={busy} confirmLabel={t('skins.editor.newDialog.create')} onCancel={onClose} onConfirm={() => void create()} />}
     >
       <div className="skin-dialog">
-        <label className="skin-dialog__field">
-          <span>{t('skins.editor.newDialog.nameLabel')}</span>
-          <input
-            ref={inputRef}
-            className="input"
-            type="text"
-            maxLength={80}
-            placeholder={placeholder}
-            value={name}
-            onChange={(event) => setName(event.target.value)}
-            onKeyDown={(event) => {
-              if (event.key === 'Enter') void create();
-            }}
-          />
-        </label>
+        <NameField
+          label={t('skins.editor.newDialog.nameLabel')}
+          placeholder={placeholder}
+          value={name}
+          inputRef={inputRef}
+          onChange={setName}
+          onEnter={() => void create()}
+        />
         <div className="skin-dialog__label">{t('skins.editor.templates.title')}</div>
         <div className="skin-dialog__templates" role="radiogroup" aria-label={t('skins.editor.templates.title')}>
           {cards.map(({ id, preview }) => (
@@ -184,31 +234,23 @@ export function SaveAsDialog({ initialName, onSave, onClose }: { initialName: st
       busy={busy}
       onClose={onClose}
       actions={
-        <>
-          <button type="button" className="btn btn--secondary" disabled={busy} onClick={onClose}>
-            {t('common.cancel')}
-          </button>
-          <button type="button" className="btn btn--primary" disabled={busy || !name.trim()} onClick={() => void save()}>
-            {busy ? t('common.loading') : t('skins.editor.saveAsDialog.save')}
-          </button>
-        </>
+        <DialogActions
+          busy={busy}
+          confirmLabel={t('skins.editor.saveAsDialog.save')}
+          confirmDisabled={!name.trim()}
+          onCancel={onClose}
+          onConfirm={() => void save()}
+        />
       }
     >
-      <label className="skin-dialog__field">
-        <span>{t('skins.editor.saveAsDialog.nameLabel')}</span>
-        <input
-          ref={inputRef}
-          className="input"
-          type="text"
-          maxLength={80}
-          placeholder={t('skins.editor.saveAsDialog.namePlaceholder')}
-          value={name}
-          onChange={(event) => setName(event.target.value)}
-          onKeyDown={(event) => {
-            if (event.key === 'Enter') void save();
-          }}
-        />
-      </label>
+      <NameField
+        label={t('skins.editor.saveAsDialog.nameLabel')}
+        placeholder={t('skins.editor.saveAsDialog.namePlaceholder')}
+        value={name}
+        inputRef={inputRef}
+        onChange={setName}
+        onEnter={() => void save()}
+      />
     </Modal>
   );
 }
@@ -237,17 +279,11 @@ export function UnsavedChangesDialog({
       busy={busy}
       onClose={onCancel}
       actions={
-        <>
-          <button type="button" className="btn btn--secondary" disabled={busy} onClick={onCancel}>
-            {t('common.cancel')}
-          </button>
+        <DialogActions busy={busy} confirmLabel={t('skins.editor.saveChanges')} onCancel={onCancel} onConfirm={onSave}>
           <button type="button" className="btn btn--danger" disabled={busy} onClick={onDiscard}>
             {t('skins.editor.discardChanges')}
           </button>
-          <button type="button" className="btn btn--primary" disabled={busy} onClick={onSave}>
-            {busy ? t('common.loading') : t('skins.editor.saveChanges')}
-          </button>
-        </>
+        </DialogActions>
       }
     >
       <p>{t('skins.editor.unsavedChangesDesc')}</p>

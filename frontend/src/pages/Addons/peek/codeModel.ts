@@ -165,86 +165,79 @@ function commonToken(line: string, i: number, out: Token[], state: { block: bool
   return -1;
 }
 
-function tokenizeJsonFrom(line: string, start: number, out: Token[], state: { block: boolean }): void {
+// One token at `i`, pushed to `out`; the index after it.
+type TokenRule = (line: string, i: number, out: Token[]) => number;
+
+// The JSON and script lines: comments and white space first, then the language's own rule.
+function tokenizeFrom(line: string, start: number, out: Token[], state: { block: boolean }, rule: TokenRule): void {
   let i = start;
   while (i < line.length) {
     const common = commonToken(line, i, out, state);
-    if (common >= 0) {
-      i = common;
-      continue;
-    }
-    const c = line[i];
-    if (c === '"' || c === "'") {
-      const end = stringEnd(line, i);
-      const next = skipBlanks(line, end);
-      out.push({ type: line[next] === ':' ? 'property' : 'string', value: line.slice(i, end) });
-      i = end;
-    } else if (c === '-' || isDigit(c)) {
-      const end = runEnd(line, i + 1, (x) => isDigit(x) || '.eE+-'.includes(x));
-      out.push({ type: 'number', value: line.slice(i, end) });
-      i = end;
-    } else if (c >= 'a' && c <= 'z') {
-      const end = runEnd(line, i + 1, (x) => /[A-Za-z0-9_$]/.test(x));
-      const word = line.slice(i, end);
-      out.push({ type: word === 'true' || word === 'false' ? 'boolean' : word === 'null' ? 'null' : 'text', value: word });
-      i = end;
-    } else if ('{}[]:,'.includes(c)) {
-      out.push({ type: 'punctuation', value: c });
-      i++;
-    } else {
-      out.push({ type: 'text', value: c });
-      i++;
-    }
+    i = common >= 0 ? common : rule(line, i, out);
   }
+}
+
+function jsonToken(line: string, i: number, out: Token[]): number {
+  const c = line[i];
+  if (c === '"' || c === "'") {
+    const end = stringEnd(line, i);
+    const next = skipBlanks(line, end);
+    out.push({ type: line[next] === ':' ? 'property' : 'string', value: line.slice(i, end) });
+    return end;
+  }
+  if (c === '-' || isDigit(c)) {
+    const end = runEnd(line, i + 1, (x) => isDigit(x) || '.eE+-'.includes(x));
+    out.push({ type: 'number', value: line.slice(i, end) });
+    return end;
+  }
+  if (c >= 'a' && c <= 'z') {
+    const end = runEnd(line, i + 1, (x) => /[A-Za-z0-9_$]/.test(x));
+    const word = line.slice(i, end);
+    out.push({ type: word === 'true' || word === 'false' ? 'boolean' : word === 'null' ? 'null' : 'text', value: word });
+    return end;
+  }
+  out.push({ type: '{}[]:,'.includes(c) ? 'punctuation' : 'text', value: c });
+  return i + 1;
 }
 
 const OPERATOR_START = '=+-*%/!&|^~<>?';
 const OPERATOR_PART = '=+-*%/!&|^~<>?:.';
 
-function tokenizeScriptFrom(line: string, start: number, out: Token[], state: { block: boolean }): void {
-  let i = start;
-  while (i < line.length) {
-    const common = commonToken(line, i, out, state);
-    if (common >= 0) {
-      i = common;
-      continue;
-    }
-    const c = line[i];
-    if (c === '"' || c === "'" || c === '`') {
-      const end = stringEnd(line, i);
-      out.push({ type: 'string', value: line.slice(i, end) });
-      i = end;
-    } else if (isDigit(c) || (c === '.' && isDigit(line[i + 1]))) {
-      let end: number;
-      if (c === '0' && (line[i + 1] === 'x' || line[i + 1] === 'X')) end = runEnd(line, i + 2, (x) => /[0-9a-fA-F_]/.test(x));
-      else if (c === '0' && (line[i + 1] === 'b' || line[i + 1] === 'B')) end = runEnd(line, i + 2, (x) => '01_'.includes(x));
-      else end = runEnd(line, i + 1, (x) => isDigit(x) || '.eE+-_'.includes(x));
-      out.push({ type: 'number', value: line.slice(i, end) });
-      i = end;
-    } else if (/[A-Za-z_$]/.test(c)) {
-      const end = runEnd(line, i + 1, (x) => /[A-Za-z0-9_$]/.test(x));
-      const word = line.slice(i, end);
-      let type: TokenType = 'text';
-      if (SCRIPT_KEYWORDS.has(word)) type = 'keyword';
-      else if (word === 'true' || word === 'false') type = 'boolean';
-      else if (word === 'null' || word === 'undefined' || word === 'NaN') type = 'null';
-      else if (SCRIPT_BUILTINS.has(word)) type = 'builtin';
-      else if (line[skipBlanks(line, end)] === '(') type = 'function';
-      out.push({ type, value: word });
-      i = end;
-    } else if (OPERATOR_START.includes(c)) {
-      let end = i + 1;
-      while (end < line.length && OPERATOR_PART.includes(line[end]) && !line.startsWith('//', end) && !line.startsWith('/*', end)) end++;
-      out.push({ type: 'operator', value: line.slice(i, end) });
-      i = end;
-    } else if ('{}()[],;:@'.includes(c)) {
-      out.push({ type: 'punctuation', value: c });
-      i++;
-    } else {
-      out.push({ type: 'text', value: c });
-      i++;
-    }
+function scriptToken(line: string, i: number, out: Token[]): number {
+  const c = line[i];
+  if (c === '"' || c === "'" || c === '`') {
+    const end = stringEnd(line, i);
+    out.push({ type: 'string', value: line.slice(i, end) });
+    return end;
   }
+  if (isDigit(c) || (c === '.' && isDigit(line[i + 1]))) {
+    let end: number;
+    if (c === '0' && (line[i + 1] === 'x' || line[i + 1] === 'X')) end = runEnd(line, i + 2, (x) => /[0-9a-fA-F_]/.test(x));
+    else if (c === '0' && (line[i + 1] === 'b' || line[i + 1] === 'B')) end = runEnd(line, i + 2, (x) => '01_'.includes(x));
+    else end = runEnd(line, i + 1, (x) => isDigit(x) || '.eE+-_'.includes(x));
+    out.push({ type: 'number', value: line.slice(i, end) });
+    return end;
+  }
+  if (/[A-Za-z_$]/.test(c)) {
+    const end = runEnd(line, i + 1, (x) => /[A-Za-z0-9_$]/.test(x));
+    const word = line.slice(i, end);
+    let type: TokenType = 'text';
+    if (SCRIPT_KEYWORDS.has(word)) type = 'keyword';
+    else if (word === 'true' || word === 'false') type = 'boolean';
+    else if (word === 'null' || word === 'undefined' || word === 'NaN') type = 'null';
+    else if (SCRIPT_BUILTINS.has(word)) type = 'builtin';
+    else if (line[skipBlanks(line, end)] === '(') type = 'function';
+    out.push({ type, value: word });
+    return end;
+  }
+  if (OPERATOR_START.includes(c)) {
+    let end = i + 1;
+    while (end < line.length && OPERATOR_PART.includes(line[end]) && !line.startsWith('//', end) && !line.startsWith('/*', end)) end++;
+    out.push({ type: 'operator', value: line.slice(i, end) });
+    return end;
+  }
+  out.push({ type: '{}()[],;:@'.includes(c) ? 'punctuation' : 'text', value: c });
+  return i + 1;
 }
 
 function tokenizeFunctionLine(line: string): Token[] {
@@ -325,8 +318,7 @@ export function tokenizeLine(line: string, language: Language, inBlockComment = 
     start = close + 2;
   }
   const state = { block: false };
-  if (language === 'json') tokenizeJsonFrom(line, start, tokens, state);
-  else tokenizeScriptFrom(line, start, tokens, state);
+  tokenizeFrom(line, start, tokens, state, language === 'json' ? jsonToken : scriptToken);
   return { tokens, inBlockComment: state.block };
 }
 

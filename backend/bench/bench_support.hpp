@@ -1,0 +1,156 @@
+#pragma once
+
+// What the benchmark programs share besides the ratio reporter: running the standard tool a
+// benchmark is measured against, this process's peak memory, a work folder removed at exit, and
+// the hosted-service fakes in a process of their own.
+
+#include <benchmark/benchmark.h>
+
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/processes.hpp"
+
+namespace tessaline::bench {
+
+// A shell command line; true when it exits with status 0.
+inline bool run_shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// One round of a tool through the shell. A failure skips the benchmark with `failure` and
+// gives false, for the rounds that stop at once.
+inline bool tool_round(benchmark::State& state, const std::string& command, const std::string& failure) {
+  if (run_shell(command)) return true;
+  state.SkipWithError(failure.c_str());
+  return false;
+}
+
+// The same without a shell: `argv` run with a time limit, its output captured and dropped.
+inline bool tool_round(benchmark::State& state, const std::vector<std::string>& argv,
+                       std::chrono::milliseconds limit, const std::string& failure) {
+  const auto out = platform::run_command(argv, limit);
+  if (out && out->exit_status == 0) return true;
+  state.SkipWithError(failure.c_str());
+  return false;
+}
+
+// Rounds of a tool that writes `output`, which is removed after each round outside the timing.
+inline void tool_rounds(benchmark::State& state, const std::string& command, const std::string& failure,
+                        const std::filesystem::path& output) {
+  for (auto _ : state) {
+    tool_round(state, command, failure);
+    state.PauseTiming();
+    std::filesystem::remove_all(output);
+    state.ResumeTiming();
+  }
+}
+
+// This process's peak resident memory so far, in KiB.
+inline long peak_rss_kib() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The folder a benchmark program writes its inputs to, under the temporary directory and named
+// after the program. It is made on first use, so a run whose filter leaves out every benchmark
+// needing it makes nothing, and it is removed with all it holds when the program ends.
+class WorkFolder {
+ public:
+  WorkFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string("tessaline-") + program_invocation_short_name + "-XXXXXX"))
+            .string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A static object built on first call: whatever static fixture is made in it is built after it,
+// so destroyed before it.
+inline const std::filesystem::path& work_folder() {
+  static const WorkFolder folder;
+  return folder.path();
+}
+
+#ifndef TESSALINE_FAKE_SERVICES
+#define TESSALINE_FAKE_SERVICES "fake_services"
+#endif
+
+// `fake_services` serving the named fakes in a child process (the environment variable
+// TESSALINE_FAKE_SERVICES may name another build of it), with the base URL of each fake as it
+// printed them. Closing its standard input ends it, so this process's memory and time are the
+// clients' alone.
+class FakeServicesProcess {
+ public:
+  explicit FakeServicesProcess(const std::vector<std::string>& names) {
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to_child[0], STDIN_FILENO);
+      dup2(from_child[1], STDOUT_FILENO);
+      close(to_child[1]);
+      close(from_child[0]);
+      const char* program = std::getenv("TESSALINE_FAKE_SERVICES");
+      if (!program || !*program) program = TESSALINE_FAKE_SERVICES;
+      std::vector<char*> argv{const_cast<char*>(program)};
+      for (const auto& name : names) argv.push_back(const_cast<char*>(name.c_str()));
+      argv.push_back(nullptr);
+      execv(program, argv.data());
+      _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    input_ = fdopen(to_child[1], "w");
+    FILE* output = fdopen(from_child[0], "r");
+    char line[512];
+    while (std::fgets(line, sizeof line, output)) {
+      std::string text(line);
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      if (text == "ready") break;
+      const auto space = text.find(' ');
+      if (space != std::string::npos) urls[text.substr(0, space)] = text.substr(space + 1);
+    }
+  }
+  ~FakeServicesProcess() { stop(); }
+  FakeServicesProcess(const FakeServicesProcess&) = delete;
+  FakeServicesProcess& operator=(const FakeServicesProcess&) = delete;
+
+  // Ends the fakes and waits for the process.
+  void stop() {
+    if (input_) std::fclose(input_);
+    input_ = nullptr;
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  std::map<std::string, std::string> urls;  // fake name → base URL
+
+ private:
+  pid_t pid_ = -1;
+  FILE* input_ = nullptr;
+};
+
+}  // namespace tessaline::bench
