@@ -4,10 +4,12 @@
 
 #include "app/account_listener.hpp"
 #include "app/background_tasks.hpp"
+#include "account/auth_backend_firebase.hpp"
 #include "account/auth_backend_supabase.hpp"
 #include "account/auth_callbacks.hpp"
 #include "account/auth_service.hpp"
 #include "account/auth_store.hpp"
+#include "account/session_carry_over.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
@@ -165,10 +167,13 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   std::shared_ptr<AuthBackend> account_backend;
   if (options.account_backend) {
     account_backend = options.account_backend(s.env, account_store);
-  } else if (!s.env.firebase_mode()) {
+  } else if (s.env.firebase_mode()) {
+    account_backend = new_firebase_backend(s.env, account_store, s.endpoints);
+  } else {
     // Without its address or key the account stays not configured and nothing is sent.
     account_backend = new_supabase_backend(s.env, account_store);
   }
+  auto toolkit_backend = std::dynamic_pointer_cast<FirebaseAuthBackend>(account_backend);
   auto account = AuthService::create({
       .config = s.env,
       .backend = std::move(account_backend),
@@ -178,6 +183,17 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .spawn = [pool = &app->blocking_pool_](std::function<void()> task) { return pool->post(std::move(task)); },
   });
   managed.manage(account);
+  // A session the hosted back end left behind moves over in the background.
+  if (toolkit_backend)
+    start_session_carry_over({
+        .backend = std::move(toolkit_backend),
+        .config = s.env,
+        .data_dir = s.data_dir,
+        .account = account,
+        .store_options = {.secrets = s.secrets, .fs = options.store_fs},
+        .clock = s.clock,
+        .spawn = [pool = &app->blocking_pool_](std::function<void()> task) { return pool->post(std::move(task)); },
+    });
   s.account_callbacks = std::make_shared<AuthCallbackRoute>(account, s.events);
 
   // Feedback and install-problem reports: each request on a fresh client with the default limits.

@@ -19,9 +19,14 @@ constexpr std::array kKnown = {
     EndpointDefault{"dropbox-api", "https://api.dropboxapi.com"},
     EndpointDefault{"dropbox-content", "https://content.dropboxapi.com"},
     EndpointDefault{"google-apis", "https://www.googleapis.com"},
+    EndpointDefault{"google-authorize", "https://accounts.google.com"},
+    EndpointDefault{"google-token", "https://oauth2.googleapis.com"},
+    EndpointDefault{"identity-toolkit", "https://identitytoolkit.googleapis.com"},
     EndpointDefault{"microsoft-graph", "https://graph.microsoft.com"},
+    EndpointDefault{"microsoft-login", "https://login.microsoftonline.com"},
     EndpointDefault{endpoint::kReleaseManifest, ""},
     EndpointDefault{endpoint::kReleasePublicKey, ""},
+    EndpointDefault{"secure-token", "https://securetoken.googleapis.com"},
 };
 
 }  // namespace

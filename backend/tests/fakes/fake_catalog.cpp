@@ -4,6 +4,7 @@
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/google_drive_fake.hpp"
 #include "fakes/hosted_backend_fake.hpp"
+#include "fakes/identity_toolkit_fake.hpp"
 #include "fakes/onedrive_fake.hpp"
 #include "fakes/release_host_fake.hpp"
 #include "fakes/web_api_fake.hpp"
@@ -17,6 +18,7 @@ const std::map<std::string, FakeFactory>& fake_catalog() {
       {"dropbox", [] { return std::make_unique<DropboxFake>(); }},
       {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
       {"hosted-backend", [] { return std::make_unique<HostedBackendFake>(); }},
+      {"identity-toolkit", [] { return std::make_unique<IdentityToolkitFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
       {"release", [] { return std::make_unique<ReleaseHostFake>(); }},
       {"web-api", [] { return std::make_unique<WebApiFake>(); }},

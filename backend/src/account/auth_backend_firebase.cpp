@@ -1,0 +1,702 @@
+#include "account/auth_backend_firebase.hpp"
+
+#include <fmt/format.h>
+
+#include "account/auth_backend_supabase.hpp"
+#include "account/auth_store.hpp"
+#include "account/session_tokens.hpp"
+#include "app/endpoints.hpp"
+#include "support/encoding.hpp"
+
+namespace tessaline {
+namespace {
+
+constexpr std::string_view kUnexpectedReply = "Unexpected response from the sign-in service.";
+constexpr std::string_view kSignedInRequired = "You must be signed in.";
+constexpr std::string_view kUnconfirmed =
+    "Please verify your email to finish signing in. Open the link we sent you, or send a new one.";
+// The identity service's provider identifier of Google sign-in.
+constexpr std::string_view kGoogleProviderId = "google.com";
+
+std::optional<std::string> text_member(const Json& object, std::string_view key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::string without_trailing_slashes(std::string text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// Stored records are written with their keys in ascending order.
+std::string stored_text(const Json& value) { return json::write(value, json::Layout::compact, json::KeyOrder::sorted); }
+
+std::optional<Json> stored_object(AuthStorage& store, std::string_view key) {
+  auto text = store.get_item(key);
+  if (!text) return std::nullopt;
+  auto value = json::parse_text(*text);
+  if (!value || !value->is_object()) return std::nullopt;
+  return std::move(*value);
+}
+
+http::Request json_request(std::string method, std::string url, const Json& body) {
+  http::Request request;
+  request.method = std::move(method);
+  request.url = std::move(url);
+  request.json(body);
+  return request;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ endpoints, replies and errors
+
+FirebaseEndpoints FirebaseEndpoints::from_table(const Endpoints& table) {
+  auto origin = [&](std::string_view name) { return without_trailing_slashes(table.get(name)); };
+  return FirebaseEndpoints{
+      .identity_toolkit = origin(endpoint::kIdentityToolkit) + "/v1",
+      .secure_token = origin(endpoint::kSecureToken) + "/v1",
+      .google_authorize = origin(endpoint::kGoogleAuthorize) + "/o/oauth2/v2/auth",
+      .google_token = origin(endpoint::kGoogleToken) + "/token",
+      .microsoft_authorize = origin(endpoint::kMicrosoftLogin) + "/common/oauth2/v2.0/authorize",
+      .microsoft_token = origin(endpoint::kMicrosoftLogin) + "/common/oauth2/v2.0/token",
+  };
+}
+
+std::string_view firebase_error_message(std::string_view code) {
+  static constexpr std::pair<std::string_view, std::string_view> kTable[] = {
+      {"EMAIL_EXISTS", "An account with this email already exists."},
+      {"USER_DISABLED", "This account has been disabled."},
+      {"WEAK_PASSWORD", "That password is too weak. Choose a longer one."},
+      {"INVALID_EMAIL", "Please enter a valid email address."},
+      {"MISSING_EMAIL", "Please enter a valid email address."},
+      {"TOKEN_EXPIRED", "Your session has expired. Please sign in again."},
+      {"USER_NOT_FOUND", "Your session has expired. Please sign in again."},
+      {"INVALID_ID_TOKEN", "Your session has expired. Please sign in again."},
+      {"INVALID_REFRESH_TOKEN", "Your session has expired. Please sign in again."},
+      {"EMAIL_NOT_FOUND", "Invalid email or password."},
+      {"INVALID_PASSWORD", "Invalid email or password."},
+      {"INVALID_LOGIN_CREDENTIALS", "Invalid email or password."},
+      {"OPERATION_NOT_ALLOWED", "This sign-in method is not available."},
+      {"TOO_MANY_ATTEMPTS_TRY_LATER", "Too many attempts. Please try again later."},
+      {"CREDENTIAL_TOO_OLD_LOGIN_AGAIN", "Please sign in again to continue."},
+  };
+  for (const auto& [known, message] : kTable)
+    if (known == code) return message;
+  return "The sign-in service returned an error. Please try again.";
+}
+
+AuthError unexpected_reply_error() { return AuthError::plain(std::string(kUnexpectedReply)); }
+
+AuthError request_error_message(const http::TransportError& error) { return AuthError::transport_failure(error.text); }
+
+AuthError error_from_reply(const http::Response& reply) {
+  AuthError error;
+  std::optional<Json> value;
+  if (auto parsed = json::parse_text(reply.body)) value = std::move(*parsed);
+  const bool object = value && value->is_object();
+
+  std::optional<std::string> service_message;
+  if (object) {
+    auto nested = value->find("error");
+    if (nested != value->end() && nested->is_object()) service_message = text_member(*nested, "message");
+  }
+  if (service_message) {
+    const std::size_t end = service_message->find_first_of(": ");
+    std::string code = service_message->substr(0, end);
+    error.message = std::string(firebase_error_message(code));
+    error.code = std::move(code);
+  } else if (auto message = object ? text_member(*value, "message") : std::nullopt) {
+    error.message = std::move(*message);
+    error.code = text_member(*value, "code");
+    error.details = text_member(*value, "details");
+  } else {
+    error.message = fmt::format("HTTP {}", reply.status);
+    if (object) {
+      error.code = text_member(*value, "code");
+      error.details = text_member(*value, "details");
+    }
+  }
+  if (reply.status >= 500 && reply.status <= 599) error.code = fmt::format("{:03}", reply.status);
+  return error;
+}
+
+AuthResult<Json> read_json_reply(const http::Response& reply) {
+  if (!reply.ok()) return auth_fail(error_from_reply(reply));
+  if (reply.status == 204 || reply.body.empty()) return Json(nullptr);
+  auto parsed = json::parse_text(reply.body);
+  if (!parsed) return auth_fail(unexpected_reply_error());
+  return std::move(*parsed);
+}
+
+std::optional<AuthUser> user_from_lookup(const Json& user, AuthStorage& store) {
+  auto id = text_member(user, "localId");
+  if (!id) return std::nullopt;
+  AuthUser out{.id = std::move(*id), .email = text_member(user, "email")};
+  if (auto verified = user.find("emailVerified"); verified != user.end() && verified->is_boolean() &&
+                                                  verified->get<bool>())
+    out.email_confirmed_at = "verified";
+  out.user_metadata = Json::object();
+  if (auto pending = stored_object(store, kPendingSignupKey)) {
+    auto data = pending->find("data");
+    if (text_member(*pending, "uid") == out.id && data != pending->end()) out.user_metadata = *data;
+  }
+  return out;
+}
+
+std::optional<std::string> jwt_subject(std::string_view token) {
+  const std::size_t first = token.find('.');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string_view rest = token.substr(first + 1);
+  auto bytes = encoding::base64_decode(rest.substr(0, rest.find('.')), encoding::Base64::url_unpadded);
+  if (!bytes) return std::nullopt;
+  auto value = json::parse_text(*bytes);
+  if (!value) return std::nullopt;
+  return text_member(*value, "sub");
+}
+
+// ------------------------------------------------------------------ construction and the session
+
+std::shared_ptr<FirebaseAuthBackend> FirebaseAuthBackend::create(const AppEnvConfig& config,
+                                                                 std::shared_ptr<AuthStorage> store,
+                                                                 FirebaseEndpoints endpoints,
+                                                                 std::shared_ptr<Clock> clock) {
+  std::shared_ptr<FirebaseAuthBackend> backend(
+      new FirebaseAuthBackend(config, std::move(store), std::move(endpoints), std::move(clock)));
+  backend->self_ = backend;
+  return backend;
+}
+
+FirebaseAuthBackend::FirebaseAuthBackend(const AppEnvConfig& config, std::shared_ptr<AuthStorage> store,
+                                         FirebaseEndpoints endpoints, std::shared_ptr<Clock> clock)
+    : api_base_(without_trailing_slashes(config.api_url)),
+      api_key_(config.firebase_api_key),
+      google_client_id_(config.google_client_id),
+      google_client_secret_(config.google_client_secret),
+      microsoft_client_id_(config.microsoft_client_id),
+      endpoints_(std::move(endpoints)),
+      store_(std::move(store)),
+      clock_(clock ? std::move(clock) : system_clock()),
+      client_([] {
+        http::ClientOptions options;
+        options.user_agent = "tessaline/1.0";
+        options.limits.total_timeout = std::chrono::seconds(30);
+        return options;
+      }()) {
+  // The stored session becomes the held one; an unusable text stays in the store untouched.
+  if (auto stored = stored_object(*store_, kSessionKey)) {
+    auto id_token = text_member(*stored, "access_token");
+    auto refresh_token = text_member(*stored, "refresh_token");
+    if (id_token || refresh_token) session_ = FirebaseSession{id_token.value_or(""), std::move(refresh_token)};
+  }
+}
+
+std::shared_ptr<FirebaseAuthBackend> new_firebase_backend(const AppEnvConfig& config,
+                                                          std::shared_ptr<AuthStorage> store,
+                                                          const Endpoints& endpoints) {
+  return FirebaseAuthBackend::create(config, std::move(store), FirebaseEndpoints::from_table(endpoints));
+}
+
+bool FirebaseAuthBackend::has_session() const {
+  std::lock_guard lock(session_mutex_);
+  return session_.has_value();
+}
+
+std::optional<std::string> FirebaseAuthBackend::current_id_token() const {
+  std::lock_guard lock(session_mutex_);
+  if (!session_ || session_->id_token.empty()) return std::nullopt;
+  return session_->id_token;
+}
+
+std::optional<std::string> FirebaseAuthBackend::current_refresh_token() const {
+  std::lock_guard lock(session_mutex_);
+  if (!session_) return std::nullopt;
+  return session_->refresh_token;
+}
+
+void FirebaseAuthBackend::store_firebase_session(std::string id_token, std::optional<std::string> refresh_token) {
+  {
+    std::lock_guard lock(session_mutex_);
+    if (!refresh_token && session_) refresh_token = session_->refresh_token;
+    session_ = FirebaseSession{id_token, refresh_token};
+  }
+  Json stored = {{"access_token", std::move(id_token)}, {"refresh_token", nullptr}};
+  if (refresh_token) stored["refresh_token"] = std::move(*refresh_token);
+  store_->set_item(kSessionKey, stored_text(stored));
+  store_->remove_item(kPendingVerificationKey);
+}
+
+std::optional<std::string> FirebaseAuthBackend::firebase_store_tokens(const Json& reply) {
+  if (!reply.is_object()) return std::nullopt;
+  auto pick = [&](std::string_view camel, std::string_view snake) -> const Json* {
+    auto it = reply.find(camel);
+    if (it == reply.end()) it = reply.find(snake);
+    return it == reply.end() ? nullptr : &*it;
+  };
+  const Json* id_token = pick("idToken", "id_token");
+  if (!id_token || !id_token->is_string()) return std::nullopt;
+  const Json* refresh = pick("refreshToken", "refresh_token");
+  std::optional<std::string> refresh_token;
+  if (refresh && refresh->is_string()) refresh_token = refresh->get<std::string>();
+  std::string token = id_token->get<std::string>();
+  store_firebase_session(token, std::move(refresh_token));
+  return token;
+}
+
+void FirebaseAuthBackend::clear_firebase_session() {
+  {
+    std::lock_guard lock(session_mutex_);
+    session_.reset();
+  }
+  {
+    std::lock_guard lock(avatar_mutex_);
+    last_avatar_url_.reset();
+  }
+  store_->remove_item(kSessionKey);
+  store_->remove_item(kPendingSignupKey);
+  store_->remove_item(kPendingVerificationKey);
+}
+
+AuthResult<void> FirebaseAuthBackend::store_pending_verification(const Json& reply) {
+  auto id_token = text_member(reply, "idToken");
+  auto refresh_token = text_member(reply, "refreshToken");
+  if (!id_token || !refresh_token) return auth_fail(unexpected_reply_error());
+  store_->set_item(kPendingVerificationKey,
+                   stored_text(Json{{"access_token", std::move(*id_token)}, {"refresh_token", std::move(*refresh_token)}}));
+  return {};
+}
+
+void FirebaseAuthBackend::drop_foreign_pending_signup(std::string_view account_id) {
+  auto pending = stored_object(*store_, kPendingSignupKey);
+  if (!pending) return;
+  auto uid = text_member(*pending, "uid");
+  if (uid && *uid != account_id) store_->remove_item(kPendingSignupKey);
+}
+
+// ------------------------------------------------------------------ tokens and refresh
+
+AuthResult<std::optional<std::string>> FirebaseAuthBackend::fresh_id_token() {
+  if (auto token = current_id_token(); token && !token_needs_refresh(*token, clock_->now())) return token;
+  auto refreshed = firebase_refresh_session();
+  if (!refreshed) return auth_fail(std::move(refreshed.error()));
+  if (!*refreshed) return std::optional<std::string>();
+  return current_id_token();
+}
+
+AuthResult<std::string> FirebaseAuthBackend::require_id_token() {
+  auto token = fresh_id_token();
+  if (!token) return auth_fail(std::move(token.error()));
+  if (!*token) return auth_fail(AuthError::plain(std::string(kSignedInRequired)));
+  return std::move(**token);
+}
+
+AuthResult<bool> FirebaseAuthBackend::firebase_refresh_session() {
+  if (!current_refresh_token()) return false;
+  std::lock_guard refreshing(refresh_mutex_);
+  // Another caller refreshed while this one waited.
+  if (auto token = current_id_token(); token && !token_needs_refresh(*token, clock_->now())) return true;
+  auto refresh_token = current_refresh_token();
+  if (!refresh_token) return false;
+
+  http::Request refresh;
+  refresh.method = "POST";
+  refresh.url = fmt::format("{}/token?key={}", endpoints_.secure_token, api_key_);
+  refresh.header("Content-Type", "application/x-www-form-urlencoded");
+  refresh.body = encoding::form_encode_pairs({{"grant_type", "refresh_token"}, {"refresh_token", *refresh_token}});
+  auto reply = client_.send(refresh);
+  if (!reply) return auth_fail(request_error_message(reply.error()));
+  if (!reply->ok()) {
+    AuthError error = error_from_reply(*reply);
+    // The service refused the refresh token: the session cannot come back.
+    if (reply->status >= 400 && reply->status < 500) clear_firebase_session();
+    return auth_fail(std::move(error));
+  }
+  auto value = read_json_reply(*reply);
+  if (!value) return auth_fail(std::move(value.error()));
+  if (!firebase_store_tokens(*value)) return auth_fail(unexpected_reply_error());
+  return true;
+}
+
+AuthResult<std::optional<FirebaseAuthBackend::PendingTokens>> FirebaseAuthBackend::pending_verification_tokens() {
+  using Out = std::optional<PendingTokens>;
+  auto text = store_->get_item(kPendingVerificationKey);
+  if (!text) return Out();
+  auto value = json::parse_text(*text);
+  if (!value) return Out();
+  auto id_token = text_member(*value, "access_token");
+  auto refresh_token = text_member(*value, "refresh_token");
+  if (!id_token || !refresh_token) {
+    store_->remove_item(kPendingVerificationKey);
+    return Out();
+  }
+  if (!token_needs_refresh(*id_token, clock_->now())) return Out(PendingTokens{*id_token, *refresh_token});
+
+  http::Request refresh;
+  refresh.method = "POST";
+  refresh.url = fmt::format("{}/token?key={}", endpoints_.secure_token, api_key_);
+  refresh.header("Content-Type", "application/x-www-form-urlencoded");
+  refresh.body = encoding::form_encode_pairs({{"grant_type", "refresh_token"}, {"refresh_token", *refresh_token}});
+  auto reply = client_.send(refresh);
+  if (!reply) return auth_fail(request_error_message(reply.error()));
+  if (reply->status >= 400 && reply->status < 500) {
+    store_->remove_item(kPendingVerificationKey);
+    return Out();
+  }
+  if (!reply->ok()) return auth_fail(error_from_reply(*reply));
+  auto fresh = read_json_reply(*reply);
+  if (!fresh) return auth_fail(std::move(fresh.error()));
+  auto new_id = text_member(*fresh, "id_token");
+  if (!new_id) return auth_fail(unexpected_reply_error());
+  PendingTokens tokens{*new_id, text_member(*fresh, "refresh_token").value_or(*refresh_token)};
+  store_->set_item(kPendingVerificationKey,
+                   stored_text(Json{{"access_token", tokens.id_token}, {"refresh_token", tokens.refresh_token}}));
+  return Out(std::move(tokens));
+}
+
+// ------------------------------------------------------------------ requests
+
+AuthResult<http::Response> FirebaseAuthBackend::send(const http::Request& request) const {
+  // A header that cannot be sent as it is (a token with line breaks) is never handed on.
+  for (const auto& [name, value] : request.headers)
+    if (!is_valid_header_value(value)) return auth_fail(unexpected_reply_error());
+  auto reply = client_.send(request);
+  if (!reply) return auth_fail(request_error_message(reply.error()));
+  return std::move(*reply);
+}
+
+AuthResult<Json> FirebaseAuthBackend::send_json(const http::Request& request) const {
+  auto reply = send(request);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  return read_json_reply(*reply);
+}
+
+AuthResult<Json> FirebaseAuthBackend::toolkit_call(std::string_view method, const Json& body) {
+  return send_json(json_request("POST", fmt::format("{}/{}?key={}", endpoints_.identity_toolkit, method, api_key_), body));
+}
+
+AuthResult<std::optional<Json>> FirebaseAuthBackend::lookup_account(std::string_view id_token) {
+  auto reply = toolkit_call("accounts:lookup", Json{{"idToken", std::string(id_token)}});
+  if (!reply) return auth_fail(std::move(reply.error()));
+  if (reply->is_object()) {
+    auto users = reply->find("users");
+    if (users != reply->end() && users->is_array() && !users->empty()) return std::optional<Json>(users->front());
+  }
+  return std::optional<Json>();
+}
+
+AuthResult<void> FirebaseAuthBackend::send_oob_code(const Json& body) {
+  auto reply = toolkit_call("accounts:sendOobCode", body);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  return {};
+}
+
+AuthResult<Json> FirebaseAuthBackend::web_api_request(std::string_view method, std::string_view path,
+                                                      const std::optional<Json>& body) {
+  bool retried = false;
+  while (true) {
+    auto token = require_id_token();
+    if (!token) return auth_fail(std::move(token.error()));
+    http::Request request;
+    request.method = std::string(method);
+    request.url = api_base_ + std::string(path);
+    request.bearer(*token);
+    if (body) request.json(*body);
+    auto reply = send(request);
+    if (!reply) return auth_fail(std::move(reply.error()));
+    if (reply->status == 401 && !retried) {
+      retried = true;
+      {
+        // Only the id token goes: the refresh below then asks the service for a new one.
+        std::lock_guard lock(session_mutex_);
+        if (session_) session_->id_token.clear();
+      }
+      auto refreshed = firebase_refresh_session();
+      if (!refreshed) return auth_fail(std::move(refreshed.error()));
+      if (*refreshed) continue;
+    }
+    return read_json_reply(*reply);
+  }
+}
+
+AuthResult<std::optional<AuthUser>> FirebaseAuthBackend::finish_password_sign_in(const Json& reply) {
+  auto id_token = text_member(reply, "idToken");
+  if (!id_token) return auth_fail(unexpected_reply_error());
+  auto looked_up = lookup_account(*id_token);
+  if (!looked_up) return auth_fail(std::move(looked_up.error()));
+  std::optional<AuthUser> user;
+  if (*looked_up) user = user_from_lookup(**looked_up, *store_);
+  if (user && user->email && !user->email_confirmed_at) {
+    if (auto pending = store_pending_verification(reply); !pending) return auth_fail(std::move(pending.error()));
+    return auth_fail(AuthError{.message = std::string(kUnconfirmed), .code = "email_not_confirmed"});
+  }
+  if (user) drop_foreign_pending_signup(user->id);
+  if (!firebase_store_tokens(reply)) return auth_fail(unexpected_reply_error());
+  return user;
+}
+
+// ------------------------------------------------------------------ accounts, links and passwords
+
+AuthResult<std::optional<AuthUser>> FirebaseAuthBackend::get_user() {
+  for (int attempt = 0;; ++attempt) {
+    auto token = fresh_id_token();
+    if (!token) return auth_fail(std::move(token.error()));
+    if (!*token) return std::optional<AuthUser>();
+    auto looked_up = lookup_account(**token);
+    if (looked_up) {
+      if (!*looked_up) return std::optional<AuthUser>();
+      return user_from_lookup(**looked_up, *store_);
+    }
+    // The second attempt's outcome stands, whatever it is.
+    if (attempt > 0) return auth_fail(std::move(looked_up.error()));
+    const auto& code = looked_up.error().code;
+    if (code == "INVALID_ID_TOKEN") {
+      std::lock_guard lock(session_mutex_);
+      if (session_) session_->id_token.clear();
+      continue;
+    }
+    if (code == "USER_NOT_FOUND") {
+      clear_firebase_session();
+      return std::optional<AuthUser>();
+    }
+    return auth_fail(std::move(looked_up.error()));
+  }
+}
+
+AuthResult<std::optional<AuthUser>> FirebaseAuthBackend::sign_in_with_password(std::string_view email,
+                                                                                std::string_view password) {
+  auto reply = toolkit_call("accounts:signInWithPassword", Json{{"email", std::string(email)},
+                                                               {"password", std::string(password)},
+                                                               {"returnSecureToken", true}});
+  if (!reply) return auth_fail(std::move(reply.error()));
+  return finish_password_sign_in(*reply);
+}
+
+AuthResult<std::optional<AuthUser>> FirebaseAuthBackend::sign_in_with_username(std::string_view username,
+                                                                                std::string_view password) {
+  auto reply = send_json(json_request("POST", api_base_ + "/auth/username-sign-in",
+                                      Json{{"username", std::string(username)}, {"password", std::string(password)}}));
+  if (!reply) {
+    if (reply.error().code == "invalid_credentials") return auth_fail(AuthError::plain("Invalid username or password."));
+    return auth_fail(std::move(reply.error()));
+  }
+  return finish_password_sign_in(*reply);
+}
+
+AuthResult<SignUpResult> FirebaseAuthBackend::sign_up(std::string_view email, std::string_view password,
+                                                      const SignUpOptions& options) {
+  auto reply = toolkit_call("accounts:signUp", Json{{"email", std::string(email)},
+                                                   {"password", std::string(password)},
+                                                   {"returnSecureToken", true}});
+  if (!reply) return auth_fail(std::move(reply.error()));
+  if (auto pending = store_pending_verification(*reply); !pending) return auth_fail(std::move(pending.error()));
+  const std::string id_token = text_member(*reply, "idToken").value_or("");
+  const std::string uid = text_member(*reply, "localId").value_or("");
+  store_->set_item(kPendingSignupKey, stored_text(Json{{"uid", uid}, {"data", options.data}}));
+  // The sign-up stands even when the e-mail does not go out: the user can ask for another.
+  (void)send_oob_code(Json{{"requestType", "VERIFY_EMAIL"}, {"idToken", id_token}});
+  return SignUpResult{.user = AuthUser{.id = uid, .email = std::string(email), .user_metadata = options.data}};
+}
+
+AuthResult<void> FirebaseAuthBackend::sign_out() {
+  clear_firebase_session();
+  return {};
+}
+
+AuthResult<void> FirebaseAuthBackend::reauthenticate() { return auth_fail(unsupported_feature("Email confirmation codes")); }
+
+AuthResult<void> FirebaseAuthBackend::verify_otp(const OtpVerification&) {
+  return auth_fail(unsupported_feature("Email confirmation codes"));
+}
+
+AuthResult<void> FirebaseAuthBackend::update_user(const UserAttributes& attributes) {
+  if (!attributes.password) return {};
+  auto token = require_id_token();
+  if (!token) return auth_fail(std::move(token.error()));
+  auto reply = toolkit_call("accounts:update",
+                            Json{{"idToken", *token}, {"password", *attributes.password}, {"returnSecureToken", true}});
+  if (!reply) return auth_fail(std::move(reply.error()));
+  (void)firebase_store_tokens(*reply);
+  return {};
+}
+
+AuthResult<void> FirebaseAuthBackend::send_password_reset(std::string_view email, std::string_view) {
+  auto sent = send_oob_code(Json{{"requestType", "PASSWORD_RESET"}, {"email", std::string(email)}});
+  // An unknown address answers like a known one: the reply must not tell which exist.
+  if (!sent && sent.error().code == "EMAIL_NOT_FOUND") return {};
+  return sent;
+}
+
+AuthResult<void> FirebaseAuthBackend::resend_verification(std::string_view, std::string_view) {
+  auto pending = pending_verification_tokens();
+  if (!pending) return auth_fail(std::move(pending.error()));
+  std::string id_token;
+  if (*pending) {
+    id_token = (*pending)->id_token;
+  } else {
+    auto token = fresh_id_token();
+    if (!token) return auth_fail(std::move(token.error()));
+    if (!*token) return auth_fail(AuthError::plain("Please sign in again to get a new link."));
+    id_token = std::move(**token);
+  }
+  return send_oob_code(Json{{"requestType", "VERIFY_EMAIL"}, {"idToken", id_token}});
+}
+
+AuthResult<bool> FirebaseAuthBackend::check_email_verification() {
+  auto pending = pending_verification_tokens();
+  if (!pending) return auth_fail(std::move(pending.error()));
+  if (!*pending) return auth_fail(AuthError::plain("Nothing is waiting for verification. Please sign in again."));
+  auto looked_up = lookup_account((*pending)->id_token);
+  if (!looked_up) return auth_fail(std::move(looked_up.error()));
+  if (!*looked_up) return false;
+  auto verified = (*looked_up)->find("emailVerified");
+  if (verified == (*looked_up)->end() || !verified->is_boolean() || !verified->get<bool>()) return false;
+  store_firebase_session((*pending)->id_token, (*pending)->refresh_token);
+  return true;
+}
+
+AuthResult<void> FirebaseAuthBackend::set_session(std::string_view access_token,
+                                                  std::optional<std::string_view> refresh_token) {
+  store_firebase_session(std::string(access_token),
+                         refresh_token ? std::optional<std::string>(std::string(*refresh_token)) : std::nullopt);
+  return {};
+}
+
+// ------------------------------------------------------------------ browser sign-in and identities
+
+AuthResult<std::string> FirebaseAuthBackend::browser_sign_in_start(std::string_view provider) const {
+  // The browser sign-in through a loopback listener is not built yet: both providers refuse.
+  if (provider == kGoogleProvider) return auth_fail(unsupported_feature("Google sign-in"));
+  if (provider == kXboxProvider) return auth_fail(unsupported_feature("Xbox sign-in"));
+  return auth_fail(AuthError::plain("Unsupported sign-in provider."));
+}
+
+AuthResult<std::string> FirebaseAuthBackend::sign_in_url(std::string_view provider, std::string_view) {
+  return browser_sign_in_start(provider);
+}
+
+AuthResult<std::string> FirebaseAuthBackend::link_identity_url(std::string_view provider, std::string_view) {
+  return browser_sign_in_start(provider);
+}
+
+AuthResult<void> FirebaseAuthBackend::exchange_code(std::string_view) {
+  return auth_fail(unsupported_feature("This sign-in link"));
+}
+
+std::optional<BrowserSignInReceiver> FirebaseAuthBackend::take_browser_sign_in() {
+  std::lock_guard lock(browser_mutex_);
+  auto taken = std::move(pending_browser_sign_in_);
+  pending_browser_sign_in_.reset();
+  return taken;
+}
+
+AuthResult<std::vector<LinkedIdentity>> FirebaseAuthBackend::linked_identities() {
+  auto token = require_id_token();
+  if (!token) return auth_fail(std::move(token.error()));
+  auto looked_up = lookup_account(*token);
+  if (!looked_up) return auth_fail(std::move(looked_up.error()));
+
+  std::vector<LinkedIdentity> identities;
+  auto email_of = [](const Json& entry) {
+    if (!entry.is_object()) return Json(nullptr);
+    auto email = entry.find("email");
+    return email == entry.end() ? Json(nullptr) : *email;
+  };
+  if (*looked_up) {
+    auto infos = (*looked_up)->find("providerUserInfo");
+    if (infos != (*looked_up)->end() && infos->is_array()) {
+      for (const auto& entry : *infos) {
+        auto provider_id = text_member(entry, "providerId");
+        if (!provider_id) continue;
+        std::string provider;
+        if (*provider_id == kGoogleProviderId) provider = "google";
+        else if (*provider_id == "password") provider = "email";
+        else continue;
+        identities.push_back({.id = text_member(entry, "rawId").value_or(provider),
+                              .provider = provider,
+                              .identity_data = Json{{"email", email_of(entry)}}});
+      }
+    }
+  }
+
+  auto microsoft = web_api_request("GET", "/me/identities/microsoft");
+  if (!microsoft) return auth_fail(std::move(microsoft.error()));
+  if (microsoft->is_array()) {
+    std::size_t position = 0;
+    for (const auto& element : *microsoft) {
+      identities.push_back({.id = fmt::format("microsoft-{}", position++),
+                            .provider = "azure",
+                            .identity_data = Json{{"email", email_of(element)}},
+                            .created_at = text_member(element, "created_at")});
+    }
+  }
+  return identities;
+}
+
+// ------------------------------------------------------------------ usernames, profiles, avatars
+
+AuthResult<Json> FirebaseAuthBackend::call_rpc(std::string_view function, const Json& parameters) {
+  if (function != "is_username_available") return auth_fail(unsupported_feature("This lookup"));
+  const std::string username = text_member(parameters, "p_username").value_or("");
+  http::Request request;
+  request.url = api_base_ + "/usernames/" + encoding::percent_encode(username) + "/available";
+  auto reply = send_json(request);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  bool available = false;
+  if (reply->is_object())
+    if (auto it = reply->find("available"); it != reply->end() && it->is_boolean()) available = it->get<bool>();
+  return Json(available);
+}
+
+AuthResult<std::optional<Json>> FirebaseAuthBackend::get_profile(std::string_view) {
+  auto reply = web_api_request("GET", "/me/profile");
+  if (!reply) return auth_fail(std::move(reply.error()));
+  if (reply->is_null()) return std::optional<Json>();
+  return std::optional<Json>(std::move(*reply));
+}
+
+AuthResult<void> FirebaseAuthBackend::create_profile(const Json& row) {
+  auto reply = web_api_request("PUT", "/me/profile", row);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  return {};
+}
+
+AuthResult<Json> FirebaseAuthBackend::update_profile(std::string_view, const Json& changes) {
+  return web_api_request("PATCH", "/me/profile", changes);
+}
+
+AuthResult<void> FirebaseAuthBackend::upload_avatar(std::string_view, std::string_view, std::string bytes,
+                                                    const AvatarUploadOptions& options) {
+  auto token = require_id_token();
+  if (!token) return auth_fail(std::move(token.error()));
+  std::string content_type = options.content_type;
+  if (content_type.empty() || !is_valid_header_value(content_type)) content_type = "image/png";
+  http::Request upload;
+  upload.method = "PUT";
+  upload.url = api_base_ + "/me/avatar";
+  upload.bearer(*token);
+  upload.header("Content-Type", std::move(content_type));
+  upload.body = std::move(bytes);
+  // Not resent after a 401: the image is not sent twice.
+  auto reply = send_json(upload);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  auto url = text_member(*reply, "url");
+  if (!url) return auth_fail(AuthError::plain("Avatar upload returned no address."));
+  std::lock_guard lock(avatar_mutex_);
+  last_avatar_url_ = std::move(*url);
+  return {};
+}
+
+AuthResult<void> FirebaseAuthBackend::delete_avatar(std::string_view, const std::vector<std::string>&) {
+  auto reply = web_api_request("DELETE", "/me/avatar");
+  if (!reply) return auth_fail(std::move(reply.error()));
+  return {};
+}
+
+std::string FirebaseAuthBackend::avatar_public_url(std::string_view, std::string_view) const {
+  std::lock_guard lock(avatar_mutex_);
+  return last_avatar_url_.value_or("");
+}
+
+}  // namespace tessaline

@@ -1,0 +1,182 @@
+#pragma once
+
+// The identity-toolkit back end: accounts and sessions at the identity service (its "accounts:…"
+// methods and the secure-token refresh), profiles, usernames, avatars and extra identities at the
+// application's own web API (MAIN_VITE_API_URL).
+//
+// The session lives in memory (short locks, never held across a request) and in the session
+// store under "tessaline_cloud_auth"; an account that signed in or up without a confirmed address
+// waits under "tessaline_pending_verification", the metadata of a sign-up under
+// "tessaline_pending_signup". One secure-token refresh of the session runs at a time.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "account/auth_backend.hpp"
+#include "app/app_env.hpp"
+#include "support/http_client.hpp"
+#include "support/json.hpp"
+#include "support/time.hpp"
+
+namespace tessaline {
+
+class AuthStorage;
+class Endpoints;
+
+namespace endpoint {
+inline constexpr std::string_view kIdentityToolkit = "identity-toolkit";
+inline constexpr std::string_view kSecureToken = "secure-token";
+inline constexpr std::string_view kGoogleAuthorize = "google-authorize";
+inline constexpr std::string_view kGoogleToken = "google-token";
+inline constexpr std::string_view kMicrosoftLogin = "microsoft-login";
+}  // namespace endpoint
+
+// The fixed service addresses of this back end, each an origin from the endpoint table with the
+// service's own path.
+struct FirebaseEndpoints {
+  std::string identity_toolkit;    // ".../v1"
+  std::string secure_token;        // ".../v1"
+  std::string google_authorize;    // ".../o/oauth2/v2/auth"
+  std::string google_token;        // ".../token"
+  std::string microsoft_authorize; // ".../common/oauth2/v2.0/authorize"
+  std::string microsoft_token;     // ".../common/oauth2/v2.0/token"
+
+  static FirebaseEndpoints from_table(const Endpoints& table);
+};
+
+// The user text of a service error code ("WEAK_PASSWORD", ...).
+std::string_view firebase_error_message(std::string_view code);
+// "Unexpected response from the sign-in service."
+AuthError unexpected_reply_error();
+// The transport failure's own text.
+AuthError request_error_message(const http::TransportError& error);
+// The error of a reply whose status is not 2xx: the identity service's {"error": {"message"}}
+// (its code up to the first ":" or blank, worded by the table), else a top-level "message", else
+// "HTTP <status>"; a 5xx status is the code.
+AuthError error_from_reply(const http::Response& reply);
+// A reply's JSON value: null for 204 or an empty body; errors as error_from_reply.
+AuthResult<Json> read_json_reply(const http::Response& reply);
+// The user of an identity-service user object (metadata from the pending sign-up of `store`).
+std::optional<AuthUser> user_from_lookup(const Json& user, AuthStorage& store);
+// The "sub" claim of a JWT whose payload is unpadded base64url.
+std::optional<std::string> jwt_subject(std::string_view token);
+
+class FirebaseAuthBackend final : public AuthBackend {
+ public:
+  static std::shared_ptr<FirebaseAuthBackend> create(const AppEnvConfig& config, std::shared_ptr<AuthStorage> store,
+                                                     FirebaseEndpoints endpoints,
+                                                     std::shared_ptr<Clock> clock = system_clock());
+
+  const std::string& api_base() const { return api_base_; }
+  const std::string& api_key() const { return api_key_; }
+  const FirebaseEndpoints& endpoints() const { return endpoints_; }
+  const http::Client& client() const { return client_; }
+  AuthStorage& store() const { return *store_; }
+  // For the browser sign-in (never logged).
+  const std::string& google_client_id() const { return google_client_id_; }
+  const std::string& google_client_secret() const { return google_client_secret_; }
+  const std::string& microsoft_client_id() const { return microsoft_client_id_; }
+
+  bool has_session() const;
+  std::optional<std::string> current_id_token() const;
+  std::optional<std::string> current_refresh_token() const;
+  void store_firebase_session(std::string id_token, std::optional<std::string> refresh_token);
+  // The tokens of a sign-in or refresh reply ("idToken"/"id_token", "refreshToken"/"refresh_token")
+  // become the session; the id token, or none when the reply has none.
+  std::optional<std::string> firebase_store_tokens(const Json& reply);
+  void clear_firebase_session();
+  AuthResult<void> store_pending_verification(const Json& reply);
+  void drop_foreign_pending_signup(std::string_view account_id);
+
+  // A usable id token (refreshed when it expires within 60 s); none without a session to refresh.
+  AuthResult<std::optional<std::string>> fresh_id_token();
+  AuthResult<std::string> require_id_token();
+  // True: a usable id token is held now; false: no refresh token.
+  AuthResult<bool> firebase_refresh_session();
+
+  struct PendingTokens {
+    std::string id_token;
+    std::string refresh_token;
+  };
+  AuthResult<std::optional<PendingTokens>> pending_verification_tokens();
+  AuthResult<std::optional<Json>> lookup_account(std::string_view id_token);
+  AuthResult<void> send_oob_code(const Json& body);
+  AuthResult<Json> web_api_request(std::string_view method, std::string_view path,
+                                   const std::optional<Json>& body = std::nullopt);
+  AuthResult<std::optional<AuthUser>> finish_password_sign_in(const Json& reply);
+  // POST "<identity toolkit>/<method>?key=<key>" with a JSON body, the reply read as JSON.
+  AuthResult<Json> toolkit_call(std::string_view method, const Json& body);
+
+  AuthResult<Json> call_rpc(std::string_view function, const Json& parameters) override;
+  AuthResult<std::optional<AuthUser>> get_user() override;
+  AuthResult<std::optional<AuthUser>> sign_in_with_password(std::string_view email,
+                                                            std::string_view password) override;
+  AuthResult<std::optional<AuthUser>> sign_in_with_username(std::string_view username,
+                                                            std::string_view password) override;
+  AuthResult<SignUpResult> sign_up(std::string_view email, std::string_view password,
+                                   const SignUpOptions& options) override;
+  AuthResult<void> sign_out() override;
+  AuthResult<void> reauthenticate() override;
+  AuthResult<void> update_user(const UserAttributes& attributes) override;
+  AuthResult<void> verify_otp(const OtpVerification& verification) override;
+  AuthResult<void> send_password_reset(std::string_view email, std::string_view redirect_to) override;
+  AuthResult<void> resend_verification(std::string_view email, std::string_view redirect_to) override;
+  AuthResult<std::string> sign_in_url(std::string_view provider, std::string_view redirect_to) override;
+  AuthResult<std::string> link_identity_url(std::string_view provider, std::string_view redirect_to) override;
+  AuthResult<std::vector<LinkedIdentity>> linked_identities() override;
+  AuthResult<void> exchange_code(std::string_view code) override;
+  std::optional<BrowserSignInReceiver> take_browser_sign_in() override;
+  bool uses_email_links() const override { return true; }
+  AuthResult<bool> check_email_verification() override;
+  AuthResult<void> set_session(std::string_view access_token,
+                               std::optional<std::string_view> refresh_token) override;
+  AuthResult<std::optional<Json>> get_profile(std::string_view user_id) override;
+  AuthResult<void> create_profile(const Json& row) override;
+  AuthResult<Json> update_profile(std::string_view user_id, const Json& changes) override;
+  AuthResult<void> upload_avatar(std::string_view bucket, std::string_view path, std::string bytes,
+                                 const AvatarUploadOptions& options) override;
+  AuthResult<void> delete_avatar(std::string_view bucket, const std::vector<std::string>& paths) override;
+  std::string avatar_public_url(std::string_view bucket, std::string_view path) const override;
+
+ private:
+  struct FirebaseSession {
+    std::string id_token;  // empty: absent, the next use refreshes
+    std::optional<std::string> refresh_token;
+  };
+
+  FirebaseAuthBackend(const AppEnvConfig& config, std::shared_ptr<AuthStorage> store, FirebaseEndpoints endpoints,
+                      std::shared_ptr<Clock> clock);
+  AuthResult<http::Response> send(const http::Request& request) const;
+  AuthResult<Json> send_json(const http::Request& request) const;
+  AuthResult<std::string> browser_sign_in_start(std::string_view provider) const;
+
+  std::string api_base_;
+  std::string api_key_;
+  std::string google_client_id_;
+  std::string google_client_secret_;
+  std::string microsoft_client_id_;
+  FirebaseEndpoints endpoints_;
+  std::shared_ptr<AuthStorage> store_;
+  std::shared_ptr<Clock> clock_;
+  http::Client client_;
+  std::weak_ptr<FirebaseAuthBackend> self_;
+
+  mutable std::mutex session_mutex_;
+  std::optional<FirebaseSession> session_;
+  // Held across one secure-token round trip: one refresh of the session at a time.
+  std::mutex refresh_mutex_;
+  mutable std::mutex avatar_mutex_;
+  std::optional<std::string> last_avatar_url_;
+  std::mutex browser_mutex_;
+  std::optional<BrowserSignInReceiver> pending_browser_sign_in_;
+};
+
+// The back end over the configuration, its session store and the endpoint table.
+std::shared_ptr<FirebaseAuthBackend> new_firebase_backend(const AppEnvConfig& config,
+                                                          std::shared_ptr<AuthStorage> store,
+                                                          const Endpoints& endpoints);
+
+}  // namespace tessaline
