@@ -182,3 +182,11 @@ export async function addHostedUser(baseUrl: string, user: HostedUser, profile?:
   }
   return id;
 }
+
+// The newest six-digit code the hosted back end's fake "mailed" to the address (sign-up, resend,
+// recovery, re-authentication); each code is taken once.
+export async function hostedEmailedCode(baseUrl: string, email: string): Promise<string> {
+  const response = await fetch(`${baseUrl}/__fake/emailed-code?email=${encodeURIComponent(email)}`);
+  if (!response.ok) throw new Error(`no code mailed to ${email}: ${await response.text()}`);
+  return ((await response.json()) as { code: string }).code;
+}

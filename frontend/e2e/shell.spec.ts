@@ -70,7 +70,7 @@ test('the shell frames every page, from the sidebar, without leaving the machine
   await page.locator('.sidebar__marketplace-btn').click();
   await expect(page.getByRole('heading', { name: 'Marketplace', exact: true })).toBeVisible();
   await page.locator('.sidebar__profile-tab').click();
-  await expect(page.getByRole('heading', { name: 'Account is not built yet' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Auth not configured' })).toBeVisible();
   await expect(page.locator('.sidebar__profile-name')).toHaveText('Sign in');
 
   expect(foreign).toEqual([]);

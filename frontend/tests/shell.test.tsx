@@ -48,7 +48,7 @@ describe('routes', () => {
     '/addons': 'Addons',
     '/worlds': 'Worlds',
     '/addon-profiles': 'Profiles',
-    '/profile': 'Account is not built yet',
+    '/profile': 'Auth not configured',
     '/install': 'Install',
     '/settings': 'Settings',
   };

@@ -69,6 +69,7 @@ export const MAY_STAY_ENGLISH: ReadonlySet<string> = new Set([
   'meta.uuid',
   'detail.minecraftVersion',
   'sort.aToZ',
+  'placeholder.email',
   'sort.zToA',
   'skins.viewer.devBadge',
   'skins.viewer.modelSteve',

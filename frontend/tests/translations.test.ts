@@ -14,9 +14,6 @@ const english = englishModule.default as TranslationTree;
 // Texts of existing sections also arrive with their pages (settings.cloud.byos, modal.recovery,
 // error, the feedback texts); the checker holds them to the same rules from the moment they land.
 const SECTIONS_TO_COME: Readonly<Record<string, string>> = {
-  auth: 'Account page and sign-in',
-  avatar: 'Account page and sign-in',
-  section: 'Account page and sign-in',
   days: 'Cloud Backup section',
 };
 

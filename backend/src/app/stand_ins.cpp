@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/event_sink.hpp"
+#include "backup/connection_runtime.hpp"
 #include "backup/run_state.hpp"
 #include "records/install_records.hpp"
 #include "settings/settings.hpp"
@@ -147,11 +148,7 @@ backup::LegacySweepOutcome StandInBackupService::legacy_sweep_with_provider_acce
 }
 
 void StandInBackupService::record_legacy_sweep(const std::string& timestamp, bool clean) {
-  (void)backup::update_byos_state(*parts_.state, [&](backup::BackupStoreState& state) {
-    state.last_legacy_sweep_at = timestamp;
-    auto& runs = state.legacy_sweep_clean_runs;
-    runs = clean ? (runs == UINT32_MAX ? runs : runs + 1) : 0;
-  });
+  backup::record_legacy_sweep(*parts_.service, timestamp, clean);
   log_.add(fmt::format("record_legacy_sweep({})", clean ? "clean" : "not clean"));
 }
 

@@ -1,6 +1,7 @@
 #include "backup/operation_slot.hpp"
 
 #include "backup/run_state.hpp"
+#include "backup/schedule.hpp"
 
 namespace tessaline::backup {
 
@@ -115,7 +116,10 @@ std::expected<OperationGuard, ByosBackupNowResult> begin_backup_attempt(ByosServ
         return backup_refusal(std::string(kBackupPostponedText));
       });
   if (refusal) return std::unexpected(std::move(*refusal));
-  return OperationSlot::guard(service);
+  OperationGuard guard = OperationSlot::guard(service);
+  // Past the slot an automatic run counts as this period's attempt, whatever its outcome.
+  if (trigger != kManualTrigger) note_automatic_attempt(service);
+  return guard;
 }
 
 std::expected<OperationGuard, ByosRestoreResult> begin_restore_attempt(ByosService& service) {

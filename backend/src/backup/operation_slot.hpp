@@ -64,7 +64,8 @@ class SlotClaim {
 };
 
 // Claims the slot for a backup run started by `trigger`. The game running refuses a "manual"
-// run and postpones any other, recording the postponement as lastRunMessage.
+// run and postpones any other, recording the postponement as lastRunMessage. An admitted run of
+// any other trigger is remembered as the schedule period's attempt (note_automatic_attempt).
 std::expected<OperationGuard, ByosBackupNowResult> begin_backup_attempt(ByosService& service,
                                                                         std::string_view trigger);
 // Claims the slot for a restore and marks the state running.

@@ -7,6 +7,7 @@
 #include <date/date.h>
 
 #include "app/event_sink.hpp"
+#include "backup/content.hpp"
 #include "game/minecraft_paths.hpp"
 
 namespace tessaline::backup {
@@ -75,8 +76,7 @@ ByosService::ByosService(Parts parts)
       settings_(parts.settings ? std::move(parts.settings) : std::make_shared<ByosSettingsPort>()),
       events_(std::move(parts.events)),
       clock_(parts.clock ? std::move(parts.clock) : system_clock()),
-      game_running_(std::move(parts.game_running)),
-      connection_service_(std::move(parts.connection_service)) {}
+      game_running_(std::move(parts.game_running)) {}
 
 // ------------------------------------------------------------------ clock
 
@@ -94,8 +94,9 @@ std::string ByosService::byos_now_utc() const {
   return *format_instant_millis(std::clamp(byos_now_ms(), kFirstInstantMs, kLastInstantMs));
 }
 
-std::chrono::local_time<milliseconds> ByosService::byos_now_local() const {
-  const std::int64_t now = byos_now_ms();
+std::chrono::local_time<milliseconds> ByosService::byos_now_local() const { return local_time_at(byos_now_ms()); }
+
+std::chrono::local_time<milliseconds> local_time_at(std::int64_t now) {
   std::time_t seconds = static_cast<std::time_t>(now / 1000 - (now % 1000 < 0 ? 1 : 0));
   std::tm local{};
   localtime_r(&seconds, &local);
@@ -353,6 +354,24 @@ void ByosService::set_settings_push_suppressed(bool suppressed) {
 ByosCloudSettings ByosService::load_settings() const {
   Hold hold(*this);
   return settings_->load_byos_cloud_settings();
+}
+
+BackupItemSelection ByosService::load_item_selection() const {
+  Hold hold(*this);
+  return backup_runtime_snapshot(*settings_);
+}
+
+ScheduleAttempts ByosService::schedule_attempts() const {
+  Hold hold(*this);
+  std::lock_guard lock(attempt_mutex_);
+  return schedule_attempts_;
+}
+
+void ByosService::remember_schedule_attempt(ByosScheduleMode mode, std::string marker) {
+  Hold hold(*this);
+  std::lock_guard lock(attempt_mutex_);
+  if (mode == ByosScheduleMode::daily) schedule_attempts_.daily_marker = std::move(marker);
+  else if (mode == ByosScheduleMode::weekly) schedule_attempts_.weekly_marker = std::move(marker);
 }
 
 bool ByosService::operation_slot_free() const {

@@ -95,6 +95,18 @@ struct ConnectionAccess {
 // Milliseconds since 1970 as "2025-03-01T10:15:30.123Z"; none outside the years 0000 to 9999.
 std::optional<std::string> format_instant_millis(std::int64_t unix_ms);
 
+// The wall-clock time of the system's time zone at an instant in Unix milliseconds.
+std::chrono::local_time<std::chrono::milliseconds> local_time_at(std::int64_t unix_ms);
+
+struct BackupItemSelection;
+
+// The period markers of the last automatic backup attempts that got past the operation slot,
+// one per schedule mode; in memory only, so a restart allows one more attempt in the period.
+struct ScheduleAttempts {
+  std::optional<std::string> daily_marker;
+  std::optional<std::string> weekly_marker;
+};
+
 class ByosService : public std::enable_shared_from_this<ByosService> {
  public:
   struct Parts {
@@ -105,7 +117,6 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
     std::shared_ptr<Clock> clock;  // the system's when absent
     // Whether the game runs; asked by the backup and restore gates. Never running when absent.
     std::function<bool()> game_running;
-    std::shared_ptr<ConnectionServiceClient> connection_service;
   };
 
   static std::shared_ptr<ByosService> create(Parts parts);
@@ -150,8 +161,12 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   std::optional<ProviderTokenSet> cached_provider_access(ByosProvider provider) const;
 
   // ---- the connection runtime
+  // The connection service, the credential owner and the start provider are set once by
+  // attach_connection_service, during set-up and before the service is shared.
   bool has_connection_service() const { return connection_service_ != nullptr; }
   const std::shared_ptr<ConnectionServiceClient>& connection_service() const { return connection_service_; }
+  const std::optional<std::string>& credential_owner() const { return credential_owner_; }
+  const std::optional<ByosProvider>& start_provider() const { return start_provider_; }
   // Runs `f` on the runtime under the connection lock; `f` must not call back into the service.
   template <class F>
   auto with_connection_runtime(F&& f) const {
@@ -199,6 +214,11 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   bool settings_push_suppressed() const;
   void set_settings_push_suppressed(bool suppressed);
   ByosCloudSettings load_settings() const;
+  // The item scope of the settings, as sets.
+  BackupItemSelection load_item_selection() const;
+  // ---- the memory of automatic attempts (see ScheduleAttempts)
+  ScheduleAttempts schedule_attempts() const;
+  void remember_schedule_attempt(ByosScheduleMode mode, std::string marker);
   const std::shared_ptr<ByosStateStore>& state_store() const { return store_; }
 
   // Whether no backup, restore or provider switch holds the operation slot.
@@ -210,6 +230,9 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   friend class OperationSlot;
 
   explicit ByosService(Parts parts);
+  friend std::shared_ptr<ByosService> attach_connection_service(std::shared_ptr<ByosService> service,
+                                                                std::shared_ptr<ConnectionServiceClient> client,
+                                                                std::optional<std::string> start_account_id);
 
   // Marks one service lock as held by this thread while it lives, so that a second one taken
   // inside it is counted.
@@ -238,6 +261,8 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   std::shared_ptr<Clock> clock_;
   std::function<bool()> game_running_;
   std::shared_ptr<ConnectionServiceClient> connection_service_;
+  std::optional<std::string> credential_owner_;
+  std::optional<ByosProvider> start_provider_;
 
   mutable std::mutex connection_mutex_;
   ByosConnectionRuntime runtime_;
@@ -257,6 +282,8 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   bool settings_push_suppressed_ = false;
   mutable std::mutex signed_in_mutex_;
   bool account_signed_in_ = false;
+  mutable std::mutex attempt_mutex_;
+  ScheduleAttempts schedule_attempts_;
 
   mutable std::atomic<std::uint64_t> nested_locks_{0};
 };

@@ -304,7 +304,8 @@ TEST_F(HostedBackendTest, CodeRequestsEncodeTheirRedirectAndSendOnlyWhatIsGiven)
   // A code the user typed for a new address signs in.
   hosted.clear_scripts();
   hosted.add_user({.id = "u7", .email = "new@example.test", .password = "pw", .confirmed = false});
-  ASSERT_TRUE(hosted_backend->verify_otp({.type = OtpType::signup, .email = "new@example.test", .token = "123456"}));
+  const std::string code = hosted.send_code("new@example.test");
+  ASSERT_TRUE(hosted_backend->verify_otp({.type = OtpType::signup, .email = "new@example.test", .token = code}));
   auto user = hosted_backend->get_user();
   ASSERT_TRUE(user && *user);
   EXPECT_EQ((*user)->id, "u7");

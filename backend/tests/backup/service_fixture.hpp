@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/event_sink.hpp"
+#include "backup/connection_runtime.hpp"
 #include "backup/service.hpp"
+#include "platform/secret_store.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline::backup::testing {
@@ -25,6 +27,10 @@ struct ServiceFixture {
     bool events = true;
     // No state file: for tests that change the state thousands of times.
     bool in_memory = false;
+    // Where the store keeps token texts; in the file when none.
+    std::shared_ptr<platform::SecretStore> secrets;
+    // The store's file system; the real one when none.
+    std::shared_ptr<StoreFileSystem> fs;
   };
 
   explicit ServiceFixture(Options options) { start(std::move(options)); }
@@ -59,7 +65,8 @@ struct ServiceFixture {
 
  private:
   void start(Options options) {
-    auto store = options.in_memory ? load_byos_state(std::nullopt) : load_byos_state(state_file());
+    auto store = options.in_memory ? load_byos_state(std::nullopt, options.secrets, options.fs)
+                                   : load_byos_state(state_file(), options.secrets, options.fs);
     if (options.state != BackupStoreState{}) {
       auto saved = update_byos_state(*store, [&](BackupStoreState& state) { state = options.state; });
       if (!saved) throw std::runtime_error(saved.error());
@@ -70,8 +77,9 @@ struct ServiceFixture {
     if (options.events) parts.events = events;
     parts.clock = std::make_shared<FakeClock>();
     parts.game_running = [game = game] { return game->load(); };
-    if (options.connection_service) parts.connection_service = std::make_shared<AttachedConnectionService>();
     service = ByosService::create(std::move(parts));
+    if (options.connection_service)
+      service = attach_connection_service(service, std::make_shared<AttachedConnectionService>(), std::nullopt);
   }
 };
 

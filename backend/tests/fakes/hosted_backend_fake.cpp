@@ -1,6 +1,8 @@
 #include "fakes/hosted_backend_fake.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 #include "support/encoding.hpp"
 #include "fakes/web_api_fake.hpp"
@@ -66,7 +68,9 @@ Reply reply_from_json(const Json& value) {
 }  // namespace
 
 HostedBackendFake::HostedBackendFake(std::string publishable_key)
-    : publishable_key_(std::move(publishable_key)), server_(std::make_unique<FakeServer>()) {
+    : publishable_key_(std::move(publishable_key)),
+      server_(std::make_unique<FakeServer>()),
+      code_state_(std::random_device{}()) {
   functions_["check-pack-updates"] = [this](const RecordedRequest&, const Json& body) { return check_pack_updates(body); };
   functions_["submit-feedback"] = accept_report;
   functions_["submit-install-report"] = accept_report;
@@ -109,6 +113,12 @@ HostedBackendFake::HostedBackendFake(std::string publishable_key)
       return Reply::json(400, {{"message", "expected a row with an id"}});
     set_profile(std::move(value));
     return Reply::empty(204);
+  });
+  // ?email=…: the newest code mailed to that address, {"code"}; 404 when none is pending.
+  server_->control("emailed-code", [this](const RecordedRequest& request) {
+    auto code = emailed_code(request.query_value("email").value_or(""));
+    if (!code) return Reply::json(404, {{"message", "no code mailed to that address"}});
+    return Reply::json(200, {{"code", *code}});
   });
   server_->control("clear-scripts", [this](const RecordedRequest&) {
     clear_scripts();
@@ -202,7 +212,9 @@ Reply HostedBackendFake::dispatch(const RecordedRequest& request) {
   for (auto [prefix, area] : {std::pair{kAuthPrefix, &HostedBackendFake::auth}, std::pair{kRestPrefix, &HostedBackendFake::rest},
                               std::pair{kStoragePrefix, &HostedBackendFake::storage}}) {
     if (!request.path.starts_with(prefix)) continue;
-    if (auto refused = refuse(request, false)) return *refused;
+    // Public objects are fetched by address alone, as a picture element does.
+    const bool public_object = request.method == "GET" && request.path.starts_with(std::string(kStoragePrefix) + "object/public/");
+    if (auto refused = refuse(request, false); refused && !public_object) return *refused;
     return (this->*area)(request, std::string_view(request.path).substr(prefix.size()));
   }
   if (request.path.starts_with(kFunctionsPrefix)) {
@@ -347,6 +359,37 @@ bool HostedBackendFake::access_token_live(const std::string& token) const {
   return found != access_tokens_.end() && found->second.expires > unix_now();
 }
 
+std::string HostedBackendFake::mail_code(const std::string& email) {
+  // splitmix64: a new unpredictable code per mail, so a test cannot pass with a stale one.
+  std::uint64_t z = (code_state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  char code[7];
+  std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(z % 1'000'000));
+  emailed_codes_[lower(email)] = code;
+  return code;
+}
+
+bool HostedBackendFake::take_code(const std::string& email, const std::string& code) {
+  auto found = emailed_codes_.find(lower(email));
+  if (found == emailed_codes_.end() || code.empty() || found->second != code) return false;
+  emailed_codes_.erase(found);
+  return true;
+}
+
+std::string HostedBackendFake::send_code(const std::string& email) {
+  std::lock_guard lock(mutex_);
+  return mail_code(email);
+}
+
+std::optional<std::string> HostedBackendFake::emailed_code(const std::string& email) const {
+  std::lock_guard lock(mutex_);
+  auto found = emailed_codes_.find(lower(email));
+  if (found == emailed_codes_.end()) return std::nullopt;
+  return found->second;
+}
+
 Json HostedBackendFake::user_json(const User& user) const {
   Json json = {{"id", user.id}, {"aud", "authenticated"}, {"email", user.email}, {"user_metadata", user.user_metadata},
                {"identities", user.identities}};
@@ -423,16 +466,22 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
     if (body.contains("data") && body["data"].is_object()) user.user_metadata = body["data"];
     const std::string id = user.id;
     users_[id] = std::move(user);
+    mail_code(email);
     return Reply::json(200, user_json(users_[id]));
   }
   if (method == "POST" && route == "verify") {
     const std::string type = text_or(body, "type", "");
     User* user = user_by_email(text_or(body, "email", ""));
-    if (!user || text_or(body, "token", "") != kEmailedCode) return auth_error(403, "otp_expired", "Token has expired or is invalid");
+    if (!user || !take_code(user->email, text_or(body, "token", "")))
+      return auth_error(403, "otp_expired", "Token has expired or is invalid");
     if (type == "signup" || type == "email") user->confirmed = true;
     return Reply::json(200, session_reply(user->id));
   }
-  if (method == "POST" && (route == "resend" || route == "recover")) return Reply::json(200, Json::object());
+  // Mails go only to known addresses; the reply never tells whether one is known.
+  if (method == "POST" && (route == "resend" || route == "recover")) {
+    if (User* user = user_by_email(text_or(body, "email", ""))) mail_code(user->email);
+    return Reply::json(200, Json::object());
+  }
   if (method == "GET" && (route == "authorize" || route == "user/identities/authorize")) {
     if (route != "authorize" && !bearer_user(request)) return unauthorized();
     const std::string provider = request.query_value("provider").value_or("");
@@ -447,10 +496,17 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
   if (method == "PUT" && route == "user") {
     if (!signed_in) return unauthorized();
     User& user = users_[signed_in->id];
+    // A nonce is the re-authentication code mailed to the user.
+    if (body.contains("nonce") && !take_code(user.email, text_or(body, "nonce", "")))
+      return auth_error(400, "reauthentication_not_valid", "Verification code is invalid or has expired");
     if (body.contains("password") && body["password"].is_string()) user.password = body["password"].get<std::string>();
     return Reply::json(200, user_json(user));
   }
-  if (method == "GET" && route == "reauthenticate") return signed_in ? Reply::json(200, Json::object()) : unauthorized();
+  if (method == "GET" && route == "reauthenticate") {
+    if (!signed_in) return unauthorized();
+    mail_code(signed_in->email);
+    return Reply::json(200, Json::object());
+  }
   if (method == "POST" && route == "logout") {
     if (!signed_in) return unauthorized();
     access_tokens_.erase(bearer_token(request));

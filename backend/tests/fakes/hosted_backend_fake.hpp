@@ -112,8 +112,11 @@ class HostedBackendFake final : public FakeService {
   // Whether the refresh token (or the access token) is still accepted.
   bool refresh_token_live(const std::string& token) const;
   bool access_token_live(const std::string& token) const;
-  // The code that the service "e-mails" (sign-up, resend, recovery, re-authentication).
-  static constexpr const char* kEmailedCode = "123456";
+  // Six-digit codes the service "e-mails" (sign-up, resend, recovery, re-authentication): a fresh
+  // one per mail, the newest per address valid until used. `send_code` mails one as the service
+  // would; `emailed_code` reads the newest (control path "emailed-code?email=…" answers {"code"}).
+  std::string send_code(const std::string& email);
+  std::optional<std::string> emailed_code(const std::string& email) const;
 
   // ---------------------------------------------------------------- rest and storage
 
@@ -158,6 +161,8 @@ class HostedBackendFake final : public FakeService {
   // The user of a live access token in the Authorization header; locked by the caller.
   const User* bearer_user(const RecordedRequest& request) const;
   Json session_reply(const std::string& user_id);  // locked by the caller
+  std::string mail_code(const std::string& email);   // locked by the caller
+  bool take_code(const std::string& email, const std::string& code);  // locked by the caller
   Json user_json(const User& user) const;
   User* user_by_email(const std::string& email);
   // The gateway's answer when the keys do not let the request through.
@@ -182,6 +187,8 @@ class HostedBackendFake final : public FakeService {
   std::chrono::seconds token_lifetime_{3600};
   std::uint64_t issued_ = 0;
   std::map<std::string, Json> profiles_;
+  std::map<std::string, std::string> emailed_codes_;  // lower-case address → newest code
+  std::uint64_t code_state_;
   std::map<std::pair<std::string, std::string>, std::string> objects_;
   std::unique_ptr<HostedSyncTables> sync_tables_ = std::make_unique<HostedSyncTables>();
 };

@@ -152,5 +152,55 @@ TEST_F(HostedBackendFakeTest, AccountsSignInFromOutsideAndRouteScriptsMatchTarge
   control("profile", {{"username", "x"}}, 400);
 }
 
+TEST_F(HostedBackendFakeTest, MailedCodesConfirmSignUpsAndReauthenticateEachOnce) {
+  auto post = [&](const std::string& path, const Json& body, const std::string& bearer = "") {
+    http::Request request = http::post(hosted.base_url() + "/auth/v1/" + path).apikey(kFakePublishableKey).json(body);
+    if (!bearer.empty()) request.bearer(bearer);
+    return client.send(request);
+  };
+  auto code_control = [&](const std::string& email) {
+    return client.send(http::get(hosted.base_url() + "/__fake/emailed-code?email=" + email));
+  };
+  EXPECT_EQ(code_control("new@example.test")->status, 404);
+
+  ASSERT_EQ(post("signup", {{"email", "New@Example.test"}, {"password", "pw-1234567"}})->status, 200);
+  auto mailed = code_control("new@example.test");
+  ASSERT_EQ(mailed->status, 200);
+  const std::string first = Json::parse(mailed->body)["code"].get<std::string>();
+  EXPECT_EQ(first.size(), 6u);
+  EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos);
+  // The account is unconfirmed until the code comes back.
+  EXPECT_EQ(Json::parse(post("token?grant_type=password", {{"email", "new@example.test"}, {"password", "pw-1234567"}})->body)["msg"],
+            "Email not confirmed");
+
+  // A resend replaces the code: the first one no longer verifies, the newest does, once.
+  ASSERT_EQ(post("resend", {{"type", "signup"}, {"email", "new@example.test"}})->status, 200);
+  const std::string second = *hosted.emailed_code("new@example.test");
+  auto verify = [&](const std::string& token) {
+    return post("verify", {{"type", "signup"}, {"email", "new@example.test"}, {"token", token}})->status;
+  };
+  if (second != first) EXPECT_EQ(verify(first), 403);
+  EXPECT_EQ(verify(second), 200);
+  EXPECT_EQ(verify(second), 403);
+  auto session = post("token?grant_type=password", {{"email", "new@example.test"}, {"password", "pw-1234567"}});
+  ASSERT_EQ(session->status, 200) << session->body;
+  const std::string token = Json::parse(session->body)["access_token"].get<std::string>();
+
+  // A password change carries the re-authentication code as its nonce.
+  auto change = [&](const Json& body) {
+    return client.send(http::put(hosted.base_url() + "/auth/v1/user").apikey(kFakePublishableKey).bearer(token).json(body));
+  };
+  ASSERT_EQ(client.send(http::get(hosted.base_url() + "/auth/v1/reauthenticate").apikey(kFakePublishableKey).bearer(token))->status, 200);
+  const std::string nonce = *hosted.emailed_code("new@example.test");
+  EXPECT_EQ(change({{"password", "pw-7654321"}, {"nonce", "000000" == nonce ? "111111" : "000000"}})->status, 400);
+  EXPECT_EQ(change({{"password", "pw-7654321"}, {"nonce", nonce}})->status, 200);
+  EXPECT_EQ(change({{"password", "pw-0000000"}, {"nonce", nonce}})->status, 400);
+  EXPECT_EQ(post("token?grant_type=password", {{"email", "new@example.test"}, {"password", "pw-7654321"}})->status, 200);
+
+  // No mail goes to an unknown address, and the reply does not tell.
+  EXPECT_EQ(post("recover", {{"email", "nobody@example.test"}})->status, 200);
+  EXPECT_EQ(hosted.emailed_code("nobody@example.test"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tessaline::testing

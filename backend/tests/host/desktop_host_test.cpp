@@ -217,6 +217,31 @@ TEST_F(DesktopHostTest, EventsAreDispatchedInThePage) {
             nlohmann::json::parse(R"([["theme:changed","light"],["sizes-updated",[{"path":"/g/\"quoted\" </script>","size":5}]]])"));
 }
 
+TEST_F(DesktopHostTest, TheWindowGettingTheFocusReachesThePageAsAWindowFocus) {
+  start_and_load();
+  js("window.__focus = []; for (const kind of ['focus', 'blur']) window.addEventListener(kind, () => window.__focus.push(kind)); return true;");
+  GtkWidget* window = host->window();
+  auto send_focus = [&](bool in) {
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->focus_change.send_event = TRUE;
+    event->focus_change.in = in;
+    gtk_widget_send_focus_change(window, event);
+    gdk_event_free(event);
+  };
+  // The page's last window event, once it is `kind`.
+  auto page_sees = [&](const std::string& kind) {
+    return pump_until([&] { return js("return window.__focus.at(-1) ?? null;") == Json(kind); }, 10s);
+  };
+  // Away to another program and back, twice: each return reaches the page as a window focus.
+  for (int round = 1; round <= 2; ++round) {
+    send_focus(false);
+    EXPECT_TRUE(page_sees("blur")) << "round " << round << ": " << js("return window.__focus;").dump();
+    send_focus(true);
+    EXPECT_TRUE(page_sees("focus")) << "round " << round << ": " << js("return window.__focus;").dump();
+  }
+}
+
 TEST_F(DesktopHostTest, TheViewLoadsLocalFilesWithTheirHeaders) {
   TempDir game;
   fs::path icon = game.path() / "resource_packs" / "Pack" / "pack_icon.png";

@@ -1,6 +1,7 @@
 #include "support/scoped_env.hpp"
 
 #include <cstdlib>
+#include <ctime>
 
 namespace tessaline {
 
@@ -15,6 +16,8 @@ void ScopedEnv::set(const std::string& name, std::optional<std::string> value) {
   }
   if (value) ::setenv(name.c_str(), value->c_str(), 1);
   else ::unsetenv(name.c_str());
+  // The C library reads TZ once unless told to read it again.
+  if (name == "TZ") ::tzset();
 }
 
 ScopedEnv::~ScopedEnv() {
@@ -22,6 +25,7 @@ ScopedEnv::~ScopedEnv() {
     if (value) ::setenv(name.c_str(), value->c_str(), 1);
     else ::unsetenv(name.c_str());
   }
+  if (saved_.contains("TZ")) ::tzset();
 }
 
 }  // namespace tessaline

@@ -383,7 +383,29 @@ export const common = {
   "applying": "جارٍ التطبيق...",
   "doNotApply": "عدم التطبيق",
   "applySubset": "تطبيق الحزم المثبتة",
-  "reset": "إعادة تعيين"
+  "reset": "إعادة تعيين",
+  "createAccount": "إنشاء حساب",
+  "verifyAndSignIn": "تحقّق من الرمز وانتقل إلى تسجيل الدخول",
+  "usedEmailLink": "استخدمت الرابط في البريد، انتقل إلى تسجيل الدخول",
+  "resendVerification": "إعادة إرسال بريد التحقق",
+  "backToCreateAccount": "العودة إلى إنشاء الحساب",
+  "iveVerifiedEmail": "لقد تحققت من بريدي",
+  "useDifferentAccount": "استخدام حساب آخر",
+  "backToSignIn": "العودة إلى تسجيل الدخول",
+  "sendResetEmail": "إرسال بريد إعادة التعيين",
+  "resetPassword": "إعادة تعيين كلمة المرور",
+  "show": "إظهار",
+  "hide": "إخفاء",
+  "signOut": "تسجيل الخروج",
+  "resendEmail": "إعادة إرسال البريد",
+  "uploading": "جارٍ الرفع...",
+  "saveChanges": "حفظ التغييرات",
+  "resendCode": "إعادة إرسال الرمز",
+  "sendNewCode": "إرسال رمز جديد",
+  "sendVerificationCode": "إرسال رمز التحقق",
+  "verifyAndUpdate": "تحقّق وحدّث",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -668,7 +690,9 @@ export const tooltip = {
   "memoryTier": "مستوى الذاكرة",
   "clickToCopy": "انقر للنسخ",
   "selectMultipleWorlds": "تحديد عدة عوالم",
-  "exitSelectionModeWorlds": "الخروج من وضع التحديد"
+  "exitSelectionModeWorlds": "الخروج من وضع التحديد",
+  "editUsername": "تعديل اسم المستخدم",
+  "saveUsername": "حفظ اسم المستخدم"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -751,14 +775,27 @@ export const badge = {
   "partiallyInstalled": "مثبّت جزئيًا",
   "partOfAddon": "جزء من إضافة",
   "resourcePackShort": "موارد",
-  "behaviorPackShort": "سلوك"
+  "behaviorPackShort": "سلوك",
+  "verified": "موثّق",
+  "unverified": "غير موثّق"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "لا يوجد وصف",
   "noDescriptionAvailable": "لا يتوفر وصف.",
   "profileName": "مثال: تحسينات البقاء، إعداد PvP...",
-  "profileDescription": "صِف الغرض من هذا الملف الشخصي..."
+  "profileDescription": "صِف الغرض من هذا الملف الشخصي...",
+  "yourName": "اسمك",
+  "username": "اسم_المستخدم",
+  "email": "you@example.com",
+  "password": "8 أحرف على الأقل",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} أو اسم المستخدم",
+  "yourPassword": "كلمة مرورك",
+  "digitCode": "رمز من 6 أرقام",
+  "newPassword": "8 أحرف على الأقل",
+  "currentPassword": "كلمة مرورك الحالية",
+  "enterCode": "أدخل الرمز"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -1010,7 +1047,10 @@ export const status = {
   "unsaved": "غير محفوظ",
   "unsavedParen": "(غير محفوظ)",
   "installed": "مثبتة",
-  "missing": "مفقودة"
+  "missing": "مفقودة",
+  "verified": "موثّق",
+  "notVerified": "غير موثّق: ابحث عن بريد التحقق في صندوق الوارد.",
+  "unsavedChanges": "لديك تغييرات غير محفوظة"
 } satisfies TranslationTree;
 
 export const label = {
@@ -1018,7 +1058,19 @@ export const label = {
   "profileName": "اسم الملف الشخصي",
   "description": "الوصف",
   "optional": "(اختياري)",
-  "packs": "الحزم"
+  "packs": "الحزم",
+  "displayName": "الاسم المعروض",
+  "username": "اسم المستخدم",
+  "email": "البريد الإلكتروني",
+  "password": "كلمة المرور",
+  "emailOrUsername": "البريد الإلكتروني أو اسم المستخدم",
+  "emailAddress": "عنوان البريد الإلكتروني",
+  "verificationCode": "رمز التحقق",
+  "newPassword": "كلمة المرور الجديدة",
+  "currentPassword": "كلمة المرور الحالية",
+  "emailVerificationCode": "رمز التحقق من البريد",
+  "privateProfile": "ملف شخصي خاص",
+  "privateProfileDesc": "أنت وحدك من يمكنه رؤية بيانات ملفك الشخصي"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -1061,7 +1113,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "يمكن تجاهل البيانات الوصفية السحابية لحزم الموارد أو السلوك فقط."
+  "cloudOnlyDismiss": "يمكن تجاهل البيانات الوصفية السحابية لحزم الموارد أو السلوك فقط.",
+  "authNotConfigured": "تسجيل الدخول غير مُعد",
+  "authConfigDesc": "اضبط MAIN_VITE_SUPABASE_URL و MAIN_VITE_SUPABASE_PUBLISHABLE_KEY في ملف .env لديك.",
+  "allFieldsRequired": "جميع الحقول مطلوبة.",
+  "emailPasswordRequired": "البريد الإلكتروني وكلمة المرور مطلوبان.",
+  "enterEmailAddress": "أدخل عنوان بريد إلكتروني",
+  "fillRequiredFields": "يرجى ملء جميع الحقول المطلوبة.",
+  "noAccountEmail": "لا يوجد عنوان بريد إلكتروني مرتبط بهذا الحساب.",
+  "verificationCodeRequired": "رمز التحقق مطلوب.",
+  "currentPasswordRequired": "كلمة المرور الحالية مطلوبة.",
+  "newPasswordRequired": "كلمة المرور الجديدة مطلوبة.",
+  "usernameRequired": "اسم المستخدم مطلوب.",
+  "usernameSpaces": "لا يمكن أن يحتوي اسم المستخدم على مسافات.",
+  "usernameLength": "يجب أن يتكون اسم المستخدم من {{min}} إلى {{max}} حرفًا.",
+  "usernameChars": "يمكن أن يحتوي اسم المستخدم على الحروف اللاتينية والأرقام والشرطات السفلية والشرطات فقط.",
+  "displayNameRequired": "الاسم المعروض مطلوب.",
+  "displayNameLength": "يجب أن يكون طول الاسم المعروض بين {{min}} و{{max}} حرفًا.",
+  "emailRequired": "البريد الإلكتروني مطلوب.",
+  "invalidEmail": "أدخل عنوان بريد إلكتروني صالحًا.",
+  "passwordLength": "يجب ألا تقل كلمة المرور عن {{min}} أحرف.",
+  "passwordLetter": "يجب أن تحتوي كلمة المرور على حرف واحد على الأقل.",
+  "passwordNumber": "يجب أن تحتوي كلمة المرور على رقم واحد على الأقل.",
+  "identifierRequired": "البريد الإلكتروني أو اسم المستخدم مطلوب."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1415,6 +1489,89 @@ export const marketplace = {
   "sourceCode": "الشيفرة المصدرية"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "أنشئ حسابك",
+  "welcomeBack": "مرحبًا بعودتك",
+  "signupSubtitle": "انضم إلى Tessaline لمزامنة ملفك الشخصي وإعداداتك.",
+  "signinSubtitle": "سجّل الدخول للوصول إلى ملفك الشخصي وإعداداتك المحفوظة.",
+  "createAccountTab": "إنشاء حساب",
+  "signInTab": "تسجيل الدخول",
+  "signUpWithGoogle": "التسجيل باستخدام Google",
+  "signUpWithXbox": "التسجيل باستخدام Xbox",
+  "signInWithGoogle": "تسجيل الدخول باستخدام Google",
+  "signInWithXbox": "تسجيل الدخول باستخدام Xbox",
+  "googleSignInBrowserOpened": "فُتحت نافذة متصفح لتسجيل الدخول عبر Google. أكمل تسجيل الدخول هناك ثم عد إلى هنا.",
+  "googleSignInFailed": "تعذّر بدء تسجيل الدخول عبر Google.",
+  "xboxSignInBrowserOpened": "فُتحت نافذة متصفح لتسجيل الدخول عبر Xbox. أكمل تسجيل الدخول هناك ثم عد إلى هنا.",
+  "xboxSignInFailed": "تعذّر بدء تسجيل الدخول عبر Xbox.",
+  "or": "أو",
+  "passwordHint": "استخدم 8 أحرف على الأقل مع حرف واحد ورقم واحد.",
+  "usernameHint": "من 3 إلى 24 حرفًا: حروف وأرقام و_ و-",
+  "checkingUsername": "جارٍ التحقق من توفر اسم المستخدم...",
+  "checkingError": "حدث خطأ أثناء التحقق من اسم المستخدم. يرجى المحاولة مرة أخرى.",
+  "usernameAvailable": "اسم المستخدم متاح.",
+  "usernameTaken": "اسم المستخدم هذا مستخدم بالفعل.",
+  "accountCreated": "تم إنشاء الحساب",
+  "verificationSent": "أرسلنا بريد تحقق إلى {{email}}. يمكنك التحقق بإدخال الرمز المكون من 6 أرقام أدناه أو بالنقر على الرابط في البريد.",
+  "verificationOptions": "اختر أحد الخيارات أدناه للتحقق من حسابك.",
+  "verificationCodeLabel": "رمز التحقق المكون من 6 أرقام",
+  "verificationCodeHint": "أدخل الرمز الموجود في بريد التحقق.",
+  "invalidVerificationCode": "يجب أن يتكون رمز التحقق من 6 أرقام بالضبط.",
+  "noPendingVerification": "لم يُعثر على بريد تحقق معلّق. يرجى إنشاء حسابك مرة أخرى.",
+  "enterVerificationCode": "أدخل رمز التحقق المكون من 6 أرقام من بريدك.",
+  "preferEmailLink": "تفضّل استخدام الرابط في البريد؟ انقر عليه في صندوق الوارد ثم تابع هنا.",
+  "checkEmailTitle": "تحقق من بريدك",
+  "checkEmailLinkSent": "أرسلنا رابط تحقق إلى {{email}}. افتحه ثم عد إلى هنا لإكمال تسجيل الدخول.",
+  "checkEmailLinkSentNoAddress": "أرسلنا رابط تحقق إلى بريدك. افتحه ثم عد إلى هنا لإكمال تسجيل الدخول.",
+  "checkEmailAutoHint": "يتحقق Tessaline مرة أخرى عند عودتك إلى هذه النافذة. لم تجد البريد؟ ابحث في مجلد الرسائل غير المرغوب فيها.",
+  "forgotPassword": "نسيت كلمة المرور؟",
+  "forgotDesc": "أدخل بريدك الإلكتروني وسنرسل إليك رابطًا لإعادة تعيين كلمة المرور.",
+  "resetLinkSent": "إذا كان هناك حساب يستخدم {{email}}، فقد أرسلنا إليه رابطًا لاختيار كلمة مرور جديدة. افتحه وعيّن كلمة المرور الجديدة ثم سجّل الدخول هنا.",
+  "forgotCodeDesc": "أُرسل رمز تحقق إلى بريدك. أدخله أدناه مع كلمة المرور الجديدة.",
+  "usernameEditHint": "انقر على تعديل لتغيير اسم المستخدم.",
+  "usernameUnchanged": "لم يتغير اسم المستخدم.",
+  "passwordMustBeDifferent": "يجب أن تختلف كلمة المرور الجديدة عن كلمة المرور الحالية.",
+  "checkInbox": "ابحث في صندوق الوارد عن رمز إعادة المصادقة.",
+  "verifyEmailBanner": "يرجى التحقق من عنوان بريدك الإلكتروني لفتح جميع الميزات.",
+  "googleConnectedAs": "متصل باسم {{email}}",
+  "googleConnected": "حساب Google متصل",
+  "googleNotConnected": "غير متصل",
+  "connectGoogle": "ربط Google",
+  "googleConnectBrowserOpened": "فُتحت نافذة متصفح لربط Google. أكمل العملية هناك ثم عد إلى هنا.",
+  "googleConnectFailed": "تعذّر بدء ربط حساب Google.",
+  "xboxConnectedAs": "متصل باسم {{email}}",
+  "xboxConnected": "حساب Xbox متصل",
+  "xboxNotConnected": "غير متصل",
+  "connectXbox": "ربط Xbox",
+  "xboxConnectBrowserOpened": "فُتحت نافذة متصفح لربط Xbox. أكمل العملية هناك ثم عد إلى هنا.",
+  "xboxConnectFailed": "تعذّر بدء ربط حساب Xbox."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG وJPG وJPEG وWEBP · بحد أقصى 2 ميغابايت · تُقص ويُغيَّر حجمها إلى 512×512",
+  "uploadCustom": "رفع صورة رمزية مخصصة",
+  "customAvatarAlt": "صورة رمزية مخصصة",
+  "custom": "مخصصة",
+  "avatarAlt": "الصورة الرمزية"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "الملف الشخصي",
+  "security": "الأمان",
+  "avatar": "الصورة الرمزية",
+  "avatarDesc": "استخدم صورة رمزية مدمجة أو ارفع صورة ملف شخصي خاصة بك",
+  "identity": "الهوية",
+  "privacy": "الخصوصية",
+  "changePassword": "تغيير كلمة المرور",
+  "changePasswordDesc": "أدخل كلمة المرور الحالية واختر كلمة جديدة ثم أكّد برمز يصلك بالبريد",
+  "accountEmail": "بريد الحساب",
+  "accountEmailDesc": "عنوان البريد الإلكتروني المرتبط بهذا الحساب",
+  "googleAccount": "حساب Google",
+  "googleAccountDesc": "اربط حساب Google لتسجيل دخول أسرع",
+  "xboxAccount": "حساب Xbox",
+  "xboxAccountDesc": "اربط حساب Xbox لتسجيل دخول أسرع"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1467,6 +1624,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

@@ -375,7 +375,29 @@ export const common = {
   "applying": "Wird angewendet...",
   "doNotApply": "Nicht anwenden",
   "applySubset": "Installierte Pakete anwenden",
-  "reset": "Zurücksetzen"
+  "reset": "Zurücksetzen",
+  "createAccount": "Konto erstellen",
+  "verifyAndSignIn": "Code bestätigen und zur Anmeldung",
+  "usedEmailLink": "Ich habe den Link in der E-Mail benutzt, zur Anmeldung",
+  "resendVerification": "Bestätigungs-E-Mail erneut senden",
+  "backToCreateAccount": "Zurück zur Kontoerstellung",
+  "iveVerifiedEmail": "Ich habe meine E-Mail bestätigt",
+  "useDifferentAccount": "Anderes Konto verwenden",
+  "backToSignIn": "Zurück zur Anmeldung",
+  "sendResetEmail": "E-Mail zum Zurücksetzen senden",
+  "resetPassword": "Passwort zurücksetzen",
+  "show": "Anzeigen",
+  "hide": "Verbergen",
+  "signOut": "Abmelden",
+  "resendEmail": "E-Mail erneut senden",
+  "uploading": "Wird hochgeladen...",
+  "saveChanges": "Änderungen speichern",
+  "resendCode": "Code erneut senden",
+  "sendNewCode": "Neuen Code senden",
+  "sendVerificationCode": "Bestätigungscode senden",
+  "verifyAndUpdate": "Bestätigen und ändern",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -616,7 +638,9 @@ export const tooltip = {
   "memoryTier": "Speicherstufe",
   "clickToCopy": "Zum Kopieren klicken",
   "selectMultipleWorlds": "Mehrere Welten auswählen",
-  "exitSelectionModeWorlds": "Auswahlmodus beenden"
+  "exitSelectionModeWorlds": "Auswahlmodus beenden",
+  "editUsername": "Benutzernamen bearbeiten",
+  "saveUsername": "Benutzernamen speichern"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -691,14 +715,27 @@ export const badge = {
   "partiallyInstalled": "teilweise installiert",
   "partOfAddon": "Teil eines Add-ons",
   "resourcePackShort": "RP",
-  "behaviorPackShort": "VP"
+  "behaviorPackShort": "VP",
+  "verified": "Bestätigt",
+  "unverified": "Nicht bestätigt"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "Keine Beschreibung",
   "noDescriptionAvailable": "Keine Beschreibung vorhanden.",
   "profileName": "z. B. Survival-Überarbeitung, PvP-Setup...",
-  "profileDescription": "Beschreibe, wofür dieses Profil gedacht ist..."
+  "profileDescription": "Beschreibe, wofür dieses Profil gedacht ist...",
+  "yourName": "Dein Name",
+  "username": "benutzername",
+  "email": "du@example.com",
+  "password": "Mindestens 8 Zeichen",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} oder Benutzername",
+  "yourPassword": "Dein Passwort",
+  "digitCode": "6-stelliger Code",
+  "newPassword": "Mindestens 8 Zeichen",
+  "currentPassword": "Dein aktuelles Passwort",
+  "enterCode": "Code eingeben"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -922,7 +959,10 @@ export const status = {
   "unsaved": "Nicht gespeichert",
   "unsavedParen": "(nicht gespeichert)",
   "installed": "Installiert",
-  "missing": "Fehlt"
+  "missing": "Fehlt",
+  "verified": "Bestätigt",
+  "notVerified": "Nicht bestätigt: Sieh in deinem Posteingang nach der Bestätigungs-E-Mail.",
+  "unsavedChanges": "Du hast ungespeicherte Änderungen"
 } satisfies TranslationTree;
 
 export const label = {
@@ -930,7 +970,19 @@ export const label = {
   "profileName": "Profilname",
   "description": "Beschreibung",
   "optional": "(optional)",
-  "packs": "Pakete"
+  "packs": "Pakete",
+  "displayName": "Anzeigename",
+  "username": "Benutzername",
+  "email": "E-Mail",
+  "password": "Passwort",
+  "emailOrUsername": "E-Mail oder Benutzername",
+  "emailAddress": "E-Mail-Adresse",
+  "verificationCode": "Bestätigungscode",
+  "newPassword": "Neues Passwort",
+  "currentPassword": "Aktuelles Passwort",
+  "emailVerificationCode": "Bestätigungscode aus der E-Mail",
+  "privateProfile": "Privates Profil",
+  "privateProfileDesc": "Nur du kannst deine Profildaten sehen"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -969,7 +1021,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "Nur Cloud-Metadaten von Ressourcen- oder Verhaltenspaketen können verworfen werden."
+  "cloudOnlyDismiss": "Nur Cloud-Metadaten von Ressourcen- oder Verhaltenspaketen können verworfen werden.",
+  "authNotConfigured": "Anmeldung nicht eingerichtet",
+  "authConfigDesc": "Setze MAIN_VITE_SUPABASE_URL und MAIN_VITE_SUPABASE_PUBLISHABLE_KEY in deiner .env-Datei.",
+  "allFieldsRequired": "Alle Felder sind erforderlich.",
+  "emailPasswordRequired": "E-Mail und Passwort sind erforderlich.",
+  "enterEmailAddress": "Gib eine E-Mail-Adresse ein",
+  "fillRequiredFields": "Bitte fülle alle Pflichtfelder aus.",
+  "noAccountEmail": "Mit diesem Konto ist keine E-Mail-Adresse verknüpft.",
+  "verificationCodeRequired": "Der Bestätigungscode ist erforderlich.",
+  "currentPasswordRequired": "Das aktuelle Passwort ist erforderlich.",
+  "newPasswordRequired": "Das neue Passwort ist erforderlich.",
+  "usernameRequired": "Der Benutzername ist erforderlich.",
+  "usernameSpaces": "Der Benutzername darf keine Leerzeichen enthalten.",
+  "usernameLength": "Der Benutzername muss {{min}} bis {{max}} Zeichen lang sein.",
+  "usernameChars": "Der Benutzername darf nur Buchstaben, Ziffern, Unterstriche und Bindestriche enthalten.",
+  "displayNameRequired": "Der Anzeigename ist erforderlich.",
+  "displayNameLength": "Der Anzeigename muss zwischen {{min}} und {{max}} Zeichen lang sein.",
+  "emailRequired": "Die E-Mail ist erforderlich.",
+  "invalidEmail": "Gib eine gültige E-Mail-Adresse ein.",
+  "passwordLength": "Das Passwort muss mindestens {{min}} Zeichen lang sein.",
+  "passwordLetter": "Das Passwort muss mindestens einen Buchstaben enthalten.",
+  "passwordNumber": "Das Passwort muss mindestens eine Ziffer enthalten.",
+  "identifierRequired": "E-Mail oder Benutzername ist erforderlich."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1295,6 +1369,89 @@ export const marketplace = {
   "sourceCode": "Quellcode"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "Erstelle dein Konto",
+  "welcomeBack": "Willkommen zurück",
+  "signupSubtitle": "Registriere dich bei Tessaline, um Profil und Einstellungen zu synchronisieren.",
+  "signinSubtitle": "Melde dich an, um auf dein Profil und deine gespeicherten Einstellungen zuzugreifen.",
+  "createAccountTab": "Konto erstellen",
+  "signInTab": "Anmelden",
+  "signUpWithGoogle": "Mit Google registrieren",
+  "signUpWithXbox": "Mit Xbox registrieren",
+  "signInWithGoogle": "Mit Google anmelden",
+  "signInWithXbox": "Mit Xbox anmelden",
+  "googleSignInBrowserOpened": "Ein Browserfenster für die Google-Anmeldung wurde geöffnet. Schließe die Anmeldung dort ab und kehre dann hierher zurück.",
+  "googleSignInFailed": "Die Google-Anmeldung konnte nicht gestartet werden.",
+  "xboxSignInBrowserOpened": "Ein Browserfenster für die Xbox-Anmeldung wurde geöffnet. Schließe die Anmeldung dort ab und kehre dann hierher zurück.",
+  "xboxSignInFailed": "Die Xbox-Anmeldung konnte nicht gestartet werden.",
+  "or": "oder",
+  "passwordHint": "Mindestens 8 Zeichen mit einem Buchstaben und einer Ziffer.",
+  "usernameHint": "3–24 Zeichen: Buchstaben, Ziffern, _, -",
+  "checkingUsername": "Verfügbarkeit des Benutzernamens wird geprüft...",
+  "checkingError": "Fehler beim Prüfen des Benutzernamens. Bitte versuche es erneut.",
+  "usernameAvailable": "Der Benutzername ist verfügbar.",
+  "usernameTaken": "Dieser Benutzername ist bereits vergeben.",
+  "accountCreated": "Konto erstellt",
+  "verificationSent": "Wir haben eine Bestätigungs-E-Mail an {{email}} gesendet. Du kannst dein Konto mit dem 6-stelligen Code unten oder über den Link in der E-Mail bestätigen.",
+  "verificationOptions": "Wähle unten eine der Möglichkeiten, um dein Konto zu bestätigen.",
+  "verificationCodeLabel": "6-stelliger Bestätigungscode",
+  "verificationCodeHint": "Gib den Code aus deiner Bestätigungs-E-Mail ein.",
+  "invalidVerificationCode": "Der Bestätigungscode muss genau 6 Ziffern haben.",
+  "noPendingVerification": "Keine ausstehende Bestätigungs-E-Mail gefunden. Bitte erstelle dein Konto erneut.",
+  "enterVerificationCode": "Gib den 6-stelligen Bestätigungscode aus deiner E-Mail ein.",
+  "preferEmailLink": "Lieber den Link in der E-Mail? Klicke ihn in deinem Posteingang an und mach dann hier weiter.",
+  "checkEmailTitle": "Sieh in deinen E-Mails nach",
+  "checkEmailLinkSent": "Wir haben einen Bestätigungslink an {{email}} gesendet. Öffne ihn und kehre dann hierher zurück, um die Anmeldung abzuschließen.",
+  "checkEmailLinkSentNoAddress": "Wir haben einen Bestätigungslink an deine E-Mail-Adresse gesendet. Öffne ihn und kehre dann hierher zurück, um die Anmeldung abzuschließen.",
+  "checkEmailAutoHint": "Tessaline prüft erneut, wenn du zu diesem Fenster zurückkehrst. Keine E-Mail gefunden? Sieh im Spam-Ordner nach.",
+  "forgotPassword": "Passwort vergessen?",
+  "forgotDesc": "Gib deine E-Mail-Adresse ein, und wir senden dir einen Link zum Zurücksetzen deines Passworts.",
+  "resetLinkSent": "Falls ein Konto {{email}} verwendet, haben wir einen Link zum Festlegen eines neuen Passworts gesendet. Öffne ihn, lege dein neues Passwort fest und melde dich dann hier an.",
+  "forgotCodeDesc": "Ein Bestätigungscode wurde an deine E-Mail gesendet. Gib ihn unten zusammen mit deinem neuen Passwort ein.",
+  "usernameEditHint": "Klicke auf Bearbeiten, um deinen Benutzernamen zu ändern.",
+  "usernameUnchanged": "Der Benutzername wurde nicht geändert.",
+  "passwordMustBeDifferent": "Das neue Passwort muss sich von deinem aktuellen Passwort unterscheiden.",
+  "checkInbox": "Sieh in deinem Posteingang nach dem Code zur erneuten Bestätigung.",
+  "verifyEmailBanner": "Bitte bestätige deine E-Mail-Adresse, um alle Funktionen freizuschalten.",
+  "googleConnectedAs": "Verbunden als {{email}}",
+  "googleConnected": "Google-Konto verbunden",
+  "googleNotConnected": "Nicht verbunden",
+  "connectGoogle": "Google verbinden",
+  "googleConnectBrowserOpened": "Ein Browserfenster zum Verbinden mit Google wurde geöffnet. Schließe den Vorgang dort ab und kehre dann hierher zurück.",
+  "googleConnectFailed": "Die Verknüpfung mit dem Google-Konto konnte nicht gestartet werden.",
+  "xboxConnectedAs": "Verbunden als {{email}}",
+  "xboxConnected": "Xbox-Konto verbunden",
+  "xboxNotConnected": "Nicht verbunden",
+  "connectXbox": "Xbox verbinden",
+  "xboxConnectBrowserOpened": "Ein Browserfenster zum Verbinden mit Xbox wurde geöffnet. Schließe den Vorgang dort ab und kehre dann hierher zurück.",
+  "xboxConnectFailed": "Die Verknüpfung mit dem Xbox-Konto konnte nicht gestartet werden."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG, JPG, JPEG, WEBP · max. 2 MB · auf 512×512 zugeschnitten und skaliert",
+  "uploadCustom": "Eigenen Avatar hochladen",
+  "customAvatarAlt": "Eigener Avatar",
+  "custom": "Eigener",
+  "avatarAlt": "Profilbild"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "Profil",
+  "security": "Sicherheit",
+  "avatar": "Profilbild",
+  "avatarDesc": "Verwende einen eingebauten Avatar oder lade ein eigenes Profilbild hoch",
+  "identity": "Identität",
+  "privacy": "Privatsphäre",
+  "changePassword": "Passwort ändern",
+  "changePasswordDesc": "Gib dein aktuelles Passwort ein, wähle ein neues und bestätige dann mit einem Code per E-Mail",
+  "accountEmail": "Konto-E-Mail",
+  "accountEmailDesc": "Die mit diesem Konto verknüpfte E-Mail-Adresse",
+  "googleAccount": "Google-Konto",
+  "googleAccountDesc": "Verknüpfe ein Google-Konto für eine schnellere Anmeldung",
+  "xboxAccount": "Xbox-Konto",
+  "xboxAccountDesc": "Verknüpfe ein Xbox-Konto für eine schnellere Anmeldung"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1347,6 +1504,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

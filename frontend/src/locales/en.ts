@@ -377,6 +377,28 @@ export const common = {
   doNotApply: 'Do not apply',
   applySubset: 'Apply installed subset',
   reset: 'Reset',
+  createAccount: 'Create account',
+  verifyAndSignIn: 'Verify code and go to sign in',
+  usedEmailLink: 'I used the email link, go to sign in',
+  resendVerification: 'Resend verification email',
+  backToCreateAccount: 'Back to create account',
+  iveVerifiedEmail: 'I\'ve verified my email',
+  useDifferentAccount: 'Use a different account',
+  backToSignIn: 'Back to sign in',
+  sendResetEmail: 'Send reset email',
+  resetPassword: 'Reset Password',
+  show: 'Show',
+  hide: 'Hide',
+  signOut: 'Sign out',
+  resendEmail: 'Resend email',
+  uploading: 'Uploading...',
+  saveChanges: 'Save changes',
+  resendCode: 'Resend code',
+  sendNewCode: 'Send new code',
+  sendVerificationCode: 'Send verification code',
+  verifyAndUpdate: 'Verify & update',
+  google: 'Google',
+  xbox: 'Xbox',
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -618,6 +640,8 @@ export const tooltip = {
   clickToCopy: 'Click to copy',
   selectMultipleWorlds: 'Select multiple worlds',
   exitSelectionModeWorlds: 'Exit selection mode',
+  editUsername: 'Edit username',
+  saveUsername: 'Save username',
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -693,6 +717,8 @@ export const badge = {
   partOfAddon: 'Part of addon',
   resourcePackShort: 'RP',
   behaviorPackShort: 'BP',
+  verified: 'Verified',
+  unverified: 'Unverified',
 } satisfies TranslationTree;
 
 export const placeholder = {
@@ -700,6 +726,17 @@ export const placeholder = {
   noDescriptionAvailable: 'No description available.',
   profileName: 'e.g. Survival Overhaul, PvP Setup...',
   profileDescription: 'Describe what this profile is for...',
+  yourName: 'Your name',
+  username: 'username',
+  email: 'you@example.com',
+  password: 'At least 8 characters',
+  verificationCode: '123456',
+  emailOrUsername: '{{email}} or username',
+  yourPassword: 'Your password',
+  digitCode: '6-digit code',
+  newPassword: 'At least 8 characters',
+  currentPassword: 'Your current password',
+  enterCode: 'Enter code',
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -924,6 +961,9 @@ export const status = {
   unsavedParen: '(unsaved)',
   installed: 'Installed',
   missing: 'Missing',
+  verified: 'Verified',
+  notVerified: 'Not verified: check your inbox for the verification email.',
+  unsavedChanges: 'You have unsaved changes',
 } satisfies TranslationTree;
 
 export const label = {
@@ -932,6 +972,18 @@ export const label = {
   description: 'Description',
   optional: '(optional)',
   packs: 'Packs',
+  displayName: 'Display name',
+  username: 'Username',
+  email: 'Email',
+  password: 'Password',
+  emailOrUsername: 'Email or Username',
+  emailAddress: 'Email address',
+  verificationCode: 'Verification Code',
+  newPassword: 'New password',
+  currentPassword: 'Current password',
+  emailVerificationCode: 'Email verification code',
+  privateProfile: 'Private profile',
+  privateProfileDesc: 'Only you can see your profile data',
 } satisfies TranslationTree;
 
 export const packType = {
@@ -971,6 +1023,28 @@ export const units = {
 
 export const error = {
   cloudOnlyDismiss: 'Only resource/behavior cloud metadata can be dismissed.',
+  authNotConfigured: 'Auth not configured',
+  authConfigDesc: 'Set MAIN_VITE_SUPABASE_URL and MAIN_VITE_SUPABASE_PUBLISHABLE_KEY in your .env file.',
+  allFieldsRequired: 'All fields are required.',
+  emailPasswordRequired: 'Email and password are required.',
+  enterEmailAddress: 'Enter an email address',
+  fillRequiredFields: 'Please fill out all required fields.',
+  noAccountEmail: 'No email address is linked to this account.',
+  verificationCodeRequired: 'Verification code is required.',
+  currentPasswordRequired: 'Current password is required.',
+  newPasswordRequired: 'New password is required.',
+  usernameRequired: 'Username is required.',
+  usernameSpaces: 'Username cannot contain spaces.',
+  usernameLength: 'Username must be {{min}}-{{max}} characters long.',
+  usernameChars: 'Username can only use letters, numbers, underscores, and hyphens.',
+  displayNameRequired: 'Display name is required.',
+  displayNameLength: 'Display name must be between {{min}} and {{max}} characters.',
+  emailRequired: 'Email is required.',
+  invalidEmail: 'Enter a valid email address.',
+  passwordLength: 'Password must be at least {{min}} characters long.',
+  passwordLetter: 'Password must include at least one letter.',
+  passwordNumber: 'Password must include at least one number.',
+  identifierRequired: 'Email or username is required.',
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1296,6 +1370,89 @@ export const marketplace = {
   sourceCode: 'Source Code',
 } satisfies TranslationTree;
 
+export const auth = {
+  createAccount: 'Create your account',
+  welcomeBack: 'Welcome back',
+  signupSubtitle: 'Join Tessaline to sync your profile and settings.',
+  signinSubtitle: 'Sign in to access your profile and saved settings.',
+  createAccountTab: 'Create account',
+  signInTab: 'Sign in',
+  signUpWithGoogle: 'Sign up with Google',
+  signUpWithXbox: 'Sign up with Xbox',
+  signInWithGoogle: 'Sign in with Google',
+  signInWithXbox: 'Sign in with Xbox',
+  googleSignInBrowserOpened: 'A browser window opened for Google sign-in. Complete sign-in there, then return here.',
+  googleSignInFailed: 'Failed to start Google sign-in.',
+  xboxSignInBrowserOpened: 'A browser window opened for Xbox sign-in. Complete sign-in there, then return here.',
+  xboxSignInFailed: 'Failed to start Xbox sign-in.',
+  or: 'or',
+  passwordHint: 'Use at least 8 characters with one letter and one number.',
+  usernameHint: '3-24 chars: letters, numbers, _, -',
+  checkingUsername: 'Checking username availability...',
+  checkingError: 'Error checking username availability. Please try again.',
+  usernameAvailable: 'Username is available.',
+  usernameTaken: 'That username is already taken.',
+  accountCreated: 'Account created',
+  verificationSent: 'We sent a verification email to {{email}}. You can verify either by entering the 6-digit code below or by clicking the email link.',
+  verificationOptions: 'Choose one of the options below to verify your account.',
+  verificationCodeLabel: '6-digit verification code',
+  verificationCodeHint: 'Enter the code from your verification email.',
+  invalidVerificationCode: 'Verification code must be exactly 6 digits.',
+  noPendingVerification: 'No pending verification email found. Please create your account again.',
+  enterVerificationCode: 'Enter the 6-digit verification code from your email.',
+  preferEmailLink: 'Prefer using the email link? Click it in your inbox, then continue here.',
+  checkEmailTitle: 'Check your email',
+  checkEmailLinkSent: 'We sent a verification link to {{email}}. Open it, then come back here to finish signing in.',
+  checkEmailLinkSentNoAddress: 'We sent a verification link to your email. Open it, then come back here to finish signing in.',
+  checkEmailAutoHint: 'Tessaline checks again when you return to this window. Can\'t find the email? Look in your spam folder.',
+  forgotPassword: 'Forgot password?',
+  forgotDesc: 'Enter your email and we\'ll send you a link to reset your password.',
+  resetLinkSent: 'If an account uses {{email}}, we sent it a link to choose a new password. Open it, set your new password, then sign in here.',
+  forgotCodeDesc: 'A verification code has been sent to your email. Enter it below along with your new password.',
+  usernameEditHint: 'Click Edit to change your username.',
+  usernameUnchanged: 'Username has not been changed.',
+  passwordMustBeDifferent: 'New password must be different from your current password.',
+  checkInbox: 'Check your inbox for the reauthentication code.',
+  verifyEmailBanner: 'Please verify your email address to unlock all features.',
+  googleConnectedAs: 'Connected as {{email}}',
+  googleConnected: 'Google account connected',
+  googleNotConnected: 'Not connected',
+  connectGoogle: 'Connect Google',
+  googleConnectBrowserOpened: 'A browser window opened to connect Google. Complete the process there, then return here.',
+  googleConnectFailed: 'Failed to start Google account linking.',
+  xboxConnectedAs: 'Connected as {{email}}',
+  xboxConnected: 'Xbox account connected',
+  xboxNotConnected: 'Not connected',
+  connectXbox: 'Connect Xbox',
+  xboxConnectBrowserOpened: 'A browser window opened to connect Xbox. Complete the process there, then return here.',
+  xboxConnectFailed: 'Failed to start Xbox account linking.',
+} satisfies TranslationTree;
+
+export const avatar = {
+  formatHint: 'PNG, JPG, JPEG, WEBP · max 2 MB · cropped and resized to 512×512',
+  uploadCustom: 'Upload custom avatar',
+  customAvatarAlt: 'Custom avatar',
+  custom: 'Custom',
+  avatarAlt: 'Avatar',
+} satisfies TranslationTree;
+
+export const section = {
+  profile: 'Profile',
+  security: 'Security',
+  avatar: 'Avatar',
+  avatarDesc: 'Use an in-built avatar or upload your own custom profile image',
+  identity: 'Identity',
+  privacy: 'Privacy',
+  changePassword: 'Change password',
+  changePasswordDesc: 'Enter your current password, choose a new one, then verify with an email code',
+  accountEmail: 'Account email',
+  accountEmailDesc: 'The email address linked to this account',
+  googleAccount: 'Google account',
+  googleAccountDesc: 'Link a Google account for faster sign-in',
+  xboxAccount: 'Xbox account',
+  xboxAccountDesc: 'Link an Xbox account for faster sign-in',
+} satisfies TranslationTree;
+
 const en = {
   app,
   navigation,
@@ -1348,6 +1505,9 @@ const en = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default en;

@@ -377,7 +377,29 @@ export const common = {
   "applying": "Aplicando...",
   "doNotApply": "No aplicar",
   "applySubset": "Aplicar los paquetes instalados",
-  "reset": "Restablecer"
+  "reset": "Restablecer",
+  "createAccount": "Crear cuenta",
+  "verifyAndSignIn": "Verificar código e ir a iniciar sesión",
+  "usedEmailLink": "He usado el enlace del correo, ir a iniciar sesión",
+  "resendVerification": "Reenviar correo de verificación",
+  "backToCreateAccount": "Volver a crear cuenta",
+  "iveVerifiedEmail": "Ya he verificado mi correo",
+  "useDifferentAccount": "Usar otra cuenta",
+  "backToSignIn": "Volver a iniciar sesión",
+  "sendResetEmail": "Enviar correo de restablecimiento",
+  "resetPassword": "Restablecer contraseña",
+  "show": "Mostrar",
+  "hide": "Ocultar",
+  "signOut": "Cerrar sesión",
+  "resendEmail": "Reenviar correo",
+  "uploading": "Subiendo...",
+  "saveChanges": "Guardar cambios",
+  "resendCode": "Reenviar código",
+  "sendNewCode": "Enviar código nuevo",
+  "sendVerificationCode": "Enviar código de verificación",
+  "verifyAndUpdate": "Verificar y cambiar",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -629,7 +651,9 @@ export const tooltip = {
   "memoryTier": "Nivel de memoria",
   "clickToCopy": "Haz clic para copiar",
   "selectMultipleWorlds": "Seleccionar varios mundos",
-  "exitSelectionModeWorlds": "Salir del modo de selección"
+  "exitSelectionModeWorlds": "Salir del modo de selección",
+  "editUsername": "Editar nombre de usuario",
+  "saveUsername": "Guardar nombre de usuario"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -706,14 +730,27 @@ export const badge = {
   "partiallyInstalled": "instalado en parte",
   "partOfAddon": "Parte de un complemento",
   "resourcePackShort": "PR",
-  "behaviorPackShort": "PC"
+  "behaviorPackShort": "PC",
+  "verified": "Verificado",
+  "unverified": "Sin verificar"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "Sin descripción",
   "noDescriptionAvailable": "No hay descripción disponible.",
   "profileName": "p. ej., Supervivencia renovada, Configuración PvP...",
-  "profileDescription": "Describe para qué sirve este perfil..."
+  "profileDescription": "Describe para qué sirve este perfil...",
+  "yourName": "Tu nombre",
+  "username": "nombre_usuario",
+  "email": "tu@example.com",
+  "password": "Al menos 8 caracteres",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} o nombre de usuario",
+  "yourPassword": "Tu contraseña",
+  "digitCode": "Código de 6 dígitos",
+  "newPassword": "Al menos 8 caracteres",
+  "currentPassword": "Tu contraseña actual",
+  "enterCode": "Introduce el código"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -944,7 +981,10 @@ export const status = {
   "unsaved": "Sin guardar",
   "unsavedParen": "(sin guardar)",
   "installed": "Instalado",
-  "missing": "Falta"
+  "missing": "Falta",
+  "verified": "Verificado",
+  "notVerified": "Sin verificar: busca el correo de verificación en tu bandeja de entrada.",
+  "unsavedChanges": "Tienes cambios sin guardar"
 } satisfies TranslationTree;
 
 export const label = {
@@ -952,7 +992,19 @@ export const label = {
   "profileName": "Nombre del perfil",
   "description": "Descripción",
   "optional": "(opcional)",
-  "packs": "Paquetes"
+  "packs": "Paquetes",
+  "displayName": "Nombre visible",
+  "username": "Nombre de usuario",
+  "email": "Correo electrónico",
+  "password": "Contraseña",
+  "emailOrUsername": "Correo o nombre de usuario",
+  "emailAddress": "Dirección de correo",
+  "verificationCode": "Código de verificación",
+  "newPassword": "Contraseña nueva",
+  "currentPassword": "Contraseña actual",
+  "emailVerificationCode": "Código de verificación del correo",
+  "privateProfile": "Perfil privado",
+  "privateProfileDesc": "Solo tú puedes ver los datos de tu perfil"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -992,7 +1044,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "Solo se pueden descartar metadatos en la nube de recursos o de comportamiento."
+  "cloudOnlyDismiss": "Solo se pueden descartar metadatos en la nube de recursos o de comportamiento.",
+  "authNotConfigured": "Inicio de sesión no configurado",
+  "authConfigDesc": "Define MAIN_VITE_SUPABASE_URL y MAIN_VITE_SUPABASE_PUBLISHABLE_KEY en tu archivo .env.",
+  "allFieldsRequired": "Todos los campos son obligatorios.",
+  "emailPasswordRequired": "El correo y la contraseña son obligatorios.",
+  "enterEmailAddress": "Introduce una dirección de correo",
+  "fillRequiredFields": "Rellena todos los campos obligatorios.",
+  "noAccountEmail": "No hay ninguna dirección de correo vinculada a esta cuenta.",
+  "verificationCodeRequired": "El código de verificación es obligatorio.",
+  "currentPasswordRequired": "La contraseña actual es obligatoria.",
+  "newPasswordRequired": "La contraseña nueva es obligatoria.",
+  "usernameRequired": "El nombre de usuario es obligatorio.",
+  "usernameSpaces": "El nombre de usuario no puede contener espacios.",
+  "usernameLength": "El nombre de usuario debe tener entre {{min}} y {{max}} caracteres.",
+  "usernameChars": "El nombre de usuario solo puede contener letras, números, guiones bajos y guiones.",
+  "displayNameRequired": "El nombre visible es obligatorio.",
+  "displayNameLength": "El nombre visible debe tener entre {{min}} y {{max}} caracteres.",
+  "emailRequired": "El correo es obligatorio.",
+  "invalidEmail": "Introduce una dirección de correo válida.",
+  "passwordLength": "La contraseña debe tener al menos {{min}} caracteres.",
+  "passwordLetter": "La contraseña debe incluir al menos una letra.",
+  "passwordNumber": "La contraseña debe incluir al menos un número.",
+  "identifierRequired": "El correo o el nombre de usuario es obligatorio."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1325,6 +1399,89 @@ export const marketplace = {
   "sourceCode": "Código fuente"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "Crea tu cuenta",
+  "welcomeBack": "Te damos la bienvenida de nuevo",
+  "signupSubtitle": "Únete a Tessaline para sincronizar tu perfil y tus ajustes.",
+  "signinSubtitle": "Inicia sesión para acceder a tu perfil y tus ajustes guardados.",
+  "createAccountTab": "Crear cuenta",
+  "signInTab": "Iniciar sesión",
+  "signUpWithGoogle": "Registrarse con Google",
+  "signUpWithXbox": "Registrarse con Xbox",
+  "signInWithGoogle": "Iniciar sesión con Google",
+  "signInWithXbox": "Iniciar sesión con Xbox",
+  "googleSignInBrowserOpened": "Se ha abierto una ventana del navegador para iniciar sesión con Google. Complétalo allí y vuelve aquí.",
+  "googleSignInFailed": "No se pudo iniciar la sesión con Google.",
+  "xboxSignInBrowserOpened": "Se ha abierto una ventana del navegador para iniciar sesión con Xbox. Complétalo allí y vuelve aquí.",
+  "xboxSignInFailed": "No se pudo iniciar la sesión con Xbox.",
+  "or": "o",
+  "passwordHint": "Usa al menos 8 caracteres con una letra y un número.",
+  "usernameHint": "3-24 caracteres: letras, números, _, -",
+  "checkingUsername": "Comprobando la disponibilidad del nombre de usuario...",
+  "checkingError": "Error al comprobar el nombre de usuario. Inténtalo de nuevo.",
+  "usernameAvailable": "El nombre de usuario está disponible.",
+  "usernameTaken": "Ese nombre de usuario ya está en uso.",
+  "accountCreated": "Cuenta creada",
+  "verificationSent": "Hemos enviado un correo de verificación a {{email}}. Puedes verificar tu cuenta introduciendo el código de 6 dígitos de abajo o haciendo clic en el enlace del correo.",
+  "verificationOptions": "Elige una de las opciones de abajo para verificar tu cuenta.",
+  "verificationCodeLabel": "Código de verificación de 6 dígitos",
+  "verificationCodeHint": "Introduce el código de tu correo de verificación.",
+  "invalidVerificationCode": "El código de verificación debe tener exactamente 6 dígitos.",
+  "noPendingVerification": "No se encontró ningún correo de verificación pendiente. Vuelve a crear tu cuenta.",
+  "enterVerificationCode": "Introduce el código de verificación de 6 dígitos de tu correo.",
+  "preferEmailLink": "¿Prefieres el enlace del correo? Haz clic en él desde tu bandeja de entrada y continúa aquí.",
+  "checkEmailTitle": "Revisa tu correo",
+  "checkEmailLinkSent": "Hemos enviado un enlace de verificación a {{email}}. Ábrelo y vuelve aquí para terminar de iniciar sesión.",
+  "checkEmailLinkSentNoAddress": "Hemos enviado un enlace de verificación a tu correo. Ábrelo y vuelve aquí para terminar de iniciar sesión.",
+  "checkEmailAutoHint": "Tessaline vuelve a comprobarlo cuando regresas a esta ventana. ¿No encuentras el correo? Mira en la carpeta de spam.",
+  "forgotPassword": "¿Has olvidado la contraseña?",
+  "forgotDesc": "Introduce tu correo y te enviaremos un enlace para restablecer tu contraseña.",
+  "resetLinkSent": "Si alguna cuenta usa {{email}}, le hemos enviado un enlace para elegir una contraseña nueva. Ábrelo, define tu contraseña nueva e inicia sesión aquí.",
+  "forgotCodeDesc": "Se ha enviado un código de verificación a tu correo. Introdúcelo abajo junto con tu contraseña nueva.",
+  "usernameEditHint": "Haz clic en Editar para cambiar tu nombre de usuario.",
+  "usernameUnchanged": "El nombre de usuario no ha cambiado.",
+  "passwordMustBeDifferent": "La contraseña nueva debe ser distinta de la actual.",
+  "checkInbox": "Busca el código de reautenticación en tu bandeja de entrada.",
+  "verifyEmailBanner": "Verifica tu dirección de correo para desbloquear todas las funciones.",
+  "googleConnectedAs": "Conectado como {{email}}",
+  "googleConnected": "Cuenta de Google conectada",
+  "googleNotConnected": "Sin conectar",
+  "connectGoogle": "Conectar Google",
+  "googleConnectBrowserOpened": "Se ha abierto una ventana del navegador para conectar Google. Completa el proceso allí y vuelve aquí.",
+  "googleConnectFailed": "No se pudo iniciar la vinculación de la cuenta de Google.",
+  "xboxConnectedAs": "Conectado como {{email}}",
+  "xboxConnected": "Cuenta de Xbox conectada",
+  "xboxNotConnected": "Sin conectar",
+  "connectXbox": "Conectar Xbox",
+  "xboxConnectBrowserOpened": "Se ha abierto una ventana del navegador para conectar Xbox. Completa el proceso allí y vuelve aquí.",
+  "xboxConnectFailed": "No se pudo iniciar la vinculación de la cuenta de Xbox."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG, JPG, JPEG, WEBP · máx. 2 MB · recortada y redimensionada a 512×512",
+  "uploadCustom": "Subir avatar personalizado",
+  "customAvatarAlt": "Avatar personalizado",
+  "custom": "Personalizado",
+  "avatarAlt": "Imagen de perfil"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "Perfil",
+  "security": "Seguridad",
+  "avatar": "Imagen de perfil",
+  "avatarDesc": "Usa un avatar incluido o sube tu propia imagen de perfil",
+  "identity": "Identidad",
+  "privacy": "Privacidad",
+  "changePassword": "Cambiar contraseña",
+  "changePasswordDesc": "Introduce tu contraseña actual, elige una nueva y confírmala con un código enviado por correo",
+  "accountEmail": "Correo de la cuenta",
+  "accountEmailDesc": "La dirección de correo vinculada a esta cuenta",
+  "googleAccount": "Cuenta de Google",
+  "googleAccountDesc": "Vincula una cuenta de Google para iniciar sesión más rápido",
+  "xboxAccount": "Cuenta de Xbox",
+  "xboxAccountDesc": "Vincula una cuenta de Xbox para iniciar sesión más rápido"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1377,6 +1534,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

@@ -377,7 +377,29 @@ export const common = {
   "applying": "Application...",
   "doNotApply": "Ne pas appliquer",
   "applySubset": "Appliquer les packs installés",
-  "reset": "Réinitialiser"
+  "reset": "Réinitialiser",
+  "createAccount": "Créer un compte",
+  "verifyAndSignIn": "Vérifier le code et aller à la connexion",
+  "usedEmailLink": "J'ai utilisé le lien de l'e-mail, aller à la connexion",
+  "resendVerification": "Renvoyer l'e-mail de vérification",
+  "backToCreateAccount": "Retour à la création de compte",
+  "iveVerifiedEmail": "J'ai vérifié mon e-mail",
+  "useDifferentAccount": "Utiliser un autre compte",
+  "backToSignIn": "Retour à la connexion",
+  "sendResetEmail": "Envoyer l'e-mail de réinitialisation",
+  "resetPassword": "Réinitialiser le mot de passe",
+  "show": "Afficher",
+  "hide": "Masquer",
+  "signOut": "Se déconnecter",
+  "resendEmail": "Renvoyer l'e-mail",
+  "uploading": "Envoi en cours...",
+  "saveChanges": "Enregistrer les modifications",
+  "resendCode": "Renvoyer le code",
+  "sendNewCode": "Envoyer un nouveau code",
+  "sendVerificationCode": "Envoyer le code de vérification",
+  "verifyAndUpdate": "Vérifier et modifier",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -629,7 +651,9 @@ export const tooltip = {
   "memoryTier": "Niveau de mémoire",
   "clickToCopy": "Cliquer pour copier",
   "selectMultipleWorlds": "Sélectionner plusieurs mondes",
-  "exitSelectionModeWorlds": "Quitter le mode sélection"
+  "exitSelectionModeWorlds": "Quitter le mode sélection",
+  "editUsername": "Modifier le nom d'utilisateur",
+  "saveUsername": "Enregistrer le nom d'utilisateur"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -706,14 +730,27 @@ export const badge = {
   "partiallyInstalled": "partiellement installé",
   "partOfAddon": "Fait partie d'un add-on",
   "resourcePackShort": "PR",
-  "behaviorPackShort": "PC"
+  "behaviorPackShort": "PC",
+  "verified": "Vérifié",
+  "unverified": "Non vérifié"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "Aucune description",
   "noDescriptionAvailable": "Aucune description disponible.",
   "profileName": "p. ex. Refonte Survie, Config PvP...",
-  "profileDescription": "Décrivez à quoi sert ce profil..."
+  "profileDescription": "Décrivez à quoi sert ce profil...",
+  "yourName": "Votre nom",
+  "username": "nom_utilisateur",
+  "email": "vous@example.com",
+  "password": "Au moins 8 caractères",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} ou nom d'utilisateur",
+  "yourPassword": "Votre mot de passe",
+  "digitCode": "Code à 6 chiffres",
+  "newPassword": "Au moins 8 caractères",
+  "currentPassword": "Votre mot de passe actuel",
+  "enterCode": "Saisir le code"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -944,7 +981,10 @@ export const status = {
   "unsaved": "Non enregistré",
   "unsavedParen": "(non enregistré)",
   "installed": "Installé",
-  "missing": "Manquant"
+  "missing": "Manquant",
+  "verified": "Vérifié",
+  "notVerified": "Non vérifié : consultez votre boîte de réception pour l'e-mail de vérification.",
+  "unsavedChanges": "Vous avez des modifications non enregistrées"
 } satisfies TranslationTree;
 
 export const label = {
@@ -952,7 +992,19 @@ export const label = {
   "profileName": "Nom du profil",
   "description": "Description",
   "optional": "(facultatif)",
-  "packs": "Packs"
+  "packs": "Packs",
+  "displayName": "Nom affiché",
+  "username": "Nom d'utilisateur",
+  "email": "E-mail",
+  "password": "Mot de passe",
+  "emailOrUsername": "E-mail ou nom d'utilisateur",
+  "emailAddress": "Adresse e-mail",
+  "verificationCode": "Code de vérification",
+  "newPassword": "Nouveau mot de passe",
+  "currentPassword": "Mot de passe actuel",
+  "emailVerificationCode": "Code de vérification reçu par e-mail",
+  "privateProfile": "Profil privé",
+  "privateProfileDesc": "Vous seul pouvez voir les données de votre profil"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -992,7 +1044,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "Seules les métadonnées cloud de ressources ou de comportement peuvent être ignorées."
+  "cloudOnlyDismiss": "Seules les métadonnées cloud de ressources ou de comportement peuvent être ignorées.",
+  "authNotConfigured": "Connexion non configurée",
+  "authConfigDesc": "Définissez MAIN_VITE_SUPABASE_URL et MAIN_VITE_SUPABASE_PUBLISHABLE_KEY dans votre fichier .env.",
+  "allFieldsRequired": "Tous les champs sont obligatoires.",
+  "emailPasswordRequired": "L'e-mail et le mot de passe sont obligatoires.",
+  "enterEmailAddress": "Saisissez une adresse e-mail",
+  "fillRequiredFields": "Veuillez remplir tous les champs obligatoires.",
+  "noAccountEmail": "Aucune adresse e-mail n'est associée à ce compte.",
+  "verificationCodeRequired": "Le code de vérification est obligatoire.",
+  "currentPasswordRequired": "Le mot de passe actuel est obligatoire.",
+  "newPasswordRequired": "Le nouveau mot de passe est obligatoire.",
+  "usernameRequired": "Le nom d'utilisateur est obligatoire.",
+  "usernameSpaces": "Le nom d'utilisateur ne peut pas contenir d'espaces.",
+  "usernameLength": "Le nom d'utilisateur doit compter de {{min}} à {{max}} caractères.",
+  "usernameChars": "Le nom d'utilisateur ne peut contenir que des lettres, des chiffres, des traits de soulignement et des tirets.",
+  "displayNameRequired": "Le nom affiché est obligatoire.",
+  "displayNameLength": "Le nom affiché doit compter entre {{min}} et {{max}} caractères.",
+  "emailRequired": "L'e-mail est obligatoire.",
+  "invalidEmail": "Saisissez une adresse e-mail valide.",
+  "passwordLength": "Le mot de passe doit compter au moins {{min}} caractères.",
+  "passwordLetter": "Le mot de passe doit contenir au moins une lettre.",
+  "passwordNumber": "Le mot de passe doit contenir au moins un chiffre.",
+  "identifierRequired": "L'e-mail ou le nom d'utilisateur est obligatoire."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1325,6 +1399,89 @@ export const marketplace = {
   "sourceCode": "Code source"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "Créez votre compte",
+  "welcomeBack": "Bon retour",
+  "signupSubtitle": "Rejoignez Tessaline pour synchroniser votre profil et vos paramètres.",
+  "signinSubtitle": "Connectez-vous pour accéder à votre profil et à vos paramètres enregistrés.",
+  "createAccountTab": "Créer un compte",
+  "signInTab": "Se connecter",
+  "signUpWithGoogle": "S'inscrire avec Google",
+  "signUpWithXbox": "S'inscrire avec Xbox",
+  "signInWithGoogle": "Se connecter avec Google",
+  "signInWithXbox": "Se connecter avec Xbox",
+  "googleSignInBrowserOpened": "Une fenêtre de navigateur s'est ouverte pour la connexion Google. Terminez la connexion là-bas, puis revenez ici.",
+  "googleSignInFailed": "Impossible de lancer la connexion Google.",
+  "xboxSignInBrowserOpened": "Une fenêtre de navigateur s'est ouverte pour la connexion Xbox. Terminez la connexion là-bas, puis revenez ici.",
+  "xboxSignInFailed": "Impossible de lancer la connexion Xbox.",
+  "or": "ou",
+  "passwordHint": "Au moins 8 caractères, dont une lettre et un chiffre.",
+  "usernameHint": "3 à 24 caractères : lettres, chiffres, _, -",
+  "checkingUsername": "Vérification de la disponibilité du nom d'utilisateur...",
+  "checkingError": "Erreur lors de la vérification du nom d'utilisateur. Veuillez réessayer.",
+  "usernameAvailable": "Le nom d'utilisateur est disponible.",
+  "usernameTaken": "Ce nom d'utilisateur est déjà pris.",
+  "accountCreated": "Compte créé",
+  "verificationSent": "Nous avons envoyé un e-mail de vérification à {{email}}. Vous pouvez vérifier votre compte en saisissant le code à 6 chiffres ci-dessous ou en cliquant sur le lien de l'e-mail.",
+  "verificationOptions": "Choisissez l'une des options ci-dessous pour vérifier votre compte.",
+  "verificationCodeLabel": "Code de vérification à 6 chiffres",
+  "verificationCodeHint": "Saisissez le code reçu dans l'e-mail de vérification.",
+  "invalidVerificationCode": "Le code de vérification doit comporter exactement 6 chiffres.",
+  "noPendingVerification": "Aucun e-mail de vérification en attente. Veuillez recréer votre compte.",
+  "enterVerificationCode": "Saisissez le code de vérification à 6 chiffres reçu par e-mail.",
+  "preferEmailLink": "Vous préférez le lien de l'e-mail ? Cliquez dessus dans votre boîte de réception, puis continuez ici.",
+  "checkEmailTitle": "Consultez vos e-mails",
+  "checkEmailLinkSent": "Nous avons envoyé un lien de vérification à {{email}}. Ouvrez-le, puis revenez ici pour terminer la connexion.",
+  "checkEmailLinkSentNoAddress": "Nous avons envoyé un lien de vérification à votre adresse e-mail. Ouvrez-le, puis revenez ici pour terminer la connexion.",
+  "checkEmailAutoHint": "Tessaline vérifie à nouveau quand vous revenez dans cette fenêtre. Vous ne trouvez pas l'e-mail ? Regardez dans vos courriers indésirables.",
+  "forgotPassword": "Mot de passe oublié ?",
+  "forgotDesc": "Saisissez votre e-mail et nous vous enverrons un lien pour réinitialiser votre mot de passe.",
+  "resetLinkSent": "Si un compte utilise {{email}}, nous lui avons envoyé un lien pour choisir un nouveau mot de passe. Ouvrez-le, définissez votre nouveau mot de passe, puis connectez-vous ici.",
+  "forgotCodeDesc": "Un code de vérification a été envoyé à votre adresse e-mail. Saisissez-le ci-dessous avec votre nouveau mot de passe.",
+  "usernameEditHint": "Cliquez sur Modifier pour changer votre nom d'utilisateur.",
+  "usernameUnchanged": "Le nom d'utilisateur n'a pas été modifié.",
+  "passwordMustBeDifferent": "Le nouveau mot de passe doit être différent du mot de passe actuel.",
+  "checkInbox": "Consultez votre boîte de réception pour le code de réauthentification.",
+  "verifyEmailBanner": "Veuillez vérifier votre adresse e-mail pour débloquer toutes les fonctionnalités.",
+  "googleConnectedAs": "Connecté en tant que {{email}}",
+  "googleConnected": "Compte Google connecté",
+  "googleNotConnected": "Non connecté",
+  "connectGoogle": "Connecter Google",
+  "googleConnectBrowserOpened": "Une fenêtre de navigateur s'est ouverte pour connecter Google. Terminez l'opération là-bas, puis revenez ici.",
+  "googleConnectFailed": "Impossible de lancer l'association du compte Google.",
+  "xboxConnectedAs": "Connecté en tant que {{email}}",
+  "xboxConnected": "Compte Xbox connecté",
+  "xboxNotConnected": "Non connecté",
+  "connectXbox": "Connecter Xbox",
+  "xboxConnectBrowserOpened": "Une fenêtre de navigateur s'est ouverte pour connecter Xbox. Terminez l'opération là-bas, puis revenez ici.",
+  "xboxConnectFailed": "Impossible de lancer l'association du compte Xbox."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG, JPG, JPEG, WEBP · 2 Mo max. · recadré et redimensionné en 512×512",
+  "uploadCustom": "Envoyer un avatar personnalisé",
+  "customAvatarAlt": "Avatar personnalisé",
+  "custom": "Personnalisé",
+  "avatarAlt": "Photo de profil"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "Profil",
+  "security": "Sécurité",
+  "avatar": "Photo de profil",
+  "avatarDesc": "Utilisez un avatar intégré ou envoyez votre propre image de profil",
+  "identity": "Identité",
+  "privacy": "Confidentialité",
+  "changePassword": "Changer le mot de passe",
+  "changePasswordDesc": "Saisissez votre mot de passe actuel, choisissez-en un nouveau, puis confirmez avec un code reçu par e-mail",
+  "accountEmail": "E-mail du compte",
+  "accountEmailDesc": "L'adresse e-mail associée à ce compte",
+  "googleAccount": "Compte Google",
+  "googleAccountDesc": "Associez un compte Google pour vous connecter plus rapidement",
+  "xboxAccount": "Compte Xbox",
+  "xboxAccountDesc": "Associez un compte Xbox pour vous connecter plus rapidement"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1377,6 +1534,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

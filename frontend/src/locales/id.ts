@@ -375,7 +375,29 @@ export const common = {
   "applying": "Menerapkan...",
   "doNotApply": "Jangan terapkan",
   "applySubset": "Terapkan yang terpasang",
-  "reset": "Atur ulang"
+  "reset": "Atur ulang",
+  "createAccount": "Buat akun",
+  "verifyAndSignIn": "Verifikasi kode dan lanjut masuk",
+  "usedEmailLink": "Saya sudah memakai tautan email, lanjut masuk",
+  "resendVerification": "Kirim ulang email verifikasi",
+  "backToCreateAccount": "Kembali ke pembuatan akun",
+  "iveVerifiedEmail": "Saya sudah memverifikasi email",
+  "useDifferentAccount": "Gunakan akun lain",
+  "backToSignIn": "Kembali ke halaman masuk",
+  "sendResetEmail": "Kirim email atur ulang",
+  "resetPassword": "Atur Ulang Kata Sandi",
+  "show": "Tampilkan",
+  "hide": "Sembunyikan",
+  "signOut": "Keluar",
+  "resendEmail": "Kirim ulang email",
+  "uploading": "Mengunggah...",
+  "saveChanges": "Simpan perubahan",
+  "resendCode": "Kirim ulang kode",
+  "sendNewCode": "Kirim kode baru",
+  "sendVerificationCode": "Kirim kode verifikasi",
+  "verifyAndUpdate": "Verifikasi & perbarui",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -612,7 +634,9 @@ export const tooltip = {
   "memoryTier": "Tingkat memori",
   "clickToCopy": "Klik untuk menyalin",
   "selectMultipleWorlds": "Pilih beberapa dunia",
-  "exitSelectionModeWorlds": "Keluar dari mode pilih"
+  "exitSelectionModeWorlds": "Keluar dari mode pilih",
+  "editUsername": "Edit nama pengguna",
+  "saveUsername": "Simpan nama pengguna"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -685,14 +709,27 @@ export const badge = {
   "partiallyInstalled": "terpasang sebagian",
   "partOfAddon": "Bagian dari add-on",
   "resourcePackShort": "PS",
-  "behaviorPackShort": "PP"
+  "behaviorPackShort": "PP",
+  "verified": "Terverifikasi",
+  "unverified": "Belum terverifikasi"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "Tanpa deskripsi",
   "noDescriptionAvailable": "Tidak ada deskripsi.",
   "profileName": "mis. Bertahan Hidup Baru, Pengaturan PvP...",
-  "profileDescription": "Jelaskan kegunaan profil ini..."
+  "profileDescription": "Jelaskan kegunaan profil ini...",
+  "yourName": "Nama Anda",
+  "username": "nama_pengguna",
+  "email": "anda@example.com",
+  "password": "Minimal 8 karakter",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} atau nama pengguna",
+  "yourPassword": "Kata sandi Anda",
+  "digitCode": "Kode 6 digit",
+  "newPassword": "Minimal 8 karakter",
+  "currentPassword": "Kata sandi Anda saat ini",
+  "enterCode": "Masukkan kode"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -912,7 +949,10 @@ export const status = {
   "unsaved": "Belum disimpan",
   "unsavedParen": "(belum disimpan)",
   "installed": "Terpasang",
-  "missing": "Tidak ada"
+  "missing": "Tidak ada",
+  "verified": "Terverifikasi",
+  "notVerified": "Belum terverifikasi: periksa kotak masuk untuk email verifikasi.",
+  "unsavedChanges": "Ada perubahan yang belum disimpan"
 } satisfies TranslationTree;
 
 export const label = {
@@ -920,7 +960,19 @@ export const label = {
   "profileName": "Nama Profil",
   "description": "Deskripsi",
   "optional": "(opsional)",
-  "packs": "Paket"
+  "packs": "Paket",
+  "displayName": "Nama tampilan",
+  "username": "Nama pengguna",
+  "email": "Surel",
+  "password": "Kata sandi",
+  "emailOrUsername": "Email atau nama pengguna",
+  "emailAddress": "Alamat email",
+  "verificationCode": "Kode Verifikasi",
+  "newPassword": "Kata sandi baru",
+  "currentPassword": "Kata sandi saat ini",
+  "emailVerificationCode": "Kode verifikasi email",
+  "privateProfile": "Profil pribadi",
+  "privateProfileDesc": "Hanya Anda yang dapat melihat data profil Anda"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -958,7 +1010,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "Hanya metadata cloud paket sumber daya atau perilaku yang dapat diabaikan."
+  "cloudOnlyDismiss": "Hanya metadata cloud paket sumber daya atau perilaku yang dapat diabaikan.",
+  "authNotConfigured": "Masuk belum dikonfigurasi",
+  "authConfigDesc": "Atur MAIN_VITE_SUPABASE_URL dan MAIN_VITE_SUPABASE_PUBLISHABLE_KEY di file .env Anda.",
+  "allFieldsRequired": "Semua kolom wajib diisi.",
+  "emailPasswordRequired": "Email dan kata sandi wajib diisi.",
+  "enterEmailAddress": "Masukkan alamat email",
+  "fillRequiredFields": "Harap isi semua kolom wajib.",
+  "noAccountEmail": "Tidak ada alamat email yang tertaut ke akun ini.",
+  "verificationCodeRequired": "Kode verifikasi wajib diisi.",
+  "currentPasswordRequired": "Kata sandi saat ini wajib diisi.",
+  "newPasswordRequired": "Kata sandi baru wajib diisi.",
+  "usernameRequired": "Nama pengguna wajib diisi.",
+  "usernameSpaces": "Nama pengguna tidak boleh berisi spasi.",
+  "usernameLength": "Nama pengguna harus terdiri dari {{min}}-{{max}} karakter.",
+  "usernameChars": "Nama pengguna hanya boleh berisi huruf, angka, garis bawah, dan tanda hubung.",
+  "displayNameRequired": "Nama tampilan wajib diisi.",
+  "displayNameLength": "Nama tampilan harus terdiri dari {{min}} sampai {{max}} karakter.",
+  "emailRequired": "Email wajib diisi.",
+  "invalidEmail": "Masukkan alamat email yang valid.",
+  "passwordLength": "Kata sandi minimal {{min}} karakter.",
+  "passwordLetter": "Kata sandi harus berisi setidaknya satu huruf.",
+  "passwordNumber": "Kata sandi harus berisi setidaknya satu angka.",
+  "identifierRequired": "Email atau nama pengguna wajib diisi."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1281,6 +1355,89 @@ export const marketplace = {
   "sourceCode": "Kode Sumber"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "Buat akun Anda",
+  "welcomeBack": "Selamat datang kembali",
+  "signupSubtitle": "Bergabunglah dengan Tessaline untuk menyinkronkan profil dan pengaturan Anda.",
+  "signinSubtitle": "Masuk untuk mengakses profil dan pengaturan yang tersimpan.",
+  "createAccountTab": "Buat akun",
+  "signInTab": "Masuk",
+  "signUpWithGoogle": "Daftar dengan Google",
+  "signUpWithXbox": "Daftar dengan Xbox",
+  "signInWithGoogle": "Masuk dengan Google",
+  "signInWithXbox": "Masuk dengan Xbox",
+  "googleSignInBrowserOpened": "Jendela browser terbuka untuk masuk dengan Google. Selesaikan proses masuk di sana, lalu kembali ke sini.",
+  "googleSignInFailed": "Gagal memulai masuk dengan Google.",
+  "xboxSignInBrowserOpened": "Jendela browser terbuka untuk masuk dengan Xbox. Selesaikan proses masuk di sana, lalu kembali ke sini.",
+  "xboxSignInFailed": "Gagal memulai masuk dengan Xbox.",
+  "or": "atau",
+  "passwordHint": "Gunakan minimal 8 karakter dengan satu huruf dan satu angka.",
+  "usernameHint": "3-24 karakter: huruf, angka, _, -",
+  "checkingUsername": "Memeriksa ketersediaan nama pengguna...",
+  "checkingError": "Gagal memeriksa nama pengguna. Silakan coba lagi.",
+  "usernameAvailable": "Nama pengguna tersedia.",
+  "usernameTaken": "Nama pengguna itu sudah dipakai.",
+  "accountCreated": "Akun dibuat",
+  "verificationSent": "Kami mengirim email verifikasi ke {{email}}. Anda dapat memverifikasi dengan memasukkan kode 6 digit di bawah atau dengan mengklik tautan di email.",
+  "verificationOptions": "Pilih salah satu opsi di bawah untuk memverifikasi akun Anda.",
+  "verificationCodeLabel": "Kode verifikasi 6 digit",
+  "verificationCodeHint": "Masukkan kode dari email verifikasi Anda.",
+  "invalidVerificationCode": "Kode verifikasi harus tepat 6 digit.",
+  "noPendingVerification": "Tidak ada email verifikasi yang tertunda. Silakan buat akun Anda lagi.",
+  "enterVerificationCode": "Masukkan kode verifikasi 6 digit dari email Anda.",
+  "preferEmailLink": "Lebih suka memakai tautan email? Klik tautan di kotak masuk, lalu lanjutkan di sini.",
+  "checkEmailTitle": "Periksa email Anda",
+  "checkEmailLinkSent": "Kami mengirim tautan verifikasi ke {{email}}. Buka tautan itu, lalu kembali ke sini untuk menyelesaikan proses masuk.",
+  "checkEmailLinkSentNoAddress": "Kami mengirim tautan verifikasi ke email Anda. Buka tautan itu, lalu kembali ke sini untuk menyelesaikan proses masuk.",
+  "checkEmailAutoHint": "Tessaline memeriksa lagi saat Anda kembali ke jendela ini. Tidak menemukan emailnya? Lihat folder spam.",
+  "forgotPassword": "Lupa kata sandi?",
+  "forgotDesc": "Masukkan email Anda dan kami akan mengirim tautan untuk mengatur ulang kata sandi.",
+  "resetLinkSent": "Jika ada akun yang memakai {{email}}, kami telah mengirim tautan untuk memilih kata sandi baru. Buka tautan itu, atur kata sandi baru, lalu masuk di sini.",
+  "forgotCodeDesc": "Kode verifikasi telah dikirim ke email Anda. Masukkan di bawah bersama kata sandi baru Anda.",
+  "usernameEditHint": "Klik Edit untuk mengubah nama pengguna.",
+  "usernameUnchanged": "Nama pengguna tidak berubah.",
+  "passwordMustBeDifferent": "Kata sandi baru harus berbeda dari kata sandi saat ini.",
+  "checkInbox": "Periksa kotak masuk untuk kode autentikasi ulang.",
+  "verifyEmailBanner": "Harap verifikasi alamat email Anda untuk membuka semua fitur.",
+  "googleConnectedAs": "Terhubung sebagai {{email}}",
+  "googleConnected": "Akun Google terhubung",
+  "googleNotConnected": "Tidak terhubung",
+  "connectGoogle": "Hubungkan Google",
+  "googleConnectBrowserOpened": "Jendela browser terbuka untuk menghubungkan Google. Selesaikan prosesnya di sana, lalu kembali ke sini.",
+  "googleConnectFailed": "Gagal memulai penautan akun Google.",
+  "xboxConnectedAs": "Terhubung sebagai {{email}}",
+  "xboxConnected": "Akun Xbox terhubung",
+  "xboxNotConnected": "Tidak terhubung",
+  "connectXbox": "Hubungkan Xbox",
+  "xboxConnectBrowserOpened": "Jendela browser terbuka untuk menghubungkan Xbox. Selesaikan prosesnya di sana, lalu kembali ke sini.",
+  "xboxConnectFailed": "Gagal memulai penautan akun Xbox."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG, JPG, JPEG, WEBP · maks. 2 MB · dipotong dan diubah ukurannya menjadi 512×512",
+  "uploadCustom": "Unggah avatar kustom",
+  "customAvatarAlt": "Avatar kustom",
+  "custom": "Kustom",
+  "avatarAlt": "Foto profil"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "Profil",
+  "security": "Keamanan",
+  "avatar": "Foto profil",
+  "avatarDesc": "Gunakan avatar bawaan atau unggah gambar profil Anda sendiri",
+  "identity": "Identitas",
+  "privacy": "Privasi",
+  "changePassword": "Ubah kata sandi",
+  "changePasswordDesc": "Masukkan kata sandi saat ini, pilih yang baru, lalu verifikasi dengan kode dari email",
+  "accountEmail": "Email akun",
+  "accountEmailDesc": "Alamat email yang tertaut ke akun ini",
+  "googleAccount": "Akun Google",
+  "googleAccountDesc": "Tautkan akun Google untuk masuk lebih cepat",
+  "xboxAccount": "Akun Xbox",
+  "xboxAccountDesc": "Tautkan akun Xbox untuk masuk lebih cepat"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1333,6 +1490,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

@@ -377,7 +377,29 @@ export const common = {
   "applying": "Applicazione...",
   "doNotApply": "Non applicare",
   "applySubset": "Applica i pacchetti installati",
-  "reset": "Reimposta"
+  "reset": "Reimposta",
+  "createAccount": "Crea account",
+  "verifyAndSignIn": "Verifica il codice e vai all'accesso",
+  "usedEmailLink": "Ho usato il link dell'email, vai all'accesso",
+  "resendVerification": "Invia di nuovo l'email di verifica",
+  "backToCreateAccount": "Torna alla creazione dell'account",
+  "iveVerifiedEmail": "Ho verificato la mia email",
+  "useDifferentAccount": "Usa un altro account",
+  "backToSignIn": "Torna all'accesso",
+  "sendResetEmail": "Invia email di reimpostazione",
+  "resetPassword": "Reimposta password",
+  "show": "Mostra",
+  "hide": "Nascondi",
+  "signOut": "Esci",
+  "resendEmail": "Invia di nuovo l'email",
+  "uploading": "Caricamento...",
+  "saveChanges": "Salva modifiche",
+  "resendCode": "Invia di nuovo il codice",
+  "sendNewCode": "Invia un nuovo codice",
+  "sendVerificationCode": "Invia codice di verifica",
+  "verifyAndUpdate": "Verifica e aggiorna",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -629,7 +651,9 @@ export const tooltip = {
   "memoryTier": "Livello di memoria",
   "clickToCopy": "Fai clic per copiare",
   "selectMultipleWorlds": "Seleziona più mondi",
-  "exitSelectionModeWorlds": "Esci dalla modalità selezione"
+  "exitSelectionModeWorlds": "Esci dalla modalità selezione",
+  "editUsername": "Modifica nome utente",
+  "saveUsername": "Salva nome utente"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -706,14 +730,27 @@ export const badge = {
   "partiallyInstalled": "installato in parte",
   "partOfAddon": "Parte di un add-on",
   "resourcePackShort": "PR",
-  "behaviorPackShort": "PC"
+  "behaviorPackShort": "PC",
+  "verified": "Verificato",
+  "unverified": "Non verificato"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "Nessuna descrizione",
   "noDescriptionAvailable": "Nessuna descrizione disponibile.",
   "profileName": "es. Sopravvivenza rinnovata, Configurazione PvP...",
-  "profileDescription": "Descrivi a cosa serve questo profilo..."
+  "profileDescription": "Descrivi a cosa serve questo profilo...",
+  "yourName": "Il tuo nome",
+  "username": "nome_utente",
+  "email": "tu@example.com",
+  "password": "Almeno 8 caratteri",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} o nome utente",
+  "yourPassword": "La tua password",
+  "digitCode": "Codice a 6 cifre",
+  "newPassword": "Almeno 8 caratteri",
+  "currentPassword": "La tua password attuale",
+  "enterCode": "Inserisci il codice"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -944,7 +981,10 @@ export const status = {
   "unsaved": "Non salvato",
   "unsavedParen": "(non salvato)",
   "installed": "Installato",
-  "missing": "Mancante"
+  "missing": "Mancante",
+  "verified": "Verificato",
+  "notVerified": "Non verificato: cerca l'email di verifica nella tua casella di posta.",
+  "unsavedChanges": "Hai modifiche non salvate"
 } satisfies TranslationTree;
 
 export const label = {
@@ -952,7 +992,19 @@ export const label = {
   "profileName": "Nome del profilo",
   "description": "Descrizione",
   "optional": "(facoltativo)",
-  "packs": "Pacchetti"
+  "packs": "Pacchetti",
+  "displayName": "Nome visualizzato",
+  "username": "Nome utente",
+  "email": "Indirizzo email",
+  "password": "Parola d'accesso",
+  "emailOrUsername": "Email o nome utente",
+  "emailAddress": "Indirizzo di posta elettronica",
+  "verificationCode": "Codice di verifica",
+  "newPassword": "Nuova password",
+  "currentPassword": "Password attuale",
+  "emailVerificationCode": "Codice di verifica ricevuto via email",
+  "privateProfile": "Profilo privato",
+  "privateProfileDesc": "Solo tu puoi vedere i dati del tuo profilo"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -992,7 +1044,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "Si possono ignorare solo i metadati cloud di risorse o comportamento."
+  "cloudOnlyDismiss": "Si possono ignorare solo i metadati cloud di risorse o comportamento.",
+  "authNotConfigured": "Accesso non configurato",
+  "authConfigDesc": "Imposta MAIN_VITE_SUPABASE_URL e MAIN_VITE_SUPABASE_PUBLISHABLE_KEY nel tuo file .env.",
+  "allFieldsRequired": "Tutti i campi sono obbligatori.",
+  "emailPasswordRequired": "Email e password sono obbligatorie.",
+  "enterEmailAddress": "Inserisci un indirizzo email",
+  "fillRequiredFields": "Compila tutti i campi obbligatori.",
+  "noAccountEmail": "Nessun indirizzo email è collegato a questo account.",
+  "verificationCodeRequired": "Il codice di verifica è obbligatorio.",
+  "currentPasswordRequired": "La password attuale è obbligatoria.",
+  "newPasswordRequired": "La nuova password è obbligatoria.",
+  "usernameRequired": "Il nome utente è obbligatorio.",
+  "usernameSpaces": "Il nome utente non può contenere spazi.",
+  "usernameLength": "Il nome utente deve avere da {{min}} a {{max}} caratteri.",
+  "usernameChars": "Il nome utente può contenere solo lettere, numeri, trattini bassi e trattini.",
+  "displayNameRequired": "Il nome visualizzato è obbligatorio.",
+  "displayNameLength": "Il nome visualizzato deve avere tra {{min}} e {{max}} caratteri.",
+  "emailRequired": "L'email è obbligatoria.",
+  "invalidEmail": "Inserisci un indirizzo email valido.",
+  "passwordLength": "La password deve avere almeno {{min}} caratteri.",
+  "passwordLetter": "La password deve contenere almeno una lettera.",
+  "passwordNumber": "La password deve contenere almeno un numero.",
+  "identifierRequired": "L'email o il nome utente è obbligatorio."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1325,6 +1399,89 @@ export const marketplace = {
   "sourceCode": "Codice sorgente"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "Crea il tuo account",
+  "welcomeBack": "Bentornato",
+  "signupSubtitle": "Unisciti a Tessaline per sincronizzare profilo e impostazioni.",
+  "signinSubtitle": "Accedi per usare il tuo profilo e le impostazioni salvate.",
+  "createAccountTab": "Crea account",
+  "signInTab": "Accedi",
+  "signUpWithGoogle": "Registrati con Google",
+  "signUpWithXbox": "Registrati con Xbox",
+  "signInWithGoogle": "Accedi con Google",
+  "signInWithXbox": "Accedi con Xbox",
+  "googleSignInBrowserOpened": "Si è aperta una finestra del browser per l'accesso con Google. Completa l'accesso lì, poi torna qui.",
+  "googleSignInFailed": "Impossibile avviare l'accesso con Google.",
+  "xboxSignInBrowserOpened": "Si è aperta una finestra del browser per l'accesso con Xbox. Completa l'accesso lì, poi torna qui.",
+  "xboxSignInFailed": "Impossibile avviare l'accesso con Xbox.",
+  "or": "oppure",
+  "passwordHint": "Usa almeno 8 caratteri con una lettera e un numero.",
+  "usernameHint": "3-24 caratteri: lettere, numeri, _, -",
+  "checkingUsername": "Verifica della disponibilità del nome utente...",
+  "checkingError": "Errore durante la verifica del nome utente. Riprova.",
+  "usernameAvailable": "Il nome utente è disponibile.",
+  "usernameTaken": "Questo nome utente è già in uso.",
+  "accountCreated": "Account creato",
+  "verificationSent": "Abbiamo inviato un'email di verifica a {{email}}. Puoi verificare inserendo il codice a 6 cifre qui sotto oppure facendo clic sul link nell'email.",
+  "verificationOptions": "Scegli una delle opzioni qui sotto per verificare il tuo account.",
+  "verificationCodeLabel": "Codice di verifica a 6 cifre",
+  "verificationCodeHint": "Inserisci il codice dell'email di verifica.",
+  "invalidVerificationCode": "Il codice di verifica deve avere esattamente 6 cifre.",
+  "noPendingVerification": "Nessuna email di verifica in sospeso. Crea di nuovo il tuo account.",
+  "enterVerificationCode": "Inserisci il codice di verifica a 6 cifre ricevuto via email.",
+  "preferEmailLink": "Preferisci il link dell'email? Aprilo dalla tua casella di posta, poi continua qui.",
+  "checkEmailTitle": "Controlla la tua email",
+  "checkEmailLinkSent": "Abbiamo inviato un link di verifica a {{email}}. Aprilo, poi torna qui per completare l'accesso.",
+  "checkEmailLinkSentNoAddress": "Abbiamo inviato un link di verifica alla tua email. Aprilo, poi torna qui per completare l'accesso.",
+  "checkEmailAutoHint": "Tessaline controlla di nuovo quando torni in questa finestra. Non trovi l'email? Guarda nella cartella spam.",
+  "forgotPassword": "Password dimenticata?",
+  "forgotDesc": "Inserisci la tua email e ti invieremo un link per reimpostare la password.",
+  "resetLinkSent": "Se un account usa {{email}}, gli abbiamo inviato un link per scegliere una nuova password. Aprilo, imposta la nuova password, poi accedi qui.",
+  "forgotCodeDesc": "Un codice di verifica è stato inviato alla tua email. Inseriscilo qui sotto insieme alla nuova password.",
+  "usernameEditHint": "Fai clic su Modifica per cambiare il nome utente.",
+  "usernameUnchanged": "Il nome utente non è cambiato.",
+  "passwordMustBeDifferent": "La nuova password deve essere diversa da quella attuale.",
+  "checkInbox": "Cerca il codice di riautenticazione nella tua casella di posta.",
+  "verifyEmailBanner": "Verifica il tuo indirizzo email per sbloccare tutte le funzioni.",
+  "googleConnectedAs": "Connesso come {{email}}",
+  "googleConnected": "Account Google connesso",
+  "googleNotConnected": "Non connesso",
+  "connectGoogle": "Connetti Google",
+  "googleConnectBrowserOpened": "Si è aperta una finestra del browser per connettere Google. Completa la procedura lì, poi torna qui.",
+  "googleConnectFailed": "Impossibile avviare il collegamento dell'account Google.",
+  "xboxConnectedAs": "Connesso come {{email}}",
+  "xboxConnected": "Account Xbox connesso",
+  "xboxNotConnected": "Non connesso",
+  "connectXbox": "Connetti Xbox",
+  "xboxConnectBrowserOpened": "Si è aperta una finestra del browser per connettere Xbox. Completa la procedura lì, poi torna qui.",
+  "xboxConnectFailed": "Impossibile avviare il collegamento dell'account Xbox."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG, JPG, JPEG, WEBP · max 2 MB · ritagliata e ridimensionata a 512×512",
+  "uploadCustom": "Carica un avatar personalizzato",
+  "customAvatarAlt": "Avatar personalizzato",
+  "custom": "Personalizzato",
+  "avatarAlt": "Immagine del profilo"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "Profilo",
+  "security": "Sicurezza",
+  "avatar": "Immagine del profilo",
+  "avatarDesc": "Usa un avatar integrato o carica una tua immagine del profilo",
+  "identity": "Identità",
+  "privacy": "Riservatezza",
+  "changePassword": "Cambia password",
+  "changePasswordDesc": "Inserisci la password attuale, scegline una nuova, poi conferma con un codice via email",
+  "accountEmail": "Email dell'account",
+  "accountEmailDesc": "L'indirizzo email collegato a questo account",
+  "googleAccount": "Account Google",
+  "googleAccountDesc": "Collega un account Google per accedere più rapidamente",
+  "xboxAccount": "Account Xbox",
+  "xboxAccountDesc": "Collega un account Xbox per accedere più rapidamente"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1377,6 +1534,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

@@ -375,7 +375,29 @@ export const common = {
   "applying": "適用中...",
   "doNotApply": "適用しない",
   "applySubset": "インストール済みのパックを適用",
-  "reset": "リセット"
+  "reset": "リセット",
+  "createAccount": "アカウントを作成",
+  "verifyAndSignIn": "コードを確認してサインインへ",
+  "usedEmailLink": "メールのリンクを使ったのでサインインへ",
+  "resendVerification": "確認メールを再送信",
+  "backToCreateAccount": "アカウント作成に戻る",
+  "iveVerifiedEmail": "メールを確認しました",
+  "useDifferentAccount": "別のアカウントを使う",
+  "backToSignIn": "サインインに戻る",
+  "sendResetEmail": "再設定メールを送信",
+  "resetPassword": "パスワードを再設定",
+  "show": "表示",
+  "hide": "隠す",
+  "signOut": "サインアウト",
+  "resendEmail": "メールを再送信",
+  "uploading": "アップロード中...",
+  "saveChanges": "変更を保存",
+  "resendCode": "コードを再送信",
+  "sendNewCode": "新しいコードを送信",
+  "sendVerificationCode": "確認コードを送信",
+  "verifyAndUpdate": "確認して更新",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -612,7 +634,9 @@ export const tooltip = {
   "memoryTier": "メモリ階層",
   "clickToCopy": "クリックしてコピー",
   "selectMultipleWorlds": "複数のワールドを選択",
-  "exitSelectionModeWorlds": "選択モードを終了"
+  "exitSelectionModeWorlds": "選択モードを終了",
+  "editUsername": "ユーザー名を編集",
+  "saveUsername": "ユーザー名を保存"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -685,14 +709,27 @@ export const badge = {
   "partiallyInstalled": "一部インストール済み",
   "partOfAddon": "アドオンの一部",
   "resourcePackShort": "RP",
-  "behaviorPackShort": "BP"
+  "behaviorPackShort": "BP",
+  "verified": "確認済み",
+  "unverified": "未確認"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "説明なし",
   "noDescriptionAvailable": "説明はありません。",
   "profileName": "例: サバイバル強化、PvP 用設定...",
-  "profileDescription": "このプロファイルの用途を書いてください..."
+  "profileDescription": "このプロファイルの用途を書いてください...",
+  "yourName": "あなたの名前",
+  "username": "ユーザー名",
+  "email": "you@example.com",
+  "password": "8文字以上",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} またはユーザー名",
+  "yourPassword": "パスワード",
+  "digitCode": "6桁のコード",
+  "newPassword": "8文字以上",
+  "currentPassword": "現在のパスワード",
+  "enterCode": "コードを入力"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -912,7 +949,10 @@ export const status = {
   "unsaved": "未保存",
   "unsavedParen": "（未保存）",
   "installed": "インストール済み",
-  "missing": "見つかりません"
+  "missing": "見つかりません",
+  "verified": "確認済み",
+  "notVerified": "未確認：受信トレイの確認メールをご確認ください。",
+  "unsavedChanges": "保存されていない変更があります"
 } satisfies TranslationTree;
 
 export const label = {
@@ -920,7 +960,19 @@ export const label = {
   "profileName": "プロファイル名",
   "description": "説明",
   "optional": "（任意）",
-  "packs": "パック"
+  "packs": "パック",
+  "displayName": "表示名",
+  "username": "ユーザー名",
+  "email": "メールアドレス",
+  "password": "パスワード",
+  "emailOrUsername": "メールアドレスまたはユーザー名",
+  "emailAddress": "メールアドレス",
+  "verificationCode": "確認コード",
+  "newPassword": "新しいパスワード",
+  "currentPassword": "現在のパスワード",
+  "emailVerificationCode": "メールの確認コード",
+  "privateProfile": "非公開プロフィール",
+  "privateProfileDesc": "プロフィールのデータはあなただけが見られます"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -958,7 +1010,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "非表示にできるのはリソースまたはビヘイビアーのクラウドメタデータだけです。"
+  "cloudOnlyDismiss": "非表示にできるのはリソースまたはビヘイビアーのクラウドメタデータだけです。",
+  "authNotConfigured": "サインインが設定されていません",
+  "authConfigDesc": ".env ファイルに MAIN_VITE_SUPABASE_URL と MAIN_VITE_SUPABASE_PUBLISHABLE_KEY を設定してください。",
+  "allFieldsRequired": "すべての項目を入力してください。",
+  "emailPasswordRequired": "メールアドレスとパスワードが必要です。",
+  "enterEmailAddress": "メールアドレスを入力してください",
+  "fillRequiredFields": "必須項目をすべて入力してください。",
+  "noAccountEmail": "このアカウントにはメールアドレスが紐付いていません。",
+  "verificationCodeRequired": "確認コードが必要です。",
+  "currentPasswordRequired": "現在のパスワードが必要です。",
+  "newPasswordRequired": "新しいパスワードが必要です。",
+  "usernameRequired": "ユーザー名が必要です。",
+  "usernameSpaces": "ユーザー名に空白は使えません。",
+  "usernameLength": "ユーザー名は{{min}}〜{{max}}文字にしてください。",
+  "usernameChars": "ユーザー名には英字、数字、アンダースコア、ハイフンのみ使えます。",
+  "displayNameRequired": "表示名が必要です。",
+  "displayNameLength": "表示名は{{min}}〜{{max}}文字にしてください。",
+  "emailRequired": "メールアドレスが必要です。",
+  "invalidEmail": "有効なメールアドレスを入力してください。",
+  "passwordLength": "パスワードは{{min}}文字以上にしてください。",
+  "passwordLetter": "パスワードには英字を1文字以上含めてください。",
+  "passwordNumber": "パスワードには数字を1文字以上含めてください。",
+  "identifierRequired": "メールアドレスまたはユーザー名が必要です。"
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1281,6 +1355,89 @@ export const marketplace = {
   "sourceCode": "ソースコード"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "アカウントを作成",
+  "welcomeBack": "おかえりなさい",
+  "signupSubtitle": "Tessaline に参加して、プロフィールと設定を同期しましょう。",
+  "signinSubtitle": "サインインして、プロフィールと保存した設定にアクセスします。",
+  "createAccountTab": "アカウント作成",
+  "signInTab": "サインイン",
+  "signUpWithGoogle": "Google で登録",
+  "signUpWithXbox": "Xbox で登録",
+  "signInWithGoogle": "Google でサインイン",
+  "signInWithXbox": "Xbox でサインイン",
+  "googleSignInBrowserOpened": "Google サインイン用のブラウザーウィンドウを開きました。そこでサインインを完了してから、ここに戻ってください。",
+  "googleSignInFailed": "Google サインインを開始できませんでした。",
+  "xboxSignInBrowserOpened": "Xbox サインイン用のブラウザーウィンドウを開きました。そこでサインインを完了してから、ここに戻ってください。",
+  "xboxSignInFailed": "Xbox サインインを開始できませんでした。",
+  "or": "または",
+  "passwordHint": "英字と数字を含む8文字以上にしてください。",
+  "usernameHint": "3〜24文字：英字、数字、_、-",
+  "checkingUsername": "ユーザー名が使えるか確認しています...",
+  "checkingError": "ユーザー名を確認できませんでした。もう一度お試しください。",
+  "usernameAvailable": "このユーザー名は使えます。",
+  "usernameTaken": "このユーザー名はすでに使われています。",
+  "accountCreated": "アカウントを作成しました",
+  "verificationSent": "{{email}} に確認メールを送信しました。下に6桁のコードを入力するか、メールのリンクをクリックして確認できます。",
+  "verificationOptions": "下のいずれかの方法でアカウントを確認してください。",
+  "verificationCodeLabel": "6桁の確認コード",
+  "verificationCodeHint": "確認メールに記載されたコードを入力してください。",
+  "invalidVerificationCode": "確認コードはちょうど6桁の数字にしてください。",
+  "noPendingVerification": "確認待ちのメールが見つかりません。もう一度アカウントを作成してください。",
+  "enterVerificationCode": "メールに記載された6桁の確認コードを入力してください。",
+  "preferEmailLink": "メールのリンクを使いますか？受信トレイでリンクをクリックしてから、ここで続けてください。",
+  "checkEmailTitle": "メールを確認してください",
+  "checkEmailLinkSent": "{{email}} に確認リンクを送信しました。リンクを開いてから、ここに戻ってサインインを完了してください。",
+  "checkEmailLinkSentNoAddress": "あなたのメールアドレスに確認リンクを送信しました。リンクを開いてから、ここに戻ってサインインを完了してください。",
+  "checkEmailAutoHint": "このウィンドウに戻ると Tessaline がもう一度確認します。メールが見つからない場合は迷惑メールフォルダーをご確認ください。",
+  "forgotPassword": "パスワードをお忘れですか？",
+  "forgotDesc": "メールアドレスを入力すると、パスワード再設定用のリンクをお送りします。",
+  "resetLinkSent": "{{email}} を使うアカウントがあれば、新しいパスワードを設定するリンクを送信しました。リンクを開いて新しいパスワードを設定し、ここでサインインしてください。",
+  "forgotCodeDesc": "確認コードをメールで送信しました。新しいパスワードと一緒に下に入力してください。",
+  "usernameEditHint": "ユーザー名を変更するには編集をクリックしてください。",
+  "usernameUnchanged": "ユーザー名は変更されていません。",
+  "passwordMustBeDifferent": "新しいパスワードは現在のパスワードと別のものにしてください。",
+  "checkInbox": "受信トレイで再認証コードをご確認ください。",
+  "verifyEmailBanner": "すべての機能を使うには、メールアドレスを確認してください。",
+  "googleConnectedAs": "{{email}} として接続済み",
+  "googleConnected": "Google アカウント接続済み",
+  "googleNotConnected": "未接続",
+  "connectGoogle": "Google を接続",
+  "googleConnectBrowserOpened": "Google を接続するためのブラウザーウィンドウを開きました。そこで手続きを完了してから、ここに戻ってください。",
+  "googleConnectFailed": "Google アカウントの連携を開始できませんでした。",
+  "xboxConnectedAs": "{{email}} として接続済み",
+  "xboxConnected": "Xbox アカウント接続済み",
+  "xboxNotConnected": "未接続",
+  "connectXbox": "Xbox を接続",
+  "xboxConnectBrowserOpened": "Xbox を接続するためのブラウザーウィンドウを開きました。そこで手続きを完了してから、ここに戻ってください。",
+  "xboxConnectFailed": "Xbox アカウントの連携を開始できませんでした。"
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG、JPG、JPEG、WEBP · 最大 2 MB · 512×512 に切り抜き・縮小",
+  "uploadCustom": "カスタムアバターをアップロード",
+  "customAvatarAlt": "カスタムアバター",
+  "custom": "カスタム",
+  "avatarAlt": "アバター"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "プロフィール",
+  "security": "セキュリティ",
+  "avatar": "アバター",
+  "avatarDesc": "内蔵のアバターを使うか、自分のプロフィール画像をアップロードします",
+  "identity": "本人情報",
+  "privacy": "プライバシー",
+  "changePassword": "パスワードを変更",
+  "changePasswordDesc": "現在のパスワードを入力して新しいパスワードを選び、メールのコードで確認します",
+  "accountEmail": "アカウントのメール",
+  "accountEmailDesc": "このアカウントに紐付いたメールアドレス",
+  "googleAccount": "Google アカウント",
+  "googleAccountDesc": "Google アカウントを連携してすばやくサインイン",
+  "xboxAccount": "Xbox アカウント",
+  "xboxAccountDesc": "Xbox アカウントを連携してすばやくサインイン"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1333,6 +1490,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

@@ -375,7 +375,29 @@ export const common = {
   "applying": "적용 중...",
   "doNotApply": "적용 안 함",
   "applySubset": "설치된 팩만 적용",
-  "reset": "초기화"
+  "reset": "초기화",
+  "createAccount": "계정 만들기",
+  "verifyAndSignIn": "코드 확인 후 로그인으로 이동",
+  "usedEmailLink": "이메일 링크를 사용했어요, 로그인으로 이동",
+  "resendVerification": "인증 이메일 다시 보내기",
+  "backToCreateAccount": "계정 만들기로 돌아가기",
+  "iveVerifiedEmail": "이메일 인증을 마쳤어요",
+  "useDifferentAccount": "다른 계정 사용",
+  "backToSignIn": "로그인으로 돌아가기",
+  "sendResetEmail": "재설정 이메일 보내기",
+  "resetPassword": "비밀번호 재설정",
+  "show": "보기",
+  "hide": "숨기기",
+  "signOut": "로그아웃",
+  "resendEmail": "이메일 다시 보내기",
+  "uploading": "업로드 중...",
+  "saveChanges": "변경 사항 저장",
+  "resendCode": "코드 다시 보내기",
+  "sendNewCode": "새 코드 보내기",
+  "sendVerificationCode": "인증 코드 보내기",
+  "verifyAndUpdate": "인증 후 변경",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -612,7 +634,9 @@ export const tooltip = {
   "memoryTier": "메모리 등급",
   "clickToCopy": "클릭하여 복사",
   "selectMultipleWorlds": "여러 월드 선택",
-  "exitSelectionModeWorlds": "선택 모드 종료"
+  "exitSelectionModeWorlds": "선택 모드 종료",
+  "editUsername": "사용자 이름 편집",
+  "saveUsername": "사용자 이름 저장"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -685,14 +709,27 @@ export const badge = {
   "partiallyInstalled": "일부 설치됨",
   "partOfAddon": "애드온의 일부",
   "resourcePackShort": "RP",
-  "behaviorPackShort": "BP"
+  "behaviorPackShort": "BP",
+  "verified": "인증됨",
+  "unverified": "미인증"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "설명 없음",
   "noDescriptionAvailable": "설명이 없습니다.",
   "profileName": "예: 서바이벌 개편, PvP 설정...",
-  "profileDescription": "이 프로필의 용도를 적어 주세요..."
+  "profileDescription": "이 프로필의 용도를 적어 주세요...",
+  "yourName": "이름",
+  "username": "사용자 이름",
+  "email": "you@example.com",
+  "password": "8자 이상",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} 또는 사용자 이름",
+  "yourPassword": "비밀번호",
+  "digitCode": "6자리 코드",
+  "newPassword": "8자 이상",
+  "currentPassword": "현재 비밀번호",
+  "enterCode": "코드 입력"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -912,7 +949,10 @@ export const status = {
   "unsaved": "저장 안 됨",
   "unsavedParen": "(저장 안 됨)",
   "installed": "설치됨",
-  "missing": "없음"
+  "missing": "없음",
+  "verified": "인증됨",
+  "notVerified": "미인증: 받은편지함에서 인증 이메일을 확인하세요.",
+  "unsavedChanges": "저장하지 않은 변경 사항이 있습니다"
 } satisfies TranslationTree;
 
 export const label = {
@@ -920,7 +960,19 @@ export const label = {
   "profileName": "프로필 이름",
   "description": "설명",
   "optional": "(선택 사항)",
-  "packs": "팩"
+  "packs": "팩",
+  "displayName": "표시 이름",
+  "username": "사용자 이름",
+  "email": "이메일",
+  "password": "비밀번호",
+  "emailOrUsername": "이메일 또는 사용자 이름",
+  "emailAddress": "이메일 주소",
+  "verificationCode": "인증 코드",
+  "newPassword": "새 비밀번호",
+  "currentPassword": "현재 비밀번호",
+  "emailVerificationCode": "이메일 인증 코드",
+  "privateProfile": "비공개 프로필",
+  "privateProfileDesc": "프로필 정보는 나만 볼 수 있습니다"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -958,7 +1010,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "리소스 또는 행동 팩의 클라우드 메타데이터만 숨길 수 있습니다."
+  "cloudOnlyDismiss": "리소스 또는 행동 팩의 클라우드 메타데이터만 숨길 수 있습니다.",
+  "authNotConfigured": "로그인이 구성되지 않음",
+  "authConfigDesc": ".env 파일에 MAIN_VITE_SUPABASE_URL 및 MAIN_VITE_SUPABASE_PUBLISHABLE_KEY를 설정하세요.",
+  "allFieldsRequired": "모든 항목을 입력해야 합니다.",
+  "emailPasswordRequired": "이메일과 비밀번호를 입력해야 합니다.",
+  "enterEmailAddress": "이메일 주소를 입력하세요",
+  "fillRequiredFields": "필수 항목을 모두 입력하세요.",
+  "noAccountEmail": "이 계정에 연결된 이메일 주소가 없습니다.",
+  "verificationCodeRequired": "인증 코드를 입력해야 합니다.",
+  "currentPasswordRequired": "현재 비밀번호를 입력해야 합니다.",
+  "newPasswordRequired": "새 비밀번호를 입력해야 합니다.",
+  "usernameRequired": "사용자 이름을 입력해야 합니다.",
+  "usernameSpaces": "사용자 이름에는 공백을 넣을 수 없습니다.",
+  "usernameLength": "사용자 이름은 {{min}}~{{max}}자여야 합니다.",
+  "usernameChars": "사용자 이름에는 영문자, 숫자, 밑줄, 하이픈만 쓸 수 있습니다.",
+  "displayNameRequired": "표시 이름을 입력해야 합니다.",
+  "displayNameLength": "표시 이름은 {{min}}~{{max}}자여야 합니다.",
+  "emailRequired": "이메일을 입력해야 합니다.",
+  "invalidEmail": "올바른 이메일 주소를 입력하세요.",
+  "passwordLength": "비밀번호는 {{min}}자 이상이어야 합니다.",
+  "passwordLetter": "비밀번호에 영문자가 하나 이상 있어야 합니다.",
+  "passwordNumber": "비밀번호에 숫자가 하나 이상 있어야 합니다.",
+  "identifierRequired": "이메일 또는 사용자 이름을 입력해야 합니다."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1281,6 +1355,89 @@ export const marketplace = {
   "sourceCode": "소스 코드"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "계정 만들기",
+  "welcomeBack": "다시 오신 것을 환영합니다",
+  "signupSubtitle": "Tessaline에 가입하고 프로필과 설정을 동기화하세요.",
+  "signinSubtitle": "로그인하여 프로필과 저장된 설정을 이용하세요.",
+  "createAccountTab": "계정 만들기",
+  "signInTab": "로그인",
+  "signUpWithGoogle": "Google로 가입",
+  "signUpWithXbox": "Xbox로 가입",
+  "signInWithGoogle": "Google로 로그인",
+  "signInWithXbox": "Xbox로 로그인",
+  "googleSignInBrowserOpened": "Google 로그인을 위한 브라우저 창이 열렸습니다. 그곳에서 로그인을 마친 뒤 여기로 돌아오세요.",
+  "googleSignInFailed": "Google 로그인을 시작하지 못했습니다.",
+  "xboxSignInBrowserOpened": "Xbox 로그인을 위한 브라우저 창이 열렸습니다. 그곳에서 로그인을 마친 뒤 여기로 돌아오세요.",
+  "xboxSignInFailed": "Xbox 로그인을 시작하지 못했습니다.",
+  "or": "또는",
+  "passwordHint": "영문자와 숫자를 하나 이상 포함해 8자 이상으로 만드세요.",
+  "usernameHint": "3~24자: 영문자, 숫자, _, -",
+  "checkingUsername": "사용자 이름을 쓸 수 있는지 확인하는 중...",
+  "checkingError": "사용자 이름을 확인하지 못했습니다. 다시 시도하세요.",
+  "usernameAvailable": "사용할 수 있는 사용자 이름입니다.",
+  "usernameTaken": "이미 사용 중인 사용자 이름입니다.",
+  "accountCreated": "계정이 만들어졌습니다",
+  "verificationSent": "{{email}}(으)로 인증 이메일을 보냈습니다. 아래에 6자리 코드를 입력하거나 이메일의 링크를 클릭해 인증할 수 있습니다.",
+  "verificationOptions": "아래 방법 중 하나로 계정을 인증하세요.",
+  "verificationCodeLabel": "6자리 인증 코드",
+  "verificationCodeHint": "인증 이메일에 있는 코드를 입력하세요.",
+  "invalidVerificationCode": "인증 코드는 정확히 6자리 숫자여야 합니다.",
+  "noPendingVerification": "대기 중인 인증 이메일이 없습니다. 계정을 다시 만드세요.",
+  "enterVerificationCode": "이메일로 받은 6자리 인증 코드를 입력하세요.",
+  "preferEmailLink": "이메일 링크가 편하신가요? 받은편지함에서 링크를 클릭한 뒤 여기에서 계속하세요.",
+  "checkEmailTitle": "이메일을 확인하세요",
+  "checkEmailLinkSent": "{{email}}(으)로 인증 링크를 보냈습니다. 링크를 연 뒤 여기로 돌아와 로그인을 마치세요.",
+  "checkEmailLinkSentNoAddress": "이메일로 인증 링크를 보냈습니다. 링크를 연 뒤 여기로 돌아와 로그인을 마치세요.",
+  "checkEmailAutoHint": "이 창으로 돌아오면 Tessaline이 다시 확인합니다. 이메일이 보이지 않나요? 스팸함을 확인하세요.",
+  "forgotPassword": "비밀번호를 잊으셨나요?",
+  "forgotDesc": "이메일을 입력하면 비밀번호 재설정 링크를 보내 드립니다.",
+  "resetLinkSent": "{{email}}을(를) 쓰는 계정이 있다면 새 비밀번호를 정할 수 있는 링크를 보냈습니다. 링크를 열어 새 비밀번호를 설정한 뒤 여기에서 로그인하세요.",
+  "forgotCodeDesc": "인증 코드를 이메일로 보냈습니다. 새 비밀번호와 함께 아래에 입력하세요.",
+  "usernameEditHint": "사용자 이름을 바꾸려면 편집을 클릭하세요.",
+  "usernameUnchanged": "사용자 이름이 바뀌지 않았습니다.",
+  "passwordMustBeDifferent": "새 비밀번호는 현재 비밀번호와 달라야 합니다.",
+  "checkInbox": "받은편지함에서 재인증 코드를 확인하세요.",
+  "verifyEmailBanner": "모든 기능을 사용하려면 이메일 주소를 인증하세요.",
+  "googleConnectedAs": "{{email}}(으)로 연결됨",
+  "googleConnected": "Google 계정 연결됨",
+  "googleNotConnected": "연결되지 않음",
+  "connectGoogle": "Google 연결",
+  "googleConnectBrowserOpened": "Google 연결을 위한 브라우저 창이 열렸습니다. 그곳에서 과정을 마친 뒤 여기로 돌아오세요.",
+  "googleConnectFailed": "Google 계정 연결을 시작하지 못했습니다.",
+  "xboxConnectedAs": "{{email}}(으)로 연결됨",
+  "xboxConnected": "Xbox 계정 연결됨",
+  "xboxNotConnected": "연결되지 않음",
+  "connectXbox": "Xbox 연결",
+  "xboxConnectBrowserOpened": "Xbox 연결을 위한 브라우저 창이 열렸습니다. 그곳에서 과정을 마친 뒤 여기로 돌아오세요.",
+  "xboxConnectFailed": "Xbox 계정 연결을 시작하지 못했습니다."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG, JPG, JPEG, WEBP · 최대 2 MB · 512×512로 자르고 크기 조정",
+  "uploadCustom": "사용자 지정 아바타 업로드",
+  "customAvatarAlt": "사용자 지정 아바타",
+  "custom": "사용자 지정",
+  "avatarAlt": "아바타"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "프로필",
+  "security": "보안",
+  "avatar": "아바타",
+  "avatarDesc": "기본 제공 아바타를 쓰거나 직접 프로필 이미지를 업로드하세요",
+  "identity": "신원 정보",
+  "privacy": "개인 정보",
+  "changePassword": "비밀번호 변경",
+  "changePasswordDesc": "현재 비밀번호를 입력하고 새 비밀번호를 정한 뒤 이메일 코드로 인증하세요",
+  "accountEmail": "계정 이메일",
+  "accountEmailDesc": "이 계정에 연결된 이메일 주소",
+  "googleAccount": "Google 계정",
+  "googleAccountDesc": "Google 계정을 연결해 더 빠르게 로그인하세요",
+  "xboxAccount": "Xbox 계정",
+  "xboxAccountDesc": "Xbox 계정을 연결해 더 빠르게 로그인하세요"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1333,6 +1490,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

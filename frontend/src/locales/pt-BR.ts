@@ -377,7 +377,29 @@ export const common = {
   "applying": "Aplicando...",
   "doNotApply": "Não aplicar",
   "applySubset": "Aplicar os pacotes instalados",
-  "reset": "Redefinir"
+  "reset": "Redefinir",
+  "createAccount": "Criar conta",
+  "verifyAndSignIn": "Verificar código e ir para o login",
+  "usedEmailLink": "Usei o link do e-mail, ir para o login",
+  "resendVerification": "Reenviar e-mail de verificação",
+  "backToCreateAccount": "Voltar para criar conta",
+  "iveVerifiedEmail": "Já verifiquei meu e-mail",
+  "useDifferentAccount": "Usar outra conta",
+  "backToSignIn": "Voltar para o login",
+  "sendResetEmail": "Enviar e-mail de redefinição",
+  "resetPassword": "Redefinir senha",
+  "show": "Mostrar",
+  "hide": "Ocultar",
+  "signOut": "Sair",
+  "resendEmail": "Reenviar e-mail",
+  "uploading": "Enviando...",
+  "saveChanges": "Salvar alterações",
+  "resendCode": "Reenviar código",
+  "sendNewCode": "Enviar novo código",
+  "sendVerificationCode": "Enviar código de verificação",
+  "verifyAndUpdate": "Verificar e atualizar",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -629,7 +651,9 @@ export const tooltip = {
   "memoryTier": "Nível de memória",
   "clickToCopy": "Clique para copiar",
   "selectMultipleWorlds": "Selecionar vários mundos",
-  "exitSelectionModeWorlds": "Sair do modo de seleção"
+  "exitSelectionModeWorlds": "Sair do modo de seleção",
+  "editUsername": "Editar nome de usuário",
+  "saveUsername": "Salvar nome de usuário"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -706,14 +730,27 @@ export const badge = {
   "partiallyInstalled": "instalado em parte",
   "partOfAddon": "Parte de um complemento",
   "resourcePackShort": "PR",
-  "behaviorPackShort": "PC"
+  "behaviorPackShort": "PC",
+  "verified": "Verificado",
+  "unverified": "Não verificado"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "Sem descrição",
   "noDescriptionAvailable": "Nenhuma descrição disponível.",
   "profileName": "ex.: Sobrevivência renovada, Configuração PvP...",
-  "profileDescription": "Descreva para que serve este perfil..."
+  "profileDescription": "Descreva para que serve este perfil...",
+  "yourName": "Seu nome",
+  "username": "nome_de_usuario",
+  "email": "voce@example.com",
+  "password": "Pelo menos 8 caracteres",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} ou nome de usuário",
+  "yourPassword": "Sua senha",
+  "digitCode": "Código de 6 dígitos",
+  "newPassword": "Pelo menos 8 caracteres",
+  "currentPassword": "Sua senha atual",
+  "enterCode": "Digite o código"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -944,7 +981,10 @@ export const status = {
   "unsaved": "Não salvo",
   "unsavedParen": "(não salvo)",
   "installed": "Instalado",
-  "missing": "Ausente"
+  "missing": "Ausente",
+  "verified": "Verificado",
+  "notVerified": "Não verificado: procure o e-mail de verificação na sua caixa de entrada.",
+  "unsavedChanges": "Você tem alterações não salvas"
 } satisfies TranslationTree;
 
 export const label = {
@@ -952,7 +992,19 @@ export const label = {
   "profileName": "Nome do perfil",
   "description": "Descrição",
   "optional": "(opcional)",
-  "packs": "Pacotes"
+  "packs": "Pacotes",
+  "displayName": "Nome de exibição",
+  "username": "Nome de usuário",
+  "email": "E-mail",
+  "password": "Senha",
+  "emailOrUsername": "E-mail ou nome de usuário",
+  "emailAddress": "Endereço de e-mail",
+  "verificationCode": "Código de verificação",
+  "newPassword": "Nova senha",
+  "currentPassword": "Senha atual",
+  "emailVerificationCode": "Código de verificação do e-mail",
+  "privateProfile": "Perfil privado",
+  "privateProfileDesc": "Só você pode ver os dados do seu perfil"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -992,7 +1044,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "Só é possível descartar metadados da nuvem de recursos ou de comportamento."
+  "cloudOnlyDismiss": "Só é possível descartar metadados da nuvem de recursos ou de comportamento.",
+  "authNotConfigured": "Login não configurado",
+  "authConfigDesc": "Defina MAIN_VITE_SUPABASE_URL e MAIN_VITE_SUPABASE_PUBLISHABLE_KEY no seu arquivo .env.",
+  "allFieldsRequired": "Todos os campos são obrigatórios.",
+  "emailPasswordRequired": "E-mail e senha são obrigatórios.",
+  "enterEmailAddress": "Digite um endereço de e-mail",
+  "fillRequiredFields": "Preencha todos os campos obrigatórios.",
+  "noAccountEmail": "Nenhum endereço de e-mail está vinculado a esta conta.",
+  "verificationCodeRequired": "O código de verificação é obrigatório.",
+  "currentPasswordRequired": "A senha atual é obrigatória.",
+  "newPasswordRequired": "A nova senha é obrigatória.",
+  "usernameRequired": "O nome de usuário é obrigatório.",
+  "usernameSpaces": "O nome de usuário não pode conter espaços.",
+  "usernameLength": "O nome de usuário deve ter de {{min}} a {{max}} caracteres.",
+  "usernameChars": "O nome de usuário só pode ter letras, números, sublinhados e hifens.",
+  "displayNameRequired": "O nome de exibição é obrigatório.",
+  "displayNameLength": "O nome de exibição deve ter entre {{min}} e {{max}} caracteres.",
+  "emailRequired": "O e-mail é obrigatório.",
+  "invalidEmail": "Digite um endereço de e-mail válido.",
+  "passwordLength": "A senha deve ter pelo menos {{min}} caracteres.",
+  "passwordLetter": "A senha deve ter pelo menos uma letra.",
+  "passwordNumber": "A senha deve ter pelo menos um número.",
+  "identifierRequired": "O e-mail ou nome de usuário é obrigatório."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1325,6 +1399,89 @@ export const marketplace = {
   "sourceCode": "Código-fonte"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "Crie sua conta",
+  "welcomeBack": "Boas-vindas de volta",
+  "signupSubtitle": "Entre para o Tessaline para sincronizar seu perfil e suas configurações.",
+  "signinSubtitle": "Entre para acessar seu perfil e suas configurações salvas.",
+  "createAccountTab": "Criar conta",
+  "signInTab": "Entrar",
+  "signUpWithGoogle": "Cadastrar-se com o Google",
+  "signUpWithXbox": "Cadastrar-se com o Xbox",
+  "signInWithGoogle": "Entrar com o Google",
+  "signInWithXbox": "Entrar com o Xbox",
+  "googleSignInBrowserOpened": "Uma janela do navegador foi aberta para entrar com o Google. Conclua o login lá e depois volte aqui.",
+  "googleSignInFailed": "Não foi possível iniciar o login com o Google.",
+  "xboxSignInBrowserOpened": "Uma janela do navegador foi aberta para entrar com o Xbox. Conclua o login lá e depois volte aqui.",
+  "xboxSignInFailed": "Não foi possível iniciar o login com o Xbox.",
+  "or": "ou",
+  "passwordHint": "Use pelo menos 8 caracteres com uma letra e um número.",
+  "usernameHint": "3-24 caracteres: letras, números, _, -",
+  "checkingUsername": "Verificando a disponibilidade do nome de usuário...",
+  "checkingError": "Erro ao verificar o nome de usuário. Tente novamente.",
+  "usernameAvailable": "O nome de usuário está disponível.",
+  "usernameTaken": "Esse nome de usuário já está em uso.",
+  "accountCreated": "Conta criada",
+  "verificationSent": "Enviamos um e-mail de verificação para {{email}}. Você pode verificar digitando o código de 6 dígitos abaixo ou clicando no link do e-mail.",
+  "verificationOptions": "Escolha uma das opções abaixo para verificar sua conta.",
+  "verificationCodeLabel": "Código de verificação de 6 dígitos",
+  "verificationCodeHint": "Digite o código do seu e-mail de verificação.",
+  "invalidVerificationCode": "O código de verificação deve ter exatamente 6 dígitos.",
+  "noPendingVerification": "Nenhum e-mail de verificação pendente encontrado. Crie sua conta novamente.",
+  "enterVerificationCode": "Digite o código de verificação de 6 dígitos do seu e-mail.",
+  "preferEmailLink": "Prefere usar o link do e-mail? Clique nele na sua caixa de entrada e continue aqui.",
+  "checkEmailTitle": "Confira seu e-mail",
+  "checkEmailLinkSent": "Enviamos um link de verificação para {{email}}. Abra-o e volte aqui para concluir o login.",
+  "checkEmailLinkSentNoAddress": "Enviamos um link de verificação para o seu e-mail. Abra-o e volte aqui para concluir o login.",
+  "checkEmailAutoHint": "O Tessaline verifica de novo quando você volta para esta janela. Não encontrou o e-mail? Procure na pasta de spam.",
+  "forgotPassword": "Esqueceu a senha?",
+  "forgotDesc": "Digite seu e-mail e enviaremos um link para redefinir sua senha.",
+  "resetLinkSent": "Se alguma conta usa {{email}}, enviamos a ela um link para escolher uma nova senha. Abra-o, defina a nova senha e depois entre aqui.",
+  "forgotCodeDesc": "Um código de verificação foi enviado para o seu e-mail. Digite-o abaixo junto com a nova senha.",
+  "usernameEditHint": "Clique em Editar para mudar seu nome de usuário.",
+  "usernameUnchanged": "O nome de usuário não foi alterado.",
+  "passwordMustBeDifferent": "A nova senha deve ser diferente da senha atual.",
+  "checkInbox": "Procure o código de reautenticação na sua caixa de entrada.",
+  "verifyEmailBanner": "Verifique seu endereço de e-mail para liberar todos os recursos.",
+  "googleConnectedAs": "Conectado como {{email}}",
+  "googleConnected": "Conta do Google conectada",
+  "googleNotConnected": "Não conectado",
+  "connectGoogle": "Conectar Google",
+  "googleConnectBrowserOpened": "Uma janela do navegador foi aberta para conectar o Google. Conclua o processo lá e depois volte aqui.",
+  "googleConnectFailed": "Não foi possível iniciar a vinculação da conta do Google.",
+  "xboxConnectedAs": "Conectado como {{email}}",
+  "xboxConnected": "Conta do Xbox conectada",
+  "xboxNotConnected": "Não conectado",
+  "connectXbox": "Conectar Xbox",
+  "xboxConnectBrowserOpened": "Uma janela do navegador foi aberta para conectar o Xbox. Conclua o processo lá e depois volte aqui.",
+  "xboxConnectFailed": "Não foi possível iniciar a vinculação da conta do Xbox."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG, JPG, JPEG, WEBP · máx. 2 MB · cortada e redimensionada para 512×512",
+  "uploadCustom": "Enviar avatar personalizado",
+  "customAvatarAlt": "Avatar personalizado",
+  "custom": "Personalizado",
+  "avatarAlt": "Foto de perfil"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "Perfil",
+  "security": "Segurança",
+  "avatar": "Foto de perfil",
+  "avatarDesc": "Use um avatar embutido ou envie sua própria imagem de perfil",
+  "identity": "Identidade",
+  "privacy": "Privacidade",
+  "changePassword": "Alterar senha",
+  "changePasswordDesc": "Digite sua senha atual, escolha uma nova e confirme com um código enviado por e-mail",
+  "accountEmail": "E-mail da conta",
+  "accountEmailDesc": "O endereço de e-mail vinculado a esta conta",
+  "googleAccount": "Conta do Google",
+  "googleAccountDesc": "Vincule uma conta do Google para entrar mais rápido",
+  "xboxAccount": "Conta do Xbox",
+  "xboxAccountDesc": "Vincule uma conta do Xbox para entrar mais rápido"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1377,6 +1534,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

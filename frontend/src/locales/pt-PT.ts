@@ -377,7 +377,29 @@ export const common = {
   "applying": "A aplicar...",
   "doNotApply": "Não aplicar",
   "applySubset": "Aplicar os pacotes instalados",
-  "reset": "Repor"
+  "reset": "Repor",
+  "createAccount": "Criar conta",
+  "verifyAndSignIn": "Verificar código e ir para o início de sessão",
+  "usedEmailLink": "Usei o link do e-mail, ir para o início de sessão",
+  "resendVerification": "Reenviar e-mail de verificação",
+  "backToCreateAccount": "Voltar para criar conta",
+  "iveVerifiedEmail": "Já verifiquei meu e-mail",
+  "useDifferentAccount": "Usar outra conta",
+  "backToSignIn": "Voltar ao início de sessão",
+  "sendResetEmail": "Enviar e-mail de redefinição",
+  "resetPassword": "Redefinir palavra-passe",
+  "show": "Mostrar",
+  "hide": "Ocultar",
+  "signOut": "Sair",
+  "resendEmail": "Reenviar e-mail",
+  "uploading": "A enviar...",
+  "saveChanges": "Guardar alterações",
+  "resendCode": "Reenviar código",
+  "sendNewCode": "Enviar novo código",
+  "sendVerificationCode": "Enviar código de verificação",
+  "verifyAndUpdate": "Verificar e atualizar",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -629,7 +651,9 @@ export const tooltip = {
   "memoryTier": "Nível de memória",
   "clickToCopy": "Clique para copiar",
   "selectMultipleWorlds": "Selecionar vários mundos",
-  "exitSelectionModeWorlds": "Sair do modo de seleção"
+  "exitSelectionModeWorlds": "Sair do modo de seleção",
+  "editUsername": "Editar nome de utilizador",
+  "saveUsername": "Guardar nome de utilizador"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -706,14 +730,27 @@ export const badge = {
   "partiallyInstalled": "instalado em parte",
   "partOfAddon": "Parte de um extra",
   "resourcePackShort": "PR",
-  "behaviorPackShort": "PC"
+  "behaviorPackShort": "PC",
+  "verified": "Verificado",
+  "unverified": "Não verificado"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "Sem descrição",
   "noDescriptionAvailable": "Nenhuma descrição disponível.",
   "profileName": "p. ex.: Sobrevivência renovada, Configuração PvP...",
-  "profileDescription": "Descreva para que serve este perfil..."
+  "profileDescription": "Descreva para que serve este perfil...",
+  "yourName": "O seu nome",
+  "username": "nome_de_utilizador",
+  "email": "voce@example.com",
+  "password": "Pelo menos 8 caracteres",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} ou nome de utilizador",
+  "yourPassword": "A sua palavra-passe",
+  "digitCode": "Código de 6 dígitos",
+  "newPassword": "Pelo menos 8 caracteres",
+  "currentPassword": "A sua palavra-passe atual",
+  "enterCode": "Introduza o código"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -944,7 +981,10 @@ export const status = {
   "unsaved": "Não guardado",
   "unsavedParen": "(não guardado)",
   "installed": "Instalado",
-  "missing": "Em falta"
+  "missing": "Em falta",
+  "verified": "Verificado",
+  "notVerified": "Não verificado: procure o e-mail de verificação na sua caixa de entrada.",
+  "unsavedChanges": "Tem alterações não guardadas"
 } satisfies TranslationTree;
 
 export const label = {
@@ -952,7 +992,19 @@ export const label = {
   "profileName": "Nome do perfil",
   "description": "Descrição",
   "optional": "(opcional)",
-  "packs": "Pacotes"
+  "packs": "Pacotes",
+  "displayName": "Nome de exibição",
+  "username": "Nome de utilizador",
+  "email": "E-mail",
+  "password": "Palavra-passe",
+  "emailOrUsername": "E-mail ou nome de utilizador",
+  "emailAddress": "Endereço de e-mail",
+  "verificationCode": "Código de verificação",
+  "newPassword": "Nova palavra-passe",
+  "currentPassword": "Palavra-passe atual",
+  "emailVerificationCode": "Código de verificação do e-mail",
+  "privateProfile": "Perfil privado",
+  "privateProfileDesc": "Só o utilizador pode ver os dados do seu perfil"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -992,7 +1044,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "Só é possível descartar metadados da nuvem de recursos ou de comportamento."
+  "cloudOnlyDismiss": "Só é possível descartar metadados da nuvem de recursos ou de comportamento.",
+  "authNotConfigured": "Início de sessão não configurado",
+  "authConfigDesc": "Defina MAIN_VITE_SUPABASE_URL e MAIN_VITE_SUPABASE_PUBLISHABLE_KEY no seu ficheiro .env.",
+  "allFieldsRequired": "Todos os campos são obrigatórios.",
+  "emailPasswordRequired": "E-mail e palavra-passe são obrigatórios.",
+  "enterEmailAddress": "Introduza um endereço de e-mail",
+  "fillRequiredFields": "Preencha todos os campos obrigatórios.",
+  "noAccountEmail": "Nenhum endereço de e-mail está vinculado a esta conta.",
+  "verificationCodeRequired": "O código de verificação é obrigatório.",
+  "currentPasswordRequired": "A palavra-passe atual é obrigatória.",
+  "newPasswordRequired": "A nova palavra-passe é obrigatória.",
+  "usernameRequired": "O nome de utilizador é obrigatório.",
+  "usernameSpaces": "O nome de utilizador não pode conter espaços.",
+  "usernameLength": "O nome de utilizador deve ter de {{min}} a {{max}} caracteres.",
+  "usernameChars": "O nome de utilizador só pode ter letras, números, sublinhados e hifens.",
+  "displayNameRequired": "O nome de exibição é obrigatório.",
+  "displayNameLength": "O nome de exibição deve ter entre {{min}} e {{max}} caracteres.",
+  "emailRequired": "O e-mail é obrigatório.",
+  "invalidEmail": "Introduza um endereço de e-mail válido.",
+  "passwordLength": "A palavra-passe deve ter pelo menos {{min}} caracteres.",
+  "passwordLetter": "A palavra-passe deve ter pelo menos uma letra.",
+  "passwordNumber": "A palavra-passe deve ter pelo menos um número.",
+  "identifierRequired": "O e-mail ou nome de utilizador é obrigatório."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1325,6 +1399,89 @@ export const marketplace = {
   "sourceCode": "Código-fonte"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "Crie a sua conta",
+  "welcomeBack": "Bem-vindo de volta",
+  "signupSubtitle": "Junte-se ao Tessaline para sincronizar o seu perfil e as suas configurações.",
+  "signinSubtitle": "Inicie sessão para aceder ao seu perfil e as suas configurações guardadas.",
+  "createAccountTab": "Criar conta",
+  "signInTab": "Iniciar sessão",
+  "signUpWithGoogle": "Registar-se com o Google",
+  "signUpWithXbox": "Registar-se com o Xbox",
+  "signInWithGoogle": "Iniciar sessão com o Google",
+  "signInWithXbox": "Iniciar sessão com o Xbox",
+  "googleSignInBrowserOpened": "Uma janela do navegador foi aberta para iniciar sessão com o Google. Conclua o início de sessão lá e depois volte aqui.",
+  "googleSignInFailed": "Não foi possível iniciar a sessão com o Google.",
+  "xboxSignInBrowserOpened": "Uma janela do navegador foi aberta para iniciar sessão com o Xbox. Conclua o início de sessão lá e depois volte aqui.",
+  "xboxSignInFailed": "Não foi possível iniciar a sessão com o Xbox.",
+  "or": "ou",
+  "passwordHint": "Use pelo menos 8 caracteres com uma letra e um número.",
+  "usernameHint": "3-24 caracteres: letras, números, _, -",
+  "checkingUsername": "A verificar a disponibilidade do nome de utilizador...",
+  "checkingError": "Erro ao verificar o nome de utilizador. Tente novamente.",
+  "usernameAvailable": "O nome de utilizador está disponível.",
+  "usernameTaken": "Esse nome de utilizador já está em uso.",
+  "accountCreated": "Conta criada",
+  "verificationSent": "Enviamos um e-mail de verificação para {{email}}. Pode verificar introduzindo o código de 6 dígitos abaixo ou clicando no link do e-mail.",
+  "verificationOptions": "Escolha uma das opções abaixo para verificar a sua conta.",
+  "verificationCodeLabel": "Código de verificação de 6 dígitos",
+  "verificationCodeHint": "Introduza o código do seu e-mail de verificação.",
+  "invalidVerificationCode": "O código de verificação deve ter exatamente 6 dígitos.",
+  "noPendingVerification": "Nenhum e-mail de verificação pendente encontrado. Crie a sua conta novamente.",
+  "enterVerificationCode": "Introduza o código de verificação de 6 dígitos do seu e-mail.",
+  "preferEmailLink": "Prefere usar o link do e-mail? Clique nele na sua caixa de entrada e continue aqui.",
+  "checkEmailTitle": "Consulte o seu e-mail",
+  "checkEmailLinkSent": "Enviamos um link de verificação para {{email}}. Abra-o e volte aqui para concluir o início de sessão.",
+  "checkEmailLinkSentNoAddress": "Enviamos um link de verificação para o seu e-mail. Abra-o e volte aqui para concluir o início de sessão.",
+  "checkEmailAutoHint": "O Tessaline verifica de novo quando volta para esta janela. Não encontrou o e-mail? Procure na pasta de spam.",
+  "forgotPassword": "Esqueceu a palavra-passe?",
+  "forgotDesc": "Introduza o seu e-mail e enviaremos um link para redefinir a sua palavra-passe.",
+  "resetLinkSent": "Se alguma conta usa {{email}}, enviamos a ela um link para escolher uma nova palavra-passe. Abra-o, defina a nova palavra-passe e depois inicie sessão aqui.",
+  "forgotCodeDesc": "Um código de verificação foi enviado para o seu e-mail. Introduza-o abaixo junto com a nova palavra-passe.",
+  "usernameEditHint": "Clique em Editar para mudar seu nome de utilizador.",
+  "usernameUnchanged": "O nome de utilizador não foi alterado.",
+  "passwordMustBeDifferent": "A nova palavra-passe deve ser diferente da palavra-passe atual.",
+  "checkInbox": "Procure o código de reautenticação na sua caixa de entrada.",
+  "verifyEmailBanner": "Verifique o seu endereço de e-mail para desbloquear todos os recursos.",
+  "googleConnectedAs": "Conectado como {{email}}",
+  "googleConnected": "Conta do Google conectada",
+  "googleNotConnected": "Não conectado",
+  "connectGoogle": "Conectar Google",
+  "googleConnectBrowserOpened": "Uma janela do navegador foi aberta para conectar o Google. Conclua o processo lá e depois volte aqui.",
+  "googleConnectFailed": "Não foi possível iniciar a vinculação da conta do Google.",
+  "xboxConnectedAs": "Conectado como {{email}}",
+  "xboxConnected": "Conta do Xbox conectada",
+  "xboxNotConnected": "Não conectado",
+  "connectXbox": "Conectar Xbox",
+  "xboxConnectBrowserOpened": "Uma janela do navegador foi aberta para conectar o Xbox. Conclua o processo lá e depois volte aqui.",
+  "xboxConnectFailed": "Não foi possível iniciar a vinculação da conta do Xbox."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG, JPG, JPEG, WEBP · máx. 2 MB · cortada e redimensionada para 512×512",
+  "uploadCustom": "Carregar avatar personalizado",
+  "customAvatarAlt": "Avatar personalizado",
+  "custom": "Personalizado",
+  "avatarAlt": "Foto de perfil"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "Perfil",
+  "security": "Segurança",
+  "avatar": "Foto de perfil",
+  "avatarDesc": "Use um avatar integrado ou carregue a sua própria imagem de perfil",
+  "identity": "Identidade",
+  "privacy": "Privacidade",
+  "changePassword": "Alterar palavra-passe",
+  "changePasswordDesc": "Introduza a sua palavra-passe atual, escolha uma nova e confirme com um código enviado por e-mail",
+  "accountEmail": "E-mail da conta",
+  "accountEmailDesc": "O endereço de e-mail vinculado a esta conta",
+  "googleAccount": "Conta do Google",
+  "googleAccountDesc": "Vincule uma conta do Google para iniciar sessão mais depressa",
+  "xboxAccount": "Conta do Xbox",
+  "xboxAccountDesc": "Vincule uma conta do Xbox para iniciar sessão mais depressa"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1377,6 +1534,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

@@ -379,7 +379,29 @@ export const common = {
   "applying": "Применение...",
   "doNotApply": "Не применять",
   "applySubset": "Применить установленные",
-  "reset": "Сбросить"
+  "reset": "Сбросить",
+  "createAccount": "Создать аккаунт",
+  "verifyAndSignIn": "Подтвердить код и перейти ко входу",
+  "usedEmailLink": "Я перешёл по ссылке из письма, перейти ко входу",
+  "resendVerification": "Отправить письмо для подтверждения ещё раз",
+  "backToCreateAccount": "Назад к созданию аккаунта",
+  "iveVerifiedEmail": "Я подтвердил почту",
+  "useDifferentAccount": "Использовать другой аккаунт",
+  "backToSignIn": "Назад ко входу",
+  "sendResetEmail": "Отправить письмо для сброса",
+  "resetPassword": "Сбросить пароль",
+  "show": "Показать",
+  "hide": "Скрыть",
+  "signOut": "Выйти",
+  "resendEmail": "Отправить письмо ещё раз",
+  "uploading": "Загрузка...",
+  "saveChanges": "Сохранить изменения",
+  "resendCode": "Отправить код ещё раз",
+  "sendNewCode": "Отправить новый код",
+  "sendVerificationCode": "Отправить код подтверждения",
+  "verifyAndUpdate": "Подтвердить и изменить",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -642,7 +664,9 @@ export const tooltip = {
   "memoryTier": "Уровень памяти",
   "clickToCopy": "Нажмите, чтобы скопировать",
   "selectMultipleWorlds": "Выбрать несколько миров",
-  "exitSelectionModeWorlds": "Выйти из режима выбора"
+  "exitSelectionModeWorlds": "Выйти из режима выбора",
+  "editUsername": "Изменить имя пользователя",
+  "saveUsername": "Сохранить имя пользователя"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -721,14 +745,27 @@ export const badge = {
   "partiallyInstalled": "установлено частично",
   "partOfAddon": "Часть дополнения",
   "resourcePackShort": "ПР",
-  "behaviorPackShort": "ПП"
+  "behaviorPackShort": "ПП",
+  "verified": "Подтверждена",
+  "unverified": "Не подтверждена"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "Нет описания",
   "noDescriptionAvailable": "Описание отсутствует.",
   "profileName": "например, Новое выживание, Настройка PvP...",
-  "profileDescription": "Опишите, для чего этот профиль..."
+  "profileDescription": "Опишите, для чего этот профиль...",
+  "yourName": "Ваше имя",
+  "username": "имя_пользователя",
+  "email": "vy@example.com",
+  "password": "Не менее 8 символов",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} или имя пользователя",
+  "yourPassword": "Ваш пароль",
+  "digitCode": "6-значный код",
+  "newPassword": "Не менее 8 символов",
+  "currentPassword": "Ваш текущий пароль",
+  "enterCode": "Введите код"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -966,7 +1003,10 @@ export const status = {
   "unsaved": "Не сохранён",
   "unsavedParen": "(не сохранено)",
   "installed": "Установлен",
-  "missing": "Отсутствует"
+  "missing": "Отсутствует",
+  "verified": "Подтверждена",
+  "notVerified": "Не подтверждена: найдите письмо для подтверждения во входящих.",
+  "unsavedChanges": "Есть несохранённые изменения"
 } satisfies TranslationTree;
 
 export const label = {
@@ -974,7 +1014,19 @@ export const label = {
   "profileName": "Название профиля",
   "description": "Описание",
   "optional": "(необязательно)",
-  "packs": "Паки"
+  "packs": "Паки",
+  "displayName": "Отображаемое имя",
+  "username": "Имя пользователя",
+  "email": "Эл. почта",
+  "password": "Пароль",
+  "emailOrUsername": "Эл. почта или имя пользователя",
+  "emailAddress": "Адрес эл. почты",
+  "verificationCode": "Код подтверждения",
+  "newPassword": "Новый пароль",
+  "currentPassword": "Текущий пароль",
+  "emailVerificationCode": "Код подтверждения из письма",
+  "privateProfile": "Закрытый профиль",
+  "privateProfileDesc": "Данные профиля видите только вы"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -1015,7 +1067,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "Скрыть можно только облачные метаданные паков ресурсов или поведения."
+  "cloudOnlyDismiss": "Скрыть можно только облачные метаданные паков ресурсов или поведения.",
+  "authNotConfigured": "Вход не настроен",
+  "authConfigDesc": "Задайте MAIN_VITE_SUPABASE_URL и MAIN_VITE_SUPABASE_PUBLISHABLE_KEY в файле .env.",
+  "allFieldsRequired": "Заполните все поля.",
+  "emailPasswordRequired": "Нужны адрес эл. почты и пароль.",
+  "enterEmailAddress": "Введите адрес эл. почты",
+  "fillRequiredFields": "Заполните все обязательные поля.",
+  "noAccountEmail": "К этому аккаунту не привязан адрес эл. почты.",
+  "verificationCodeRequired": "Нужен код подтверждения.",
+  "currentPasswordRequired": "Нужен текущий пароль.",
+  "newPasswordRequired": "Нужен новый пароль.",
+  "usernameRequired": "Нужно имя пользователя.",
+  "usernameSpaces": "Имя пользователя не может содержать пробелы.",
+  "usernameLength": "Имя пользователя должно содержать от {{min}} до {{max}} символов.",
+  "usernameChars": "Имя пользователя может содержать только латинские буквы, цифры, подчёркивания и дефисы.",
+  "displayNameRequired": "Нужно отображаемое имя.",
+  "displayNameLength": "Отображаемое имя должно содержать от {{min}} до {{max}} символов.",
+  "emailRequired": "Нужен адрес эл. почты.",
+  "invalidEmail": "Введите правильный адрес эл. почты.",
+  "passwordLength": "Пароль должен содержать не менее {{min}} символов.",
+  "passwordLetter": "Пароль должен содержать хотя бы одну букву.",
+  "passwordNumber": "Пароль должен содержать хотя бы одну цифру.",
+  "identifierRequired": "Нужен адрес эл. почты или имя пользователя."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1355,6 +1429,89 @@ export const marketplace = {
   "sourceCode": "Исходный код"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "Создайте аккаунт",
+  "welcomeBack": "С возвращением",
+  "signupSubtitle": "Присоединяйтесь к Tessaline, чтобы синхронизировать профиль и настройки.",
+  "signinSubtitle": "Войдите, чтобы открыть свой профиль и сохранённые настройки.",
+  "createAccountTab": "Создать аккаунт",
+  "signInTab": "Войти",
+  "signUpWithGoogle": "Зарегистрироваться через Google",
+  "signUpWithXbox": "Зарегистрироваться через Xbox",
+  "signInWithGoogle": "Войти через Google",
+  "signInWithXbox": "Войти через Xbox",
+  "googleSignInBrowserOpened": "Открыто окно браузера для входа через Google. Завершите вход там и вернитесь сюда.",
+  "googleSignInFailed": "Не удалось начать вход через Google.",
+  "xboxSignInBrowserOpened": "Открыто окно браузера для входа через Xbox. Завершите вход там и вернитесь сюда.",
+  "xboxSignInFailed": "Не удалось начать вход через Xbox.",
+  "or": "или",
+  "passwordHint": "Не менее 8 символов, хотя бы одна буква и одна цифра.",
+  "usernameHint": "3–24 символа: буквы, цифры, _, -",
+  "checkingUsername": "Проверяем, свободно ли имя пользователя...",
+  "checkingError": "Не удалось проверить имя пользователя. Попробуйте ещё раз.",
+  "usernameAvailable": "Имя пользователя свободно.",
+  "usernameTaken": "Это имя пользователя уже занято.",
+  "accountCreated": "Аккаунт создан",
+  "verificationSent": "Мы отправили письмо для подтверждения на {{email}}. Подтвердите аккаунт, введя 6-значный код ниже или перейдя по ссылке из письма.",
+  "verificationOptions": "Выберите один из способов ниже, чтобы подтвердить аккаунт.",
+  "verificationCodeLabel": "6-значный код подтверждения",
+  "verificationCodeHint": "Введите код из письма для подтверждения.",
+  "invalidVerificationCode": "Код подтверждения должен состоять ровно из 6 цифр.",
+  "noPendingVerification": "Ожидающее подтверждения письмо не найдено. Создайте аккаунт заново.",
+  "enterVerificationCode": "Введите 6-значный код подтверждения из письма.",
+  "preferEmailLink": "Удобнее ссылка из письма? Откройте её во входящих и продолжите здесь.",
+  "checkEmailTitle": "Проверьте почту",
+  "checkEmailLinkSent": "Мы отправили ссылку для подтверждения на {{email}}. Откройте её и вернитесь сюда, чтобы завершить вход.",
+  "checkEmailLinkSentNoAddress": "Мы отправили ссылку для подтверждения на вашу почту. Откройте её и вернитесь сюда, чтобы завершить вход.",
+  "checkEmailAutoHint": "Tessaline проверит ещё раз, когда вы вернётесь в это окно. Не нашли письмо? Загляните в папку «Спам».",
+  "forgotPassword": "Забыли пароль?",
+  "forgotDesc": "Введите адрес эл. почты, и мы пришлём ссылку для сброса пароля.",
+  "resetLinkSent": "Если какой-либо аккаунт использует {{email}}, мы отправили на него ссылку для выбора нового пароля. Откройте её, задайте новый пароль и войдите здесь.",
+  "forgotCodeDesc": "Код подтверждения отправлен на вашу почту. Введите его ниже вместе с новым паролем.",
+  "usernameEditHint": "Нажмите «Изменить», чтобы сменить имя пользователя.",
+  "usernameUnchanged": "Имя пользователя не изменилось.",
+  "passwordMustBeDifferent": "Новый пароль должен отличаться от текущего.",
+  "checkInbox": "Найдите во входящих код повторной проверки.",
+  "verifyEmailBanner": "Подтвердите адрес эл. почты, чтобы открыть все возможности.",
+  "googleConnectedAs": "Подключено как {{email}}",
+  "googleConnected": "Аккаунт Google подключён",
+  "googleNotConnected": "Не подключено",
+  "connectGoogle": "Подключить Google",
+  "googleConnectBrowserOpened": "Открыто окно браузера для подключения Google. Завершите процесс там и вернитесь сюда.",
+  "googleConnectFailed": "Не удалось начать привязку аккаунта Google.",
+  "xboxConnectedAs": "Подключено как {{email}}",
+  "xboxConnected": "Аккаунт Xbox подключён",
+  "xboxNotConnected": "Не подключено",
+  "connectXbox": "Подключить Xbox",
+  "xboxConnectBrowserOpened": "Открыто окно браузера для подключения Xbox. Завершите процесс там и вернитесь сюда.",
+  "xboxConnectFailed": "Не удалось начать привязку аккаунта Xbox."
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG, JPG, JPEG, WEBP · до 2 МБ · обрезается и масштабируется до 512×512",
+  "uploadCustom": "Загрузить свой аватар",
+  "customAvatarAlt": "Свой аватар",
+  "custom": "Свой",
+  "avatarAlt": "Аватар"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "Профиль",
+  "security": "Безопасность",
+  "avatar": "Аватар",
+  "avatarDesc": "Выберите встроенный аватар или загрузите своё изображение профиля",
+  "identity": "Личные данные",
+  "privacy": "Конфиденциальность",
+  "changePassword": "Сменить пароль",
+  "changePasswordDesc": "Введите текущий пароль, выберите новый и подтвердите кодом из письма",
+  "accountEmail": "Почта аккаунта",
+  "accountEmailDesc": "Адрес эл. почты, привязанный к этому аккаунту",
+  "googleAccount": "Аккаунт Google",
+  "googleAccountDesc": "Привяжите аккаунт Google для быстрого входа",
+  "xboxAccount": "Аккаунт Xbox",
+  "xboxAccountDesc": "Привяжите аккаунт Xbox для быстрого входа"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1407,6 +1564,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

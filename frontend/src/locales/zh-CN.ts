@@ -375,7 +375,29 @@ export const common = {
   "applying": "正在应用...",
   "doNotApply": "不应用",
   "applySubset": "应用已安装的包",
-  "reset": "重置"
+  "reset": "重置",
+  "createAccount": "创建账户",
+  "verifyAndSignIn": "验证代码并前往登录",
+  "usedEmailLink": "我已使用邮件中的链接，前往登录",
+  "resendVerification": "重新发送验证邮件",
+  "backToCreateAccount": "返回创建账户",
+  "iveVerifiedEmail": "我已验证邮箱",
+  "useDifferentAccount": "使用其他账户",
+  "backToSignIn": "返回登录",
+  "sendResetEmail": "发送重置邮件",
+  "resetPassword": "重置密码",
+  "show": "显示",
+  "hide": "隐藏",
+  "signOut": "退出登录",
+  "resendEmail": "重新发送邮件",
+  "uploading": "正在上传...",
+  "saveChanges": "保存更改",
+  "resendCode": "重新发送验证码",
+  "sendNewCode": "发送新验证码",
+  "sendVerificationCode": "发送验证码",
+  "verifyAndUpdate": "验证并更新",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -612,7 +634,9 @@ export const tooltip = {
   "memoryTier": "内存等级",
   "clickToCopy": "点击复制",
   "selectMultipleWorlds": "选择多个世界",
-  "exitSelectionModeWorlds": "退出选择模式"
+  "exitSelectionModeWorlds": "退出选择模式",
+  "editUsername": "编辑用户名",
+  "saveUsername": "保存用户名"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -685,14 +709,27 @@ export const badge = {
   "partiallyInstalled": "部分安装",
   "partOfAddon": "属于附加包",
   "resourcePackShort": "资源",
-  "behaviorPackShort": "行为"
+  "behaviorPackShort": "行为",
+  "verified": "已验证",
+  "unverified": "未验证"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "无描述",
   "noDescriptionAvailable": "暂无描述。",
   "profileName": "例如：生存强化、PvP 设置...",
-  "profileDescription": "说明这个配置方案的用途..."
+  "profileDescription": "说明这个配置方案的用途...",
+  "yourName": "你的名字",
+  "username": "用户名",
+  "email": "you@example.com",
+  "password": "至少 8 个字符",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} 或用户名",
+  "yourPassword": "你的密码",
+  "digitCode": "6 位验证码",
+  "newPassword": "至少 8 个字符",
+  "currentPassword": "你当前的密码",
+  "enterCode": "输入验证码"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -912,7 +949,10 @@ export const status = {
   "unsaved": "未保存",
   "unsavedParen": "（未保存）",
   "installed": "已安装",
-  "missing": "缺失"
+  "missing": "缺失",
+  "verified": "已验证",
+  "notVerified": "未验证：请在收件箱中查找验证邮件。",
+  "unsavedChanges": "你有未保存的更改"
 } satisfies TranslationTree;
 
 export const label = {
@@ -920,7 +960,19 @@ export const label = {
   "profileName": "配置方案名称",
   "description": "描述",
   "optional": "（可选）",
-  "packs": "包"
+  "packs": "包",
+  "displayName": "显示名称",
+  "username": "用户名",
+  "email": "邮箱",
+  "password": "密码",
+  "emailOrUsername": "邮箱或用户名",
+  "emailAddress": "邮箱地址",
+  "verificationCode": "验证码",
+  "newPassword": "新密码",
+  "currentPassword": "当前密码",
+  "emailVerificationCode": "邮件验证码",
+  "privateProfile": "私密资料",
+  "privateProfileDesc": "只有你能看到你的资料"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -958,7 +1010,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "只能忽略资源包或行为包的云端元数据。"
+  "cloudOnlyDismiss": "只能忽略资源包或行为包的云端元数据。",
+  "authNotConfigured": "登录未配置",
+  "authConfigDesc": "请在 .env 文件中设置 MAIN_VITE_SUPABASE_URL 和 MAIN_VITE_SUPABASE_PUBLISHABLE_KEY。",
+  "allFieldsRequired": "所有字段均为必填。",
+  "emailPasswordRequired": "需要填写邮箱和密码。",
+  "enterEmailAddress": "请输入邮箱地址",
+  "fillRequiredFields": "请填写所有必填字段。",
+  "noAccountEmail": "此账户未关联邮箱地址。",
+  "verificationCodeRequired": "需要填写验证码。",
+  "currentPasswordRequired": "需要填写当前密码。",
+  "newPasswordRequired": "需要填写新密码。",
+  "usernameRequired": "需要填写用户名。",
+  "usernameSpaces": "用户名不能包含空格。",
+  "usernameLength": "用户名长度必须为 {{min}}-{{max}} 个字符。",
+  "usernameChars": "用户名只能使用字母、数字、下划线和连字符。",
+  "displayNameRequired": "需要填写显示名称。",
+  "displayNameLength": "显示名称长度必须在 {{min}} 到 {{max}} 个字符之间。",
+  "emailRequired": "需要填写邮箱。",
+  "invalidEmail": "请输入有效的邮箱地址。",
+  "passwordLength": "密码长度至少为 {{min}} 个字符。",
+  "passwordLetter": "密码必须至少包含一个字母。",
+  "passwordNumber": "密码必须至少包含一个数字。",
+  "identifierRequired": "需要填写邮箱或用户名。"
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1281,6 +1355,89 @@ export const marketplace = {
   "sourceCode": "源代码"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "创建你的账户",
+  "welcomeBack": "欢迎回来",
+  "signupSubtitle": "加入 Tessaline，同步你的资料和设置。",
+  "signinSubtitle": "登录以访问你的资料和已保存的设置。",
+  "createAccountTab": "创建账户",
+  "signInTab": "登录",
+  "signUpWithGoogle": "使用 Google 注册",
+  "signUpWithXbox": "使用 Xbox 注册",
+  "signInWithGoogle": "使用 Google 登录",
+  "signInWithXbox": "使用 Xbox 登录",
+  "googleSignInBrowserOpened": "已打开浏览器窗口进行 Google 登录。请在那里完成登录，然后返回此处。",
+  "googleSignInFailed": "无法开始 Google 登录。",
+  "xboxSignInBrowserOpened": "已打开浏览器窗口进行 Xbox 登录。请在那里完成登录，然后返回此处。",
+  "xboxSignInFailed": "无法开始 Xbox 登录。",
+  "or": "或",
+  "passwordHint": "至少 8 个字符，包含一个字母和一个数字。",
+  "usernameHint": "3-24 个字符：字母、数字、_、-",
+  "checkingUsername": "正在检查用户名是否可用...",
+  "checkingError": "检查用户名时出错。请重试。",
+  "usernameAvailable": "用户名可用。",
+  "usernameTaken": "该用户名已被占用。",
+  "accountCreated": "账户已创建",
+  "verificationSent": "我们已向 {{email}} 发送验证邮件。你可以在下方输入 6 位验证码，或点击邮件中的链接完成验证。",
+  "verificationOptions": "请选择下方任一方式验证你的账户。",
+  "verificationCodeLabel": "6 位验证码",
+  "verificationCodeHint": "输入验证邮件中的验证码。",
+  "invalidVerificationCode": "验证码必须正好是 6 位数字。",
+  "noPendingVerification": "未找到待验证的邮件。请重新创建账户。",
+  "enterVerificationCode": "请输入邮件中的 6 位验证码。",
+  "preferEmailLink": "想用邮件中的链接？在收件箱中点击它，然后回到这里继续。",
+  "checkEmailTitle": "查看你的邮箱",
+  "checkEmailLinkSent": "我们已向 {{email}} 发送验证链接。请打开链接，然后回到这里完成登录。",
+  "checkEmailLinkSentNoAddress": "我们已向你的邮箱发送验证链接。请打开链接，然后回到这里完成登录。",
+  "checkEmailAutoHint": "当你回到此窗口时，Tessaline 会再次检查。找不到邮件？请查看垃圾邮件文件夹。",
+  "forgotPassword": "忘记密码？",
+  "forgotDesc": "输入你的邮箱，我们会发送重置密码的链接。",
+  "resetLinkSent": "如果有账户使用 {{email}}，我们已向其发送设置新密码的链接。请打开链接，设置新密码，然后在此登录。",
+  "forgotCodeDesc": "验证码已发送到你的邮箱。请在下方输入验证码和新密码。",
+  "usernameEditHint": "点击编辑以更改用户名。",
+  "usernameUnchanged": "用户名未更改。",
+  "passwordMustBeDifferent": "新密码必须与当前密码不同。",
+  "checkInbox": "请在收件箱中查找重新验证码。",
+  "verifyEmailBanner": "请验证你的邮箱地址以解锁全部功能。",
+  "googleConnectedAs": "已连接为 {{email}}",
+  "googleConnected": "已连接 Google 账户",
+  "googleNotConnected": "未连接",
+  "connectGoogle": "连接 Google",
+  "googleConnectBrowserOpened": "已打开浏览器窗口连接 Google。请在那里完成操作，然后返回此处。",
+  "googleConnectFailed": "无法开始关联 Google 账户。",
+  "xboxConnectedAs": "已连接为 {{email}}",
+  "xboxConnected": "已连接 Xbox 账户",
+  "xboxNotConnected": "未连接",
+  "connectXbox": "连接 Xbox",
+  "xboxConnectBrowserOpened": "已打开浏览器窗口连接 Xbox。请在那里完成操作，然后返回此处。",
+  "xboxConnectFailed": "无法开始关联 Xbox 账户。"
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG、JPG、JPEG、WEBP · 最大 2 MB · 裁剪并缩放为 512×512",
+  "uploadCustom": "上传自定义头像",
+  "customAvatarAlt": "自定义头像",
+  "custom": "自定义",
+  "avatarAlt": "头像"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "资料",
+  "security": "安全",
+  "avatar": "头像",
+  "avatarDesc": "使用内置头像，或上传你自己的头像图片",
+  "identity": "身份",
+  "privacy": "隐私",
+  "changePassword": "更改密码",
+  "changePasswordDesc": "输入当前密码，选择新密码，然后用邮件验证码确认",
+  "accountEmail": "账户邮箱",
+  "accountEmailDesc": "与此账户关联的邮箱地址",
+  "googleAccount": "Google 账户",
+  "googleAccountDesc": "关联 Google 账户以便更快登录",
+  "xboxAccount": "Xbox 账户",
+  "xboxAccountDesc": "关联 Xbox 账户以便更快登录"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1333,6 +1490,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;

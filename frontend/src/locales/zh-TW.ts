@@ -375,7 +375,29 @@ export const common = {
   "applying": "正在套用...",
   "doNotApply": "不要套用",
   "applySubset": "套用已安裝的套件",
-  "reset": "重設"
+  "reset": "重設",
+  "createAccount": "建立帳戶",
+  "verifyAndSignIn": "驗證代碼並前往登入",
+  "usedEmailLink": "我已使用郵件中的連結，前往登入",
+  "resendVerification": "重新傳送驗證郵件",
+  "backToCreateAccount": "返回建立帳戶",
+  "iveVerifiedEmail": "我已驗證電子郵件",
+  "useDifferentAccount": "使用其他帳戶",
+  "backToSignIn": "返回登入",
+  "sendResetEmail": "傳送重設郵件",
+  "resetPassword": "重設密碼",
+  "show": "顯示",
+  "hide": "隱藏",
+  "signOut": "登出",
+  "resendEmail": "重新傳送郵件",
+  "uploading": "正在上傳...",
+  "saveChanges": "儲存變更",
+  "resendCode": "重新傳送驗證碼",
+  "sendNewCode": "傳送新驗證碼",
+  "sendVerificationCode": "傳送驗證碼",
+  "verifyAndUpdate": "驗證並更新",
+  "google": "Google",
+  "xbox": "Xbox"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -612,7 +634,9 @@ export const tooltip = {
   "memoryTier": "記憶體等級",
   "clickToCopy": "按一下即可複製",
   "selectMultipleWorlds": "選取多個世界",
-  "exitSelectionModeWorlds": "結束選取模式"
+  "exitSelectionModeWorlds": "結束選取模式",
+  "editUsername": "編輯使用者名稱",
+  "saveUsername": "儲存使用者名稱"
 } satisfies TranslationTree;
 
 export const tabs = {
@@ -685,14 +709,27 @@ export const badge = {
   "partiallyInstalled": "部分安裝",
   "partOfAddon": "屬於附加元件",
   "resourcePackShort": "資源",
-  "behaviorPackShort": "行為"
+  "behaviorPackShort": "行為",
+  "verified": "已驗證",
+  "unverified": "未驗證"
 } satisfies TranslationTree;
 
 export const placeholder = {
   "noDescription": "沒有說明",
   "noDescriptionAvailable": "沒有可用的說明。",
   "profileName": "例如：生存強化、PvP 設定...",
-  "profileDescription": "說明這個設定檔的用途..."
+  "profileDescription": "說明這個設定檔的用途...",
+  "yourName": "你的名字",
+  "username": "使用者名稱",
+  "email": "you@example.com",
+  "password": "至少 8 個字元",
+  "verificationCode": "123456",
+  "emailOrUsername": "{{email}} 或使用者名稱",
+  "yourPassword": "你的密碼",
+  "digitCode": "6 位數驗證碼",
+  "newPassword": "至少 8 個字元",
+  "currentPassword": "你目前的密碼",
+  "enterCode": "輸入驗證碼"
 } satisfies TranslationTree;
 
 export const metadata = {
@@ -912,7 +949,10 @@ export const status = {
   "unsaved": "未儲存",
   "unsavedParen": "（未儲存）",
   "installed": "已安裝",
-  "missing": "缺少"
+  "missing": "缺少",
+  "verified": "已驗證",
+  "notVerified": "未驗證：請在收件匣中尋找驗證郵件。",
+  "unsavedChanges": "你有未儲存的變更"
 } satisfies TranslationTree;
 
 export const label = {
@@ -920,7 +960,19 @@ export const label = {
   "profileName": "設定檔名稱",
   "description": "說明",
   "optional": "（選填）",
-  "packs": "套件"
+  "packs": "套件",
+  "displayName": "顯示名稱",
+  "username": "使用者名稱",
+  "email": "電子郵件",
+  "password": "密碼",
+  "emailOrUsername": "電子郵件或使用者名稱",
+  "emailAddress": "電子郵件地址",
+  "verificationCode": "驗證碼",
+  "newPassword": "新密碼",
+  "currentPassword": "目前密碼",
+  "emailVerificationCode": "電子郵件驗證碼",
+  "privateProfile": "私人個人資料",
+  "privateProfileDesc": "只有你能看到你的個人資料"
 } satisfies TranslationTree;
 
 export const packType = {
@@ -958,7 +1010,29 @@ export const units = {
 } satisfies TranslationTree;
 
 export const error = {
-  "cloudOnlyDismiss": "只能略過資源包或行為包的雲端中繼資料。"
+  "cloudOnlyDismiss": "只能略過資源包或行為包的雲端中繼資料。",
+  "authNotConfigured": "登入尚未設定",
+  "authConfigDesc": "請在 .env 檔案中設定 MAIN_VITE_SUPABASE_URL 和 MAIN_VITE_SUPABASE_PUBLISHABLE_KEY。",
+  "allFieldsRequired": "所有欄位皆為必填。",
+  "emailPasswordRequired": "需要填寫電子郵件和密碼。",
+  "enterEmailAddress": "請輸入電子郵件地址",
+  "fillRequiredFields": "請填寫所有必填欄位。",
+  "noAccountEmail": "此帳戶未連結電子郵件地址。",
+  "verificationCodeRequired": "需要填寫驗證碼。",
+  "currentPasswordRequired": "需要填寫目前密碼。",
+  "newPasswordRequired": "需要填寫新密碼。",
+  "usernameRequired": "需要填寫使用者名稱。",
+  "usernameSpaces": "使用者名稱不能包含空格。",
+  "usernameLength": "使用者名稱長度必須為 {{min}}-{{max}} 個字元。",
+  "usernameChars": "使用者名稱只能使用字母、數字、底線和連字號。",
+  "displayNameRequired": "需要填寫顯示名稱。",
+  "displayNameLength": "顯示名稱長度必須介於 {{min}} 到 {{max}} 個字元之間。",
+  "emailRequired": "需要填寫電子郵件。",
+  "invalidEmail": "請輸入有效的電子郵件地址。",
+  "passwordLength": "密碼長度至少須為 {{min}} 個字元。",
+  "passwordLetter": "密碼必須至少包含一個字母。",
+  "passwordNumber": "密碼必須至少包含一個數字。",
+  "identifierRequired": "需要填寫電子郵件或使用者名稱。"
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1281,6 +1355,89 @@ export const marketplace = {
   "sourceCode": "原始碼"
 } satisfies TranslationTree;
 
+export const auth = {
+  "createAccount": "建立你的帳戶",
+  "welcomeBack": "歡迎回來",
+  "signupSubtitle": "加入 Tessaline，同步你的個人資料和設定。",
+  "signinSubtitle": "登入以存取你的個人資料和已儲存的設定。",
+  "createAccountTab": "建立帳戶",
+  "signInTab": "登入",
+  "signUpWithGoogle": "使用 Google 註冊",
+  "signUpWithXbox": "使用 Xbox 註冊",
+  "signInWithGoogle": "使用 Google 登入",
+  "signInWithXbox": "使用 Xbox 登入",
+  "googleSignInBrowserOpened": "已開啟瀏覽器視窗進行 Google 登入。請在那裡完成登入，然後回到這裡。",
+  "googleSignInFailed": "無法開始 Google 登入。",
+  "xboxSignInBrowserOpened": "已開啟瀏覽器視窗進行 Xbox 登入。請在那裡完成登入，然後回到這裡。",
+  "xboxSignInFailed": "無法開始 Xbox 登入。",
+  "or": "或",
+  "passwordHint": "至少 8 個字元，包含一個字母和一個數字。",
+  "usernameHint": "3-24 個字元：字母、數字、_、-",
+  "checkingUsername": "正在檢查使用者名稱是否可用...",
+  "checkingError": "檢查使用者名稱時發生錯誤。請再試一次。",
+  "usernameAvailable": "使用者名稱可以使用。",
+  "usernameTaken": "此使用者名稱已被使用。",
+  "accountCreated": "帳戶已建立",
+  "verificationSent": "我們已傳送驗證郵件至 {{email}}。你可以在下方輸入 6 位數驗證碼，或點選郵件中的連結完成驗證。",
+  "verificationOptions": "請選擇下方任一方式驗證你的帳戶。",
+  "verificationCodeLabel": "6 位數驗證碼",
+  "verificationCodeHint": "輸入驗證郵件中的驗證碼。",
+  "invalidVerificationCode": "驗證碼必須剛好是 6 位數字。",
+  "noPendingVerification": "找不到待驗證的郵件。請重新建立帳戶。",
+  "enterVerificationCode": "請輸入郵件中的 6 位數驗證碼。",
+  "preferEmailLink": "想使用郵件中的連結？在收件匣中點選它，然後回到這裡繼續。",
+  "checkEmailTitle": "查看你的電子郵件",
+  "checkEmailLinkSent": "我們已傳送驗證連結至 {{email}}。請開啟連結，然後回到這裡完成登入。",
+  "checkEmailLinkSentNoAddress": "我們已傳送驗證連結至你的電子郵件。請開啟連結，然後回到這裡完成登入。",
+  "checkEmailAutoHint": "當你回到此視窗時，Tessaline 會再次檢查。找不到郵件？請查看垃圾郵件資料夾。",
+  "forgotPassword": "忘記密碼？",
+  "forgotDesc": "輸入你的電子郵件，我們會傳送重設密碼的連結。",
+  "resetLinkSent": "如果有帳戶使用 {{email}}，我們已傳送設定新密碼的連結給它。請開啟連結，設定新密碼，然後在這裡登入。",
+  "forgotCodeDesc": "驗證碼已傳送到你的電子郵件。請在下方輸入驗證碼和新密碼。",
+  "usernameEditHint": "點選編輯以變更使用者名稱。",
+  "usernameUnchanged": "使用者名稱未變更。",
+  "passwordMustBeDifferent": "新密碼必須與目前密碼不同。",
+  "checkInbox": "請在收件匣中尋找重新驗證碼。",
+  "verifyEmailBanner": "請驗證你的電子郵件地址以解鎖所有功能。",
+  "googleConnectedAs": "已連結為 {{email}}",
+  "googleConnected": "已連結 Google 帳戶",
+  "googleNotConnected": "未連結",
+  "connectGoogle": "連結 Google",
+  "googleConnectBrowserOpened": "已開啟瀏覽器視窗連結 Google。請在那裡完成程序，然後回到這裡。",
+  "googleConnectFailed": "無法開始連結 Google 帳戶。",
+  "xboxConnectedAs": "已連結為 {{email}}",
+  "xboxConnected": "已連結 Xbox 帳戶",
+  "xboxNotConnected": "未連結",
+  "connectXbox": "連結 Xbox",
+  "xboxConnectBrowserOpened": "已開啟瀏覽器視窗連結 Xbox。請在那裡完成程序，然後回到這裡。",
+  "xboxConnectFailed": "無法開始連結 Xbox 帳戶。"
+} satisfies TranslationTree;
+
+export const avatar = {
+  "formatHint": "PNG、JPG、JPEG、WEBP · 最大 2 MB · 裁切並縮放為 512×512",
+  "uploadCustom": "上傳自訂頭像",
+  "customAvatarAlt": "自訂頭像",
+  "custom": "自訂",
+  "avatarAlt": "頭像"
+} satisfies TranslationTree;
+
+export const section = {
+  "profile": "個人資料",
+  "security": "安全性",
+  "avatar": "頭像",
+  "avatarDesc": "使用內建頭像，或上傳你自己的個人資料圖片",
+  "identity": "身分",
+  "privacy": "隱私",
+  "changePassword": "變更密碼",
+  "changePasswordDesc": "輸入目前密碼，選擇新密碼，然後以郵件驗證碼確認",
+  "accountEmail": "帳戶電子郵件",
+  "accountEmailDesc": "連結到此帳戶的電子郵件地址",
+  "googleAccount": "Google 帳戶",
+  "googleAccountDesc": "連結 Google 帳戶以便更快登入",
+  "xboxAccount": "Xbox 帳戶",
+  "xboxAccountDesc": "連結 Xbox 帳戶以便更快登入"
+} satisfies TranslationTree;
+
 const table = {
   app,
   navigation,
@@ -1333,6 +1490,9 @@ const table = {
   titlebar,
   install,
   marketplace,
+  auth,
+  avatar,
+  section,
 } satisfies TranslationTree;
 
 export default table;
