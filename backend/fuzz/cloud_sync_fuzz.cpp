@@ -1,5 +1,6 @@
 // What cloud sync reads from outside: the sync state file, the account's synced rows and their
-// time texts. Nothing may crash, and a state that reads writes and reads back to itself.
+// time texts, the back ends' replies (error bodies, revisions, delete counts, profile times).
+// Nothing may crash, and a state that reads writes and reads back to itself.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +9,11 @@
 
 #include "support/json.hpp"
 #include "sync/profile_merge.hpp"
+#include "sync/rest_backend.hpp"
 #include "sync/sync_state.hpp"
 #include "sync/synced_rows.hpp"
+#include "sync/worker_api.hpp"
+#include "sync/worker_backend.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessaline;
@@ -20,6 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sync::CloudSyncStateFile state = sync::read_sync_state(text);
   bool complete = false;
   if (sync::read_sync_state(sync::sync_state_file_text(state), &complete) != state || !complete) std::abort();
+
+  (void)sync::rest_sync_error_text(500, text);
+  const Json body = sync::worker_reply_body(text);
+  (void)sync::reply_error_message(sync::WorkerReply{400, body});
+  (void)sync::read_sync_rev(body);
+  (void)sync::read_deleted_count(body);
+  (void)sync::read_profile_meta(body);
 
   auto reply = json::parse_text(text);
   if (!reply) return 0;

@@ -34,7 +34,9 @@
 #include "platform/shell_open.hpp"
 #include "platform/window_port.hpp"
 #include "profiles/profile_store.hpp"
+#include "sync/rest_backend.hpp"
 #include "sync/sync_service.hpp"
+#include "sync/worker_backend.hpp"
 #include "settings/migration.hpp"
 #include "settings/settings.hpp"
 #include "shell/deep_link.hpp"
@@ -203,10 +205,17 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   auto sync_state = sync::CloudSyncFileStore::load(s.data_dir, options.store_fs);
   auto profiles = ProfileStore::load_profiles(s.data_dir, {.fs = options.store_fs, .clock = s.clock});
   managed.manage(profiles);
-  // The account's rows stay in memory until the hosted sync back ends exist.
+  // The account's rows live on the own web API when it is configured, else in the hosted tables.
+  std::shared_ptr<sync::CloudSyncBackend> sync_backend;
+  if (s.env.firebase_mode()) {
+    s.worker_api = sync::worker_api_client(s.env.api_url, account);
+    sync_backend = std::make_shared<sync::WorkerSyncBackend>(s.worker_api);
+  } else {
+    sync_backend = sync::sync_rest_client(s.env, account);
+  }
   auto cloud_sync = std::make_shared<sync::CloudSyncService>(sync::CloudSyncService::Ports{
       .events = s.events,
-      .backend = std::make_shared<sync::MemorySyncBackend>(),
+      .backend = std::move(sync_backend),
       .state = sync_state,
       .settings = std::make_shared<sync::SettingsSyncView>(s.settings),
       .profiles = std::make_shared<sync::ProfileStoreSyncPort>(profiles),

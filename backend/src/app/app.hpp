@@ -49,6 +49,9 @@ class SecretStore;
 }  // namespace platform
 class SettingsState;
 class SettingsFanOut;
+namespace sync {
+class WorkerApiClient;
+}
 namespace installer {
 class InstallBatchQueue;
 }
@@ -99,6 +102,8 @@ struct Services {
   std::shared_ptr<platform::SecretStore> secrets;
   // The account, sync and storage-connection back ends the configuration selects.
   BackendChoice backends;
+  // The one client of the own web API, when the configuration selects it (else none).
+  std::shared_ptr<sync::WorkerApiClient> worker_api;
   // Addresses of the fixed public hosts (identity, storage, catalogue, releases).
   Endpoints endpoints;
   // Blocking file and network work of commands and background tasks.

@@ -4,12 +4,18 @@ namespace tessaline::sync {
 namespace {
 
 std::optional<std::string> text_member(const Json& row, const char* key) {
+  if (!row.is_object()) return std::nullopt;
   auto it = row.find(key);
   if (it == row.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
 }
 
 }  // namespace
+
+std::optional<SyncedProfileMeta> read_profile_meta(const Json& reply) {
+  if (reply.is_null()) return std::nullopt;
+  return SyncedProfileMeta{text_member(reply, "created_at"), text_member(reply, "updated_at")};
+}
 
 Status MemorySyncBackend::enter(Operation operation) {
   std::unique_lock lock(mutex_);

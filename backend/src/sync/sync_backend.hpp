@@ -29,6 +29,10 @@ struct SyncedProfileMeta {
   bool operator==(const SyncedProfileMeta&) const = default;
 };
 
+// A profile's meta as a reply gives it: null is no row; otherwise the members "created_at" and
+// "updated_at" when they are texts (neither for a value that is not an object).
+std::optional<SyncedProfileMeta> read_profile_meta(const Json& reply);
+
 class CloudSyncBackend {
  public:
   virtual ~CloudSyncBackend() = default;
@@ -49,8 +53,7 @@ class CloudSyncBackend {
 };
 
 // The account's rows kept in memory, per user, read back through the same row readers as a real
-// reply. Serves until the hosted back ends exist, and as the back end of tests: any operation can
-// be made to fail or to wait.
+// reply. The back end of tests: any operation can be made to fail or to wait.
 class MemorySyncBackend final : public CloudSyncBackend {
  public:
   enum class Operation {

@@ -27,6 +27,8 @@
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "sync/cloud_sync_port.hpp"
+#include "sync/rest_backend.hpp"
+#include "sync/worker_backend.hpp"
 #include "updater/updater_port.hpp"
 
 namespace tessaline {
@@ -118,6 +120,16 @@ TEST(SetUp, TheConfigurationChoosesTheAccountSyncAndConnectionBackEnds) {
     EXPECT_EQ(app->backup()->connection_backend(), c.identity_toolkit ? "web-api" : "hosted") << label;
     // Cloud sync's web-API client takes its tokens from the account service.
     EXPECT_EQ(app->sync()->tokens(), account) << label;
+    // The sync service works over the matching back end; the web API's one client exists only
+    // when that back end is chosen.
+    auto& sync_backend = app->sync()->service()->backend();
+    EXPECT_EQ(dynamic_cast<sync::WorkerSyncBackend*>(&sync_backend) != nullptr, c.identity_toolkit) << label;
+    EXPECT_EQ(dynamic_cast<sync::SupabaseSyncBackend*>(&sync_backend) != nullptr, !c.identity_toolkit) << label;
+    EXPECT_EQ(app->services().worker_api != nullptr, c.identity_toolkit) << label;
+    if (c.identity_toolkit) {
+      EXPECT_EQ(app->services().worker_api->base_url(), c.api_url) << label;
+      EXPECT_EQ(&app->services().worker_api->tokens(), static_cast<AccessTokenSource*>(account.get())) << label;
+    }
   }
 }
 

@@ -42,9 +42,9 @@ TEST(WebApiRoutes, AnExactRouteBeatsPrefixesAndTheLongestPrefixWins) {
   auto answer = [](std::string name) {
     return [name](const RecordedRequest&, const Json&) { return Reply::json(200, {{"route", name}}); };
   };
-  api.on_prefix("GET", "/sync/", answer("sync"));
-  api.on_prefix("GET", "/sync/packs/", answer("packs"));
-  api.on_route("GET", "/sync/packs/rev", answer("exact"));
+  api.on_prefix("GET", "/items/", answer("items"));
+  api.on_prefix("GET", "/items/packs/", answer("packs"));
+  api.on_route("GET", "/items/packs/rev", answer("exact"));
   http::Client client;
   const struct {
     const char* method;
@@ -52,11 +52,11 @@ TEST(WebApiRoutes, AnExactRouteBeatsPrefixesAndTheLongestPrefixWins) {
     int status;
     const char* route;
   } cases[] = {
-      {"GET", "/sync/rev", 200, "sync"},
-      {"GET", "/sync/packs/resource/a%20b", 200, "packs"},
-      {"GET", "/sync/packs/rev", 200, "exact"},
-      {"DELETE", "/sync/packs/x", 404, nullptr},
-      {"GET", "/syncs", 404, nullptr},
+      {"GET", "/items/rev", 200, "items"},
+      {"GET", "/items/packs/resource/a%20b", 200, "packs"},
+      {"GET", "/items/packs/rev", 200, "exact"},
+      {"DELETE", "/items/packs/x", 404, nullptr},
+      {"GET", "/itemsx", 404, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

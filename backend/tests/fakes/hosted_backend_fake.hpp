@@ -37,6 +37,7 @@
 
 #include "fakes/fake_catalog.hpp"
 #include "fakes/fake_server.hpp"
+#include "fakes/hosted_sync_tables.hpp"
 
 namespace tessaline::testing {
 
@@ -123,6 +124,9 @@ class HostedBackendFake final : public FakeService {
   std::optional<Json> profile(const std::string& id) const;
   std::optional<std::string> object(const std::string& bucket, const std::string& path) const;
 
+  // The cloud-sync tables synced_addon_profiles and synced_pack_metadata.
+  HostedSyncTables& sync_tables() { return *sync_tables_; }
+
   // ---------------------------------------------------------------- marketplace
 
   // The projects "check-pack-updates" serves, in their order: pages are cut from the matches
@@ -186,6 +190,7 @@ class HostedBackendFake final : public FakeService {
   std::map<std::string, std::string> emailed_codes_;  // lower-case address → newest code
   std::uint64_t code_state_;
   std::map<std::pair<std::string, std::string>, std::string> objects_;
+  std::unique_ptr<HostedSyncTables> sync_tables_ = std::make_unique<HostedSyncTables>();
 };
 
 }  // namespace tessaline::testing

@@ -10,6 +10,7 @@ Reply accept_report(const RecordedRequest&, const Json& body) {
 WebApiFake::WebApiFake() : server_(std::make_unique<FakeServer>()) {
   routes_[{"POST", "/feedback"}] = accept_report;
   routes_[{"POST", "/install-report"}] = accept_report;
+  sync_routes_ = WebApiSyncRoutes::install(*this);
   server_->otherwise([this](const RecordedRequest& request) { return dispatch(request); });
 }
 

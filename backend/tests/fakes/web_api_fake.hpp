@@ -20,6 +20,7 @@
 
 #include "fakes/fake_catalog.hpp"
 #include "fakes/fake_server.hpp"
+#include "fakes/web_api_sync_routes.hpp"
 
 namespace tessaline::testing {
 
@@ -41,6 +42,9 @@ class WebApiFake final : public FakeService {
   // the longest matching prefix wins.
   void on_prefix(std::string method, std::string prefix, RouteHandler handler);
 
+  // The /sync/* rows and revisions and the /byos/settings of each user.
+  WebApiSyncRoutes& sync_routes() { return *sync_routes_; }
+
   std::vector<RecordedRequest> requests() const { return server_->requests(); }
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path) const {
     return server_->requests(method, path);
@@ -53,6 +57,7 @@ class WebApiFake final : public FakeService {
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
   std::map<std::pair<std::string, std::string>, RouteHandler> prefixes_;
+  std::shared_ptr<WebApiSyncRoutes> sync_routes_;
 };
 
 // The answer of a report route or function: the body must be a JSON object.

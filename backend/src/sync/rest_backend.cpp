@@ -1,0 +1,150 @@
+#include "sync/rest_backend.hpp"
+
+#include <fmt/format.h>
+
+#include "support/encoding.hpp"
+#include "support/text.hpp"
+#include "sync/worker_api.hpp"
+
+namespace tessaline::sync {
+namespace {
+
+using Header = std::pair<std::string, std::string>;
+
+const Header kMergeDuplicates{"Prefer", "resolution=merge-duplicates,return=minimal"};
+
+std::string sorted_compact(const Json& value) {
+  return json::write(value, json::Layout::compact, json::KeyOrder::sorted);
+}
+
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+}  // namespace
+
+std::string rest_sync_error_text(long status, std::string_view body) {
+  if (auto value = json::parse_text(body); value && value->is_object()) {
+    for (const char* key : {"message", "error_description", "msg"}) {
+      auto it = value->find(key);
+      if (it == value->end()) continue;
+      if (it->is_string()) return it->get<std::string>();
+      break;  // the first key present decides, whatever it holds
+    }
+  }
+  if (!body.empty()) return text::to_valid_utf8(body);
+  return fmt::format("HTTP {}", status);
+}
+
+SupabaseSyncBackend::SupabaseSyncBackend(AppEnvConfig config, std::shared_ptr<AccessTokenSource> accounts,
+                                         http::Limits limits)
+    : config_(std::move(config)),
+      client_(http::ClientOptions{.user_agent = "tessaline/1.0", .limits = limits}),
+      accounts_(std::move(accounts)) {}
+
+std::shared_ptr<SupabaseSyncBackend> sync_rest_client(AppEnvConfig config, std::shared_ptr<AccessTokenSource> accounts,
+                                                      http::Limits limits) {
+  return std::make_shared<SupabaseSyncBackend>(std::move(config), std::move(accounts), limits);
+}
+
+std::string SupabaseSyncBackend::table_url(std::string_view path_and_query) const {
+  std::string_view base = config_.supabase_url;
+  while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+  return fmt::format("{}/rest/v1{}", base, path_and_query);
+}
+
+Result<http::Response> SupabaseSyncBackend::send(std::string method, std::string path, std::optional<std::string> body,
+                                                 std::optional<Header> extra) const {
+  // Without an account's token nothing goes out: an anonymous empty answer would pass for a sync.
+  std::optional<std::string> token = accounts_ ? accounts_->valid_access_token() : std::nullopt;
+  if (!token) return fail(std::string(kNotSignedInText));
+
+  http::Request request;
+  request.method = std::move(method);
+  request.url = table_url(path);
+  const Header common[] = {{"apikey", config_.supabase_publishable_key},
+                           {"Authorization", "Bearer " + *token},
+                           {"Content-Type", "application/json"}};
+  for (const auto& [name, value] : common) {
+    if (!header_value_allowed(value)) continue;
+    if (value.empty()) request.empty_headers.push_back(name);
+    else request.header(name, value);
+  }
+  if (extra) request.header(extra->first, extra->second);
+  if (body) request.body = std::move(*body);
+
+  auto response = client_.send(request);
+  if (!response) return fail(response.error().text);
+  return std::move(*response);
+}
+
+Status SupabaseSyncBackend::upsert(std::string path, const Json& body) const {
+  auto response = send("POST", std::move(path), sorted_compact(body), kMergeDuplicates);
+  if (!response) return std::unexpected(std::move(response.error()));
+  if (!is_success(response->status)) return fail(rest_sync_error_text(response->status, response->body));
+  return ok();
+}
+
+Result<Json> SupabaseSyncBackend::read_json(std::string method, std::string path, std::optional<Header> extra,
+                                            bool absent_on_not_found) const {
+  auto response = send(std::move(method), std::move(path), std::nullopt, std::move(extra));
+  if (!response) return fail(std::move(response.error()));
+  if (absent_on_not_found && (response->status == 404 || response->status == 406)) return Json(nullptr);
+  if (!is_success(response->status)) return fail(rest_sync_error_text(response->status, response->body));
+  if (response->status == 204 || response->body.empty()) return Json(nullptr);
+  return json::parse_text(response->body);
+}
+
+Result<std::optional<SyncedProfileMeta>> SupabaseSyncBackend::get_profile_meta(std::string_view user_id,
+                                                                              std::string_view profile_id) {
+  auto value = read_json("GET",
+                         fmt::format("/synced_addon_profiles?user_id=eq.{}&profile_id=eq.{}&select=created_at,updated_at",
+                                     encoding::percent_encode(user_id), encoding::percent_encode(profile_id)),
+                         Header{"Accept", "application/vnd.pgrst.object+json"}, true);
+  if (!value) return fail(std::move(value.error()));
+  return read_profile_meta(*value);
+}
+
+Status SupabaseSyncBackend::upsert_profile(Json row) {
+  return upsert("/synced_addon_profiles?on_conflict=user_id,profile_id", row);
+}
+
+Result<std::vector<SyncedProfileRow>> SupabaseSyncBackend::list_profiles(std::string_view user_id) {
+  auto value = read_json("GET", fmt::format("/synced_addon_profiles?user_id=eq.{}&select=profile_id,profile_name,"
+                                            "description,packs,icon_seed,created_at,updated_at,deleted_at",
+                                            encoding::percent_encode(user_id)));
+  if (!value) return fail(std::move(value.error()));
+  return read_synced_profile_rows(std::move(*value));
+}
+
+Result<std::vector<SyncedPackMetadataBrief>> SupabaseSyncBackend::list_pack_metadata_brief(std::string_view user_id) {
+  auto value = read_json("GET", fmt::format("/synced_pack_metadata?user_id=eq.{}&select=pack_uuid,pack_type,updated_at,"
+                                            "last_seen_at",
+                                            encoding::percent_encode(user_id)));
+  if (!value) return fail(std::move(value.error()));
+  return read_synced_pack_metadata_briefs(*value);
+}
+
+Status SupabaseSyncBackend::upsert_pack_metadata(std::vector<Json> rows) {
+  Json array = Json::array();
+  for (auto& row : rows) array.push_back(std::move(row));
+  return upsert("/synced_pack_metadata?on_conflict=user_id,pack_uuid,pack_type", array);
+}
+
+Result<std::vector<SyncedPackMetadataRow>> SupabaseSyncBackend::list_pack_metadata(std::string_view user_id) {
+  auto value = read_json("GET", fmt::format("/synced_pack_metadata?user_id=eq.{}&select=pack_uuid,pack_type,name,"
+                                            "description,version,manifest_version,dependencies,updated_at,last_seen_at",
+                                            encoding::percent_encode(user_id)));
+  if (!value) return fail(std::move(value.error()));
+  return read_synced_pack_metadata_rows(*value);
+}
+
+Result<std::uint32_t> SupabaseSyncBackend::delete_pack_metadata(std::string_view user_id, std::string_view pack_uuid,
+                                                                std::string_view pack_type) {
+  auto value = read_json("DELETE",
+                         fmt::format("/synced_pack_metadata?user_id=eq.{}&pack_uuid=eq.{}&pack_type=eq.{}&select=pack_uuid",
+                                     encoding::percent_encode(user_id), encoding::percent_encode(pack_uuid), encoding::percent_encode(pack_type)),
+                         Header{"Prefer", "return=representation"});
+  if (!value) return fail(std::move(value.error()));
+  return value->is_array() ? static_cast<std::uint32_t>(value->size()) : 0u;
+}
+
+}  // namespace tessaline::sync

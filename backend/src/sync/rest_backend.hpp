@@ -1,0 +1,63 @@
+#pragma once
+
+// Cloud sync over the hosted back end's REST tables synced_addon_profiles and
+// synced_pack_metadata: one request per operation, filters written as "<column>=eq.<value>",
+// upserts keyed by on_conflict with merge-duplicates. The rows are the callers' JSON objects.
+// No cache and no lock: the configuration, the HTTP client and the token source are shared as
+// they are.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "account/access_token_source.hpp"
+#include "app/app_env.hpp"
+#include "support/http_client.hpp"
+#include "sync/sync_backend.hpp"
+
+namespace tessaline::sync {
+
+class SupabaseSyncBackend final : public CloudSyncBackend {
+ public:
+  // `limits` are the client's (the connect time-out and stall guard, no total limit).
+  SupabaseSyncBackend(AppEnvConfig config, std::shared_ptr<AccessTokenSource> accounts, http::Limits limits = {});
+
+  Result<std::optional<SyncedProfileMeta>> get_profile_meta(std::string_view user_id,
+                                                            std::string_view profile_id) override;
+  Status upsert_profile(Json row) override;
+  Result<std::vector<SyncedProfileRow>> list_profiles(std::string_view user_id) override;
+  Result<std::vector<SyncedPackMetadataBrief>> list_pack_metadata_brief(std::string_view user_id) override;
+  Status upsert_pack_metadata(std::vector<Json> rows) override;
+  Result<std::vector<SyncedPackMetadataRow>> list_pack_metadata(std::string_view user_id) override;
+  Result<std::uint32_t> delete_pack_metadata(std::string_view user_id, std::string_view pack_uuid,
+                                             std::string_view pack_type) override;
+
+  // The URL of a path under the tables ("/synced_pack_metadata?…").
+  std::string table_url(std::string_view path_and_query) const;
+
+ private:
+  // Sends one request with the common headers; a transport failure gives the client's text.
+  Result<http::Response> send(std::string method, std::string path, std::optional<std::string> body,
+                              std::optional<std::pair<std::string, std::string>> extra) const;
+  Status upsert(std::string path, const Json& body) const;
+  // The JSON of a 2xx reply: 204 and an empty body give null; else the reply's error text.
+  Result<Json> read_json(std::string method, std::string path,
+                         std::optional<std::pair<std::string, std::string>> extra = std::nullopt,
+                         bool absent_on_not_found = false) const;
+
+  const AppEnvConfig config_;
+  const http::Client client_;
+  const std::shared_ptr<AccessTokenSource> accounts_;
+};
+
+std::shared_ptr<SupabaseSyncBackend> sync_rest_client(AppEnvConfig config, std::shared_ptr<AccessTokenSource> accounts,
+                                                      http::Limits limits = {});
+
+// The error text of a failing reply of the tables: the first of "message", "error_description"
+// and "msg" that the body's object holds decides (its text, even empty, when it is a string);
+// otherwise the body itself, or "HTTP <status>" when the body is empty.
+std::string rest_sync_error_text(long status, std::string_view body);
+
+
+}  // namespace tessaline::sync

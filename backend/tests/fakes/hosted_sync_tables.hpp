@@ -1,0 +1,48 @@
+#pragma once
+
+// The hosted back end's cloud-sync tables, synced_addon_profiles and synced_pack_metadata, as its
+// REST interface serves them: every user sees and writes only rows whose user_id is the user of
+// the bearer token; "<column>=eq.<value>" filters, a "select" projection (a column the row lacks
+// comes out null), upserts keyed by on_conflict that merge with "resolution=merge-duplicates"
+// (and conflict without it), deletes that answer the deleted rows with "return=representation",
+// and 406 for "application/vnd.pgrst.object+json" unless exactly one row matches.
+// HostedBackendFake hands it the requests under /rest/v1/ to these two tables.
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fakes/fake_server.hpp"
+
+namespace tessaline::testing {
+
+class HostedSyncTables {
+ public:
+  static bool serves(std::string_view table);
+
+  // Answers a request to one of the two tables; `user_id` is the token's user (none for the
+  // publishable key or an unknown token).
+  Reply answer(const RecordedRequest& request, std::string_view table, const std::optional<std::string>& user_id);
+
+  // Puts a row in place as stored, unchecked (rows a reply must skip included); keyed by the text
+  // members of the table's key columns.
+  void put_row(std::string_view table, Json row);
+  // The table's rows of a user, in key order.
+  std::vector<Json> rows(std::string_view table, const std::string& user_id) const;
+
+ private:
+  using Key = std::vector<std::string>;
+  using Table = std::map<Key, Json>;
+
+  static Key key_of(std::string_view table, const Json& row);
+  Table& table(std::string_view name);
+
+  mutable std::mutex mutex_;
+  Table profiles_;
+  Table packs_;
+};
+
+}  // namespace tessaline::testing

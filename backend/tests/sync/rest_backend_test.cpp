@@ -1,0 +1,272 @@
+#include "sync/rest_backend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fakes/hosted_backend_fake.hpp"
+#include "support/raw_http_listener.hpp"
+#include "sync/sync_backend_fixture.hpp"
+
+namespace tessaline::sync {
+namespace {
+
+using tessaline::testing::HostedBackendFake;
+using tessaline::testing::RecordedRequest;
+using tessaline::testing::Reply;
+using namespace testing;
+using namespace std::chrono_literals;
+
+constexpr const char* kProfiles = "/rest/v1/synced_addon_profiles";
+constexpr const char* kPacks = "/rest/v1/synced_pack_metadata";
+
+struct RestFixture : ::testing::Test {
+  HostedBackendFake hosted;
+  std::string user = hosted.add_user({.email = "a@example.test", .password = "secret123"});
+  std::shared_ptr<ScriptedTokens> tokens = std::make_shared<ScriptedTokens>(hosted.issue_session(user).access_token);
+
+  AppEnvConfig config(std::string url_suffix = "") const {
+    AppEnvConfig env;
+    env.supabase_url = hosted.base_url() + url_suffix;
+    env.supabase_publishable_key = hosted.publishable_key();
+    return env;
+  }
+  std::shared_ptr<SupabaseSyncBackend> backend = sync_rest_client(config(), tokens);
+
+  RecordedRequest only_request() {
+    auto requests = hosted.requests();
+    EXPECT_EQ(requests.size(), 1u);
+    return requests.empty() ? RecordedRequest{} : requests.front();
+  }
+};
+
+// ------------------------------------------------------------------ requests
+
+TEST_F(RestFixture, EveryOperationSendsOneRequestWithTheCommonHeadersInOrder) {
+  // A listener that keeps the header lines as sent, in their order.
+  tessaline::testing::RawHttpListener listener;
+  auto env = config();
+  env.supabase_url = listener.url();
+  auto raw = sync_rest_client(env, tokens);
+  const std::string merge = "Prefer: resolution=merge-duplicates,return=minimal";
+  struct Case {
+    const char* label;
+    std::function<bool(CloudSyncBackend&)> call;
+    std::string request_line;
+    std::optional<std::string> extra;
+  } cases[] = {
+      {"get_profile_meta", [](auto& b) { return b.get_profile_meta("u", "p").has_value(); },
+       std::string("GET ") + kProfiles + "?user_id=eq.u&profile_id=eq.p&select=created_at,updated_at",
+       "Accept: application/vnd.pgrst.object+json"},
+      {"upsert_profile", [this](auto& b) { return b.upsert_profile(profile_row(user, "p", "P")).has_value(); },
+       std::string("POST ") + kProfiles + "?on_conflict=user_id,profile_id", merge},
+      {"list_profiles", [](auto& b) { return b.list_profiles("u").has_value(); },
+       std::string("GET ") + kProfiles +
+           "?user_id=eq.u&select=profile_id,profile_name,description,packs,icon_seed,created_at,updated_at,deleted_at",
+       std::nullopt},
+      {"list_pack_metadata_brief", [](auto& b) { return b.list_pack_metadata_brief("u").has_value(); },
+       std::string("GET ") + kPacks + "?user_id=eq.u&select=pack_uuid,pack_type,updated_at,last_seen_at", std::nullopt},
+      {"upsert_pack_metadata", [this](auto& b) { return b.upsert_pack_metadata({pack_row(user, "x", "resource")}).has_value(); },
+       std::string("POST ") + kPacks + "?on_conflict=user_id,pack_uuid,pack_type", merge},
+      {"list_pack_metadata", [](auto& b) { return b.list_pack_metadata("u").has_value(); },
+       std::string("GET ") + kPacks +
+           "?user_id=eq.u&select=pack_uuid,pack_type,name,description,version,manifest_version,dependencies,updated_at,"
+           "last_seen_at",
+       std::nullopt},
+      {"delete_pack_metadata", [](auto& b) { return b.delete_pack_metadata("u", "x", "resource").has_value(); },
+       std::string("DELETE ") + kPacks + "?user_id=eq.u&pack_uuid=eq.x&pack_type=eq.resource&select=pack_uuid",
+       "Prefer: return=representation"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.call(*raw)) << c.label;
+  const auto heads = listener.heads();
+  ASSERT_EQ(heads.size(), std::size(cases));
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    const auto& c = cases[i];
+    EXPECT_TRUE(heads[i].starts_with(c.request_line + " HTTP/1.1\r\n")) << c.label << "\n" << heads[i];
+    std::vector<std::string> ours, expected = {"apikey: " + hosted.publishable_key(),
+                                               "Authorization: Bearer " + *tokens->valid_access_token(),
+                                               "Content-Type: application/json"};
+    if (c.extra) expected.push_back(*c.extra);
+    bool agent = false;
+    for (const auto& line : tessaline::testing::RawHttpListener::header_lines(heads[i])) {
+      agent = agent || line == "User-Agent: tessaline/1.0";
+      for (const char* name : {"apikey:", "Authorization:", "Content-Type:", "Prefer:", "Accept: application"})
+        if (line.starts_with(name)) ours.push_back(line);
+    }
+    EXPECT_EQ(ours, expected) << c.label;
+    EXPECT_TRUE(agent) << c.label;
+  }
+}
+
+TEST_F(RestFixture, TheUrlHasOneSlashBeforeRestAndArgumentsArePercentEncoded) {
+  auto slashed = sync_rest_client(config("//"), tokens);
+  ASSERT_TRUE(slashed->get_profile_meta("a b&c=d/e+f%gé", "-._~"));
+  ASSERT_TRUE(slashed->delete_pack_metadata("u", "é/", "a b"));
+  auto requests = hosted.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].target, std::string(kProfiles) +
+                                    "?user_id=eq.a%20b%26c%3Dd%2Fe%2Bf%25g%C3%A9&profile_id=eq.-._~&select=created_at,"
+                                    "updated_at");
+  EXPECT_EQ(requests[1].target,
+            std::string(kPacks) + "?user_id=eq.u&pack_uuid=eq.%C3%A9%2F&pack_type=eq.a%20b&select=pack_uuid");
+}
+
+TEST_F(RestFixture, AHeaderValueWithAControlCharacterIsLeftOutAndTheRequestStillGoes) {
+  auto env = config();
+  env.supabase_publishable_key = "key\x01";
+  auto odd_key = sync_rest_client(env, tokens);
+  auto result = odd_key->list_profiles(user);
+  auto request = only_request();
+  EXPECT_EQ(request.header("apikey"), std::nullopt);
+  EXPECT_TRUE(request.header("authorization").has_value());
+  // The gateway then refuses it, and its text is the error.
+  EXPECT_EQ(result.error(), "No API key found in request");
+
+  hosted.clear_requests();
+  tokens->set("token\twith tab");  // a tab is allowed
+  (void)backend->list_profiles(user);
+  EXPECT_EQ(only_request().header("authorization"), "Bearer token\twith tab");
+  hosted.clear_requests();
+  tokens->set("token\x7f");
+  (void)backend->list_profiles(user);
+  EXPECT_EQ(only_request().header("authorization"), std::nullopt);
+}
+
+TEST_F(RestFixture, PackRowsGoInOneRequestHoweverMany) {
+  std::vector<Json> rows;
+  for (int i = 0; i < 2500; ++i) rows.push_back(pack_row(user, "uuid-" + std::to_string(i), "resource"));
+  ASSERT_TRUE(backend->upsert_pack_metadata(std::move(rows)));
+  EXPECT_EQ(hosted.requests().size(), 1u);
+  EXPECT_EQ(hosted.sync_tables().rows("synced_pack_metadata", user).size(), 2500u);
+}
+
+TEST_F(RestFixture, RowBodiesAreCompactWithTheirKeysInByteOrder) {
+  Json live = profile_row(user, "p", "Ünï");
+  Json tombstone = Json::object();
+  for (auto [key, value] : {std::pair<const char*, Json>{"user_id", user}, {"profile_id", "q"}, {"profile_name", "Q"},
+                            {"description", "d"}, {"packs", Json::array()}, {"created_at", "c"}, {"updated_at", "u"},
+                            {"deleted_at", "2025-03-01T09:15:27.042Z"}})
+    tombstone[key] = value;
+  ASSERT_TRUE(backend->upsert_profile(live));
+  ASSERT_TRUE(backend->upsert_profile(tombstone));
+  auto requests = hosted.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].body,
+            R"({"created_at":"2025-01-01T00:00:00.000Z","deleted_at":null,"description":"","icon_seed":7,"packs":[],)"
+            R"("profile_id":"p","profile_name":"Ünï","updated_at":"2025-03-01T09:15:27.042Z","user_id":")" +
+                user + R"("})");
+  EXPECT_EQ(requests[1].body,
+            R"({"created_at":"c","deleted_at":"2025-03-01T09:15:27.042Z","description":"d","packs":[],"profile_id":"q",)"
+            R"("profile_name":"Q","updated_at":"u","user_id":")" +
+                user + R"("})");
+}
+
+TEST_F(RestFixture, SignedOutEveryOperationFailsAndNothingIsSent) {
+  tokens->set(std::nullopt);
+  const std::string text = "Not signed in.";
+  EXPECT_EQ(backend->get_profile_meta(user, "p").error(), text);
+  EXPECT_EQ(backend->upsert_profile(profile_row(user, "p", "P")).error(), text);
+  EXPECT_EQ(backend->list_profiles(user).error(), text);
+  EXPECT_EQ(backend->list_pack_metadata_brief(user).error(), text);
+  EXPECT_EQ(backend->upsert_pack_metadata({pack_row(user, "u", "resource")}).error(), text);
+  EXPECT_EQ(backend->list_pack_metadata(user).error(), text);
+  EXPECT_EQ(backend->delete_pack_metadata(user, "u", "resource").error(), text);
+  EXPECT_TRUE(hosted.requests().empty());
+}
+
+// ------------------------------------------------------------------ replies
+
+TEST_F(RestFixture, ProfileMetaRepliesGiveAbsentTimesOrBoth) {
+  struct Case {
+    Reply reply;
+    std::optional<SyncedProfileMeta> expected;
+  } cases[] = {
+      {Reply::json(404, {{"message", "not here"}}), std::nullopt},
+      {Reply::json(406, {{"code", "PGRST116"}, {"message", "JSON object requested, multiple (or no) rows returned"}}),
+       std::nullopt},
+      {Reply::json(200, nullptr), std::nullopt},
+      {Reply::empty(204), std::nullopt},
+      {Reply::json(200, {{"created_at", "x"}, {"updated_at", nullptr}}), SyncedProfileMeta{"x", std::nullopt}},
+      {Reply::json(200, Json::array()), SyncedProfileMeta{}},
+      {Reply::json(200, 5), SyncedProfileMeta{}},
+      {Reply::json(200, Json::object()), SyncedProfileMeta{}},
+  };
+  for (const auto& c : cases) {
+    hosted.script("GET", std::string(kProfiles) + "?", c.reply, 1);
+    auto meta = backend->get_profile_meta(user, "p");
+    ASSERT_TRUE(meta) << c.reply.status << " " << c.reply.body << ": " << meta.error();
+    EXPECT_EQ(*meta, c.expected) << c.reply.status << " " << c.reply.body;
+  }
+}
+
+TEST_F(RestFixture, ListRepliesWithoutRowsAreEmptyAndUnreadableJsonFailsWithTheReadersText) {
+  for (const Reply& reply : {Reply::empty(204), Reply::text(200, ""), Reply::json(200, Json::object())}) {
+    hosted.script("GET", std::string(kProfiles) + "?", reply, 1);
+    auto rows = backend->list_profiles(user);
+    ASSERT_TRUE(rows) << reply.status << ": " << rows.error();
+    EXPECT_TRUE(rows->empty());
+  }
+  const std::string broken = "[{\"profile_id\": \n tru]";
+  hosted.script("GET", std::string(kProfiles) + "?", Reply::text(200, broken, "application/json"), 1);
+  auto rows = backend->list_profiles(user);
+  ASSERT_FALSE(rows);
+  EXPECT_EQ(rows.error(), json::parse_text(broken).error());
+  EXPECT_NE(rows.error().find("line 2"), std::string::npos) << rows.error();
+}
+
+TEST_F(RestFixture, ADeleteCountsTheReturnedRowsAndAnUpsertReadsNoSuccessBody) {
+  struct Case {
+    Json reply;
+    std::uint32_t count;
+  } cases[] = {{Json::array(), 0}, {Json::array({{{"pack_uuid", "a"}}, {{"pack_uuid", "b"}}}), 2}, {Json::object(), 0}};
+  for (const auto& c : cases) {
+    hosted.script("DELETE", std::string(kPacks) + "?", Reply::json(200, c.reply), 1);
+    auto deleted = backend->delete_pack_metadata(user, "a", "resource");
+    ASSERT_TRUE(deleted) << deleted.error();
+    EXPECT_EQ(*deleted, c.count) << c.reply.dump();
+  }
+  hosted.script("POST", std::string(kPacks) + "?", Reply::text(201, "{not json"), 1);
+  EXPECT_TRUE(backend->upsert_pack_metadata({pack_row(user, "u", "resource")}));
+  hosted.script("POST", std::string(kProfiles) + "?", Reply::text(409, "conflict"), 1);
+  EXPECT_EQ(backend->upsert_profile(profile_row(user, "p", "P")).error(), "conflict");
+}
+
+TEST_F(RestFixture, ErrorTextsComeFromTheFirstMessageKeyPresentElseTheBodyElseTheStatus) {
+  struct Case {
+    Reply reply;
+    std::string expected;
+  } cases[] = {
+      {Reply::json(400, {{"message", "m"}, {"error_description", "d"}}), "m"},
+      {Reply::json(400, {{"error_description", "d"}, {"msg", "x"}}), "d"},
+      {Reply::json(400, {{"msg", "x"}}), "x"},
+      {Reply::text(400, R"({"message":null,"msg":"x"})", "application/json"), R"({"message":null,"msg":"x"})"},
+      {Reply::json(400, {{"message", ""}}), ""},
+      {Reply::text(502, "Bad gateway"), "Bad gateway"},
+      {Reply::text(400, R"({"error":"e","code":"c"})", "application/json"), R"({"error":"e","code":"c"})"},
+      {Reply::empty(500), "HTTP 500"},
+  };
+  for (const auto& c : cases) {
+    hosted.script("GET", std::string(kPacks) + "?", c.reply, 1);
+    auto rows = backend->list_pack_metadata(user);
+    ASSERT_FALSE(rows) << c.reply.body;
+    EXPECT_EQ(rows.error(), c.expected) << c.reply.body;
+  }
+}
+
+TEST_F(RestFixture, AStalledReplyEndsThroughTheStallGuardWithTheClientsText) {
+  // The stall guard's window shortened from 120 s.
+  const http::Limits limits{.connect_timeout = 2000ms, .stall_bytes_per_second = 1, .stall_window = 1s};
+  auto guarded = sync_rest_client(config(), tokens, limits);
+  hosted.script("GET", std::string(kProfiles) + "?", Reply::stalled());
+  auto rows = guarded->list_profiles(user);
+  ASSERT_FALSE(rows);
+  http::Request same = http::get(guarded->table_url("/synced_addon_profiles?x"));
+  same.limits = limits;
+  auto direct = http::Client().send(same);
+  ASSERT_FALSE(direct);
+  EXPECT_EQ(direct.error().kind, http::FailureKind::timeout);
+  EXPECT_EQ(rows.error(), direct.error().text);
+}
+
+}  // namespace
+}  // namespace tessaline::sync
