@@ -151,7 +151,7 @@ Reply HostedSyncTables::answer(const RecordedRequest& request, std::string_view 
     const Json incoming = body.is_array() ? body : Json::array({body});
     const Key columns = key_columns(name);
     if (query.on_conflict && *query.on_conflict != columns)
-      return rest_error(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+      return rest_error(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT columns");
     const bool merge = prefer.find("resolution=merge-duplicates") != std::string::npos;
     for (const auto& row : incoming) {
       if (!row.is_object()) return rest_error(400, "PGRST102", "Empty or invalid json");
