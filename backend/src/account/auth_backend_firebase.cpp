@@ -292,6 +292,15 @@ AuthResult<std::string> FirebaseAuthBackend::require_id_token() {
   return std::move(**token);
 }
 
+http::Request FirebaseAuthBackend::refresh_request(const std::string& refresh_token) const {
+  http::Request refresh;
+  refresh.method = "POST";
+  refresh.url = fmt::format("{}/token?key={}", endpoints_.secure_token, api_key_);
+  refresh.header("Content-Type", "application/x-www-form-urlencoded");
+  refresh.body = encoding::form_encode_pairs({{"grant_type", "refresh_token"}, {"refresh_token", refresh_token}});
+  return refresh;
+}
+
 AuthResult<bool> FirebaseAuthBackend::firebase_refresh_session() {
   if (!current_refresh_token()) return false;
   std::lock_guard refreshing(refresh_mutex_);
@@ -300,12 +309,7 @@ AuthResult<bool> FirebaseAuthBackend::firebase_refresh_session() {
   auto refresh_token = current_refresh_token();
   if (!refresh_token) return false;
 
-  http::Request refresh;
-  refresh.method = "POST";
-  refresh.url = fmt::format("{}/token?key={}", endpoints_.secure_token, api_key_);
-  refresh.header("Content-Type", "application/x-www-form-urlencoded");
-  refresh.body = encoding::form_encode_pairs({{"grant_type", "refresh_token"}, {"refresh_token", *refresh_token}});
-  auto reply = client_.send(refresh);
+  auto reply = client_.send(refresh_request(*refresh_token));
   if (!reply) return auth_fail(request_error_message(reply.error()));
   if (!reply->ok()) {
     AuthError error = error_from_reply(*reply);
@@ -333,12 +337,7 @@ AuthResult<std::optional<FirebaseAuthBackend::PendingTokens>> FirebaseAuthBacken
   }
   if (!token_needs_refresh(*id_token, clock_->now())) return Out(PendingTokens{*id_token, *refresh_token});
 
-  http::Request refresh;
-  refresh.method = "POST";
-  refresh.url = fmt::format("{}/token?key={}", endpoints_.secure_token, api_key_);
-  refresh.header("Content-Type", "application/x-www-form-urlencoded");
-  refresh.body = encoding::form_encode_pairs({{"grant_type", "refresh_token"}, {"refresh_token", *refresh_token}});
-  auto reply = client_.send(refresh);
+  auto reply = client_.send(refresh_request(*refresh_token));
   if (!reply) return auth_fail(request_error_message(reply.error()));
   if (reply->status >= 400 && reply->status < 500) {
     store_->remove_item(kPendingVerificationKey);

@@ -150,6 +150,8 @@ class FirebaseAuthBackend final : public AuthBackend {
   FirebaseAuthBackend(const AppEnvConfig& config, std::shared_ptr<AuthStorage> store, FirebaseEndpoints endpoints,
                       std::shared_ptr<Clock> clock);
   AuthResult<http::Response> send(const http::Request& request) const;
+  // The secure-token exchange of a refresh token for fresh tokens.
+  http::Request refresh_request(const std::string& refresh_token) const;
   AuthResult<Json> send_json(const http::Request& request) const;
   AuthResult<std::string> browser_sign_in_start(std::string_view provider) const;
 
