@@ -5,6 +5,7 @@ import { createContext, useContext, useSyncExternalStore } from 'react';
 
 import type { Api } from '../bridge';
 import { errorText, isNotAvailable } from '../lib/errors';
+import { providerDisplayNameKey } from '../lib/provider';
 
 export interface ByosConnection {
   provider?: string;
@@ -540,12 +541,6 @@ interface CommandReply {
 
 const replyOf = (value: unknown): CommandReply => (value && typeof value === 'object' ? (value as CommandReply) : {});
 
-export function providerNameKey(provider: string | null | undefined): string {
-  if (provider === 'dropbox') return 'settings.cloud.byos.provider.dropbox';
-  if (provider === 'onedrive') return 'provider.oneDrive';
-  return 'settings.cloud.byos.provider.googleDrive';
-}
-
 export class ByosSectionStore {
   private state: ByosSectionState = {
     available: true,
@@ -607,7 +602,7 @@ export class ByosSectionStore {
   }
 
   private providerName(provider: string | null | undefined): string {
-    return this.t(providerNameKey(provider));
+    return this.t(providerDisplayNameKey(provider));
   }
 
   start(): void {
