@@ -116,6 +116,8 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'skins.title',
     'skins.tabs.editor',
     'skins.viewer.bgTransparent',
+    'settings.cloud.byos.scope.skins',
+    'settings.cloud.byos.itemScope.picker.filter.skins',
   ],
   fr: [
     'marketplace.category.script',
