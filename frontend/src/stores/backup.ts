@@ -370,6 +370,12 @@ function anyProviderConnected(status: ByosStatus): boolean {
   return Object.values(status.connections ?? {}).some((connection) => connection?.connected === true);
 }
 
+// The provider backups go to now: the active one, else the selected one.
+export function currentProvider(status: ByosStatus | null | undefined): string {
+  const active = status?.activeProvider;
+  return typeof active === 'string' && active.length > 0 ? active : (status?.selectedProvider ?? 'google_drive');
+}
+
 export function hasBackupScope(settings: ByosSettings): boolean {
   if (settings.itemScope === 'selected') return settings.selectedItems.length > 0;
   return CATEGORY_FIELDS.some((field) => settings[field]) || settings.includedItems.length > 0;
@@ -869,7 +875,7 @@ export class ByosSectionStore {
       this.toast('warning', this.t('toast.byosSwitchBlockedWhileRunning'));
       return;
     }
-    if (provider !== status.selectedProvider && anyProviderConnected(status)) {
+    if (provider !== currentProvider(status) && anyProviderConnected(status)) {
       this.set({ dialog: { kind: 'switch', provider, deleteRemote: false } });
       return;
     }

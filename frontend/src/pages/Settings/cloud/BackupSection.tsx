@@ -11,6 +11,7 @@ import {
   BYOS_PROVIDERS,
   SCHEDULE_MODES,
   connectionUsable,
+  currentProvider,
   isSelectedConnected,
   retentionOptions,
   type ByosSectionState,
@@ -346,14 +347,16 @@ function Dialogs({ store, state }: { store: ByosSectionStore; state: ByosSection
   const current = t(providerDisplayNameKey(state.status?.selectedProvider));
   if (dialog.kind === 'switch') {
     const next = t(providerDisplayNameKey(dialog.provider));
-    const connected = isSelectedConnected(state.status);
+    const from = currentProvider(state.status);
+    const old = t(providerDisplayNameKey(from));
+    const connected = state.status?.connections?.[from]?.connected === true;
     return (
       <ConfirmDialog
         title={t('modal.switchProvider', { provider: next })}
         body={
           <>
-            <p>{t('modal.switchProviderDesc', { oldProvider: current, newProvider: next })}</p>
-            {connected ? <DeleteRemoteBox provider={current} checked={dialog.deleteRemote} onChange={(deleteRemote) => store.openDialog({ ...dialog, deleteRemote })} /> : null}
+            <p>{t('modal.switchProviderDesc', { oldProvider: old, newProvider: next })}</p>
+            {connected ? <DeleteRemoteBox provider={old} checked={dialog.deleteRemote} onChange={(deleteRemote) => store.openDialog({ ...dialog, deleteRemote })} /> : null}
           </>
         }
         confirmLabel={t('modal.switchProviderConfirm')}

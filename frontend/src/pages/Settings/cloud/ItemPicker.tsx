@@ -1,5 +1,5 @@
 // The item picker: tick the items to skip (skip mode) or the only items to back up (choose mode).
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Modal } from '../../../components/Modal';
@@ -36,7 +36,7 @@ const TYPE_KEYS: Record<string, string> = {
 
 function TickBox({ state, label, onChange }: { state: 'ticked' | 'clear' | 'mixed'; label: string; onChange: () => void }) {
   const ref = useRef<HTMLInputElement>(null);
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (ref.current) ref.current.indeterminate = state === 'mixed';
   }, [state]);
   return <input ref={ref} type="checkbox" className="byos-picker__tick" aria-label={label} checked={state === 'ticked'} onChange={onChange} />;
