@@ -256,6 +256,24 @@ describe('the health panel', () => {
   });
 });
 
+describe('loading the status', () => {
+  it('shows the set-up panel with its cards disabled when the first status fails', async () => {
+    const { toasts } = mount({ byos_status: new Error('backup state unreadable') });
+    expect(await screen.findByText('Back up your worlds and packs')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Google Drive' })).toBeDisabled();
+    expect(toasts).toEqual([['error', 'Failed to fetch backup status: backup state unreadable']]);
+  });
+
+  it('shows a connect result and reads the status again', async () => {
+    const { emit, toasts, calls } = mount({ byos_status: notConnected });
+    await screen.findByText('Back up your worlds and packs');
+    const before = calls('byos_status').length;
+    act(() => emit('byos:connect-result', { success: false, message: 'Google Drive sign-in was cancelled.' }));
+    expect(toasts).toEqual([['error', 'Google Drive sign-in was cancelled.']]);
+    await waitFor(() => expect(calls('byos_status')).toHaveLength(before + 1));
+  });
+});
+
 describe('connection actions', () => {
   it('asks a signed-out user to sign in and calls nothing', async () => {
     const { store, toasts, calls } = mount({ byos_status: notConnected }, { signedIn: false, render: false });
@@ -489,7 +507,7 @@ describe('the item picker', () => {
     fireEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
     // The shell's library store drops the shared list on this event.
     const { LibraryStore } = await import('../src/stores/library');
-    const library = new LibraryStore(window.api);
+    const library = new LibraryStore(window.api, () => '');
     library.start();
     emit('addons-updated');
     library.stop();
