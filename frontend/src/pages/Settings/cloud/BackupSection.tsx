@@ -72,7 +72,7 @@ function AccountNotice({ store, state }: { store: ByosSectionStore; state: ByosS
   if (!state.signedIn || !NOTICE_STATES.has(connectionState)) return null;
   const busy = state.actionBusy;
   return (
-    <div className="byos-notice" role="status">
+    <div className={connectionState === 'resolving' ? 'byos-notice byos-notice--info' : 'byos-notice'} role="status">
       <span className="byos-notice__text">{t(`${B}account.${connectionState}`)}</span>
       <div className="byos-notice__actions">
         {connectionState === 'migration_conflict' || connectionState === 'legacy_owner_required' ? (
