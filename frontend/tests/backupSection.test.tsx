@@ -146,6 +146,18 @@ describe('the stale-response guard and status application', () => {
     expect(store.getSnapshot().status?.snapshotCount).toBe(9);
   });
 
+  it('drops what was asked before the section closed, also once it opens again', async () => {
+    const late = deferred<ByosStatus>();
+    const statuses: Array<ByosStatus | Promise<ByosStatus>> = [late.promise, { ...healthy, snapshotCount: 7 }];
+    const { store } = mount({ byos_status: () => statuses.shift() ?? healthy }, { render: false });
+    store.stop();
+    store.start();
+    await settled();
+    late.resolve({ ...healthy, snapshotCount: 1 });
+    await settled();
+    expect(store.getSnapshot().status?.snapshotCount).toBe(7);
+  });
+
   it('a new connection key alone drops the Recovery Center data, the storage figure and late storage replies', async () => {
     const usage = deferred<unknown>();
     const usages = [usage.promise];

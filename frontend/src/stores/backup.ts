@@ -482,12 +482,16 @@ export class ByosRequestGuard {
   private readonly counters = new Map<ByosRequestKind, number>();
   private generation = 0;
   private mounted = true;
+  // Raised on every unmount, so that a section mounted again drops what its earlier life asked for.
+  private life = 0;
 
   begin(kind: ByosRequestKind, options: { connectionAction?: boolean } = {}): () => boolean {
     const ticket = (this.counters.get(kind) ?? 0) + 1;
     this.counters.set(kind, ticket);
     const generation = this.generation;
-    return () => this.mounted && this.counters.get(kind) === ticket && (options.connectionAction === true || generation === this.generation);
+    const life = this.life;
+    return () =>
+      this.mounted && life === this.life && this.counters.get(kind) === ticket && (options.connectionAction === true || generation === this.generation);
   }
 
   get connectionGeneration(): number {
@@ -498,8 +502,13 @@ export class ByosRequestGuard {
     this.generation += 1;
   }
 
+  mount(): void {
+    this.mounted = true;
+  }
+
   unmount(): void {
     this.mounted = false;
+    this.life += 1;
   }
 }
 
@@ -613,6 +622,7 @@ export class ByosSectionStore {
 
   start(): void {
     if (this.stops.length > 0) return;
+    this.guard.mount();
     this.stops.push(
       this.api.onByosStatusChanged((payload: ByosStatus) => {
         if (payload && typeof payload === 'object') this.applyStatus(payload);
