@@ -12,6 +12,7 @@
 
 #include "app/event_sink.hpp"
 #include "backup/connection_runtime.hpp"
+#include "backup/ports.hpp"
 #include "backup/service.hpp"
 #include "platform/secret_store.hpp"
 #include "support/temp_dir.hpp"
@@ -41,6 +42,8 @@ struct ServiceFixture {
     std::shared_ptr<platform::SecretStore> secrets;
     // The store's file system; the real one when none.
     std::shared_ptr<StoreFileSystem> fs;
+    // Who is signed in; nobody when none.
+    std::shared_ptr<CloudSessionSource> session;
   };
 
   explicit ServiceFixture(Options options) { start(std::move(options)); }
@@ -87,6 +90,7 @@ struct ServiceFixture {
     if (options.events) parts.events = events;
     parts.clock = std::make_shared<FakeClock>();
     parts.game_running = [game = game] { return game->load(); };
+    parts.session = options.session;
     service = ByosService::create(std::move(parts));
     if (options.client)
       service = attach_connection_service(service, options.client, options.start_account);
