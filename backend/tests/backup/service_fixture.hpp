@@ -44,6 +44,8 @@ struct ServiceFixture {
     std::shared_ptr<StoreFileSystem> fs;
     // Who is signed in; nobody when none.
     std::shared_ptr<CloudSessionSource> session;
+    // Settings the port reads and writes instead of its own copy.
+    std::shared_ptr<SettingsState> settings_state;
   };
 
   explicit ServiceFixture(Options options) { start(std::move(options)); }
@@ -86,11 +88,12 @@ struct ServiceFixture {
     }
     ByosService::Parts parts;
     parts.state = store;
-    parts.settings = settings;
     if (options.events) parts.events = events;
     parts.clock = std::make_shared<FakeClock>();
     parts.game_running = [game = game] { return game->load(); };
     parts.session = options.session;
+    if (options.settings_state) settings = std::make_shared<ByosSettingsPort>(options.settings_state);
+    parts.settings = settings;
     service = ByosService::create(std::move(parts));
     if (options.client)
       service = attach_connection_service(service, options.client, options.start_account);
