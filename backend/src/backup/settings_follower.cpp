@@ -23,10 +23,8 @@ void ByosSettingsFollower::run_on_own_task(std::function<void()> task) const {
 
 void ByosSettingsFollower::backup_setting_changed(const std::string& key, const ByosCloudSettings& snapshot) {
   ByosService& service = *parts_.service;
-  ByosCloudSettings settings = snapshot;
   // The account's connected provider wins over the one chosen here.
-  if (auto provider = connected_provider(service)) settings.provider = *provider;
-  service.settings_port()->store_byos_settings(settings);
+  service.settings_port()->store_changed_byos_settings(snapshot, connected_provider(service));
   service.rearm_startup_check();
   if (parts_.store) {
     if (auto pushed = push_synced_byos_settings(service, *parts_.store); !pushed)
