@@ -46,6 +46,8 @@ struct ServiceFixture {
     std::shared_ptr<CloudSessionSource> session;
     // Settings the port reads and writes instead of its own copy.
     std::shared_ptr<SettingsState> settings_state;
+    // How provider clients are made; the service's default when none.
+    std::shared_ptr<ProviderClient> providers;
   };
 
   explicit ServiceFixture(Options options) { start(std::move(options)); }
@@ -94,6 +96,7 @@ struct ServiceFixture {
     parts.session = options.session;
     if (options.settings_state) settings = std::make_shared<ByosSettingsPort>(options.settings_state);
     parts.settings = settings;
+    parts.providers = std::move(options.providers);
     service = ByosService::create(std::move(parts));
     if (options.client)
       service = attach_connection_service(service, options.client, options.start_account);

@@ -104,8 +104,12 @@ TEST_F(BackupSettingsSync, QuickChangesArriveInChangeOrder) {
   // an earlier one, and the last one holds all three changes.
   auto sent = posts();
   for (std::size_t i = 1; i < sent.size(); ++i) {
-    if (sent[i - 1].json()["byos_daily_time"] == "04:30") EXPECT_EQ(sent[i].json()["byos_daily_time"], "04:30");
-    if (sent[i - 1].json()["byos_include_worlds"] == false) EXPECT_EQ(sent[i].json()["byos_include_worlds"], false);
+    if (sent[i - 1].json()["byos_daily_time"] == "04:30") {
+      EXPECT_EQ(sent[i].json()["byos_daily_time"], "04:30");
+    }
+    if (sent[i - 1].json()["byos_include_worlds"] == false) {
+      EXPECT_EQ(sent[i].json()["byos_include_worlds"], false);
+    }
   }
   EXPECT_EQ(sent[2].body, json::write(*hosted.byos_table().row(user), json::Layout::compact, json::KeyOrder::sorted));
   const Json last = *hosted.byos_table().row(user);
