@@ -25,30 +25,31 @@ bool newer(const std::optional<std::string>& remote, const std::string& local) {
 }  // namespace
 
 Json profile_row_json(std::string_view user_id, const SyncProfile& profile) {
+  // Members in byte order, as every row this system sends.
   return {
-      {"user_id", user_id},
+      {"created_at", profile.created_at},
+      {"deleted_at", nullptr},
+      {"description", profile.description},
+      {"icon_seed", profile.icon_seed ? Json(*profile.icon_seed) : Json(nullptr)},
+      {"packs", json::encode(profile.packs)},
       {"profile_id", profile.id},
       {"profile_name", profile.name},
-      {"description", profile.description},
-      {"packs", json::encode(profile.packs)},
-      {"icon_seed", profile.icon_seed ? Json(*profile.icon_seed) : Json(nullptr)},
-      {"created_at", profile.created_at},
       {"updated_at", profile.updated_at},
-      {"deleted_at", nullptr},
+      {"user_id", user_id},
   };
 }
 
 Json tombstone_row_json(std::string_view user_id, std::string_view profile_id, const std::string& created_at,
                         const std::string& timestamp) {
   return {
-      {"user_id", user_id},
-      {"profile_id", profile_id},
-      {"profile_name", "Deleted Profile"},
+      {"created_at", created_at},
+      {"deleted_at", timestamp},
       {"description", ""},
       {"packs", Json::array()},
-      {"created_at", created_at},
+      {"profile_id", profile_id},
+      {"profile_name", "Deleted Profile"},
       {"updated_at", timestamp},
-      {"deleted_at", timestamp},
+      {"user_id", user_id},
   };
 }
 

@@ -27,17 +27,18 @@ Json pack_row(const std::string& user_id, const LocalPackMetadata& pack, const s
   Json dependencies = Json::array();
   for (const auto& dependency : pack.dependencies)
     dependencies.push_back({{"uuid", dependency.uuid}, {"version", version_json(dependency.version)}});
+  // Members in byte order, as every row this system sends.
   return {
-      {"user_id", user_id},
-      {"pack_uuid", pack.uuid},
-      {"pack_type", pack.type},
-      {"name", pack.name},
-      {"description", pack.description},
-      {"version", version_json(pack.version)},
-      {"manifest_version", pack.manifest_version.empty() ? Json(nullptr) : version_json(pack.manifest_version)},
       {"dependencies", std::move(dependencies)},
-      {"updated_at", pack.updated_at},
+      {"description", pack.description},
       {"last_seen_at", now_text},
+      {"manifest_version", pack.manifest_version.empty() ? Json(nullptr) : version_json(pack.manifest_version)},
+      {"name", pack.name},
+      {"pack_type", pack.type},
+      {"pack_uuid", pack.uuid},
+      {"updated_at", pack.updated_at},
+      {"user_id", user_id},
+      {"version", version_json(pack.version)},
   };
 }
 
