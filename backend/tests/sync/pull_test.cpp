@@ -211,7 +211,9 @@ TEST(Pull, AProfileCreatedWhileThePullMergesIsKeptAndPushed) {
   EXPECT_TRUE(f.device.pull().profiles_changed);
   ASSERT_TRUE(creating.valid()) << "the merged list was not stored in one hold of the store's lock";
   const std::string id = creating.get();
-  EXPECT_EQ(f.device.profiles(), (std::vector<std::string>{"a New", id + " Made meanwhile"}));
+  std::vector<std::string> expected{"a New", id + " Made meanwhile"};
+  std::ranges::sort(expected);
+  EXPECT_EQ(f.device.profiles(), expected);
 
   f.device.flush();
   bool live = false;

@@ -80,7 +80,8 @@ struct TwoDevices {
     std::ranges::sort(out);
     return out;
   }
-  void expect_agreed(const std::vector<std::string>& expected, const std::string& name) {
+  void expect_agreed(std::vector<std::string> expected, const std::string& name) {
+    std::ranges::sort(expected);
     EXPECT_EQ(a.profiles(), expected) << name << " (A)";
     EXPECT_EQ(b.profiles(), expected) << name << " (B)";
     EXPECT_EQ(live_rows(), expected) << name << " (account)";
