@@ -122,7 +122,9 @@ TEST(Pull, OutcomesAndWhatEachLeavesBehind) {
       EXPECT_NE(log.find(c.log), std::string::npos) << c.name << ": " << log;
     }
     // Only a pull that stored something changed the profile file.
-    if (!outcome.profiles_changed) EXPECT_EQ(read_file_or(f.device.profiles_file(), "none"), file_before) << c.name;
+    if (!outcome.profiles_changed) {
+      EXPECT_EQ(read_file_or(f.device.profiles_file(), "none"), file_before) << c.name;
+    }
   }
 }
 
