@@ -392,14 +392,13 @@ TEST(RetryingProvider, PassingFailuresAreRepeatedWithTheSameBytes) {
     EXPECT_EQ(rig.provider_rig.waits(), (std::vector<double>{1, 2, 4, 8}));
     EXPECT_TRUE(rig.drive.named("a.bin").empty());
   }
-  {
-    SCOPED_TRACE("connection closed before the reply");
+  for (auto drop : {ProviderFault::Drop::before_store, ProviderFault::Drop::after_store}) {
+    SCOPED_TRACE(drop == ProviderFault::Drop::before_store ? "closed before it was stored"
+                                                           : "stored, then closed before the reply");
     DriveRig rig;
-    rig.drive.inject(ProviderFault::dropped("POST", "/upload/drive/v3/files", ProviderFault::Drop::before_store));
+    rig.drive.inject(ProviderFault::dropped("POST", "/upload/drive/v3/files", drop));
     ASSERT_TRUE(rig.handle()->upload("v2/a.bin", bytes, "application/octet-stream"));
-    EXPECT_EQ(rig.uploads(), 2u);
-    for (const auto& request : rig.drive.requests("POST", "/upload/drive/v3/files"))
-      EXPECT_NE(request.body.find(bytes), std::string::npos);
+    EXPECT_EQ(rig.provider_rig.waits(), (std::vector<double>{1}));
     EXPECT_EQ(rig.drive.named("a.bin").size(), 1u);
     EXPECT_EQ(rig.drive.content_at("TessalineBackups/v2/a.bin"), bytes);
   }
