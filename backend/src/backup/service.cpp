@@ -81,7 +81,8 @@ ByosService::ByosService(Parts parts)
       game_running_(std::move(parts.game_running)),
       providers_(parts.providers ? std::move(parts.providers)
                                  : ProviderClient::live(ProviderConfig::standard(Endpoints()))),
-      read_cache_(std::make_shared<RemoteReadCache>()) {}
+      read_cache_(std::make_shared<RemoteReadCache>()),
+      session_(std::move(parts.session)) {}
 
 // ------------------------------------------------------------------ clock
 
