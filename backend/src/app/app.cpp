@@ -244,8 +244,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .events = s.events,
       .clock = s.clock,
       .game_running = [status = s.game_status] { return status->is_running(); },
-      .providers = backup::ProviderClient::live(backup::ProviderConfig::standard(s.endpoints)),
       .session = backup::account_session_source(account),
+      .providers = backup::ProviderClient::live(backup::ProviderConfig::standard(s.endpoints)),
   });
   managed.manage(byos);
   auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{

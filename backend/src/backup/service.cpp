@@ -79,10 +79,10 @@ ByosService::ByosService(Parts parts)
       events_(std::move(parts.events)),
       clock_(parts.clock ? std::move(parts.clock) : system_clock()),
       game_running_(std::move(parts.game_running)),
+      session_(std::move(parts.session)),
       providers_(parts.providers ? std::move(parts.providers)
                                  : ProviderClient::live(ProviderConfig::standard(Endpoints()))),
-      read_cache_(std::make_shared<RemoteReadCache>()),
-      session_(std::move(parts.session)) {}
+      read_cache_(std::make_shared<RemoteReadCache>()) {}
 
 // ------------------------------------------------------------------ clock
 

@@ -129,10 +129,10 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
     std::shared_ptr<Clock> clock;  // the system's when absent
     // Whether the game runs; asked by the backup and restore gates. Never running when absent.
     std::function<bool()> game_running;
-    // How provider clients are made; live clients on the built-in hosts when absent.
-    std::shared_ptr<ProviderClient> providers;
     // Who is signed in (current_cloud_session); nobody when absent.
     std::shared_ptr<CloudSessionSource> session;
+    // How provider clients are made; live clients on the built-in hosts when absent.
+    std::shared_ptr<ProviderClient> providers;
   };
 
   static std::shared_ptr<ByosService> create(Parts parts);
@@ -290,9 +290,9 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   std::shared_ptr<EventSink> events_;
   std::shared_ptr<Clock> clock_;
   std::function<bool()> game_running_;
+  std::shared_ptr<CloudSessionSource> session_;
   std::shared_ptr<ProviderClient> providers_;
   std::shared_ptr<RemoteReadCache> read_cache_;
-  std::shared_ptr<CloudSessionSource> session_;
   std::shared_ptr<ConnectionServiceClient> connection_service_;
   std::optional<std::string> credential_owner_;
   std::optional<ByosProvider> start_provider_;
