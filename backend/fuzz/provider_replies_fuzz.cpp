@@ -1,11 +1,13 @@
 // Storage providers' replies: Drive listing pages and flat file names, OneDrive and Dropbox
-// listing pages and upload offsets, resumable-upload ranges and Retry-After headers.
+// listing pages and upload offsets, resumable-upload ranges, Retry-After headers and the
+// account identity replies.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "backup/provider_access.hpp"
 #include "backup/providers/drive_listing.hpp"
 #include "backup/providers/dropbox.hpp"
 #include "backup/providers/google_drive.hpp"
@@ -27,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)read_dropbox_list_page(*page);
   }
   (void)drive_confirmed_bytes(text);
+  for (ByosProvider provider : {ByosProvider::google_drive, ByosProvider::onedrive, ByosProvider::dropbox})
+    (void)account_email_from_reply(provider, text);
   (void)http::parse_retry_after(text, SystemTime(std::chrono::seconds(1'700'000'000)));
   return 0;
 }

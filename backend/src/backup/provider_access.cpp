@@ -150,7 +150,11 @@ std::optional<std::string> fetch_provider_account_email(const ProviderClient& cl
 
   auto response = config->http->send(request);
   if (!response || !response->ok()) return std::nullopt;
-  auto body = response->json();
+  return account_email_from_reply(provider, response->body);
+}
+
+std::optional<std::string> account_email_from_reply(ByosProvider provider, std::string_view text) {
+  auto body = json::parse_text(text);
   if (!body || !body->is_object()) return std::nullopt;
   if (provider == ByosProvider::onedrive) {
     if (auto mail = string_member(*body, "mail")) return mail;

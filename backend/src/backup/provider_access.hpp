@@ -39,6 +39,9 @@ Status refresh_connection_identity(ByosService& service, const ConnectionOperati
 // substitute clients. Any failure gives none.
 std::optional<std::string> fetch_provider_account_email(const ProviderClient& clients, ByosProvider provider,
                                                          std::string_view access_token);
+// The e-mail member of a successful identity reply: "email", or for Microsoft Graph "mail", else
+// "userPrincipalName"; only a JSON string counts, used as received.
+std::optional<std::string> account_email_from_reply(ByosProvider provider, std::string_view body);
 
 // ---- provider handles for the backup service's storage calls; failures are user texts
 

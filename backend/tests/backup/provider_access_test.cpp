@@ -155,6 +155,44 @@ TEST_F(HostedAccessTest, AHostedRefusalEmptiesTheAccessAndSetsTheState) {
   EXPECT_EQ(service().state_snapshot().paused_reason, ByosPausedReason::reauth_required);
 }
 
+TEST_F(HostedAccessTest, ASignOutDuringAnUploadFailsItButAFailedAccountRefreshDoesNot) {
+  for (bool sign_out : {true, false}) {
+    SCOPED_TRACE(sign_out ? "sign-out" : "account refresh without network");
+    ASSERT_TRUE(new_supabase_backend(config, store)->sign_in_with_password("steve@example.test", "pass"));
+    auto memory = std::make_shared<MemoryProvider>(ByosProvider::dropbox);
+    auto held = memory->hold("upload");
+    fixture.emplace(ServiceFixture::Options{.client = client, .providers = ProviderClient::mock(memory)});
+    service().set_clock_override(kStart);
+    auto handle = with_provider_retry(service());
+    ASSERT_TRUE(handle) << handle.error();
+    const std::uint64_t before = service().read_cache()->generation();
+    auto running = std::async(std::launch::async,
+                              [&] { return (*handle)->upload("v2/index.json", std::string("{}"), "application/json"); });
+    held->wait_reached();
+    if (sign_out) {
+      store->remove_item(kSessionKey);
+    } else {
+      // The same stored session, refreshed against a back end that cannot be reached.
+      AppEnvConfig unreachable = config;
+      unreachable.supabase_url = "http://127.0.0.1:1";
+      auto offline = AuthService::create({.config = unreachable, .backend = new_supabase_backend(unreachable, store),
+                                          .store = store, .clock = system_clock()});
+      (void)offline->reload_account_state();
+    }
+    held->release();
+    auto result = running.get();
+    EXPECT_EQ(service().read_cache()->generation(), before + 2);
+    if (sign_out) {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().message, "The account connection changed. Please try again.");
+      EXPECT_FALSE(service().cached_provider_access(ByosProvider::dropbox));
+    } else {
+      ASSERT_TRUE(result) << result.error().message;
+      EXPECT_TRUE(service().cached_provider_access(ByosProvider::dropbox));
+    }
+  }
+}
+
 // ---- the answers to the exchange, from a scripted service
 
 struct StubRig {

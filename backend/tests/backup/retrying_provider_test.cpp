@@ -349,8 +349,9 @@ TEST(RetryingProvider, AHandleOutlivingItsServiceStillCallsButCannotRefresh) {
 // ---- passing failures, against the Drive fake
 
 struct DriveRig {
-  explicit DriveRig(std::optional<http::Limits> limits = std::nullopt) {
+  explicit DriveRig(std::optional<http::Limits> limits = std::nullopt, std::optional<UploadTuning> tuning = std::nullopt) {
     ProviderConfig config = provider_rig.config(drive, limits);
+    if (tuning) config.google_drive = *tuning;
     clients = ProviderClient::live(config);
     BackupStoreState state;
     state.active_provider = ByosProvider::google_drive;
@@ -391,16 +392,28 @@ TEST(RetryingProvider, PassingFailuresAreRepeatedWithTheSameBytes) {
     EXPECT_EQ(rig.provider_rig.waits(), (std::vector<double>{1, 2, 4, 8}));
     EXPECT_TRUE(rig.drive.named("a.bin").empty());
   }
-  {
-    SCOPED_TRACE("connection closed before the reply");
+  for (auto drop : {ProviderFault::Drop::before_store, ProviderFault::Drop::after_store}) {
+    SCOPED_TRACE(drop == ProviderFault::Drop::before_store ? "closed before it was stored"
+                                                           : "stored, then closed before the reply");
     DriveRig rig;
-    rig.drive.inject(ProviderFault::dropped("POST", "/upload/drive/v3/files", ProviderFault::Drop::before_store));
+    rig.drive.inject(ProviderFault::dropped("POST", "/upload/drive/v3/files", drop));
     ASSERT_TRUE(rig.handle()->upload("v2/a.bin", bytes, "application/octet-stream"));
-    EXPECT_EQ(rig.uploads(), 2u);
-    for (const auto& request : rig.drive.requests("POST", "/upload/drive/v3/files"))
-      EXPECT_NE(request.body.find(bytes), std::string::npos);
+    EXPECT_EQ(rig.provider_rig.waits(), (std::vector<double>{1}));
     EXPECT_EQ(rig.drive.named("a.bin").size(), 1u);
     EXPECT_EQ(rig.drive.content_at("TessalineBackups/v2/a.bin"), bytes);
+  }
+  {
+    SCOPED_TRACE("a session chunk cut after half its bytes, then the connection closed");
+    constexpr std::size_t kChunk = 256 * 1024;
+    const std::string big(kChunk * 2 + 1000, 'z');
+    DriveRig rig(std::nullopt, UploadTuning{kChunk, kChunk});
+    ProviderFault cut = ProviderFault::short_chunk("PUT", "/upload/drive/v3/files", kChunk / 2);
+    cut.drop = ProviderFault::Drop::after_store;
+    rig.drive.inject(std::move(cut).at(2));
+    ASSERT_TRUE(rig.handle()->upload("v2/big.bin", big, "application/octet-stream"));
+    EXPECT_EQ(rig.drive.named("big.bin").size(), 1u);
+    EXPECT_EQ(rig.drive.content_at("TessalineBackups/v2/big.bin"), big);
+    EXPECT_GT(rig.drive.requests("PUT", "/upload/drive/v3/files").size(), 3u);  // the cut chunk went again
   }
   {
     SCOPED_TRACE("a refusal that is not passing");

@@ -66,6 +66,30 @@ ProviderFake::ProviderFake(std::vector<std::string> tokens) : server_(std::make_
     inject(std::move(*fault));
     return Reply::empty(204);
   });
+  // {"token", "expiresAtMs"?}: one more accepted token.
+  server_->control("token", [this](const RecordedRequest& request) {
+    const Json body = request.json();
+    if (!body.is_object() || !body.contains("token") || !body["token"].is_string())
+      return Reply::json(400, {{"message", "expected {token, expiresAtMs}"}});
+    std::optional<std::int64_t> expires;
+    if (body.contains("expiresAtMs") && body["expiresAtMs"].is_number_integer())
+      expires = body["expiresAtMs"].get<std::int64_t>();
+    accept_token(body["token"].get<std::string>(), expires);
+    return Reply::empty(204);
+  });
+  // {"nowMs"}: the fake's clock.
+  server_->control("now", [this](const RecordedRequest& request) {
+    const Json body = request.json();
+    if (!body.is_object() || !body.contains("nowMs") || !body["nowMs"].is_number_integer())
+      return Reply::json(400, {{"message", "expected {nowMs}"}});
+    set_now_ms(body["nowMs"].get<std::int64_t>());
+    return Reply::empty(204);
+  });
+  // Any JSON: the identity reply from now on.
+  server_->control("identity", [this](const RecordedRequest& request) {
+    set_identity(request.json());
+    return Reply::empty(204);
+  });
   server_->control("clear-faults", [this](const RecordedRequest&) {
     clear_faults();
     return Reply::empty(204);

@@ -129,6 +129,9 @@ class ProviderFake : public FakeService {
   std::vector<Armed> faults_;
 };
 
+// Control paths of every provider fake besides "/__fake/fault" and "/__fake/clear-faults":
+// "/__fake/token" {"token", "expiresAtMs"?}, "/__fake/now" {"nowMs"}, "/__fake/identity" <body>.
+//
 // A fault from its JSON form (the "/__fake/fault" control path of every provider fake):
 // {"method", "path", "nth", "times", "status", "body", "contentType", "headers": {…}, "delayMs",
 // "stall", "drop": "before_store" | "after_store", "keepFewer", "expireSession"}.

@@ -40,8 +40,12 @@ TEST(ProviderFakes, TokensExpireOnTheFakesClockAndTheIdentityRequestNamesTheAcco
     SCOPED_TRACE(name);
     auto service = fake_catalog().at(name)();
     auto& fake = dynamic_cast<ProviderFake&>(*service);
-    fake.set_now_ms(1'000);
-    fake.accept_token("short", 2'000);
+    http::Client control;
+    ASSERT_EQ(control.send(http::post(fake.url("/__fake/now")).json({{"nowMs", 1'000}}))->status, 204);
+    ASSERT_EQ(control.send(http::post(fake.url("/__fake/token")).json({{"token", "short"}, {"expiresAtMs", 2'000}}))
+                  ->status,
+              204);
+    ASSERT_EQ(control.send(http::post(fake.url("/__fake/identity")).json({{"email", "e@example.test"}}))->status, 204);
     const auto [method, path] = fake.identity_route();
     http::Client client;
     auto ask = [&] {
@@ -54,7 +58,7 @@ TEST(ProviderFakes, TokensExpireOnTheFakesClockAndTheIdentityRequestNamesTheAcco
     auto answered = ask();
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->status, 200);
-    EXPECT_TRUE(answered->json()->is_object());
+    EXPECT_EQ(answered->json()->value("email", ""), "e@example.test");
     fake.set_now_ms(2'000);
     auto expired = ask();
     ASSERT_TRUE(expired);
