@@ -54,7 +54,7 @@ test('Google sign-in, an Xbox link and a confirmed sign-up with the identity too
     await markChangelogSeen(served);
     await page.goto(served.url);
     await page.locator('.sidebar__profile-tab').click();
-    await page.getByRole('button', { name: 'Sign in', exact: true }).first().click();
+    await page.getByRole('tab', { name: 'Sign in' }).click();
     await expect(page.getByRole('button', { name: 'Sign in with Google' })).toBeVisible();
     await shot(page, testInfo, 'browser-sign-in-buttons');
 
@@ -65,14 +65,16 @@ test('Google sign-in, an Xbox link and a confirmed sign-up with the identity too
     await expect(page.getByText('Signed in with Google.')).toBeVisible();
     await expect(page.getByRole('tab', { name: 'Security' })).toBeVisible();
     await expect(page.locator('.sidebar__profile-name')).not.toHaveText('Sign in');
-    await expect(page.getByText('Google account connected')).toBeVisible();
     await shot(page, testInfo, 'browser-google-signed-in');
     await dismissToasts(page);
+    // The Security tab lists the Google identity of this sign-in and offers Xbox.
+    await page.getByRole('tab', { name: 'Security' }).click();
+    await expect(page.getByText('Connected as player.google@example.test')).toBeVisible();
 
     await page.getByRole('button', { name: 'Connect Xbox' }).click();
     await finishInBrowser(context, logFile, 2, testInfo, 'browser-xbox-all-set');
     await expect(page.getByText('Xbox account connected.')).toBeVisible();
-    await expect(page.getByText('Xbox account connected', { exact: true })).toBeVisible();
+    await expect(page.getByText('Connected as player.xbox@example.test')).toBeVisible();
     await expect(page.getByRole('button', { name: 'Connect Xbox' })).toHaveCount(0);
     await shot(page, testInfo, 'browser-xbox-connected');
     await dismissToasts(page);
