@@ -577,7 +577,6 @@ struct ProviderConfig {
   BrowserProvider kind;
   const std::string* client_id;
   const std::string* authorize;
-  const std::string* token;
 };
 
 }  // namespace
@@ -596,11 +595,9 @@ void FirebaseAuthBackend::set_loopback_limits(LoopbackLimits limits) {
 AuthResult<std::string> FirebaseAuthBackend::start_loopback_oauth(std::string_view provider, bool link) {
   std::optional<ProviderConfig> config;
   if (provider == kGoogleProvider)
-    config = ProviderConfig{BrowserProvider::google, &google_client_id_, &endpoints_.google_authorize,
-                            &endpoints_.google_token};
+    config = ProviderConfig{BrowserProvider::google, &google_client_id_, &endpoints_.google_authorize};
   else if (provider == kXboxProvider)
-    config = ProviderConfig{BrowserProvider::xbox, &microsoft_client_id_, &endpoints_.microsoft_authorize,
-                            &endpoints_.microsoft_token};
+    config = ProviderConfig{BrowserProvider::xbox, &microsoft_client_id_, &endpoints_.microsoft_authorize};
   if (!config) return auth_fail(AuthError::plain("Unsupported sign-in provider."));
   const std::string label(browser_provider_label(config->kind));
   if (config->client_id->empty()) return auth_fail(unsupported_feature(label + " sign-in"));
