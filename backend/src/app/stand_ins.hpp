@@ -20,8 +20,10 @@
 #include "account/access_token_source.hpp"
 #include "backup/backup_service_port.hpp"
 #include "backup/operation_slot.hpp"
+#include "backup/ports.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
+#include "backup/synced_settings.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
 #include "support/time.hpp"
@@ -92,8 +94,11 @@ class StandInCloudSync final : public sync::CloudSyncPort {
 };
 
 // Serves the port with the backup service where it is built (state, status, clock, flags, the
-// operation slot, interrupted jobs); connection, schedule and runs are still recorded stand-ins.
-class StandInBackupService final : public backup::BackupServicePort {
+// operation slot, interrupted jobs, the synced settings pull); connection, schedule, runs, the
+// start-up check and the retention prune are still recorded stand-ins.
+class StandInBackupService final : public backup::BackupServicePort,
+                                   public backup::StartupCheckPort,
+                                   public backup::RetentionPort {
  public:
   struct Parts {
     std::shared_ptr<backup::ByosService> service;
@@ -102,6 +107,8 @@ class StandInBackupService final : public backup::BackupServicePort {
     http::Client provider_client;
     std::optional<http::Client> connection_client;
     std::shared_ptr<Clock> clock;
+    // Where the account's synced backup settings live; none pulls nothing.
+    std::shared_ptr<backup::SyncedSettingsStore> synced_settings;
   };
   explicit StandInBackupService(Parts parts);
 
@@ -130,6 +137,8 @@ class StandInBackupService final : public backup::BackupServicePort {
   void rearm_startup_check() override;
   void clear_onboarding_dismissal() override;
   void reset_provider_access() override;
+  // Recorded; nothing is pruned until the backup run exists.
+  Result<backup::RetentionOutcome> prune_to_retention(std::uint32_t count) override;
 
   // What tests look at and script.
   CallLog& log() { return log_; }
