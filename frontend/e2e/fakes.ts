@@ -190,3 +190,25 @@ export async function hostedEmailedCode(baseUrl: string, email: string): Promise
   if (!response.ok) throw new Error(`no code mailed to ${email}: ${await response.text()}`);
   return ((await response.json()) as { code: string }).code;
 }
+
+// The identity service's fake and the web API's fake as one service ("toolkit-account"): the
+// program signs in through the identity toolkit, and Google's and Microsoft's sign-in pages are
+// the identity fake's (the five endpoint entries of the endpoints file).
+export const TOOLKIT_ACCOUNT_KEY = 'test-toolkit-key';
+
+export function toolkitAccountEnv(fakes: RunningFakes): Record<string, string> {
+  return {
+    MAIN_VITE_API_URL: fakes.urls['toolkit-account'],
+    MAIN_VITE_FIREBASE_API_KEY: TOOLKIT_ACCOUNT_KEY,
+    MAIN_VITE_GOOGLE_SIGNIN_CLIENT_ID: 'google-client',
+    MAIN_VITE_GOOGLE_SIGNIN_CLIENT_SECRET: 'google-secret',
+    MAIN_VITE_MICROSOFT_CLIENT_ID: 'microsoft-client',
+    TESSALINE_ENDPOINTS: fakes.endpointsFile,
+  };
+}
+
+// Marks the toolkit fake's account of that address as having confirmed it.
+export async function verifyToolkitEmail(baseUrl: string, email: string): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/verify-email?email=${encodeURIComponent(email)}`, { method: 'POST' });
+  if (!response.ok) throw new Error(await response.text());
+}

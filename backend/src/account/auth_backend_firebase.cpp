@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "account/auth_backend_supabase.hpp"
 #include "account/auth_store.hpp"
 #include "account/session_tokens.hpp"
 #include "app/endpoints.hpp"
+#include "account/auth_validation.hpp"
 #include "support/encoding.hpp"
+#include "support/ids.hpp"
+#include "support/url.hpp"
 
 namespace tessaline {
 namespace {
@@ -499,6 +504,8 @@ AuthResult<SignUpResult> FirebaseAuthBackend::sign_up(std::string_view email, st
 }
 
 AuthResult<void> FirebaseAuthBackend::sign_out() {
+  // A sign-in or link still waiting for the browser ends with the session it was started in.
+  cancel_browser_sign_in();
   clear_firebase_session();
   return {};
 }
@@ -564,19 +571,201 @@ AuthResult<void> FirebaseAuthBackend::set_session(std::string_view access_token,
 
 // ------------------------------------------------------------------ browser sign-in and identities
 
-AuthResult<std::string> FirebaseAuthBackend::browser_sign_in_start(std::string_view provider) const {
-  // The browser sign-in through a loopback listener is not built yet: both providers refuse.
-  if (provider == kGoogleProvider) return auth_fail(unsupported_feature("Google sign-in"));
-  if (provider == kXboxProvider) return auth_fail(unsupported_feature("Xbox sign-in"));
-  return auth_fail(AuthError::plain("Unsupported sign-in provider."));
+namespace {
+
+struct ProviderConfig {
+  BrowserProvider kind;
+  const std::string* client_id;
+  const std::string* authorize;
+};
+
+}  // namespace
+
+std::string random_url_token() { return encoding::base64_encode(random_bytes(32), encoding::Base64::url_unpadded); }
+
+std::string_view browser_provider_label(BrowserProvider provider) {
+  return provider == BrowserProvider::google ? "Google" : "Xbox";
+}
+
+void FirebaseAuthBackend::set_loopback_limits(LoopbackLimits limits) {
+  std::lock_guard lock(browser_mutex_);
+  loopback_limits_ = limits;
+}
+
+AuthResult<std::string> FirebaseAuthBackend::start_loopback_oauth(std::string_view provider, bool link) {
+  std::optional<ProviderConfig> config;
+  if (provider == kGoogleProvider)
+    config = ProviderConfig{BrowserProvider::google, &google_client_id_, &endpoints_.google_authorize};
+  else if (provider == kXboxProvider)
+    config = ProviderConfig{BrowserProvider::xbox, &microsoft_client_id_, &endpoints_.microsoft_authorize};
+  if (!config) return auth_fail(AuthError::plain("Unsupported sign-in provider."));
+  const std::string label(browser_provider_label(config->kind));
+  if (config->client_id->empty()) return auth_fail(unsupported_feature(label + " sign-in"));
+  if (link) {
+    // Only the check: the completion asks for a token again when it needs one.
+    if (auto token = require_id_token(); !token) return auth_fail(std::move(token.error()));
+  }
+
+  auto listener = LoopbackListener::bind();
+  if (!listener) return auth_fail(std::move(listener.error()));
+  std::string redirect_uri = (*listener)->redirect_uri();
+  std::string state = random_url_token();
+  std::string code_verifier = random_url_token();
+  std::string nonce = random_url_token();
+
+  auto endpoint = Url::parse(*config->authorize);
+  if (!endpoint) return auth_fail(AuthError::plain("Invalid sign-in URL."));
+  std::string url = endpoint->href();
+  url += endpoint->query() ? "&" : "?";
+  url += encoding::form_encode_pairs({{"client_id", *config->client_id},
+                                      {"redirect_uri", redirect_uri},
+                                      {"response_type", "code"},
+                                      {"scope", "openid email profile"},
+                                      {"code_challenge", pkce_code_challenge(code_verifier)},
+                                      {"code_challenge_method", "S256"},
+                                      {"state", state},
+                                      {"nonce", nonce},
+                                      {"prompt", "select_account"}});
+
+  auto channel = make_browser_sign_in_channel();
+  std::weak_ptr<FirebaseAuthBackend> weak = self_;
+  const BrowserProvider kind = config->kind;
+  LoopbackCompletion complete = [weak, code_verifier, nonce, redirect_uri, kind,
+                                 link](const std::string& code) -> std::optional<BrowserSignInOutcome> {
+    auto backend = weak.lock();
+    if (!backend) return std::nullopt;
+    return backend->complete_provider_sign_in(code, code_verifier, nonce, redirect_uri, kind, link);
+  };
+
+  std::optional<PendingBrowserSignIn> previous;
+  {
+    std::lock_guard lock(browser_mutex_);
+    LoopbackCancel cancel = LoopbackListener::run(std::move(*listener), std::move(state), label, std::move(complete),
+                                                  std::move(channel.sender), loopback_limits_);
+    previous = std::exchange(pending_browser_sign_in_,
+                             PendingBrowserSignIn{std::move(channel.receiver), std::move(cancel)});
+  }
+  // Outside the lock: dropping the older record stops its listener.
+  previous.reset();
+  return url;
+}
+
+void FirebaseAuthBackend::cancel_browser_sign_in() {
+  std::optional<PendingBrowserSignIn> previous;
+  {
+    std::lock_guard lock(browser_mutex_);
+    previous = std::exchange(pending_browser_sign_in_, std::nullopt);
+  }
+}
+
+AuthResult<std::string> FirebaseAuthBackend::exchange_provider_code(const std::string& code,
+                                                                    const std::string& code_verifier,
+                                                                    const std::string& redirect_uri,
+                                                                    BrowserProvider provider) {
+  const bool google = provider == BrowserProvider::google;
+  http::Request exchange;
+  exchange.method = "POST";
+  exchange.url = google ? endpoints_.google_token : endpoints_.microsoft_token;
+  exchange.header("Content-Type", "application/x-www-form-urlencoded");
+  exchange.body = encoding::form_encode_pairs({
+      {"grant_type", "authorization_code"},
+      {"code", code},
+      {"code_verifier", code_verifier},
+      {"redirect_uri", redirect_uri},
+      {"client_id", google ? google_client_id_ : microsoft_client_id_},
+      google ? std::pair<std::string, std::string>{"client_secret", google_client_secret_}
+             : std::pair<std::string, std::string>{"scope", "openid email profile"},
+  });
+  auto reply = client_.send(exchange);
+  if (!reply) return auth_fail(request_error_message(reply.error()));
+  if (!reply->ok())
+    return auth_fail(AuthError::plain(
+        fmt::format("{} sign-in could not be completed. Please try again.", browser_provider_label(provider))));
+  auto value = json::parse_text(reply->body);
+  if (!value) return auth_fail(unexpected_reply_error());
+  auto id_token = text_member(*value, "id_token");
+  if (!id_token) return auth_fail(unexpected_reply_error());
+  return std::move(*id_token);
+}
+
+BrowserSignInOutcome FirebaseAuthBackend::complete_provider_sign_in(const std::string& code,
+                                                                    const std::string& code_verifier,
+                                                                    const std::string& nonce,
+                                                                    const std::string& redirect_uri,
+                                                                    BrowserProvider provider, bool link) {
+  auto provider_token = exchange_provider_code(code, code_verifier, redirect_uri, provider);
+  if (!provider_token) return auth_fail(std::move(provider_token.error()));
+  if (provider == BrowserProvider::google) return complete_google(*provider_token, link);
+  if (!link) return complete_xbox_sign_in(*provider_token, nonce);
+  // The link lives in the web API; the session stays as it is.
+  auto linked = web_api_request("POST", "/me/identities/microsoft",
+                                Json{{"idToken", *provider_token}, {"nonce", nonce}});
+  if (!linked) return auth_fail(std::move(linked.error()));
+  return {};
+}
+
+BrowserSignInOutcome FirebaseAuthBackend::complete_xbox_sign_in(const std::string& provider_token,
+                                                                const std::string& nonce) {
+  auto traded = send_json(json_request("POST", api_base_ + "/auth/microsoft",
+                                       Json{{"idToken", provider_token}, {"nonce", nonce}}));
+  if (!traded) return auth_fail(std::move(traded.error()));
+  auto custom_token = text_member(*traded, "customToken");
+  if (!custom_token) return auth_fail(unexpected_reply_error());
+  auto reply = toolkit_call("accounts:signInWithCustomToken",
+                            Json{{"token", std::move(*custom_token)}, {"returnSecureToken", true}});
+  if (!reply) return auth_fail(std::move(reply.error()));
+  store_->remove_item(kPendingSignupKey);
+  if (!firebase_store_tokens(*reply)) return auth_fail(unexpected_reply_error());
+  return {};
+}
+
+BrowserSignInOutcome FirebaseAuthBackend::complete_google(const std::string& provider_token, bool link) {
+  std::optional<std::string> current;
+  if (link) {
+    auto token = require_id_token();
+    if (!token) return auth_fail(std::move(token.error()));
+    current = std::move(*token);
+  }
+  Json body = {{"postBody", fmt::format("id_token={}&providerId={}", provider_token, kGoogleProviderId)},
+               {"requestUri", "http://localhost"},
+               {"returnIdpCredential", true},
+               {"returnSecureToken", true}};
+  if (current) body["idToken"] = *current;
+  auto reply = toolkit_call("accounts:signInWithIdp", body);
+  if (!reply) return auth_fail(std::move(reply.error()));
+
+  // A refused credential comes inside a successful reply.
+  if (auto refused = text_member(*reply, "errorMessage")) {
+    std::string message;
+    if (*refused == "EMAIL_EXISTS") message = "Another Tessaline account already uses this Google account's email.";
+    else if (*refused == "FEDERATED_USER_ID_ALREADY_LINKED")
+      message = "This Google account is already linked to a different Tessaline account.";
+    else message = std::string(firebase_error_message(*refused));
+    return auth_fail(AuthError{.message = std::move(message), .code = std::move(*refused)});
+  }
+  if (auto confirm = reply->find("needConfirmation");
+      confirm != reply->end() && confirm->is_boolean() && confirm->get<bool>()) {
+    return auth_fail(AuthError{.message = "An account with this email already exists. Sign in with your email and "
+                                          "password, then connect Google from your profile.",
+                               .code = "account_exists_with_different_credential"});
+  }
+  if (link) {
+    auto account = text_member(*reply, "localId");
+    auto subject = jwt_subject(*current);
+    if (!account || !subject || *account != *subject) return auth_fail(unexpected_reply_error());
+  } else {
+    store_->remove_item(kPendingSignupKey);
+  }
+  if (!firebase_store_tokens(*reply)) return auth_fail(unexpected_reply_error());
+  return {};
 }
 
 AuthResult<std::string> FirebaseAuthBackend::sign_in_url(std::string_view provider, std::string_view) {
-  return browser_sign_in_start(provider);
+  return start_loopback_oauth(provider, false);
 }
 
 AuthResult<std::string> FirebaseAuthBackend::link_identity_url(std::string_view provider, std::string_view) {
-  return browser_sign_in_start(provider);
+  return start_loopback_oauth(provider, true);
 }
 
 AuthResult<void> FirebaseAuthBackend::exchange_code(std::string_view) {
@@ -585,9 +774,9 @@ AuthResult<void> FirebaseAuthBackend::exchange_code(std::string_view) {
 
 std::optional<BrowserSignInReceiver> FirebaseAuthBackend::take_browser_sign_in() {
   std::lock_guard lock(browser_mutex_);
-  auto taken = std::move(pending_browser_sign_in_);
-  pending_browser_sign_in_.reset();
-  return taken;
+  // The record stays: its listener runs on until its outcome, the deadline or a newer start.
+  if (!pending_browser_sign_in_ || !pending_browser_sign_in_->receiver) return std::nullopt;
+  return std::exchange(pending_browser_sign_in_->receiver, std::nullopt);
 }
 
 AuthResult<std::vector<LinkedIdentity>> FirebaseAuthBackend::linked_identities() {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "account/auth_backend.hpp"
+#include "account/auth_loopback.hpp"
 #include "app/app_env.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
@@ -63,6 +64,13 @@ AuthResult<Json> read_json_reply(const http::Response& reply);
 std::optional<AuthUser> user_from_lookup(const Json& user, AuthStorage& store);
 // The "sub" claim of a JWT whose payload is unpadded base64url.
 std::optional<std::string> jwt_subject(std::string_view token);
+// 32 bytes of the secure generator as unpadded base64url: 43 characters.
+std::string random_url_token();
+
+// The two providers of the browser sign-in.
+enum class BrowserProvider { google, xbox };
+// "Google" or "Xbox".
+std::string_view browser_provider_label(BrowserProvider provider);
 
 class FirebaseAuthBackend final : public AuthBackend {
  public:
@@ -107,6 +115,18 @@ class FirebaseAuthBackend final : public AuthBackend {
   AuthResult<Json> web_api_request(std::string_view method, std::string_view path,
                                    const std::optional<Json>& body = std::nullopt);
   AuthResult<std::optional<AuthUser>> finish_password_sign_in(const Json& reply);
+
+  // Opens the loopback listener of a browser sign-in (link: add the identity to the signed-in
+  // account) and answers the provider's authorization address. Replaces, and so stops, the
+  // attempt that was pending.
+  AuthResult<std::string> start_loopback_oauth(std::string_view provider, bool link);
+  // The second half, run by the listener once the browser came back with a code: the code
+  // exchange, then the session (or, for an Xbox link, the web API's record of the identity).
+  BrowserSignInOutcome complete_provider_sign_in(const std::string& code, const std::string& code_verifier,
+                                                 const std::string& nonce, const std::string& redirect_uri,
+                                                 BrowserProvider provider, bool link);
+  // Tests shorten the listener's limits.
+  void set_loopback_limits(LoopbackLimits limits);
   // POST "<identity toolkit>/<method>?key=<key>" with a JSON body, the reply read as JSON.
   AuthResult<Json> toolkit_call(std::string_view method, const Json& body);
 
@@ -153,7 +173,13 @@ class FirebaseAuthBackend final : public AuthBackend {
   // The secure-token exchange of a refresh token for fresh tokens.
   http::Request refresh_request(const std::string& refresh_token) const;
   AuthResult<Json> send_json(const http::Request& request) const;
-  AuthResult<std::string> browser_sign_in_start(std::string_view provider) const;
+  // The provider's id token for an authorization code.
+  AuthResult<std::string> exchange_provider_code(const std::string& code, const std::string& code_verifier,
+                                                 const std::string& redirect_uri, BrowserProvider provider);
+  BrowserSignInOutcome complete_google(const std::string& provider_token, bool link);
+  BrowserSignInOutcome complete_xbox_sign_in(const std::string& provider_token, const std::string& nonce);
+  // Drops the pending attempt, which closes its listener.
+  void cancel_browser_sign_in();
 
   std::string api_base_;
   std::string api_key_;
@@ -172,8 +198,15 @@ class FirebaseAuthBackend final : public AuthBackend {
   std::mutex refresh_mutex_;
   mutable std::mutex avatar_mutex_;
   std::optional<std::string> last_avatar_url_;
+  // The attempt of the last start: its outcome's receiving end until the account service takes
+  // it, and the handle that stops its listener when the record is replaced or dropped.
+  struct PendingBrowserSignIn {
+    std::optional<BrowserSignInReceiver> receiver;
+    LoopbackCancel cancel;
+  };
   std::mutex browser_mutex_;
-  std::optional<BrowserSignInReceiver> pending_browser_sign_in_;
+  std::optional<PendingBrowserSignIn> pending_browser_sign_in_;
+  LoopbackLimits loopback_limits_;
 };
 
 // The back end over the configuration, its session store and the endpoint table.

@@ -84,6 +84,8 @@ class AuthService final : public AccessTokenSource, public std::enable_shared_fr
   AuthStorage& store() const { return *store_; }
   PendingCallbacks& pending_callbacks() { return pending_; }
   Clock& clock() const { return *clock_; }
+  // Where the service's events go; none in some tests.
+  const std::shared_ptr<EventSink>& events() const { return events_; }
 
   // Where e-mailed links lead: the browser redirect address, else the sign-in redirect address.
   std::string link_redirect_address() const;

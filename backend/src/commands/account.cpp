@@ -1,6 +1,6 @@
 // The account commands: the account state, sign-up, sign-in and sign-out, the username check,
 // e-mail verification, password reset and change, the profile and its avatar, the sidebar's
-// identity, sign-in callbacks and the built-in avatars.
+// identity, sign-in callbacks, browser sign-in and linked identities, and the built-in avatars.
 //
 // Every outcome is a reply record with a message the interface shows unchanged; only arguments
 // that do not read fail the call. The commands that change the sign-in state send
@@ -10,6 +10,7 @@
 #include "account/auth_service.hpp"
 #include "account/auth_validation.hpp"
 #include "account/avatar_image.hpp"
+#include "account/browser_sign_in.hpp"
 #include "account/avatar_presets.hpp"
 #include "account/profile_commands.hpp"
 #include "account/profile_rows.hpp"
@@ -395,6 +396,31 @@ void register_account_commands(CommandTable& table) {
     AuthCallbackResult result = process_auth_callback(auth, *url);
     if (result.success) auth.emit_auth_state_changed();
     return json::encode(result);
+  });
+
+  // Browser sign-in: the reply carries the address to open; the outcome comes later as
+  // "auth:callback" from the waiter (identity toolkit) or from the deep link (hosted back end).
+  for (const auto& [name, action] : {std::pair{"auth_start_google_sign_in", &kGoogleSignIn},
+                                     std::pair{"auth_start_xbox_sign_in", &kXboxSignIn}}) {
+    table.bind(name, [action](CommandContext& context, const CommandArgs&) -> Result<Json> {
+      AuthService& auth = auth_of(context);
+      AuthActionReply reply = start_browser_sign_in(auth, *action);
+      if (reply.success) spawn_browser_sign_in_waiter(auth, std::string(action->success));
+      return reply_json(reply);
+    });
+  }
+  for (const auto& [name, action] : {std::pair{"auth_connect_google_identity", &kGoogleLink},
+                                     std::pair{"auth_connect_xbox_identity", &kXboxLink}}) {
+    table.bind(name, [action](CommandContext& context, const CommandArgs&) -> Result<Json> {
+      AuthService& auth = auth_of(context);
+      AuthActionReply reply = start_identity_link(auth, *action);
+      if (reply.success) spawn_browser_sign_in_waiter(auth, std::string(action->success));
+      auth.emit_auth_state_changed();
+      return reply_json(reply);
+    });
+  }
+  table.bind("auth_get_linked_identities", [](CommandContext& context, const CommandArgs&) -> Result<Json> {
+    return json::encode(get_linked_identities(auth_of(context)));
   });
 
   table.bind("avatars_get_built_in", [](CommandContext& context, const CommandArgs&) -> Result<Json> {

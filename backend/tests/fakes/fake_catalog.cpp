@@ -8,6 +8,7 @@
 #include "fakes/identity_toolkit_fake.hpp"
 #include "fakes/onedrive_fake.hpp"
 #include "fakes/release_host_fake.hpp"
+#include "fakes/web_api_account_routes.hpp"
 #include "fakes/web_api_fake.hpp"
 
 namespace tessaline::testing {
@@ -27,6 +28,7 @@ const std::map<std::string, FakeFactory>& fake_catalog() {
       {"identity-toolkit", [] { return std::make_unique<IdentityToolkitFake>(); }},
       {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
       {"release", [] { return std::make_unique<ReleaseHostFake>(); }},
+      {"toolkit-account", [] { return std::make_unique<ToolkitAccountFake>(); }},
       {"web-api",
        [] {
          auto fake = std::make_unique<WebApiFake>();

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include "account/auth_validation.hpp"
 #include "support/encoding.hpp"
 
 namespace tessaline::testing {
 namespace {
 
 constexpr std::string_view kAccountsPrefix = "/v1/accounts:";
+constexpr std::string_view kGoogleProviderId = "google.com";
+
+std::string jwt_of(const Json& claims, const std::string& serial) {
+  return "eyJhbGciOiJSUzI1NiJ9." + encoding::base64_encode(json::to_compact(claims), encoding::Base64::url_unpadded) +
+         ".sig" + serial;
+}
+
+Reply oauth_error(std::string error) { return Reply::json(400, {{"error", std::move(error)}}); }
 
 std::int64_t unix_now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -27,13 +36,16 @@ Reply IdentityToolkitFake::error(int status, std::string message) {
 
 IdentityToolkitFake::IdentityToolkitFake(std::string api_key)
     : api_key_(std::move(api_key)), server_(std::make_unique<FakeServer>()) {
+  provider_accounts_["google"] = {"google-sub-1", "player.google@example.test"};
+  provider_accounts_["microsoft"] = {"microsoft-sub-1", "player.xbox@example.test"};
   server_->otherwise([this](const RecordedRequest& request) { return dispatch(request); });
 }
 
 IdentityToolkitFake::~IdentityToolkitFake() { server_.reset(); }
 
 std::vector<std::pair<std::string, std::string>> IdentityToolkitFake::endpoints() const {
-  return {{"identity-toolkit", base_url()}, {"secure-token", base_url()}};
+  return {{"identity-toolkit", base_url()}, {"secure-token", base_url()}, {"google-authorize", base_url()},
+          {"google-token", base_url()}, {"microsoft-login", base_url()}};
 }
 
 std::string IdentityToolkitFake::add_user(User user) {
@@ -47,6 +59,12 @@ std::string IdentityToolkitFake::add_user(User user) {
 void IdentityToolkitFake::set_verified(const std::string& email, bool verified) {
   std::lock_guard lock(mutex_);
   if (User* user = user_by_email(email)) user->verified = verified;
+}
+
+std::optional<std::string> IdentityToolkitFake::user_with_email(const std::string& email) {
+  std::lock_guard lock(mutex_);
+  const User* user = user_by_email(email);
+  return user ? std::optional<std::string>(user->id) : std::nullopt;
 }
 
 void IdentityToolkitFake::delete_user(const std::string& id) {
@@ -93,6 +111,27 @@ bool IdentityToolkitFake::refresh_token_live(const std::string& token) const {
 std::vector<Json> IdentityToolkitFake::sent_emails() const {
   std::lock_guard lock(mutex_);
   return emails_;
+}
+
+void IdentityToolkitFake::set_provider_account(const std::string& provider, ProviderAccount account) {
+  std::lock_guard lock(mutex_);
+  provider_accounts_[provider] = std::move(account);
+}
+
+std::optional<IdentityToolkitFake::ProviderIdentity> IdentityToolkitFake::provider_identity(
+    const std::string& id_token) const {
+  std::lock_guard lock(mutex_);
+  auto found = provider_tokens_.find(id_token);
+  if (found == provider_tokens_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::string> IdentityToolkitFake::google_user(const std::string& subject) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, user] : users_)
+    for (const auto& info : user.provider_user_info)
+      if (text_of(info, "providerId") == kGoogleProviderId && text_of(info, "rawId") == subject) return id;
+  return std::nullopt;
 }
 
 void IdentityToolkitFake::script(std::string method, std::string path, Reply reply, int times) {
@@ -148,6 +187,11 @@ Reply IdentityToolkitFake::dispatch(const RecordedRequest& request) {
       return reply;
     }
   }
+  // The providers' pages and token endpoints take no key.
+  if (request.method == "GET" && request.path == "/o/oauth2/v2/auth") return authorize("google", request);
+  if (request.method == "GET" && request.path == "/common/oauth2/v2.0/authorize") return authorize("microsoft", request);
+  if (request.method == "POST" && request.path == "/token") return provider_token("google", request);
+  if (request.method == "POST" && request.path == "/common/oauth2/v2.0/token") return provider_token("microsoft", request);
   if (request.query_value("key") != api_key_)
     return error(400, "API key not valid. Please pass a valid API key.");
   if (request.method == "POST" && request.path == "/v1/token") return refresh(request);
@@ -178,8 +222,92 @@ Reply IdentityToolkitFake::refresh(const RecordedRequest& request) {
                            {"user_id", user_id}});
 }
 
+Reply IdentityToolkitFake::authorize(const std::string& provider, const RecordedRequest& request) {
+  auto value = [&](std::string_view name) { return request.query_value(name).value_or(""); };
+  const std::string redirect_uri = value("redirect_uri");
+  if (value("client_id").empty() || !redirect_uri.starts_with("http://localhost:") || value("response_type") != "code" ||
+      value("code_challenge_method") != "S256" || value("code_challenge").empty() || value("state").empty())
+    return Reply::text(400, "Bad authorization request");
+  std::lock_guard lock(mutex_);
+  const std::string code = provider + "-code-" + std::to_string(++issued_);
+  authorization_codes_[code] = {provider,           provider_accounts_.at(provider), value("client_id"), redirect_uri,
+                                value("code_challenge"), value("nonce")};
+  Reply reply = Reply::empty(302);
+  reply.headers.emplace_back("Location", redirect_uri + "?state=" + encoding::form_encode(value("state")) +
+                                             "&code=" + encoding::form_encode(code));
+  return reply;
+}
+
+Reply IdentityToolkitFake::provider_token(const std::string& provider, const RecordedRequest& request) {
+  std::map<std::string, std::string> form;
+  for (auto& [name, value] : encoding::form_decode_pairs(request.body)) form.emplace(name, value);
+  if (form["grant_type"] != "authorization_code") return oauth_error("unsupported_grant_type");
+  std::lock_guard lock(mutex_);
+  auto found = authorization_codes_.find(form["code"]);
+  if (found == authorization_codes_.end() || found->second.provider != provider) return oauth_error("invalid_grant");
+  // A code is good for one exchange, right or wrong.
+  AuthorizationCode granted = std::move(found->second);
+  authorization_codes_.erase(found);
+  if (pkce_code_challenge(form["code_verifier"]) != granted.code_challenge ||
+      form["redirect_uri"] != granted.redirect_uri || form["client_id"] != granted.client_id)
+    return oauth_error("invalid_grant");
+  const std::string serial = std::to_string(++issued_);
+  const std::string id_token = jwt_of({{"sub", granted.account.subject},
+                                       {"email", granted.account.email},
+                                       {"aud", granted.client_id},
+                                       {"nonce", granted.nonce}},
+                                      serial);
+  provider_tokens_[id_token] = {provider, granted.account, granted.nonce};
+  return Reply::json(200, {{"access_token", "provider-access-" + serial},
+                           {"token_type", "Bearer"},
+                           {"expires_in", 3599},
+                           {"id_token", id_token}});
+}
+
+Reply IdentityToolkitFake::sign_in_with_idp(const Json& body) {
+  std::string provider_token, provider_id;
+  for (const auto& [name, value] : encoding::form_decode_pairs(text_of(body, "postBody"))) {
+    if (name == "id_token") provider_token = value;
+    if (name == "providerId") provider_id = value;
+  }
+  auto identity = provider_tokens_.find(provider_token);
+  if (provider_id != kGoogleProviderId || identity == provider_tokens_.end() || identity->second.provider != "google")
+    return error(400, "INVALID_IDP_RESPONSE : The supplied auth credential is malformed or has expired.");
+  const ProviderAccount account = identity->second.account;
+  std::optional<std::string> linked;
+  for (const auto& [id, user] : users_)
+    for (const auto& info : user.provider_user_info)
+      if (text_of(info, "providerId") == kGoogleProviderId && text_of(info, "rawId") == account.subject) linked = id;
+  const Json google_info = {{"providerId", kGoogleProviderId}, {"rawId", account.subject}, {"email", account.email}};
+
+  std::string user_id;
+  if (auto current = text_of(body, "idToken"); !current.empty()) {
+    const User* signed_in = token_user_locked(current);
+    if (!signed_in) return error(400, "INVALID_ID_TOKEN");
+    if (linked && *linked != signed_in->id)
+      return Reply::json(200, {{"errorMessage", "FEDERATED_USER_ID_ALREADY_LINKED"}});
+    user_id = signed_in->id;
+    if (!linked) users_.at(user_id).provider_user_info.push_back(google_info);
+  } else if (linked) {
+    user_id = *linked;
+  } else if (user_by_email(account.email)) {
+    // The address belongs to an account with another sign-in method.
+    return Reply::json(200, {{"needConfirmation", true}, {"email", account.email}, {"providerId", kGoogleProviderId}});
+  } else {
+    user_id = "uid-" + std::to_string(users_.size() + 1);
+    users_[user_id] = User{.id = user_id, .email = account.email, .verified = true,
+                           .provider_user_info = Json::array({google_info})};
+  }
+  Json reply = session_reply(user_id);
+  reply["kind"] = "identitytoolkit#VerifyAssertionResponse";
+  reply["providerId"] = kGoogleProviderId;
+  reply["federatedId"] = account.subject;
+  return Reply::json(200, reply);
+}
+
 Reply IdentityToolkitFake::accounts(const std::string& method, const Json& body) {
   std::lock_guard lock(mutex_);
+  if (method == "signInWithIdp") return sign_in_with_idp(body);
   if (method == "signUp") {
     const std::string email = text_of(body, "email");
     const std::string password = text_of(body, "password");

@@ -7,6 +7,12 @@
 // are JWT-shaped (payload "sub", "email", "exp") and refresh tokens rotate. Errors come in the
 // service's shape {"error": {"code", "message"}}.
 //
+// It also stands in for Google's and Microsoft's sign-in pages and token endpoints: the
+// authorization page answers 302 to the redirect_uri with the state and a one-time code for the
+// provider account set for it; the token endpoint checks the PKCE verifier, redirect and client
+// and answers a provider id token (JWT-shaped, with "sub", "email", "nonce"), which
+// "accounts:signInWithIdp" (Google) and the web API fake's Microsoft routes accept.
+//
 // Scripted replies stand in front of the service: per method and path, for the next `times`
 // requests or for good.
 //
@@ -36,9 +42,11 @@ class IdentityToolkitFake final : public FakeService {
   ~IdentityToolkitFake() override;
 
   std::string base_url() const override { return server_->url(); }
-  // Both the identity-toolkit and the secure-token entries point here.
+  // The identity-toolkit, secure-token, google-authorize, google-token and microsoft-login
+  // entries all point here.
   std::vector<std::pair<std::string, std::string>> endpoints() const override;
   FakeServer& server() { return *server_; }
+  void limit_recorded_bodies(std::size_t bytes) override { server_->set_record_body_limit(bytes); }
   const std::string& api_key() const { return api_key_; }
 
   struct User {
@@ -50,6 +58,7 @@ class IdentityToolkitFake final : public FakeService {
   };
   std::string add_user(User user);
   void set_verified(const std::string& email, bool verified);
+  std::optional<std::string> user_with_email(const std::string& email);
   void delete_user(const std::string& id);
 
   struct Session {
@@ -69,6 +78,23 @@ class IdentityToolkitFake final : public FakeService {
   bool refresh_token_live(const std::string& token) const;
   // The e-mails the service "sent": {"requestType", "email"}.
   std::vector<Json> sent_emails() const;
+
+  // The account of Google ("google") or Microsoft ("microsoft") that the next authorization
+  // pages sign in as.
+  struct ProviderAccount {
+    std::string subject;
+    std::string email;
+  };
+  void set_provider_account(const std::string& provider, ProviderAccount account);
+  // A provider id token the fake's token endpoint issued: its provider, account and nonce.
+  struct ProviderIdentity {
+    std::string provider;
+    ProviderAccount account;
+    std::string nonce;
+  };
+  std::optional<ProviderIdentity> provider_identity(const std::string& id_token) const;
+  // The user whose "providerUserInfo" holds that Google subject.
+  std::optional<std::string> google_user(const std::string& subject) const;
 
   void script(std::string method, std::string path, Reply reply, int times = 0);
   std::vector<RecordedRequest> requests() const { return server_->requests(); }
@@ -90,6 +116,9 @@ class IdentityToolkitFake final : public FakeService {
   Reply dispatch(const RecordedRequest& request);
   Reply accounts(const std::string& method, const Json& body);
   Reply refresh(const RecordedRequest& request);
+  Reply authorize(const std::string& provider, const RecordedRequest& request);
+  Reply provider_token(const std::string& provider, const RecordedRequest& request);
+  Reply sign_in_with_idp(const Json& body);  // locked by the caller
   Json session_reply(const std::string& user_id);  // locked by the caller
   Json user_json(const User& user) const;
   User* user_by_email(const std::string& email);
@@ -104,6 +133,17 @@ class IdentityToolkitFake final : public FakeService {
   std::map<std::string, std::string> refresh_tokens_;
   std::map<std::string, std::string> custom_tokens_;
   std::vector<Json> emails_;
+  struct AuthorizationCode {
+    std::string provider;
+    ProviderAccount account;
+    std::string client_id;
+    std::string redirect_uri;
+    std::string code_challenge;
+    std::string nonce;
+  };
+  std::map<std::string, ProviderAccount> provider_accounts_;
+  std::map<std::string, AuthorizationCode> authorization_codes_;
+  std::map<std::string, ProviderIdentity> provider_tokens_;
   std::chrono::seconds token_lifetime_{3600};
   std::uint64_t issued_ = 0;
 };

@@ -38,6 +38,12 @@ void WebApiAccounts::set_microsoft_identities(const std::string& user_id, Json l
   microsoft_[user_id] = std::move(list);
 }
 
+Json WebApiAccounts::microsoft_identities(const std::string& user_id) const {
+  std::lock_guard lock(mutex_);
+  auto found = microsoft_.find(user_id);
+  return found == microsoft_.end() ? Json::array() : found->second;
+}
+
 std::optional<WebApiAccounts::Avatar> WebApiAccounts::avatar(const std::string& user_id) const {
   std::lock_guard lock(mutex_);
   auto found = avatars_.find(user_id);
@@ -130,6 +136,64 @@ std::shared_ptr<WebApiAccounts> install_account_routes(
     state->avatars_.erase(user);
     return Reply::empty(204);
   }));
+  // A Microsoft id token that the identity fake issued, with the nonce of its authorization.
+  auto microsoft_identity = [identity](const Json& body) -> std::optional<IdentityToolkitFake::ProviderIdentity> {
+    auto found = identity->provider_identity(text_of(body, "idToken"));
+    if (!found || found->provider != "microsoft" || found->nonce != text_of(body, "nonce")) return std::nullopt;
+    return found;
+  };
+  auto microsoft_owner = [state](const std::string& subject) -> std::optional<std::string> {
+    for (const auto& [user, list] : state->microsoft_)
+      for (const auto& element : list)
+        if (text_of(element, "provider_user_id") == subject) return user;
+    return std::nullopt;
+  };
+  auto invalid_microsoft = [] {
+    return Reply::json(401, {{"message", "The Microsoft sign-in could not be verified."}, {"code", "invalid_token"}});
+  };
+
+  api.on_route("POST", "/auth/microsoft", [state, identity, microsoft_identity, microsoft_owner, invalid_microsoft](
+                                               const RecordedRequest&, const Json& body) {
+    auto microsoft = microsoft_identity(body);
+    if (!microsoft) return invalid_microsoft();
+    std::optional<std::string> owner;
+    {
+      std::lock_guard lock(state->mutex_);
+      owner = microsoft_owner(microsoft->account.subject);
+    }
+    if (!owner) {
+      if (identity->user_with_email(microsoft->account.email))
+        return Reply::json(409, {{"message", "An account with this email already exists. Sign in, then connect Xbox "
+                                             "from your profile."},
+                                 {"code", "account_exists"}});
+      owner = identity->add_user({.email = microsoft->account.email, .verified = true});
+      std::lock_guard lock(state->mutex_);
+      state->microsoft_[*owner] = Json::array({{{"email", microsoft->account.email},
+                                                {"created_at", "2026-01-01T00:00:00Z"},
+                                                {"provider_user_id", microsoft->account.subject}}});
+    }
+    return Reply::json(200, {{"customToken", identity->issue_custom_token(*owner)}});
+  });
+  api.on_route("POST", "/me/identities/microsoft",
+               signed_in([state, microsoft_identity, microsoft_owner, invalid_microsoft](
+                             const std::string& user, const RecordedRequest&, const Json& body) {
+                 auto microsoft = microsoft_identity(body);
+                 if (!microsoft) return invalid_microsoft();
+                 std::lock_guard lock(state->mutex_);
+                 auto owner = microsoft_owner(microsoft->account.subject);
+                 if (owner && *owner != user)
+                   return Reply::json(409, {{"message", "This Xbox account is already linked to a different "
+                                                        "Tessaline account."},
+                                            {"code", "already_linked"}});
+                 if (!owner) {
+                   Json& list = state->microsoft_[user];
+                   if (!list.is_array()) list = Json::array();
+                   list.push_back({{"email", microsoft->account.email},
+                                   {"created_at", "2026-01-01T00:00:00Z"},
+                                   {"provider_user_id", microsoft->account.subject}});
+                 }
+                 return Reply::json(200, {{"linked", true}});
+               }));
   api.on_route("GET", "/me/identities/microsoft",
                signed_in([state](const std::string& user, const RecordedRequest&, const Json&) {
                  std::lock_guard lock(state->mutex_);
@@ -137,6 +201,27 @@ std::shared_ptr<WebApiAccounts> install_account_routes(
                  return Reply::json(200, found == state->microsoft_.end() ? Json::array() : found->second);
                }));
   return state;
+}
+
+ToolkitAccountFake::ToolkitAccountFake() : accounts_(install_account_routes(api_, toolkit_)) {
+  api_.server().control("verify-email", [this](const RecordedRequest& request) {
+    auto email = request.query_value("email");
+    if (!email || !toolkit_.user_with_email(*email)) return Reply::json(404, {{"message", "no such account"}});
+    toolkit_.set_verified(*email, true);
+    return Reply::json(200, {{"verified", *email}});
+  });
+  api_.server().control("provider-account", [this](const RecordedRequest& request) {
+    const Json body = request.json();
+    const std::string provider = text_of(body, "provider");
+    if (provider != "google" && provider != "microsoft") return Reply::json(400, {{"message", "unknown provider"}});
+    toolkit_.set_provider_account(provider, {text_of(body, "subject"), text_of(body, "email")});
+    return Reply::json(200, Json::object());
+  });
+}
+
+void ToolkitAccountFake::limit_recorded_bodies(std::size_t bytes) {
+  api_.limit_recorded_bodies(bytes);
+  toolkit_.limit_recorded_bodies(bytes);
 }
 
 }  // namespace tessaline::testing
