@@ -23,8 +23,8 @@ namespace tessaline::backup {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::MemoryProvider;
-using testing::write_file;
+using tessaline::testing::MemoryProvider;
+using tessaline::testing::write_file;
 
 // Lets a test fail uploads whose key starts with a prefix, on top of the in-memory provider.
 class PrefixFaults final : public CloudStorageProvider {
@@ -54,9 +54,8 @@ class PrefixFaults final : public CloudStorageProvider {
   std::shared_ptr<MemoryProvider> inner_;
 };
 
-class BackupRun : public ::testing::Test {
- protected:
-  BackupRun() : fixture_(options()) {
+struct RunHarness {
+  RunHarness() : fixture_(options()) {
     ByosCloudSettings settings;
     settings.enabled = true;
     fixture_.settings->store_byos_settings(settings);
@@ -132,6 +131,8 @@ class BackupRun : public ::testing::Test {
   BackupRunPorts ports_;
 };
 
+class BackupRun : public ::testing::Test, public RunHarness {};
+
 TEST_F(BackupRun, FirstRunWritesTheWholeRepositoryAndASecondOneWritesNothing) {
   const fs::path world = add_item("World", BackupItemType::world);
   const fs::path pack = add_item("Pack", BackupItemType::resource);
@@ -195,24 +196,24 @@ TEST_F(BackupRun, RefusalsComeInOrderAndNeverKeepTheSlot) {
   add_item("Pack", BackupItemType::resource);
   struct Case {
     const char* name;
-    std::function<void(BackupRun&)> arrange;
+    std::function<void(RunHarness&)> arrange;
     std::string trigger;
     std::string message;
     std::optional<std::string> last_run_message;
   };
   const std::vector<Case> cases = {
       {"backups off, nothing chosen either",
-       [](BackupRun& t) {
+       [](RunHarness& t) {
          ByosCloudSettings s;
          s.include_worlds = s.include_resource_packs = s.include_behavior_packs = s.include_skins = false;
          t.fixture_.settings->store_byos_settings(s);
        },
        "manual", "Cloud Backup is turned off. Turn it on in Settings to back up.", std::nullopt},
       {"item scope \"selected\" with nothing chosen",
-       [](BackupRun& t) { t.fixture_.settings->store_byos_item_scope(ByosItemScope{.scope = "selected"}); },
+       [](RunHarness& t) { t.fixture_.settings->store_byos_item_scope(ByosItemScope{.scope = "selected"}); },
        "manual", "No items are chosen for backup. Choose items in Settings to back up.", std::nullopt},
       {"item scope \"Selected\" in another case, all categories off",
-       [](BackupRun& t) {
+       [](RunHarness& t) {
          ByosCloudSettings s;
          s.enabled = true;
          s.include_worlds = s.include_resource_packs = s.include_behavior_packs = s.include_skins = false;
@@ -220,18 +221,18 @@ TEST_F(BackupRun, RefusalsComeInOrderAndNeverKeepTheSlot) {
          t.fixture_.settings->store_byos_item_scope(ByosItemScope{.scope = "Selected"});
        },
        "manual", "Cannot create backup: No backup categories are selected in settings.", std::nullopt},
-      {"game running, manual", [](BackupRun& t) { *t.fixture_.game = true; }, "manual",
+      {"game running, manual", [](RunHarness& t) { *t.fixture_.game = true; }, "manual",
        "Please close Minecraft before backing up so your worlds can be saved safely without corruption.",
        std::nullopt},
-      {"game running, scheduled", [](BackupRun& t) { *t.fixture_.game = true; }, "scheduled",
+      {"game running, scheduled", [](RunHarness& t) { *t.fixture_.game = true; }, "scheduled",
        "Backup postponed: Minecraft is currently running. Will back up after the game closes.",
        "Backup postponed: Minecraft is currently running. Will back up after the game closes."},
-      {"signed out", [](BackupRun& t) { t.signed_in_ = false; }, "manual",
+      {"signed out", [](RunHarness& t) { t.signed_in_ = false; }, "manual",
        "Sign in to your Tessaline account before using Cloud Backup.", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    BackupRun& t = *this;
+    RunHarness& t = *this;
     ByosCloudSettings on;
     on.enabled = true;
     t.fixture_.settings->store_byos_settings(on);
@@ -269,11 +270,14 @@ TEST_F(BackupRun, TheFailureEventGoesOutOnlyForAutomaticTriggersAndEarlyRetries)
   EXPECT_FALSE(fixture_.state().running);
   EXPECT_FALSE(fixture_.state().current_progress);
 
-  for (int attempt = 0; attempt < 4; ++attempt) (void)run("retry", true);
-  // Events only while fewer than two retries were counted before the attempt's own failure.
-  const auto events = fixture_.count("byos:backup-failed");
-  EXPECT_GE(events, 1u);
-  EXPECT_LT(events, 4u);
+  // A fresh series of automatic failures: the first raises the event, the retries after it
+  // stay silent.
+  clear_retry_state(*fixture_.service);
+  (void)run("scheduled", true);
+  EXPECT_EQ(fixture_.count("byos:backup-failed"), 1u);
+  for (int attempt = 0; attempt < 3; ++attempt) (void)run("retry", true);
+  EXPECT_EQ(fixture_.count("byos:backup-failed"), 1u);
+  EXPECT_EQ(fixture_.state().retry_attempt, 4u);
   EXPECT_TRUE(fixture_.service->operation_slot_free());
 
   provider_error_.reset();

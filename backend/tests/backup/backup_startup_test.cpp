@@ -16,7 +16,7 @@
 namespace tessaline::backup {
 namespace {
 
-using testing::MemoryProvider;
+using tessaline::testing::MemoryProvider;
 
 ByosSnapshotSummary row(std::string id, std::string at, std::uint32_t items) {
   ByosSnapshotSummary r;
@@ -26,9 +26,8 @@ ByosSnapshotSummary row(std::string id, std::string at, std::uint32_t items) {
   return r;
 }
 
-class StartupAndSummary : public ::testing::Test {
- protected:
-  StartupAndSummary() : fixture_(options()) {
+struct Harness {
+  Harness() : fixture_(options()) {
     ByosCloudSettings settings;
     settings.enabled = true;
     settings.schedule_mode = ByosScheduleMode::startup_only;
@@ -52,7 +51,7 @@ class StartupAndSummary : public ::testing::Test {
   }
   void add_local_item() {
     const auto folder = fixture_.dir.path() / "game" / "resource_packs" / "P";
-    testing::write_file(folder / "f", "x");
+    tessaline::testing::write_file(folder / "f", "x");
     candidates_.push_back(BackupScanItem{.name = "P",
                                          .container_folder = "resource_packs",
                                          .folder_name = "P",
@@ -75,35 +74,37 @@ class StartupAndSummary : public ::testing::Test {
   int listings_ = 0;
 };
 
+class StartupAndSummary : public ::testing::Test, public Harness {};
+
 TEST_F(StartupAndSummary, TheCheckBacksUpOrSuggestsARestore) {
   struct Case {
     const char* name;
     bool local_items;
-    std::function<void(StartupAndSummary&)> arrange;
+    std::function<void(Harness&)> arrange;
     bool expect_suggestion;
   };
   const std::vector<Case> cases = {
-      {"local items: a backup, the cloud is not asked first", true, [](StartupAndSummary&) {}, false},
+      {"local items: a backup, the cloud is not asked first", true, [](Harness&) {}, false},
       {"empty library, only empty snapshots", false,
-       [](StartupAndSummary& t) {
+       [](Harness& t) {
          BackupIndex v1;
          v1.snapshots = {row("a", "2024-01-01T00:00:00Z", 0), row("b", "2024-01-02T00:00:00Z", 0)};
          t.put_indexes(v1, {});
        },
        false},
       {"empty library, a v2 history and no rows", false,
-       [](StartupAndSummary& t) {
+       [](Harness& t) {
          V2BackupIndex v2;
          v2.item_histories.push_back(V2ItemHistoryRecord{.item_key = "k", .name = "World"});
          t.put_indexes({}, v2);
        },
        true},
       {"empty library, both indexes failing", false,
-       [](StartupAndSummary& t) { t.memory_->fail("download", "", {"HTTP 500", 500}); }, false},
+       [](Harness& t) { t.memory_->fail("download", "", {"HTTP 500", 500}); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    StartupAndSummary t;
+    Harness t;
     if (c.local_items) t.add_local_item();
     c.arrange(t);
     run_startup_backup_check(*t.fixture_.service, t.ports_);

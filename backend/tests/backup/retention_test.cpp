@@ -20,7 +20,7 @@
 namespace tessaline::backup {
 namespace {
 
-using testing::MemoryProvider;
+using tessaline::testing::MemoryProvider;
 
 // Records every delete as asked, before any check of the provider's own, then passes it on.
 class DeleteRecorder final : public CloudStorageProvider {
@@ -394,7 +394,9 @@ TEST(Retention, ARowWithoutManifestIsKeptAndProtectsSharedStores) {
   EXPECT_EQ(repo.provider.deletes(), std::set<std::string>{"snapshots/o.json"});
   EXPECT_TRUE(repo.has("objects/" + hex('1')));
   EXPECT_EQ(parse_backup_index(*repo.memory->object("index.json"))->object_hashes, std::vector<std::string>{hex('1')});
-  EXPECT_EQ(parse_v2_blob_index(*repo.memory->object("v2/blob-index.json"))->blobs.size(), 1u);
+  auto blob_index = repo.memory->object("v2/blob-index.json");
+  ASSERT_TRUE(blob_index);
+  EXPECT_EQ(parse_v2_blob_index(*blob_index)->blobs.size(), 1u);
 }
 
 TEST(Retention, FailuresBeforeTheIndexesAreWrittenDeleteNothing) {
