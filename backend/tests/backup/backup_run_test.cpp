@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "backup/content.hpp"
 #include "backup/item_scan.hpp"
 #include "backup/listing.hpp"
 #include "backup/operation_slot.hpp"
@@ -37,7 +38,10 @@ class PrefixFaults final : public CloudStorageProvider {
       ++refused;
       return provider_fail(fault_text, fault_status);
     }
-    return inner_->upload(key, std::move(source), type);
+    auto stored = inner_->upload(key, std::move(source), type);
+    // A process that was killed sees none of its later calls succeed.
+    if (dead) return provider_fail("killed");
+    return stored;
   }
   ProviderResult<std::optional<std::string>> download(std::string_view key) override { return inner_->download(key); }
   ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
@@ -45,6 +49,7 @@ class PrefixFaults final : public CloudStorageProvider {
   ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) override { return inner_->legacy_sweep(limit); }
   ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
 
+  std::atomic<bool> dead{false};
   std::string failing_prefix;
   std::string fault_text = "Google Drive upload failed: HTTP 503";
   std::optional<std::uint16_t> fault_status = 503;
@@ -416,6 +421,62 @@ TEST_F(BackupRun, ACountChangeDuringASlowRunKeepsTheNewSnapshotListed) {
   latch->release();
   worker.join();
   ASSERT_EQ(v2_index().snapshots.size(), 1u);
+}
+
+TEST_F(BackupRun, AProgramKilledMidUploadLeavesTheLastSnapshotWholeAndTheNextRunCommits) {
+  const fs::path a = add_item("A", BackupItemType::resource, "first");
+  add_item("B", BackupItemType::world, "world");
+  auto first = run();
+  ASSERT_TRUE(first.success) << first.message;
+
+  // Every entry of a snapshot matches its stored bytes, under its version key and its own key.
+  auto check_whole = [&](const std::string& snapshot_id) {
+    auto loaded = load_snapshot_manifest(*memory_, snapshot_id);
+    ASSERT_TRUE(loaded && *loaded);
+    for (const auto& e : (*loaded)->manifest.entries) {
+      for (const auto& key : {*e.version_key, e.object_key}) {
+        auto bytes = memory_->object(key);
+        ASSERT_TRUE(bytes) << key;
+        EXPECT_EQ(bytes->size(), e.size) << key;
+        EXPECT_EQ(sha256_hex(*bytes), e.hash) << key;
+      }
+    }
+  };
+
+  write_file(a / "file.txt", "second, and longer");
+  auto latch = memory_->hold("upload");
+  std::thread worker([&] { (void)run(); });
+  latch->wait_reached();
+  // What a restart finds: the state file as it was at that moment.
+  const fs::path copy = fixture_.dir.path() / "restart" / "byos-cloud-backup.json";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(fixture_.state_file(), copy);
+  faults_->dead = true;
+  latch->release();
+  worker.join();
+
+  ByosService::Parts parts;
+  parts.state = load_byos_state(copy);
+  parts.settings = fixture_.settings;
+  auto restarted = ByosService::create(std::move(parts));
+  restarted->set_minecraft_root_path(root().string());
+  EXPECT_TRUE(restarted->state_snapshot().running);
+  finish_interrupted_job(*restarted);
+  auto state = restarted->state_snapshot();
+  EXPECT_FALSE(state.running);
+  EXPECT_FALSE(state.current_progress);
+  EXPECT_EQ(state.last_run_message,
+            "Previous backup was interrupted because the app was closed. Run backup again to continue.");
+  ASSERT_EQ(v2_index().snapshots.size(), 1u);
+  EXPECT_EQ(v2_index().snapshots[0].snapshot_id, *first.snapshot_id);
+  check_whole(*first.snapshot_id);
+
+  faults_->dead = false;
+  auto next = start_backup_run(*restarted, ports_, "manual", false);
+  ASSERT_TRUE(next.success) << next.message;
+  ASSERT_TRUE(next.snapshot_id);
+  EXPECT_EQ(v2_index().snapshots[0].snapshot_id, *next.snapshot_id);
+  check_whole(*next.snapshot_id);
 }
 
 }  // namespace
