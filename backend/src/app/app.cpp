@@ -11,6 +11,7 @@
 #include "account/auth_store.hpp"
 #include "account/session_carry_over.hpp"
 #include "app/stand_ins.hpp"
+#include "backup/ports.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "platform/secret_store.hpp"
@@ -242,6 +243,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .events = s.events,
       .clock = s.clock,
       .game_running = [status = s.game_status] { return status->is_running(); },
+      .session = backup::account_session_source(account),
   });
   managed.manage(byos);
   auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{

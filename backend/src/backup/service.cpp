@@ -76,7 +76,8 @@ ByosService::ByosService(Parts parts)
       settings_(parts.settings ? std::move(parts.settings) : std::make_shared<ByosSettingsPort>()),
       events_(std::move(parts.events)),
       clock_(parts.clock ? std::move(parts.clock) : system_clock()),
-      game_running_(std::move(parts.game_running)) {}
+      game_running_(std::move(parts.game_running)),
+      session_(std::move(parts.session)) {}
 
 // ------------------------------------------------------------------ clock
 

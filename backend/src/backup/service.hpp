@@ -107,6 +107,7 @@ std::optional<std::string> format_instant_millis(std::int64_t unix_ms);
 std::chrono::local_time<std::chrono::milliseconds> local_time_at(std::int64_t unix_ms);
 
 struct BackupItemSelection;
+class CloudSessionSource;
 
 // The period markers of the last automatic backup attempts that got past the operation slot,
 // one per schedule mode; in memory only, so a restart allows one more attempt in the period.
@@ -125,6 +126,8 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
     std::shared_ptr<Clock> clock;  // the system's when absent
     // Whether the game runs; asked by the backup and restore gates. Never running when absent.
     std::function<bool()> game_running;
+    // Who is signed in (current_cloud_session); nobody when absent.
+    std::shared_ptr<CloudSessionSource> session;
   };
 
   static std::shared_ptr<ByosService> create(Parts parts);
@@ -232,6 +235,8 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   ScheduleAttempts schedule_attempts() const;
   void remember_schedule_attempt(ByosScheduleMode mode, std::string marker);
   const std::shared_ptr<ByosStateStore>& state_store() const { return store_; }
+  const std::shared_ptr<ByosSettingsPort>& settings_port() const { return settings_; }
+  const std::shared_ptr<CloudSessionSource>& session_source() const { return session_; }
 
   // Serialises every exchange with the hosted connection service (connect, resolution,
   // migration, disconnect, switch, access refresh). Held across requests; whoever holds it calls
@@ -279,6 +284,7 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   std::shared_ptr<EventSink> events_;
   std::shared_ptr<Clock> clock_;
   std::function<bool()> game_running_;
+  std::shared_ptr<CloudSessionSource> session_;
   std::shared_ptr<ConnectionServiceClient> connection_service_;
   std::optional<std::string> credential_owner_;
   std::optional<ByosProvider> start_provider_;

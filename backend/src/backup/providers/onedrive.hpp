@@ -25,7 +25,6 @@ class OneDriveBackend : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;
-  ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t) override { return 0u; }
   ProviderResult<std::uint64_t> storage_usage() override;
 
  private:

@@ -103,8 +103,9 @@ class CloudStorageProvider {
   virtual ProviderStatus delete_object(std::string_view key) = 0;
   // Removes everything the program stored.
   virtual ProviderStatus delete_all_backups() = 0;
-  // Removes data of older repository layouts, starting at most `limit` deletions.
-  virtual ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) = 0;
+  // Removes data of older repository layouts, starting at most `limit` deletions; a provider
+  // without such data sweeps nothing.
+  virtual ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t /*limit*/) { return 0u; }
   // Bytes the program's data occupies.
   virtual ProviderResult<std::uint64_t> storage_usage() = 0;
 };
