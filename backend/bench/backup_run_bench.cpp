@@ -155,7 +155,7 @@ struct Service {
     ports.signed_in = [] { return true; };
     ports.archive.temp_dir = work_folder();
   }
-  backup::ByosBackupNowResult run() { return backup::start_backup_run(*service, ports, "manual", false); }
+  ByosBackupNowResult run() { return backup::start_backup_run(*service, ports, "manual", false); }
 };
 
 // The repository of the first run, kept for the unchanged run.

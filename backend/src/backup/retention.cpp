@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -12,10 +13,7 @@
 
 #include "backup/keys.hpp"
 #include "backup/listing.hpp"
-#include "backup/operation_slot.hpp"
 #include "backup/repository_access.hpp"
-#include "backup/run_state.hpp"
-#include "backup/service.hpp"
 #include "support/log.hpp"
 
 namespace tessaline::backup {
@@ -288,24 +286,17 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
   return pruned.v2_index;
 }
 
-Status prune_after_retention_change(ByosService& service, const ProviderSource& provider) {
-  auto claim = claim_slot_for_prune(service);
-  if (!claim) {
-    // A run holds the slot: it rewrites the index itself, so the prune waits for the next run.
-    (void)service.change_state([](BackupStoreState& state) { state.retention_cleanup_pending = true; });
-    return {};
-  }
-  auto handle = provider();
+Result<RetentionOutcome> RepositoryRetention::prune_to_retention(std::uint32_t count) {
+  if (!provider_) return fail("No cloud storage is connected.");
+  auto handle = provider_();
   if (!handle) return fail(handle.error());
   auto index = load_backup_index(**handle);
   if (!index) return fail(index.error());
   auto v2_index = load_v2_backup_index(**handle);
   if (!v2_index) return fail(v2_index.error());
-  const std::uint32_t count = service.byos_retention_count();
   auto pruned = commit_and_prune_repository(**handle, *index, *v2_index, count);
   if (!pruned) return fail(pruned.error());
-  set_cached_snapshot_count(service, (*handle)->kind(), static_cast<std::uint32_t>(pruned->snapshots.size()));
-  return {};
+  return RetentionOutcome{.provider = (*handle)->kind(), .remaining = static_cast<std::uint32_t>(pruned->snapshots.size())};
 }
 
 }  // namespace tessaline::backup

@@ -19,13 +19,12 @@
 #include <vector>
 
 #include "backup/history.hpp"
+#include "backup/ports.hpp"
 #include "backup/providers/provider.hpp"
 #include "backup/repository.hpp"
 #include "support/result.hpp"
 
 namespace tessaline::backup {
-
-class ByosService;
 
 // The retention count, or 1 when it is 0.
 std::uint32_t effective_retention_count(std::uint32_t count);
@@ -81,13 +80,19 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
                                                   const V2BackupIndex& v2_index, std::uint32_t count);
 
-// The prune after a change of the retention count. It claims the operation slot; while a backup,
-// restore or switch holds it, retention is marked pending and the next backup run prunes, so a
-// snapshot being committed cannot be dropped from the index. On success the provider's cached
-// snapshot count becomes the number of rows kept.
-// The provider comes from `provider` (the retrying handle of the active provider) once the slot
-// is held.
+// Where retention gets its provider: the retrying handle of the active provider, or the text
+// why there is none.
 using ProviderSource = std::function<Result<std::shared_ptr<CloudStorageProvider>>()>;
-Status prune_after_retention_change(ByosService& service, const ProviderSource& provider);
+
+// The prune after a change of the retention count, for the settings follower (which holds the
+// operation slot while it runs): fresh indexes of the active provider, then the whole pass.
+class RepositoryRetention final : public RetentionPort {
+ public:
+  explicit RepositoryRetention(ProviderSource provider) : provider_(std::move(provider)) {}
+  Result<RetentionOutcome> prune_to_retention(std::uint32_t count) override;
+
+ private:
+  ProviderSource provider_;
+};
 
 }  // namespace tessaline::backup

@@ -11,6 +11,7 @@
 #include "backup/keys.hpp"
 #include "backup/listing.hpp"
 #include "backup/operation_slot.hpp"
+#include "backup/ports.hpp"
 #include "backup/publish.hpp"
 #include "backup/repository_access.hpp"
 #include "backup/run_state.hpp"
@@ -217,6 +218,23 @@ BackedUpItemKeys backed_up_item_keys(const SnapshotManifest& manifest) {
     else out.addon_keys.push_back(item.item_key);
   }
   return out;
+}
+
+BackupRunPorts application_run_ports(const std::weak_ptr<ByosService>& service, ProviderSource provider,
+                                     std::function<void()> stop_watcher, std::function<void()> restart_watcher) {
+  BackupRunPorts ports;
+  ports.provider = std::move(provider);
+  ports.list_candidates = [service](const std::string& root) {
+    auto live = service.lock();
+    return live ? list_backup_candidates(*live, root) : std::vector<BackupScanItem>{};
+  };
+  ports.signed_in = [service] {
+    auto live = service.lock();
+    return live && current_cloud_session(*live).account.has_value();
+  };
+  ports.stop_watcher = std::move(stop_watcher);
+  ports.restart_watcher = std::move(restart_watcher);
+  return ports;
 }
 
 ByosBackupNowResult run_backup(ByosService& service, const BackupRunPorts& ports) {

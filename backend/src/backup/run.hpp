@@ -51,6 +51,11 @@ struct BackupRunPorts {
   ItemArchiveOptions archive;
 };
 
+// The ports of the application: the provider source given, the candidates of the service's game
+// roots, the service's account session, and the watcher hooks given (either may be empty).
+BackupRunPorts application_run_ports(const std::weak_ptr<ByosService>& service, ProviderSource provider,
+                                     std::function<void()> stop_watcher, std::function<void()> restart_watcher);
+
 // "Backup finished with partial progress. {committed}/{selected} item(s) were committed."
 std::string partial_progress_text(std::uint32_t committed, std::uint32_t selected);
 

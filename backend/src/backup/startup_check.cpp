@@ -40,4 +40,8 @@ void run_startup_backup_check(ByosService& service, const BackupRunPorts& ports)
   (void)start_backup_run(service, ports, kStartupTrigger, true);
 }
 
+void StartupBackupCheck::run_startup_backup_check() {
+  if (auto service = service_.lock()) backup::run_startup_backup_check(*service, ports_);
+}
+
 }  // namespace tessaline::backup

@@ -406,21 +406,23 @@ TEST_F(BackupRun, AnItemUnreadableForManyRunsStaysRestorableFromTheNewestSnapsho
 }
 
 TEST_F(BackupRun, ACountChangeDuringASlowRunKeepsTheNewSnapshotListed) {
-  add_item("A", BackupItemType::resource);
+  add_item("A", BackupItemType::resource, "one");
+  ASSERT_TRUE(run().success);
+  write_file(candidates_[0].root_path + "/file.txt", "two, longer");
   auto latch = memory_->hold("upload", "v2/index.json");
-  std::thread worker([&] { EXPECT_TRUE(run().success); });
+  std::optional<ByosBackupNowResult> second;
+  std::thread worker([&] { second = run(); });
   latch->wait_reached();
+  // The prune of a count change needs the slot; the run holds it, so the prune is left to the
+  // run, which reads the new count when it prunes after its commit.
+  EXPECT_FALSE(claim_slot_for_prune(*fixture_.service));
   fixture_.settings->store_byos_retention_count(1);
-  ProviderSource source = [this]() -> Result<std::shared_ptr<CloudStorageProvider>> {
-    return std::shared_ptr<CloudStorageProvider>(memory_);
-  };
-  ASSERT_TRUE(prune_after_retention_change(*fixture_.service, source));
-  // The prune left the repository to the run, which prunes after its commit.
-  EXPECT_TRUE(memory_->calls("delete").empty());
-  for (const auto& call : memory_->calls("upload")) EXPECT_NE(call.key, "index.json");
   latch->release();
   worker.join();
-  ASSERT_EQ(v2_index().snapshots.size(), 1u);
+  ASSERT_TRUE(second && second->success) << (second ? second->message : "");
+  auto index = v2_index();
+  ASSERT_EQ(index.snapshots.size(), 1u);
+  EXPECT_EQ(index.snapshots[0].snapshot_id, *second->snapshot_id);
 }
 
 TEST_F(BackupRun, AProgramKilledMidUploadLeavesTheLastSnapshotWholeAndTheNextRunCommits) {

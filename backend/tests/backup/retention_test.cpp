@@ -11,11 +11,9 @@
 #include "backup/content.hpp"
 #include "backup/history.hpp"
 #include "backup/keys.hpp"
-#include "backup/operation_slot.hpp"
 #include "backup/repository_access.hpp"
 #include "backup/retention.hpp"
 #include "fakes/memory_provider.hpp"
-#include "service_fixture.hpp"
 
 namespace tessaline::backup {
 namespace {
@@ -447,26 +445,29 @@ TEST(Retention, ARerunAfterAnInterruptedPassFinishesThePruning) {
   EXPECT_TRUE(repo.has(repo.a3));
 }
 
-TEST(Retention, APruneAfterACountChangeWaitsForARunningBackup) {
-  testing::ServiceFixture fixture;
+TEST(Retention, ThePruneAfterACountChangeReadsFreshIndexesAndReportsWhatRemains) {
   ThreeSnapshots repo;
   int provider_calls = 0;
-  ProviderSource source = [&]() -> Result<std::shared_ptr<CloudStorageProvider>> {
+  RepositoryRetention retention([&]() -> Result<std::shared_ptr<CloudStorageProvider>> {
     ++provider_calls;
     return std::shared_ptr<CloudStorageProvider>(repo.memory);
-  };
-  fixture.settings->store_byos_retention_count(1);
-  {
-    auto guard = begin_backup_attempt(*fixture.service, "manual");
-    ASSERT_TRUE(guard);
-    ASSERT_TRUE(prune_after_retention_change(*fixture.service, source));
-    EXPECT_EQ(provider_calls, 0);
-    EXPECT_TRUE(fixture.service->is_retention_cleanup_pending());
-  }
-  ASSERT_TRUE(prune_after_retention_change(*fixture.service, source));
-  auto v2 = load_v2_backup_index(*repo.memory);
-  ASSERT_EQ(v2->snapshots.size(), 1u);
-  EXPECT_EQ(fixture.state().cached_snapshot_count.at(ByosProvider::google_drive), 1u);
+  });
+  auto outcome = retention.prune_to_retention(2);
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_EQ(outcome->provider, ByosProvider::google_drive);
+  EXPECT_EQ(outcome->remaining, 2u);
+  EXPECT_EQ(provider_calls, 1);
+  EXPECT_EQ(load_v2_backup_index(*repo.memory)->snapshots.size(), 2u);
+
+  repo.memory->put("v2/index.json", "{");
+  auto broken = retention.prune_to_retention(1);
+  ASSERT_FALSE(broken);
+  EXPECT_TRUE(broken.error().starts_with("backup index 'v2/index.json' is corrupt")) << broken.error();
+
+  RepositoryRetention unconnected([]() -> Result<std::shared_ptr<CloudStorageProvider>> {
+    return fail("No cloud storage is connected.");
+  });
+  EXPECT_EQ(unconnected.prune_to_retention(1).error(), "No cloud storage is connected.");
 }
 
 // ---------------------------------------------------------------- history and ordering
