@@ -20,6 +20,7 @@
 #include "account/access_token_source.hpp"
 #include "backup/backup_service_port.hpp"
 #include "backup/operation_slot.hpp"
+#include "backup/run.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "support/http_client.hpp"
@@ -92,7 +93,8 @@ class StandInCloudSync final : public sync::CloudSyncPort {
 };
 
 // Serves the port with the backup service where it is built (state, status, clock, flags, the
-// operation slot, interrupted jobs); connection, schedule and runs are still recorded stand-ins.
+// operation slot, interrupted jobs, the schedule, runs, the start-up check and the remote
+// summary); connection and settings pulls are still recorded stand-ins. Every call is recorded.
 class StandInBackupService final : public backup::BackupServicePort {
  public:
   struct Parts {
@@ -102,6 +104,9 @@ class StandInBackupService final : public backup::BackupServicePort {
     http::Client provider_client;
     std::optional<http::Client> connection_client;
     std::shared_ptr<Clock> clock;
+    // What backup runs, the start-up check and the summary reach; without it those calls are
+    // only recorded.
+    std::optional<backup::BackupRunPorts> run_ports;
   };
   explicit StandInBackupService(Parts parts);
 
@@ -144,6 +149,7 @@ class StandInBackupService final : public backup::BackupServicePort {
   // Holds the service's operation slot (as a running prune would) until freed again.
   void set_slot_free(bool free);
   void set_sweep_outcome(backup::LegacySweepOutcome outcome);
+  // Answers the schedule's two questions from here instead of the service's schedule.
   void set_due(bool due, bool retry = false);
   void set_connection_result(Status result);
   void set_has_connection_client(bool has);
@@ -158,8 +164,8 @@ class StandInBackupService final : public backup::BackupServicePort {
   bool signed_in_ = false;
   std::optional<backup::SlotClaim> slot_claim_;
   backup::LegacySweepOutcome sweep_outcome_{.access_error = "No cloud provider is connected."};
-  bool due_ = false;
-  bool retry_ = false;
+  std::optional<bool> due_;
+  std::optional<bool> retry_;
   Status connection_result_ = ok();
   bool has_connection_client_ = true;
 };
