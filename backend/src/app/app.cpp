@@ -12,6 +12,7 @@
 #include "account/session_carry_over.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/ports.hpp"
+#include "backup/retry.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "platform/secret_store.hpp"
@@ -244,6 +245,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .clock = s.clock,
       .game_running = [status = s.game_status] { return status->is_running(); },
       .session = backup::account_session_source(account),
+      .providers = backup::ProviderClient::live(backup::ProviderConfig::standard(s.endpoints)),
   });
   managed.manage(byos);
   auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{

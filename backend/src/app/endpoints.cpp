@@ -16,12 +16,15 @@ namespace {
 // Keep the names sorted; each hosted-service client adds its entries here.
 constexpr std::array kKnown = {
     EndpointDefault{endpoint::kCatalog, ""},
+    EndpointDefault{"dropbox-account-info", "https://api.dropboxapi.com"},
     EndpointDefault{"dropbox-api", "https://api.dropboxapi.com"},
     EndpointDefault{"dropbox-content", "https://content.dropboxapi.com"},
+    EndpointDefault{"google-account-info", "https://www.googleapis.com"},
     EndpointDefault{"google-apis", "https://www.googleapis.com"},
     EndpointDefault{"google-authorize", "https://accounts.google.com"},
     EndpointDefault{"google-token", "https://oauth2.googleapis.com"},
     EndpointDefault{"identity-toolkit", "https://identitytoolkit.googleapis.com"},
+    EndpointDefault{"microsoft-account-info", "https://graph.microsoft.com"},
     EndpointDefault{"microsoft-graph", "https://graph.microsoft.com"},
     EndpointDefault{"microsoft-login", "https://login.microsoftonline.com"},
     EndpointDefault{endpoint::kReleaseManifest, ""},

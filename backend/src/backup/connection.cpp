@@ -5,6 +5,7 @@
 
 #include "backup/connection_client.hpp"
 #include "backup/connection_runtime.hpp"
+#include "backup/provider_access.hpp"
 #include "support/encoding.hpp"
 
 namespace tessaline::backup {
@@ -23,9 +24,7 @@ bool has_status(const ConnectionReply& reply, std::string_view status) {
 
 std::uint64_t revision_of(const ConnectionReply& reply) { return reply.connection ? reply.connection->revision : 0; }
 
-Json access_body(std::uint64_t revision) {
-  return {{"action", "access"}, {"failedAccessToken", nullptr}, {"revision", revision}};
-}
+Json access_body(std::uint64_t revision) { return access_request_body(revision, std::nullopt); }
 
 Json migrate_body(ByosProvider provider, const std::string& refresh_token, std::uint64_t revision,
                   std::optional<bool> replace) {
@@ -121,28 +120,6 @@ Result<ConnectionReply> call_connection_service(ByosService& service, const Json
   if (auto same = ensure_connection_unchanged(service, operation.account_id, operation.revision); !same)
     return std::unexpected(same.error());
   return reply;
-}
-
-Status refresh_connection_identity(ByosService& service, const ConnectionOperation& operation,
-                                   const ConnectionReply& reply) {
-  if (auto same = ensure_connection_unchanged(service, operation.account_id, operation.revision); !same)
-    return same;
-  const std::string status = reply.connection ? reply.connection->status : std::string("unconnected");
-  service.with_connection_runtime([&](ByosConnectionRuntime& runtime) {
-    runtime.connection = reply.connection;
-    runtime.state =
-        status == kReconnectRequiredCode ? ByosConnectionState::reconnect_required : ByosConnectionState::ready;
-    runtime.provider_access.clear();
-    if (reply.credentials && reply.connection && reply.connection->provider) {
-      runtime.provider_access.insert_or_assign(
-          *reply.connection->provider,
-          ProviderTokenSet{.access_token = reply.credentials->access_token,
-                           .expires_at = reply.credentials->expires_at,
-                           .connected_at = reply.connection->connected_at.value_or("")});
-    }
-  });
-  apply_connection_outcome(service, reply.connection, status);
-  return ok();
 }
 
 Status apply_hosted_connection_state(ByosService& service, const ConnectionOperation& operation) {

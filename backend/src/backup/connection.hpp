@@ -45,11 +45,6 @@ Status resolve_connection_state(ByosService& service, bool force);
 // connection error code.
 Status apply_hosted_connection_state(ByosService& service, const ConnectionOperation& operation);
 
-// Takes a reply of the service over: its connection, its short-lived access and the state they
-// give. Fails with a connection error code.
-Status refresh_connection_identity(ByosService& service, const ConnectionOperation& operation,
-                                   const ConnectionReply& reply);
-
 // Carries out the user's choice when the device's saved connection and the account's disagree:
 // "use_account", "associate" or "replace_account".
 CommandResult resolve_migration(ByosService& service, std::string_view choice);

@@ -312,11 +312,14 @@ void reset_history_for_provider_switch(ByosService& service, ByosProvider provid
   });
 }
 
-void set_connection_history(ByosService& service, const std::string& account_id, const AccountConnection& connection) {
-  save_quietly(service, [&](BackupStoreState& state) {
+Status set_connection_history(ByosService& service, const std::string& account_id,
+                              const AccountConnection& connection) {
+  auto saved = update_byos_state(*service.state_store(), [&](BackupStoreState& state) {
     state.connection_history_account_id = account_id;
     state.connection_history_subject = connection.provider_subject;
   });
+  if (!saved) return fail(std::string(kLocalStorageFailedCode));
+  return ok();
 }
 
 void set_pending_account_disconnect(ByosService& service, const std::string& account_id, std::uint64_t revision) {

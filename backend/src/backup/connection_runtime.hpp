@@ -88,8 +88,10 @@ void reset_history_for_new_connection(ByosService& service, const AccountConnect
 void reset_provider_access(ByosService& service);
 void reset_after_disconnect(ByosService& service, ByosProvider provider);
 void reset_history_for_provider_switch(ByosService& service, ByosProvider provider);
-// Do not announce (the caller does where it needs to).
-void set_connection_history(ByosService& service, const std::string& account_id, const AccountConnection& connection);
+// Do not announce (the caller does where it needs to). set_connection_history reports a failed
+// save as "local_storage_failed".
+Status set_connection_history(ByosService& service, const std::string& account_id,
+                              const AccountConnection& connection);
 void set_pending_account_disconnect(ByosService& service, const std::string& account_id, std::uint64_t revision);
 void clear_pending_account_disconnect(ByosService& service);
 void forget_provider_history(ByosService& service, ByosProvider provider);

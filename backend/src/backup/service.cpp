@@ -8,6 +8,8 @@
 
 #include "app/event_sink.hpp"
 #include "backup/content.hpp"
+#include "backup/read_cache.hpp"
+#include "backup/retry.hpp"
 #include "game/minecraft_paths.hpp"
 
 namespace tessaline::backup {
@@ -77,7 +79,10 @@ ByosService::ByosService(Parts parts)
       events_(std::move(parts.events)),
       clock_(parts.clock ? std::move(parts.clock) : system_clock()),
       game_running_(std::move(parts.game_running)),
-      session_(std::move(parts.session)) {}
+      session_(std::move(parts.session)),
+      providers_(parts.providers ? std::move(parts.providers)
+                                 : ProviderClient::live(ProviderConfig::standard(Endpoints()))),
+      read_cache_(std::make_shared<RemoteReadCache>()) {}
 
 // ------------------------------------------------------------------ clock
 
@@ -363,9 +368,15 @@ ByosCloudSettings ByosService::load_settings() const {
   return settings_->load_byos_cloud_settings();
 }
 
+<<<<<<< HEAD
 std::uint32_t ByosService::byos_retention_count() const {
   Hold hold(*this);
   return settings_->byos_retention_count();
+=======
+void ByosService::store_settings(const ByosCloudSettings& settings) {
+  Hold hold(*this);
+  settings_->store_byos_settings(settings);
+>>>>>>> main
 }
 
 BackupItemSelection ByosService::load_item_selection() const {

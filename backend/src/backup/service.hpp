@@ -34,6 +34,9 @@ class EventSink;
 
 namespace tessaline::backup {
 
+class ProviderClient;
+class RemoteReadCache;
+
 // The client of the hosted account-connection service, attached at set-up when one is
 // configured. While one is attached, provider access lives in the connection runtime instead of
 // the state file.
@@ -128,6 +131,8 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
     std::function<bool()> game_running;
     // Who is signed in (current_cloud_session); nobody when absent.
     std::shared_ptr<CloudSessionSource> session;
+    // How provider clients are made; live clients on the built-in hosts when absent.
+    std::shared_ptr<ProviderClient> providers;
   };
 
   static std::shared_ptr<ByosService> create(Parts parts);
@@ -227,8 +232,16 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   bool settings_push_suppressed() const;
   void set_settings_push_suppressed(bool suppressed);
   ByosCloudSettings load_settings() const;
+<<<<<<< HEAD
   // The setting byosSnapshotRetentionCount (10 when absent).
   std::uint32_t byos_retention_count() const;
+=======
+  void store_settings(const ByosCloudSettings& settings);
+  // The factory of provider clients, fixed at creation.
+  const std::shared_ptr<ProviderClient>& provider_client() const { return providers_; }
+  // The cache of remote index reads that every storing or deleting provider call invalidates.
+  const std::shared_ptr<RemoteReadCache>& read_cache() const { return read_cache_; }
+>>>>>>> main
   // The item scope of the settings, as sets.
   BackupItemSelection load_item_selection() const;
   // ---- the memory of automatic attempts (see ScheduleAttempts)
@@ -285,6 +298,8 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   std::shared_ptr<Clock> clock_;
   std::function<bool()> game_running_;
   std::shared_ptr<CloudSessionSource> session_;
+  std::shared_ptr<ProviderClient> providers_;
+  std::shared_ptr<RemoteReadCache> read_cache_;
   std::shared_ptr<ConnectionServiceClient> connection_service_;
   std::optional<std::string> credential_owner_;
   std::optional<ByosProvider> start_provider_;

@@ -41,6 +41,8 @@ struct ServiceFixture {
     std::shared_ptr<platform::SecretStore> secrets;
     // The store's file system; the real one when none.
     std::shared_ptr<StoreFileSystem> fs;
+    // How provider clients are made; the service's default when none.
+    std::shared_ptr<ProviderClient> providers;
   };
 
   explicit ServiceFixture(Options options) { start(std::move(options)); }
@@ -87,6 +89,7 @@ struct ServiceFixture {
     if (options.events) parts.events = events;
     parts.clock = std::make_shared<FakeClock>();
     parts.game_running = [game = game] { return game->load(); };
+    parts.providers = std::move(options.providers);
     service = ByosService::create(std::move(parts));
     if (options.client)
       service = attach_connection_service(service, options.client, options.start_account);

@@ -159,8 +159,15 @@ Json ConnectionServiceFake::connection_json(const Row& row) const {
 
 Json ConnectionServiceFake::credentials_json(const std::string& account) {
   ++issued_;
-  return {{"accessToken", "access-" + account + "-" + std::to_string(issued_)},
-          {"expiresAt", now_ms_ + lifetime_.count()}};
+  const std::string token = "access-" + account + "-" + std::to_string(issued_);
+  const std::int64_t expires_at = now_ms_ + lifetime_.count();
+  if (on_credentials_) on_credentials_(token, expires_at);
+  return {{"accessToken", token}, {"expiresAt", expires_at}};
+}
+
+void ConnectionServiceFake::on_credentials(std::function<void(const std::string&, std::int64_t)> listener) {
+  std::lock_guard lock(mutex_);
+  on_credentials_ = std::move(listener);
 }
 
 Reply ConnectionServiceFake::handle(const RecordedRequest& request, const Json& body) {

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,8 @@ class ConnectionServiceFake {
   // The fake's clock (Unix ms) and the lifetime of the access it hands out.
   void set_now_ms(std::int64_t now_ms);
   void set_credential_lifetime(std::chrono::milliseconds lifetime);
+  // Told of every access token handed out, with its expiry (a provider fake accepts it then).
+  void on_credentials(std::function<void(const std::string& token, std::int64_t expires_at_ms)> listener);
 
   // The next request (of the fault's action) meets the fault, `times` times.
   void fault(Fault fault, int times = 1);
@@ -129,6 +132,7 @@ class ConnectionServiceFake {
   std::int64_t now_ms_ = 1'700'000'000'000;
   std::chrono::milliseconds lifetime_{3'600'000};
   std::uint64_t issued_ = 0;
+  std::function<void(const std::string&, std::int64_t)> on_credentials_;
 };
 
 }  // namespace tessaline::testing

@@ -33,7 +33,9 @@ bool under(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
-DropboxFake::DropboxFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {}
+DropboxFake::DropboxFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {
+  set_identity({{"account_id", "dbid:1234"}, {"email", "dropbox-user@example.test"}});
+}
 
 DropboxFake::~DropboxFake() { stop(); }
 

@@ -21,8 +21,10 @@ class DropboxFake final : public ProviderFake {
   explicit DropboxFake(std::vector<std::string> tokens = {kFakeAccessToken});
   ~DropboxFake() override;
 
+  std::pair<std::string, std::string> identity_route() const override { return {"POST", "/2/users/get_current_account"}; }
+
   std::vector<std::pair<std::string, std::string>> endpoints() const override {
-    return {{"dropbox-api", base_url()}, {"dropbox-content", base_url()}};
+    return {{"dropbox-api", base_url()}, {"dropbox-content", base_url()}, {"dropbox-account-info", base_url()}};
   }
 
   // The model, for tests: paths start with "/", any letter case.

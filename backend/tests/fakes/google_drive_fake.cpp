@@ -210,7 +210,9 @@ std::string after(const std::string& path, std::string_view prefix) { return pat
 
 }  // namespace
 
-GoogleDriveFake::GoogleDriveFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {}
+GoogleDriveFake::GoogleDriveFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {
+  set_identity({{"sub", "1234"}, {"email", "drive-user@example.test"}, {"email_verified", true}});
+}
 
 GoogleDriveFake::~GoogleDriveFake() { stop(); }
 

@@ -32,8 +32,10 @@ class GoogleDriveFake final : public ProviderFake {
   explicit GoogleDriveFake(std::vector<std::string> tokens = {kFakeAccessToken});
   ~GoogleDriveFake() override;
 
+  std::pair<std::string, std::string> identity_route() const override { return {"GET", "/oauth2/v3/userinfo"}; }
+
   std::vector<std::pair<std::string, std::string>> endpoints() const override {
-    return {{"google-apis", base_url()}};
+    return {{"google-apis", base_url()}, {"google-account-info", base_url()}};
   }
 
   // The model, for tests. An empty id makes a fresh one.

@@ -44,6 +44,7 @@ std::string raw_path(const RecordedRequest& request) {
 
 OneDriveFake::OneDriveFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {
   items_["root"] = Item{"root", "root", "", true, ""};
+  set_identity({{"mail", "graph-user@example.test"}, {"userPrincipalName", "graph-user@example.test"}});
 }
 
 OneDriveFake::~OneDriveFake() { stop(); }

@@ -20,8 +20,10 @@ class OneDriveFake final : public ProviderFake {
   explicit OneDriveFake(std::vector<std::string> tokens = {kFakeAccessToken});
   ~OneDriveFake() override;
 
+  std::pair<std::string, std::string> identity_route() const override { return {"GET", "/v1.0/me"}; }
+
   std::vector<std::pair<std::string, std::string>> endpoints() const override {
-    return {{"microsoft-graph", base_url()}};
+    return {{"microsoft-graph", base_url()}, {"microsoft-account-info", base_url()}};
   }
 
   // The model, for tests: "/"-separated paths from the drive root, any letter case.

@@ -57,8 +57,8 @@ ProviderFault ProviderFault::expired_session(std::string method, std::string pat
   return fault;
 }
 
-ProviderFake::ProviderFake(std::vector<std::string> tokens)
-    : server_(std::make_unique<FakeServer>()), tokens_(tokens.begin(), tokens.end()) {
+ProviderFake::ProviderFake(std::vector<std::string> tokens) : server_(std::make_unique<FakeServer>()) {
+  for (auto& token : tokens) tokens_.emplace(std::move(token), std::nullopt);
   server_->otherwise([this](const RecordedRequest& request) { return dispatch(request); });
   server_->control("fault", [this](const RecordedRequest& request) {
     auto fault = provider_fault_from_json(request.json());
@@ -76,9 +76,19 @@ ProviderFake::~ProviderFake() { stop(); }
 
 void ProviderFake::stop() { server_.reset(); }
 
-void ProviderFake::accept_token(std::string token) {
+void ProviderFake::accept_token(std::string token, std::optional<std::int64_t> expires_at_ms) {
   std::lock_guard lock(fault_mutex_);
-  tokens_.insert(std::move(token));
+  tokens_.insert_or_assign(std::move(token), expires_at_ms);
+}
+
+void ProviderFake::set_now_ms(std::int64_t now_ms) {
+  std::lock_guard lock(fault_mutex_);
+  now_ms_ = now_ms;
+}
+
+void ProviderFake::set_identity(Json body) {
+  std::lock_guard lock(fault_mutex_);
+  identity_ = std::move(body);
 }
 
 void ProviderFake::inject(ProviderFault fault) {
@@ -95,7 +105,9 @@ bool ProviderFake::token_accepted(const RecordedRequest& request) const {
   auto header = request.header("authorization");
   if (!header || !header->starts_with("Bearer ")) return false;
   std::lock_guard lock(fault_mutex_);
-  return tokens_.contains(header->substr(7));
+  auto found = tokens_.find(header->substr(7));
+  if (found == tokens_.end()) return false;
+  return !found->second || now_ms_ < *found->second;
 }
 
 namespace {
@@ -143,8 +155,13 @@ Reply ProviderFake::dispatch(const RecordedRequest& request) {
   }
 
   Reply reply;
+  const auto [identity_method, identity_path] = identity_route();
   if (fault.status) {
     reply = Reply::text(*fault.status, fault.body, fault.content_type);
+  } else if (request.method == identity_method && request.path == identity_path) {
+    if (!token_accepted(request)) return unauthorized();
+    std::lock_guard lock(fault_mutex_);
+    reply = identity_.is_null() ? Reply::json(404, {{"message", "no identity set"}}) : Reply::json(200, identity_);
   } else {
     reply = model(request, Effects{fault.keep_fewer, fault.expire_session});
   }

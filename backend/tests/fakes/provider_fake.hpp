@@ -2,7 +2,8 @@
 
 // What the storage provider fakes (Google Drive, Microsoft Graph, Dropbox) share: a FakeServer
 // whose unscripted requests reach the fake's model, the access tokens the fake accepts, and
-// faults injected per request (by method, path and the n-th matching request).
+// faults injected per request (by method, path and the n-th matching request), and the request
+// that tells which account a token belongs to.
 //
 //   GoogleDriveFake drive;                       // accepts "test-access-token"
 //   drive.inject(ProviderFault::reply("DELETE", "/drive/v3/files/*", 500).repeated(5));
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -78,9 +80,18 @@ class ProviderFake : public FakeService {
   void clear_requests() { server_->clear_requests(); }
   void limit_recorded_bodies(std::size_t bytes) override { server_->set_record_body_limit(bytes); }
 
-  void accept_token(std::string token);
+  // Accepted until its expiry (Unix ms on the fake's clock; none: for ever), then refused with
+  // the provider's 401.
+  void accept_token(std::string token, std::optional<std::int64_t> expires_at_ms = std::nullopt);
+  // The fake's clock in Unix ms (0 until set).
+  void set_now_ms(std::int64_t now_ms);
   void inject(ProviderFault fault);
   void clear_faults();
+
+  // The reply body of the provider's "who is this token's account" request (method and path of
+  // identity_route()), answered to every accepted token.
+  void set_identity(Json body);
+  virtual std::pair<std::string, std::string> identity_route() const = 0;
 
  protected:
   explicit ProviderFake(std::vector<std::string> tokens);
@@ -108,7 +119,9 @@ class ProviderFake : public FakeService {
 
   std::unique_ptr<FakeServer> server_;
   mutable std::mutex fault_mutex_;
-  std::set<std::string> tokens_;
+  std::map<std::string, std::optional<std::int64_t>> tokens_;  // token → expiry
+  std::int64_t now_ms_ = 0;
+  Json identity_;
   struct Armed {
     ProviderFault fault;
     int seen = 0;

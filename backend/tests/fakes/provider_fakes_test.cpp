@@ -3,6 +3,7 @@
 #include "app/endpoints.hpp"
 #include "fakes/fake_catalog.hpp"
 #include "fakes/google_drive_fake.hpp"
+#include "fakes/provider_fake.hpp"
 #include "support/http_client.hpp"
 
 namespace tessaline::testing {
@@ -11,9 +12,9 @@ namespace {
 TEST(ProviderFakes, CatalogStartsEachWithItsEndpointEntries) {
   const Endpoints table;
   for (const auto& [name, entries] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-           {"google-drive", {"google-apis"}},
-           {"onedrive", {"microsoft-graph"}},
-           {"dropbox", {"dropbox-api", "dropbox-content"}}}) {
+           {"google-drive", {"google-apis", "google-account-info"}},
+           {"onedrive", {"microsoft-graph", "microsoft-account-info"}},
+           {"dropbox", {"dropbox-api", "dropbox-content", "dropbox-account-info"}}}) {
     auto found = fake_catalog().find(name);
     ASSERT_NE(found, fake_catalog().end()) << name;
     auto fake = found->second();
@@ -31,6 +32,33 @@ TEST(ProviderFakes, CatalogStartsEachWithItsEndpointEntries) {
     ASSERT_TRUE(refused) << name;
     EXPECT_EQ(refused->status, 401) << name;
     EXPECT_NE(http::provider_error_text(refused->status, refused->body), "HTTP 401") << refused->body;
+  }
+}
+
+TEST(ProviderFakes, TokensExpireOnTheFakesClockAndTheIdentityRequestNamesTheAccount) {
+  for (const std::string name : {"google-drive", "onedrive", "dropbox"}) {
+    SCOPED_TRACE(name);
+    auto service = fake_catalog().at(name)();
+    auto& fake = dynamic_cast<ProviderFake&>(*service);
+    fake.set_now_ms(1'000);
+    fake.accept_token("short", 2'000);
+    const auto [method, path] = fake.identity_route();
+    http::Client client;
+    auto ask = [&] {
+      http::Request request;
+      request.method = method;
+      request.url = fake.url(path);
+      request.bearer("short");
+      return client.send(request);
+    };
+    auto answered = ask();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 200);
+    EXPECT_TRUE(answered->json()->is_object());
+    fake.set_now_ms(2'000);
+    auto expired = ask();
+    ASSERT_TRUE(expired);
+    EXPECT_EQ(expired->status, 401);
   }
 }
 

@@ -490,7 +490,9 @@ ProviderStatus delete_backup_item_with_retry(const ProviderConfig& config, std::
       error = provider_http_error(response->status, response->body, "Google Drive backup delete failed");
       error.retry_after = retry_after_of(*response, provider_now(config));
     }
-    if (attempt >= 5 || !is_retryable_provider_error(error)) return std::unexpected(error);
+    if (!is_retryable_provider_error(error)) return std::unexpected(error);
+    error.retried = true;
+    if (attempt >= 5) return std::unexpected(error);
     if (!provider_sleep(config, retry_wait(config.retry_base_delay, attempt, error.retry_after)))
       return std::unexpected(error);
   }

@@ -30,6 +30,8 @@ struct ProviderError {
   std::optional<std::uint16_t> status;
   // How long the reply's Retry-After asked to wait, kept for callers that repeat the work.
   std::optional<std::chrono::seconds> retry_after;
+  // The client already repeated the request itself as often as it does; callers do not again.
+  bool retried = false;
 
   friend bool operator==(const ProviderError&, const ProviderError&) = default;
 };

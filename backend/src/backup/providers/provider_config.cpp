@@ -26,12 +26,15 @@ ProviderHosts ProviderHosts::from(const Endpoints& endpoints) {
   take(provider_endpoint::kMicrosoftGraph, hosts.microsoft_graph);
   take(provider_endpoint::kDropboxApi, hosts.dropbox_api);
   take(provider_endpoint::kDropboxContent, hosts.dropbox_content);
+  take(provider_endpoint::kGoogleAccountInfo, hosts.google_account_info);
+  take(provider_endpoint::kMicrosoftAccountInfo, hosts.microsoft_account_info);
+  take(provider_endpoint::kDropboxAccountInfo, hosts.dropbox_account_info);
   return hosts;
 }
 
 ProviderHosts ProviderHosts::all_at(const std::string& address) {
   const std::string at = origin(address);
-  return {at, at, at, at};
+  return {at, at, at, at, at, at, at};
 }
 
 ProviderConfig ProviderConfig::standard(const Endpoints& endpoints) {

@@ -23,6 +23,10 @@ inline constexpr std::string_view kGoogleApis = "google-apis";
 inline constexpr std::string_view kMicrosoftGraph = "microsoft-graph";
 inline constexpr std::string_view kDropboxApi = "dropbox-api";
 inline constexpr std::string_view kDropboxContent = "dropbox-content";
+// The hosts asked which account an access token belongs to.
+inline constexpr std::string_view kGoogleAccountInfo = "google-account-info";
+inline constexpr std::string_view kMicrosoftAccountInfo = "microsoft-account-info";
+inline constexpr std::string_view kDropboxAccountInfo = "dropbox-account-info";
 }  // namespace provider_endpoint
 
 // Origins of the provider APIs, without a trailing "/".
@@ -31,6 +35,9 @@ struct ProviderHosts {
   std::string microsoft_graph = "https://graph.microsoft.com";
   std::string dropbox_api = "https://api.dropboxapi.com";
   std::string dropbox_content = "https://content.dropboxapi.com";
+  std::string google_account_info = "https://www.googleapis.com";
+  std::string microsoft_account_info = "https://graph.microsoft.com";
+  std::string dropbox_account_info = "https://api.dropboxapi.com";
 
   static ProviderHosts from(const Endpoints& endpoints);
   // Every host at one address (tests against one fake).
@@ -50,6 +57,8 @@ struct ProviderConfig {
   ProviderHosts hosts;
   // Per-request limit of the Drive searches and deletions by id.
   std::chrono::milliseconds request_time_limit{30'000};
+  // The whole of one request asking which account a token belongs to.
+  std::chrono::milliseconds identity_time_limit{30'000};
   // Base of the back-off of retried requests (1, 2, 4, 8 × base).
   std::chrono::milliseconds retry_base_delay{1'000};
   UploadTuning google_drive{5ull << 20, 8u << 20};

@@ -10,6 +10,12 @@ namespace {
 
 constexpr unsigned kChunkTries = 5;
 
+// The session gave up after its own repeats; whoever called it does not repeat the upload.
+std::unexpected<ProviderError> exhausted(ProviderError error) {
+  error.retried = true;
+  return std::unexpected(std::move(error));
+}
+
 }  // namespace
 
 bool provider_sleep(const ProviderConfig& config, std::chrono::nanoseconds wait) {
@@ -66,18 +72,18 @@ ProviderStatus run_upload_session(SessionProtocol& protocol, const UploadSource&
           if (confirm(reply.confirmed)) continue;
           error = ProviderError{fmt::format("{}: the service kept none of the bytes sent", protocol.context()),
                                 std::nullopt, std::nullopt};
-          if (++failures >= kChunkTries) return std::unexpected(error);
+          if (++failures >= kChunkTries) return exhausted(error);
           if (offset != sent_from) continue;  // the service asks for earlier bytes again: send them now
           break;
         case ChunkReply::Kind::failed:
           if (!is_retryable_provider_error(error)) return std::unexpected(error);
-          if (++failures >= kChunkTries) return std::unexpected(error);
+          if (++failures >= kChunkTries) return exhausted(error);
           break;
       }
 
       // Wait, then ask how far the service got before sending again.
       if (!provider_sleep(config, retry_wait(config.retry_base_delay, failures, error.retry_after)))
-        return std::unexpected(error);
+        return exhausted(error);
       auto state = protocol.query();
       if (!state) continue;  // this provider cannot tell: the next chunk finds out
       switch (state->kind) {
