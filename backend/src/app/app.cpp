@@ -12,6 +12,9 @@
 #include "account/session_carry_over.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/ports.hpp"
+#include "backup/provider_access.hpp"
+#include "backup/retry.hpp"
+#include "backup/run.hpp"
 #include "backup/retry.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
@@ -248,6 +251,15 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .providers = backup::ProviderClient::live(backup::ProviderConfig::standard(s.endpoints)),
   });
   managed.manage(byos);
+  // Backup runs reach the active provider through the retrying handle and pause the folder
+  // watcher while they read the game folders.
+  backup::ProviderSource backup_provider = [weak = std::weak_ptr(byos)]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> {
+    auto service = weak.lock();
+    if (!service) return fail(std::string(backup::kNoCloudStorageText));
+    auto handle = backup::with_provider_retry(*service);
+    if (!handle) return fail(handle.error());
+    return std::shared_ptr<backup::CloudStorageProvider>(std::move(*handle));
+  };
   auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{
       .service = byos,
       .state = byos->state_store(),
@@ -255,6 +267,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .provider_client = http::Client(http::ClientOptions{}),
       .connection_client = http::Client(connection_options),
       .clock = s.clock,
+      .run_ports = backup::application_run_ports(byos, backup_provider, s.hooks.stop_folder_watcher,
+                                                 s.hooks.restart_folder_watcher),
   });
   backup->finish_setup(legacy_account_id);
   managed.manage<backup::BackupServicePort>(backup);

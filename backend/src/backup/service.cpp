@@ -368,15 +368,14 @@ ByosCloudSettings ByosService::load_settings() const {
   return settings_->load_byos_cloud_settings();
 }
 
-<<<<<<< HEAD
 std::uint32_t ByosService::byos_retention_count() const {
   Hold hold(*this);
   return settings_->byos_retention_count();
-=======
+}
+
 void ByosService::store_settings(const ByosCloudSettings& settings) {
   Hold hold(*this);
   settings_->store_byos_settings(settings);
->>>>>>> main
 }
 
 BackupItemSelection ByosService::load_item_selection() const {

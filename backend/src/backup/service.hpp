@@ -232,16 +232,13 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   bool settings_push_suppressed() const;
   void set_settings_push_suppressed(bool suppressed);
   ByosCloudSettings load_settings() const;
-<<<<<<< HEAD
   // The setting byosSnapshotRetentionCount (10 when absent).
   std::uint32_t byos_retention_count() const;
-=======
   void store_settings(const ByosCloudSettings& settings);
   // The factory of provider clients, fixed at creation.
   const std::shared_ptr<ProviderClient>& provider_client() const { return providers_; }
   // The cache of remote index reads that every storing or deleting provider call invalidates.
   const std::shared_ptr<RemoteReadCache>& read_cache() const { return read_cache_; }
->>>>>>> main
   // The item scope of the settings, as sets.
   BackupItemSelection load_item_selection() const;
   // ---- the memory of automatic attempts (see ScheduleAttempts)
