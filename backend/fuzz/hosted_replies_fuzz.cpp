@@ -1,14 +1,18 @@
 // What the hosted account service answers: error replies, JSON replies with their user and
 // linked identities, and the start address of a browser sign-in (the first line is the
-// redirect's Location, the rest the body); and a stored session as the back end loads it.
+// redirect's Location, the rest the body); a stored session as the back end loads it; and a
+// row of the synced backup settings table.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "account/auth_backend_supabase.hpp"
 #include "account/session_tokens.hpp"
+#include "backup/providers/provider.hpp"
+#include "settings/settings.hpp"
 #include "support/http_client.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,5 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   (void)read_stored_session(text);
+  // A row of the synced backup settings table: read strictly, and a row that reads writes back
+  // to the same settings.
+  if (auto row = json::parse_text(text)) {
+    if (auto settings = read_byos_settings_row(*row))
+      if (read_byos_settings_row(serialize_byos_cloud_settings("u", *settings)) != settings) std::abort();
+    (void)backup::provider_error_message(406, text);
+  }
   return 0;
 }

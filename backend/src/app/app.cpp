@@ -15,8 +15,9 @@
 #include "backup/provider_access.hpp"
 #include "backup/retry.hpp"
 #include "backup/run.hpp"
-#include "backup/retry.hpp"
 #include "backup/service.hpp"
+#include "backup/settings_follower.hpp"
+#include "backup/synced_settings.hpp"
 #include "backup/state_store.hpp"
 #include "platform/secret_store.hpp"
 #include "host/embedded_files.hpp"
@@ -260,6 +261,11 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
     if (!handle) return fail(handle.error());
     return std::shared_ptr<backup::CloudStorageProvider>(std::move(*handle));
   };
+  // The account's synced backup settings: behind the own web API with the cloud sync, else in
+  // the hosted table.
+  auto synced_settings = s.worker_api
+                             ? backup::SyncedSettingsStore::web_api(s.worker_api)
+                             : backup::SyncedSettingsStore::hosted(s.env.supabase_url, s.env.supabase_publishable_key);
   auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{
       .service = byos,
       .state = byos->state_store(),
@@ -269,9 +275,19 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .clock = s.clock,
       .run_ports = backup::application_run_ports(byos, backup_provider, s.hooks.stop_folder_watcher,
                                                  s.hooks.restart_folder_watcher),
+      .synced_settings = synced_settings,
   });
   backup->finish_setup(legacy_account_id);
   managed.manage<backup::BackupServicePort>(backup);
+  // The backup service follows changes of the backup settings.
+  s.settings_fan_out->set_backup_follower(std::make_shared<backup::ByosSettingsFollower>(backup::ByosSettingsFollower::Parts{
+      .service = byos,
+      .store = synced_settings,
+      .startup_check = backup,
+      .retention = backup,
+      .spawn = [pool = &app->blocking_pool_](std::function<void()> task) { return pool->post(std::move(task)); },
+      .log = nullptr,
+  }));
 
   // The updater: the version the configuration names, "2.2.1" without one. It looks for updates
   // in a release build, or for a run whose endpoints file names the release manifest.

@@ -114,7 +114,8 @@ Status StandInBackupService::resolve_connection_state(bool force) {
 
 Status StandInBackupService::pull_synced_byos_settings() {
   log_.add("pull_synced_byos_settings");
-  return ok();
+  if (!parts_.synced_settings) return ok();
+  return backup::pull_synced_byos_settings(*parts_.service, *parts_.synced_settings);
 }
 
 Status StandInBackupService::refresh_remote_snapshot_summary() {
@@ -228,6 +229,12 @@ void StandInBackupService::clear_onboarding_dismissal() {
 }
 
 void StandInBackupService::reset_provider_access() { log_.add("reset_provider_access"); }
+
+Result<backup::RetentionOutcome> StandInBackupService::prune_to_retention(std::uint32_t count) {
+  log_.add(fmt::format("prune_to_retention({})", count));
+  if (!parts_.run_ports) return fail("The retention prune is not available in this build.");
+  return backup::RepositoryRetention(parts_.run_ports->provider).prune_to_retention(count);
+}
 
 std::optional<std::string> StandInBackupService::starting_account() const {
   std::lock_guard lock(mutex_);

@@ -20,9 +20,11 @@
 #include "account/access_token_source.hpp"
 #include "backup/backup_service_port.hpp"
 #include "backup/operation_slot.hpp"
+#include "backup/ports.hpp"
 #include "backup/run.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
+#include "backup/synced_settings.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
 #include "support/time.hpp"
@@ -93,9 +95,12 @@ class StandInCloudSync final : public sync::CloudSyncPort {
 };
 
 // Serves the port with the backup service where it is built (state, status, clock, flags, the
-// operation slot, interrupted jobs, the schedule, runs, the start-up check and the remote
-// summary); connection and settings pulls are still recorded stand-ins. Every call is recorded.
-class StandInBackupService final : public backup::BackupServicePort {
+// operation slot, interrupted jobs, the schedule, the synced settings pull, runs, the start-up
+// check, the retention prune and the remote summary); the connection is still a recorded
+// stand-in. Every call is recorded.
+class StandInBackupService final : public backup::BackupServicePort,
+                                   public backup::StartupCheckPort,
+                                   public backup::RetentionPort {
  public:
   struct Parts {
     std::shared_ptr<backup::ByosService> service;
@@ -107,6 +112,8 @@ class StandInBackupService final : public backup::BackupServicePort {
     // What backup runs, the start-up check and the summary reach; without it those calls are
     // only recorded.
     std::optional<backup::BackupRunPorts> run_ports;
+    // Where the account's synced backup settings live; none pulls nothing.
+    std::shared_ptr<backup::SyncedSettingsStore> synced_settings;
   };
   explicit StandInBackupService(Parts parts);
 
@@ -135,6 +142,8 @@ class StandInBackupService final : public backup::BackupServicePort {
   void rearm_startup_check() override;
   void clear_onboarding_dismissal() override;
   void reset_provider_access() override;
+  // Recorded; nothing is pruned until the backup run exists.
+  Result<backup::RetentionOutcome> prune_to_retention(std::uint32_t count) override;
 
   // What tests look at and script.
   CallLog& log() { return log_; }

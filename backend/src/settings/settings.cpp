@@ -445,6 +445,21 @@ void ByosSettingsPort::store_byos_settings(const ByosCloudSettings& snapshot) {
   copy_ = snapshot;
 }
 
+void ByosSettingsPort::store_changed_byos_settings(const ByosCloudSettings& snapshot,
+                                                   std::optional<ByosProvider> provider) {
+  if (settings_) {
+    if (!provider) return;
+    const std::string text(json::enum_text(*provider));
+    if (settings_->read([](const AppSettings& s) { return s.byos_provider; }) == text) return;
+    // A failed save keeps the previous settings; the push then carries what is stored.
+    (void)settings_->update([&](AppSettings& s) { s.byos_provider = text; });
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  copy_ = snapshot;
+  if (provider) copy_.provider = *provider;
+}
+
 ByosItemScope ByosSettingsPort::load_byos_item_scope() const {
   if (settings_)
     return settings_->read([](const AppSettings& s) {

@@ -233,6 +233,10 @@ class ByosSettingsPort {
   std::vector<std::string> minecraft_path_overrides() const;
   // Into the settings (saved; a failed save keeps the previous settings), or into the copy.
   void store_byos_settings(const ByosCloudSettings& snapshot);
+  // After a change of a backup setting: the settings already hold it, so only the provider is
+  // written (and only when `provider` differs), which keeps an older change's snapshot from
+  // undoing a newer one. The own copy takes the snapshot with that provider.
+  void store_changed_byos_settings(const ByosCloudSettings& snapshot, std::optional<ByosProvider> provider);
   // Copied under the settings lock, or from the service's own copy.
   ByosItemScope load_byos_item_scope() const;
   // The service's own copy, used while it runs without the application's settings.

@@ -113,6 +113,9 @@ TEST_F(BackgroundTasksTest, TheAccountIsAskedForAfter10sThenEvery300s) {
   options.env = AppEnvConfig{.supabase_url = "https://hosted.example.test", .supabase_publishable_key = "key"};
   options.account_backend = [backend](const AppEnvConfig&, std::shared_ptr<AuthStorage>) { return backend; };
   start(std::move(options));
+  // No connection refresh succeeds, so the backup scheduler's settings pull does not ask for the
+  // account either: only the account task does.
+  app.backup()->set_connection_result(fail("offline"));
   run_until(9s);
   EXPECT_EQ(asked->count("get_user"), 0u);
   run_until(310s);

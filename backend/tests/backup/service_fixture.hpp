@@ -12,6 +12,7 @@
 
 #include "app/event_sink.hpp"
 #include "backup/connection_runtime.hpp"
+#include "backup/ports.hpp"
 #include "backup/service.hpp"
 #include "platform/secret_store.hpp"
 #include "support/temp_dir.hpp"
@@ -41,6 +42,10 @@ struct ServiceFixture {
     std::shared_ptr<platform::SecretStore> secrets;
     // The store's file system; the real one when none.
     std::shared_ptr<StoreFileSystem> fs;
+    // Who is signed in; nobody when none.
+    std::shared_ptr<CloudSessionSource> session;
+    // Settings the port reads and writes instead of its own copy.
+    std::shared_ptr<SettingsState> settings_state;
     // How provider clients are made; the service's default when none.
     std::shared_ptr<ProviderClient> providers;
   };
@@ -85,10 +90,12 @@ struct ServiceFixture {
     }
     ByosService::Parts parts;
     parts.state = store;
-    parts.settings = settings;
     if (options.events) parts.events = events;
     parts.clock = std::make_shared<FakeClock>();
     parts.game_running = [game = game] { return game->load(); };
+    parts.session = options.session;
+    if (options.settings_state) settings = std::make_shared<ByosSettingsPort>(options.settings_state);
+    parts.settings = settings;
     parts.providers = std::move(options.providers);
     service = ByosService::create(std::move(parts));
     if (options.client)

@@ -565,6 +565,10 @@ Reply HostedBackendFake::rest(const RecordedRequest& request, std::string_view r
     }
     return rest_error(404, "PGRST202", "Could not find the function public." + function);
   }
+  if (HostedByosTable::serves(route)) {
+    const User* user = bearer_user(request);
+    return byos_table_->answer(request, user ? std::optional(user->id) : std::nullopt);
+  }
   if (HostedSyncTables::serves(route)) {
     const User* user = bearer_user(request);
     return sync_tables_->answer(request, route, user ? std::optional(user->id) : std::nullopt);

@@ -37,6 +37,7 @@
 
 #include "fakes/fake_catalog.hpp"
 #include "fakes/fake_server.hpp"
+#include "fakes/hosted_byos_table.hpp"
 #include "fakes/hosted_sync_tables.hpp"
 
 namespace tessaline::testing {
@@ -126,6 +127,8 @@ class HostedBackendFake final : public FakeService {
 
   // The cloud-sync tables synced_addon_profiles and synced_pack_metadata.
   HostedSyncTables& sync_tables() { return *sync_tables_; }
+  // The synced backup settings table synced_byos_settings.
+  HostedByosTable& byos_table() { return *byos_table_; }
 
   // ---------------------------------------------------------------- marketplace
 
@@ -191,6 +194,7 @@ class HostedBackendFake final : public FakeService {
   std::uint64_t code_state_;
   std::map<std::pair<std::string, std::string>, std::string> objects_;
   std::unique_ptr<HostedSyncTables> sync_tables_ = std::make_unique<HostedSyncTables>();
+  std::unique_ptr<HostedByosTable> byos_table_ = std::make_unique<HostedByosTable>();
 };
 
 }  // namespace tessaline::testing

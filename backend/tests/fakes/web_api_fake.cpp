@@ -11,6 +11,8 @@ WebApiFake::WebApiFake() : server_(std::make_unique<FakeServer>()) {
   routes_[{"POST", "/feedback"}] = accept_report;
   routes_[{"POST", "/install-report"}] = accept_report;
   sync_routes_ = WebApiSyncRoutes::install(*this);
+  // After the sync routes: these take over /byos/settings.
+  byos_routes_ = WebApiByosRoutes::install(*this);
   server_->otherwise([this](const RecordedRequest& request) { return dispatch(request); });
 }
 

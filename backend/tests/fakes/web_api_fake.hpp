@@ -20,6 +20,7 @@
 
 #include "fakes/fake_catalog.hpp"
 #include "fakes/fake_server.hpp"
+#include "fakes/web_api_byos_routes.hpp"
 #include "fakes/web_api_sync_routes.hpp"
 
 namespace tessaline::testing {
@@ -42,8 +43,10 @@ class WebApiFake final : public FakeService {
   // the longest matching prefix wins.
   void on_prefix(std::string method, std::string prefix, RouteHandler handler);
 
-  // The /sync/* rows and revisions and the /byos/settings of each user.
+  // The /sync/* rows and revisions of each user.
   WebApiSyncRoutes& sync_routes() { return *sync_routes_; }
+  // The /byos/settings row of each user.
+  WebApiByosRoutes& byos_routes() { return *byos_routes_; }
 
   std::vector<RecordedRequest> requests() const { return server_->requests(); }
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path) const {
@@ -58,6 +61,7 @@ class WebApiFake final : public FakeService {
   std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
   std::map<std::pair<std::string, std::string>, RouteHandler> prefixes_;
   std::shared_ptr<WebApiSyncRoutes> sync_routes_;
+  std::shared_ptr<WebApiByosRoutes> byos_routes_;
 };
 
 // The answer of a report route or function: the body must be a JSON object.

@@ -1,0 +1,168 @@
+#include "backup/synced_settings.hpp"
+
+#include <fmt/format.h>
+
+#include "backup/connection_runtime.hpp"
+#include "backup/providers/provider.hpp"
+#include "backup/service.hpp"
+#include "support/encoding.hpp"
+#include "support/log.hpp"
+#include "sync/worker_api.hpp"
+
+namespace tessaline::backup {
+
+namespace {
+
+constexpr std::string_view kObjectMediaType = "application/vnd.pgrst.object+json";
+
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+// The connection a pull started under; compared once the row has been read.
+struct PullConnection {
+  std::optional<std::string> key;
+  std::uint64_t revision = 0;
+  bool operator==(const PullConnection&) const = default;
+};
+
+PullConnection pull_connection(const ByosService& service) {
+  auto snapshot = connection_snapshot(service);
+  return {std::move(snapshot.key), snapshot.revision};
+}
+
+// While pushes are suppressed, a local store of the account's settings does not echo back.
+void store_without_push(ByosService& service, const ByosCloudSettings& settings) {
+  service.set_settings_push_suppressed(true);
+  service.settings_port()->store_byos_settings(settings);
+  service.set_settings_push_suppressed(false);
+}
+
+}  // namespace
+
+std::shared_ptr<SyncedSettingsStore> SyncedSettingsStore::hosted(std::string_view base_url,
+                                                                 std::string publishable_key, http::Limits limits) {
+  std::shared_ptr<SyncedSettingsStore> store(new SyncedSettingsStore());
+  while (!base_url.empty() && base_url.back() == '/') base_url.remove_suffix(1);
+  store->base_url_ = std::string(base_url);
+  store->publishable_key_ = std::move(publishable_key);
+  store->http_.emplace(http::ClientOptions{.limits = limits});
+  return store;
+}
+
+std::shared_ptr<SyncedSettingsStore> SyncedSettingsStore::web_api(std::shared_ptr<sync::WorkerApiClient> client) {
+  std::shared_ptr<SyncedSettingsStore> store(new SyncedSettingsStore());
+  store->worker_ = std::move(client);
+  return store;
+}
+
+Result<http::Request> SyncedSettingsStore::rest_request(const CloudSession& session, std::string method,
+                                                        std::string path) const {
+  // Without the account's token nothing goes out: the publishable key alone reaches no row.
+  if (!session.access_token || !sync::header_value_allowed(*session.access_token))
+    return fail(std::string(sync::kNotSignedInText));
+  http::Request request;
+  request.method = std::move(method);
+  request.url = fmt::format("{}/rest/v1{}", base_url_, path);
+  if (sync::header_value_allowed(publishable_key_)) request.apikey(publishable_key_);
+  request.bearer(*session.access_token);
+  // Our bearer token goes to this host only.
+  request.follow_redirects = false;
+  return request;
+}
+
+Result<std::optional<Json>> SyncedSettingsStore::read_row(const CloudSession& session) const {
+  if (worker_) {
+    auto value = sync::worker_byos_settings(*worker_, "GET");
+    if (!value) return fail(std::move(value.error()));
+    if (value->is_null()) return std::optional<Json>();
+    return std::optional<Json>(std::move(*value));
+  }
+  const std::string user_id = session.account ? session.account->user_id : std::string();
+  auto request = rest_request(session, "GET",
+                              fmt::format("/{}?user_id=eq.{}", kSyncedSettingsTable, encoding::percent_encode(user_id)));
+  if (!request) return fail(std::move(request.error()));
+  request->header("Accept", std::string(kObjectMediaType));
+  auto response = http_->send(*request);
+  if (!response) return fail(std::move(response.error().text));
+  // No row: 404, or 406 for the object media type with nothing to give.
+  if (response->status == 404 || response->status == 406) return std::optional<Json>();
+  if (!is_success(response->status)) return fail(provider_error_message(response->status, response->body).message);
+  if (response->body.empty()) return std::optional<Json>();
+  auto value = json::parse_text(response->body);
+  if (!value) return fail(std::move(value.error()));
+  if (value->is_null()) return std::optional<Json>();
+  return std::optional<Json>(std::move(*value));
+}
+
+Status SyncedSettingsStore::write_row(const CloudSession& session, const Json& row) const {
+  if (worker_) {
+    auto stored = sync::worker_byos_settings(*worker_, "PUT", row);
+    if (!stored) return fail(std::move(stored.error()));
+    return ok();
+  }
+  auto request = rest_request(session, "POST", fmt::format("/{}?on_conflict=user_id", kSyncedSettingsTable));
+  if (!request) return fail(std::move(request.error()));
+  request->header("Content-Type", "application/json");
+  request->header("Prefer", "resolution=merge-duplicates,return=minimal");
+  request->body = json::write(row, json::Layout::compact, json::KeyOrder::sorted);
+  auto response = http_->send(*request);
+  if (!response) return fail(std::move(response.error().text));
+  if (!is_success(response->status)) return fail(provider_error_message(response->status, response->body).message);
+  return ok();
+}
+
+Status upsert_synced_byos_settings(const SyncedSettingsStore& store, const CloudSession& session,
+                                   const ByosCloudSettings& settings) {
+  const std::string user_id = session.account ? session.account->user_id : std::string();
+  return store.write_row(session, serialize_byos_cloud_settings(user_id, settings));
+}
+
+Status push_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store) {
+  if (service.settings_push_suppressed()) return ok();
+  const CloudSession session = current_cloud_session(service);
+  if (!session.account) return ok();
+  return upsert_synced_byos_settings(store, session, service.load_settings());
+}
+
+Status pull_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store) {
+  const CloudSession session = current_cloud_session(service);
+  if (!session.authenticated || !session.account) return ok();
+  const PullConnection before = pull_connection(service);
+
+  auto row = store.read_row(session);
+  if (!row) return fail(std::move(row.error()));
+  std::optional<ByosCloudSettings> account_settings;
+  if (*row) {
+    auto read = read_byos_settings_row(**row);
+    if (!read) {
+      // Applying defaults instead would wipe the user's settings on every device.
+      logf("[BYOS] The synced backup settings of the account could not be read: {}", read.error());
+      return fail("The synced backup settings could not be read: " + read.error());
+    }
+    account_settings = std::move(*read);
+  }
+
+  if (service.has_connection_service() && pull_connection(service) != before)
+    return fail(std::string(kAccountConnectionChangedText));
+
+  const std::optional<ByosProvider> connected = [&] {
+    if (auto provider = connected_provider(service)) return provider;
+    return service.active_provider();
+  }();
+
+  if (!account_settings) {
+    ByosCloudSettings local = service.load_settings();
+    if (local.enabled && is_connection_ready(service) && !connected) {
+      local.enabled = false;
+      store_without_push(service, local);
+    }
+    return upsert_synced_byos_settings(store, session, local);
+  }
+
+  if (connected) account_settings->provider = *connected;
+  store_without_push(service, *account_settings);
+  update_onboarding_prompt(service, *account_settings, session.account->user_id);
+  service.rearm_startup_check();
+  return ok();
+}
+
+}  // namespace tessaline::backup
