@@ -322,3 +322,18 @@ describe('the cloud tab', () => {
     expect(await screen.findByText('Cloud sync Enabled')).toBeInTheDocument();
   });
 });
+
+describe('the cloud tab and the backup section', () => {
+  it('keeps the sync controls back until the backup section has its first status', async () => {
+    let answer: (status: unknown) => void = () => undefined;
+    renderSettings({ byos_status: () => new Promise((resolve) => (answer = resolve)) });
+    await openTab('Cloud');
+    expect(await screen.findByText('Cloud Sync')).toBeInTheDocument();
+    expect(within(row('Cloud Sync')).queryByRole('checkbox')).toBeNull();
+    await act(async () => answer({ connectionState: 'ready', enabled: false, supabaseAuthenticated: true, selectedProvider: 'google_drive', connections: {} }));
+    expect(await within(row('Cloud Sync')).findByRole('checkbox')).toBeChecked();
+    // Nothing is connected yet: the section offers the set-up.
+    expect(screen.getByText('Back up your worlds and packs')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Dropbox' })).toBeEnabled();
+  });
+});

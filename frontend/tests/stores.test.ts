@@ -39,11 +39,28 @@ describe('backup candidate caches', () => {
   it('map sizes by normalised path for 5 s, and keep the last map across a reset', async () => {
     const { calls } = fakeBackend({ byos_list_backup_candidates: candidates });
     const sizes = await getBackupCandidateSizes(0);
-    expect([...sizes]).toEqual([['c:/games/com.mojang/worlds/a', 10]]);
+    expect([...sizes]).toEqual([['C:\\Games\\\\com.mojang\\worlds\\A\\', 10]]);
     await getBackupCandidateSizes(4_999);
     await getBackupCandidateSizes(5_000);
     expect(calls.map((c) => c.args)).toEqual([{ includeSizes: true }, { includeSizes: true }]);
     resetBackupCandidateCaches();
-    expect(lastBackupCandidateSizes().get(backupPathKey('C:/games/com.mojang/worlds/A'))).toBe(10);
+    expect(lastBackupCandidateSizes().get(backupPathKey(candidates[0].rootPath))).toBe(10);
+  });
+});
+
+describe('the path key of a backup item', () => {
+  it.each([
+    ['/g//x///y/', '/g/x/y'],
+    ['/g/x/', '/g/x'],
+    ['/g/Pack', '/g/Pack'],
+    ['/g/a\\b', '/g/a\\b'],
+    ['C:\\Games\\A\\', 'C:\\Games\\A\\'],
+  ])('%s → %s', (path, key) => {
+    expect(backupPathKey(path)).toBe(key);
+  });
+
+  it('keeps folders apart that differ in letter case or in a backslash', () => {
+    expect(backupPathKey('/g/Pack')).not.toBe(backupPathKey('/g/pack'));
+    expect(backupPathKey('/g/a\\b')).not.toBe(backupPathKey('/g/a/b'));
   });
 });

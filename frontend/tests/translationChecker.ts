@@ -88,7 +88,7 @@ const NORMAL = [
 ];
 const SKIN_WORDS = ['skins.title', 'skins.tabs.editor', 'skins.viewer.skinCount', 'skins.editor.paintLayer.base'];
 const PORTUGUESE = ['navigation.skins', 'marketplace.category.script', ...NORMAL, 'badge.dev', ...SKIN_WORDS];
-const SPANISH = ['navigation.skins', 'marketplace.category.script', ...NORMAL, 'settings.about.feedback.error', 'common.no', 'common.error', ...SKIN_WORDS];
+const SPANISH = ['navigation.skins', 'marketplace.category.script', ...NORMAL, 'settings.about.feedback.error', 'common.no', 'common.error', 'toast.errorWithText', ...SKIN_WORDS];
 
 // Words a language borrows from English unchanged, by key (a count text by its key without the form).
 export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
@@ -116,6 +116,8 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'skins.title',
     'skins.tabs.editor',
     'skins.viewer.bgTransparent',
+    'settings.cloud.byos.scope.skins',
+    'settings.cloud.byos.itemScope.picker.filter.skins',
   ],
   fr: [
     'marketplace.category.script',

@@ -13,9 +13,7 @@ const english = englishModule.default as TranslationTree;
 // page adds its section to English and all 14 modules and removes it here; the end state is empty.
 // Texts of existing sections also arrive with their pages (settings.cloud.byos, modal.recovery,
 // error, the feedback texts); the checker holds them to the same rules from the moment they land.
-const SECTIONS_TO_COME: Readonly<Record<string, string>> = {
-  days: 'Cloud Backup section',
-};
+const SECTIONS_TO_COME: Readonly<Record<string, string>> = {};
 
 describe('the English tree', () => {
   it('holds well-formed texts only, and its module exports each section by name', () => {

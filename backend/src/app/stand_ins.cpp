@@ -81,6 +81,11 @@ void StandInCloudSync::enqueue_sync_operation(SyncQueueOperationType type, const
   log_.add("enqueue_sync_operation");
 }
 
+void StandInCloudSync::enqueue_profile_delete(const std::string& profile_id, const std::string& updated_at) {
+  service_->enqueue_profile_delete(profile_id, updated_at);
+  log_.add("enqueue_sync_operation");
+}
+
 std::vector<SyncQueueOperation> StandInCloudSync::queued_operations() const { return service_->state().queue(); }
 
 // ------------------------------------------------------------------ backup service

@@ -77,6 +77,7 @@ class StandInCloudSync final : public sync::CloudSyncPort {
   void run_scheduler() override;
   bool profiles_enabled() override;
   void enqueue_sync_operation(SyncQueueOperationType type, const std::string& profile_id) override;
+  void enqueue_profile_delete(const std::string& profile_id, const std::string& updated_at) override;
 
   // "hosted-rest" or "web-api".
   const std::string& backend() const { return backend_; }

@@ -20,11 +20,19 @@
 namespace tessaline {
 namespace {
 
-// After a saved change: queue it, then tell the interface.
-void changed(Services& services, SyncQueueOperationType type, const std::string& profile_id) {
+// After a saved creation or change: queue it while profile sync is on, then tell the interface.
+void changed(Services& services, const std::string& profile_id) {
   if (auto queue = services.managed.try_state<sync::CloudSyncPort>()) {
-    if (type == SyncQueueOperationType::del || queue->profiles_enabled()) queue->enqueue_sync_operation(type, profile_id);
+    if (queue->profiles_enabled()) queue->enqueue_sync_operation(SyncQueueOperationType::upsert, profile_id);
   }
+  if (services.events) services.events->emit("profiles:changed");
+}
+
+// After a saved deletion: always queued, sync settings aside, so that a pull cannot bring the
+// profile back; stamped after the profile's last change.
+void queue_deletion(Services& services, const AddonProfile& profile) {
+  if (auto queue = services.managed.try_state<sync::CloudSyncPort>())
+    queue->enqueue_profile_delete(profile.id, profile.updated_at);
   if (services.events) services.events->emit("profiles:changed");
 }
 
@@ -51,7 +59,7 @@ void register_profile_commands(CommandTable& table) {
     auto created = ctx.services.managed.state<ProfileStore>()->create_addon_profile(*name, *description,
                                                                                    std::move(*packs), *icon_seed);
     if (!created) return fail("Failed to create profile: " + created.error());
-    changed(ctx.services, SyncQueueOperationType::upsert, created->id);
+    changed(ctx.services, created->id);
     return json::encode(*created);
   });
 
@@ -62,7 +70,7 @@ void register_profile_commands(CommandTable& table) {
     if (updates == nullptr) return fail(args.missing("updates"));
     auto updated = ctx.services.managed.state<ProfileStore>()->update_addon_profile(*id, read_profile_updates(*updates));
     if (!updated) return fail("Failed to update profile: " + updated.error());
-    if (*updated) changed(ctx.services, SyncQueueOperationType::upsert, (*updated)->id);
+    if (*updated) changed(ctx.services, (*updated)->id);
     return profile_or_null(*updated);
   });
 
@@ -71,8 +79,8 @@ void register_profile_commands(CommandTable& table) {
     if (!id) return fail(id.error());
     auto deleted = ctx.services.managed.state<ProfileStore>()->delete_addon_profile(*id);
     if (!deleted) return fail("Failed to delete profile: " + deleted.error());
-    if (*deleted) changed(ctx.services, SyncQueueOperationType::del, *id);
-    return Json(*deleted);
+    if (*deleted) queue_deletion(ctx.services, **deleted);
+    return Json(deleted->has_value());
   });
 
   table.bind("profiles_duplicate", [](CommandContext& ctx, const CommandArgs& args) -> Result<Json> {
@@ -80,7 +88,7 @@ void register_profile_commands(CommandTable& table) {
     if (!id) return fail(id.error());
     auto copy = ctx.services.managed.state<ProfileStore>()->duplicate_addon_profile(*id);
     if (!copy) return fail("Failed to duplicate profile: " + copy.error());
-    if (*copy) changed(ctx.services, SyncQueueOperationType::upsert, (*copy)->id);
+    if (*copy) changed(ctx.services, (*copy)->id);
     return profile_or_null(*copy);
   });
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "support/log.hpp"
 #include "support/text.hpp"
+#include "sync/profile_merge.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;
@@ -178,6 +180,14 @@ ProfileStore::ProfileStore(fs::path file, std::vector<AddonProfile> profiles, Pr
 
 std::string ProfileStore::now_text() const { return format_rfc3339_millis(clock_->now()); }
 
+std::string ProfileStore::later_than(std::string_view previous) const {
+  const std::int64_t now = unix_millis(clock_->now());
+  const std::int64_t after = sync::parse_timestamp_millis(previous);
+  if (after > 0 && after < std::numeric_limits<std::int64_t>::max() && after + 1 > now)
+    return format_rfc3339_millis(from_unix_millis(after + 1));
+  return format_rfc3339_millis(from_unix_millis(now));
+}
+
 std::string ProfileStore::new_id() { return new_uuid_v4(*random_); }
 
 std::uint32_t ProfileStore::random_seed() {
@@ -233,7 +243,9 @@ Result<std::optional<AddonProfile>> ProfileStore::update_addon_profile(std::stri
     if (updates.description) profile.description = text::trim(*updates.description);
     if (updates.packs) profile.packs = *updates.packs;
     if (updates.icon_seed) profile.icon_seed = *updates.icon_seed;
-    profile.updated_at = now_text();
+    // Later than the version it replaces, even when this computer's clock is behind the one that
+    // wrote it, so that the edit is not taken for an older state elsewhere.
+    profile.updated_at = later_than(found->updated_at);
     *found = profile;
     changed = std::move(profile);
   }
@@ -241,15 +253,17 @@ Result<std::optional<AddonProfile>> ProfileStore::update_addon_profile(std::stri
   return changed;
 }
 
-Result<bool> ProfileStore::delete_addon_profile(std::string_view id) {
+Result<std::optional<AddonProfile>> ProfileStore::delete_addon_profile(std::string_view id) {
+  std::optional<AddonProfile> removed;
   {
     std::lock_guard lock(mutex_);
     auto found = std::ranges::find(profiles_, id, &AddonProfile::id);
-    if (found == profiles_.end()) return false;
+    if (found == profiles_.end()) return removed;
+    removed = std::move(*found);
     profiles_.erase(found);
   }
   if (auto saved = save(); !saved) return fail(saved.error());
-  return true;
+  return removed;
 }
 
 Result<std::optional<AddonProfile>> ProfileStore::duplicate_addon_profile(std::string_view id) {

@@ -70,9 +70,10 @@ class ProfileStore {
   Result<AddonProfile> create_addon_profile(std::string_view name, std::string_view description,
                                             std::vector<ProfilePackRef> packs, std::optional<std::uint32_t> icon_seed);
   // The changed profile; nothing when no profile has the id (nothing saved); or the save's error.
+  // Its updatedAt is the later of now and the old updatedAt plus 1 ms.
   Result<std::optional<AddonProfile>> update_addon_profile(std::string_view id, const ProfileUpdates& updates);
-  // Whether a profile was removed; or the save's error.
-  Result<bool> delete_addon_profile(std::string_view id);
+  // The removed profile; nothing when no profile has the id; or the save's error.
+  Result<std::optional<AddonProfile>> delete_addon_profile(std::string_view id);
   // The copy, appended at the end; nothing when no profile has the id; or the save's error.
   Result<std::optional<AddonProfile>> duplicate_addon_profile(std::string_view id);
   // Cloud sync's merged list, normalised (names, descriptions, empty versions), in its order.
@@ -91,6 +92,8 @@ class ProfileStore {
   friend struct ProfileStoreLoader;
 
   std::string now_text() const;
+  // The later of now and `previous` plus 1 ms (now when `previous` does not read).
+  std::string later_than(std::string_view previous) const;
   std::string new_id();
   std::uint32_t random_seed();
   // Writes the newest list; call without the lock.

@@ -694,6 +694,18 @@ void append_quoted_text(std::string& out, std::string_view text, InvalidUtf8 inv
   out += '"';
   std::size_t i = 0;
   while (i < text.size()) {
+    // Plain ASCII goes over in one run.
+    std::size_t run = i;
+    while (run < text.size()) {
+      const unsigned char p = static_cast<unsigned char>(text[run]);
+      if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(text.data() + i, run - i);
+      i = run;
+      continue;
+    }
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80 && invalid == InvalidUtf8::replace) {
       std::size_t length = text::utf8_sequence_length(text.substr(i));

@@ -17,6 +17,9 @@ class ProfileSyncQueue {
   // Queues one change of one profile for the next push, stamped with the current time
   // (RFC 3339 UTC, milliseconds, "Z"). A blank id is ignored. Never fails its caller.
   virtual void enqueue_sync_operation(SyncQueueOperationType type, const std::string& profile_id) = 0;
+  // Queues the deletion of a profile last changed at `updated_at`, stamped with the later of now
+  // and `updated_at` plus 1 ms, so that it outranks that version wherever the clocks stand.
+  virtual void enqueue_profile_delete(const std::string& profile_id, const std::string& updated_at) = 0;
 };
 
 }  // namespace tessaline::sync

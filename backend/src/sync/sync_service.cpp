@@ -1,6 +1,7 @@
 #include "sync/sync_service.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "account/auth_service.hpp"
 #include "app/event_sink.hpp"
@@ -162,6 +163,14 @@ void CloudSyncService::enqueue_sync_operation(SyncQueueOperationType type, const
   }
   if (ports_.events) emit_sync_status(build_sync_status());
   if (ports_.settings->sync_trigger() == 0) change_notify_.notify();
+}
+
+void CloudSyncService::enqueue_profile_delete(const std::string& profile_id, const std::string& updated_at) {
+  std::string stamp = ports_.clock->now_text();
+  const std::int64_t after = parse_timestamp_millis(updated_at);
+  if (after > 0 && after < std::numeric_limits<std::int64_t>::max() && after + 1 > parse_timestamp_millis(stamp))
+    stamp = format_rfc3339_millis(from_unix_millis(after + 1));
+  enqueue_sync_operation(SyncQueueOperationType::del, profile_id, std::move(stamp));
 }
 
 std::vector<SyncQueueOperation> CloudSyncService::remove_handled_ops(std::vector<SyncQueueOperation> live,

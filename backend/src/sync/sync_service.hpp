@@ -199,6 +199,7 @@ class CloudSyncService final : public ProfileSyncQueue {
   // the scheduler when the trigger is "modification".
   void enqueue_sync_operation(SyncQueueOperationType type, const std::string& profile_id,
                               std::optional<std::string> timestamp);
+  void enqueue_profile_delete(const std::string& profile_id, const std::string& updated_at) override;
 
   // The live queue without the handled operations (equal in type, id and timestamp); call with
   // `queue_lock` held between reading and storing the queue.

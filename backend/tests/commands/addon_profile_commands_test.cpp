@@ -147,7 +147,8 @@ TEST_F(ProfileCommands, UpdatesAreReadLeniently) {
     EXPECT_NE((*reply)["updatedAt"], created["updatedAt"]);
     EXPECT_EQ(profile_events(), (std::vector<std::string>{"profiles:changed null"}));
   }
-  EXPECT_NE(read_file(profiles_file()).find("2023-11-14T22:13:22.000Z"), std::string::npos);
+  // The clock stood still: each update is stamped 1 ms after the version it replaced.
+  EXPECT_NE(read_file(profiles_file()).find("2023-11-14T22:13:22.002Z"), std::string::npos);
 
   // A bad seed keeps the stored one; a bad pack keeps the stored packs; the other fields apply.
   for (Json seed : {Json(-1), Json(1.5), Json(4294967296ll)}) {
@@ -217,6 +218,35 @@ TEST_F(ProfileCommands, ChangesAreQueuedForSync) {
   // The queue stamps the time of the change; while the clock stands still, each change is stamped
   // a millisecond after the one before (ten changes were queued).
   EXPECT_EQ(app_.sync()->queued_operations().back().timestamp, "2023-11-14T22:13:20.009Z");
+}
+
+// A profile last stamped by a computer whose clock runs ahead: an edit made here is stamped after
+// that version, and so is the deletion, so neither is taken for an older state elsewhere. (Upserts
+// are not queued here, so the queue's own clock has no earlier reading.)
+TEST_F(ProfileCommands, EditsAndDeletionsAreStampedAfterTheVersionTheyReplace) {
+  set("cloudSyncProfiles", false);
+  const Json ahead = create("P");
+  const std::string id = ahead["id"];
+  EXPECT_EQ(ahead["updatedAt"], "2023-11-14T22:13:20.000Z");
+  app_.clock->set(app_.clock->now() - std::chrono::hours(1));
+  for (const char* stamp : {"2023-11-14T22:13:20.001Z", "2023-11-14T22:13:20.002Z"}) {
+    auto edited = call("profiles_update", {{"id", id}, {"updates", {{"name", "Q"}}}});
+    ASSERT_TRUE(edited) << edited.error();
+    EXPECT_EQ((*edited)["updatedAt"], stamp);
+  }
+  EXPECT_EQ(text(call("profiles_delete", {{"id", id}})), "true");
+  EXPECT_EQ(app_.sync()->queued_operations(),
+            (std::vector{SyncQueueOperation{SyncQueueOperationType::del, id, "2023-11-14T22:13:20.003Z"}}));
+
+  // With the clock past the profile's time, both take the clock's time.
+  const std::string later = create("R")["id"];
+  app_.clock->advance(std::chrono::hours(2));
+  auto edited = call("profiles_update", {{"id", later}, {"updates", {{"name", "S"}}}});
+  ASSERT_TRUE(edited) << edited.error();
+  EXPECT_EQ((*edited)["updatedAt"], "2023-11-14T23:13:20.000Z");
+  app_.clock->advance(std::chrono::seconds(5));
+  EXPECT_EQ(text(call("profiles_delete", {{"id", later}})), "true");
+  EXPECT_EQ(app_.sync()->queued_operations().back().timestamp, "2023-11-14T23:13:25.000Z");
 }
 
 TEST_F(ProfileCommands, AStoreFailureIsReportedAndNeitherQueuedNorAnnounced) {

@@ -39,53 +39,204 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "Bitte lass die App einen Moment geöffnet."
+        "keepAppOpen": "Bitte lass die App einen Moment geöffnet.",
+        "checkingBackup": "Die gewählte Sicherung wird vor der Wiederherstellung geprüft.",
+        "cleaningUpRestore": "Die Wiederherstellung wird aufgeräumt und abgeschlossen.",
+        "countOf": "{{completed}} von {{total}}",
+        "lookingForChanges": "Es wird nach Änderungen gesucht.",
+        "puttingFilesBack": "Deine Dateien werden an ihren Platz zurückgelegt.",
+        "restoringFiles": "Dateien werden wiederhergestellt: {{countText}}",
+        "scanning": "Elemente werden durchsucht: {{countText}}",
+        "sendingChanges": "Geänderte Dateien werden in die Cloud gesendet.",
+        "uploadingFiles": "Dateien werden hochgeladen: {{countText}}",
+        "wrappingUp": "Abschluss und Speichern des Endstands.",
+        "writingSnapshot": "Die Angaben zur Sicherungsversion werden geschrieben."
       },
       "title": "Cloud-Sicherung",
       "description": "Sichere deine Welten, Pakete und Skins in deinem eigenen Cloud-Speicher.",
       "unavailableTitle": "Cloud-Sicherung ist nicht verfügbar",
-      "lastBackup": "Letzte Sicherung: {{date}}",
       "health": {
-        "running": {
-          "title": "Sicherung nach {{provider}} läuft",
-          "desc": "Eine Sicherung läuft. Bitte lass die App geöffnet, bis sie fertig ist."
-        },
         "reconnect": {
           "title": "Verbinde {{provider}} erneut, um weiter zu sichern",
-          "desc": "Der Zugriff auf deinen {{provider}}-Speicher ist abgelaufen. Verbinde ihn erneut, um die Sicherungen fortzusetzen."
-        },
-        "notConnected": {
-          "title": "Kein Cloud-Speicher verbunden",
-          "desc": "Verbinde {{provider}}, um mit dem Sichern deiner Inhalte zu beginnen."
+          "desc": "Der Zugriff auf dein {{provider}}-Konto ist abgelaufen oder wurde entfernt. Deine vorhandenen Sicherungen sind sicher. Verbinde einmal neu, und alle angemeldeten Geräte können es wieder nutzen."
         },
         "off": {
-          "title": "Sicherungen sind ausgeschaltet",
-          "desc": "Deine Inhalte werden nicht gesichert. Schalte die Sicherungen ein, um sie zu schützen."
+          "title": "Die Cloud-Sicherung ist ausgeschaltet",
+          "desc": "Es wird nichts Neues gesichert. Deine vorhandenen Sicherungen bleiben in {{provider}}."
         },
         "quota": {
           "title": "Dein {{provider}}-Speicher ist voll",
-          "desc": "Gib Speicherplatz frei oder sichere weniger Elemente, damit neue Sicherungen gespeichert werden können."
+          "desc": "Die letzte Sicherung konnte nicht gespeichert werden. Schaffe Platz in {{provider}}, sichere weniger oder behalte weniger Sicherungspunkte, und versuche es dann erneut."
         },
         "restoreAvailable": {
-          "title": "Sicherungen in {{provider}} gefunden",
-          "desc": "Auf diesem Gerät gibt es noch keine Inhalte. Du kannst sie aus deinen Cloud-Sicherungen wiederherstellen."
+          "title": "Sicherungen gefunden, die nicht auf diesem PC sind",
+          "desc": "Dein {{provider}} enthält Welten oder Pakete, die hier fehlen. Stelle sie wieder her, um sie zurückzuholen."
         },
         "failing": {
           "title": "Die letzte Sicherung wurde nicht abgeschlossen",
-          "desc": "Sie wird automatisch wiederholt. Prüfe die Verbindung und den freien Platz deines Speichers."
+          "desc": "Grund: {{error}}",
+          "retry": "Wir versuchen es {{when}} erneut."
         },
         "firstBackup": {
-          "title": "Bereit für die erste Sicherung",
-          "desc": "Deine erste Sicherung läuft nach Zeitplan, oder starte sie jetzt."
+          "title": "Bereit für deine erste Sicherung",
+          "desc": "Prüfe unten, was gesichert wird, und starte dann deine erste Sicherung. Bei großen Welten kann die erste eine Weile dauern."
         },
         "stale": {
-          "title": "Deine letzte Sicherung wird alt",
-          "desc": "Seit einer Weile wurde keine Sicherung erstellt. Starte jetzt eine, um geschützt zu bleiben."
+          "title": "Deine letzte Sicherung war {{time}}",
+          "desc": "Seit einer Weile wurde nichts gesichert. Lass die App zur Sicherungszeit geöffnet oder sichere jetzt."
         },
         "protected": {
-          "title": "Deine Inhalte sind geschützt",
-          "desc": "Die Sicherungen in {{provider}} sind aktuell."
+          "title": "Deine Inhalte sind gesichert",
+          "desc": "Letzte Sicherung {{time}}, gespeichert in {{provider}}.",
+          "descNoDate": "Gespeichert in {{provider}}."
+        },
+        "catchUpNote": "Ist die App zu dieser Zeit geschlossen, läuft die Sicherung beim nächsten Start.",
+        "factItems": "Elemente in der Sicherung",
+        "factLast": "Letzte Sicherung",
+        "factNext": "Nächste Sicherung",
+        "factPoints": "Sicherungspunkte",
+        "minecraftBlocksBackup": "Schließe Minecraft, um zu sichern. Eine Sicherung bei geöffnetem Spiel könnte eine halb geschriebene Welt speichern.",
+        "minecraftOpen": "Minecraft ist geöffnet. Sicherungen warten, bis du es schließt.",
+        "never": "Nie",
+        "nextManual": "Nur wenn du „Jetzt sichern“ wählst",
+        "nextStartup": "Beim Start der App",
+        "retryAt": "Neuer Versuch {{when}}",
+        "startFirstBackup": "Erste Sicherung starten",
+        "turnOn": "Cloud-Sicherung einschalten",
+        "whenOn": "{{day}} um {{time}}",
+        "whenToday": "heute um {{time}}",
+        "whenTomorrow": "morgen um {{time}}"
+      },
+      "backupNow": "Jetzt sichern",
+      "backupVersions": "Gespeicherte Sicherungspunkte",
+      "connected": "{{provider}} verbunden.",
+      "connectedWithEmail": "{{provider}} verbunden ({{email}}).",
+      "connection": "Verbindung",
+      "dismiss": "Ausblenden",
+      "enableByos": "Cloud-Sicherung aktivieren",
+      "saved": "Gespeichert",
+      "storageCalculating": "Von dieser App belegter Sicherungsspeicher: wird berechnet...",
+      "storageProvider": "Speicheranbieter",
+      "storageUnavailable": "Von dieser App belegter Sicherungsspeicher: nicht verfügbar.",
+      "storageUsed": "Von dieser App belegter Sicherungsspeicher: {{bytes}}{{updating}}",
+      "switchProviderDesc": "Sicherungen gehen immer an einen Anbieter. Ein Wechsel gilt auf allen angemeldeten Geräten.",
+      "turnOffDesc": "Ausgeschaltet wird nichts Neues gesichert. Deine vorhandenen Sicherungen bleiben erhalten.",
+      "whatToBackup": "Was gesichert wird",
+      "whatToBackupDesc": "Wähle, welche Arten von Inhalten und welche Elemente in deine Sicherungen kommen.",
+      "scopeKeepNote": "Ein abgewählter Typ wird nicht mehr neu gesichert. Bereits gesicherte Kopien bleiben, bis sie auslaufen.",
+      "retentionOptions": {
+        "5": "5 Sicherungspunkte (wenig Cloud-Speicher)",
+        "10": "10 Sicherungspunkte (empfohlen)",
+        "15": "15 Sicherungspunkte (längster Verlauf)"
+      },
+      "retentionOptionsCustom_one": "{{count}} Sicherungspunkt",
+      "retentionOptionsCustom_other": "{{count}} Sicherungspunkte",
+      "retentionSpan": {
+        "days_one": "Mit täglichen Sicherungen kannst du mindestens {{count}} Tag zurückgehen. Tage ohne Änderungen verbrauchen keinen Sicherungspunkt.",
+        "days_other": "Mit täglichen Sicherungen kannst du mindestens {{count}} Tage zurückgehen. Tage ohne Änderungen verbrauchen keinen Sicherungspunkt.",
+        "weeks_one": "Mit wöchentlichen Sicherungen kannst du mindestens {{count}} Woche zurückgehen. Wochen ohne Änderungen verbrauchen keinen Sicherungspunkt.",
+        "weeks_other": "Mit wöchentlichen Sicherungen kannst du mindestens {{count}} Wochen zurückgehen. Wochen ohne Änderungen verbrauchen keinen Sicherungspunkt.",
+        "untimed": "Jede Sicherung, die Änderungen findet, verbraucht einen Sicherungspunkt. Ist die Grenze erreicht, wird der älteste entfernt."
+      },
+      "account": {
+        "resolving": "Deine Kontoverbindung wird geladen…",
+        "unavailable": "Der Verbindungsdienst ist nicht erreichbar. Deine Sicherungen sind sicher; wir versuchen es erneut.",
+        "migration_conflict": "Dieses Gerät hat eine andere Cloud-Verbindung. Wähle, welche verwendet werden soll.",
+        "legacy_owner_required": "Bestätige, dass die gespeicherte Verbindung dieses Geräts zu deinem Konto gehört.",
+        "disconnect_pending": "Das Trennen steht aus und wird wiederholt, sobald du online bist.",
+        "description": "Deine Speicherverbindung wird in deinem Konto gespeichert, damit alle angemeldeten Geräte sie nutzen können.",
+        "reconnect": "{{provider}} erneut verbinden",
+        "replace": "Kontoverbindung ersetzen",
+        "replaceConfirm": "Die Verbindung auf allen Geräten durch die Verbindung dieses Geräts ersetzen? Vorhandene Sicherungen bleiben erhalten.",
+        "retryDisconnect": "Trennen wiederholen",
+        "saved": "Deine Verbindung ist sicher in deinem Konto gespeichert.",
+        "useAccount": "Kontoverbindung verwenden",
+        "associate": "In diesem Konto speichern"
+      },
+      "setup": {
+        "title": "Sichere deine Welten und Pakete",
+        "desc": "Tessaline speichert Kopien deiner Welten, Pakete und Skins in deinem eigenen Google Drive oder Dropbox. Die Dateien bleiben in deinem Speicher, und du kannst sie auf diesem oder einem anderen PC wiederherstellen.",
+        "step1": "Speicher verbinden",
+        "step2": "Auswählen, was gesichert wird",
+        "step3": "Erste Sicherung starten",
+        "connectHint": "Verbinden und anmelden"
+      },
+      "itemScope": {
+        "modeLabel": "Zu sichernde Elemente",
+        "everything": "Alle Elemente der angehakten Typen",
+        "everythingDesc": "Neue Elemente dieser Typen werden automatisch gesichert. Einzelne Elemente kannst du trotzdem auslassen.",
+        "chosen": "Nur von mir gewählte Elemente sichern",
+        "chosenDesc": "Nur die Elemente, die du auswählst. Neue Elemente werden erst gesichert, wenn du sie hinzufügst.",
+        "skippedTitle": "Ausgelassene Elemente",
+        "skippedCount": "Ausgelassen: {{count}}",
+        "skippedNone": "Nichts wird ausgelassen.",
+        "includedCount": "Einzeln eingeschaltet: {{count}}",
+        "chooseSkipped": "Auszulassende Elemente wählen",
+        "chosenTitle": "Gewählte Elemente",
+        "chosenCount": "Gewählt: {{count}}",
+        "chosenNone": "Noch nichts gewählt, daher wird nichts gesichert.",
+        "chooseItems": "Elemente wählen",
+        "typesLabel": "Zu sichernde Typen",
+        "typesLockedNote": "Die Typen gelten, wenn alle Elemente gesichert werden. Mit gewählten Elementen wird nur deine Auswahl gesichert.",
+        "localNote": "Welche Elemente du wählst oder auslässt, wird nur auf diesem PC gespeichert.",
+        "saveFailed": "Die Einstellung konnte nicht gespeichert werden.",
+        "picker": {
+          "titleSkip": "Auszulassende Elemente wählen",
+          "titleChoose": "Zu sichernde Elemente wählen",
+          "descSkip": "Hake alles an, was nicht in deine Sicherungen soll. Alles andere wird gesichert, auch später hinzugefügte Elemente.",
+          "descChoose": "Nur angehakte Elemente werden gesichert. Später hinzugefügte Elemente werden erst gesichert, wenn du sie hier anhakst.",
+          "dev": "Entwicklung",
+          "empty": "Auf diesem PC wurden keine Welten, Pakete oder Skins gefunden.",
+          "keepNote": "Bereits gesicherte Kopien ausgelassener Elemente bleiben, bis sie aus deinen Sicherungspunkten auslaufen.",
+          "loadFailed": "Die Elemente auf diesem PC konnten nicht aufgelistet werden: {{error}}",
+          "loading": "Deine Welten, Pakete und Skins werden gesucht…",
+          "needOne": "Hake mindestens ein Element an.",
+          "noMatches": "Keine Elemente passen zu deiner Suche.",
+          "search": "Nach Namen suchen",
+          "skipNone": "Nichts ausgelassen. Alle {{total}} Elemente werden gesichert.",
+          "skipSummary": "{{count}} von {{total}} ausgelassen",
+          "skippedTag": "Ausgelassen",
+          "summary": "Wird gesichert: {{count}} von {{total}}",
+          "filter": {
+            "all": "Alle",
+            "worlds": "Welten",
+            "addons": "Add-ons",
+            "resource": "Ressourcen",
+            "behavior": "Verhalten",
+            "skins": "Skins"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "Sicherung läuft",
+        "checkingFiles": "Deine Dateien werden geprüft",
+        "finishingBackup": "Sicherung wird abgeschlossen",
+        "finishingRestore": "Wiederherstellung wird abgeschlossen",
+        "preparingRestore": "Wiederherstellung wird vorbereitet",
+        "restoreInProgress": "Wiederherstellung läuft",
+        "restoring": "Deine Dateien werden wiederhergestellt",
+        "saving": "Deine Sicherung wird gespeichert",
+        "uploading": "Geänderte Dateien werden hochgeladen",
+        "workingOnBackup": "Deine Sicherung wird bearbeitet"
+      },
+      "schedule": {
+        "title": "Zeitplan und Verlauf",
+        "desc": "Wann Sicherungen laufen und wie viele Sicherungspunkte behalten werden.",
+        "label": "Zeitplan",
+        "manualOnly": "Nur manuell",
+        "daily": "Täglich",
+        "weekly": "Wöchentlich",
+        "startupOnly": "Nur beim Start",
+        "dailyBackupTime": "Tägliche Sicherungszeit",
+        "weeklyBackupDay": "Wöchentlicher Sicherungstag",
+        "weeklyBackupTime": "Wöchentliche Sicherungszeit"
+      },
+      "scope": {
+        "worlds": "Welten",
+        "resourcePacks": "Ressourcenpakete",
+        "behaviorPacks": "Verhaltenspakete",
+        "skins": "Skins",
+        "includeDevPacks": "Entwicklungspakete einbeziehen"
       }
     },
     "accountTitle": "Konto",
@@ -397,7 +548,8 @@ export const common = {
   "sendVerificationCode": "Bestätigungscode senden",
   "verifyAndUpdate": "Bestätigen und ändern",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "Trennen"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -530,7 +682,17 @@ export const toast = {
   "profileDeleted": "Profil „{{name}}“ gelöscht",
   "failedDeleteProfile": "Profil konnte nicht gelöscht werden: {{error}}",
   "failedApplyProfile": "Profil konnte nicht angewendet werden: {{error}}",
-  "failedRefreshProfiles": "Profile konnten nicht aktualisiert werden: {{error}}"
+  "failedRefreshProfiles": "Profile konnten nicht aktualisiert werden: {{error}}",
+  "backupNoItemsChosen": "Wähle mindestens ein Element zum Sichern.",
+  "backupScopeMinRequired": "Mindestens eine Sicherungskategorie muss ausgewählt bleiben",
+  "byosBackupDone": "Sicherung abgeschlossen.",
+  "byosBackupNotRun": "Die Sicherung wurde nicht ausgeführt: {{message}}",
+  "byosBackupPartial": "Sicherung beendet, aber einige Dateien konnten nicht hochgeladen werden. Sie werden beim nächsten Mal erneut versucht.",
+  "byosBackupUpToDate": "Nichts Neues zu sichern. Deine Sicherung ist bereits aktuell.",
+  "byosSwitchBlockedWhileRunning": "Eine Sicherung oder Wiederherstellung läuft. Warte, bis sie fertig ist, bevor du den Anbieter wechselst.",
+  "failedDisconnectProvider": "Anbieter konnte nicht getrennt werden: {{error}}",
+  "failedFetchBackupStatus": "Sicherungsstatus konnte nicht abgerufen werden: {{error}}",
+  "errorWithText": "Fehler: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -561,6 +723,16 @@ export const time = {
   "minutesAgo": "vor {{count}} Min.",
   "hoursAgo": "vor {{count}} Std.",
   "daysAgo": "vor {{count}} T."
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "Sonntag",
+  "monday": "Montag",
+  "tuesday": "Dienstag",
+  "wednesday": "Mittwoch",
+  "thursday": "Donnerstag",
+  "friday": "Freitag",
+  "saturday": "Samstag"
 } satisfies TranslationTree;
 
 export const type = {
@@ -867,7 +1039,13 @@ export const modal = {
   "applyProfileSummary": "Angewendet werden: Ressourcenpakete {{rpCount}}, Verhaltenspakete {{bpCount}}.",
   "missingPacksTitle": "Einige Pakete sind nicht installiert",
   "missingPacksBody": "{{name}} enthält Pakete, die auf diesem PC nicht installiert sind. Wenn du fortfährst, werden nur die installierten Pakete auf die Welt angewendet.",
-  "addPacksTitle": "Pakete zum Profil hinzufügen"
+  "addPacksTitle": "Pakete zum Profil hinzufügen",
+  "disconnectProvider": "{{provider}} trennen",
+  "disconnectProviderDesc": "Die Verbindung zu {{provider}} auf allen angemeldeten Geräten trennen? Cloud-Sicherungen bleiben erhalten, außer du löschst sie unten.",
+  "switchProvider": "Zu {{provider}} wechseln",
+  "switchProviderConfirm": "Anbieter wechseln",
+  "switchProviderDesc": "Beim Wechsel von {{oldProvider}} zu {{newProvider}} wird {{oldProvider}} getrennt und deine Sicherungen beginnen neu auf {{newProvider}}. Deine vorhandenen {{oldProvider}}-Sicherungen bleiben unberührt, außer du löschst sie unten. Dies ändert die Verbindung auf allen angemeldeten Geräten.",
+  "switchProviderDeleteRemote": "Auch meine Tessaline-Sicherungen auf {{provider}} löschen"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1043,7 +1221,8 @@ export const error = {
   "passwordLength": "Das Passwort muss mindestens {{min}} Zeichen lang sein.",
   "passwordLetter": "Das Passwort muss mindestens einen Buchstaben enthalten.",
   "passwordNumber": "Das Passwort muss mindestens eine Ziffer enthalten.",
-  "identifierRequired": "E-Mail oder Benutzername ist erforderlich."
+  "identifierRequired": "E-Mail oder Benutzername ist erforderlich.",
+  "signInForBackupProvider": "Melde dich bei deinem Cloud-Konto an, bevor du einen Sicherungsanbieter verbindest."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1464,6 +1643,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

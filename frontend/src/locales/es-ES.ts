@@ -39,53 +39,207 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "Mantén la aplicación abierta un momento."
+        "keepAppOpen": "Mantén la aplicación abierta un momento.",
+        "checkingBackup": "Comprobando la copia elegida antes de restaurar.",
+        "cleaningUpRestore": "Limpiando y finalizando la restauración.",
+        "countOf": "{{completed}} de {{total}}",
+        "lookingForChanges": "Buscando cambios que sincronizar.",
+        "puttingFilesBack": "Devolviendo tus archivos a su sitio.",
+        "restoringFiles": "Restaurando archivos: {{countText}}",
+        "scanning": "Analizando elementos: {{countText}}",
+        "sendingChanges": "Enviando los archivos modificados a la nube.",
+        "uploadingFiles": "Subiendo archivos: {{countText}}",
+        "wrappingUp": "Terminando y guardando el estado final.",
+        "writingSnapshot": "Escribiendo los detalles de la versión de la copia."
       },
       "title": "Copia de seguridad en la nube",
       "description": "Guarda copias de tus mundos, paquetes y skins en tu propio almacenamiento en la nube.",
       "unavailableTitle": "La copia de seguridad en la nube no está disponible",
-      "lastBackup": "Última copia: {{date}}",
       "health": {
-        "running": {
-          "title": "Copiando a {{provider}}",
-          "desc": "Se está haciendo una copia de seguridad. Mantén la aplicación abierta hasta que termine."
-        },
         "reconnect": {
           "title": "Vuelve a conectar {{provider}} para seguir haciendo copias",
-          "desc": "El acceso a tu almacenamiento de {{provider}} ha caducado. Vuelve a conectarlo para reanudar las copias."
-        },
-        "notConnected": {
-          "title": "No hay almacenamiento en la nube conectado",
-          "desc": "Conecta {{provider}} para empezar a hacer copias de tu contenido."
+          "desc": "El acceso a tu cuenta de {{provider}} caducó o se retiró. Tus copias existentes están a salvo. Vuelve a conectarla una vez y todos tus dispositivos con sesión iniciada podrán usarla de nuevo."
         },
         "off": {
-          "title": "Las copias de seguridad están desactivadas",
-          "desc": "No se está haciendo copia de tu contenido. Activa las copias para protegerlo."
+          "title": "La copia en la nube está desactivada",
+          "desc": "No se está copiando nada nuevo. Tus copias existentes siguen en {{provider}}."
         },
         "quota": {
           "title": "Tu almacenamiento de {{provider}} está lleno",
-          "desc": "Libera espacio o haz copia de menos elementos para que se puedan guardar copias nuevas."
+          "desc": "No se pudo guardar la última copia. Libera espacio en {{provider}}, copia menos cosas o conserva menos puntos de copia, y vuelve a intentarlo."
         },
         "restoreAvailable": {
-          "title": "Copias encontradas en {{provider}}",
-          "desc": "Este dispositivo aún no tiene contenido. Puedes restaurarlo desde tus copias en la nube."
+          "title": "Hay copias que no están en este PC",
+          "desc": "Tu {{provider}} tiene mundos o paquetes que faltan aquí. Restáuralos para recuperarlos."
         },
         "failing": {
           "title": "La última copia no terminó",
-          "desc": "Se reintentará automáticamente. Comprueba la conexión y el espacio libre de tu almacenamiento."
+          "desc": "Motivo: {{error}}",
+          "retry": "Lo volveremos a intentar {{when}}."
         },
         "firstBackup": {
-          "title": "Listo para la primera copia",
-          "desc": "Tu primera copia se hará según la programación, o iníciala ahora."
+          "title": "Listo para tu primera copia",
+          "desc": "Revisa abajo qué se va a copiar y luego haz tu primera copia. La primera puede tardar si tienes mundos grandes."
         },
         "stale": {
-          "title": "Tu última copia se está quedando antigua",
-          "desc": "Hace tiempo que no se hace ninguna copia. Haz una ahora para seguir protegido."
+          "title": "Tu última copia fue {{time}}",
+          "desc": "Hace tiempo que no se copia nada. Deja la aplicación abierta a la hora de la copia o haz una copia ahora."
         },
         "protected": {
-          "title": "Tu contenido está protegido",
-          "desc": "Las copias en {{provider}} están al día."
+          "title": "Tu contenido tiene copia",
+          "desc": "Última copia {{time}}, guardada en {{provider}}.",
+          "descNoDate": "Guardado en {{provider}}."
+        },
+        "catchUpNote": "Si la aplicación está cerrada a esa hora, la copia se hace la próxima vez que se abra.",
+        "factItems": "Elementos en la copia",
+        "factLast": "Última copia",
+        "factNext": "Próxima copia",
+        "factPoints": "Puntos de copia",
+        "minecraftBlocksBackup": "Cierra Minecraft para hacer la copia. Copiar con el juego abierto podría guardar un mundo a medio escribir.",
+        "minecraftOpen": "Minecraft está abierto. Las copias esperan a que lo cierres.",
+        "never": "Nunca",
+        "nextManual": "Solo cuando elijas Hacer copia ahora",
+        "nextStartup": "Al iniciar la aplicación",
+        "retryAt": "Reintento {{when}}",
+        "startFirstBackup": "Hacer la primera copia",
+        "turnOn": "Activar la copia en la nube",
+        "whenOn": "{{day}} a las {{time}}",
+        "whenToday": "hoy a las {{time}}",
+        "whenTomorrow": "mañana a las {{time}}"
+      },
+      "backupNow": "Hacer copia ahora",
+      "backupVersions": "Puntos de copia guardados",
+      "connected": "{{provider}} conectado.",
+      "connectedWithEmail": "{{provider}} conectado ({{email}}).",
+      "connection": "Conexión",
+      "dismiss": "Descartar",
+      "enableByos": "Activar la copia en la nube",
+      "saved": "Guardado",
+      "storageCalculating": "Almacenamiento de copias usado por esta aplicación: calculando...",
+      "storageProvider": "Proveedor de almacenamiento",
+      "storageUnavailable": "Almacenamiento de copias usado por esta aplicación: no disponible.",
+      "storageUsed": "Almacenamiento de copias usado por esta aplicación: {{bytes}}{{updating}}",
+      "switchProviderDesc": "Las copias van a un solo proveedor a la vez. Cambiarlo afecta a todos tus dispositivos con sesión iniciada.",
+      "turnOffDesc": "Desactivada, no se copia nada nuevo. Tus copias existentes se conservan.",
+      "whatToBackup": "Qué copiar",
+      "whatToBackupDesc": "Elige qué tipos de contenido y qué elementos entran en tus copias.",
+      "scopeKeepNote": "Desmarcar un tipo detiene sus copias nuevas. Las copias ya guardadas se quedan hasta que caducan.",
+      "retentionOptions": {
+        "5": "5 puntos de copia (mínimo almacenamiento en la nube)",
+        "10": "10 puntos de copia (recomendado)",
+        "15": "15 puntos de copia (historial máximo)"
+      },
+      "retentionOptionsCustom_one": "{{count}} punto de copia",
+      "retentionOptionsCustom_many": "{{count}} de puntos de copia",
+      "retentionOptionsCustom_other": "{{count}} puntos de copia",
+      "retentionSpan": {
+        "days_one": "Con copias diarias puedes volver atrás al menos {{count}} día. Los días sin cambios no usan ningún punto de copia.",
+        "days_many": "Con copias diarias puedes volver atrás al menos {{count}} de días. Los días sin cambios no usan ningún punto de copia.",
+        "days_other": "Con copias diarias puedes volver atrás al menos {{count}} días. Los días sin cambios no usan ningún punto de copia.",
+        "weeks_one": "Con copias semanales puedes volver atrás al menos {{count}} semana. Las semanas sin cambios no usan ningún punto de copia.",
+        "weeks_many": "Con copias semanales puedes volver atrás al menos {{count}} de semanas. Las semanas sin cambios no usan ningún punto de copia.",
+        "weeks_other": "Con copias semanales puedes volver atrás al menos {{count}} semanas. Las semanas sin cambios no usan ningún punto de copia.",
+        "untimed": "Cada copia que encuentra cambios usa un punto de copia. Al llegar al límite, se elimina el más antiguo."
+      },
+      "account": {
+        "resolving": "Cargando la conexión de tu cuenta…",
+        "unavailable": "El servicio de conexión no está disponible. Tus copias están a salvo; lo volveremos a intentar.",
+        "migration_conflict": "Este dispositivo tiene otra conexión en la nube. Elige cuál usar.",
+        "legacy_owner_required": "Confirma que la conexión guardada en este dispositivo pertenece a tu cuenta.",
+        "disconnect_pending": "La desconexión está pendiente y se reintentará cuando haya conexión.",
+        "description": "La conexión con tu almacenamiento se guarda en tu cuenta para que todos tus dispositivos con sesión iniciada puedan usarla.",
+        "reconnect": "Volver a conectar {{provider}}",
+        "replace": "Reemplazar la conexión de la cuenta",
+        "replaceConfirm": "¿Reemplazar la conexión de todos los dispositivos por la de este dispositivo? Las copias existentes se conservarán.",
+        "retryDisconnect": "Reintentar la desconexión",
+        "saved": "Tu conexión se ha guardado de forma segura en tu cuenta.",
+        "useAccount": "Usar la conexión de la cuenta",
+        "associate": "Guardar en esta cuenta"
+      },
+      "setup": {
+        "title": "Haz copia de tus mundos y paquetes",
+        "desc": "Tessaline guarda copias de tus mundos, paquetes y skins en tu propio Google Drive o Dropbox. Los archivos se quedan en tu almacenamiento y puedes restaurarlos en este PC o en otro.",
+        "step1": "Conecta tu almacenamiento",
+        "step2": "Elige qué copiar",
+        "step3": "Haz tu primera copia",
+        "connectHint": "Conectar e iniciar sesión"
+      },
+      "itemScope": {
+        "modeLabel": "Elementos que copiar",
+        "everything": "Todos los elementos de los tipos marcados",
+        "everythingDesc": "Los elementos nuevos de estos tipos se copian automáticamente. Aun así puedes omitir elementos concretos.",
+        "chosen": "Copiar solo los elementos que elija",
+        "chosenDesc": "Solo los elementos que elijas. Los nuevos no se copian hasta que los añadas.",
+        "skippedTitle": "Elementos omitidos",
+        "skippedCount": "Omitidos: {{count}}",
+        "skippedNone": "No se omite nada.",
+        "includedCount": "Activados uno a uno: {{count}}",
+        "chooseSkipped": "Elegir elementos que omitir",
+        "chosenTitle": "Elementos elegidos",
+        "chosenCount": "Elegidos: {{count}}",
+        "chosenNone": "Aún no has elegido nada, así que no se copiará nada.",
+        "chooseItems": "Elegir elementos",
+        "typesLabel": "Tipos que copiar",
+        "typesLockedNote": "Los tipos se aplican al copiar todos los elementos. Con elementos elegidos, solo se copia lo que escojas.",
+        "localNote": "Los elementos que eliges u omites se guardan solo en este PC.",
+        "saveFailed": "No se pudo guardar el ajuste.",
+        "picker": {
+          "titleSkip": "Elegir elementos que omitir",
+          "titleChoose": "Elegir elementos que copiar",
+          "descSkip": "Marca lo que no quieras en tus copias. Todo lo demás se copia, incluidos los elementos que añadas más tarde.",
+          "descChoose": "Solo se copian los elementos marcados. Los que añadas más tarde no se copian hasta que los marques aquí.",
+          "dev": "Desarrollo",
+          "empty": "No se encontraron mundos, paquetes ni skins en este PC.",
+          "keepNote": "Las copias ya guardadas de los elementos omitidos se quedan hasta que salgan de tus puntos de copia.",
+          "loadFailed": "No se pudieron listar los elementos de este PC: {{error}}",
+          "loading": "Buscando tus mundos, paquetes y skins…",
+          "needOne": "Marca al menos un elemento.",
+          "noMatches": "Ningún elemento coincide con tu búsqueda.",
+          "search": "Buscar por nombre",
+          "skipNone": "No se omite nada. Se copian los {{total}} elementos.",
+          "skipSummary": "Omitiendo {{count}} de {{total}}",
+          "skippedTag": "Omitido",
+          "summary": "Se copiarán: {{count}} de {{total}}",
+          "filter": {
+            "all": "Todo",
+            "worlds": "Mundos",
+            "addons": "Complementos",
+            "resource": "Recursos",
+            "behavior": "Comportamiento",
+            "skins": "Aspectos"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "Copia en curso",
+        "checkingFiles": "Comprobando tus archivos",
+        "finishingBackup": "Terminando la copia",
+        "finishingRestore": "Terminando la restauración",
+        "preparingRestore": "Preparando la restauración",
+        "restoreInProgress": "Restauración en curso",
+        "restoring": "Restaurando tus archivos",
+        "saving": "Guardando tu copia",
+        "uploading": "Subiendo los archivos modificados",
+        "workingOnBackup": "Trabajando en tu copia"
+      },
+      "schedule": {
+        "title": "Programación e historial",
+        "desc": "Cuándo se hacen las copias y cuántos puntos de copia se conservan.",
+        "label": "Programación",
+        "manualOnly": "Solo manual",
+        "daily": "Diaria",
+        "weekly": "Semanal",
+        "startupOnly": "Solo al iniciar",
+        "dailyBackupTime": "Hora de la copia diaria",
+        "weeklyBackupDay": "Día de la copia semanal",
+        "weeklyBackupTime": "Hora de la copia semanal"
+      },
+      "scope": {
+        "worlds": "Mundos",
+        "resourcePacks": "Paquetes de recursos",
+        "behaviorPacks": "Paquetes de comportamiento",
+        "skins": "Aspectos",
+        "includeDevPacks": "Incluir paquetes de desarrollo"
       }
     },
     "accountTitle": "Cuenta",
@@ -399,7 +553,8 @@ export const common = {
   "sendVerificationCode": "Enviar código de verificación",
   "verifyAndUpdate": "Verificar y cambiar",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "Desconectar"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -543,7 +698,17 @@ export const toast = {
   "profileDeleted": "Perfil «{{name}}» eliminado",
   "failedDeleteProfile": "No se pudo eliminar el perfil: {{error}}",
   "failedApplyProfile": "No se pudo aplicar el perfil: {{error}}",
-  "failedRefreshProfiles": "No se pudieron actualizar los perfiles: {{error}}"
+  "failedRefreshProfiles": "No se pudieron actualizar los perfiles: {{error}}",
+  "backupNoItemsChosen": "Elige al menos un elemento que copiar.",
+  "backupScopeMinRequired": "Debe quedar seleccionada al menos una categoría de copia",
+  "byosBackupDone": "Copia completada.",
+  "byosBackupNotRun": "La copia no se hizo: {{message}}",
+  "byosBackupPartial": "La copia terminó, pero algunos archivos no se pudieron subir. Se volverán a intentar la próxima vez.",
+  "byosBackupUpToDate": "No hay nada nuevo que copiar. Tu copia ya está al día.",
+  "byosSwitchBlockedWhileRunning": "Hay una copia o restauración en curso. Espera a que termine antes de cambiar de proveedor.",
+  "failedDisconnectProvider": "No se pudo desconectar el proveedor: {{error}}",
+  "failedFetchBackupStatus": "No se pudo obtener el estado de las copias: {{error}}",
+  "errorWithText": "Error: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -574,6 +739,16 @@ export const time = {
   "minutesAgo": "hace {{count}} min",
   "hoursAgo": "hace {{count}} h",
   "daysAgo": "hace {{count}} d"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "Domingo",
+  "monday": "Lunes",
+  "tuesday": "Martes",
+  "wednesday": "Miércoles",
+  "thursday": "Jueves",
+  "friday": "Viernes",
+  "saturday": "Sábado"
 } satisfies TranslationTree;
 
 export const type = {
@@ -889,7 +1064,13 @@ export const modal = {
   "applyProfileSummary": "Se aplicarán: paquetes de recursos, {{rpCount}}; paquetes de comportamiento, {{bpCount}}.",
   "missingPacksTitle": "Algunos paquetes no están instalados",
   "missingPacksBody": "{{name}} contiene paquetes que no están instalados en este PC. Si continúas, solo se aplicarán al mundo los paquetes instalados.",
-  "addPacksTitle": "Añadir paquetes al perfil"
+  "addPacksTitle": "Añadir paquetes al perfil",
+  "disconnectProvider": "Desconectar {{provider}}",
+  "disconnectProviderDesc": "¿Desconectar {{provider}} en todos los dispositivos con sesión iniciada? Las copias en la nube se conservan, salvo que elijas eliminarlas abajo.",
+  "switchProvider": "Cambiar a {{provider}}",
+  "switchProviderConfirm": "Cambiar de proveedor",
+  "switchProviderDesc": "Al cambiar de {{oldProvider}} a {{newProvider}} se desconectará {{oldProvider}} y tus copias empezarán de nuevo en {{newProvider}}. Tus copias existentes en {{oldProvider}} no se tocan, salvo que las elimines abajo. Esto cambia la conexión en todos los dispositivos con sesión iniciada.",
+  "switchProviderDeleteRemote": "Eliminar también mis copias de Tessaline en {{provider}}"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1066,7 +1247,8 @@ export const error = {
   "passwordLength": "La contraseña debe tener al menos {{min}} caracteres.",
   "passwordLetter": "La contraseña debe incluir al menos una letra.",
   "passwordNumber": "La contraseña debe incluir al menos un número.",
-  "identifierRequired": "El correo o el nombre de usuario es obligatorio."
+  "identifierRequired": "El correo o el nombre de usuario es obligatorio.",
+  "signInForBackupProvider": "Inicia sesión en tu cuenta en la nube antes de conectar un proveedor de copias."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1494,6 +1676,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

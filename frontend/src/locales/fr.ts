@@ -39,53 +39,207 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "Veuillez garder l’application ouverte un instant."
+        "keepAppOpen": "Veuillez garder l’application ouverte un instant.",
+        "checkingBackup": "Vérification de la sauvegarde choisie avant la restauration.",
+        "cleaningUpRestore": "Nettoyage et finalisation de la restauration.",
+        "countOf": "{{completed}} sur {{total}}",
+        "lookingForChanges": "Recherche des modifications à synchroniser.",
+        "puttingFilesBack": "Remise en place de vos fichiers.",
+        "restoringFiles": "Restauration des fichiers : {{countText}}",
+        "scanning": "Analyse des éléments : {{countText}}",
+        "sendingChanges": "Envoi des fichiers modifiés vers le cloud.",
+        "uploadingFiles": "Envoi des fichiers : {{countText}}",
+        "wrappingUp": "Finalisation et enregistrement de l'état final.",
+        "writingSnapshot": "Écriture des détails de la version de sauvegarde."
       },
       "title": "Sauvegarde cloud",
       "description": "Sauvegardez vos mondes, packs et skins dans votre propre stockage cloud.",
       "unavailableTitle": "La sauvegarde cloud n'est pas disponible",
-      "lastBackup": "Dernière sauvegarde : {{date}}",
       "health": {
-        "running": {
-          "title": "Sauvegarde vers {{provider}} en cours",
-          "desc": "Une sauvegarde est en cours. Gardez l'application ouverte jusqu'à la fin."
-        },
         "reconnect": {
-          "title": "Reconnectez {{provider}} pour continuer les sauvegardes",
-          "desc": "L'accès à votre stockage {{provider}} a expiré. Reconnectez-le pour reprendre les sauvegardes."
-        },
-        "notConnected": {
-          "title": "Aucun stockage cloud connecté",
-          "desc": "Connectez {{provider}} pour commencer à sauvegarder votre contenu."
+          "title": "Reconnectez {{provider}} pour continuer à sauvegarder",
+          "desc": "L'accès à votre compte {{provider}} a expiré ou a été retiré. Vos sauvegardes existantes sont en sécurité. Reconnectez-le une fois et tous vos appareils connectés pourront l'utiliser à nouveau."
         },
         "off": {
-          "title": "Les sauvegardes sont désactivées",
-          "desc": "Votre contenu n'est pas sauvegardé. Activez les sauvegardes pour le protéger."
+          "title": "La sauvegarde cloud est désactivée",
+          "desc": "Rien de nouveau n'est sauvegardé. Vos sauvegardes existantes restent dans {{provider}}."
         },
         "quota": {
           "title": "Votre stockage {{provider}} est plein",
-          "desc": "Libérez de l'espace ou sauvegardez moins d'éléments pour que les nouvelles sauvegardes puissent être enregistrées."
+          "desc": "La dernière sauvegarde n'a pas pu être enregistrée. Libérez de l'espace dans {{provider}}, sauvegardez moins de choses ou conservez moins de points de sauvegarde, puis réessayez."
         },
         "restoreAvailable": {
-          "title": "Sauvegardes trouvées dans {{provider}}",
-          "desc": "Cet appareil n'a pas encore de contenu. Vous pouvez le restaurer depuis vos sauvegardes cloud."
+          "title": "Des sauvegardes absentes de ce PC ont été trouvées",
+          "desc": "Votre {{provider}} contient des mondes ou des packs absents ici. Restaurez-les pour les récupérer."
         },
         "failing": {
           "title": "La dernière sauvegarde n'a pas abouti",
-          "desc": "Elle sera relancée automatiquement. Vérifiez la connexion et l'espace libre de votre stockage."
+          "desc": "Raison : {{error}}",
+          "retry": "Nous réessaierons {{when}}."
         },
         "firstBackup": {
-          "title": "Prêt pour la première sauvegarde",
-          "desc": "Votre première sauvegarde s'exécute selon le calendrier, ou lancez-la maintenant."
+          "title": "Prêt pour votre première sauvegarde",
+          "desc": "Vérifiez ci-dessous ce qui sera sauvegardé, puis lancez votre première sauvegarde. La première peut prendre du temps si vos mondes sont volumineux."
         },
         "stale": {
-          "title": "Votre dernière sauvegarde date un peu",
-          "desc": "Aucune sauvegarde n'a été faite depuis un moment. Lancez-en une maintenant pour rester protégé."
+          "title": "Votre dernière sauvegarde date de {{time}}",
+          "desc": "Rien n'a été sauvegardé depuis un moment. Laissez l'application ouverte à l'heure de sauvegarde, ou sauvegardez maintenant."
         },
         "protected": {
-          "title": "Votre contenu est protégé",
-          "desc": "Les sauvegardes vers {{provider}} sont à jour."
+          "title": "Votre contenu est sauvegardé",
+          "desc": "Dernière sauvegarde {{time}}, enregistrée dans {{provider}}.",
+          "descNoDate": "Enregistré dans {{provider}}."
+        },
+        "catchUpNote": "Si l'application est fermée à ce moment-là, la sauvegarde s'exécute à son prochain démarrage.",
+        "factItems": "Éléments sauvegardés",
+        "factLast": "Dernière sauvegarde",
+        "factNext": "Prochaine sauvegarde",
+        "factPoints": "Points de sauvegarde",
+        "minecraftBlocksBackup": "Fermez Minecraft pour sauvegarder. Sauvegarder pendant que le jeu est ouvert pourrait enregistrer un monde à moitié écrit.",
+        "minecraftOpen": "Minecraft est ouvert. Les sauvegardes attendent que vous le fermiez.",
+        "never": "Jamais",
+        "nextManual": "Uniquement quand vous choisissez Sauvegarder maintenant",
+        "nextStartup": "Au démarrage de l'application",
+        "retryAt": "Nouvel essai {{when}}",
+        "startFirstBackup": "Lancer la première sauvegarde",
+        "turnOn": "Activer la sauvegarde cloud",
+        "whenOn": "{{day}} à {{time}}",
+        "whenToday": "aujourd'hui à {{time}}",
+        "whenTomorrow": "demain à {{time}}"
+      },
+      "backupNow": "Sauvegarder maintenant",
+      "backupVersions": "Points de sauvegarde conservés",
+      "connected": "{{provider}} connecté.",
+      "connectedWithEmail": "{{provider}} connecté ({{email}}).",
+      "connection": "Connexion",
+      "dismiss": "Ignorer",
+      "enableByos": "Activer la sauvegarde cloud",
+      "saved": "Enregistré",
+      "storageCalculating": "Stockage de sauvegarde utilisé par cette application : calcul en cours...",
+      "storageProvider": "Fournisseur de stockage",
+      "storageUnavailable": "Stockage de sauvegarde utilisé par cette application : indisponible.",
+      "storageUsed": "Stockage de sauvegarde utilisé par cette application : {{bytes}}{{updating}}",
+      "switchProviderDesc": "Les sauvegardes vont vers un seul fournisseur à la fois. Le changer s'applique à tous vos appareils connectés.",
+      "turnOffDesc": "Désactivée, rien de nouveau n'est sauvegardé. Vos sauvegardes existantes sont conservées.",
+      "whatToBackup": "Quoi sauvegarder",
+      "whatToBackupDesc": "Choisissez les types de contenu et les éléments qui vont dans vos sauvegardes.",
+      "scopeKeepNote": "Décocher un type arrête ses nouvelles sauvegardes. Les copies déjà sauvegardées restent jusqu'à leur expiration.",
+      "retentionOptions": {
+        "5": "5 points de sauvegarde (stockage cloud minimal)",
+        "10": "10 points de sauvegarde (recommandé)",
+        "15": "15 points de sauvegarde (historique maximal)"
+      },
+      "retentionOptionsCustom_one": "{{count}} point de sauvegarde",
+      "retentionOptionsCustom_many": "{{count}} de points de sauvegarde",
+      "retentionOptionsCustom_other": "{{count}} points de sauvegarde",
+      "retentionSpan": {
+        "days_one": "Avec des sauvegardes quotidiennes, vous pouvez remonter d'au moins {{count}} jour. Les jours sans modification n'utilisent pas de point de sauvegarde.",
+        "days_many": "Avec des sauvegardes quotidiennes, vous pouvez remonter d'au moins {{count}} de jours. Les jours sans modification n'utilisent pas de point de sauvegarde.",
+        "days_other": "Avec des sauvegardes quotidiennes, vous pouvez remonter d'au moins {{count}} jours. Les jours sans modification n'utilisent pas de point de sauvegarde.",
+        "weeks_one": "Avec des sauvegardes hebdomadaires, vous pouvez remonter d'au moins {{count}} semaine. Les semaines sans modification n'utilisent pas de point de sauvegarde.",
+        "weeks_many": "Avec des sauvegardes hebdomadaires, vous pouvez remonter d'au moins {{count}} de semaines. Les semaines sans modification n'utilisent pas de point de sauvegarde.",
+        "weeks_other": "Avec des sauvegardes hebdomadaires, vous pouvez remonter d'au moins {{count}} semaines. Les semaines sans modification n'utilisent pas de point de sauvegarde.",
+        "untimed": "Chaque sauvegarde qui trouve des modifications utilise un point de sauvegarde. Une fois la limite atteinte, le plus ancien est supprimé."
+      },
+      "account": {
+        "resolving": "Chargement de la connexion de votre compte…",
+        "unavailable": "Le service de connexion est indisponible. Vos sauvegardes sont en sécurité ; nous réessaierons.",
+        "migration_conflict": "Cet appareil utilise une autre connexion cloud. Choisissez celle à utiliser.",
+        "legacy_owner_required": "Confirmez que la connexion enregistrée sur cet appareil appartient à votre compte.",
+        "disconnect_pending": "La déconnexion est en attente et sera réessayée une fois en ligne.",
+        "description": "Votre connexion au stockage est enregistrée dans votre compte, afin que tous vos appareils connectés puissent l'utiliser.",
+        "reconnect": "Reconnecter {{provider}}",
+        "replace": "Remplacer la connexion du compte",
+        "replaceConfirm": "Remplacer la connexion de tous les appareils par celle de cet appareil ? Les sauvegardes existantes seront conservées.",
+        "retryDisconnect": "Réessayer la déconnexion",
+        "saved": "Votre connexion est enregistrée en toute sécurité dans votre compte.",
+        "useAccount": "Utiliser la connexion du compte",
+        "associate": "Enregistrer dans ce compte"
+      },
+      "setup": {
+        "title": "Sauvegardez vos mondes et vos packs",
+        "desc": "Tessaline enregistre des copies de vos mondes, packs et skins dans votre propre Google Drive ou Dropbox. Les fichiers restent dans votre stockage, et vous pouvez les restaurer sur ce PC ou sur un autre.",
+        "step1": "Connectez votre stockage",
+        "step2": "Choisissez quoi sauvegarder",
+        "step3": "Lancez votre première sauvegarde",
+        "connectHint": "Connecter et se connecter"
+      },
+      "itemScope": {
+        "modeLabel": "Éléments à sauvegarder",
+        "everything": "Tous les éléments des types cochés",
+        "everythingDesc": "Les nouveaux éléments de ces types sont sauvegardés automatiquement. Vous pouvez toujours ignorer certains éléments.",
+        "chosen": "Sauvegarder uniquement les éléments que je choisis",
+        "chosenDesc": "Seulement les éléments que vous choisissez. Les nouveaux éléments ne sont sauvegardés qu'une fois ajoutés.",
+        "skippedTitle": "Éléments ignorés",
+        "skippedCount": "Ignorés : {{count}}",
+        "skippedNone": "Rien n'est ignoré.",
+        "includedCount": "Activés individuellement : {{count}}",
+        "chooseSkipped": "Choisir les éléments à ignorer",
+        "chosenTitle": "Éléments choisis",
+        "chosenCount": "Choisis : {{count}}",
+        "chosenNone": "Rien n'est encore choisi, donc rien ne sera sauvegardé.",
+        "chooseItems": "Choisir les éléments",
+        "typesLabel": "Types à sauvegarder",
+        "typesLockedNote": "Les types s'appliquent quand tous les éléments sont sauvegardés. Avec des éléments choisis, seule votre sélection est sauvegardée.",
+        "localNote": "Les éléments que vous choisissez ou ignorez sont enregistrés sur ce PC uniquement.",
+        "saveFailed": "Le paramètre n'a pas pu être enregistré.",
+        "picker": {
+          "titleSkip": "Choisir les éléments à ignorer",
+          "titleChoose": "Choisir les éléments à sauvegarder",
+          "descSkip": "Cochez ce que vous ne voulez pas dans vos sauvegardes. Tout le reste est sauvegardé, y compris les éléments ajoutés plus tard.",
+          "descChoose": "Seuls les éléments cochés sont sauvegardés. Les éléments ajoutés plus tard ne le sont qu'une fois cochés ici.",
+          "dev": "Développement",
+          "empty": "Aucun monde, pack ou skin n'a été trouvé sur ce PC.",
+          "keepNote": "Les copies déjà sauvegardées des éléments ignorés restent jusqu'à ce qu'elles sortent de vos points de sauvegarde.",
+          "loadFailed": "Impossible de lister les éléments de ce PC : {{error}}",
+          "loading": "Recherche de vos mondes, packs et skins…",
+          "needOne": "Cochez au moins un élément.",
+          "noMatches": "Aucun élément ne correspond à votre recherche.",
+          "search": "Rechercher par nom",
+          "skipNone": "Rien d'ignoré. Les {{total}} éléments sont sauvegardés.",
+          "skipSummary": "{{count}} sur {{total}} ignorés",
+          "skippedTag": "Ignoré",
+          "summary": "Seront sauvegardés : {{count}} sur {{total}}",
+          "filter": {
+            "all": "Tout",
+            "worlds": "Mondes",
+            "addons": "Add-ons",
+            "resource": "Ressources",
+            "behavior": "Comportement",
+            "skins": "Apparences"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "Sauvegarde en cours",
+        "checkingFiles": "Vérification de vos fichiers",
+        "finishingBackup": "Finalisation de la sauvegarde",
+        "finishingRestore": "Finalisation de la restauration",
+        "preparingRestore": "Préparation de la restauration",
+        "restoreInProgress": "Restauration en cours",
+        "restoring": "Restauration de vos fichiers",
+        "saving": "Enregistrement de votre sauvegarde",
+        "uploading": "Envoi des fichiers modifiés",
+        "workingOnBackup": "Sauvegarde en préparation"
+      },
+      "schedule": {
+        "title": "Planification et historique",
+        "desc": "Quand les sauvegardes s'exécutent et combien de points de sauvegarde sont conservés.",
+        "label": "Planification",
+        "manualOnly": "Manuelle uniquement",
+        "daily": "Quotidienne",
+        "weekly": "Hebdomadaire",
+        "startupOnly": "Au démarrage uniquement",
+        "dailyBackupTime": "Heure de sauvegarde quotidienne",
+        "weeklyBackupDay": "Jour de sauvegarde hebdomadaire",
+        "weeklyBackupTime": "Heure de sauvegarde hebdomadaire"
+      },
+      "scope": {
+        "worlds": "Mondes",
+        "resourcePacks": "Packs de ressources",
+        "behaviorPacks": "Packs de comportement",
+        "skins": "Apparences",
+        "includeDevPacks": "Inclure les packs de développement"
       }
     },
     "accountTitle": "Compte",
@@ -399,7 +553,8 @@ export const common = {
   "sendVerificationCode": "Envoyer le code de vérification",
   "verifyAndUpdate": "Vérifier et modifier",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "Déconnecter"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -543,7 +698,17 @@ export const toast = {
   "profileDeleted": "Profil « {{name}} » supprimé",
   "failedDeleteProfile": "Échec de la suppression du profil : {{error}}",
   "failedApplyProfile": "Échec de l'application du profil : {{error}}",
-  "failedRefreshProfiles": "Échec de l’actualisation des profils : {{error}}"
+  "failedRefreshProfiles": "Échec de l’actualisation des profils : {{error}}",
+  "backupNoItemsChosen": "Choisissez au moins un élément à sauvegarder.",
+  "backupScopeMinRequired": "Au moins une catégorie de sauvegarde doit rester sélectionnée",
+  "byosBackupDone": "Sauvegarde terminée.",
+  "byosBackupNotRun": "La sauvegarde ne s'est pas exécutée : {{message}}",
+  "byosBackupPartial": "Sauvegarde terminée, mais certains fichiers n'ont pas pu être envoyés. Ils seront réessayés la prochaine fois.",
+  "byosBackupUpToDate": "Rien de nouveau à sauvegarder. Votre sauvegarde est déjà à jour.",
+  "byosSwitchBlockedWhileRunning": "Une sauvegarde ou une restauration est en cours. Attendez qu'elle se termine avant de changer de fournisseur.",
+  "failedDisconnectProvider": "Échec de la déconnexion du fournisseur : {{error}}",
+  "failedFetchBackupStatus": "Échec de la récupération de l'état de sauvegarde : {{error}}",
+  "errorWithText": "Erreur : {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -574,6 +739,16 @@ export const time = {
   "minutesAgo": "il y a {{count}} min",
   "hoursAgo": "il y a {{count}} h",
   "daysAgo": "il y a {{count}} j"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "Dimanche",
+  "monday": "Lundi",
+  "tuesday": "Mardi",
+  "wednesday": "Mercredi",
+  "thursday": "Jeudi",
+  "friday": "Vendredi",
+  "saturday": "Samedi"
 } satisfies TranslationTree;
 
 export const type = {
@@ -889,7 +1064,13 @@ export const modal = {
   "applyProfileSummary": "Seront appliqués : packs de ressources, {{rpCount}} ; packs de comportement, {{bpCount}}.",
   "missingPacksTitle": "Certains packs ne sont pas installés",
   "missingPacksBody": "{{name}} contient des packs qui ne sont pas installés sur ce PC. Si vous continuez, seuls les packs installés seront appliqués au monde.",
-  "addPacksTitle": "Ajouter des packs au profil"
+  "addPacksTitle": "Ajouter des packs au profil",
+  "disconnectProvider": "Déconnecter {{provider}}",
+  "disconnectProviderDesc": "Se déconnecter de {{provider}} sur tous les appareils connectés ? Les sauvegardes cloud sont conservées, sauf si vous choisissez de les supprimer ci-dessous.",
+  "switchProvider": "Passer à {{provider}}",
+  "switchProviderConfirm": "Changer de fournisseur",
+  "switchProviderDesc": "Passer de {{oldProvider}} à {{newProvider}} déconnectera {{oldProvider}} et reprendra vos sauvegardes sur {{newProvider}}. Vos sauvegardes {{oldProvider}} existantes restent intactes, sauf si vous les supprimez ci-dessous. Cela change la connexion sur tous les appareils connectés.",
+  "switchProviderDeleteRemote": "Supprimer aussi mes sauvegardes Tessaline sur {{provider}}"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1066,7 +1247,8 @@ export const error = {
   "passwordLength": "Le mot de passe doit compter au moins {{min}} caractères.",
   "passwordLetter": "Le mot de passe doit contenir au moins une lettre.",
   "passwordNumber": "Le mot de passe doit contenir au moins un chiffre.",
-  "identifierRequired": "L'e-mail ou le nom d'utilisateur est obligatoire."
+  "identifierRequired": "L'e-mail ou le nom d'utilisateur est obligatoire.",
+  "signInForBackupProvider": "Connectez-vous à votre compte cloud avant de connecter un fournisseur de sauvegarde."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1494,6 +1676,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

@@ -39,53 +39,201 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "Harap biarkan aplikasi tetap terbuka sebentar."
+        "keepAppOpen": "Harap biarkan aplikasi tetap terbuka sebentar.",
+        "checkingBackup": "Memeriksa cadangan yang dipilih sebelum memulihkan.",
+        "cleaningUpRestore": "Membersihkan dan menyelesaikan pemulihan.",
+        "countOf": "{{completed}} dari {{total}}",
+        "lookingForChanges": "Mencari perubahan untuk disinkronkan.",
+        "puttingFilesBack": "Mengembalikan file Anda ke tempatnya.",
+        "restoringFiles": "Memulihkan file: {{countText}}",
+        "scanning": "Memindai item: {{countText}}",
+        "sendingChanges": "Mengirim file yang berubah ke cloud.",
+        "uploadingFiles": "Mengunggah file: {{countText}}",
+        "wrappingUp": "Menyelesaikan dan menyimpan status akhir.",
+        "writingSnapshot": "Menulis detail versi cadangan."
       },
       "title": "Cadangan Awan",
       "description": "Cadangkan dunia, paket, dan skin ke penyimpanan awanmu sendiri.",
       "unavailableTitle": "Cadangan awan tidak tersedia",
-      "lastBackup": "Cadangan terakhir: {{date}}",
       "health": {
-        "running": {
-          "title": "Mencadangkan ke {{provider}}",
-          "desc": "Pencadangan sedang berjalan. Biarkan aplikasi tetap terbuka sampai selesai."
-        },
         "reconnect": {
-          "title": "Hubungkan ulang {{provider}} untuk melanjutkan pencadangan",
-          "desc": "Akses ke penyimpanan {{provider}} telah kedaluwarsa. Hubungkan ulang untuk melanjutkan pencadangan."
-        },
-        "notConnected": {
-          "title": "Belum ada penyimpanan awan yang terhubung",
-          "desc": "Hubungkan {{provider}} untuk mulai mencadangkan kontenmu."
+          "title": "Hubungkan ulang {{provider}} agar pencadangan berlanjut",
+          "desc": "Akses ke akun {{provider}} Anda kedaluwarsa atau dicabut. Cadangan yang ada tetap aman. Hubungkan ulang sekali dan semua perangkat yang masuk dapat memakainya lagi."
         },
         "off": {
-          "title": "Pencadangan dimatikan",
-          "desc": "Kontenmu tidak dicadangkan. Nyalakan pencadangan untuk melindunginya."
+          "title": "Pencadangan Cloud nonaktif",
+          "desc": "Tidak ada yang baru dicadangkan. Cadangan yang ada tetap di {{provider}}."
         },
         "quota": {
-          "title": "Penyimpanan {{provider}} penuh",
-          "desc": "Kosongkan ruang atau cadangkan lebih sedikit item agar cadangan baru bisa disimpan."
+          "title": "Penyimpanan {{provider}} Anda penuh",
+          "desc": "Cadangan terakhir tidak dapat disimpan. Kosongkan ruang di {{provider}}, cadangkan lebih sedikit, atau simpan lebih sedikit titik cadangan, lalu coba lagi."
         },
         "restoreAvailable": {
-          "title": "Cadangan ditemukan di {{provider}}",
-          "desc": "Perangkat ini belum punya konten. Kamu bisa memulihkannya dari cadangan awan."
+          "title": "Ditemukan cadangan yang tidak ada di PC ini",
+          "desc": "{{provider}} Anda berisi dunia atau paket yang tidak ada di sini. Pulihkan untuk mengembalikannya."
         },
         "failing": {
-          "title": "Pencadangan terakhir tidak selesai",
-          "desc": "Akan dicoba lagi secara otomatis. Periksa koneksi dan ruang kosong penyimpananmu."
+          "title": "Cadangan terakhir tidak selesai",
+          "desc": "Alasan: {{error}}",
+          "retry": "Kami akan mencoba lagi {{when}}."
         },
         "firstBackup": {
-          "title": "Siap untuk cadangan pertama",
-          "desc": "Cadangan pertama berjalan sesuai jadwal, atau mulai sekarang."
+          "title": "Siap untuk cadangan pertama Anda",
+          "desc": "Periksa yang akan dicadangkan di bawah, lalu mulai cadangan pertama. Yang pertama bisa memakan waktu jika dunia Anda besar."
         },
         "stale": {
-          "title": "Cadangan terakhirmu sudah lama",
-          "desc": "Sudah lama tidak ada cadangan. Jalankan sekarang agar tetap terlindungi."
+          "title": "Cadangan terakhir Anda: {{time}}",
+          "desc": "Sudah lama tidak ada yang dicadangkan. Biarkan aplikasi terbuka pada waktu pencadangan, atau cadangkan sekarang."
         },
         "protected": {
-          "title": "Kontenmu terlindungi",
-          "desc": "Cadangan ke {{provider}} sudah terbaru."
+          "title": "Konten Anda sudah dicadangkan",
+          "desc": "Cadangan terakhir {{time}}, disimpan di {{provider}}.",
+          "descNoDate": "Disimpan di {{provider}}."
+        },
+        "catchUpNote": "Jika aplikasi tertutup pada waktu itu, pencadangan berjalan saat aplikasi dibuka berikutnya.",
+        "factItems": "Item dalam cadangan",
+        "factLast": "Cadangan terakhir",
+        "factNext": "Cadangan berikutnya",
+        "factPoints": "Titik cadangan",
+        "minecraftBlocksBackup": "Tutup Minecraft untuk mencadangkan. Mencadangkan saat game terbuka bisa menyimpan dunia yang setengah tertulis.",
+        "minecraftOpen": "Minecraft sedang terbuka. Pencadangan menunggu sampai Anda menutupnya.",
+        "never": "Belum pernah",
+        "nextManual": "Hanya saat Anda memilih Cadangkan sekarang",
+        "nextStartup": "Saat aplikasi dimulai",
+        "retryAt": "Coba lagi {{when}}",
+        "startFirstBackup": "Mulai cadangan pertama",
+        "turnOn": "Nyalakan Pencadangan Cloud",
+        "whenOn": "{{day}} pukul {{time}}",
+        "whenToday": "hari ini pukul {{time}}",
+        "whenTomorrow": "besok pukul {{time}}"
+      },
+      "backupNow": "Cadangkan sekarang",
+      "backupVersions": "Titik cadangan yang disimpan",
+      "connected": "{{provider}} terhubung.",
+      "connectedWithEmail": "{{provider}} terhubung ({{email}}).",
+      "connection": "Koneksi",
+      "dismiss": "Tutup",
+      "enableByos": "Aktifkan Pencadangan Cloud",
+      "saved": "Tersimpan",
+      "storageCalculating": "Penyimpanan cadangan yang dipakai aplikasi ini: menghitung...",
+      "storageProvider": "Penyedia penyimpanan",
+      "storageUnavailable": "Penyimpanan cadangan yang dipakai aplikasi ini: tidak tersedia.",
+      "storageUsed": "Penyimpanan cadangan yang dipakai aplikasi ini: {{bytes}}{{updating}}",
+      "switchProviderDesc": "Cadangan disimpan ke satu penyedia pada satu waktu. Menggantinya berlaku di semua perangkat yang masuk.",
+      "turnOffDesc": "Saat nonaktif, tidak ada yang baru dicadangkan. Cadangan yang ada tetap disimpan.",
+      "whatToBackup": "Yang dicadangkan",
+      "whatToBackupDesc": "Pilih jenis konten dan item mana yang masuk ke cadangan Anda.",
+      "scopeKeepNote": "Menghapus centang suatu jenis menghentikan cadangan barunya. Salinan yang sudah dicadangkan tetap ada sampai kedaluwarsa.",
+      "retentionOptions": {
+        "5": "5 titik cadangan (penyimpanan cloud minimal)",
+        "10": "10 titik cadangan (disarankan)",
+        "15": "15 titik cadangan (riwayat maksimal)"
+      },
+      "retentionOptionsCustom_other": "{{count}} titik cadangan",
+      "retentionSpan": {
+        "days_other": "Dengan cadangan harian, Anda bisa kembali setidaknya {{count}} hari. Hari tanpa perubahan tidak memakai titik cadangan.",
+        "weeks_other": "Dengan cadangan mingguan, Anda bisa kembali setidaknya {{count}} minggu. Minggu tanpa perubahan tidak memakai titik cadangan.",
+        "untimed": "Setiap cadangan yang menemukan perubahan memakai satu titik cadangan. Saat batas tercapai, yang paling lama dihapus."
+      },
+      "account": {
+        "resolving": "Memuat koneksi akun Anda…",
+        "unavailable": "Layanan koneksi tidak tersedia. Cadangan Anda aman; kami akan mencoba lagi.",
+        "migration_conflict": "Perangkat ini memiliki koneksi cloud yang berbeda. Pilih yang akan digunakan.",
+        "legacy_owner_required": "Konfirmasikan bahwa koneksi yang tersimpan di perangkat ini milik akun Anda.",
+        "disconnect_pending": "Pemutusan tertunda dan akan dicoba lagi saat online.",
+        "description": "Koneksi penyimpanan Anda disimpan di akun, sehingga semua perangkat yang masuk dapat memakainya.",
+        "reconnect": "Hubungkan ulang {{provider}}",
+        "replace": "Ganti koneksi akun",
+        "replaceConfirm": "Ganti koneksi di semua perangkat dengan koneksi perangkat ini? Cadangan yang ada akan tetap disimpan.",
+        "retryDisconnect": "Coba putuskan lagi",
+        "saved": "Koneksi Anda tersimpan dengan aman di akun Anda.",
+        "useAccount": "Gunakan koneksi akun",
+        "associate": "Simpan ke akun ini"
+      },
+      "setup": {
+        "title": "Cadangkan dunia dan paket Anda",
+        "desc": "Tessaline menyimpan salinan dunia, paket, dan skin Anda ke Google Drive atau Dropbox milik Anda sendiri. File tetap di penyimpanan Anda, dan Anda dapat memulihkannya di PC ini atau PC lain.",
+        "step1": "Hubungkan penyimpanan Anda",
+        "step2": "Pilih yang akan dicadangkan",
+        "step3": "Jalankan cadangan pertama Anda",
+        "connectHint": "Hubungkan dan masuk"
+      },
+      "itemScope": {
+        "modeLabel": "Item yang dicadangkan",
+        "everything": "Semua item dari jenis yang dicentang",
+        "everythingDesc": "Item baru dari jenis ini dicadangkan otomatis. Anda tetap bisa melewati item tertentu.",
+        "chosen": "Cadangkan hanya item yang saya pilih",
+        "chosenDesc": "Hanya item yang Anda pilih. Item baru tidak dicadangkan sampai Anda menambahkannya.",
+        "skippedTitle": "Item yang dilewati",
+        "skippedCount": "Dilewati: {{count}}",
+        "skippedNone": "Tidak ada yang dilewati.",
+        "includedCount": "Diaktifkan satu per satu: {{count}}",
+        "chooseSkipped": "Pilih item yang dilewati",
+        "chosenTitle": "Item yang dipilih",
+        "chosenCount": "Dipilih: {{count}}",
+        "chosenNone": "Belum ada yang dipilih, jadi tidak ada yang akan dicadangkan.",
+        "chooseItems": "Pilih item",
+        "typesLabel": "Jenis yang dicadangkan",
+        "typesLockedNote": "Jenis berlaku saat semua item dicadangkan. Dengan item pilihan, hanya yang Anda pilih yang dicadangkan.",
+        "localNote": "Item yang Anda pilih atau lewati hanya disimpan di PC ini.",
+        "saveFailed": "Pengaturan tidak dapat disimpan.",
+        "picker": {
+          "titleSkip": "Pilih item yang dilewati",
+          "titleChoose": "Pilih item yang dicadangkan",
+          "descSkip": "Centang apa pun yang tidak Anda inginkan di cadangan. Semua yang lain dicadangkan, termasuk item yang ditambahkan nanti.",
+          "descChoose": "Hanya item yang dicentang yang dicadangkan. Item yang ditambahkan nanti tidak dicadangkan sampai Anda mencentangnya di sini.",
+          "dev": "Pengembangan",
+          "empty": "Tidak ada dunia, paket, atau skin yang ditemukan di PC ini.",
+          "keepNote": "Salinan item yang dilewati yang sudah dicadangkan tetap ada sampai keluar dari titik cadangan yang disimpan.",
+          "loadFailed": "Tidak dapat menampilkan item di PC ini: {{error}}",
+          "loading": "Mencari dunia, paket, dan skin Anda…",
+          "needOne": "Centang setidaknya satu item.",
+          "noMatches": "Tidak ada item yang cocok dengan pencarian Anda.",
+          "search": "Cari berdasarkan nama",
+          "skipNone": "Tidak ada yang dilewati. Semua {{total}} item dicadangkan.",
+          "skipSummary": "Melewati {{count}} dari {{total}}",
+          "skippedTag": "Dilewati",
+          "summary": "Akan dicadangkan: {{count}} dari {{total}}",
+          "filter": {
+            "all": "Semua",
+            "worlds": "Dunia",
+            "addons": "Add-on",
+            "resource": "Sumber daya",
+            "behavior": "Perilaku",
+            "skins": "Tampilan"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "Pencadangan berlangsung",
+        "checkingFiles": "Memeriksa file Anda",
+        "finishingBackup": "Menyelesaikan pencadangan",
+        "finishingRestore": "Menyelesaikan pemulihan",
+        "preparingRestore": "Menyiapkan pemulihan",
+        "restoreInProgress": "Pemulihan berlangsung",
+        "restoring": "Memulihkan file Anda",
+        "saving": "Menyimpan cadangan Anda",
+        "uploading": "Mengunggah file yang berubah",
+        "workingOnBackup": "Mengerjakan cadangan Anda"
+      },
+      "schedule": {
+        "title": "Jadwal dan riwayat",
+        "desc": "Kapan pencadangan berjalan dan berapa titik cadangan yang disimpan.",
+        "label": "Jadwal",
+        "manualOnly": "Hanya manual",
+        "daily": "Harian",
+        "weekly": "Mingguan",
+        "startupOnly": "Hanya saat mulai",
+        "dailyBackupTime": "Waktu cadangan harian",
+        "weeklyBackupDay": "Hari cadangan mingguan",
+        "weeklyBackupTime": "Waktu cadangan mingguan"
+      },
+      "scope": {
+        "worlds": "Dunia",
+        "resourcePacks": "Paket sumber daya",
+        "behaviorPacks": "Paket perilaku",
+        "skins": "Tampilan",
+        "includeDevPacks": "Sertakan paket pengembangan"
       }
     },
     "accountTitle": "Akun",
@@ -397,7 +545,8 @@ export const common = {
   "sendVerificationCode": "Kirim kode verifikasi",
   "verifyAndUpdate": "Verifikasi & perbarui",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "Putuskan"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -526,7 +675,17 @@ export const toast = {
   "profileDeleted": "Profil \"{{name}}\" dihapus",
   "failedDeleteProfile": "Gagal menghapus profil: {{error}}",
   "failedApplyProfile": "Gagal menerapkan profil: {{error}}",
-  "failedRefreshProfiles": "Gagal memuat ulang profil: {{error}}"
+  "failedRefreshProfiles": "Gagal memuat ulang profil: {{error}}",
+  "backupNoItemsChosen": "Pilih setidaknya satu item untuk dicadangkan.",
+  "backupScopeMinRequired": "Setidaknya satu kategori cadangan harus tetap dipilih",
+  "byosBackupDone": "Pencadangan selesai.",
+  "byosBackupNotRun": "Pencadangan tidak berjalan: {{message}}",
+  "byosBackupPartial": "Pencadangan selesai, tetapi beberapa file tidak dapat diunggah. File tersebut akan dicoba lagi lain kali.",
+  "byosBackupUpToDate": "Tidak ada yang baru untuk dicadangkan. Cadangan Anda sudah terbaru.",
+  "byosSwitchBlockedWhileRunning": "Pencadangan atau pemulihan sedang berlangsung. Tunggu sampai selesai sebelum mengganti penyedia.",
+  "failedDisconnectProvider": "Gagal memutuskan penyedia: {{error}}",
+  "failedFetchBackupStatus": "Gagal mengambil status cadangan: {{error}}",
+  "errorWithText": "Galat: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -557,6 +716,16 @@ export const time = {
   "minutesAgo": "{{count}} mnt lalu",
   "hoursAgo": "{{count}} jam lalu",
   "daysAgo": "{{count}} hr lalu"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "Minggu",
+  "monday": "Senin",
+  "tuesday": "Selasa",
+  "wednesday": "Rabu",
+  "thursday": "Kamis",
+  "friday": "Jumat",
+  "saturday": "Sabtu"
 } satisfies TranslationTree;
 
 export const type = {
@@ -857,7 +1026,13 @@ export const modal = {
   "applyProfileSummary": "{{rpCount}} paket sumber daya dan {{bpCount}} paket perilaku akan diterapkan.",
   "missingPacksTitle": "Beberapa paket belum terpasang",
   "missingPacksBody": "{{name}} berisi paket yang belum terpasang di PC ini. Jika dilanjutkan, hanya paket yang terpasang yang akan diterapkan ke dunia.",
-  "addPacksTitle": "Tambah Paket ke Profil"
+  "addPacksTitle": "Tambah Paket ke Profil",
+  "disconnectProvider": "Putuskan {{provider}}",
+  "disconnectProviderDesc": "Putuskan {{provider}} di semua perangkat yang masuk? Cadangan cloud tetap disimpan kecuali Anda memilih menghapusnya di bawah.",
+  "switchProvider": "Beralih ke {{provider}}",
+  "switchProviderConfirm": "Ganti penyedia",
+  "switchProviderDesc": "Beralih dari {{oldProvider}} ke {{newProvider}} akan memutuskan {{oldProvider}} dan memulai ulang pencadangan di {{newProvider}}. Cadangan {{oldProvider}} yang ada tidak disentuh kecuali Anda menghapusnya di bawah. Ini mengubah koneksi di semua perangkat yang masuk.",
+  "switchProviderDeleteRemote": "Hapus juga cadangan Tessaline saya di {{provider}}"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1032,7 +1207,8 @@ export const error = {
   "passwordLength": "Kata sandi minimal {{min}} karakter.",
   "passwordLetter": "Kata sandi harus berisi setidaknya satu huruf.",
   "passwordNumber": "Kata sandi harus berisi setidaknya satu angka.",
-  "identifierRequired": "Email atau nama pengguna wajib diisi."
+  "identifierRequired": "Email atau nama pengguna wajib diisi.",
+  "signInForBackupProvider": "Masuk ke akun cloud Anda sebelum menghubungkan penyedia cadangan."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1450,6 +1626,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

@@ -39,53 +39,207 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "Tieni aperta l’app ancora per un momento."
+        "keepAppOpen": "Tieni aperta l’app ancora per un momento.",
+        "checkingBackup": "Controllo del backup scelto prima del ripristino.",
+        "cleaningUpRestore": "Pulizia e completamento del ripristino.",
+        "countOf": "{{completed}} su {{total}}",
+        "lookingForChanges": "Ricerca delle modifiche da sincronizzare.",
+        "puttingFilesBack": "Rimessa al loro posto dei file.",
+        "restoringFiles": "Ripristino dei file: {{countText}}",
+        "scanning": "Analisi degli elementi: {{countText}}",
+        "sendingChanges": "Invio dei file modificati al cloud.",
+        "uploadingFiles": "Caricamento dei file: {{countText}}",
+        "wrappingUp": "Conclusione e salvataggio dello stato finale.",
+        "writingSnapshot": "Scrittura dei dettagli della versione di backup."
       },
       "title": "Backup nel cloud",
       "description": "Esegui il backup di mondi, pacchetti e skin nel tuo spazio cloud.",
       "unavailableTitle": "Il backup nel cloud non è disponibile",
-      "lastBackup": "Ultimo backup: {{date}}",
       "health": {
-        "running": {
-          "title": "Backup su {{provider}} in corso",
-          "desc": "È in corso un backup. Tieni aperta l'app finché non termina."
-        },
         "reconnect": {
           "title": "Ricollega {{provider}} per continuare i backup",
-          "desc": "L'accesso al tuo spazio {{provider}} è scaduto. Ricollegalo per riprendere i backup."
-        },
-        "notConnected": {
-          "title": "Nessuno spazio cloud collegato",
-          "desc": "Collega {{provider}} per iniziare il backup dei tuoi contenuti."
+          "desc": "L'accesso al tuo account {{provider}} è scaduto o è stato rimosso. I backup esistenti sono al sicuro. Ricollegalo una volta e tutti i tuoi dispositivi connessi potranno usarlo di nuovo."
         },
         "off": {
-          "title": "I backup sono disattivati",
-          "desc": "I tuoi contenuti non vengono salvati. Attiva i backup per proteggerli."
+          "title": "Il backup nel cloud è disattivato",
+          "desc": "Non viene salvato nulla di nuovo. I backup esistenti restano in {{provider}}."
         },
         "quota": {
-          "title": "Lo spazio {{provider}} è pieno",
-          "desc": "Libera spazio o salva meno elementi, così i nuovi backup potranno essere salvati."
+          "title": "Lo spazio di {{provider}} è pieno",
+          "desc": "L'ultimo backup non è stato salvato. Libera spazio in {{provider}}, salva meno cose o conserva meno punti di backup, poi riprova."
         },
         "restoreAvailable": {
-          "title": "Backup trovati su {{provider}}",
-          "desc": "Questo dispositivo non ha ancora contenuti. Puoi ripristinarli dai tuoi backup nel cloud."
+          "title": "Trovati backup che non sono su questo PC",
+          "desc": "Il tuo {{provider}} contiene mondi o pacchetti che qui mancano. Ripristinali per recuperarli."
         },
         "failing": {
-          "title": "L'ultimo backup non è stato completato",
-          "desc": "Verrà ritentato automaticamente. Controlla la connessione e lo spazio libero."
+          "title": "L'ultimo backup non è terminato",
+          "desc": "Motivo: {{error}}",
+          "retry": "Riproveremo {{when}}."
         },
         "firstBackup": {
           "title": "Pronto per il primo backup",
-          "desc": "Il primo backup partirà secondo la pianificazione, oppure avvialo ora."
+          "desc": "Controlla qui sotto cosa salvare, poi avvia il primo backup. Il primo può richiedere tempo se hai mondi grandi."
         },
         "stale": {
-          "title": "L'ultimo backup sta invecchiando",
-          "desc": "Da un po' non viene eseguito un backup. Avviane uno ora per restare protetto."
+          "title": "Il tuo ultimo backup risale a {{time}}",
+          "desc": "Da un po' non viene salvato nulla. Tieni l'app aperta all'ora del backup o esegui il backup ora."
         },
         "protected": {
-          "title": "I tuoi contenuti sono protetti",
-          "desc": "I backup su {{provider}} sono aggiornati."
+          "title": "I tuoi contenuti sono salvati",
+          "desc": "Ultimo backup {{time}}, salvato in {{provider}}.",
+          "descNoDate": "Salvato in {{provider}}."
+        },
+        "catchUpNote": "Se l'app è chiusa a quell'ora, il backup parte al prossimo avvio.",
+        "factItems": "Elementi nel backup",
+        "factLast": "Ultimo backup",
+        "factNext": "Prossimo backup",
+        "factPoints": "Punti di backup",
+        "minecraftBlocksBackup": "Chiudi Minecraft per eseguire il backup. Farlo con il gioco aperto potrebbe salvare un mondo scritto a metà.",
+        "minecraftOpen": "Minecraft è aperto. I backup attendono che tu lo chiuda.",
+        "never": "Mai",
+        "nextManual": "Solo quando scegli Esegui backup ora",
+        "nextStartup": "All'avvio dell'app",
+        "retryAt": "Nuovo tentativo {{when}}",
+        "startFirstBackup": "Avvia il primo backup",
+        "turnOn": "Attiva il backup nel cloud",
+        "whenOn": "{{day}} alle {{time}}",
+        "whenToday": "oggi alle {{time}}",
+        "whenTomorrow": "domani alle {{time}}"
+      },
+      "backupNow": "Esegui backup ora",
+      "backupVersions": "Punti di backup salvati",
+      "connected": "{{provider}} collegato.",
+      "connectedWithEmail": "{{provider}} collegato ({{email}}).",
+      "connection": "Connessione",
+      "dismiss": "Ignora",
+      "enableByos": "Attiva il backup nel cloud",
+      "saved": "Salvato",
+      "storageCalculating": "Spazio di backup usato da questa app: calcolo in corso...",
+      "storageProvider": "Fornitore di archiviazione",
+      "storageUnavailable": "Spazio di backup usato da questa app: non disponibile.",
+      "storageUsed": "Spazio di backup usato da questa app: {{bytes}}{{updating}}",
+      "switchProviderDesc": "I backup vanno a un solo fornitore alla volta. Cambiarlo vale per tutti i tuoi dispositivi connessi.",
+      "turnOffDesc": "Se disattivato, non viene salvato nulla di nuovo. I backup esistenti restano.",
+      "whatToBackup": "Cosa salvare",
+      "whatToBackupDesc": "Scegli quali tipi di contenuto e quali elementi finiscono nei tuoi backup.",
+      "scopeKeepNote": "Togliere la spunta a un tipo ne ferma i nuovi backup. Le copie già salvate restano finché non scadono.",
+      "retentionOptions": {
+        "5": "5 punti di backup (spazio cloud minimo)",
+        "10": "10 punti di backup (consigliato)",
+        "15": "15 punti di backup (cronologia massima)"
+      },
+      "retentionOptionsCustom_one": "{{count}} punto di backup",
+      "retentionOptionsCustom_many": "{{count}} di punti di backup",
+      "retentionOptionsCustom_other": "{{count}} punti di backup",
+      "retentionSpan": {
+        "days_one": "Con backup giornalieri puoi tornare indietro di almeno {{count}} giorno. I giorni senza modifiche non usano punti di backup.",
+        "days_many": "Con backup giornalieri puoi tornare indietro di almeno {{count}} di giorni. I giorni senza modifiche non usano punti di backup.",
+        "days_other": "Con backup giornalieri puoi tornare indietro di almeno {{count}} giorni. I giorni senza modifiche non usano punti di backup.",
+        "weeks_one": "Con backup settimanali puoi tornare indietro di almeno {{count}} settimana. Le settimane senza modifiche non usano punti di backup.",
+        "weeks_many": "Con backup settimanali puoi tornare indietro di almeno {{count}} di settimane. Le settimane senza modifiche non usano punti di backup.",
+        "weeks_other": "Con backup settimanali puoi tornare indietro di almeno {{count}} settimane. Le settimane senza modifiche non usano punti di backup.",
+        "untimed": "Ogni backup che trova modifiche usa un punto di backup. Raggiunto il limite, il più vecchio viene rimosso."
+      },
+      "account": {
+        "resolving": "Caricamento della connessione del tuo account…",
+        "unavailable": "Il servizio di connessione non è disponibile. I tuoi backup sono al sicuro; riproveremo.",
+        "migration_conflict": "Questo dispositivo ha una connessione cloud diversa. Scegli quale usare.",
+        "legacy_owner_required": "Conferma che la connessione salvata su questo dispositivo appartiene al tuo account.",
+        "disconnect_pending": "La disconnessione è in attesa e verrà ritentata quando sarai online.",
+        "description": "La connessione al tuo spazio di archiviazione è salvata nel tuo account, così tutti i tuoi dispositivi connessi possono usarla.",
+        "reconnect": "Ricollega {{provider}}",
+        "replace": "Sostituisci la connessione dell'account",
+        "replaceConfirm": "Sostituire la connessione su tutti i dispositivi con quella di questo dispositivo? I backup esistenti verranno mantenuti.",
+        "retryDisconnect": "Riprova la disconnessione",
+        "saved": "La tua connessione è salvata in modo sicuro nel tuo account.",
+        "useAccount": "Usa la connessione dell'account",
+        "associate": "Salva in questo account"
+      },
+      "setup": {
+        "title": "Salva i tuoi mondi e pacchetti",
+        "desc": "Tessaline salva copie dei tuoi mondi, pacchetti e skin nel tuo Google Drive o Dropbox. I file restano nel tuo spazio e puoi ripristinarli su questo PC o su un altro.",
+        "step1": "Collega il tuo spazio di archiviazione",
+        "step2": "Scegli cosa salvare",
+        "step3": "Esegui il primo backup",
+        "connectHint": "Collega e accedi"
+      },
+      "itemScope": {
+        "modeLabel": "Elementi da salvare",
+        "everything": "Tutti gli elementi dei tipi spuntati",
+        "everythingDesc": "I nuovi elementi di questi tipi vengono salvati automaticamente. Puoi comunque escludere elementi specifici.",
+        "chosen": "Salva solo gli elementi che scelgo",
+        "chosenDesc": "Solo gli elementi che scegli. I nuovi elementi non vengono salvati finché non li aggiungi.",
+        "skippedTitle": "Elementi esclusi",
+        "skippedCount": "Esclusi: {{count}}",
+        "skippedNone": "Nessun elemento escluso.",
+        "includedCount": "Attivati singolarmente: {{count}}",
+        "chooseSkipped": "Scegli gli elementi da escludere",
+        "chosenTitle": "Elementi scelti",
+        "chosenCount": "Scelti: {{count}}",
+        "chosenNone": "Non hai ancora scelto nulla, quindi non verrà salvato nulla.",
+        "chooseItems": "Scegli gli elementi",
+        "typesLabel": "Tipi da salvare",
+        "typesLockedNote": "I tipi valgono quando si salvano tutti gli elementi. Con gli elementi scelti viene salvato solo ciò che selezioni.",
+        "localNote": "Gli elementi che scegli o escludi sono salvati solo su questo PC.",
+        "saveFailed": "Impossibile salvare l'impostazione.",
+        "picker": {
+          "titleSkip": "Scegli gli elementi da escludere",
+          "titleChoose": "Scegli gli elementi da salvare",
+          "descSkip": "Spunta ciò che non vuoi nei backup. Tutto il resto viene salvato, compresi gli elementi aggiunti in seguito.",
+          "descChoose": "Vengono salvati solo gli elementi spuntati. Quelli aggiunti in seguito non vengono salvati finché non li spunti qui.",
+          "dev": "Sviluppo",
+          "empty": "Su questo PC non sono stati trovati mondi, pacchetti o skin.",
+          "keepNote": "Le copie già salvate degli elementi esclusi restano finché non escono dai punti di backup salvati.",
+          "loadFailed": "Impossibile elencare gli elementi di questo PC: {{error}}",
+          "loading": "Ricerca di mondi, pacchetti e skin…",
+          "needOne": "Spunta almeno un elemento.",
+          "noMatches": "Nessun elemento corrisponde alla ricerca.",
+          "search": "Cerca per nome",
+          "skipNone": "Nessuna esclusione. Tutti i {{total}} elementi vengono salvati.",
+          "skipSummary": "Esclusi {{count}} su {{total}}",
+          "skippedTag": "Escluso",
+          "summary": "Verranno salvati: {{count}} su {{total}}",
+          "filter": {
+            "all": "Tutti",
+            "worlds": "Mondi",
+            "addons": "Componenti",
+            "resource": "Risorse",
+            "behavior": "Comportamento",
+            "skins": "Aspetti"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "Backup in corso",
+        "checkingFiles": "Controllo dei file",
+        "finishingBackup": "Completamento del backup",
+        "finishingRestore": "Completamento del ripristino",
+        "preparingRestore": "Preparazione del ripristino",
+        "restoreInProgress": "Ripristino in corso",
+        "restoring": "Ripristino dei file",
+        "saving": "Salvataggio del backup",
+        "uploading": "Caricamento dei file modificati",
+        "workingOnBackup": "Lavoro sul backup in corso"
+      },
+      "schedule": {
+        "title": "Pianificazione e cronologia",
+        "desc": "Quando vengono eseguiti i backup e quanti punti di backup vengono conservati.",
+        "label": "Pianificazione",
+        "manualOnly": "Solo manuale",
+        "daily": "Giornaliera",
+        "weekly": "Settimanale",
+        "startupOnly": "Solo all'avvio",
+        "dailyBackupTime": "Ora del backup giornaliero",
+        "weeklyBackupDay": "Giorno del backup settimanale",
+        "weeklyBackupTime": "Ora del backup settimanale"
+      },
+      "scope": {
+        "worlds": "Mondi",
+        "resourcePacks": "Pacchetti di risorse",
+        "behaviorPacks": "Pacchetti di comportamento",
+        "skins": "Aspetti",
+        "includeDevPacks": "Includi i pacchetti di sviluppo"
       }
     },
     "accountTitle": "Account",
@@ -399,7 +553,8 @@ export const common = {
   "sendVerificationCode": "Invia codice di verifica",
   "verifyAndUpdate": "Verifica e aggiorna",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "Scollega"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -543,7 +698,17 @@ export const toast = {
   "profileDeleted": "Profilo \"{{name}}\" eliminato",
   "failedDeleteProfile": "Impossibile eliminare il profilo: {{error}}",
   "failedApplyProfile": "Impossibile applicare il profilo: {{error}}",
-  "failedRefreshProfiles": "Impossibile aggiornare i profili: {{error}}"
+  "failedRefreshProfiles": "Impossibile aggiornare i profili: {{error}}",
+  "backupNoItemsChosen": "Scegli almeno un elemento da salvare.",
+  "backupScopeMinRequired": "Deve restare selezionata almeno una categoria di backup",
+  "byosBackupDone": "Backup completato.",
+  "byosBackupNotRun": "Il backup non è stato eseguito: {{message}}",
+  "byosBackupPartial": "Backup terminato, ma alcuni file non sono stati caricati. Verranno ritentati la prossima volta.",
+  "byosBackupUpToDate": "Niente di nuovo da salvare. Il backup è già aggiornato.",
+  "byosSwitchBlockedWhileRunning": "È in corso un backup o un ripristino. Attendi che finisca prima di cambiare fornitore.",
+  "failedDisconnectProvider": "Impossibile scollegare il fornitore: {{error}}",
+  "failedFetchBackupStatus": "Impossibile ottenere lo stato del backup: {{error}}",
+  "errorWithText": "Errore: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -574,6 +739,16 @@ export const time = {
   "minutesAgo": "{{count}} min fa",
   "hoursAgo": "{{count}} h fa",
   "daysAgo": "{{count}} g fa"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "Domenica",
+  "monday": "Lunedì",
+  "tuesday": "Martedì",
+  "wednesday": "Mercoledì",
+  "thursday": "Giovedì",
+  "friday": "Venerdì",
+  "saturday": "Sabato"
 } satisfies TranslationTree;
 
 export const type = {
@@ -889,7 +1064,13 @@ export const modal = {
   "applyProfileSummary": "Verranno applicati: pacchetti di risorse {{rpCount}}, pacchetti di comportamento {{bpCount}}.",
   "missingPacksTitle": "Alcuni pacchetti non sono installati",
   "missingPacksBody": "{{name}} contiene pacchetti non installati su questo PC. Se continui, al mondo verranno applicati solo i pacchetti installati.",
-  "addPacksTitle": "Aggiungi pacchetti al profilo"
+  "addPacksTitle": "Aggiungi pacchetti al profilo",
+  "disconnectProvider": "Scollega {{provider}}",
+  "disconnectProviderDesc": "Scollegare {{provider}} su tutti i dispositivi connessi? I backup nel cloud vengono mantenuti, a meno che tu non scelga di eliminarli qui sotto.",
+  "switchProvider": "Passa a {{provider}}",
+  "switchProviderConfirm": "Cambia fornitore",
+  "switchProviderDesc": "Passando da {{oldProvider}} a {{newProvider}}, {{oldProvider}} verrà scollegato e i backup ripartiranno su {{newProvider}}. I backup esistenti su {{oldProvider}} restano intatti, a meno che tu non li elimini qui sotto. Questo cambia la connessione su tutti i dispositivi connessi.",
+  "switchProviderDeleteRemote": "Elimina anche i miei backup di Tessaline su {{provider}}"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1066,7 +1247,8 @@ export const error = {
   "passwordLength": "La password deve avere almeno {{min}} caratteri.",
   "passwordLetter": "La password deve contenere almeno una lettera.",
   "passwordNumber": "La password deve contenere almeno un numero.",
-  "identifierRequired": "L'email o il nome utente è obbligatorio."
+  "identifierRequired": "L'email o il nome utente è obbligatorio.",
+  "signInForBackupProvider": "Accedi al tuo account cloud prima di collegare un fornitore di backup."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1494,6 +1676,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

@@ -39,53 +39,201 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "少しの間アプリを開いたままにしてください。"
+        "keepAppOpen": "少しの間アプリを開いたままにしてください。",
+        "checkingBackup": "復元の前に選んだバックアップを確認しています。",
+        "cleaningUpRestore": "後片付けをして復元を完了しています。",
+        "countOf": "{{total}} 件中 {{completed}} 件",
+        "lookingForChanges": "同期する変更を探しています。",
+        "puttingFilesBack": "ファイルを元の場所に戻しています。",
+        "restoringFiles": "ファイルを復元中: {{countText}}",
+        "scanning": "アイテムを確認中: {{countText}}",
+        "sendingChanges": "変更されたファイルをクラウドに送っています。",
+        "uploadingFiles": "ファイルをアップロード中: {{countText}}",
+        "wrappingUp": "最終状態を保存して仕上げています。",
+        "writingSnapshot": "バックアップのバージョン情報を書き込んでいます。"
       },
       "title": "クラウドバックアップ",
       "description": "ワールド、パック、スキンを自分のクラウドストレージにバックアップします。",
       "unavailableTitle": "クラウドバックアップは利用できません",
-      "lastBackup": "最終バックアップ: {{date}}",
       "health": {
-        "running": {
-          "title": "{{provider}} にバックアップ中",
-          "desc": "バックアップ中です。完了するまでアプリを開いたままにしてください。"
-        },
         "reconnect": {
-          "title": "バックアップを続けるには {{provider}} を再接続してください",
-          "desc": "{{provider}} ストレージへのアクセスの期限が切れました。再接続するとバックアップを再開します。"
-        },
-        "notConnected": {
-          "title": "クラウドストレージが接続されていません",
-          "desc": "{{provider}} を接続してコンテンツのバックアップを始めましょう。"
+          "title": "バックアップを続けるには {{provider}} に再接続してください",
+          "desc": "{{provider}} アカウントへのアクセスが期限切れか、取り消されました。既存のバックアップは安全です。一度再接続すれば、サインイン中のすべてのデバイスで再び使えます。"
         },
         "off": {
-          "title": "バックアップはオフです",
-          "desc": "コンテンツはバックアップされていません。保護するにはバックアップをオンにしてください。"
+          "title": "クラウドバックアップはオフです",
+          "desc": "新しいバックアップは作られていません。既存のバックアップは {{provider}} に残っています。"
         },
         "quota": {
           "title": "{{provider}} のストレージがいっぱいです",
-          "desc": "空き容量を増やすか、バックアップする項目を減らすと新しいバックアップを保存できます。"
+          "desc": "前回のバックアップを保存できませんでした。{{provider}} の空き容量を増やすか、バックアップする内容やバックアップポイントを減らしてから、もう一度お試しください。"
         },
         "restoreAvailable": {
-          "title": "{{provider}} にバックアップが見つかりました",
-          "desc": "このデバイスにはまだコンテンツがありません。クラウドのバックアップから復元できます。"
+          "title": "この PC にないバックアップが見つかりました",
+          "desc": "{{provider}} に、ここにないワールドやパックがあります。復元して取り戻しましょう。"
         },
         "failing": {
-          "title": "前回のバックアップが完了しませんでした",
-          "desc": "自動で再試行します。接続とストレージの空き容量を確認してください。"
+          "title": "前回のバックアップは完了しませんでした",
+          "desc": "理由: {{error}}",
+          "retry": "{{when}}に再試行します。"
         },
         "firstBackup": {
-          "title": "初回バックアップの準備ができました",
-          "desc": "初回バックアップはスケジュールどおりに実行されます。今すぐ始めることもできます。"
+          "title": "最初のバックアップの準備ができました",
+          "desc": "下でバックアップする内容を確認してから、最初のバックアップを始めてください。大きなワールドがあると最初は時間がかかることがあります。"
         },
         "stale": {
-          "title": "前回のバックアップから時間がたっています",
-          "desc": "しばらくバックアップが作成されていません。保護を続けるには今すぐ実行してください。"
+          "title": "最後のバックアップ: {{time}}",
+          "desc": "しばらくバックアップされていません。バックアップの時刻にアプリを開いておくか、今すぐバックアップしてください。"
         },
         "protected": {
-          "title": "コンテンツは保護されています",
-          "desc": "{{provider}} へのバックアップは最新です。"
+          "title": "コンテンツはバックアップされています",
+          "desc": "最後のバックアップ {{time}}、{{provider}} に保存済み。",
+          "descNoDate": "{{provider}} に保存済み。"
+        },
+        "catchUpNote": "その時刻にアプリが閉じている場合は、次に起動したときにバックアップします。",
+        "factItems": "バックアップ内のアイテム",
+        "factLast": "前回のバックアップ",
+        "factNext": "次回のバックアップ",
+        "factPoints": "バックアップポイント",
+        "minecraftBlocksBackup": "バックアップするには Minecraft を閉じてください。ゲームを開いたままだと書き込み途中のワールドが保存されるおそれがあります。",
+        "minecraftOpen": "Minecraft が開いています。閉じるまでバックアップは待機します。",
+        "never": "なし",
+        "nextManual": "「今すぐバックアップ」を選んだときだけ",
+        "nextStartup": "アプリの起動時",
+        "retryAt": "再試行 {{when}}",
+        "startFirstBackup": "最初のバックアップを開始",
+        "turnOn": "クラウドバックアップをオンにする",
+        "whenOn": "{{day}} {{time}}",
+        "whenToday": "今日 {{time}}",
+        "whenTomorrow": "明日 {{time}}"
+      },
+      "backupNow": "今すぐバックアップ",
+      "backupVersions": "保存するバックアップポイント",
+      "connected": "{{provider}} に接続済み。",
+      "connectedWithEmail": "{{provider}} に接続済み（{{email}}）。",
+      "connection": "接続",
+      "dismiss": "閉じる",
+      "enableByos": "クラウドバックアップを有効にする",
+      "saved": "保存しました",
+      "storageCalculating": "このアプリが使っているバックアップ容量: 計算中...",
+      "storageProvider": "ストレージプロバイダー",
+      "storageUnavailable": "このアプリが使っているバックアップ容量: 取得できません。",
+      "storageUsed": "このアプリが使っているバックアップ容量: {{bytes}}{{updating}}",
+      "switchProviderDesc": "バックアップの保存先は一度に 1 つのプロバイダーです。変更はサインイン中のすべてのデバイスに適用されます。",
+      "turnOffDesc": "オフの間は新しいバックアップは作られません。既存のバックアップは残ります。",
+      "whatToBackup": "バックアップする内容",
+      "whatToBackupDesc": "バックアップに含めるコンテンツの種類とアイテムを選びます。",
+      "scopeKeepNote": "種類のチェックを外すと、その種類の新しいバックアップは止まります。保存済みのコピーは期限が来るまで残ります。",
+      "retentionOptions": {
+        "5": "バックアップポイント 5 個（クラウド容量を最小限に）",
+        "10": "バックアップポイント 10 個（おすすめ）",
+        "15": "バックアップポイント 15 個（履歴を最大に）"
+      },
+      "retentionOptionsCustom_other": "バックアップポイント {{count}} 個",
+      "retentionSpan": {
+        "days_other": "毎日のバックアップなら、少なくとも {{count}} 日前まで戻れます。変更のない日はバックアップポイントを使いません。",
+        "weeks_other": "毎週のバックアップなら、少なくとも {{count}} 週間前まで戻れます。変更のない週はバックアップポイントを使いません。",
+        "untimed": "変更が見つかったバックアップごとにバックアップポイントを 1 つ使います。上限に達すると最も古いものが削除されます。"
+      },
+      "account": {
+        "resolving": "アカウントの接続を読み込んでいます…",
+        "unavailable": "接続サービスを利用できません。バックアップは安全です。後でもう一度試します。",
+        "migration_conflict": "このデバイスには別のクラウド接続があります。使う接続を選んでください。",
+        "legacy_owner_required": "このデバイスに保存された接続があなたのアカウントのものであることを確認してください。",
+        "disconnect_pending": "接続解除は保留中です。オンラインになると再試行します。",
+        "description": "ストレージの接続はアカウントに保存されるため、サインイン中のすべてのデバイスで使えます。",
+        "reconnect": "{{provider}} に再接続",
+        "replace": "アカウントの接続を置き換える",
+        "replaceConfirm": "すべてのデバイスの接続をこのデバイスの接続で置き換えますか？既存のバックアップは残ります。",
+        "retryDisconnect": "接続解除を再試行",
+        "saved": "接続はアカウントに安全に保存されました。",
+        "useAccount": "アカウントの接続を使う",
+        "associate": "このアカウントに保存"
+      },
+      "setup": {
+        "title": "ワールドとパックをバックアップ",
+        "desc": "Tessaline はワールド、パック、スキンのコピーをあなた自身の Google Drive または Dropbox に保存します。ファイルはあなたのストレージに残り、この PC でも別の PC でも復元できます。",
+        "step1": "ストレージを接続する",
+        "step2": "バックアップする内容を選ぶ",
+        "step3": "最初のバックアップを実行する",
+        "connectHint": "接続してサインイン"
+      },
+      "itemScope": {
+        "modeLabel": "バックアップするアイテム",
+        "everything": "チェックした種類のすべてのアイテム",
+        "everythingDesc": "これらの種類の新しいアイテムは自動でバックアップされます。特定のアイテムを除外することもできます。",
+        "chosen": "選んだアイテムだけをバックアップ",
+        "chosenDesc": "選んだアイテムだけです。新しいアイテムは追加するまでバックアップされません。",
+        "skippedTitle": "除外したアイテム",
+        "skippedCount": "除外: {{count}}",
+        "skippedNone": "除外しているものはありません。",
+        "includedCount": "個別にオン: {{count}}",
+        "chooseSkipped": "除外するアイテムを選ぶ",
+        "chosenTitle": "選んだアイテム",
+        "chosenCount": "選択: {{count}}",
+        "chosenNone": "まだ何も選ばれていないため、何もバックアップされません。",
+        "chooseItems": "アイテムを選ぶ",
+        "typesLabel": "バックアップする種類",
+        "typesLockedNote": "種類はすべてのアイテムをバックアップするときに適用されます。選んだアイテムの場合は、選んだものだけがバックアップされます。",
+        "localNote": "選んだアイテムや除外したアイテムは、この PC にだけ保存されます。",
+        "saveFailed": "設定を保存できませんでした。",
+        "picker": {
+          "titleSkip": "除外するアイテムを選ぶ",
+          "titleChoose": "バックアップするアイテムを選ぶ",
+          "descSkip": "バックアップに含めたくないものにチェックを付けます。それ以外は、後で追加したアイテムも含めてすべてバックアップされます。",
+          "descChoose": "チェックしたアイテムだけがバックアップされます。後で追加したアイテムは、ここでチェックするまでバックアップされません。",
+          "dev": "開発中",
+          "empty": "この PC にワールド、パック、スキンが見つかりませんでした。",
+          "keepNote": "除外したアイテムのバックアップ済みコピーは、保存するバックアップポイントから外れるまで残ります。",
+          "loadFailed": "この PC のアイテムを一覧にできませんでした: {{error}}",
+          "loading": "ワールド、パック、スキンを探しています…",
+          "needOne": "少なくとも 1 つのアイテムにチェックを付けてください。",
+          "noMatches": "検索に一致するアイテムはありません。",
+          "search": "名前で検索",
+          "skipNone": "除外なし。{{total}} 個のアイテムすべてをバックアップします。",
+          "skipSummary": "{{total}} 個中 {{count}} 個を除外",
+          "skippedTag": "除外",
+          "summary": "バックアップ対象: {{total}} 個中 {{count}} 個",
+          "filter": {
+            "all": "すべて",
+            "worlds": "ワールド",
+            "addons": "アドオン",
+            "resource": "リソース",
+            "behavior": "ビヘイビア",
+            "skins": "スキン"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "バックアップ中",
+        "checkingFiles": "ファイルを確認しています",
+        "finishingBackup": "バックアップを仕上げています",
+        "finishingRestore": "復元を仕上げています",
+        "preparingRestore": "復元を準備しています",
+        "restoreInProgress": "復元中",
+        "restoring": "ファイルを復元しています",
+        "saving": "バックアップを保存しています",
+        "uploading": "変更されたファイルをアップロードしています",
+        "workingOnBackup": "バックアップを処理しています"
+      },
+      "schedule": {
+        "title": "スケジュールと履歴",
+        "desc": "バックアップを実行するタイミングと、保存するバックアップポイントの数です。",
+        "label": "スケジュール",
+        "manualOnly": "手動のみ",
+        "daily": "毎日",
+        "weekly": "毎週",
+        "startupOnly": "起動時のみ",
+        "dailyBackupTime": "毎日のバックアップ時刻",
+        "weeklyBackupDay": "毎週のバックアップ曜日",
+        "weeklyBackupTime": "毎週のバックアップ時刻"
+      },
+      "scope": {
+        "worlds": "ワールド",
+        "resourcePacks": "リソースパック",
+        "behaviorPacks": "ビヘイビアパック",
+        "skins": "スキン",
+        "includeDevPacks": "開発中のパックを含める"
       }
     },
     "accountTitle": "アカウント",
@@ -397,7 +545,8 @@ export const common = {
   "sendVerificationCode": "確認コードを送信",
   "verifyAndUpdate": "確認して更新",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "接続を解除"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -526,7 +675,17 @@ export const toast = {
   "profileDeleted": "プロファイル「{{name}}」を削除しました",
   "failedDeleteProfile": "プロファイルを削除できませんでした: {{error}}",
   "failedApplyProfile": "プロファイルを適用できませんでした: {{error}}",
-  "failedRefreshProfiles": "プロファイルを再読み込みできませんでした: {{error}}"
+  "failedRefreshProfiles": "プロファイルを再読み込みできませんでした: {{error}}",
+  "backupNoItemsChosen": "バックアップするアイテムを少なくとも 1 つ選んでください。",
+  "backupScopeMinRequired": "少なくとも 1 つのバックアップ種類を選択したままにしてください",
+  "byosBackupDone": "バックアップが完了しました。",
+  "byosBackupNotRun": "バックアップは実行されませんでした: {{message}}",
+  "byosBackupPartial": "バックアップは終わりましたが、一部のファイルをアップロードできませんでした。次回もう一度試します。",
+  "byosBackupUpToDate": "新しくバックアップするものはありません。バックアップは最新です。",
+  "byosSwitchBlockedWhileRunning": "バックアップまたは復元が進行中です。終わるまで待ってからプロバイダーを切り替えてください。",
+  "failedDisconnectProvider": "プロバイダーの接続を解除できませんでした: {{error}}",
+  "failedFetchBackupStatus": "バックアップの状態を取得できませんでした: {{error}}",
+  "errorWithText": "エラー: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -557,6 +716,16 @@ export const time = {
   "minutesAgo": "{{count}}分前",
   "hoursAgo": "{{count}}時間前",
   "daysAgo": "{{count}}日前"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "日曜日",
+  "monday": "月曜日",
+  "tuesday": "火曜日",
+  "wednesday": "水曜日",
+  "thursday": "木曜日",
+  "friday": "金曜日",
+  "saturday": "土曜日"
 } satisfies TranslationTree;
 
 export const type = {
@@ -857,7 +1026,13 @@ export const modal = {
   "applyProfileSummary": "リソースパック {{rpCount}} 個とビヘイビアーパック {{bpCount}} 個が適用されます。",
   "missingPacksTitle": "一部のパックがインストールされていません",
   "missingPacksBody": "{{name}} には、この PC にインストールされていないパックが含まれています。続行すると、インストール済みのパックだけがワールドに適用されます。",
-  "addPacksTitle": "プロファイルにパックを追加"
+  "addPacksTitle": "プロファイルにパックを追加",
+  "disconnectProvider": "{{provider}} の接続を解除",
+  "disconnectProviderDesc": "サインイン中のすべてのデバイスで {{provider}} の接続を解除しますか？下で削除を選ばない限り、クラウドのバックアップは残ります。",
+  "switchProvider": "{{provider}} に切り替え",
+  "switchProviderConfirm": "プロバイダーを切り替える",
+  "switchProviderDesc": "{{oldProvider}} から {{newProvider}} に切り替えると、{{oldProvider}} の接続が解除され、バックアップは {{newProvider}} で最初からやり直しになります。下で削除しない限り、既存の {{oldProvider}} のバックアップはそのまま残ります。この変更はサインイン中のすべてのデバイスに適用されます。",
+  "switchProviderDeleteRemote": "{{provider}} 上の Tessaline のバックアップも削除する"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1032,7 +1207,8 @@ export const error = {
   "passwordLength": "パスワードは{{min}}文字以上にしてください。",
   "passwordLetter": "パスワードには英字を1文字以上含めてください。",
   "passwordNumber": "パスワードには数字を1文字以上含めてください。",
-  "identifierRequired": "メールアドレスまたはユーザー名が必要です。"
+  "identifierRequired": "メールアドレスまたはユーザー名が必要です。",
+  "signInForBackupProvider": "バックアッププロバイダーを接続する前に、クラウドアカウントにサインインしてください。"
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1450,6 +1626,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

@@ -39,53 +39,201 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "잠시 앱을 열어 두세요."
+        "keepAppOpen": "잠시 앱을 열어 두세요.",
+        "checkingBackup": "복원하기 전에 선택한 백업을 확인하고 있습니다.",
+        "cleaningUpRestore": "정리하고 복원을 마무리하고 있습니다.",
+        "countOf": "{{total}}개 중 {{completed}}개",
+        "lookingForChanges": "동기화할 변경 사항을 찾고 있습니다.",
+        "puttingFilesBack": "파일을 제자리에 되돌리고 있습니다.",
+        "restoringFiles": "파일 복원 중: {{countText}}",
+        "scanning": "항목 검사 중: {{countText}}",
+        "sendingChanges": "변경된 파일을 클라우드로 보내고 있습니다.",
+        "uploadingFiles": "파일 업로드 중: {{countText}}",
+        "wrappingUp": "마무리하고 최종 상태를 저장하고 있습니다.",
+        "writingSnapshot": "백업 버전 정보를 기록하고 있습니다."
       },
       "title": "클라우드 백업",
       "description": "월드, 팩, 스킨을 내 클라우드 저장소에 백업합니다.",
       "unavailableTitle": "클라우드 백업을 사용할 수 없습니다",
-      "lastBackup": "마지막 백업: {{date}}",
       "health": {
-        "running": {
-          "title": "{{provider}}에 백업하는 중",
-          "desc": "백업이 진행 중입니다. 끝날 때까지 앱을 열어 두세요."
-        },
         "reconnect": {
           "title": "백업을 계속하려면 {{provider}}을(를) 다시 연결하세요",
-          "desc": "{{provider}} 저장소에 대한 접근 권한이 만료되었습니다. 다시 연결하면 백업이 재개됩니다."
-        },
-        "notConnected": {
-          "title": "연결된 클라우드 저장소가 없습니다",
-          "desc": "{{provider}}을(를) 연결해 콘텐츠 백업을 시작하세요."
+          "desc": "{{provider}} 계정 접근 권한이 만료되었거나 취소되었습니다. 기존 백업은 안전합니다. 한 번 다시 연결하면 로그인한 모든 기기에서 다시 사용할 수 있습니다."
         },
         "off": {
-          "title": "백업이 꺼져 있습니다",
-          "desc": "콘텐츠가 백업되지 않고 있습니다. 보호하려면 백업을 켜세요."
+          "title": "클라우드 백업이 꺼져 있습니다",
+          "desc": "새로 백업되는 것이 없습니다. 기존 백업은 {{provider}}에 남아 있습니다."
         },
         "quota": {
-          "title": "{{provider}} 저장소가 가득 찼습니다",
-          "desc": "공간을 확보하거나 백업할 항목을 줄여야 새 백업을 저장할 수 있습니다."
+          "title": "{{provider}} 저장 공간이 가득 찼습니다",
+          "desc": "마지막 백업을 저장하지 못했습니다. {{provider}}의 공간을 확보하거나, 백업할 항목이나 백업 지점을 줄인 뒤 다시 시도하세요."
         },
         "restoreAvailable": {
-          "title": "{{provider}}에서 백업을 찾았습니다",
-          "desc": "이 기기에는 아직 콘텐츠가 없습니다. 클라우드 백업에서 복원할 수 있습니다."
+          "title": "이 PC에 없는 백업을 찾았습니다",
+          "desc": "{{provider}}에 여기 없는 월드나 팩이 있습니다. 복원해서 되찾으세요."
         },
         "failing": {
           "title": "마지막 백업이 완료되지 않았습니다",
-          "desc": "자동으로 다시 시도합니다. 연결 상태와 저장소의 여유 공간을 확인하세요."
+          "desc": "이유: {{error}}",
+          "retry": "{{when}}에 다시 시도합니다."
         },
         "firstBackup": {
           "title": "첫 백업 준비 완료",
-          "desc": "첫 백업은 일정에 따라 실행되며, 지금 바로 시작할 수도 있습니다."
+          "desc": "아래에서 백업할 항목을 확인한 다음 첫 백업을 시작하세요. 월드가 크면 첫 백업에 시간이 걸릴 수 있습니다."
         },
         "stale": {
-          "title": "마지막 백업이 오래되었습니다",
-          "desc": "한동안 백업이 만들어지지 않았습니다. 보호를 유지하려면 지금 실행하세요."
+          "title": "마지막 백업: {{time}}",
+          "desc": "한동안 백업된 것이 없습니다. 백업 시간에 앱을 열어 두거나 지금 백업하세요."
         },
         "protected": {
-          "title": "콘텐츠가 보호되고 있습니다",
-          "desc": "{{provider}} 백업이 최신 상태입니다."
+          "title": "콘텐츠가 백업되었습니다",
+          "desc": "마지막 백업 {{time}}, {{provider}}에 저장됨.",
+          "descNoDate": "{{provider}}에 저장됨."
+        },
+        "catchUpNote": "그 시간에 앱이 닫혀 있으면 다음에 시작할 때 백업합니다.",
+        "factItems": "백업된 항목",
+        "factLast": "마지막 백업",
+        "factNext": "다음 백업",
+        "factPoints": "백업 지점",
+        "minecraftBlocksBackup": "백업하려면 Minecraft를 닫으세요. 게임이 열린 상태로 백업하면 쓰다 만 월드가 저장될 수 있습니다.",
+        "minecraftOpen": "Minecraft가 열려 있습니다. 닫을 때까지 백업이 기다립니다.",
+        "never": "없음",
+        "nextManual": "지금 백업을 선택할 때만",
+        "nextStartup": "앱이 시작될 때",
+        "retryAt": "다시 시도 {{when}}",
+        "startFirstBackup": "첫 백업 시작",
+        "turnOn": "클라우드 백업 켜기",
+        "whenOn": "{{day}} {{time}}",
+        "whenToday": "오늘 {{time}}",
+        "whenTomorrow": "내일 {{time}}"
+      },
+      "backupNow": "지금 백업",
+      "backupVersions": "저장할 백업 지점",
+      "connected": "{{provider}} 연결됨.",
+      "connectedWithEmail": "{{provider}} 연결됨 ({{email}}).",
+      "connection": "연결",
+      "dismiss": "닫기",
+      "enableByos": "클라우드 백업 사용",
+      "saved": "저장됨",
+      "storageCalculating": "이 앱이 사용하는 백업 저장 공간: 계산 중...",
+      "storageProvider": "저장소 제공업체",
+      "storageUnavailable": "이 앱이 사용하는 백업 저장 공간: 알 수 없음.",
+      "storageUsed": "이 앱이 사용하는 백업 저장 공간: {{bytes}}{{updating}}",
+      "switchProviderDesc": "백업은 한 번에 한 제공업체로만 저장됩니다. 변경하면 로그인한 모든 기기에 적용됩니다.",
+      "turnOffDesc": "끄면 새로 백업되는 것이 없습니다. 기존 백업은 그대로 남습니다.",
+      "whatToBackup": "백업할 항목",
+      "whatToBackupDesc": "백업에 포함할 콘텐츠 종류와 항목을 고르세요.",
+      "scopeKeepNote": "종류의 체크를 해제하면 그 종류의 새 백업이 멈춥니다. 이미 백업된 사본은 만료될 때까지 남습니다.",
+      "retentionOptions": {
+        "5": "백업 지점 5개 (클라우드 저장 공간 최소)",
+        "10": "백업 지점 10개 (권장)",
+        "15": "백업 지점 15개 (기록 최대)"
+      },
+      "retentionOptionsCustom_other": "백업 지점 {{count}}개",
+      "retentionSpan": {
+        "days_other": "매일 백업하면 최소 {{count}}일 전까지 되돌아갈 수 있습니다. 변경이 없는 날은 백업 지점을 쓰지 않습니다.",
+        "weeks_other": "매주 백업하면 최소 {{count}}주 전까지 되돌아갈 수 있습니다. 변경이 없는 주는 백업 지점을 쓰지 않습니다.",
+        "untimed": "변경 사항을 찾은 백업마다 백업 지점을 하나 씁니다. 한도에 도달하면 가장 오래된 것이 삭제됩니다."
+      },
+      "account": {
+        "resolving": "계정 연결을 불러오는 중…",
+        "unavailable": "연결 서비스를 사용할 수 없습니다. 백업은 안전하며 다시 시도하겠습니다.",
+        "migration_conflict": "이 기기에는 다른 클라우드 연결이 있습니다. 사용할 연결을 선택하세요.",
+        "legacy_owner_required": "이 기기에 저장된 연결이 내 계정의 것인지 확인하세요.",
+        "disconnect_pending": "연결 해제가 대기 중이며 온라인이 되면 다시 시도합니다.",
+        "description": "저장소 연결은 계정에 저장되므로 로그인한 모든 기기에서 사용할 수 있습니다.",
+        "reconnect": "{{provider}} 다시 연결",
+        "replace": "계정 연결 바꾸기",
+        "replaceConfirm": "모든 기기의 연결을 이 기기의 연결로 바꿀까요? 기존 백업은 유지됩니다.",
+        "retryDisconnect": "연결 해제 다시 시도",
+        "saved": "연결이 계정에 안전하게 저장되었습니다.",
+        "useAccount": "계정 연결 사용",
+        "associate": "이 계정에 저장"
+      },
+      "setup": {
+        "title": "월드와 팩을 백업하세요",
+        "desc": "Tessaline은 월드, 팩, 스킨의 사본을 내 Google Drive 또는 Dropbox에 저장합니다. 파일은 내 저장소에 남으며 이 PC나 다른 PC에서 복원할 수 있습니다.",
+        "step1": "저장소 연결",
+        "step2": "백업할 항목 선택",
+        "step3": "첫 백업 실행",
+        "connectHint": "연결하고 로그인"
+      },
+      "itemScope": {
+        "modeLabel": "백업할 항목",
+        "everything": "체크한 종류의 모든 항목",
+        "everythingDesc": "이 종류의 새 항목은 자동으로 백업됩니다. 특정 항목은 건너뛸 수 있습니다.",
+        "chosen": "내가 고른 항목만 백업",
+        "chosenDesc": "고른 항목만 백업합니다. 새 항목은 추가할 때까지 백업되지 않습니다.",
+        "skippedTitle": "건너뛴 항목",
+        "skippedCount": "건너뜀: {{count}}",
+        "skippedNone": "건너뛰는 항목이 없습니다.",
+        "includedCount": "개별로 켬: {{count}}",
+        "chooseSkipped": "건너뛸 항목 선택",
+        "chosenTitle": "고른 항목",
+        "chosenCount": "선택됨: {{count}}",
+        "chosenNone": "아직 고른 항목이 없어 아무것도 백업되지 않습니다.",
+        "chooseItems": "항목 선택",
+        "typesLabel": "백업할 종류",
+        "typesLockedNote": "종류는 모든 항목을 백업할 때 적용됩니다. 고른 항목 방식에서는 선택한 것만 백업됩니다.",
+        "localNote": "고르거나 건너뛴 항목은 이 PC에만 저장됩니다.",
+        "saveFailed": "설정을 저장하지 못했습니다.",
+        "picker": {
+          "titleSkip": "건너뛸 항목 선택",
+          "titleChoose": "백업할 항목 선택",
+          "descSkip": "백업에 넣고 싶지 않은 것을 체크하세요. 나중에 추가하는 항목을 포함해 나머지는 모두 백업됩니다.",
+          "descChoose": "체크한 항목만 백업됩니다. 나중에 추가하는 항목은 여기서 체크할 때까지 백업되지 않습니다.",
+          "dev": "개발용",
+          "empty": "이 PC에서 월드, 팩, 스킨을 찾지 못했습니다.",
+          "keepNote": "건너뛴 항목의 이미 백업된 사본은 저장된 백업 지점에서 빠질 때까지 남습니다.",
+          "loadFailed": "이 PC의 항목 목록을 가져오지 못했습니다: {{error}}",
+          "loading": "월드, 팩, 스킨을 찾는 중…",
+          "needOne": "항목을 하나 이상 체크하세요.",
+          "noMatches": "검색과 일치하는 항목이 없습니다.",
+          "search": "이름으로 검색",
+          "skipNone": "건너뛴 항목 없음. 항목 {{total}}개가 모두 백업됩니다.",
+          "skipSummary": "{{total}}개 중 {{count}}개 건너뜀",
+          "skippedTag": "건너뜀",
+          "summary": "백업 대상: {{total}}개 중 {{count}}개",
+          "filter": {
+            "all": "전체",
+            "worlds": "월드",
+            "addons": "애드온",
+            "resource": "리소스",
+            "behavior": "행동",
+            "skins": "스킨"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "백업 진행 중",
+        "checkingFiles": "파일 확인 중",
+        "finishingBackup": "백업 마무리 중",
+        "finishingRestore": "복원 마무리 중",
+        "preparingRestore": "복원 준비 중",
+        "restoreInProgress": "복원 진행 중",
+        "restoring": "파일 복원 중",
+        "saving": "백업 저장 중",
+        "uploading": "변경된 파일 업로드 중",
+        "workingOnBackup": "백업 작업 중"
+      },
+      "schedule": {
+        "title": "일정 및 기록",
+        "desc": "백업이 실행되는 시점과 보관할 백업 지점 수입니다.",
+        "label": "일정",
+        "manualOnly": "수동으로만",
+        "daily": "매일",
+        "weekly": "매주",
+        "startupOnly": "시작할 때만",
+        "dailyBackupTime": "매일 백업 시간",
+        "weeklyBackupDay": "매주 백업 요일",
+        "weeklyBackupTime": "매주 백업 시간"
+      },
+      "scope": {
+        "worlds": "월드",
+        "resourcePacks": "리소스 팩",
+        "behaviorPacks": "행동 팩",
+        "skins": "스킨",
+        "includeDevPacks": "개발용 팩 포함"
       }
     },
     "accountTitle": "계정",
@@ -397,7 +545,8 @@ export const common = {
   "sendVerificationCode": "인증 코드 보내기",
   "verifyAndUpdate": "인증 후 변경",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "연결 해제"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -526,7 +675,17 @@ export const toast = {
   "profileDeleted": "프로필 \"{{name}}\"을(를) 삭제했습니다",
   "failedDeleteProfile": "프로필을 삭제하지 못했습니다: {{error}}",
   "failedApplyProfile": "프로필을 적용하지 못했습니다: {{error}}",
-  "failedRefreshProfiles": "프로필을 새로 고치지 못했습니다: {{error}}"
+  "failedRefreshProfiles": "프로필을 새로 고치지 못했습니다: {{error}}",
+  "backupNoItemsChosen": "백업할 항목을 하나 이상 고르세요.",
+  "backupScopeMinRequired": "백업 종류를 하나 이상 선택해 두어야 합니다",
+  "byosBackupDone": "백업이 완료되었습니다.",
+  "byosBackupNotRun": "백업이 실행되지 않았습니다: {{message}}",
+  "byosBackupPartial": "백업이 끝났지만 일부 파일을 업로드하지 못했습니다. 다음에 다시 시도합니다.",
+  "byosBackupUpToDate": "새로 백업할 것이 없습니다. 백업이 이미 최신입니다.",
+  "byosSwitchBlockedWhileRunning": "백업 또는 복원이 진행 중입니다. 끝날 때까지 기다린 후 제공업체를 바꾸세요.",
+  "failedDisconnectProvider": "제공업체 연결을 해제하지 못했습니다: {{error}}",
+  "failedFetchBackupStatus": "백업 상태를 가져오지 못했습니다: {{error}}",
+  "errorWithText": "오류: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -557,6 +716,16 @@ export const time = {
   "minutesAgo": "{{count}}분 전",
   "hoursAgo": "{{count}}시간 전",
   "daysAgo": "{{count}}일 전"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "일요일",
+  "monday": "월요일",
+  "tuesday": "화요일",
+  "wednesday": "수요일",
+  "thursday": "목요일",
+  "friday": "금요일",
+  "saturday": "토요일"
 } satisfies TranslationTree;
 
 export const type = {
@@ -857,7 +1026,13 @@ export const modal = {
   "applyProfileSummary": "리소스 팩 {{rpCount}}개와 행동 팩 {{bpCount}}개가 적용됩니다.",
   "missingPacksTitle": "일부 팩이 설치되어 있지 않습니다",
   "missingPacksBody": "{{name}}에 이 PC에 설치되지 않은 팩이 있습니다. 계속하면 설치된 팩만 월드에 적용됩니다.",
-  "addPacksTitle": "프로필에 팩 추가"
+  "addPacksTitle": "프로필에 팩 추가",
+  "disconnectProvider": "{{provider}} 연결 해제",
+  "disconnectProviderDesc": "로그인한 모든 기기에서 {{provider}} 연결을 해제할까요? 아래에서 삭제를 선택하지 않으면 클라우드 백업은 유지됩니다.",
+  "switchProvider": "{{provider}}(으)로 전환",
+  "switchProviderConfirm": "제공업체 전환",
+  "switchProviderDesc": "{{oldProvider}}에서 {{newProvider}}(으)로 전환하면 {{oldProvider}} 연결이 해제되고 백업이 {{newProvider}}에서 새로 시작됩니다. 아래에서 삭제하지 않는 한 기존 {{oldProvider}} 백업은 그대로 남습니다. 이 변경은 로그인한 모든 기기의 연결에 적용됩니다.",
+  "switchProviderDeleteRemote": "{{provider}}에 있는 Tessaline 백업도 삭제"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1032,7 +1207,8 @@ export const error = {
   "passwordLength": "비밀번호는 {{min}}자 이상이어야 합니다.",
   "passwordLetter": "비밀번호에 영문자가 하나 이상 있어야 합니다.",
   "passwordNumber": "비밀번호에 숫자가 하나 이상 있어야 합니다.",
-  "identifierRequired": "이메일 또는 사용자 이름을 입력해야 합니다."
+  "identifierRequired": "이메일 또는 사용자 이름을 입력해야 합니다.",
+  "signInForBackupProvider": "백업 제공업체를 연결하기 전에 클라우드 계정에 로그인하세요."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1450,6 +1626,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

@@ -39,53 +39,207 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "Mantenha o aplicativo aberto por um momento."
+        "keepAppOpen": "Mantenha o aplicativo aberto por um momento.",
+        "checkingBackup": "Verificando o backup escolhido antes de restaurar.",
+        "cleaningUpRestore": "Limpando e concluindo a restauração.",
+        "countOf": "{{completed}} de {{total}}",
+        "lookingForChanges": "Procurando alterações para sincronizar.",
+        "puttingFilesBack": "Colocando seus arquivos de volta no lugar.",
+        "restoringFiles": "Restaurando arquivos: {{countText}}",
+        "scanning": "Verificando itens: {{countText}}",
+        "sendingChanges": "Enviando os arquivos alterados para a nuvem.",
+        "uploadingFiles": "Enviando arquivos: {{countText}}",
+        "wrappingUp": "Finalizando e salvando o estado final.",
+        "writingSnapshot": "Gravando os detalhes da versão do backup."
       },
       "title": "Backup na nuvem",
       "description": "Faça backup dos seus mundos, pacotes e skins no seu próprio armazenamento na nuvem.",
       "unavailableTitle": "O backup na nuvem não está disponível",
-      "lastBackup": "Último backup: {{date}}",
       "health": {
-        "running": {
-          "title": "Fazendo backup no {{provider}}",
-          "desc": "Um backup está em andamento. Mantenha o aplicativo aberto até terminar."
-        },
         "reconnect": {
-          "title": "Reconecte o {{provider}} para continuar os backups",
-          "desc": "O acesso ao seu armazenamento do {{provider}} expirou. Reconecte para retomar os backups."
-        },
-        "notConnected": {
-          "title": "Nenhum armazenamento na nuvem conectado",
-          "desc": "Conecte o {{provider}} para começar a fazer backup do seu conteúdo."
+          "title": "Reconecte o {{provider}} para continuar fazendo backup",
+          "desc": "O acesso à sua conta do {{provider}} expirou ou foi removido. Seus backups existentes estão seguros. Reconecte uma vez e todos os seus dispositivos conectados poderão usá-lo de novo."
         },
         "off": {
-          "title": "Os backups estão desligados",
-          "desc": "Seu conteúdo não está sendo salvo. Ligue os backups para protegê-lo."
+          "title": "O backup na nuvem está desativado",
+          "desc": "Nada novo está sendo salvo. Seus backups existentes continuam no {{provider}}."
         },
         "quota": {
           "title": "Seu armazenamento do {{provider}} está cheio",
-          "desc": "Libere espaço ou faça backup de menos itens para que novos backups possam ser salvos."
+          "desc": "O último backup não pôde ser salvo. Libere espaço no {{provider}}, salve menos coisas ou mantenha menos pontos de backup e tente de novo."
         },
         "restoreAvailable": {
-          "title": "Backups encontrados no {{provider}}",
-          "desc": "Este dispositivo ainda não tem conteúdo. Você pode restaurá-lo a partir dos backups na nuvem."
+          "title": "Encontramos backups que não estão neste PC",
+          "desc": "Seu {{provider}} tem mundos ou pacotes que faltam aqui. Restaure-os para trazê-los de volta."
         },
         "failing": {
           "title": "O último backup não terminou",
-          "desc": "Ele será repetido automaticamente. Verifique a conexão e o espaço livre do armazenamento."
+          "desc": "Motivo: {{error}}",
+          "retry": "Tentaremos de novo {{when}}."
         },
         "firstBackup": {
-          "title": "Pronto para o primeiro backup",
-          "desc": "Seu primeiro backup roda conforme o agendamento, ou inicie agora."
+          "title": "Pronto para o seu primeiro backup",
+          "desc": "Confira abaixo o que será salvo e inicie seu primeiro backup. O primeiro pode demorar se você tiver mundos grandes."
         },
         "stale": {
-          "title": "Seu último backup está ficando antigo",
-          "desc": "Faz tempo que nenhum backup é feito. Faça um agora para continuar protegido."
+          "title": "Seu último backup foi {{time}}",
+          "desc": "Faz tempo que nada é salvo. Deixe o app aberto no horário do backup ou faça backup agora."
         },
         "protected": {
-          "title": "Seu conteúdo está protegido",
-          "desc": "Os backups no {{provider}} estão em dia."
+          "title": "Seu conteúdo tem backup",
+          "desc": "Último backup {{time}}, salvo no {{provider}}.",
+          "descNoDate": "Salvo no {{provider}}."
+        },
+        "catchUpNote": "Se o app estiver fechado nesse horário, o backup é feito na próxima vez que ele abrir.",
+        "factItems": "Itens no backup",
+        "factLast": "Último backup",
+        "factNext": "Próximo backup",
+        "factPoints": "Pontos de backup",
+        "minecraftBlocksBackup": "Feche o Minecraft para fazer backup. Fazer backup com o jogo aberto pode salvar um mundo pela metade.",
+        "minecraftOpen": "O Minecraft está aberto. Os backups esperam até você fechá-lo.",
+        "never": "Nunca",
+        "nextManual": "Só quando você escolher Fazer backup agora",
+        "nextStartup": "Quando o app iniciar",
+        "retryAt": "Nova tentativa {{when}}",
+        "startFirstBackup": "Iniciar o primeiro backup",
+        "turnOn": "Ativar backup na nuvem",
+        "whenOn": "{{day}} às {{time}}",
+        "whenToday": "hoje às {{time}}",
+        "whenTomorrow": "amanhã às {{time}}"
+      },
+      "backupNow": "Fazer backup agora",
+      "backupVersions": "Pontos de backup salvos",
+      "connected": "{{provider}} conectado.",
+      "connectedWithEmail": "{{provider}} conectado ({{email}}).",
+      "connection": "Conexão",
+      "dismiss": "Dispensar",
+      "enableByos": "Ativar backup na nuvem",
+      "saved": "Salvo",
+      "storageCalculating": "Armazenamento de backup usado por este app: calculando...",
+      "storageProvider": "Provedor de armazenamento",
+      "storageUnavailable": "Armazenamento de backup usado por este app: indisponível.",
+      "storageUsed": "Armazenamento de backup usado por este app: {{bytes}}{{updating}}",
+      "switchProviderDesc": "Os backups vão para um provedor por vez. A troca vale para todos os seus dispositivos conectados.",
+      "turnOffDesc": "Desativado, nada novo é salvo. Seus backups existentes são mantidos.",
+      "whatToBackup": "O que salvar",
+      "whatToBackupDesc": "Escolha quais tipos de conteúdo e quais itens entram nos seus backups.",
+      "scopeKeepNote": "Desmarcar um tipo interrompe novos backups dele. As cópias já salvas ficam até expirarem.",
+      "retentionOptions": {
+        "5": "5 pontos de backup (mínimo de armazenamento na nuvem)",
+        "10": "10 pontos de backup (recomendado)",
+        "15": "15 pontos de backup (histórico máximo)"
+      },
+      "retentionOptionsCustom_one": "{{count}} ponto de backup",
+      "retentionOptionsCustom_many": "{{count}} de pontos de backup",
+      "retentionOptionsCustom_other": "{{count}} pontos de backup",
+      "retentionSpan": {
+        "days_one": "Com backups diários, você pode voltar pelo menos {{count}} dia. Dias sem alterações não usam ponto de backup.",
+        "days_many": "Com backups diários, você pode voltar pelo menos {{count}} de dias. Dias sem alterações não usam ponto de backup.",
+        "days_other": "Com backups diários, você pode voltar pelo menos {{count}} dias. Dias sem alterações não usam ponto de backup.",
+        "weeks_one": "Com backups semanais, você pode voltar pelo menos {{count}} semana. Semanas sem alterações não usam ponto de backup.",
+        "weeks_many": "Com backups semanais, você pode voltar pelo menos {{count}} de semanas. Semanas sem alterações não usam ponto de backup.",
+        "weeks_other": "Com backups semanais, você pode voltar pelo menos {{count}} semanas. Semanas sem alterações não usam ponto de backup.",
+        "untimed": "Cada backup que encontra alterações usa um ponto de backup. Ao atingir o limite, o mais antigo é removido."
+      },
+      "account": {
+        "resolving": "Carregando a conexão da sua conta…",
+        "unavailable": "O serviço de conexão está indisponível. Seus backups estão seguros; tentaremos de novo.",
+        "migration_conflict": "Este dispositivo tem outra conexão na nuvem. Escolha qual usar.",
+        "legacy_owner_required": "Confirme que a conexão salva neste dispositivo pertence à sua conta.",
+        "disconnect_pending": "A desconexão está pendente e será tentada de novo quando houver conexão.",
+        "description": "A conexão com seu armazenamento fica salva na sua conta, para que todos os seus dispositivos conectados possam usá-la.",
+        "reconnect": "Reconectar {{provider}}",
+        "replace": "Substituir a conexão da conta",
+        "replaceConfirm": "Substituir a conexão em todos os dispositivos pela deste dispositivo? Os backups existentes serão mantidos.",
+        "retryDisconnect": "Tentar desconectar de novo",
+        "saved": "Sua conexão foi salva com segurança na sua conta.",
+        "useAccount": "Usar a conexão da conta",
+        "associate": "Salvar nesta conta"
+      },
+      "setup": {
+        "title": "Faça backup dos seus mundos e pacotes",
+        "desc": "O Tessaline salva cópias dos seus mundos, pacotes e skins no seu próprio Google Drive ou Dropbox. Os arquivos ficam no seu armazenamento, e você pode restaurá-los neste PC ou em outro.",
+        "step1": "Conecte seu armazenamento",
+        "step2": "Escolha o que salvar",
+        "step3": "Faça seu primeiro backup",
+        "connectHint": "Conectar e entrar"
+      },
+      "itemScope": {
+        "modeLabel": "Itens para salvar",
+        "everything": "Todos os itens dos tipos marcados",
+        "everythingDesc": "Novos itens desses tipos são salvos automaticamente. Você ainda pode pular itens específicos.",
+        "chosen": "Salvar só os itens que eu escolher",
+        "chosenDesc": "Só os itens que você escolher. Itens novos não são salvos até você adicioná-los.",
+        "skippedTitle": "Itens pulados",
+        "skippedCount": "Pulados: {{count}}",
+        "skippedNone": "Nada é pulado.",
+        "includedCount": "Ativados individualmente: {{count}}",
+        "chooseSkipped": "Escolher itens para pular",
+        "chosenTitle": "Itens escolhidos",
+        "chosenCount": "Escolhidos: {{count}}",
+        "chosenNone": "Nada foi escolhido ainda, então nada será salvo.",
+        "chooseItems": "Escolher itens",
+        "typesLabel": "Tipos para salvar",
+        "typesLockedNote": "Os tipos valem quando todos os itens são salvos. Com itens escolhidos, só o que você selecionar é salvo.",
+        "localNote": "Os itens que você escolhe ou pula ficam salvos só neste PC.",
+        "saveFailed": "Não foi possível salvar a configuração.",
+        "picker": {
+          "titleSkip": "Escolher itens para pular",
+          "titleChoose": "Escolher itens para salvar",
+          "descSkip": "Marque o que você não quer nos backups. Todo o resto é salvo, inclusive itens adicionados depois.",
+          "descChoose": "Só os itens marcados são salvos. Itens adicionados depois só são salvos quando você os marcar aqui.",
+          "dev": "Desenvolvimento",
+          "empty": "Nenhum mundo, pacote ou skin foi encontrado neste PC.",
+          "keepNote": "As cópias já salvas de itens pulados ficam até saírem dos seus pontos de backup.",
+          "loadFailed": "Não foi possível listar os itens deste PC: {{error}}",
+          "loading": "Procurando seus mundos, pacotes e skins…",
+          "needOne": "Marque pelo menos um item.",
+          "noMatches": "Nenhum item corresponde à sua pesquisa.",
+          "search": "Pesquisar por nome",
+          "skipNone": "Nada pulado. Todos os {{total}} itens são salvos.",
+          "skipSummary": "Pulando {{count}} de {{total}}",
+          "skippedTag": "Pulado",
+          "summary": "Serão salvos: {{count}} de {{total}}",
+          "filter": {
+            "all": "Todos",
+            "worlds": "Mundos",
+            "addons": "Complementos",
+            "resource": "Recursos",
+            "behavior": "Comportamento",
+            "skins": "Visuais"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "Backup em andamento",
+        "checkingFiles": "Verificando seus arquivos",
+        "finishingBackup": "Concluindo o backup",
+        "finishingRestore": "Concluindo a restauração",
+        "preparingRestore": "Preparando a restauração",
+        "restoreInProgress": "Restauração em andamento",
+        "restoring": "Restaurando seus arquivos",
+        "saving": "Salvando seu backup",
+        "uploading": "Enviando os arquivos alterados",
+        "workingOnBackup": "Trabalhando no seu backup"
+      },
+      "schedule": {
+        "title": "Agendamento e histórico",
+        "desc": "Quando os backups são feitos e quantos pontos de backup são mantidos.",
+        "label": "Agendamento",
+        "manualOnly": "Somente manual",
+        "daily": "Diário",
+        "weekly": "Semanal",
+        "startupOnly": "Somente ao iniciar",
+        "dailyBackupTime": "Horário do backup diário",
+        "weeklyBackupDay": "Dia do backup semanal",
+        "weeklyBackupTime": "Horário do backup semanal"
+      },
+      "scope": {
+        "worlds": "Mundos",
+        "resourcePacks": "Pacotes de recursos",
+        "behaviorPacks": "Pacotes de comportamento",
+        "skins": "Visuais",
+        "includeDevPacks": "Incluir pacotes de desenvolvimento"
       }
     },
     "accountTitle": "Conta",
@@ -399,7 +553,8 @@ export const common = {
   "sendVerificationCode": "Enviar código de verificação",
   "verifyAndUpdate": "Verificar e atualizar",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "Desconectar"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -543,7 +698,17 @@ export const toast = {
   "profileDeleted": "Perfil \"{{name}}\" excluído",
   "failedDeleteProfile": "Falha ao excluir o perfil: {{error}}",
   "failedApplyProfile": "Falha ao aplicar o perfil: {{error}}",
-  "failedRefreshProfiles": "Falha ao atualizar os perfis: {{error}}"
+  "failedRefreshProfiles": "Falha ao atualizar os perfis: {{error}}",
+  "backupNoItemsChosen": "Escolha pelo menos um item para salvar.",
+  "backupScopeMinRequired": "Pelo menos uma categoria de backup deve continuar selecionada",
+  "byosBackupDone": "Backup concluído.",
+  "byosBackupNotRun": "O backup não foi feito: {{message}}",
+  "byosBackupPartial": "O backup terminou, mas alguns arquivos não puderam ser enviados. Eles serão tentados de novo na próxima vez.",
+  "byosBackupUpToDate": "Nada novo para salvar. Seu backup já está atualizado.",
+  "byosSwitchBlockedWhileRunning": "Há um backup ou restauração em andamento. Espere terminar antes de trocar de provedor.",
+  "failedDisconnectProvider": "Falha ao desconectar o provedor: {{error}}",
+  "failedFetchBackupStatus": "Falha ao obter o status do backup: {{error}}",
+  "errorWithText": "Erro: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -574,6 +739,16 @@ export const time = {
   "minutesAgo": "há {{count}} min",
   "hoursAgo": "há {{count}} h",
   "daysAgo": "há {{count}} d"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "Domingo",
+  "monday": "Segunda-feira",
+  "tuesday": "Terça-feira",
+  "wednesday": "Quarta-feira",
+  "thursday": "Quinta-feira",
+  "friday": "Sexta-feira",
+  "saturday": "Sábado"
 } satisfies TranslationTree;
 
 export const type = {
@@ -889,7 +1064,13 @@ export const modal = {
   "applyProfileSummary": "Serão aplicados: pacotes de recursos, {{rpCount}}; pacotes de comportamento, {{bpCount}}.",
   "missingPacksTitle": "Alguns pacotes não estão instalados",
   "missingPacksBody": "{{name}} contém pacotes que não estão instalados neste PC. Se continuar, apenas os pacotes instalados serão aplicados ao mundo.",
-  "addPacksTitle": "Adicionar pacotes ao perfil"
+  "addPacksTitle": "Adicionar pacotes ao perfil",
+  "disconnectProvider": "Desconectar {{provider}}",
+  "disconnectProviderDesc": "Desconectar o {{provider}} em todos os dispositivos conectados? Os backups na nuvem serão mantidos, a menos que você escolha excluí-los abaixo.",
+  "switchProvider": "Mudar para {{provider}}",
+  "switchProviderConfirm": "Trocar de provedor",
+  "switchProviderDesc": "Ao mudar de {{oldProvider}} para {{newProvider}}, o {{oldProvider}} será desconectado e seus backups recomeçarão no {{newProvider}}. Seus backups existentes no {{oldProvider}} ficam intactos, a menos que você os exclua abaixo. Isso muda a conexão em todos os dispositivos conectados.",
+  "switchProviderDeleteRemote": "Excluir também meus backups do Tessaline no {{provider}}"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1066,7 +1247,8 @@ export const error = {
   "passwordLength": "A senha deve ter pelo menos {{min}} caracteres.",
   "passwordLetter": "A senha deve ter pelo menos uma letra.",
   "passwordNumber": "A senha deve ter pelo menos um número.",
-  "identifierRequired": "O e-mail ou nome de usuário é obrigatório."
+  "identifierRequired": "O e-mail ou nome de usuário é obrigatório.",
+  "signInForBackupProvider": "Entre na sua conta na nuvem antes de conectar um provedor de backup."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1494,6 +1676,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

@@ -39,53 +39,207 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "Mantenha a aplicação aberta por um momento."
+        "keepAppOpen": "Mantenha a aplicação aberta por um momento.",
+        "checkingBackup": "A verificar a cópia escolhida antes de restaurar.",
+        "cleaningUpRestore": "A limpar e a concluir o restauro.",
+        "countOf": "{{completed}} de {{total}}",
+        "lookingForChanges": "A procurar alterações para sincronizar.",
+        "puttingFilesBack": "A repor os seus ficheiros no lugar.",
+        "restoringFiles": "A restaurar ficheiros: {{countText}}",
+        "scanning": "A analisar itens: {{countText}}",
+        "sendingChanges": "A enviar os ficheiros alterados para a nuvem.",
+        "uploadingFiles": "A enviar ficheiros: {{countText}}",
+        "wrappingUp": "A concluir e a guardar o estado final.",
+        "writingSnapshot": "A escrever os detalhes da versão da cópia."
       },
       "title": "Backup na nuvem",
       "description": "Faça backup dos seus mundos, pacotes e skins no seu próprio armazenamento na nuvem.",
       "unavailableTitle": "O backup na nuvem não está disponível",
-      "lastBackup": "Último backup: {{date}}",
       "health": {
-        "running": {
-          "title": "A fazer backup no {{provider}}",
-          "desc": "Um backup está em andamento. Mantenha o aplicação aberto até terminar."
-        },
         "reconnect": {
-          "title": "Volte a ligar o {{provider}} para continuar os backups",
-          "desc": "O acesso ao seu armazenamento do {{provider}} expirou. Volte a ligar para retomar os backups."
-        },
-        "notConnected": {
-          "title": "Nenhum armazenamento na nuvem ligado",
-          "desc": "Ligue o {{provider}} para começar a fazer backup do seu conteúdo."
+          "title": "Volte a ligar o {{provider}} para continuar a fazer cópias",
+          "desc": "O acesso à sua conta {{provider}} expirou ou foi removido. As suas cópias existentes estão seguras. Volte a ligar uma vez e todos os seus dispositivos com sessão iniciada o poderão usar de novo."
         },
         "off": {
-          "title": "Os backups estão desativados",
-          "desc": "O seu conteúdo não está a ser guardado. Ative os backups para o proteger."
+          "title": "A cópia de segurança na nuvem está desativada",
+          "desc": "Nada de novo está a ser copiado. As suas cópias existentes continuam no {{provider}}."
         },
         "quota": {
-          "title": "O seu armazenamento do {{provider}} está cheio",
-          "desc": "Liberte espaço ou faça backup de menos itens para que os novos backups possam ser guardados."
+          "title": "O seu armazenamento {{provider}} está cheio",
+          "desc": "Não foi possível guardar a última cópia. Liberte espaço no {{provider}}, copie menos coisas ou mantenha menos pontos de cópia e tente novamente."
         },
         "restoreAvailable": {
-          "title": "Backups encontrados no {{provider}}",
-          "desc": "Este dispositivo ainda não tem conteúdo. Pode restaurá-lo a partir dos backups na nuvem."
+          "title": "Foram encontradas cópias que não estão neste PC",
+          "desc": "O seu {{provider}} tem mundos ou pacotes que faltam aqui. Restaure-os para os recuperar."
         },
         "failing": {
-          "title": "O último backup não terminou",
-          "desc": "Será repetido automaticamente. Verifique a conexão e o espaço livre do armazenamento."
+          "title": "A última cópia não terminou",
+          "desc": "Motivo: {{error}}",
+          "retry": "Voltaremos a tentar {{when}}."
         },
         "firstBackup": {
-          "title": "Pronto para o primeiro backup",
-          "desc": "O seu primeiro backup é executado conforme o agendamento, ou inicie-o agora."
+          "title": "Pronto para a sua primeira cópia",
+          "desc": "Verifique abaixo o que será copiado e inicie a sua primeira cópia. A primeira pode demorar se tiver mundos grandes."
         },
         "stale": {
-          "title": "O seu último backup está a ficar antigo",
-          "desc": "Há algum tempo que não é feito nenhum backup. Faça um agora para continuar protegido."
+          "title": "A sua última cópia foi {{time}}",
+          "desc": "Há algum tempo que nada é copiado. Deixe a aplicação aberta à hora da cópia ou faça uma cópia agora."
         },
         "protected": {
-          "title": "O seu conteúdo está protegido",
-          "desc": "Os backups no {{provider}} estão atualizados."
+          "title": "O seu conteúdo tem cópia de segurança",
+          "desc": "Última cópia {{time}}, guardada no {{provider}}.",
+          "descNoDate": "Guardado no {{provider}}."
+        },
+        "catchUpNote": "Se a aplicação estiver fechada a essa hora, a cópia é feita no arranque seguinte.",
+        "factItems": "Itens na cópia",
+        "factLast": "Última cópia",
+        "factNext": "Próxima cópia",
+        "factPoints": "Pontos de cópia",
+        "minecraftBlocksBackup": "Feche o Minecraft para fazer a cópia. Copiar com o jogo aberto pode guardar um mundo escrito a meio.",
+        "minecraftOpen": "O Minecraft está aberto. As cópias esperam até o fechar.",
+        "never": "Nunca",
+        "nextManual": "Só quando escolher Criar cópia agora",
+        "nextStartup": "Quando a aplicação arrancar",
+        "retryAt": "Nova tentativa {{when}}",
+        "startFirstBackup": "Iniciar a primeira cópia",
+        "turnOn": "Ativar a cópia de segurança na nuvem",
+        "whenOn": "{{day}} às {{time}}",
+        "whenToday": "hoje às {{time}}",
+        "whenTomorrow": "amanhã às {{time}}"
+      },
+      "backupNow": "Criar cópia agora",
+      "backupVersions": "Pontos de cópia guardados",
+      "connected": "{{provider}} ligado.",
+      "connectedWithEmail": "{{provider}} ligado ({{email}}).",
+      "connection": "Ligação",
+      "dismiss": "Ignorar",
+      "enableByos": "Ativar a cópia de segurança na nuvem",
+      "saved": "Guardado",
+      "storageCalculating": "Armazenamento de cópias usado por esta aplicação: a calcular...",
+      "storageProvider": "Fornecedor de armazenamento",
+      "storageUnavailable": "Armazenamento de cópias usado por esta aplicação: indisponível.",
+      "storageUsed": "Armazenamento de cópias usado por esta aplicação: {{bytes}}{{updating}}",
+      "switchProviderDesc": "As cópias vão para um fornecedor de cada vez. A mudança aplica-se a todos os seus dispositivos com sessão iniciada.",
+      "turnOffDesc": "Desativada, nada de novo é copiado. As suas cópias existentes são mantidas.",
+      "whatToBackup": "O que copiar",
+      "whatToBackupDesc": "Escolha que tipos de conteúdo e que itens entram nas suas cópias de segurança.",
+      "scopeKeepNote": "Desmarcar um tipo para as novas cópias dele. As cópias já guardadas ficam até expirarem.",
+      "retentionOptions": {
+        "5": "5 pontos de cópia (armazenamento mínimo na nuvem)",
+        "10": "10 pontos de cópia (recomendado)",
+        "15": "15 pontos de cópia (histórico máximo)"
+      },
+      "retentionOptionsCustom_one": "{{count}} ponto de cópia",
+      "retentionOptionsCustom_many": "{{count}} de pontos de cópia",
+      "retentionOptionsCustom_other": "{{count}} pontos de cópia",
+      "retentionSpan": {
+        "days_one": "Com cópias diárias, pode recuar pelo menos {{count}} dia. Os dias sem alterações não gastam pontos de cópia.",
+        "days_many": "Com cópias diárias, pode recuar pelo menos {{count}} de dias. Os dias sem alterações não gastam pontos de cópia.",
+        "days_other": "Com cópias diárias, pode recuar pelo menos {{count}} dias. Os dias sem alterações não gastam pontos de cópia.",
+        "weeks_one": "Com cópias semanais, pode recuar pelo menos {{count}} semana. As semanas sem alterações não gastam pontos de cópia.",
+        "weeks_many": "Com cópias semanais, pode recuar pelo menos {{count}} de semanas. As semanas sem alterações não gastam pontos de cópia.",
+        "weeks_other": "Com cópias semanais, pode recuar pelo menos {{count}} semanas. As semanas sem alterações não gastam pontos de cópia.",
+        "untimed": "Cada cópia que encontra alterações gasta um ponto de cópia. Quando o limite é atingido, o mais antigo é removido."
+      },
+      "account": {
+        "resolving": "A carregar a ligação da sua conta…",
+        "unavailable": "O serviço de ligação está indisponível. As suas cópias estão seguras; voltaremos a tentar.",
+        "migration_conflict": "Este dispositivo tem outra ligação à nuvem. Escolha qual usar.",
+        "legacy_owner_required": "Confirme que a ligação guardada neste dispositivo pertence à sua conta.",
+        "disconnect_pending": "A desligação está pendente e será repetida quando estiver online.",
+        "description": "A ligação ao seu armazenamento fica guardada na sua conta, para que todos os seus dispositivos com sessão iniciada a possam usar.",
+        "reconnect": "Voltar a ligar {{provider}}",
+        "replace": "Substituir a ligação da conta",
+        "replaceConfirm": "Substituir a ligação em todos os dispositivos pela deste dispositivo? As cópias existentes serão mantidas.",
+        "retryDisconnect": "Tentar desligar novamente",
+        "saved": "A sua ligação foi guardada em segurança na sua conta.",
+        "useAccount": "Usar a ligação da conta",
+        "associate": "Guardar nesta conta"
+      },
+      "setup": {
+        "title": "Faça cópias dos seus mundos e pacotes",
+        "desc": "O Tessaline guarda cópias dos seus mundos, pacotes e skins no seu próprio Google Drive ou Dropbox. Os ficheiros ficam no seu armazenamento e pode restaurá-los neste PC ou noutro.",
+        "step1": "Ligue o seu armazenamento",
+        "step2": "Escolha o que copiar",
+        "step3": "Faça a sua primeira cópia",
+        "connectHint": "Ligar e iniciar sessão"
+      },
+      "itemScope": {
+        "modeLabel": "Itens a copiar",
+        "everything": "Todos os itens dos tipos marcados",
+        "everythingDesc": "Os novos itens destes tipos são copiados automaticamente. Pode ainda ignorar itens específicos.",
+        "chosen": "Copiar apenas os itens que eu escolher",
+        "chosenDesc": "Apenas os itens que escolher. Os itens novos só são copiados depois de os adicionar.",
+        "skippedTitle": "Itens ignorados",
+        "skippedCount": "Ignorados: {{count}}",
+        "skippedNone": "Nada é ignorado.",
+        "includedCount": "Ativados individualmente: {{count}}",
+        "chooseSkipped": "Escolher itens a ignorar",
+        "chosenTitle": "Itens escolhidos",
+        "chosenCount": "Escolhidos: {{count}}",
+        "chosenNone": "Ainda não escolheu nada, por isso nada será copiado.",
+        "chooseItems": "Escolher itens",
+        "typesLabel": "Tipos a copiar",
+        "typesLockedNote": "Os tipos aplicam-se quando todos os itens são copiados. Com itens escolhidos, só é copiado o que selecionar.",
+        "localNote": "Os itens que escolhe ou ignora ficam guardados apenas neste PC.",
+        "saveFailed": "Não foi possível guardar a definição.",
+        "picker": {
+          "titleSkip": "Escolher itens a ignorar",
+          "titleChoose": "Escolher itens a copiar",
+          "descSkip": "Marque o que não quer nas suas cópias. Tudo o resto é copiado, incluindo itens que adicionar mais tarde.",
+          "descChoose": "Só os itens marcados são copiados. Os itens adicionados mais tarde só são copiados quando os marcar aqui.",
+          "dev": "Desenvolvimento",
+          "empty": "Não foram encontrados mundos, pacotes nem skins neste PC.",
+          "keepNote": "As cópias já guardadas de itens ignorados ficam até saírem dos seus pontos de cópia.",
+          "loadFailed": "Não foi possível listar os itens deste PC: {{error}}",
+          "loading": "A procurar os seus mundos, pacotes e skins…",
+          "needOne": "Marque pelo menos um item.",
+          "noMatches": "Nenhum item corresponde à sua pesquisa.",
+          "search": "Pesquisar por nome",
+          "skipNone": "Nada ignorado. Todos os {{total}} itens são copiados.",
+          "skipSummary": "A ignorar {{count}} de {{total}}",
+          "skippedTag": "Ignorado",
+          "summary": "Serão copiados: {{count}} de {{total}}",
+          "filter": {
+            "all": "Todos",
+            "worlds": "Mundos",
+            "addons": "Extras",
+            "resource": "Recursos",
+            "behavior": "Comportamento",
+            "skins": "Aparências"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "Cópia em curso",
+        "checkingFiles": "A verificar os seus ficheiros",
+        "finishingBackup": "A concluir a cópia",
+        "finishingRestore": "A concluir o restauro",
+        "preparingRestore": "A preparar o restauro",
+        "restoreInProgress": "Restauro em curso",
+        "restoring": "A restaurar os seus ficheiros",
+        "saving": "A guardar a sua cópia",
+        "uploading": "A enviar os ficheiros alterados",
+        "workingOnBackup": "A trabalhar na sua cópia"
+      },
+      "schedule": {
+        "title": "Agendamento e histórico",
+        "desc": "Quando as cópias são feitas e quantos pontos de cópia são mantidos.",
+        "label": "Agendamento",
+        "manualOnly": "Apenas manual",
+        "daily": "Diária",
+        "weekly": "Semanal",
+        "startupOnly": "Apenas no arranque",
+        "dailyBackupTime": "Hora da cópia diária",
+        "weeklyBackupDay": "Dia da cópia semanal",
+        "weeklyBackupTime": "Hora da cópia semanal"
+      },
+      "scope": {
+        "worlds": "Mundos",
+        "resourcePacks": "Pacotes de recursos",
+        "behaviorPacks": "Pacotes de comportamento",
+        "skins": "Aparências",
+        "includeDevPacks": "Incluir pacotes de desenvolvimento"
       }
     },
     "accountTitle": "Conta",
@@ -399,7 +553,8 @@ export const common = {
   "sendVerificationCode": "Enviar código de verificação",
   "verifyAndUpdate": "Verificar e atualizar",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "Desligar"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -543,7 +698,17 @@ export const toast = {
   "profileDeleted": "Perfil \"{{name}}\" eliminado",
   "failedDeleteProfile": "Falha ao eliminar o perfil: {{error}}",
   "failedApplyProfile": "Falha ao aplicar o perfil: {{error}}",
-  "failedRefreshProfiles": "Falha ao atualizar os perfis: {{error}}"
+  "failedRefreshProfiles": "Falha ao atualizar os perfis: {{error}}",
+  "backupNoItemsChosen": "Escolha pelo menos um item a copiar.",
+  "backupScopeMinRequired": "Pelo menos uma categoria de cópia tem de ficar selecionada",
+  "byosBackupDone": "Cópia concluída.",
+  "byosBackupNotRun": "A cópia não foi feita: {{message}}",
+  "byosBackupPartial": "A cópia terminou, mas não foi possível enviar alguns ficheiros. Serão tentados novamente da próxima vez.",
+  "byosBackupUpToDate": "Nada de novo para copiar. A sua cópia já está atualizada.",
+  "byosSwitchBlockedWhileRunning": "Está em curso uma cópia ou um restauro. Aguarde que termine antes de mudar de fornecedor.",
+  "failedDisconnectProvider": "Falha ao desligar o fornecedor: {{error}}",
+  "failedFetchBackupStatus": "Falha ao obter o estado das cópias: {{error}}",
+  "errorWithText": "Erro: {{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -574,6 +739,16 @@ export const time = {
   "minutesAgo": "há {{count}} min",
   "hoursAgo": "há {{count}} h",
   "daysAgo": "há {{count}} d"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "Domingo",
+  "monday": "Segunda-feira",
+  "tuesday": "Terça-feira",
+  "wednesday": "Quarta-feira",
+  "thursday": "Quinta-feira",
+  "friday": "Sexta-feira",
+  "saturday": "Sábado"
 } satisfies TranslationTree;
 
 export const type = {
@@ -889,7 +1064,13 @@ export const modal = {
   "applyProfileSummary": "Serão aplicados: pacotes de recursos, {{rpCount}}; pacotes de comportamento, {{bpCount}}.",
   "missingPacksTitle": "Alguns pacotes não estão instalados",
   "missingPacksBody": "{{name}} contém pacotes que não estão instalados neste PC. Se continuar, apenas os pacotes instalados serão aplicados ao mundo.",
-  "addPacksTitle": "Adicionar pacotes ao perfil"
+  "addPacksTitle": "Adicionar pacotes ao perfil",
+  "disconnectProvider": "Desligar {{provider}}",
+  "disconnectProviderDesc": "Desligar o {{provider}} em todos os dispositivos com sessão iniciada? As cópias na nuvem são mantidas, a menos que escolha eliminá-las abaixo.",
+  "switchProvider": "Mudar para {{provider}}",
+  "switchProviderConfirm": "Mudar de fornecedor",
+  "switchProviderDesc": "Ao mudar de {{oldProvider}} para {{newProvider}}, o {{oldProvider}} será desligado e as suas cópias recomeçam no {{newProvider}}. As suas cópias existentes no {{oldProvider}} ficam intactas, a menos que as elimine abaixo. Isto muda a ligação em todos os dispositivos com sessão iniciada.",
+  "switchProviderDeleteRemote": "Eliminar também as minhas cópias do Tessaline no {{provider}}"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1066,7 +1247,8 @@ export const error = {
   "passwordLength": "A palavra-passe deve ter pelo menos {{min}} caracteres.",
   "passwordLetter": "A palavra-passe deve ter pelo menos uma letra.",
   "passwordNumber": "A palavra-passe deve ter pelo menos um número.",
-  "identifierRequired": "O e-mail ou nome de utilizador é obrigatório."
+  "identifierRequired": "O e-mail ou nome de utilizador é obrigatório.",
+  "signInForBackupProvider": "Inicie sessão na sua conta na nuvem antes de ligar um fornecedor de cópias."
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1494,6 +1676,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

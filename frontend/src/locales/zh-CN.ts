@@ -39,53 +39,201 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "请让应用保持打开片刻。"
+        "keepAppOpen": "请让应用保持打开片刻。",
+        "checkingBackup": "恢复前正在检查所选备份。",
+        "cleaningUpRestore": "正在清理并完成恢复。",
+        "countOf": "{{completed}} / {{total}}",
+        "lookingForChanges": "正在查找需要同步的变更。",
+        "puttingFilesBack": "正在把你的文件放回原处。",
+        "restoringFiles": "正在恢复文件：{{countText}}",
+        "scanning": "正在扫描项目：{{countText}}",
+        "sendingChanges": "正在把已更改的文件发送到云端。",
+        "uploadingFiles": "正在上传文件：{{countText}}",
+        "wrappingUp": "正在收尾并保存最终状态。",
+        "writingSnapshot": "正在写入备份版本信息。"
       },
       "title": "云备份",
       "description": "将你的世界、包和皮肤备份到你自己的云存储。",
       "unavailableTitle": "云备份不可用",
-      "lastBackup": "上次备份：{{date}}",
       "health": {
-        "running": {
-          "title": "正在备份到 {{provider}}",
-          "desc": "正在备份。请在完成前保持应用打开。"
-        },
         "reconnect": {
           "title": "重新连接 {{provider}} 以继续备份",
-          "desc": "对你的 {{provider}} 存储的访问已过期。重新连接即可恢复备份。"
-        },
-        "notConnected": {
-          "title": "未连接云存储",
-          "desc": "连接 {{provider}} 以开始备份你的内容。"
+          "desc": "对你的 {{provider}} 账户的访问已过期或被撤销。已有的备份是安全的。重新连接一次，所有已登录的设备就能再次使用。"
         },
         "off": {
-          "title": "备份已关闭",
-          "desc": "你的内容没有备份。开启备份以保护它。"
+          "title": "云备份已关闭",
+          "desc": "不会再备份新内容。已有的备份仍保存在 {{provider}} 中。"
         },
         "quota": {
           "title": "你的 {{provider}} 存储空间已满",
-          "desc": "请释放空间或减少备份项目，以便保存新的备份。"
+          "desc": "上一次备份无法保存。请释放 {{provider}} 中的空间、减少备份内容或保留更少的备份点，然后重试。"
         },
         "restoreAvailable": {
-          "title": "在 {{provider}} 中找到了备份",
-          "desc": "此设备上还没有内容。你可以从云备份中恢复。"
+          "title": "找到了这台电脑上没有的备份",
+          "desc": "你的 {{provider}} 中有这里缺少的世界或资源包。恢复它们即可找回。"
         },
         "failing": {
-          "title": "上次备份未完成",
-          "desc": "将自动重试。请检查网络连接和存储的可用空间。"
+          "title": "上一次备份没有完成",
+          "desc": "原因：{{error}}",
+          "retry": "我们会在{{when}}重试。"
         },
         "firstBackup": {
-          "title": "已准备好首次备份",
-          "desc": "首次备份将按计划运行，也可以立即开始。"
+          "title": "已准备好进行第一次备份",
+          "desc": "请在下方确认要备份的内容，然后开始第一次备份。如果世界较大，第一次可能需要一些时间。"
         },
         "stale": {
-          "title": "上次备份已有些时日",
-          "desc": "已经有一段时间没有备份了。立即备份以保持保护。"
+          "title": "上一次备份：{{time}}",
+          "desc": "已经有一段时间没有备份了。请在备份时间保持应用打开，或立即备份。"
         },
         "protected": {
-          "title": "你的内容已受保护",
-          "desc": "{{provider}} 上的备份是最新的。"
+          "title": "你的内容已备份",
+          "desc": "上一次备份 {{time}}，保存在 {{provider}}。",
+          "descNoDate": "保存在 {{provider}}。"
+        },
+        "catchUpNote": "如果到时应用处于关闭状态，备份会在下次启动时运行。",
+        "factItems": "备份中的项目",
+        "factLast": "上一次备份",
+        "factNext": "下一次备份",
+        "factPoints": "备份点",
+        "minecraftBlocksBackup": "请关闭 Minecraft 后再备份。游戏打开时备份可能会保存写到一半的世界。",
+        "minecraftOpen": "Minecraft 已打开。备份会等你关闭后再进行。",
+        "never": "从未",
+        "nextManual": "仅在你选择“立即备份”时",
+        "nextStartup": "应用启动时",
+        "retryAt": "重试：{{when}}",
+        "startFirstBackup": "开始第一次备份",
+        "turnOn": "开启云备份",
+        "whenOn": "{{day}} {{time}}",
+        "whenToday": "今天 {{time}}",
+        "whenTomorrow": "明天 {{time}}"
+      },
+      "backupNow": "立即备份",
+      "backupVersions": "保留的备份点",
+      "connected": "已连接 {{provider}}。",
+      "connectedWithEmail": "已连接 {{provider}}（{{email}}）。",
+      "connection": "连接",
+      "dismiss": "忽略",
+      "enableByos": "启用云备份",
+      "saved": "已保存",
+      "storageCalculating": "此应用使用的备份空间：正在计算...",
+      "storageProvider": "存储服务商",
+      "storageUnavailable": "此应用使用的备份空间：无法获取。",
+      "storageUsed": "此应用使用的备份空间：{{bytes}}{{updating}}",
+      "switchProviderDesc": "备份一次只保存到一个服务商。更换会应用到所有已登录的设备。",
+      "turnOffDesc": "关闭后不会再备份新内容。已有的备份会保留。",
+      "whatToBackup": "备份内容",
+      "whatToBackupDesc": "选择哪些类型的内容和哪些项目进入备份。",
+      "scopeKeepNote": "取消勾选某个类型后，将不再为它创建新备份。已备份的副本会保留到过期为止。",
+      "retentionOptions": {
+        "5": "5 个备份点（最少云端空间）",
+        "10": "10 个备份点（推荐）",
+        "15": "15 个备份点（最长历史）"
+      },
+      "retentionOptionsCustom_other": "{{count}} 个备份点",
+      "retentionSpan": {
+        "days_other": "每日备份时，至少可以回到 {{count}} 天前。没有变更的日子不占用备份点。",
+        "weeks_other": "每周备份时，至少可以回到 {{count}} 周前。没有变更的周不占用备份点。",
+        "untimed": "每次发现变更的备份会占用一个备份点。达到上限后，最旧的一个会被删除。"
+      },
+      "account": {
+        "resolving": "正在加载你的账户连接…",
+        "unavailable": "连接服务不可用。你的备份是安全的，我们会重试。",
+        "migration_conflict": "此设备使用的是另一个云连接。请选择要使用的连接。",
+        "legacy_owner_required": "请确认此设备上保存的连接属于你的账户。",
+        "disconnect_pending": "断开连接正在等待，联网后会重试。",
+        "description": "你的存储连接保存在账户中，因此所有已登录的设备都可以使用它。",
+        "reconnect": "重新连接 {{provider}}",
+        "replace": "替换账户连接",
+        "replaceConfirm": "要用此设备的连接替换所有设备上的连接吗？已有的备份会保留。",
+        "retryDisconnect": "重试断开连接",
+        "saved": "你的连接已安全保存到账户中。",
+        "useAccount": "使用账户连接",
+        "associate": "保存到此账户"
+      },
+      "setup": {
+        "title": "备份你的世界和资源包",
+        "desc": "Tessaline 会把你的世界、资源包和皮肤的副本保存到你自己的 Google Drive 或 Dropbox。文件留在你的存储空间中，你可以在这台电脑或另一台电脑上恢复它们。",
+        "step1": "连接你的存储空间",
+        "step2": "选择要备份的内容",
+        "step3": "运行第一次备份",
+        "connectHint": "连接并登录"
+      },
+      "itemScope": {
+        "modeLabel": "要备份的项目",
+        "everything": "勾选类型的所有项目",
+        "everythingDesc": "这些类型的新项目会自动备份。你仍然可以跳过特定项目。",
+        "chosen": "只备份我选择的项目",
+        "chosenDesc": "只备份你挑选的项目。新项目在你添加之前不会备份。",
+        "skippedTitle": "跳过的项目",
+        "skippedCount": "已跳过：{{count}}",
+        "skippedNone": "没有跳过任何项目。",
+        "includedCount": "单独开启：{{count}}",
+        "chooseSkipped": "选择要跳过的项目",
+        "chosenTitle": "已选择的项目",
+        "chosenCount": "已选择：{{count}}",
+        "chosenNone": "尚未选择任何项目，因此不会备份任何内容。",
+        "chooseItems": "选择项目",
+        "typesLabel": "要备份的类型",
+        "typesLockedNote": "类型在备份所有项目时生效。选择项目时只备份你选中的内容。",
+        "localNote": "你选择或跳过的项目只保存在这台电脑上。",
+        "saveFailed": "无法保存该设置。",
+        "picker": {
+          "titleSkip": "选择要跳过的项目",
+          "titleChoose": "选择要备份的项目",
+          "descSkip": "勾选你不想放进备份的内容。其他内容都会备份，包括以后添加的项目。",
+          "descChoose": "只备份勾选的项目。以后添加的项目在你于此处勾选之前不会备份。",
+          "dev": "开发中",
+          "empty": "在这台电脑上没有找到世界、资源包或皮肤。",
+          "keepNote": "已跳过项目的已有备份副本会保留，直到它们超出保留的备份点。",
+          "loadFailed": "无法列出这台电脑上的项目：{{error}}",
+          "loading": "正在查找你的世界、资源包和皮肤…",
+          "needOne": "请至少勾选一个项目。",
+          "noMatches": "没有与搜索匹配的项目。",
+          "search": "按名称搜索",
+          "skipNone": "没有跳过。全部 {{total}} 个项目都会备份。",
+          "skipSummary": "跳过 {{count}} / {{total}}",
+          "skippedTag": "已跳过",
+          "summary": "将备份：{{count}} / {{total}}",
+          "filter": {
+            "all": "全部",
+            "worlds": "世界",
+            "addons": "附加包",
+            "resource": "资源",
+            "behavior": "行为",
+            "skins": "皮肤"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "正在备份",
+        "checkingFiles": "正在检查你的文件",
+        "finishingBackup": "正在完成备份",
+        "finishingRestore": "正在完成恢复",
+        "preparingRestore": "正在准备恢复",
+        "restoreInProgress": "正在恢复",
+        "restoring": "正在恢复你的文件",
+        "saving": "正在保存你的备份",
+        "uploading": "正在上传已更改的文件",
+        "workingOnBackup": "正在处理你的备份"
+      },
+      "schedule": {
+        "title": "计划与历史",
+        "desc": "备份的运行时间以及保留的备份点数量。",
+        "label": "计划",
+        "manualOnly": "仅手动",
+        "daily": "每天",
+        "weekly": "每周",
+        "startupOnly": "仅启动时",
+        "dailyBackupTime": "每日备份时间",
+        "weeklyBackupDay": "每周备份日",
+        "weeklyBackupTime": "每周备份时间"
+      },
+      "scope": {
+        "worlds": "世界",
+        "resourcePacks": "资源包",
+        "behaviorPacks": "行为包",
+        "skins": "皮肤",
+        "includeDevPacks": "包含开发中的包"
       }
     },
     "accountTitle": "账户",
@@ -397,7 +545,8 @@ export const common = {
   "sendVerificationCode": "发送验证码",
   "verifyAndUpdate": "验证并更新",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "断开连接"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -526,7 +675,17 @@ export const toast = {
   "profileDeleted": "已删除配置方案“{{name}}”",
   "failedDeleteProfile": "无法删除配置方案：{{error}}",
   "failedApplyProfile": "无法应用配置方案：{{error}}",
-  "failedRefreshProfiles": "无法刷新配置方案：{{error}}"
+  "failedRefreshProfiles": "无法刷新配置方案：{{error}}",
+  "backupNoItemsChosen": "请至少选择一个要备份的项目。",
+  "backupScopeMinRequired": "必须至少保留一个备份类别处于选中状态",
+  "byosBackupDone": "备份完成。",
+  "byosBackupNotRun": "备份未运行：{{message}}",
+  "byosBackupPartial": "备份已完成，但有些文件无法上传。下次会再试。",
+  "byosBackupUpToDate": "没有新的内容需要备份。你的备份已是最新。",
+  "byosSwitchBlockedWhileRunning": "正在进行备份或恢复。请等待其完成后再更换服务商。",
+  "failedDisconnectProvider": "无法断开服务商：{{error}}",
+  "failedFetchBackupStatus": "无法获取备份状态：{{error}}",
+  "errorWithText": "错误：{{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -557,6 +716,16 @@ export const time = {
   "minutesAgo": "{{count}} 分钟前",
   "hoursAgo": "{{count}} 小时前",
   "daysAgo": "{{count}} 天前"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "星期日",
+  "monday": "星期一",
+  "tuesday": "星期二",
+  "wednesday": "星期三",
+  "thursday": "星期四",
+  "friday": "星期五",
+  "saturday": "星期六"
 } satisfies TranslationTree;
 
 export const type = {
@@ -857,7 +1026,13 @@ export const modal = {
   "applyProfileSummary": "将应用 {{rpCount}} 个资源包和 {{bpCount}} 个行为包。",
   "missingPacksTitle": "部分包未安装",
   "missingPacksBody": "{{name}} 包含此电脑上未安装的包。如果继续，只会将已安装的包应用到世界。",
-  "addPacksTitle": "向配置方案添加包"
+  "addPacksTitle": "向配置方案添加包",
+  "disconnectProvider": "断开 {{provider}}",
+  "disconnectProviderDesc": "要在所有已登录的设备上断开 {{provider}} 吗？除非你在下方选择删除，否则云端备份会保留。",
+  "switchProvider": "切换到 {{provider}}",
+  "switchProviderConfirm": "切换服务商",
+  "switchProviderDesc": "从 {{oldProvider}} 切换到 {{newProvider}} 会断开 {{oldProvider}}，并在 {{newProvider}} 上重新开始备份。除非你在下方删除，否则已有的 {{oldProvider}} 备份保持不变。这会更改所有已登录设备上的连接。",
+  "switchProviderDeleteRemote": "同时删除我在 {{provider}} 上的 Tessaline 备份"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1032,7 +1207,8 @@ export const error = {
   "passwordLength": "密码长度至少为 {{min}} 个字符。",
   "passwordLetter": "密码必须至少包含一个字母。",
   "passwordNumber": "密码必须至少包含一个数字。",
-  "identifierRequired": "需要填写邮箱或用户名。"
+  "identifierRequired": "需要填写邮箱或用户名。",
+  "signInForBackupProvider": "连接备份服务商之前，请先登录你的云账户。"
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1450,6 +1626,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

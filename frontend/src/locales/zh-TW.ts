@@ -39,53 +39,201 @@ export const settings = {
         "dropbox": "Dropbox"
       },
       "progressDetail": {
-        "keepAppOpen": "請讓應用程式保持開啟片刻。"
+        "keepAppOpen": "請讓應用程式保持開啟片刻。",
+        "checkingBackup": "還原前正在檢查所選的備份。",
+        "cleaningUpRestore": "正在清理並完成還原。",
+        "countOf": "{{completed}} / {{total}}",
+        "lookingForChanges": "正在尋找要同步的變更。",
+        "puttingFilesBack": "正在把你的檔案放回原位。",
+        "restoringFiles": "正在還原檔案：{{countText}}",
+        "scanning": "正在掃描項目：{{countText}}",
+        "sendingChanges": "正在將變更的檔案傳送到雲端。",
+        "uploadingFiles": "正在上傳檔案：{{countText}}",
+        "wrappingUp": "正在收尾並儲存最終狀態。",
+        "writingSnapshot": "正在寫入備份版本資訊。"
       },
       "title": "雲端備份",
       "description": "將你的世界、包和外觀備份到你自己的雲端儲存空間。",
       "unavailableTitle": "無法使用雲端備份",
-      "lastBackup": "上次備份：{{date}}",
       "health": {
-        "running": {
-          "title": "正在備份到 {{provider}}",
-          "desc": "正在備份。完成前請保持應用程式開啟。"
-        },
         "reconnect": {
           "title": "重新連結 {{provider}} 以繼續備份",
-          "desc": "你的 {{provider}} 儲存空間存取權已過期。重新連結即可恢復備份。"
-        },
-        "notConnected": {
-          "title": "尚未連結雲端儲存空間",
-          "desc": "連結 {{provider}} 以開始備份你的內容。"
+          "desc": "你的 {{provider}} 帳戶存取權已過期或被撤銷。現有的備份很安全。重新連結一次，所有已登入的裝置就能再次使用。"
         },
         "off": {
-          "title": "備份已關閉",
-          "desc": "你的內容沒有備份。開啟備份來保護它。"
+          "title": "雲端備份已關閉",
+          "desc": "不會再備份新內容。現有的備份仍保存在 {{provider}}。"
         },
         "quota": {
           "title": "你的 {{provider}} 儲存空間已滿",
-          "desc": "請釋出空間或減少備份項目，才能儲存新的備份。"
+          "desc": "上一次備份無法儲存。請釋出 {{provider}} 的空間、減少備份內容或保留較少的備份點，然後再試一次。"
         },
         "restoreAvailable": {
-          "title": "在 {{provider}} 中找到備份",
-          "desc": "此裝置上還沒有內容。你可以從雲端備份還原。"
+          "title": "找到這台電腦上沒有的備份",
+          "desc": "你的 {{provider}} 中有這裡缺少的世界或資源包。還原即可取回。"
         },
         "failing": {
-          "title": "上次備份未完成",
-          "desc": "將自動重試。請檢查網路連線和儲存空間的剩餘容量。"
+          "title": "上一次備份沒有完成",
+          "desc": "原因：{{error}}",
+          "retry": "我們會在{{when}}再試一次。"
         },
         "firstBackup": {
-          "title": "已準備好首次備份",
-          "desc": "首次備份會依排程執行，也可以立即開始。"
+          "title": "已準備好進行第一次備份",
+          "desc": "請在下方確認要備份的內容，然後開始第一次備份。如果世界很大，第一次可能需要一些時間。"
         },
         "stale": {
-          "title": "上次備份已經有段時間了",
-          "desc": "已經一段時間沒有備份。立即備份以持續受到保護。"
+          "title": "上一次備份：{{time}}",
+          "desc": "已經有一段時間沒有備份了。請在備份時間讓應用程式保持開啟，或立即備份。"
         },
         "protected": {
-          "title": "你的內容已受保護",
-          "desc": "{{provider}} 上的備份是最新的。"
+          "title": "你的內容已備份",
+          "desc": "上一次備份 {{time}}，儲存在 {{provider}}。",
+          "descNoDate": "儲存在 {{provider}}。"
+        },
+        "catchUpNote": "如果屆時應用程式是關閉的，備份會在下次啟動時執行。",
+        "factItems": "備份中的項目",
+        "factLast": "上一次備份",
+        "factNext": "下一次備份",
+        "factPoints": "備份點",
+        "minecraftBlocksBackup": "請先關閉 Minecraft 再備份。遊戲開啟時備份可能會存到寫到一半的世界。",
+        "minecraftOpen": "Minecraft 已開啟。備份會等你關閉後再進行。",
+        "never": "從未",
+        "nextManual": "只在你選擇「立即備份」時",
+        "nextStartup": "應用程式啟動時",
+        "retryAt": "重試：{{when}}",
+        "startFirstBackup": "開始第一次備份",
+        "turnOn": "開啟雲端備份",
+        "whenOn": "{{day}} {{time}}",
+        "whenToday": "今天 {{time}}",
+        "whenTomorrow": "明天 {{time}}"
+      },
+      "backupNow": "立即備份",
+      "backupVersions": "保留的備份點",
+      "connected": "已連結 {{provider}}。",
+      "connectedWithEmail": "已連結 {{provider}}（{{email}}）。",
+      "connection": "連線",
+      "dismiss": "略過",
+      "enableByos": "啟用雲端備份",
+      "saved": "已儲存",
+      "storageCalculating": "此應用程式使用的備份空間：計算中...",
+      "storageProvider": "儲存空間服務商",
+      "storageUnavailable": "此應用程式使用的備份空間：無法取得。",
+      "storageUsed": "此應用程式使用的備份空間：{{bytes}}{{updating}}",
+      "switchProviderDesc": "備份一次只會存到一個服務商。變更會套用到所有已登入的裝置。",
+      "turnOffDesc": "關閉後不會再備份新內容。現有的備份會保留。",
+      "whatToBackup": "備份內容",
+      "whatToBackupDesc": "選擇哪些類型的內容與哪些項目要放進備份。",
+      "scopeKeepNote": "取消勾選某個類型後，將不再為它建立新備份。已備份的副本會保留到過期為止。",
+      "retentionOptions": {
+        "5": "5 個備份點（最少雲端空間）",
+        "10": "10 個備份點（建議）",
+        "15": "15 個備份點（最長歷史）"
+      },
+      "retentionOptionsCustom_other": "{{count}} 個備份點",
+      "retentionSpan": {
+        "days_other": "每日備份時，至少可以回到 {{count}} 天前。沒有變更的日子不會用掉備份點。",
+        "weeks_other": "每週備份時，至少可以回到 {{count}} 週前。沒有變更的週不會用掉備份點。",
+        "untimed": "每次找到變更的備份都會用掉一個備份點。達到上限時，最舊的一個會被移除。"
+      },
+      "account": {
+        "resolving": "正在載入你的帳戶連線…",
+        "unavailable": "連線服務無法使用。你的備份很安全，我們會再試一次。",
+        "migration_conflict": "這台裝置使用的是另一個雲端連線。請選擇要使用哪一個。",
+        "legacy_owner_required": "請確認這台裝置上儲存的連線屬於你的帳戶。",
+        "disconnect_pending": "中斷連線正在等待中，連上網路後會重試。",
+        "description": "你的儲存空間連線會儲存在帳戶中，讓所有已登入的裝置都能使用。",
+        "reconnect": "重新連結 {{provider}}",
+        "replace": "取代帳戶連線",
+        "replaceConfirm": "要用這台裝置的連線取代所有裝置上的連線嗎？現有的備份會保留。",
+        "retryDisconnect": "重試中斷連線",
+        "saved": "你的連線已安全儲存到帳戶中。",
+        "useAccount": "使用帳戶連線",
+        "associate": "儲存到此帳戶"
+      },
+      "setup": {
+        "title": "備份你的世界和資源包",
+        "desc": "Tessaline 會將你的世界、資源包和外觀的副本儲存到你自己的 Google Drive 或 Dropbox。檔案會留在你的儲存空間中，你可以在這台電腦或其他電腦上還原。",
+        "step1": "連結你的儲存空間",
+        "step2": "選擇要備份的內容",
+        "step3": "執行第一次備份",
+        "connectHint": "連結並登入"
+      },
+      "itemScope": {
+        "modeLabel": "要備份的項目",
+        "everything": "勾選類型的所有項目",
+        "everythingDesc": "這些類型的新項目會自動備份。你仍然可以略過特定項目。",
+        "chosen": "只備份我選擇的項目",
+        "chosenDesc": "只備份你挑選的項目。新項目在你加入之前不會備份。",
+        "skippedTitle": "略過的項目",
+        "skippedCount": "已略過：{{count}}",
+        "skippedNone": "沒有略過任何項目。",
+        "includedCount": "個別開啟：{{count}}",
+        "chooseSkipped": "選擇要略過的項目",
+        "chosenTitle": "已選擇的項目",
+        "chosenCount": "已選擇：{{count}}",
+        "chosenNone": "尚未選擇任何項目，因此不會備份任何內容。",
+        "chooseItems": "選擇項目",
+        "typesLabel": "要備份的類型",
+        "typesLockedNote": "類型會在備份所有項目時套用。選擇項目時只會備份你選取的內容。",
+        "localNote": "你選擇或略過的項目只會儲存在這台電腦上。",
+        "saveFailed": "無法儲存此設定。",
+        "picker": {
+          "titleSkip": "選擇要略過的項目",
+          "titleChoose": "選擇要備份的項目",
+          "descSkip": "勾選你不想放進備份的內容。其他內容都會備份，包括之後加入的項目。",
+          "descChoose": "只會備份勾選的項目。之後加入的項目要在這裡勾選後才會備份。",
+          "dev": "開發中",
+          "empty": "在這台電腦上找不到世界、資源包或外觀。",
+          "keepNote": "已略過項目的現有備份副本會保留，直到超出保留的備份點為止。",
+          "loadFailed": "無法列出這台電腦上的項目：{{error}}",
+          "loading": "正在尋找你的世界、資源包和外觀…",
+          "needOne": "請至少勾選一個項目。",
+          "noMatches": "沒有符合搜尋的項目。",
+          "search": "依名稱搜尋",
+          "skipNone": "沒有略過。全部 {{total}} 個項目都會備份。",
+          "skipSummary": "略過 {{count}} / {{total}}",
+          "skippedTag": "已略過",
+          "summary": "將會備份：{{count}} / {{total}}",
+          "filter": {
+            "all": "全部",
+            "worlds": "世界",
+            "addons": "附加元件",
+            "resource": "資源",
+            "behavior": "行為",
+            "skins": "外觀"
+          }
         }
+      },
+      "progress": {
+        "backupInProgress": "正在備份",
+        "checkingFiles": "正在檢查你的檔案",
+        "finishingBackup": "正在完成備份",
+        "finishingRestore": "正在完成還原",
+        "preparingRestore": "正在準備還原",
+        "restoreInProgress": "正在還原",
+        "restoring": "正在還原你的檔案",
+        "saving": "正在儲存你的備份",
+        "uploading": "正在上傳變更的檔案",
+        "workingOnBackup": "正在處理你的備份"
+      },
+      "schedule": {
+        "title": "排程與記錄",
+        "desc": "備份執行的時間，以及保留的備份點數量。",
+        "label": "排程",
+        "manualOnly": "僅手動",
+        "daily": "每天",
+        "weekly": "每週",
+        "startupOnly": "僅啟動時",
+        "dailyBackupTime": "每日備份時間",
+        "weeklyBackupDay": "每週備份日",
+        "weeklyBackupTime": "每週備份時間"
+      },
+      "scope": {
+        "worlds": "世界",
+        "resourcePacks": "資源包",
+        "behaviorPacks": "行為包",
+        "skins": "外觀",
+        "includeDevPacks": "包含開發中的包"
       }
     },
     "accountTitle": "帳號",
@@ -397,7 +545,8 @@ export const common = {
   "sendVerificationCode": "傳送驗證碼",
   "verifyAndUpdate": "驗證並更新",
   "google": "Google",
-  "xbox": "Xbox"
+  "xbox": "Xbox",
+  "disconnect": "中斷連線"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -526,7 +675,17 @@ export const toast = {
   "profileDeleted": "已刪除設定檔「{{name}}」",
   "failedDeleteProfile": "無法刪除設定檔：{{error}}",
   "failedApplyProfile": "無法套用設定檔：{{error}}",
-  "failedRefreshProfiles": "無法重新整理設定檔：{{error}}"
+  "failedRefreshProfiles": "無法重新整理設定檔：{{error}}",
+  "backupNoItemsChosen": "請至少選擇一個要備份的項目。",
+  "backupScopeMinRequired": "至少要保留一個備份類別為已選取",
+  "byosBackupDone": "備份完成。",
+  "byosBackupNotRun": "備份未執行：{{message}}",
+  "byosBackupPartial": "備份已完成，但有些檔案無法上傳。下次會再試一次。",
+  "byosBackupUpToDate": "沒有新內容需要備份。你的備份已是最新狀態。",
+  "byosSwitchBlockedWhileRunning": "正在進行備份或還原。請等它完成後再切換服務商。",
+  "failedDisconnectProvider": "無法中斷服務商連線：{{error}}",
+  "failedFetchBackupStatus": "無法取得備份狀態：{{error}}",
+  "errorWithText": "錯誤：{{error}}"
 } satisfies TranslationTree;
 
 export const updater = {
@@ -557,6 +716,16 @@ export const time = {
   "minutesAgo": "{{count}} 分鐘前",
   "hoursAgo": "{{count}} 小時前",
   "daysAgo": "{{count}} 天前"
+} satisfies TranslationTree;
+
+export const days = {
+  "sunday": "星期日",
+  "monday": "星期一",
+  "tuesday": "星期二",
+  "wednesday": "星期三",
+  "thursday": "星期四",
+  "friday": "星期五",
+  "saturday": "星期六"
 } satisfies TranslationTree;
 
 export const type = {
@@ -857,7 +1026,13 @@ export const modal = {
   "applyProfileSummary": "將套用 {{rpCount}} 個資源包和 {{bpCount}} 個行為包。",
   "missingPacksTitle": "部分套件尚未安裝",
   "missingPacksBody": "{{name}} 包含這台電腦上尚未安裝的套件。如果繼續，只會將已安裝的套件套用到世界。",
-  "addPacksTitle": "將套件加入設定檔"
+  "addPacksTitle": "將套件加入設定檔",
+  "disconnectProvider": "中斷 {{provider}} 連線",
+  "disconnectProviderDesc": "要在所有已登入的裝置上中斷 {{provider}} 連線嗎？除非你在下方選擇刪除，否則雲端備份會保留。",
+  "switchProvider": "切換到 {{provider}}",
+  "switchProviderConfirm": "切換服務商",
+  "switchProviderDesc": "從 {{oldProvider}} 切換到 {{newProvider}} 會中斷 {{oldProvider}} 的連線，並在 {{newProvider}} 上重新開始備份。除非你在下方刪除，否則現有的 {{oldProvider}} 備份不會變動。這會變更所有已登入裝置上的連線。",
+  "switchProviderDeleteRemote": "同時刪除我在 {{provider}} 上的 Tessaline 備份"
 } satisfies TranslationTree;
 
 export const bulk = {
@@ -1032,7 +1207,8 @@ export const error = {
   "passwordLength": "密碼長度至少須為 {{min}} 個字元。",
   "passwordLetter": "密碼必須至少包含一個字母。",
   "passwordNumber": "密碼必須至少包含一個數字。",
-  "identifierRequired": "需要填寫電子郵件或使用者名稱。"
+  "identifierRequired": "需要填寫電子郵件或使用者名稱。",
+  "signInForBackupProvider": "連結備份服務商之前，請先登入你的雲端帳戶。"
 } satisfies TranslationTree;
 
 export const toggle = {
@@ -1450,6 +1626,7 @@ const table = {
   updater,
   greeting,
   time,
+  days,
   type,
   stat,
   quickActions,

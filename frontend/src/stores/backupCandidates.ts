@@ -2,6 +2,11 @@
 // one back-end call: the list for 30 s, the list with folder sizes for 5 s.
 
 export interface BackupCandidate {
+  scopeKey?: string;
+  itemType?: string;
+  name?: string;
+  isDevelopment?: boolean;
+  iconPath?: string | null;
   rootPath?: string;
   sizeBytes?: number | null;
   [field: string]: unknown;
@@ -19,8 +24,10 @@ let listEntry: Entry<BackupCandidate[]> | null = null;
 let sizesEntry: Entry<Map<string, number>> | null = null;
 let lastSizes = new Map<string, number>();
 
+// The key under which a folder's backup data is matched. Letter case is kept and "\\" is an
+// ordinary file-name character here: two folders that differ in either are two items.
 export function backupPathKey(path: string): string {
-  return path.replace(/[\\/]+/g, '/').replace(/\/$/, '').toLowerCase();
+  return path.replace(/\/+/g, '/').replace(/\/$/, '');
 }
 
 export function getBackupCandidates(now: number = Date.now()): Promise<BackupCandidate[]> {

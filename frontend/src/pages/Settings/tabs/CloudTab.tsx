@@ -1,7 +1,7 @@
 // The cloud tab: the account, cloud sync of profiles and pack metadata, and cloud backups. Each
 // part shows its controls once its part of the back end answers, and a plain "not available"
 // note while the back end says it is not in this build.
-import { useEffect, useState } from 'react';
+import { useEffect, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
@@ -10,8 +10,8 @@ import { SelectDropdown } from '../../../components/SelectDropdown';
 import { ToggleSwitch } from '../../../components/ToggleSwitch';
 import { errorText, isNotAvailable } from '../../../lib/errors';
 import { formatDate } from '../../../lib/format';
-import { providerDisplayNameKey } from '../../../lib/provider';
-import { classifyBackupHealth, lastBackupTime, useBackupSnapshot, type BackupHealthKind } from '../../../stores/backup';
+import { ByosSectionStore } from '../../../stores/backup';
+import { BackupSection } from '../cloud/BackupSection';
 import { SYNC_TRIGGERS } from '../model';
 import { NotAvailable, SettingRow, SettingsSection } from '../parts';
 import type { SettingsTabProps } from '../model';
@@ -41,19 +41,6 @@ const TRIGGER_LABELS: Record<string, string> = {
   '30m': 'every30m',
   '1h': 'every1h',
   '2h': 'every2h',
-};
-
-const HEALTH_TONES: Record<BackupHealthKind, string> = {
-  running: 'info',
-  reconnect: 'error',
-  notConnected: 'neutral',
-  off: 'neutral',
-  quota: 'error',
-  restoreAvailable: 'info',
-  failing: 'error',
-  firstBackup: 'warning',
-  stale: 'warning',
-  protected: 'ok',
 };
 
 function useCloudState(addToast: SettingsTabProps['addToast']) {
@@ -105,6 +92,17 @@ function useCloudState(addToast: SettingsTabProps['addToast']) {
   }, []); // eslint-disable-line react-hooks/exhaustive-deps
 
   return { auth, sync };
+}
+
+// One backup section store per mounted tab: it follows the events while mounted and drops late replies after.
+function useBackupSectionStore(addToast: SettingsTabProps['addToast']): ByosSectionStore {
+  const { i18n } = useTranslation();
+  const [store] = useState(() => new ByosSectionStore(window.api, { toast: (type, text) => addToast(type, text), t: (key, options) => i18n.t(key, options) as string }));
+  useEffect(() => {
+    store.start();
+    return () => store.stop();
+  }, [store]);
+  return store;
 }
 
 function SyncSection({ general, loading, writeGeneral, addToast, signedIn, status }: SettingsTabProps & { signedIn: boolean; status: SyncStatus | undefined }) {
@@ -194,39 +192,18 @@ function SyncSection({ general, loading, writeGeneral, addToast, signedIn, statu
   );
 }
 
-function BackupSection() {
-  const { t, i18n } = useTranslation();
-  const { status, available } = useBackupSnapshot();
-  if (!available) {
-    return <NotAvailable title={t('settings.cloud.byos.unavailableTitle')} description={t('settings.notAvailableInBuild')} />;
-  }
-  if (!status) return <SettingRow label={t('settings.cloud.byos.title')} description={t('common.loading')} />;
-  const kind = classifyBackupHealth(status);
-  const provider = t(providerDisplayNameKey(status.selectedProvider));
-  const last = lastBackupTime(status);
-  return (
-    <div className={`byos-health byos-health--${HEALTH_TONES[kind]}`}>
-      <div className="byos-health__main">
-        <span className="byos-health__icon">
-          <Icon name={kind === 'protected' ? 'shield' : kind === 'running' ? 'refresh' : 'cloud'} size={20} />
-        </span>
-        <div className="byos-health__text">
-          <div className="byos-health__title">{t(`settings.cloud.byos.health.${kind}.title`, { provider })}</div>
-          <div className="byos-health__desc">{t(`settings.cloud.byos.health.${kind}.desc`, { provider })}</div>
-        </div>
-      </div>
-      {last !== null ? <div className="byos-health__note">{t('settings.cloud.byos.lastBackup', { date: formatDate(new Date(last), true, i18n.language) })}</div> : null}
-    </div>
-  );
-}
-
 export function CloudTab(props: SettingsTabProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const { auth, sync } = useCloudState(props.addToast);
   const signedIn = auth?.authenticated === true;
-  const ready = !props.loading && auth !== undefined;
-  const gated = ready && auth !== null && !signedIn;
+  const backup = useBackupSectionStore(props.addToast);
+  // The sync controls wait for the backup section's own start as well.
+  const backupInitialised = useSyncExternalStore(backup.subscribe, () => backup.initialised);
+  const authReady = !props.loading && auth !== undefined;
+  const ready = authReady && backupInitialised;
+  useEffect(() => backup.setSignedIn(signedIn), [backup, signedIn]);
+  const gated = authReady && auth !== null && !signedIn;
 
   const profile = auth?.profile;
   const accountName = profile?.displayName || profile?.username || profile?.email || '';
@@ -258,7 +235,7 @@ export function CloudTab(props: SettingsTabProps) {
         </SettingsSection>
 
         <SettingsSection title={t('settings.cloud.byos.title')} description={t('settings.cloud.byos.description')}>
-          <BackupSection />
+          <BackupSection store={backup} />
         </SettingsSection>
       </div>
       {gated ? (
