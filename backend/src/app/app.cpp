@@ -12,7 +12,9 @@
 #include "account/session_carry_over.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/ports.hpp"
+#include "backup/provider_access.hpp"
 #include "backup/retry.hpp"
+#include "backup/run.hpp"
 #include "backup/service.hpp"
 #include "backup/settings_follower.hpp"
 #include "backup/synced_settings.hpp"
@@ -250,6 +252,15 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .providers = backup::ProviderClient::live(backup::ProviderConfig::standard(s.endpoints)),
   });
   managed.manage(byos);
+  // Backup runs reach the active provider through the retrying handle and pause the folder
+  // watcher while they read the game folders.
+  backup::ProviderSource backup_provider = [weak = std::weak_ptr(byos)]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> {
+    auto service = weak.lock();
+    if (!service) return fail(std::string(backup::kNoCloudStorageText));
+    auto handle = backup::with_provider_retry(*service);
+    if (!handle) return fail(handle.error());
+    return std::shared_ptr<backup::CloudStorageProvider>(std::move(*handle));
+  };
   // The account's synced backup settings: behind the own web API with the cloud sync, else in
   // the hosted table.
   auto synced_settings = s.worker_api
@@ -262,6 +273,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .provider_client = http::Client(http::ClientOptions{}),
       .connection_client = http::Client(connection_options),
       .clock = s.clock,
+      .run_ports = backup::application_run_ports(byos, backup_provider, s.hooks.stop_folder_watcher,
+                                                 s.hooks.restart_folder_watcher),
       .synced_settings = synced_settings,
   });
   backup->finish_setup(legacy_account_id);

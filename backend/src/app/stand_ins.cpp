@@ -6,7 +6,10 @@
 
 #include "app/event_sink.hpp"
 #include "backup/connection_runtime.hpp"
+#include "backup/remote_summary.hpp"
 #include "backup/run_state.hpp"
+#include "backup/schedule.hpp"
+#include "backup/startup_check.hpp"
 #include "records/install_records.hpp"
 #include "settings/settings.hpp"
 #include "support/file_store.hpp"
@@ -122,24 +125,37 @@ Status StandInBackupService::pull_synced_byos_settings() {
 
 Status StandInBackupService::refresh_remote_snapshot_summary() {
   log_.add("refresh_remote_snapshot_summary");
-  return ok();
+  if (!parts_.run_ports) return ok();
+  return backup::refresh_remote_snapshot_summary(*parts_.service, parts_.run_ports->provider);
 }
 
-void StandInBackupService::run_startup_backup_check() { log_.add("run_startup_backup_check"); }
+void StandInBackupService::run_startup_backup_check() {
+  log_.add("run_startup_backup_check");
+  if (parts_.run_ports) backup::run_startup_backup_check(*parts_.service, *parts_.run_ports);
+}
 
 bool StandInBackupService::is_scheduled_backup_due() {
   log_.add("is_scheduled_backup_due");
-  std::lock_guard lock(mutex_);
-  return due_;
+  {
+    std::lock_guard lock(mutex_);
+    if (due_) return *due_;
+  }
+  return backup::is_scheduled_backup_due(*parts_.service);
 }
 
 bool StandInBackupService::has_scheduled_retry() {
-  std::lock_guard lock(mutex_);
-  return retry_;
+  {
+    std::lock_guard lock(mutex_);
+    if (retry_) return *retry_;
+  }
+  return backup::has_scheduled_retry(*parts_.service);
 }
 
 Status StandInBackupService::start_backup_run(std::string_view trigger) {
   log_.add(fmt::format("start_backup_run({})", trigger));
+  if (!parts_.run_ports) return ok();
+  auto result = backup::start_backup_run(*parts_.service, *parts_.run_ports, trigger, true);
+  if (!result.success) return fail(result.message);
   return ok();
 }
 
@@ -221,7 +237,8 @@ void StandInBackupService::reset_provider_access() { log_.add("reset_provider_ac
 
 Result<backup::RetentionOutcome> StandInBackupService::prune_to_retention(std::uint32_t count) {
   log_.add(fmt::format("prune_to_retention({})", count));
-  return fail("The retention prune is not available in this build.");
+  if (!parts_.run_ports) return fail("The retention prune is not available in this build.");
+  return backup::RepositoryRetention(parts_.run_ports->provider).prune_to_retention(count);
 }
 
 std::optional<std::string> StandInBackupService::starting_account() const {

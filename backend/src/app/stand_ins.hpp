@@ -21,6 +21,7 @@
 #include "backup/backup_service_port.hpp"
 #include "backup/operation_slot.hpp"
 #include "backup/ports.hpp"
+#include "backup/run.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "backup/synced_settings.hpp"
@@ -95,8 +96,9 @@ class StandInCloudSync final : public sync::CloudSyncPort {
 };
 
 // Serves the port with the backup service where it is built (state, status, clock, flags, the
-// operation slot, interrupted jobs, the synced settings pull); connection, schedule, runs, the
-// start-up check and the retention prune are still recorded stand-ins.
+// operation slot, interrupted jobs, the schedule, the synced settings pull, runs, the start-up
+// check, the retention prune and the remote summary); the connection is still a recorded
+// stand-in. Every call is recorded.
 class StandInBackupService final : public backup::BackupServicePort,
                                    public backup::StartupCheckPort,
                                    public backup::RetentionPort {
@@ -108,6 +110,9 @@ class StandInBackupService final : public backup::BackupServicePort,
     http::Client provider_client;
     std::optional<http::Client> connection_client;
     std::shared_ptr<Clock> clock;
+    // What backup runs, the start-up check and the summary reach; without it those calls are
+    // only recorded.
+    std::optional<backup::BackupRunPorts> run_ports;
     // Where the account's synced backup settings live; none pulls nothing.
     std::shared_ptr<backup::SyncedSettingsStore> synced_settings;
   };
@@ -154,6 +159,7 @@ class StandInBackupService final : public backup::BackupServicePort,
   // Holds the service's operation slot (as a running prune would) until freed again.
   void set_slot_free(bool free);
   void set_sweep_outcome(backup::LegacySweepOutcome outcome);
+  // Answers the schedule's two questions from here instead of the service's schedule.
   void set_due(bool due, bool retry = false);
   void set_connection_result(Status result);
   void set_has_connection_client(bool has);
@@ -168,8 +174,8 @@ class StandInBackupService final : public backup::BackupServicePort,
   bool signed_in_ = false;
   std::optional<backup::SlotClaim> slot_claim_;
   backup::LegacySweepOutcome sweep_outcome_{.access_error = "No cloud provider is connected."};
-  bool due_ = false;
-  bool retry_ = false;
+  std::optional<bool> due_;
+  std::optional<bool> retry_;
   Status connection_result_ = ok();
   bool has_connection_client_ = true;
 };

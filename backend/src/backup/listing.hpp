@@ -27,15 +27,14 @@ struct SnapshotListingRow : ByosSnapshotSummary {
 // else byte by byte, the greater first.
 bool created_at_newer(std::string_view a, std::string_view b);
 
-// Sorts newest first by the createdAt that `created_at` gives of an element, keeping the order of
-// elements that compare equal: by insertion up to 20 elements, by merging beyond. Remote texts
-// that do not parse make the comparison inconsistent; these sorts stay within the list anyway.
-template <class T, class CreatedAt>
-void sort_newest_first(std::vector<T>& rows, CreatedAt created_at) {
-  auto newer = [&](const T& a, const T& b) { return created_at_newer(created_at(a), created_at(b)); };
+// A stable sort by `before` (whether one element goes before another): by insertion up to 20
+// elements, by merging beyond. An inconsistent `before` (remote texts that do not parse) gives
+// some order but never reaches outside the list.
+template <class T, class Before>
+void stable_sort_by(std::vector<T>& rows, Before before) {
   if (rows.size() <= 20) {
     for (std::size_t i = 1; i < rows.size(); ++i)
-      for (std::size_t j = i; j > 0 && newer(rows[j], rows[j - 1]); --j) std::swap(rows[j], rows[j - 1]);
+      for (std::size_t j = i; j > 0 && before(rows[j], rows[j - 1]); --j) std::swap(rows[j], rows[j - 1]);
     return;
   }
   std::vector<T> buffer;
@@ -47,14 +46,21 @@ void sort_newest_first(std::vector<T>& rows, CreatedAt created_at) {
       const std::size_t end = std::min(start + 2 * width, rows.size());
       std::size_t left = start;
       std::size_t right = middle;
-      // The right element goes first only when strictly newer: equal elements keep their order.
+      // The right element goes first only when strictly before: equal elements keep their order.
       while (left < middle && right < end)
-        buffer.push_back(std::move(newer(rows[right], rows[left]) ? rows[right++] : rows[left++]));
+        buffer.push_back(std::move(before(rows[right], rows[left]) ? rows[right++] : rows[left++]));
       while (left < middle) buffer.push_back(std::move(rows[left++]));
       while (right < end) buffer.push_back(std::move(rows[right++]));
     }
     rows.swap(buffer);
   }
+}
+
+// Sorts newest first by the createdAt that `created_at` gives of an element, keeping the order of
+// elements that compare equal.
+template <class T, class CreatedAt>
+void sort_newest_first(std::vector<T>& rows, CreatedAt created_at) {
+  stable_sort_by(rows, [&](const T& a, const T& b) { return created_at_newer(created_at(a), created_at(b)); });
 }
 
 // A "v2" row replaces a "v1" row of the same id, and a later row of one list an earlier one;

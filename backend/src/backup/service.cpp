@@ -345,6 +345,12 @@ void ByosService::set_startup_check_done(bool done) {
   startup_check_done_ = done;
 }
 
+bool ByosService::claim_startup_check() {
+  Hold hold(*this);
+  std::lock_guard lock(startup_mutex_);
+  return !std::exchange(startup_check_done_, true);
+}
+
 bool ByosService::settings_push_suppressed() const {
   Hold hold(*this);
   std::lock_guard lock(push_mutex_);
@@ -360,6 +366,11 @@ void ByosService::set_settings_push_suppressed(bool suppressed) {
 ByosCloudSettings ByosService::load_settings() const {
   Hold hold(*this);
   return settings_->load_byos_cloud_settings();
+}
+
+std::uint32_t ByosService::byos_retention_count() const {
+  Hold hold(*this);
+  return settings_->byos_retention_count();
 }
 
 void ByosService::store_settings(const ByosCloudSettings& settings) {

@@ -225,11 +225,15 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   void set_account_signed_in(bool signed_in);
   bool startup_check_done() const;
   void set_startup_check_done(bool done);
+  // Marks the start-up check done; true when it was not done before (one caller wins).
+  bool claim_startup_check();
   // Lets the start-up backup check run once more.
   void rearm_startup_check() { set_startup_check_done(false); }
   bool settings_push_suppressed() const;
   void set_settings_push_suppressed(bool suppressed);
   ByosCloudSettings load_settings() const;
+  // The setting byosSnapshotRetentionCount (10 when absent).
+  std::uint32_t byos_retention_count() const;
   void store_settings(const ByosCloudSettings& settings);
   // The factory of provider clients, fixed at creation.
   const std::shared_ptr<ProviderClient>& provider_client() const { return providers_; }

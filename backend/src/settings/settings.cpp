@@ -426,6 +426,11 @@ std::uint32_t ByosSettingsPort::byos_retention_count() const {
   return retention_count_;
 }
 
+void ByosSettingsPort::store_byos_retention_count(std::uint32_t count) {
+  std::lock_guard lock(mutex_);
+  retention_count_ = count;
+}
+
 std::vector<std::string> ByosSettingsPort::minecraft_path_overrides() const {
   if (settings_) return settings_->read([](const AppSettings& s) { return s.minecraft_path_overrides; });
   return {};

@@ -241,6 +241,7 @@ class ByosSettingsPort {
   ByosItemScope load_byos_item_scope() const;
   // The service's own copy, used while it runs without the application's settings.
   void store_byos_item_scope(ByosItemScope scope);
+  void store_byos_retention_count(std::uint32_t count);
 
  private:
   std::shared_ptr<SettingsState> settings_;

@@ -1,0 +1,230 @@
+// A whole backup run over a generated library of about 300 MB (30 worlds of 100 files, 200
+// packs) into an in-memory provider. The first run (every item packaged, hashed, uploaded, the
+// manifests and indexes written, retention) runs next to `zip -q -r -6 -X` of each item folder
+// plus `sha256sum` of the archives; the unchanged second run next to a stat-only
+// `find -printf` walk of the same tree. One run each; ratios and peak memory at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "backup/run.hpp"
+#include "backup/state_store.hpp"
+#include "bench_support.hpp"
+#include "ratio_reporter.hpp"
+#include "settings/settings.hpp"
+
+namespace tessaline {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kWorlds = 30;
+constexpr int kWorldFiles = 100;
+constexpr std::size_t kWorldFileSize = 88 * 1024;
+constexpr int kPacks = 200;
+constexpr int kPackFiles = 12;
+constexpr std::size_t kPackFileSize = 12 * 1024;
+
+using bench::work_folder;
+
+fs::path game_root() { return work_folder() / "com.mojang"; }
+
+// Objects kept in memory by key, as a storage provider would keep them.
+class MemoryStore final : public backup::CloudStorageProvider {
+ public:
+  ByosProvider kind() const override { return ByosProvider::google_drive; }
+  backup::ProviderStatus upload(std::string_view key, backup::UploadSource source, std::string_view) override {
+    auto bytes = source.read_all();
+    if (!bytes) return backup::provider_fail(bytes.error());
+    std::lock_guard lock(mutex_);
+    objects_[std::string(key)] = std::move(*bytes);
+    ++writes_;
+    return {};
+  }
+  backup::ProviderResult<std::optional<std::string>> download(std::string_view key) override {
+    std::lock_guard lock(mutex_);
+    auto found = objects_.find(std::string(key));
+    if (found == objects_.end()) return std::optional<std::string>();
+    return std::optional<std::string>(found->second);
+  }
+  backup::ProviderStatus delete_object(std::string_view key) override {
+    std::lock_guard lock(mutex_);
+    objects_.erase(std::string(key));
+    return {};
+  }
+  backup::ProviderStatus delete_all_backups() override { return {}; }
+  backup::ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t) override { return 0u; }
+  backup::ProviderResult<std::uint64_t> storage_usage() override { return 0ull; }
+  int writes() const {
+    std::lock_guard lock(mutex_);
+    return writes_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> objects_;
+  int writes_ = 0;
+};
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
+// Half the files text-like (compressible), half random, as in real worlds and packs.
+void fill(std::string& bytes, std::mt19937_64& random, int i) {
+  static const std::string words = "minecraft:stone chunk biome entity block_entity tick level texture ";
+  if (i % 2 == 0) {
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+      bytes[at] = at % 89 == 0 ? static_cast<char>('0' + random() % 10) : words[(at + i) % words.size()];
+  } else {
+    for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+      const std::uint64_t value = random();
+      std::memcpy(bytes.data() + at, &value, 8);
+    }
+  }
+}
+
+const std::vector<backup::BackupScanItem>& library() {
+  static const std::vector<backup::BackupScanItem> items = [] {
+    std::vector<backup::BackupScanItem> out;
+    std::mt19937_64 random(11);
+    std::string bytes;
+    auto add = [&](const fs::path& folder, const std::string& container, BackupItemType type, int n) {
+      backup::BackupScanItem item;
+      item.name = folder.filename().string();
+      item.container_folder = container;
+      item.folder_name = item.name;
+      item.root_path = folder.string();
+      item.uuid = "uuid-" + item.name + std::to_string(n);
+      item.item_type = type;
+      out.push_back(item);
+    };
+    for (int w = 0; w < kWorlds; ++w) {
+      const fs::path world = game_root() / "minecraftWorlds" / ("world" + std::to_string(w));
+      bytes.assign(kWorldFileSize, '\0');
+      for (int i = 0; i < kWorldFiles; ++i) {
+        fill(bytes, random, i);
+        write_bytes((i < 90 ? world / "db" : world) / (std::to_string(i) + ".ldb"), bytes);
+      }
+      add(world, "minecraftWorlds", BackupItemType::world, w);
+    }
+    for (int p = 0; p < kPacks; ++p) {
+      const fs::path pack = game_root() / "resource_packs" / ("pack" + std::to_string(p));
+      bytes.assign(kPackFileSize, '\0');
+      for (int i = 0; i < kPackFiles; ++i) {
+        fill(bytes, random, i);
+        write_bytes(pack / (i < 2 ? fs::path("manifest" + std::to_string(i) + ".json")
+                                  : fs::path("textures") / ("t" + std::to_string(i) + ".png")),
+                    bytes);
+      }
+      add(pack, "resource_packs", BackupItemType::resource, p);
+    }
+    return out;
+  }();
+  return items;
+}
+
+struct Service {
+  std::shared_ptr<backup::ByosService> service;
+  std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
+  backup::BackupRunPorts ports;
+  Service() {
+    auto settings = std::make_shared<ByosSettingsPort>();
+    ByosCloudSettings enabled;
+    enabled.enabled = true;
+    settings->store_byos_settings(enabled);
+    auto state = backup::load_byos_state(std::nullopt);
+    (void)backup::update_byos_state(*state, [](backup::BackupStoreState& s) {
+      s.active_provider = ByosProvider::google_drive;
+    });
+    service = backup::ByosService::create({.state = state, .settings = settings});
+    service->set_minecraft_root_path(game_root().string());
+    ports.provider = [store = store]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> { return store; };
+    ports.list_candidates = [](const std::string&) { return library(); };
+    ports.signed_in = [] { return true; };
+    ports.archive.temp_dir = work_folder();
+  }
+  ByosBackupNowResult run() { return backup::start_backup_run(*service, ports, "manual", false); }
+};
+
+// The repository of the first run, kept for the unchanged run.
+std::unique_ptr<Service>& committed() {
+  static std::unique_ptr<Service> service;
+  return service;
+}
+
+void BM_FirstBackup(benchmark::State& state) {
+  for (auto _ : state) {
+    auto service = std::make_unique<Service>();
+    auto result = service->run();
+    if (!result.success || result.uploaded != library().size()) state.SkipWithError(result.message.c_str());
+    state.PauseTiming();
+    committed() = std::move(service);
+    state.ResumeTiming();
+  }
+  state.counters["peak_rss_mib"] = static_cast<double>(bench::peak_rss_kib()) / 1024.0;
+}
+
+void BM_ZipAndSha256sum(benchmark::State& state) {
+  const fs::path archives = work_folder() / "zips";
+  std::string script = "mkdir -p '" + archives.string() + "' && n=0 && for d in";
+  for (const auto& item : library()) script += " '" + item.root_path + "'";
+  script += "; do n=$((n+1)); (cd \"$d\" && zip -q -r -6 -X '" + archives.string() +
+            "'/$n.zip .) || exit 1; done && sha256sum '" + archives.string() + "'/*.zip > /dev/null";
+  bench::tool_rounds(state, script, "zip or sha256sum failed", archives);
+}
+
+void BM_UnchangedBackup(benchmark::State& state) {
+  if (!committed()) {
+    state.SkipWithError("the first backup did not run");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const int writes = committed()->store->writes();
+  for (auto _ : state) {
+    auto result = committed()->run();
+    if (!result.success || result.snapshot_id) state.SkipWithError(result.message.c_str());
+  }
+  if (committed()->store->writes() != writes) state.SkipWithError("the unchanged run wrote");
+}
+
+void BM_FindPrintf(benchmark::State& state) {
+  for (auto _ : state)
+    bench::tool_round(state, "find '" + game_root().string() + "' -printf '%T@ %s\\n' > /dev/null", "find failed");
+}
+
+BENCHMARK(BM_FirstBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZipAndSha256sum)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnchangedBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindPrintf)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tessaline
+
+int main(int argc, char** argv) {
+  using namespace tessaline;
+  benchmark::Initialize(&argc, argv);
+  // Made before any timing; making it also warms the page cache for both sides.
+  library();
+  const long before = bench::peak_rss_kib();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio_with_limit("BM_FirstBackup", "BM_ZipAndSha256sum", 1.3);
+  reporter.print_ratio_with_limit("BM_UnchangedBackup", "BM_FindPrintf", 2.0);
+  std::printf("peak memory: %.1f MiB before the runs, %.1f MiB after\n", before / 1024.0,
+              bench::peak_rss_kib() / 1024.0);
+  benchmark::Shutdown();
+  return 0;
+}
