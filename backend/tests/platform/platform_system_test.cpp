@@ -158,6 +158,16 @@ TEST(ChildProcess, CapturesOutputAndExitStatusWithoutAShell) {
   EXPECT_NE(missing.error().find("(os error 2)"), std::string::npos) << missing.error();
 }
 
+// A killed grandchild belongs to whoever adopted it; until that process reaps it, it stays a zombie
+// that kill(pid, 0) still finds.
+bool killed_but_unreaped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
 TEST(ChildProcess, TheTimeLimitEndsTheWholeProcessGroup) {
   TempDir temp;
   fs::path pid_file = temp.path() / "grandchild.pid";
@@ -169,7 +179,7 @@ TEST(ChildProcess, TheTimeLimitEndsTheWholeProcessGroup) {
   ASSERT_GT(grandchild, 0);
   bool gone = false;
   for (int i = 0; i < 100 && !gone; ++i) {
-    gone = ::kill(grandchild, 0) != 0;
+    gone = ::kill(grandchild, 0) != 0 || killed_but_unreaped(grandchild);
     if (!gone) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(gone) << "the grandchild outlived the time limit";

@@ -103,8 +103,11 @@ TEST(Minisign, MatchesTheMinisignToolFormats) {
   ASSERT_TRUE(generated) << generated.error() << " (scripts/setup installs minisign)";
   ASSERT_EQ(generated->exit_status, 0) << generated->stderr_bytes;
 
-  const std::string key = encoding::base64_encode(testing::read_file(pub));
-  EXPECT_EQ(key.size(), 152u);
+  const std::string pub_file = testing::read_file(pub);
+  const std::string key = encoding::base64_encode(pub_file);
+  // The comment line's key id is printed without leading zeros; the key line is fixed: "Ed", id, key.
+  const std::size_t line = pub_file.find('\n') + 1;
+  EXPECT_EQ(decoded(pub_file.substr(line, pub_file.find('\n', line) - line)).size(), 42u);
   for (bool legacy : {false, true}) {
     SCOPED_TRACE(legacy ? "legacy" : "prehashed");
     std::vector<std::string> sign = {"minisign", "-S", "-s", sec.string(), "-m", package.string()};
