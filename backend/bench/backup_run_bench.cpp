@@ -33,7 +33,9 @@ constexpr int kPacks = 200;
 constexpr int kPackFiles = 12;
 constexpr std::size_t kPackFileSize = 12 * 1024;
 
+using bench::fill_game_bytes;
 using bench::work_folder;
+using bench::write_bytes;
 
 fs::path game_root() { return work_folder() / "com.mojang"; }
 
@@ -74,27 +76,6 @@ class MemoryStore final : public backup::CloudStorageProvider {
   int writes_ = 0;
 };
 
-void write_bytes(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::fclose(out);
-}
-
-// Half the files text-like (compressible), half random, as in real worlds and packs.
-void fill(std::string& bytes, std::mt19937_64& random, int i) {
-  static const std::string words = "minecraft:stone chunk biome entity block_entity tick level texture ";
-  if (i % 2 == 0) {
-    for (std::size_t at = 0; at < bytes.size(); ++at)
-      bytes[at] = at % 89 == 0 ? static_cast<char>('0' + random() % 10) : words[(at + i) % words.size()];
-  } else {
-    for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-      const std::uint64_t value = random();
-      std::memcpy(bytes.data() + at, &value, 8);
-    }
-  }
-}
-
 const std::vector<backup::BackupScanItem>& library() {
   static const std::vector<backup::BackupScanItem> items = [] {
     std::vector<backup::BackupScanItem> out;
@@ -114,7 +95,7 @@ const std::vector<backup::BackupScanItem>& library() {
       const fs::path world = game_root() / "minecraftWorlds" / ("world" + std::to_string(w));
       bytes.assign(kWorldFileSize, '\0');
       for (int i = 0; i < kWorldFiles; ++i) {
-        fill(bytes, random, i);
+        fill_game_bytes(bytes, random, i);
         write_bytes((i < 90 ? world / "db" : world) / (std::to_string(i) + ".ldb"), bytes);
       }
       add(world, "minecraftWorlds", BackupItemType::world, w);
@@ -123,7 +104,7 @@ const std::vector<backup::BackupScanItem>& library() {
       const fs::path pack = game_root() / "resource_packs" / ("pack" + std::to_string(p));
       bytes.assign(kPackFileSize, '\0');
       for (int i = 0; i < kPackFiles; ++i) {
-        fill(bytes, random, i);
+        fill_game_bytes(bytes, random, i);
         write_bytes(pack / (i < 2 ? fs::path("manifest" + std::to_string(i) + ".json")
                                   : fs::path("textures") / ("t" + std::to_string(i) + ".png")),
                     bytes);

@@ -14,9 +14,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -152,5 +155,28 @@ class FakeServicesProcess {
   pid_t pid_ = -1;
   FILE* input_ = nullptr;
 };
+
+// Writes a generated file, making its folders.
+inline void write_bytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
+// Content for generated game files: even-numbered files text-like (compressible), odd ones random,
+// as in real worlds and packs.
+inline void fill_game_bytes(std::string& bytes, std::mt19937_64& random, int i) {
+  static const std::string words = "minecraft:stone chunk biome entity block_entity tick level texture ";
+  if (i % 2 == 0) {
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+      bytes[at] = at % 89 == 0 ? static_cast<char>('0' + random() % 10) : words[(at + i) % words.size()];
+  } else {
+    for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+      const std::uint64_t value = random();
+      std::memcpy(bytes.data() + at, &value, 8);
+    }
+  }
+}
 
 }  // namespace tessaline::bench
