@@ -1,31 +1,8 @@
 #include "fakes/web_api_byos_routes.hpp"
 
 #include "fakes/web_api_fake.hpp"
-#include "support/encoding.hpp"
 
 namespace tessaline::testing {
-namespace {
-
-Reply api_error(int status, std::string message) { return Reply::json(status, {{"message", std::move(message)}}); }
-
-// The token's user: the "sub" of a JWT-shaped token, else the whole token; empty without one.
-std::string token_user(const RecordedRequest& request) {
-  auto authorization = request.header("authorization");
-  if (!authorization || !authorization->starts_with("Bearer ")) return {};
-  const std::string token = authorization->substr(7);
-  const auto first = token.find('.');
-  const auto second = first == std::string::npos ? first : token.find('.', first + 1);
-  if (second != std::string::npos) {
-    auto payload = encoding::base64_decode(std::string_view(token).substr(first + 1, second - first - 1),
-                                           encoding::Base64::url_unpadded);
-    if (payload)
-      if (auto claims = json::parse_text(*payload); claims && claims->is_object())
-        if (auto sub = claims->find("sub"); sub != claims->end() && sub->is_string()) return sub->get<std::string>();
-  }
-  return token;
-}
-
-}  // namespace
 
 std::shared_ptr<WebApiByosRoutes> WebApiByosRoutes::install(WebApiFake& api) {
   auto routes = std::make_shared<WebApiByosRoutes>();

@@ -1,6 +1,29 @@
 #include "fakes/web_api_fake.hpp"
 
+#include "support/encoding.hpp"
+
 namespace tessaline::testing {
+
+Reply api_error(int status, std::string message) { return Reply::json(status, {{"message", std::move(message)}}); }
+
+std::string token_user(const RecordedRequest& request) {
+  auto authorization = request.header("authorization");
+  if (!authorization || !authorization->starts_with("Bearer ")) return {};
+  const std::string token = authorization->substr(7);
+  const auto first = token.find('.');
+  const auto second = first == std::string::npos ? first : token.find('.', first + 1);
+  if (second != std::string::npos) {
+    auto payload = encoding::base64_decode(std::string_view(token).substr(first + 1, second - first - 1),
+                                           encoding::Base64::url_unpadded);
+    if (payload) {
+      if (auto claims = json::parse_text(*payload); claims && claims->is_object()) {
+        for (const char* claim : {"sub", "user_id"})
+          if (auto it = claims->find(claim); it != claims->end() && it->is_string()) return it->get<std::string>();
+      }
+    }
+  }
+  return token;
+}
 
 Reply accept_report(const RecordedRequest&, const Json& body) {
   if (!body.is_object()) return Reply::json(400, {{"success", false}, {"message", "Invalid request body"}});

@@ -67,4 +67,11 @@ class WebApiFake final : public FakeService {
 // The answer of a report route or function: the body must be a JSON object.
 Reply accept_report(const RecordedRequest& request, const Json& body);
 
+// The API's error reply: {"message": …} with the status.
+Reply api_error(int status, std::string message);
+
+// The user of the request's bearer token: the "sub" (else "user_id") of a JWT-shaped token, else the
+// whole token; empty without one.
+std::string token_user(const RecordedRequest& request);
+
 }  // namespace tessaline::testing
