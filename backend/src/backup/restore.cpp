@@ -311,8 +311,11 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
     const SnapshotItemMetadata& world = context->items.at(key);
     const auto& entries = world_files.at(key);
     const auto n = static_cast<std::uint32_t>(entries.size());
-    // For a world the item's own answer decides first, then the first file path that has one.
+    // For a world the item's own answer decides first, then its folder, then the first file path
+    // that has one.
     std::optional<Answer> answer = context->resolution(key);
+    // The preview names an archived world's folder as its conflict: an answer under it counts.
+    if (auto folder = context->item_folder(world); !answer && folder) answer = context->resolution(folder->string());
     for (std::size_t i = 0; !answer && i < entries.size(); ++i)
       if (auto local = find_entry_by_key(context->world_root, world, entries[i]->relative_path, context->overrides))
         answer = context->resolution(local->string());
