@@ -28,17 +28,23 @@ namespace tessaline::backup::testing {
 inline constexpr std::int64_t kRestoreDay = 1'797'163'200'000;
 
 struct RestoreRig {
-  RestoreRig()
+  // With clients, the restore reaches them one after another through one retrying handle of the
+  // service; otherwise it talks to the in-memory store directly.
+  explicit RestoreRig(std::vector<std::shared_ptr<CloudStorageProvider>> clients = {})
       : env({{"APPDATA", (temp.path() / "appdata").string()}, {"TMPDIR", tmp_dir.string()}}),
-        fixture(options(memory, sleeper)) {
+        through_retrying_handle(!clients.empty()),
+        fixture(options(memory, sleeper, std::move(clients))) {
     std::filesystem::create_directories(game);
     fixture.service->set_minecraft_root_path(game.string());
     fixture.service->set_clock_override(kRestoreDay);
     ports.provider = [this](bool) -> Result<std::shared_ptr<CloudStorageProvider>> {
       if (through_retrying_handle) {
-        auto handle = with_provider_retry(*fixture.service);
-        if (!handle) return fail(handle.error());
-        return std::shared_ptr<CloudStorageProvider>(*handle);
+        if (!handle) {
+          auto made = with_provider_retry(*fixture.service);
+          if (!made) return fail(made.error());
+          handle = *made;
+        }
+        return std::shared_ptr<CloudStorageProvider>(handle);
       }
       return std::shared_ptr<CloudStorageProvider>(memory);
     };
@@ -51,13 +57,15 @@ struct RestoreRig {
   }
 
   static ServiceFixture::Options options(const std::shared_ptr<tessaline::testing::MemoryProvider>& memory,
-                                         const std::shared_ptr<FakeSleeper>& sleeper) {
+                                         const std::shared_ptr<FakeSleeper>& sleeper,
+                                         std::vector<std::shared_ptr<CloudStorageProvider>> clients) {
     ServiceFixture::Options o;
     o.state.active_provider = ByosProvider::dropbox;
     o.state.tokens_by_provider[ByosProvider::dropbox] =
         ProviderTokenSet{.access_token = "access", .refresh_token = "refresh", .expires_at = 253'402'300'799'000,
                          .connected_at = "2026-01-01T00:00:00.000Z", .account_email = std::nullopt};
-    o.providers = ProviderClient::mock(memory, "me@example.test", sleeper);
+    o.providers = clients.empty() ? ProviderClient::mock(memory, "me@example.test", sleeper)
+                                  : ProviderClient::scripted(std::move(clients), "me@example.test", sleeper);
     return o;
   }
 
@@ -130,12 +138,13 @@ struct RestoreRig {
       std::make_shared<tessaline::testing::MemoryProvider>(ByosProvider::dropbox);
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
   std::shared_ptr<FakeSleeper> sleeper = std::make_shared<FakeSleeper>(clock);
+  bool through_retrying_handle = false;
+  std::shared_ptr<RetryingProvider> handle;
   ServiceFixture fixture;
   std::filesystem::path game = temp.path() / "game";
   std::filesystem::path trash_root = temp.path() / "trash";
   std::shared_ptr<platform::FreedesktopTrash> trash = std::make_shared<platform::FreedesktopTrash>(trash_root);
   ItemOverrides overrides;
-  bool through_retrying_handle = false;
   RestorePorts ports;
   SnapshotManifest manifest;
 };

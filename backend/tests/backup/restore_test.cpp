@@ -404,5 +404,110 @@ TEST(Restore, ProgressCountsAndMessages) {
   EXPECT_TRUE(bad.nothing_staged_left());
 }
 
+// ------------------------------------------------------------------ faults
+
+// The store, seen through a client whose file downloads are refused as unauthorised.
+class RefusingFiles final : public CloudStorageProvider {
+ public:
+  explicit RefusingFiles(std::shared_ptr<tessaline::testing::MemoryProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    return inner_->upload(key, std::move(source), type);
+  }
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override {
+    if (key.starts_with("resource_packs/")) {
+      ++refused;
+      return provider_fail("Dropbox download failed: HTTP 401", 401);
+    }
+    return inner_->download(key);
+  }
+  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+  std::atomic<int> refused{0};
+
+ private:
+  std::shared_ptr<tessaline::testing::MemoryProvider> inner_;
+};
+
+TEST(RestoreFaults, EightRefusedFilesShareOneRefresh) {
+  auto store = std::make_shared<tessaline::testing::MemoryProvider>(ByosProvider::dropbox);
+  auto refusing = std::make_shared<RefusingFiles>(store);
+  RestoreRig rig({refusing, store});
+  rig.memory = store;
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  for (int i = 0; i < 8; ++i) rig.add_file("resource:p", "f" + std::to_string(i) + ".txt", std::to_string(i));
+  rig.publish();
+  auto result = restore(rig);
+  EXPECT_EQ(result.message, "Restore completed (8 files restored).");
+  EXPECT_GE(refusing->refused.load(), 1);
+  EXPECT_EQ(rig.fixture.service->provider_client()->refresh_count(), 1u);
+  EXPECT_EQ(read_file(rig.game / "resource_packs/p/f7.txt"), "7");
+}
+
+TEST(RestoreFaults, PassingFailuresAreWaitedOutAndLastingOnesFailOnlyTheirItem) {
+  auto store = std::make_shared<tessaline::testing::MemoryProvider>(ByosProvider::dropbox);
+  RestoreRig rig({store});
+  rig.memory = store;
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+  rig.add_file("world:w", "w.mcworld", libzip_zip({{"level.dat", "new"}}));
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "a.txt", "pack file");
+  rig.publish();
+  const fs::path world = rig.game / "minecraftWorlds/w";
+  write_file(world / "level.dat", "old");
+  store->fail("download", "resource_packs/p/a.txt",
+              ProviderError{"Dropbox download failed: HTTP 429", 429, std::chrono::seconds(3)}, 1);
+  store->fail("download", "minecraftWorlds/w.mcworld", ProviderError{"Dropbox download failed: HTTP 503", 503}, 0);
+
+  auto result = restore(rig, {.conflict_resolutions = std::map<std::string, std::string>{{"world:w", "use_cloud"}}});
+  EXPECT_EQ(result.message, "Restore finished with 1 failure.");
+  EXPECT_EQ(result.restored, 1u);
+  EXPECT_EQ(result.failed, 1u);
+  EXPECT_EQ(read_file(rig.game / "resource_packs/p/a.txt"), "pack file");
+  EXPECT_EQ(read_file(world / "level.dat"), "old");
+  EXPECT_TRUE(rig.trashed().empty());
+  EXPECT_TRUE(rig.nothing_staged_left());
+  auto sleeps = rig.sleeper->sleeps();
+  EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), std::chrono::seconds(3)), sleeps.end());
+}
+
+// The store behind a connection that changes once the first file has been placed.
+class ChangingConnection final : public CloudStorageProvider {
+ public:
+  explicit ChangingConnection(std::shared_ptr<tessaline::testing::MemoryProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  ProviderStatus prepare() override {
+    if (checks_.fetch_add(1) >= 1) return provider_fail("The account connection changed. Please try again.");
+    return {};
+  }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    return inner_->upload(key, std::move(source), type);
+  }
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override { return inner_->download(key); }
+  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+
+ private:
+  std::shared_ptr<tessaline::testing::MemoryProvider> inner_;
+  std::atomic<int> checks_{0};
+};
+
+TEST(RestoreFaults, AConnectionChangeReportsWhatWasRestored) {
+  RestoreRig rig;
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "a.txt", "a");
+  rig.add_file("resource:p", "b.txt", "b");
+  rig.publish();
+  auto changing = std::make_shared<ChangingConnection>(rig.memory);
+  rig.ports.provider = [changing](bool) -> Result<std::shared_ptr<CloudStorageProvider>> { return changing; };
+  auto result = restore(rig);
+  EXPECT_EQ(json::encode(result).dump(),
+            R"({"success":false,"message":"The account connection changed. Please try again.","restored":1,)"
+            R"("skipped":0,"failed":1})");
+  EXPECT_FALSE(rig.fixture.state().last_seen_snapshot_id);
+}
+
 }  // namespace
 }  // namespace tessaline::backup
