@@ -225,6 +225,8 @@ Result<ByosExportResult> export_item_to_archive(CloudStorageProvider& provider, 
         bytes = std::move(*object);
       }
     } else {
+      // An empty key names no object; no provider is asked for it.
+      if (entry->object_key.empty()) return fail(std::string("Object '' not found in cloud storage."));
       auto object = provider.download(entry->object_key);
       if (!object) return fail(object.error().message);
       if (!*object) return fail(fmt::format("Object '{}' not found in cloud storage.", entry->object_key));
