@@ -102,8 +102,7 @@ void BackgroundTasks::start(Services& services) {
   // What a restore killed with the last run left in the game folders is finished or cleared.
   if (auto byos = managed.try_state<backup::ByosService>(); byos && settings) {
     spawn([byos, settings] {
-      byos->set_minecraft_root_path(effective_minecraft_path(*settings));
-      backup::sweep_restore_leftovers(backup::restore_area_bases(*byos));
+      backup::sweep_restore_leftovers(backup::restore_area_bases(*byos, effective_minecraft_path(*settings)));
     });
   }
   if (auto status = managed.try_state<MinecraftStatusState>()) {

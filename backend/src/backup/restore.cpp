@@ -26,7 +26,7 @@ std::string restore_outcome_text(std::uint32_t restored, std::uint32_t failed) {
   return fmt::format("Restore completed ({} file{} restored).", restored, restored == 1 ? "" : "s");
 }
 
-std::vector<fs::path> restore_area_bases(const ByosService& service) {
+std::vector<fs::path> restore_area_bases(const ByosService& service, std::optional<std::string> game_folder) {
   std::vector<fs::path> bases;
   auto add = [&](const fs::path& path) {
     if (path.empty()) return;
@@ -34,10 +34,15 @@ std::vector<fs::path> restore_area_bases(const ByosService& service) {
       if (known == path) return;
     bases.push_back(path);
   };
-  auto [game_root, world_root] = service.scan_minecraft_roots();
-  for (const std::string& root : service.minecraft_roots_for(game_root)) add(root);
-  add(game_root);
-  add(world_root);
+  if (game_folder) {
+    for (const std::string& root : service.minecraft_roots_for(*game_folder)) add(root);
+    add(*game_folder);
+  } else {
+    auto [game_root, world_root] = service.scan_minecraft_roots();
+    for (const std::string& root : service.minecraft_roots_for(game_root)) add(root);
+    add(game_root);
+    add(world_root);
+  }
   add(skins::custom_skins_dir().parent_path());
   return bases;
 }

@@ -6,6 +6,8 @@
 // nothing is written straight into a game folder (see placement.hpp).
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "backup/restore_preview.hpp"
@@ -24,8 +26,10 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
 // "Restore completed (N file(s) restored)." or "Restore finished with N failure(s).".
 std::string restore_outcome_text(std::uint32_t restored, std::uint32_t failed);
 
-// The folders whose restore areas a sweep covers for the service: the game roots of its game
-// folder, its world root, and the folder holding the custom-skin folder.
-std::vector<std::filesystem::path> restore_area_bases(const ByosService& service);
+// The folders whose restore areas a sweep covers: the game roots scanned for the game folder
+// (the service's own when none is given), its world root, and the folder holding the custom-skin
+// folder.
+std::vector<std::filesystem::path> restore_area_bases(const ByosService& service,
+                                                      std::optional<std::string> game_folder = std::nullopt);
 
 }  // namespace tessaline::backup
