@@ -132,6 +132,15 @@ void remove_quietly(const fs::path& path) {
   fs::remove_all(path, ignored);
 }
 
+// The archive's entries carry a fixed date; the extracted files take the item's backed-up time
+// instead, so that the next preview finds the restored item in sync.
+void set_tree_times(const fs::path& folder, double mtime_ms) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    if (it->is_regular_file(error) && !it->is_symlink(error)) set_restored_file_times(it->path(), mtime_ms);
+}
+
 // A temporary folder holding the world as the snapshot has it, or none.
 std::optional<fs::path> stage_world(const SnapshotItemMetadata& world, const std::vector<const BackupFileEntry*>& files,
                                     const RestoreContext& context) {
@@ -144,7 +153,9 @@ std::optional<fs::path> stage_world(const SnapshotItemMetadata& world, const std
     if (files.size() == 1 &&
         (files[0]->relative_path.ends_with(".mcworld") || files[0]->relative_path.ends_with(".zip"))) {
       auto bytes = fetch_checked(*files[0], context);
-      return bytes && extract_zip_to_folder(*bytes, folder).has_value();
+      if (!bytes || !extract_zip_to_folder(*bytes, folder)) return false;
+      set_tree_times(folder, files[0]->mtime_ms);
+      return true;
     }
     for (const BackupFileEntry* entry : files) {
       auto staged_file = safe_join(folder, entry->relative_path);
@@ -213,6 +224,7 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
   remove_quietly(staged);
   bool placed = extract_zip_to_folder(*bytes, staged).has_value();
   bytes.reset();
+  if (placed) set_tree_times(staged, entry.mtime_ms);
   placed = placed && context.provider->prepare().has_value();
   placed = placed && replace_from_staging(staged, *target, area, *context.trash).has_value();
   remove_quietly(staged);

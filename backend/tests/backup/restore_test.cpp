@@ -273,6 +273,22 @@ TEST(Restore, WorldAsACopyBesideTheLocalOne) {
   EXPECT_TRUE(rig.nothing_staged_left());
 }
 
+TEST(Restore, RestoredArchivesAreInSyncForTheNextPreview) {
+  RestoreRig rig;
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+  rig.add_file("world:w", "w.mcworld", libzip_zip({{"db/", ""}, {"db/a.ldb", "a"}, {"level.dat", "L"}}), 1'600'000'000'000);
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "p.mcpack", libzip_zip({{"manifest.json", "{}"}}), 1'600'000'500'000);
+  rig.publish();
+  auto result = restore(rig);
+  EXPECT_EQ(result.message, "Restore completed (2 files restored).");
+  EXPECT_EQ(read_file(rig.game / "minecraftWorlds/w/db/a.ldb"), "a");
+  EXPECT_EQ(read_file(rig.game / "resource_packs/p/manifest.json"), "{}");
+  auto after = preview(rig);
+  EXPECT_EQ(after.in_sync_count, 2u);
+  EXPECT_EQ(after.pending_restore_count, 0u);
+}
+
 TEST(Restore, AnswersByItemKeyAndByPath) {
   struct Case {
     std::string name;
