@@ -103,13 +103,14 @@ bool left_by_dead_process(std::string_view name) {
 // A fresh folder in the base's restore area for one staged item.
 Result<fs::path> claim_area_folder(const fs::path& area_base) {
   const fs::path area = area_base / std::string(kRestoreAreaFolder);
-  std::error_code error;
-  fs::create_directories(area, error);
-  if (error) return fail(fmt::format("Failed to create directory '{}': {}", area.string(), error_text(error)));
   for (int attempt = 0; attempt < 16; ++attempt) {
+    std::error_code error;
+    fs::create_directories(area, error);
+    if (error) return fail(fmt::format("Failed to create directory '{}': {}", area.string(), error_text(error)));
     fs::path folder = area / fmt::format("{}-{}", ::getpid(), next_restore_number());
     if (::mkdir(folder.c_str(), 0700) == 0) return folder;
-    if (errno != EEXIST)
+    // Another task may have removed the empty area in between: make it again.
+    if (errno != EEXIST && errno != ENOENT)
       return fail(fmt::format("Failed to create directory '{}': {}", folder.string(), platform::os_error_text(errno)));
   }
   return fail(fmt::format("Failed to create directory in '{}'", area.string()));

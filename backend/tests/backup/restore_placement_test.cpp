@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -204,6 +205,23 @@ TEST_F(Placement, SingleFilesOfOneFolderDifferingInExtensionBothLand) {
   struct stat info {};
   ASSERT_EQ(::stat((folder / "a.json").c_str(), &info), 0);
   EXPECT_EQ(info.st_mtim.tv_sec, 5);
+  expect_no_area_left();
+}
+
+// The restore area comes and goes as tasks finish; a task starting meanwhile still gets a place.
+TEST_F(Placement, ManyFilesPlacedAtOnceAllLand) {
+  std::vector<std::thread> tasks;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 8; ++t)
+    tasks.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        const std::string name = std::to_string(t) + "-" + std::to_string(i);
+        if (!place_restored_file(name, root / "resource_packs" / "p" / name, 0, root, trash)) ++failures;
+      }
+    });
+  for (auto& task : tasks) task.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(names_in(root / "resource_packs" / "p").size(), 320u);
   expect_no_area_left();
 }
 
