@@ -15,6 +15,7 @@
 #include "backup/keys.hpp"
 #include "backup/placement.hpp"
 #include "backup/repository_access.hpp"
+#include "backup/retrieval.hpp"
 #include "backup/run_state.hpp"
 #include "skins/skin_places.hpp"
 
@@ -65,11 +66,7 @@ Answer answer_of(const std::string& text) {
 
 // What the run shares, read-only, with its world steps and file tasks.
 struct RestoreContext {
-  std::string layout;  // "v2" or "v1"
-  std::shared_ptr<CloudStorageProvider> provider;
-  std::unordered_map<std::string, std::string> packs;
-  std::unordered_map<std::string, SnapshotItemMetadata> items;
-  std::optional<V2BlobIndex> blob_index;
+  EntryFetchContext fetch;
   std::map<std::string, std::string> resolutions;
   std::unordered_set<std::string> actionable;
   fs::path game_root;
@@ -79,6 +76,8 @@ struct RestoreContext {
   std::shared_ptr<platform::RecycleBin> trash;
   std::int64_t now_ms = 0;
 
+  const std::unordered_map<std::string, SnapshotItemMetadata>& items() const { return fetch.items; }
+  CloudStorageProvider& provider() const { return *fetch.provider; }
   const fs::path& root_of(const SnapshotItemMetadata& item) const {
     return item.item_type == BackupItemType::world ? world_root : game_root;
   }
@@ -93,20 +92,9 @@ struct RestoreContext {
   }
 };
 
-std::optional<std::string> fetch_for_restore(const BackupFileEntry& entry, const RestoreContext& context) {
-  // WIRE: fetch_entry_content
-  auto item = context.items.find(entry.item_key);
-  std::string key = item != context.items.end()
-                        ? item_archive_key(item->second.container_folder, item->second.folder_name, entry.relative_path)
-                        : entry.object_key;
-  auto bytes = context.provider->download(key);
-  if (!bytes || !*bytes) return std::nullopt;
-  return decode_verified_blob(std::move(**bytes), entry);
-}
-
 // The entry's bytes, when they match its recorded size and hash.
 std::optional<std::string> fetch_checked(const BackupFileEntry& entry, const RestoreContext& context) {
-  auto bytes = fetch_for_restore(entry, context);
+  auto bytes = fetch_entry_content(entry, context.fetch);
   if (!bytes || !verify_blob_hash(*bytes, entry)) return std::nullopt;
   return bytes;
 }
@@ -192,8 +180,8 @@ struct FileResult {
 
 // One pack or skin file, start to end.
 FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& context) {
-  auto found = context.items.find(entry.item_key);
-  if (found == context.items.end()) return {FileOutcome::skipped, true};
+  auto found = context.items().find(entry.item_key);
+  if (found == context.items().end()) return {FileOutcome::skipped, true};
   const SnapshotItemMetadata& item = found->second;
   const bool archive = entry.relative_path.ends_with(".mcpack") ||
                        (item.item_type != BackupItemType::world && item.container_folder != "skins" &&
@@ -216,7 +204,7 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
   if (!bytes) return {FileOutcome::failed, false};
   const fs::path area = restore_area_base(context.root_of(item), *folder);
   if (!archive) {
-    if (!context.provider->prepare()) return {FileOutcome::failed, false};
+    if (!context.provider().prepare()) return {FileOutcome::failed, false};
     if (!place_restored_file(*bytes, *target, entry.mtime_ms, area, *context.trash)) return {FileOutcome::failed, false};
     return {FileOutcome::restored, true};
   }
@@ -225,7 +213,7 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
   bool placed = extract_zip_to_folder(*bytes, staged).has_value();
   bytes.reset();
   if (placed) set_tree_times(staged, entry.mtime_ms);
-  placed = placed && context.provider->prepare().has_value();
+  placed = placed && context.provider().prepare().has_value();
   placed = placed && replace_from_staging(staged, *target, area, *context.trash).has_value();
   remove_quietly(staged);
   return {placed ? FileOutcome::restored : FileOutcome::failed, placed};
@@ -262,32 +250,32 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   const SnapshotManifest& manifest = (*loaded)->manifest;
 
   auto context = std::make_shared<RestoreContext>();
-  context->layout = (*loaded)->storage_tag;
-  context->provider = *provider;
+  context->fetch.layout = (*loaded)->storage_tag;
+  context->fetch.provider = *provider;
   std::unordered_set<std::string> wanted;
   if (input.item_keys) wanted.insert(input.item_keys->begin(), input.item_keys->end());
   for (const SnapshotItemMetadata& item : manifest.items)
-    if (!input.item_keys || wanted.contains(item.item_key)) context->items[item.item_key] = item;
+    if (!input.item_keys || wanted.contains(item.item_key)) context->fetch.items[item.item_key] = item;
   std::vector<const BackupFileEntry*> files;
   for (const BackupFileEntry& entry : manifest.entries)
-    if (context->items.contains(entry.item_key)) files.push_back(&entry);
+    if (context->fetch.items.contains(entry.item_key)) files.push_back(&entry);
   if (preview.actionable_file_keys)
     context->actionable.insert(preview.actionable_file_keys->begin(), preview.actionable_file_keys->end());
   auto [game_root, world_root] = service.scan_minecraft_roots();
   context->game_root = game_root;
   context->world_root = world_root;
 
-  if (context->layout == "v2" && manifest.storage_format == "packed") {
+  if (context->fetch.layout == "v2" && manifest.storage_format == "packed") {
     if (auto blobs = load_blob_index(**provider); blobs) {
-      context->blob_index = std::move(*blobs);
+      context->fetch.blob_index = std::move(*blobs);
       std::vector<std::string> pack_ids;
       std::unordered_set<std::string> seen;
       for (const BackupFileEntry* entry : files)
-        if (auto location = context->blob_index->blobs.find(entry->hash); location != context->blob_index->blobs.end())
+        if (auto location = context->fetch.blob_index->blobs.find(entry->hash); location != context->fetch.blob_index->blobs.end())
           if (seen.insert(location->second.pack_id).second) pack_ids.push_back(location->second.pack_id);
       for (const std::string& pack_id : pack_ids)
         if (auto bytes = (*provider)->download("v2/packs/" + pack_id + ".pack"); bytes && *bytes)
-          context->packs[pack_id] = std::move(**bytes);
+          context->fetch.packs[pack_id] = std::move(**bytes);
     }
   }
 
@@ -313,7 +301,7 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   std::unordered_map<std::string, std::vector<const BackupFileEntry*>> world_files;
   std::vector<std::string> world_order;
   for (const BackupFileEntry* entry : files) {
-    const SnapshotItemMetadata& item = context->items.at(entry->item_key);
+    const SnapshotItemMetadata& item = context->fetch.items.at(entry->item_key);
     if (item.item_type != BackupItemType::world) {
       pack_files.push_back(entry);
       continue;
@@ -325,7 +313,7 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   // A world without files in the snapshot has nothing to put in place of the local one.
 
   for (const std::string& key : world_order) {
-    const SnapshotItemMetadata& world = context->items.at(key);
+    const SnapshotItemMetadata& world = context->fetch.items.at(key);
     const auto& entries = world_files.at(key);
     const auto n = static_cast<std::uint32_t>(entries.size());
     // For a world the item's own answer decides first, then its folder, then the first file path
@@ -341,7 +329,7 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
     } else {
       bool placed = false;
       if (auto staged = stage_world(world, entries, *context)) {
-        if (context->provider->prepare()) {
+        if (context->provider().prepare()) {
           if (answer == Answer::copy) {
             const fs::path worlds_folder = context->world_root / "minecraftWorlds";
             placed = place_world_copy(*staged, world, context->world_root, context->now_ms,
@@ -383,7 +371,7 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   result.skipped = skipped;
   result.failed = failed;
   // A connection that changed meanwhile fails the run, with the counts of what did happen.
-  if (auto unchanged = context->provider->prepare(); !unchanged) {
+  if (auto unchanged = context->provider().prepare(); !unchanged) {
     result.message = unchanged.error().message;
     return result;
   }

@@ -13,6 +13,8 @@
 
 #include "backup/content.hpp"
 #include "backup/listing.hpp"
+#include "backup/override_map.hpp"
+#include "backup/read_cache.hpp"
 #include "backup/provider_access.hpp"
 #include "backup/repository_access.hpp"
 #include "backup/run_state.hpp"
@@ -34,7 +36,7 @@ RestorePorts application_restore_ports(const std::weak_ptr<ByosService>& service
   ports.overrides = [service]() -> ItemOverrides {
     auto live = service.lock();
     if (!live) return {};
-    return {};  // WIRE: restore_task_step
+    return restore_task_step(*live);
   };
   ports.trash = std::move(trash);
   return ports;
@@ -197,6 +199,12 @@ ByosRestorePreview preview_restore(ByosService& service, const RestorePorts& por
   std::string id;
   if (snapshot_id) {
     id = *snapshot_id;
+  } else if (reads == PreviewReads::cached) {
+    auto indexes = read_cached_remote_index(service, **provider);
+    if (!indexes) return failed(indexes.error());
+    auto rows = merge_snapshot_listings(indexes->v1->snapshots, indexes->v2->snapshots);
+    if (rows.empty()) return failed(std::string(kNoSnapshotsAvailableText));
+    id = rows.front().snapshot_id;
   } else {
     auto indexes = load_index_pair(**provider);
     if (!indexes) return failed(indexes.error());
@@ -205,10 +213,22 @@ ByosRestorePreview preview_restore(ByosService& service, const RestorePorts& por
     id = rows.front().snapshot_id;
   }
 
-  auto loaded = load_snapshot_manifest(**provider, id);
-  if (!loaded) return failed(loaded.error());
-  if (!*loaded) return failed(std::string(kManifestNotLoadedText));
-  const SnapshotManifest& manifest = (*loaded)->manifest;
+  std::shared_ptr<const LoadedManifest> loaded;
+  std::optional<ReadCacheIdentity> identity;
+  std::uint64_t noted_generation = 0;
+  if (reads == PreviewReads::cached) {
+    identity = connection_identity(service);
+    noted_generation = service.read_cache()->generation();
+    loaded = lookup_cached_manifest(service, *identity, id).manifest;
+  }
+  if (!loaded) {
+    auto downloaded = load_snapshot_manifest(**provider, id);
+    if (!downloaded) return failed(downloaded.error());
+    if (!*downloaded) return failed(std::string(kManifestNotLoadedText));
+    loaded = std::make_shared<const LoadedManifest>(std::move(**downloaded));
+    if (identity) store_cached_manifest(service, *identity, noted_generation, id, loaded);
+  }
+  const SnapshotManifest& manifest = loaded->manifest;
 
   // The chosen items, in manifest order; a later item of one key replaces an earlier one.
   std::unordered_set<std::string> wanted;
