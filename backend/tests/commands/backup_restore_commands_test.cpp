@@ -133,6 +133,11 @@ TEST_F(BackupRestoreCommands, PreviewThenRestoreAWorldOverTheLocalOne) {
   EXPECT_EQ(preview["snapshotId"], "s1");
   EXPECT_EQ(preview["conflictCount"], 1);
   EXPECT_EQ(preview["conflicts"][0]["targetPath"], (game() / "minecraftWorlds/w").string());
+  // A second preview right after reads the indexes and the manifest from the read cache.
+  const std::size_t downloads = dropbox_.requests().size();
+  EXPECT_GT(downloads, 0u);
+  EXPECT_EQ(Json::parse(call("byos_preview_restore")), preview);
+  EXPECT_EQ(dropbox_.requests().size(), downloads);
 
   auto svc = service();
   trash_->watch = [svc] { return svc->job_snapshot().running; };
