@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <mutex>
 
 #include "app/app.hpp"
@@ -12,6 +18,7 @@
 #include "backup/operation_slot.hpp"
 #include "backup/provider_access.hpp"
 #include "backup/repository.hpp"
+#include "backup/run_state.hpp"
 #include "backup/service.hpp"
 #include "fakes/dropbox_fake.hpp"
 #include "platform/file_dialogs.hpp"
@@ -69,10 +76,12 @@ std::string own_process_name() {
 
 class BackupRestoreCommands : public ::testing::Test {
  protected:
-  void start(bool game_running = false) {
+  // With `keep_state`, the state file the last run left is read as it is.
+  void start(bool game_running = false, bool keep_state = false) {
     AppOptions options{AppEnvConfig{}};
     options.data_dir = dir_.path() / "data";
-    testing::write_file(*options.data_dir / "byos-cloud-backup.json", R"({
+    if (!keep_state)
+      testing::write_file(*options.data_dir / "byos-cloud-backup.json", R"({
       "tokensByProvider": {"dropbox": {"accessToken": "test-access-token", "refreshToken": "r",
                                        "expiresAt": 253402300799000, "connectedAt": "2026-01-01T00:00:00.000Z"}},
       "activeProvider": "dropbox"})");
@@ -151,6 +160,53 @@ TEST_F(BackupRestoreCommands, PreviewThenRestoreAWorldOverTheLocalOne) {
   EXPECT_FALSE(job.progress);
   EXPECT_TRUE(service()->operation_slot_free());
   EXPECT_TRUE(call("byos_restore", {{"input", 5}}).starts_with("error: "));
+}
+
+// Moves the copy to the trash, then the process dies.
+class DyingTrash final : public platform::RecycleBin {
+ public:
+  explicit DyingTrash(fs::path root) : inner_(std::move(root)) {}
+  Status recycle(const fs::path& path) override {
+    auto moved = inner_.recycle(path);
+    ::kill(::getpid(), SIGKILL);
+    return moved;
+  }
+
+ private:
+  platform::FreedesktopTrash inner_;
+};
+
+TEST_F(BackupRestoreCommands, AnApplicationKilledMidRestoreFinishesTheWorldAtItsNextStart) {
+  start();
+  publish_world();
+  const fs::path world = game() / "minecraftWorlds/w";
+  write_file(world / "level.dat", "local level");
+  app_->shutdown();
+  app_.reset();
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    start(false, true);
+    app_->services().recycle_bin = std::make_shared<DyingTrash>(dir_.path() / "trash");
+    (void)call("byos_restore", {{"input", {{"conflictResolutions", {{"world:w", "use_cloud"}}}}}});
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_FALSE(fs::exists(world));
+
+  // The next start puts the staged world in place and explains the interrupted recovery.
+  start(false, true);
+  for (int i = 0; i < 500 && (!fs::exists(world / "level.dat") || fs::exists(game() / ".tessaline-restore")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(read_file(world / "level.dat"), "cloud level");
+  EXPECT_FALSE(fs::exists(game() / ".tessaline-restore"));
+  EXPECT_TRUE(service()->job_snapshot().running);
+  backup::finish_interrupted_job(*service());
+  EXPECT_EQ(service()->state_snapshot().last_run_message,
+            "Previous recovery was interrupted because the app was closed. Start recovery again to continue.");
+  EXPECT_FALSE(service()->job_snapshot().running);
 }
 
 TEST_F(BackupRestoreCommands, TheGateRefusesWhileABackupRunsAndAFailedRestoreFreesTheSlot) {
