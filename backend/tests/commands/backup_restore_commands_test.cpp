@@ -21,6 +21,7 @@
 #include "backup/run_state.hpp"
 #include "backup/service.hpp"
 #include "fakes/dropbox_fake.hpp"
+#include "fakes/google_drive_fake.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/recycle_bin.hpp"
 #include "support/app_fixture.hpp"
@@ -82,11 +83,15 @@ class BackupRestoreCommands : public ::testing::Test {
     options.data_dir = dir_.path() / "data";
     if (!keep_state)
       testing::write_file(*options.data_dir / "byos-cloud-backup.json", R"({
-      "tokensByProvider": {"dropbox": {"accessToken": "test-access-token", "refreshToken": "r",
-                                       "expiresAt": 253402300799000, "connectedAt": "2026-01-01T00:00:00.000Z"}},
-      "activeProvider": "dropbox"})");
+      "tokensByProvider": {
+        "dropbox": {"accessToken": "test-access-token", "refreshToken": "r", "expiresAt": 253402300799000,
+                    "connectedAt": "2026-01-01T00:00:00.000Z"},
+        "google_drive": {"accessToken": "test-access-token", "refreshToken": "r", "expiresAt": 253402300799000,
+                         "connectedAt": "2026-01-01T00:00:00.000Z"}},
+      "activeProvider": ")" + active_ + R"("})");
     Endpoints endpoints;
     for (const auto& [name, address] : dropbox_.endpoints()) ASSERT_TRUE(endpoints.set(name, address));
+    for (const auto& [name, address] : drive_.endpoints()) ASSERT_TRUE(endpoints.set(name, address));
     options.endpoints = endpoints;
     if (game_running) options.game = GameConfig{.image_name = own_process_name(), .launcher = {"true"}};
     auto created = App::create(std::move(options));
@@ -109,7 +114,8 @@ class BackupRestoreCommands : public ::testing::Test {
   void publish_world() {
     auto provider = backup::with_provider_retry(*service());
     ASSERT_TRUE(provider) << provider.error();
-    const std::string archive = testing::libzip_zip({{"level.dat", "cloud level"}, {"levelname.txt", "W"}});
+    archive_ = testing::libzip_zip({{"level.dat", "cloud level"}, {"levelname.txt", "W"}});
+    const std::string& archive = archive_;
     backup::SnapshotManifest manifest;
     manifest.version = 2;
     manifest.storage_format = "transparent";
@@ -124,10 +130,14 @@ class BackupRestoreCommands : public ::testing::Test {
     ASSERT_TRUE((*provider)->upload("v2/manifests/s1.json", backup::serialize_snapshot_manifest(manifest), "application/json"));
     ASSERT_TRUE((*provider)->upload("v2/index.json", backup::serialize_v2_backup_index(index), "application/json"));
     dropbox_.clear_requests();
+    drive_.clear_requests();
   }
 
   TempDir dir_;
   testing::DropboxFake dropbox_;
+  testing::GoogleDriveFake drive_;
+  std::string active_ = "dropbox";
+  std::string archive_;  // the world's archive in the storage
   std::shared_ptr<RecordingDialogs> dialogs_ = std::make_shared<RecordingDialogs>();
   std::shared_ptr<WatchingTrash> trash_ = std::make_shared<WatchingTrash>(dir_.path() / "trash");
   std::unique_ptr<App> app_;
@@ -160,6 +170,22 @@ TEST_F(BackupRestoreCommands, PreviewThenRestoreAWorldOverTheLocalOne) {
   EXPECT_FALSE(job.progress);
   EXPECT_TRUE(service()->operation_slot_free());
   EXPECT_TRUE(call("byos_restore", {{"input", 5}}).starts_with("error: "));
+}
+
+TEST_F(BackupRestoreCommands, RestoreAndExportThroughGoogleDrive) {
+  active_ = "google_drive";
+  start();
+  publish_world();
+  EXPECT_TRUE(dropbox_.requests().empty());
+  EXPECT_EQ(call("byos_restore", {{"input", Json::object()}}),
+            R"({"success":true,"message":"Restore completed (1 file restored).","restored":1,"skipped":0,"failed":0})");
+  EXPECT_EQ(read_file(game() / "minecraftWorlds/w/level.dat"), "cloud level");
+  EXPECT_FALSE(drive_.requests().empty());
+  const fs::path out = dir_.path() / "drive.mcworld";
+  EXPECT_TRUE(Json::parse(call("byos_export_item_to_archive", {{"itemKey", "world:w"}, {"destinationPath", out.string()}}))
+                  ["success"]);
+  EXPECT_EQ(read_file(out), archive_);
+  EXPECT_TRUE(dropbox_.requests().empty());
 }
 
 // Moves the copy to the trash, then the process dies.
@@ -260,7 +286,7 @@ TEST_F(BackupRestoreCommands, ExportAsksWhereUnlessGivenAPath) {
   dialogs_->answers = {std::vector<std::string>{chosen.string()}};
   EXPECT_EQ(call("byos_export_item_to_archive", {{"itemKey", "world:w"}}),
             R"({"success":true,"message":"Successfully exported 'W' as .mcworld to )" + chosen.string() + R"("})");
-  EXPECT_EQ(read_file(chosen), testing::libzip_zip({{"level.dat", "cloud level"}, {"levelname.txt", "W"}}));
+  EXPECT_EQ(read_file(chosen), archive_);
 
   const fs::path given = dir_.path() / "given.mcworld";
   const std::size_t asked = dialogs_->requests.size();
