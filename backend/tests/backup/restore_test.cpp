@@ -289,6 +289,37 @@ TEST(Restore, RestoredArchivesAreInSyncForTheNextPreview) {
   EXPECT_EQ(after.pending_restore_count, 0u);
 }
 
+TEST(Restore, PacksAreReadOnlyForPackedSnapshots) {
+  for (const std::string format : {"packed", "transparent"}) {
+    SCOPED_TRACE(format);
+    RestoreRig rig;
+    rig.manifest.storage_format = format;
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    const std::string a = rig.add_file("resource:p", "a.txt", "alpha").hash;
+    const std::string b = rig.add_file("resource:p", "b.txt", "beta").hash;
+    V2BlobIndex blobs;
+    blobs.blobs[a] = {"pk1", 0, 5, std::nullopt};
+    blobs.blobs[b] = {"pk1", 5, 4, std::nullopt};
+    rig.memory->put("v2/blob-index.json", serialize_v2_blob_index(blobs));
+    rig.memory->put("v2/packs/pk1.pack", "alphabeta");
+    // Only the pack holds the files.
+    ASSERT_TRUE(rig.memory->delete_object("resource_packs/p/a.txt"));
+    ASSERT_TRUE(rig.memory->delete_object("resource_packs/p/b.txt"));
+    rig.publish();
+    auto result = restore(rig);
+    auto downloads = rig.downloads();
+    const auto pack_reads = std::count(downloads.begin(), downloads.end(), "v2/packs/pk1.pack");
+    if (format == "packed") {
+      EXPECT_EQ(result.message, "Restore completed (2 files restored).");
+      EXPECT_EQ(pack_reads, 1);
+      EXPECT_EQ(read_file(rig.game / "resource_packs/p/b.txt"), "beta");
+    } else {
+      EXPECT_EQ(result.message, "Restore finished with 2 failures.");
+      EXPECT_EQ(pack_reads, 0);
+    }
+  }
+}
+
 TEST(Restore, AnswersByItemKeyAndByPath) {
   struct Case {
     std::string name;
