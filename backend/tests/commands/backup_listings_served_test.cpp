@@ -54,10 +54,14 @@ class ServedListingsTest : public ::testing::Test {
     testing::write_file(data / "config.json", Json{{"minecraftPath", game_.text()}}.dump());
     AppOptions options{AppEnvConfig{}};
     options.data_dir = data;
-    Endpoints endpoints;
-    for (const auto& [name, address] : dropbox_.endpoints()) ASSERT_TRUE(endpoints.set(name, address));
-    for (const auto& [name, address] : drive_.endpoints()) ASSERT_TRUE(endpoints.set(name, address));
-    options.endpoints = endpoints;
+    // The fakes named in an endpoints file, as TESSALINE_ENDPOINTS names one.
+    Json named = Json::object();
+    for (const auto& [name, address] : dropbox_.endpoints()) named[name] = address;
+    for (const auto& [name, address] : drive_.endpoints()) named[name] = address;
+    testing::write_file(dir_.path() / "endpoints.json", named.dump());
+    auto endpoints = Endpoints::from_file(dir_.path() / "endpoints.json");
+    ASSERT_TRUE(endpoints) << endpoints.error();
+    options.endpoints = *endpoints;
     auto created = App::create(std::move(options));
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
