@@ -285,6 +285,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .synced_settings = synced_settings,
   });
   backup->finish_setup(legacy_account_id);
+  managed.manage<backup::BackupServicePort>(backup);
   // Connecting a storage provider; deep links and second starts reach it as the storage callbacks.
   auto storage_connection = backup::StorageConnection::create({
       .service = byos,
@@ -294,7 +295,6 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   });
   managed.manage(storage_connection);
   s.storage_callbacks = storage_connection;
-  managed.manage<backup::BackupServicePort>(backup);
   // The backup service follows changes of the backup settings.
   s.settings_fan_out->set_backup_follower(std::make_shared<backup::ByosSettingsFollower>(backup::ByosSettingsFollower::Parts{
       .service = byos,

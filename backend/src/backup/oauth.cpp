@@ -103,7 +103,9 @@ Result<std::unique_ptr<CallbackListener>> CallbackListener::bind(std::uint16_t p
   auto impl = std::make_unique<Impl>();
   std::error_code error;
   impl->acceptor.open(tcp::v4(), error);
-  // No address reuse: a port another program holds must fail here, not be shared.
+  // Lets a new attempt take the fixed port while connections of the previous one linger in
+  // TIME_WAIT; a port another socket listens on still fails to bind.
+  if (!error) impl->acceptor.set_option(tcp::acceptor::reuse_address(true), error);
   if (!error) impl->acceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), port), error);
   if (!error) impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
   if (error) return fail(error.message());
@@ -193,17 +195,25 @@ struct ServeTask : std::enable_shared_from_this<ServeTask> {
     connection->answered = true;
     connection->timer.cancel();
     LoopbackReply reply = handle(std::move(line));
+    // A final reply frees the port before the browser sees it.
+    const bool last = reply.ends || done;
+    if (last) close_port();
     const std::string text = http_html_response(reply.status, reply.reason, reply.body);
     std::error_code error;
     asio::write(connection->socket, asio::buffer(text), error);
     connection->socket.shutdown(tcp::socket::shutdown_send, error);
     connection->socket.close(error);
     current.reset();
-    if (reply.ends || done) {
+    if (last) {
       finish();
       return;
     }
     accept();
+  }
+
+  void close_port() {
+    std::error_code error;
+    acceptor().close(error);
   }
 
   // Closes the port and every connection; the context runs out of work and its thread ends.
