@@ -87,6 +87,8 @@ void BackgroundTasks::start(Services& services) {
     });
   }
   if (auto sync = managed.try_state<sync::CloudSyncPort>()) {
+    // Sent here rather than from the scheduler's thread, so that it never comes late.
+    sync->announce_status();
     spawn([sync] { sync->run_startup_sync_task(); });
     spawn([sync] { sync->run_scheduler(); });
   }

@@ -16,6 +16,9 @@ class CloudSyncPort : public ProfileSyncQueue {
   virtual void run_startup_sync() = 0;
   // The start-up task: waits its delay, then runs the start-up sync once.
   virtual void run_startup_sync_task() = 0;
+  // The scheduler's first status, sent as its task is started so that the interface has one
+  // from the first moment.
+  virtual void announce_status() = 0;
   // The scheduler: runs until the application stops.
   virtual void run_scheduler() = 0;
 };

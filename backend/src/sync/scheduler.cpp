@@ -121,9 +121,10 @@ std::optional<std::uint32_t> CloudSyncScheduler::first_ready(const std::array<bo
   return std::nullopt;
 }
 
+void CloudSyncScheduler::announce_status() { parts_.service->emit_sync_status(parts_.service->build_sync_status()); }
+
 void CloudSyncScheduler::run_scheduler() {
   CloudSyncService& service = *parts_.service;
-  service.emit_sync_status(service.build_sync_status());
 
   std::optional<SteadyTime> debounce;
   auto notified = [&service] { return service.settings_notify().pending() || service.change_notify().pending(); };

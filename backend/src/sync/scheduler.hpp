@@ -56,6 +56,7 @@ class CloudSyncScheduler final : public CloudSyncPort {
   void run_startup_sync() override;
   // Waits 1 s, then performs the start-up run once.
   void run_startup_sync_task() override;
+  void announce_status() override;
   // The scheduler task; ends only when the sleeper is stopped.
   void run_scheduler() override;
   bool profiles_enabled() override;

@@ -51,7 +51,11 @@ struct Scheduled {
     sleeper->stop();
     for (auto& thread : threads) thread.join();
   }
-  void start_scheduler() { threads.emplace_back(sleeper->track_task([s = scheduler] { s->run_scheduler(); })); }
+  // As the set-up step starts it.
+  void start_scheduler() {
+    scheduler->announce_status();
+    threads.emplace_back(sleeper->track_task([s = scheduler] { s->run_scheduler(); }));
+  }
   void start_startup_task() {
     threads.emplace_back(sleeper->track_task([s = scheduler] { s->run_startup_sync_task(); }));
   }
