@@ -44,6 +44,10 @@ class ProfileCommands : public ::testing::Test {
     });
   }
 
+  // The application goes first: after a jump of the clock its background tasks may still send
+  // events into the members.
+  void TearDown() override { app_.app.reset(); }
+
   fs::path game() const { return dir_.path() / "game"; }
   fs::path world() const { return game() / "minecraftWorlds" / "w1"; }
   fs::path outside() const { return dir_.path() / "home" / "w2"; }
