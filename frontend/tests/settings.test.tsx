@@ -313,13 +313,115 @@ describe('the cloud tab', () => {
     const backend = renderSettings({ settings_get: { ...STORED, cloudSyncEnabled: false, cloudSyncProfiles: false }, settings_set: true });
     await openTab('Cloud');
     await act(async () => void fireEvent.click(within(await waitFor(() => row('Cloud Sync'))).getByRole('checkbox')));
+    // Both categories are written, also the one that was on: the back end acts on each write.
     await waitFor(() =>
       expect(setCalls(backend)).toEqual([
         { key: 'cloudSyncEnabled', value: true },
         { key: 'cloudSyncProfiles', value: true },
+        { key: 'cloudSyncPacks', value: true },
       ]),
     );
     expect(await screen.findByText('Cloud sync Enabled')).toBeInTheDocument();
+  });
+
+  it('shows the sync section, the backup section and the account, in that order', async () => {
+    renderSettings({});
+    await openTab('Cloud');
+    await screen.findByText('Sync Frequency', { selector: '.setting-row__label' });
+    const titles = [...document.querySelectorAll('.settings-section__title')].map((node) => node.textContent);
+    const sync = titles.indexOf('Cloud Sync (Metadata Only)');
+    const backup = titles.findIndex((title) => title !== null && /backup/i.test(title));
+    const account = titles.indexOf('Account');
+    expect(sync).toBe(0);
+    expect(backup).toBeGreaterThan(sync);
+    expect(account).toBeGreaterThan(backup);
+  });
+
+  it('turning off the last category turns sync off and the category rows go', async () => {
+    const backend = renderSettings({ settings_get: { ...STORED, cloudSyncPacks: false }, settings_set: true });
+    await openTab('Cloud');
+    await act(async () => void fireEvent.click(within(await waitFor(() => row('Sync Addon Profiles'))).getByRole('checkbox')));
+    await waitFor(() =>
+      expect(setCalls(backend)).toEqual([
+        { key: 'cloudSyncProfiles', value: false },
+        { key: 'cloudSyncEnabled', value: false },
+      ]),
+    );
+    expect(await screen.findByText('Cloud sync disabled: all sync categories turned off')).toBeInTheDocument();
+    expect(screen.queryByText('Sync Addon Profiles')).toBeNull();
+    expect(screen.queryByText('Sync Frequency')).toBeNull();
+  });
+
+  it('a new frequency is written with its value, the current one not at all', async () => {
+    const backend = renderSettings({ settings_set: true });
+    await openTab('Cloud');
+    await act(async () => void (await choose('Sync Frequency', 'On Each Edit')));
+    await act(async () => void (await choose('Sync Frequency', 'Every 15 Minutes')));
+    await waitFor(() => expect(setCalls(backend)).toEqual([{ key: 'cloudSyncTrigger', value: '15m' }]));
+    expect(await screen.findByText('Cloud sync frequency set to 15m')).toBeInTheDocument();
+  });
+
+  it('a refused main switch puts the old value back and says so', async () => {
+    const backend = renderSettings({ settings_set: false });
+    await openTab('Cloud');
+    const box = within(await waitFor(() => row('Cloud Sync'))).getByRole('checkbox');
+    expect(box).toBeChecked();
+    await act(async () => void fireEvent.click(box));
+    await waitFor(() => expect(setCalls(backend)).toEqual([{ key: 'cloudSyncEnabled', value: false }]));
+    await waitFor(() => expect(within(row('Cloud Sync')).getByRole('checkbox')).toBeChecked());
+    expect(await screen.findByText(/could not be saved/i)).toBeInTheDocument();
+    expect(screen.queryByText('Cloud sync Disabled')).toBeNull();
+  });
+
+  it.each([
+    [1, 'Uploading 1 pending change'],
+    [2, 'Uploading 2 pending changes'],
+    [0, null],
+  ])('the status line with %i queued changes', async (queueLength, upload) => {
+    renderSettings({ cloud_sync_status: { queueLength, enabled: true, lastPullAt: null, lastPushAt: null } });
+    await openTab('Cloud');
+    expect(await screen.findByText('Cloud Status: Online')).toBeInTheDocument();
+    if (upload) expect(screen.getByText(upload)).toBeInTheDocument();
+    else expect(screen.queryByText(/^Uploading/)).toBeNull();
+    expect(screen.queryByText(/^Last synced/)).toBeNull();
+  });
+
+  it('asks for the status every 30 s only while the page is visible, and once on its return', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    let visibility: DocumentVisibilityState = 'visible';
+    vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => visibility);
+    const backend = renderSettings({ cloud_sync_status: { queueLength: 0, enabled: true, lastPullAt: '2025-03-01T09:15:27.042Z' } });
+    await openTab('Cloud');
+    expect(await screen.findByText(/^Last synced: /)).toBeInTheDocument();
+    const statusCalls = () => backend.commands().filter((command) => command === 'cloud_sync_status').length;
+    const before = statusCalls();
+
+    visibility = 'hidden';
+    act(() => vi.advanceTimersByTime(90_000));
+    expect(statusCalls()).toBe(before);
+
+    visibility = 'visible';
+    act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    expect(statusCalls()).toBe(before + 1);
+    act(() => vi.advanceTimersByTime(30_000));
+    expect(statusCalls()).toBe(before + 2);
+  });
+
+  it('leaving the tab stops the polling and drops a late reply', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    const backend = renderSettings({});
+    await openTab('Cloud');
+    expect(await screen.findByText('Cloud Status: Online')).toBeInTheDocument();
+    let answer: (status: unknown) => void = () => undefined;
+    backend.setReply('cloud_sync_status', () => new Promise((resolve) => (answer = resolve)));
+    act(() => vi.advanceTimersByTime(30_000));
+    const asked = backend.commands().filter((command) => command === 'cloud_sync_status').length;
+    await openTab('Updates');
+    await act(async () => answer({ queueLength: 5, enabled: true }));
+    act(() => vi.advanceTimersByTime(120_000));
+    expect(backend.commands().filter((command) => command === 'cloud_sync_status').length).toBe(asked);
+    await openTab('Cloud');
+    expect(screen.queryByText('Uploading 5 pending changes')).toBeNull();
   });
 });
 

@@ -44,6 +44,7 @@
 #include "platform/window_port.hpp"
 #include "profiles/profile_store.hpp"
 #include "sync/rest_backend.hpp"
+#include "sync/scheduler.hpp"
 #include "sync/sync_service.hpp"
 #include "sync/worker_backend.hpp"
 #include "settings/migration.hpp"
@@ -233,12 +234,20 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .packs = std::make_shared<sync::LibraryPackSource>(s.settings, s.library_cache, s.size_cache),
   });
   managed.manage(cloud_sync);
+  // Runs started by a settings change go to the blocking pool; nobody waits for them.
+  auto sync_scheduler = std::make_shared<sync::CloudSyncScheduler>(sync::CloudSyncScheduler::Parts{
+      .service = cloud_sync,
+      .sleeper = s.timers,
+      .spawn = [pool = &app->blocking_pool_, sleeper = s.timers](std::function<void()> task) {
+        (void)pool->post(sleeper->track_task(std::move(task)));
+      },
+      .random = {},
+  });
   s.settings_fan_out->add_cloud_sync_listener(
-      [weak = std::weak_ptr(cloud_sync)](const std::string&, const Json&) {
-        if (auto service = weak.lock()) service->settings_notify().notify();
+      [weak = std::weak_ptr(sync_scheduler)](const std::string& key, const Json& value) {
+        if (auto scheduler = weak.lock()) scheduler->on_setting_saved(key, value);
       });
-  managed.manage<sync::CloudSyncPort>(
-      std::make_shared<StandInCloudSync>(cloud_sync, s.backends.sync_backend, account, s.clock));
+  managed.manage<sync::CloudSyncPort>(sync_scheduler);
 
   // The backup service: the provider client has no overall limit, only the connect time-out
   // and the stall guard; the account-connection client sends no user agent of its own.
@@ -394,6 +403,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_updater_commands(*app->table_);
   register_marketplace_commands(*app->table_);
   register_feedback_commands(*app->table_);
+  register_sync_commands(*app->table_);
   return app;
 }
 

@@ -90,9 +90,9 @@ void BackgroundTasks::start(Services& services) {
     });
   }
   if (auto sync = managed.try_state<sync::CloudSyncPort>()) {
-    spawn([sleeper, sync] {
-      if (sleeper->sleep_for(kStartupSyncDelay)) sync->run_startup_sync();
-    });
+    // Sent here rather than from the scheduler's thread, so that it never comes late.
+    sync->announce_status();
+    spawn([sync] { sync->run_startup_sync_task(); });
     spawn([sync] { sync->run_scheduler(); });
   }
   auto settings = managed.try_state<SettingsState>();

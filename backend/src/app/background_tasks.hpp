@@ -23,7 +23,6 @@ class BackupServicePort;
 namespace task_timing {
 using namespace std::chrono_literals;
 inline constexpr auto kCatalogRelease = 60s;
-inline constexpr auto kStartupSyncDelay = 1s;
 inline constexpr auto kBackupStart = 5s;
 inline constexpr auto kBackupTick = 60s;
 inline constexpr auto kGamePoll = 10s;  // the game status service's own period

@@ -28,6 +28,7 @@ ArgSpec opt_record(std::string key, std::string name) { return {std::move(key), 
 ArgSpec records(std::string key, std::string name) { return {std::move(key), RecordList, false, std::move(name)}; }
 ArgSpec opt_records(std::string key, std::string name) { return {std::move(key), RecordList, true, std::move(name)}; }
 ArgSpec opt_map(std::string key) { return {std::move(key), Map, true}; }
+ArgSpec list(std::string key) { return {std::move(key), List}; }
 
 const char* const kShell = "the application shell";
 const char* const kWindow = "the desktop window";
@@ -169,7 +170,7 @@ std::vector<CommandSpec> build_specs() {
       // Cloud sync
       {"cloud_sync_status", kSync, {}},
       {"cloud_sync_list_pack_metadata", kSync, {}},
-      {"cloud_sync_dismiss_pack_metadata", kSync, {records("packs", "PackMetadataKey")}},
+      {"cloud_sync_dismiss_pack_metadata", kSync, {list("packs")}},
       // Marketplace
       {"marketplace_get_projects", kMarketplace, {opt_any("input")}},
       {"marketplace_get_project_media", kMarketplace, {texts("projectIds"), opt_map("knownRevisions")}},
@@ -227,6 +228,9 @@ std::optional<std::string> check_shape(const ArgSpec& arg, const Json& value) {
       return std::nullopt;
     case ArgType::Map:
       if (!value.is_object()) return json::invalid_type(value, "a map");
+      return std::nullopt;
+    case ArgType::List:
+      if (!value.is_array()) return json::invalid_type(value, "a sequence");
       return std::nullopt;
   }
   return std::nullopt;

@@ -20,7 +20,8 @@ namespace tessaline {
 struct Services;
 class TaskPool;
 
-enum class ArgType { Text, Bool, Number, Any, TextList, Record, RecordList, Map, ByteList };
+enum class ArgType { Text, Bool, Number, Any, TextList, Record, RecordList, Map, ByteList, List };
+// List: an array of any JSON values.
 
 struct ArgSpec {
   std::string key;

@@ -63,32 +63,6 @@ bool CallLog::wait_for(std::string_view call, std::size_t times, std::chrono::mi
   });
 }
 
-// ------------------------------------------------------------------ cloud sync
-
-StandInCloudSync::StandInCloudSync(std::shared_ptr<sync::CloudSyncService> service, std::string backend,
-                                   std::shared_ptr<AccessTokenSource> tokens, std::shared_ptr<Clock> clock)
-    : service_(std::move(service)), backend_(std::move(backend)), tokens_(std::move(tokens)), log_(std::move(clock)) {}
-
-bool StandInCloudSync::sync_enabled() { return service_->settings().sync_enabled(); }
-
-void StandInCloudSync::run_startup_sync() { log_.add("run_startup_sync"); }
-
-void StandInCloudSync::run_scheduler() { log_.add("run_scheduler"); }
-
-bool StandInCloudSync::profiles_enabled() { return service_->profiles_enabled(); }
-
-void StandInCloudSync::enqueue_sync_operation(SyncQueueOperationType type, const std::string& profile_id) {
-  service_->enqueue_sync_operation(type, profile_id);
-  log_.add("enqueue_sync_operation");
-}
-
-void StandInCloudSync::enqueue_profile_delete(const std::string& profile_id, const std::string& updated_at) {
-  service_->enqueue_profile_delete(profile_id, updated_at);
-  log_.add("enqueue_sync_operation");
-}
-
-std::vector<SyncQueueOperation> StandInCloudSync::queued_operations() const { return service_->state().queue(); }
-
 // ------------------------------------------------------------------ backup service
 
 StandInBackupService::StandInBackupService(Parts parts) : parts_(std::move(parts)), log_(parts_.clock) {}

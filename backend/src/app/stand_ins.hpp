@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-ins for the services whose subsystems are not part of this build yet: cloud sync and the
-// backup service. Each implements the port its subsystem will implement, records what is asked
+// Stand-ins for the services whose subsystems are not part of this build yet: the backup
+// service. Each implements the port its subsystem will implement, records what is asked
 // of it (with the time, on the application's clock) and answers as a service with nothing set up
 // would: no account, no provider, nothing due. Tests script their answers.
 
@@ -28,8 +28,6 @@
 #include "support/http_client.hpp"
 #include "support/json.hpp"
 #include "support/time.hpp"
-#include "sync/cloud_sync_port.hpp"
-#include "sync/sync_service.hpp"
 
 namespace tessaline {
 
@@ -63,36 +61,6 @@ class CallLog {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::deque<Entry> entries_;  // the most recent calls only
-};
-
-// Cloud sync until its pull, flush and scheduler exist: the queue and the settings go to the
-// cloud-sync service; the start-up sync and the scheduler are only recorded.
-class StandInCloudSync final : public sync::CloudSyncPort {
- public:
-  StandInCloudSync(std::shared_ptr<sync::CloudSyncService> service, std::string backend,
-                   std::shared_ptr<AccessTokenSource> tokens, std::shared_ptr<Clock> clock);
-
-  bool sync_enabled() override;
-  void run_startup_sync() override;
-  void run_scheduler() override;
-  bool profiles_enabled() override;
-  void enqueue_sync_operation(SyncQueueOperationType type, const std::string& profile_id) override;
-  void enqueue_profile_delete(const std::string& profile_id, const std::string& updated_at) override;
-
-  // "hosted-rest" or "web-api".
-  const std::string& backend() const { return backend_; }
-  // Where the web-API client gets its bearer token.
-  const std::shared_ptr<AccessTokenSource>& tokens() const { return tokens_; }
-  CallLog& log() { return log_; }
-  // The service's queue.
-  std::vector<SyncQueueOperation> queued_operations() const;
-  const std::shared_ptr<sync::CloudSyncService>& service() const { return service_; }
-
- private:
-  std::shared_ptr<sync::CloudSyncService> service_;
-  std::string backend_;
-  std::shared_ptr<AccessTokenSource> tokens_;
-  CallLog log_;
 };
 
 // Serves the port with the backup service where it is built (state, status, clock, flags, the

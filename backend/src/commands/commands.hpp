@@ -24,5 +24,6 @@ void register_backup_restore_commands(CommandTable& table);
 void register_updater_commands(CommandTable& table);
 void register_marketplace_commands(CommandTable& table);
 void register_feedback_commands(CommandTable& table);
+void register_sync_commands(CommandTable& table);
 
 }  // namespace tessaline

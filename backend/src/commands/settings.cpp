@@ -38,13 +38,15 @@ bool set_ui_scale(SettingsState& settings, SettingsFanOut& fan_out, const Json& 
 }
 
 // What follows a write of `key`; it runs whether or not the value was saved, with the settings
-// as they are now stored. A refused backup value is not pushed.
+// as they are now stored. A refused backup value is not pushed; cloud sync follows saved values
+// only.
 void follow(Services& services, SettingsState& settings, SettingsFanOut& fan_out, const std::string& key,
             const Json& value, SettingsState::WriteOutcome outcome) {
   if (key == "theme") {
     services.events->emit("theme:changed", Json(theme_payload(fan_out, value)));
   } else if (is_cloud_sync_key(key)) {
-    fan_out.cloud_sync_setting_changed(key, value);
+    // A refused or unsaved value must not start a sync.
+    if (outcome == SettingsState::WriteOutcome::saved) fan_out.cloud_sync_setting_changed(key, value);
   } else if (key == "autoDownloadUpdates") {
     fan_out.auto_download_changed(value.is_boolean() && value.get<bool>());
   } else if (key == "minecraftPath" || key == "minecraftPathOverrides") {

@@ -15,6 +15,19 @@ void RealSleeper::stop() {
   wake_.notify_all();
 }
 
+bool RealSleeper::sleep_until_ready(std::chrono::nanoseconds duration, const std::function<bool()>& ready) {
+  std::unique_lock lock(mutex_);
+  const auto until = std::chrono::steady_clock::now() + duration;
+  wake_.wait_until(lock, until, [&] { return stopped_ || ready(); });
+  return !stopped_;
+}
+
+void RealSleeper::wake() {
+  // Taking the lock orders this after a waiter's look at its condition.
+  { std::lock_guard lock(mutex_); }
+  wake_.notify_all();
+}
+
 bool FakeSleeper::sleep_for(std::chrono::nanoseconds duration) {
   {
     std::lock_guard lock(mutex_);

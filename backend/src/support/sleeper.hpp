@@ -25,12 +25,23 @@ class Sleeper {
   // clock counts the task from this call until the body returns, and moves only while every
   // counted task waits; a real sleeper returns the body as it is.
   virtual std::function<void()> track_task(std::function<void()> body) { return body; }
+  // Waits for the duration or until `ready` holds: looked at first and again after every
+  // `wake`. False when the sleeper was stopped. `ready` runs under the sleeper's lock, so it must
+  // not call back into the sleeper. A sleeper that does not really wait asks once and sleeps.
+  virtual bool sleep_until_ready(std::chrono::nanoseconds duration, const std::function<bool()>& ready) {
+    if (ready()) return true;
+    return sleep_for(duration);
+  }
+  // Makes every wait of sleep_until_ready look at its condition again.
+  virtual void wake() {}
 };
 
 class RealSleeper final : public Sleeper {
  public:
   bool sleep_for(std::chrono::nanoseconds duration) override;
   void stop() override;
+  bool sleep_until_ready(std::chrono::nanoseconds duration, const std::function<bool()>& ready) override;
+  void wake() override;
 
  private:
   std::mutex mutex_;

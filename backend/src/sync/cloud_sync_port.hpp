@@ -1,7 +1,7 @@
 #pragma once
 
 // What the application's set-up step, its background tasks, its account-state listener and the
-// profile commands need of the cloud-sync service. The cloud-sync service implements it.
+// profile commands need of cloud sync. The cloud-sync scheduler implements it.
 
 #include "sync/profile_sync_queue.hpp"
 
@@ -14,6 +14,11 @@ class CloudSyncPort : public ProfileSyncQueue {
   // Pulls the synced profiles with the trigger "startup" and flushes the queue, when sync is on
   // and an account is signed in. Blocks until done.
   virtual void run_startup_sync() = 0;
+  // The start-up task: waits its delay, then runs the start-up sync once.
+  virtual void run_startup_sync_task() = 0;
+  // The scheduler's first status, sent as its task is started so that the interface has one
+  // from the first moment.
+  virtual void announce_status() = 0;
   // The scheduler: runs until the application stops.
   virtual void run_scheduler() = 0;
 };

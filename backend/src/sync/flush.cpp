@@ -62,13 +62,14 @@ Status push_profile_tombstone(CloudSyncService& service, std::string_view user_i
   return service.backend().upsert_profile(tombstone_row_json(user_id, profile_id, created_at, timestamp));
 }
 
-void flush_sync_queue(CloudSyncService& service) {
-  if (!service.try_begin_flush()) return;
+std::uint32_t flush_sync_queue(CloudSyncService& service) {
+  if (!service.try_begin_flush()) return 0;
   FlushFlag flag{service};
   const auto& ports = service.ports();
 
   const auto user = resolve_sync_user(service);
-  if (!user) return;
+  if (!user) return 0;
+  std::uint32_t failed = 0;
 
   if (ports.settings->sync_enabled() && ports.settings->profiles_enabled()) {
     const auto queue = service.state().queue();
@@ -93,8 +94,10 @@ void flush_sync_queue(CloudSyncService& service) {
         }
         if (done)
           handled.push_back(operation);
-        else
+        else {
+          ++failed;
           logf("[CloudSync] Failed to process sync operation: {}", done.error());
+        }
       }
 
       {
@@ -108,6 +111,7 @@ void flush_sync_queue(CloudSyncService& service) {
 
   if (auto packs = sync_pack_metadata(service, *user); !packs)
     logf("[CloudSync] Failed to sync pack metadata during flush: {}", packs.error());
+  return failed;
 }
 
 }  // namespace tessaline::sync

@@ -4,6 +4,7 @@
 // exists here, a tombstone for a deleted one), leaving rows alone that the account holds newer,
 // removes what it handled from the queue and runs the pack-metadata sync.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,9 @@ namespace tessaline::sync {
 class CloudSyncService;
 struct SyncProfile;
 
-// One flush at a time: a second one returns at once. A failed operation stays queued.
-void flush_sync_queue(CloudSyncService& service);
+// One flush at a time: a second one returns at once. A failed operation stays queued; the
+// number of those is returned (0 also when the flush did not run).
+std::uint32_t flush_sync_queue(CloudSyncService& service);
 
 // Writes a tombstone of the profile stamped `timestamp`, unless the account's row is newer.
 Status push_profile_tombstone(CloudSyncService& service, std::string_view user_id, std::string_view profile_id,

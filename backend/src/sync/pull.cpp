@@ -80,15 +80,16 @@ CloudPullOutcome pull_cloud_profiles(CloudSyncService& service, std::string_view
   return outcome;
 }
 
-void run_startup_sync(CloudSyncService& service) {
-  if (!service.settings().sync_enabled()) return;
+bool run_startup_sync(CloudSyncService& service) {
+  if (!service.settings().sync_enabled()) return true;
   auto outcome = pull_cloud_profiles(service, "startup");
   if (!outcome.success) {
     logf("[CloudSync] Startup pull failed: {}", outcome.message);
-    return;
+    return false;
   }
-  flush_sync_queue(service);
+  const std::uint32_t failed = flush_sync_queue(service);
   service.mark_periodic_run();
+  return failed == 0;
 }
 
 }  // namespace tessaline::sync

@@ -29,7 +29,8 @@ std::optional<std::string> resolve_sync_user(CloudSyncService& service);
 // ("startup" or "manual") only names the run in a log line.
 CloudPullOutcome pull_cloud_profiles(CloudSyncService& service, std::string_view reason);
 
-// A pull and then a flush, when sync is on; a failed pull is logged and skips the flush.
-void run_startup_sync(CloudSyncService& service);
+// A pull and then a flush, when sync is on; a failed pull is logged and skips the flush. False
+// when the pull failed or the flush left failed operations in the queue.
+bool run_startup_sync(CloudSyncService& service);
 
 }  // namespace tessaline::sync

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "account/auth_service.hpp"
 #include "app/event_sink.hpp"
@@ -122,11 +123,29 @@ std::vector<LocalPackMetadata> LibraryPackSource::installed_packs() {
 // ------------------------------------------------------------------ service
 
 void WakeSignal::notify() {
+  std::function<void()> listener;
   {
     std::lock_guard lock(mutex_);
     pending_ = true;
+    listener = listener_;
   }
   cv_.notify_one();
+  if (listener) listener();
+}
+
+bool WakeSignal::pending() {
+  std::lock_guard lock(mutex_);
+  return pending_;
+}
+
+bool WakeSignal::take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(pending_, false);
+}
+
+void WakeSignal::set_listener(std::function<void()> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
 }
 
 bool WakeSignal::wait_for(std::chrono::nanoseconds limit) {

@@ -165,11 +165,17 @@ class WakeSignal {
   void notify();
   // True when woken (the pending signal is used up), false when the time ran out.
   bool wait_for(std::chrono::nanoseconds limit);
+  bool pending();
+  // Uses up the pending signal; false when there was none.
+  bool take();
+  // Called after every notify, outside the signal's lock (the scheduler's sleeper wakes on it).
+  void set_listener(std::function<void()> listener);
 
  private:
   std::mutex mutex_;
   std::condition_variable cv_;
   bool pending_ = false;
+  std::function<void()> listener_;
 };
 
 class CloudSyncService final : public ProfileSyncQueue {

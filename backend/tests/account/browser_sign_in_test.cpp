@@ -640,6 +640,9 @@ class BrowserCommandTest : public ::testing::Test {
     auto created = testing::create_simulated_app(temp.path(), std::move(options));
     ASSERT_TRUE(created) << created.error();
     app.emplace(std::move(*created));
+    // Cloud sync off: its run after a sign-in would read the account state on its own time.
+    ASSERT_EQ(app->app->commands().call("settings_set", Json{{"key", "cloudSyncEnabled"}, {"value", false}}).value(),
+              Json(true));
     subscription = app->services().events->subscribe([this](std::string_view name, const Json& payload) {
       log.add(name, payload);
     });

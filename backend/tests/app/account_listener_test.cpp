@@ -9,11 +9,13 @@
 #include "records/account_records.hpp"
 #include "support/app_fixture.hpp"
 #include "support/temp_dir.hpp"
+#include "sync/sync_service.hpp"
 
 namespace tessaline {
 namespace {
 using testing::create_simulated_app;
 using testing::SimulatedApp;
+using namespace std::chrono_literals;
 
 CloudAuthState account_state(bool authenticated, std::optional<std::string> id) {
   CloudAuthState state;
@@ -84,10 +86,15 @@ class AccountListenerTest : public ::testing::Test {
     ASSERT_TRUE(app.backup()->log().wait_for(call, times)) << "no " << call;
   }
   std::vector<std::string> backup_calls() { return app.backup()->log().calls(); }
+  // Saves the setting and lets the scheduler and the runs it starts finish.
   void set_sync(bool enabled) {
     ASSERT_EQ(app.app->commands().call("settings_set", Json{{"key", "cloudSyncEnabled"}, {"value", enabled}}).value(),
               Json(true));
+    ASSERT_TRUE(app.sleeper->run_until(0ms));
+    app.sync()->service()->clear_periodic_run();
   }
+  // A finished start-up run starts the periodic count (time stands still in these tests).
+  bool startup_run_done() { return !app.sync()->service()->sync_interval_due(1h); }
 
   TempDir temp;
   SimulatedApp app;
@@ -97,12 +104,12 @@ TEST_F(AccountListenerTest, SignInRunsTheStartUpSyncOnlyWhileSyncIsOn) {
   set_sync(true);
   emit(signed_in("u1"));
   settle("run_startup_backup_check");
-  EXPECT_EQ(app.sync()->log().count("run_startup_sync"), 1u);
+  EXPECT_TRUE(startup_run_done());
 
   set_sync(false);
   emit(signed_in("u1"));
   settle("run_startup_backup_check", 2);
-  EXPECT_EQ(app.sync()->log().count("run_startup_sync"), 1u);
+  EXPECT_FALSE(startup_run_done());
 }
 
 TEST_F(AccountListenerTest, ASignInRefreshesTheConnectionAndRearmsTheStartUpCheck) {
@@ -124,7 +131,7 @@ TEST_F(AccountListenerTest, SignedInWithoutAProfileStoresNoAccountAndSkipsTheSyn
   settle("run_startup_backup_check");
   EXPECT_EQ(app.backup()->current_account(), std::nullopt);
   EXPECT_TRUE(app.backup()->signed_in());
-  EXPECT_EQ(app.sync()->log().count("run_startup_sync"), 0u);
+  EXPECT_FALSE(startup_run_done());
 }
 
 TEST_F(AccountListenerTest, AFailedConnectionRefreshEndsTheFollowUp) {
@@ -208,7 +215,7 @@ TEST_F(AccountListenerTest, APayloadThatIsNoAccountStateChangesNothing) {
   listener.shutdown();
   EXPECT_EQ(backup_calls(), (std::vector<std::string>{"set_signed_in(false)", "set_current_account(none)",
                                                       "clear_onboarding_dismissal", "reset_provider_access"}));
-  EXPECT_EQ(app.sync()->log().count("run_startup_sync"), 0u);
+  EXPECT_FALSE(startup_run_done());
 }
 
 }  // namespace

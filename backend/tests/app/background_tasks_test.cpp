@@ -73,14 +73,22 @@ TEST_F(BackgroundTasksTest, EachTaskActsOnItsOwnSchedule) {
   start();
   // The update check of this build reports at once that it looks for no updates.
   auto checks = record_update_checks();
+  auto sync_service = app.sync()->service();
+  // The start-up run (signed out: nothing to pull or send) ends by starting the periodic count.
+  run_until(999ms);
+  EXPECT_TRUE(sync_service->sync_interval_due(1h));
   run_until(4900ms);
-  EXPECT_EQ(times_of(app.sync()->log(), "run_scheduler"), std::vector<milliseconds>{0ms});
-  EXPECT_EQ(times_of(app.sync()->log(), "run_startup_sync"), std::vector<milliseconds>{1s});
+  EXPECT_TRUE(sync_service->sync_interval_due(3900ms));
+  EXPECT_FALSE(sync_service->sync_interval_due(3900ms + 1ms));
   EXPECT_TRUE(app.backup()->log().calls().empty());
   EXPECT_TRUE(checks().empty());
 
+  // Under an interval trigger the scheduler's wake-ups keep the count of the start-up run.
+  ASSERT_EQ(app.app->commands().call("settings_set", Json{{"key", "cloudSyncTrigger"}, {"value", "2h"}}).value(), Json(true));
   run_until(310s);
-  EXPECT_EQ(times_of(app.sync()->log(), "run_startup_sync"), std::vector<milliseconds>{1s}) << "once only";
+  // Nothing started another start-up run meanwhile.
+  EXPECT_TRUE(sync_service->sync_interval_due(309s));
+  EXPECT_FALSE(sync_service->sync_interval_due(309s + 1ms));
   EXPECT_EQ(checks(), std::vector<milliseconds>{5s}) << "once only";
 
   // The backup scheduler's start phase at 5 s, then a tick every 60 s; the first due test at 65 s.
@@ -116,6 +124,8 @@ TEST_F(BackgroundTasksTest, TheAccountIsAskedForAfter10sThenEvery300s) {
   // No connection refresh succeeds, so the backup scheduler's settings pull does not ask for the
   // account either: only the account task does.
   app.backup()->set_connection_result(fail("offline"));
+  // Cloud sync off: its start-up run reads no account state.
+  ASSERT_EQ(app.app->commands().call("settings_set", Json{{"key", "cloudSyncEnabled"}, {"value", false}}).value(), Json(true));
   run_until(9s);
   EXPECT_EQ(asked->count("get_user"), 0u);
   run_until(310s);

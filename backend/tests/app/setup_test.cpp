@@ -118,10 +118,8 @@ TEST(SetUp, TheConfigurationChoosesTheAccountSyncAndConnectionBackEnds) {
     EXPECT_FALSE(fs::exists(data_dir(temp) / (c.identity_toolkit ? "cloud-auth.json" : "cloud-auth-firebase.json")))
         << label;
     EXPECT_EQ(app->services().backends.account_backend, c.identity_toolkit ? "identity-toolkit" : "hosted") << label;
-    EXPECT_EQ(app->sync()->backend(), c.identity_toolkit ? "web-api" : "hosted-rest") << label;
+    EXPECT_EQ(app->services().backends.sync_backend, c.identity_toolkit ? "web-api" : "hosted-rest") << label;
     EXPECT_EQ(app->backup()->connection_backend(), c.identity_toolkit ? "web-api" : "hosted") << label;
-    // Cloud sync's web-API client takes its tokens from the account service.
-    EXPECT_EQ(app->sync()->tokens(), account) << label;
     // The sync service works over the matching back end; the web API's one client exists only
     // when that back end is chosen.
     auto& sync_backend = app->sync()->service()->backend();

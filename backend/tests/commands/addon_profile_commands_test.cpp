@@ -44,6 +44,10 @@ class ProfileCommands : public ::testing::Test {
     });
   }
 
+  // The application goes first: after a jump of the clock its background tasks may still send
+  // events into the members.
+  void TearDown() override { app_.app.reset(); }
+
   fs::path game() const { return dir_.path() / "game"; }
   fs::path world() const { return game() / "minecraftWorlds" / "w1"; }
   fs::path outside() const { return dir_.path() / "home" / "w2"; }
@@ -74,7 +78,7 @@ class ProfileCommands : public ::testing::Test {
   // The queued operations as "type id", then forgotten.
   std::vector<std::string> queued() {
     std::vector<std::string> out;
-    auto operations = app_.sync()->queued_operations();
+    auto operations = app_.sync()->service()->state().queue();
     for (std::size_t i = seen_; i < operations.size(); ++i)
       out.push_back(json::encode(operations[i].type).get<std::string>() + " " + operations[i].profile_id);
     seen_ = operations.size();
@@ -217,7 +221,7 @@ TEST_F(ProfileCommands, ChangesAreQueuedForSync) {
   }
   // The queue stamps the time of the change; while the clock stands still, each change is stamped
   // a millisecond after the one before (ten changes were queued).
-  EXPECT_EQ(app_.sync()->queued_operations().back().timestamp, "2023-11-14T22:13:20.009Z");
+  EXPECT_EQ(app_.sync()->service()->state().queue().back().timestamp, "2023-11-14T22:13:20.009Z");
 }
 
 // A profile last stamped by a computer whose clock runs ahead: an edit made here is stamped after
@@ -235,7 +239,7 @@ TEST_F(ProfileCommands, EditsAndDeletionsAreStampedAfterTheVersionTheyReplace) {
     EXPECT_EQ((*edited)["updatedAt"], stamp);
   }
   EXPECT_EQ(text(call("profiles_delete", {{"id", id}})), "true");
-  EXPECT_EQ(app_.sync()->queued_operations(),
+  EXPECT_EQ(app_.sync()->service()->state().queue(),
             (std::vector{SyncQueueOperation{SyncQueueOperationType::del, id, "2023-11-14T22:13:20.003Z"}}));
 
   // With the clock past the profile's time, both take the clock's time.
@@ -246,7 +250,7 @@ TEST_F(ProfileCommands, EditsAndDeletionsAreStampedAfterTheVersionTheyReplace) {
   EXPECT_EQ((*edited)["updatedAt"], "2023-11-14T23:13:20.000Z");
   app_.clock->advance(std::chrono::seconds(5));
   EXPECT_EQ(text(call("profiles_delete", {{"id", later}})), "true");
-  EXPECT_EQ(app_.sync()->queued_operations().back().timestamp, "2023-11-14T23:13:25.000Z");
+  EXPECT_EQ(app_.sync()->service()->state().queue().back().timestamp, "2023-11-14T23:13:25.000Z");
 }
 
 TEST_F(ProfileCommands, AStoreFailureIsReportedAndNeitherQueuedNorAnnounced) {

@@ -39,6 +39,8 @@ class AppCommandsTest : public ::testing::Test {
       events.emplace_back(std::string(name), payload);
     });
   }
+  // The application goes first: its background threads may still deliver events to the members.
+  void TearDown() override { app.reset(); }
   Services& services() { return app->services(); }
   Result<Json> call(std::string_view name, Json args = Json::object()) { return app->commands().call(name, std::move(args)); }
 

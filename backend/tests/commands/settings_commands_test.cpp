@@ -235,10 +235,15 @@ TEST_F(SettingsCommands, SyncAndUpdaterSettingsReachTheirServices) {
   EXPECT_EQ(*set("autoDownloadUpdates", false), true);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(*set("autoDownloadUpdates", "yes"), false);
+  // A refused sync value starts no sync.
+  EXPECT_EQ(*set("cloudSyncEnabled", "yes"), false);
   (void)::testing::internal::GetCapturedStderr();
   EXPECT_EQ(*set("lastSeenChangelogVersion", "2.2.1"), true);
-  EXPECT_EQ(journal_.entries(), (std::vector<std::string>{"sync cloudSyncPacks true", "sync cloudSyncTrigger \"15m\"",
-                                                          "updates off", "updates off"}));
+  // The scheduler tells the new status first.
+  const std::string status =
+      R"(event cloud-sync:status-changed {"queueLength":0,"lastPullAt":null,"lastPushAt":null,"enabled":true})";
+  EXPECT_EQ(journal_.entries(), (std::vector<std::string>{status, "sync cloudSyncPacks true", status,
+                                                          "sync cloudSyncTrigger \"15m\"", "updates off", "updates off"}));
   EXPECT_EQ((*app_->commands().call("settings_get"))["lastSeenChangelogVersion"], "2.2.1");
   EXPECT_EQ(stored("autoDownloadUpdates"), false);
 }

@@ -32,8 +32,8 @@ Result<SimulatedApp> create_simulated_app(const std::filesystem::path& root, App
 }
 
 std::shared_ptr<AuthService> SimulatedApp::account() { return services().managed.state<AuthService>(); }
-std::shared_ptr<StandInCloudSync> SimulatedApp::sync() {
-  return std::dynamic_pointer_cast<StandInCloudSync>(services().managed.state<sync::CloudSyncPort>());
+std::shared_ptr<sync::CloudSyncScheduler> SimulatedApp::sync() {
+  return std::dynamic_pointer_cast<sync::CloudSyncScheduler>(services().managed.state<sync::CloudSyncPort>());
 }
 std::shared_ptr<StandInBackupService> SimulatedApp::backup() {
   return std::dynamic_pointer_cast<StandInBackupService>(services().managed.state<backup::BackupServicePort>());

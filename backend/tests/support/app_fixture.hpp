@@ -9,6 +9,8 @@
 #include "account/auth_service.hpp"
 #include "app/app.hpp"
 #include "app/stand_ins.hpp"
+#include "sync/scheduler.hpp"
+#include "sync/sync_service.hpp"
 #include "updater/updater_state.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
@@ -30,8 +32,8 @@ struct SimulatedApp {
 
   Services& services() { return app->services(); }
   std::shared_ptr<AuthService> account();
-  // The stand-ins the set-up step registered.
-  std::shared_ptr<StandInCloudSync> sync();
+  // The cloud-sync scheduler and the stand-ins the set-up step registered.
+  std::shared_ptr<sync::CloudSyncScheduler> sync();
   std::shared_ptr<StandInBackupService> backup();
   std::shared_ptr<updater::AppUpdaterState> updater();
 };

@@ -15,8 +15,31 @@ SimulatedSleeper::SimulatedSleeper(std::shared_ptr<FakeClock> clock)
 
 bool SimulatedSleeper::sleep_for(std::chrono::nanoseconds duration) {
   std::unique_lock lock(mutex_);
+  return wait_locked(lock, duration, nullptr);
+}
+
+bool SimulatedSleeper::sleep_until_ready(std::chrono::nanoseconds duration, const std::function<bool()>& ready) {
+  std::unique_lock lock(mutex_);
   if (stopped_) return false;
-  Waiter waiter{clock_->steady_now() + duration, tracked_by == this, false};
+  if (ready()) return true;
+  return wait_locked(lock, duration, &ready);
+}
+
+void SimulatedSleeper::wake() {
+  std::lock_guard lock(mutex_);
+  for (Waiter* waiter : waiters_) {
+    if (waiter->released || waiter->ready == nullptr || !(*waiter->ready)()) continue;
+    waiter->released = true;
+    if (waiter->tracked) --tracked_waiting_;
+  }
+  advance_locked();
+  changed_.notify_all();
+}
+
+bool SimulatedSleeper::wait_locked(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds duration,
+                                   const std::function<bool()>* ready) {
+  if (stopped_) return false;
+  Waiter waiter{clock_->steady_now() + duration, tracked_by == this, false, ready};
   waiters_.push_back(&waiter);
   if (waiter.tracked) ++tracked_waiting_;
   advance_locked();

@@ -23,6 +23,8 @@ class SimulatedSleeper final : public Sleeper {
   bool sleep_for(std::chrono::nanoseconds duration) override;
   void stop() override;
   std::function<void()> track_task(std::function<void()> body) override;
+  bool sleep_until_ready(std::chrono::nanoseconds duration, const std::function<bool()>& ready) override;
+  void wake() override;
 
   // Lets time run to `since_start` after this sleeper was made, waking the waits that fall due
   // on the way in their order; returns once every tracked task waits again with nothing due
@@ -38,7 +40,10 @@ class SimulatedSleeper final : public Sleeper {
     SteadyTime deadline;
     bool tracked = false;
     bool released = false;
+    const std::function<bool()>* ready = nullptr;
   };
+  bool wait_locked(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds duration,
+                   const std::function<bool()>* ready);
   void advance_locked();
   void release_due_locked();
   bool settled_locked() const;

@@ -234,20 +234,25 @@ TEST(StartupSync, PullsThenFlushesAndOnlyASuccessfulPullCountsAsThePeriodicRun) 
     int upserts;
     bool periodic_run;
     std::string log;
+    bool signed_in = true;
+    bool clean = true;
   } cases[] = {
       {"sync off", false, false, 0, false, ""},
-      {"pull fails", true, true, 0, false, "[CloudSync] Startup pull failed: The listing was refused.\n"},
+      {"pull fails", true, true, 0, false, "[CloudSync] Startup pull failed: The listing was refused.\n", true, false},
       {"pull works", true, false, 1, true, ""},
+      // The skipped pull counts as success; the flush finds nobody to send for.
+      {"signed out", true, false, 0, true, "", false},
   };
   for (const auto& c : cases) {
     Local f;
     f.device.create("P");
     f.device.settings->enabled = c.sync_on;
+    if (!c.signed_in) f.device.auth->sign_out();
     if (c.listing_fails) f.backend->fail_next(Op::list_profiles, "The listing was refused.");
     ::testing::internal::CaptureStderr();
-    run_startup_sync(*f.device.service);
+    EXPECT_EQ(run_startup_sync(*f.device.service), c.clean) << c.name;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.log) << c.name;
-    EXPECT_EQ(f.backend->calls(Op::list_profiles), c.sync_on ? 1 : 0) << c.name;
+    EXPECT_EQ(f.backend->calls(Op::list_profiles), c.sync_on && c.signed_in ? 1 : 0) << c.name;
     EXPECT_EQ(f.backend->calls(Op::upsert_profile), c.upserts) << c.name;
     EXPECT_EQ(f.device.service->sync_interval_due(1h), !c.periodic_run) << c.name;
   }

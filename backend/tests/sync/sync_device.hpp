@@ -5,6 +5,7 @@
 // `restart` builds the service and the profile store again from the files, as a new launch does.
 
 #include <atomic>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,53 @@ inline LocalPackMetadata local_pack(std::string uuid, std::string type, std::str
           .updated_at = std::move(updated_at),
           .manifest_version = {2}};
 }
+
+// The memory back end, down (every call refused) while `down` is set.
+class SwitchableBackend final : public CloudSyncBackend {
+ public:
+  explicit SwitchableBackend(std::shared_ptr<MemorySyncBackend> inner) : inner_(std::move(inner)) {}
+  std::atomic<bool> down = false;
+  std::atomic<int> refused_listings = 0;
+  // The deletion call with this number (from 1) fails.
+  std::atomic<int> failing_delete = 0;
+  std::atomic<int> deletes = 0;
+
+  Result<std::optional<SyncedProfileMeta>> get_profile_meta(std::string_view user, std::string_view id) override {
+    if (down) return std::unexpected(std::string("offline"));
+    return inner_->get_profile_meta(user, id);
+  }
+  Status upsert_profile(Json row) override {
+    if (down) return std::unexpected(std::string("offline"));
+    return inner_->upsert_profile(std::move(row));
+  }
+  Result<std::vector<SyncedProfileRow>> list_profiles(std::string_view user) override {
+    if (down) {
+      ++refused_listings;
+      return std::unexpected(std::string("offline"));
+    }
+    return inner_->list_profiles(user);
+  }
+  Result<std::vector<SyncedPackMetadataBrief>> list_pack_metadata_brief(std::string_view user) override {
+    if (down) return std::unexpected(std::string("offline"));
+    return inner_->list_pack_metadata_brief(user);
+  }
+  Status upsert_pack_metadata(std::vector<Json> rows) override {
+    if (down) return std::unexpected(std::string("offline"));
+    return inner_->upsert_pack_metadata(std::move(rows));
+  }
+  Result<std::vector<SyncedPackMetadataRow>> list_pack_metadata(std::string_view user) override {
+    if (down) return std::unexpected(std::string("offline"));
+    return inner_->list_pack_metadata(user);
+  }
+  Result<std::uint32_t> delete_pack_metadata(std::string_view user, std::string_view uuid,
+                                             std::string_view type) override {
+    if (down || ++deletes == failing_delete) return std::unexpected(std::string("offline"));
+    return inner_->delete_pack_metadata(user, uuid, type);
+  }
+
+ private:
+  std::shared_ptr<MemorySyncBackend> inner_;
+};
 
 struct Device {
   Device(std::shared_ptr<CloudSyncBackend> backend_, SystemTime start)

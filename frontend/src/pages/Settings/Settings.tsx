@@ -102,7 +102,7 @@ export default function SettingsPage({ addToast }: PageProps) {
   const writeGeneral: WriteGeneral = useCallback(
     async (key, value, options = {}) => {
       const previous = generalRef.current[key];
-      if (previous === value) return true;
+      if (previous === value && !options.always) return true;
       setGeneralState((current) => ({ ...current, [key]: value }));
       let error: unknown = null;
       let stored = false;

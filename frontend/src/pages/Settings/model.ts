@@ -120,6 +120,8 @@ export interface WriteOptions {
   successToast?: string;
   // Undoes what was done on screen besides the working copy (theme events and the like).
   onRevert?: () => void;
+  // Writes even when the working copy already holds the value (the back end acts on the write).
+  always?: boolean;
 }
 
 export type WriteGeneral = <K extends keyof GeneralSettings>(key: K, value: GeneralSettings[K], options?: WriteOptions) => Promise<boolean>;

@@ -1,4 +1,4 @@
-// The cloud tab: the account, cloud sync of profiles and pack metadata, and cloud backups. Each
+// The cloud tab: cloud sync of profiles and pack metadata, cloud backups, and the account. Each
 // part shows its controls once its part of the back end answers, and a plain "not available"
 // note while the back end says it is not in this build.
 import { useEffect, useState, useSyncExternalStore } from 'react';
@@ -111,11 +111,13 @@ function SyncSection({ general, loading, writeGeneral, addToast, signedIn, statu
   // The write helper reports refused writes; this is the one success line per action.
   const toast = (text: string) => addToast('success', text);
 
+  // Switching on writes both categories even when they are on already: the back end starts a
+  // pull and flush for each saved category.
   const setMain = async (value: boolean) => {
     if (!(await writeGeneral('cloudSyncEnabled', value))) return;
     if (value) {
-      if (!(await writeGeneral('cloudSyncProfiles', true))) return;
-      if (!(await writeGeneral('cloudSyncPacks', true))) return;
+      if (!(await writeGeneral('cloudSyncProfiles', true, { always: true }))) return;
+      if (!(await writeGeneral('cloudSyncPacks', true, { always: true }))) return;
     }
     toast(t('toast.cloudSyncToggled', { status: onOff(value) }));
   };
@@ -203,7 +205,7 @@ export function CloudTab(props: SettingsTabProps) {
   const authReady = !props.loading && auth !== undefined;
   const ready = authReady && backupInitialised;
   useEffect(() => backup.setSignedIn(signedIn), [backup, signedIn]);
-  const gated = authReady && auth !== null && !signedIn;
+  const gated = ready && auth !== null && !signedIn;
 
   const profile = auth?.profile;
   const accountName = profile?.displayName || profile?.username || profile?.email || '';
@@ -211,6 +213,18 @@ export function CloudTab(props: SettingsTabProps) {
   return (
     <div className={gated ? 'cloud-gate cloud-gate--active' : 'cloud-gate'}>
       <div className="cloud-gate__content" aria-hidden={gated || undefined} inert={gated || undefined}>
+        <SettingsSection title={t('settings.cloud.syncMetadataTitle')}>
+          {sync === null ? (
+            <NotAvailable title={t('settings.cloud.syncUnavailableTitle')} description={t('settings.notAvailableInBuild')} />
+          ) : (
+            <SyncSection {...props} loading={!ready} signedIn={signedIn} status={sync} />
+          )}
+        </SettingsSection>
+
+        <SettingsSection title={t('settings.cloud.byos.title')} description={t('settings.cloud.byos.description')}>
+          <BackupSection store={backup} />
+        </SettingsSection>
+
         <SettingsSection title={t('settings.cloud.accountTitle')}>
           {auth === null ? (
             <NotAvailable title={t('settings.cloud.accountUnavailableTitle')} description={t('settings.notAvailableInBuild')} />
@@ -224,18 +238,6 @@ export function CloudTab(props: SettingsTabProps) {
               </button>
             </SettingRow>
           )}
-        </SettingsSection>
-
-        <SettingsSection title={t('settings.cloud.syncMetadataTitle')}>
-          {sync === null ? (
-            <NotAvailable title={t('settings.cloud.syncUnavailableTitle')} description={t('settings.notAvailableInBuild')} />
-          ) : (
-            <SyncSection {...props} loading={!ready} signedIn={signedIn} status={sync} />
-          )}
-        </SettingsSection>
-
-        <SettingsSection title={t('settings.cloud.byos.title')} description={t('settings.cloud.byos.description')}>
-          <BackupSection store={backup} />
         </SettingsSection>
       </div>
       {gated ? (
