@@ -134,6 +134,20 @@ TEST_F(StorageDisconnectTest, SwitchTexts) {
   EXPECT_FALSE(service()->active_provider());
 }
 
+TEST_F(StorageDisconnectTest, AFailedSettingsPushAfterASwitchIsPrintedOnly) {
+  start_app();
+  connect("dropbox");
+  hosted.script("POST", "/rest/v1/synced_byos_settings?on_conflict=user_id",
+                tessaline::testing::Reply::json(500, {{"message", "settings store down"}}));
+  ::testing::internal::CaptureStderr();
+  auto reply = command("byos_switch_provider", {{"provider", "google_drive"}, {"deleteRemote", false}});
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(reply, result(true, "Switched backup provider to Google Drive. " + std::string(kKept)));
+  EXPECT_NE(printed.find("[BYOS] Failed to sync local BYOS settings to cloud: settings store down\n"), std::string::npos)
+      << printed;
+  EXPECT_EQ(settings().byos_provider, "google_drive");
+}
+
 TEST_F(StorageDisconnectTest, BusyAndSignInPendingRefusals) {
   start_app();
   connect("dropbox");
