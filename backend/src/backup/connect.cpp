@@ -79,8 +79,8 @@ std::shared_ptr<StorageConnection> StorageConnection::create(Parts parts) {
   return std::shared_ptr<StorageConnection>(new StorageConnection(std::move(parts)));
 }
 
-// May run on the listener's own thread, which must not wait for itself.
-StorageConnection::~StorageConnection() { listener_.stop(false); }
+// The port is closed once the service is gone (the listener's own thread does not wait for itself).
+StorageConnection::~StorageConnection() { listener_.stop(); }
 
 void StorageConnection::stop_listener() {
   ListenerStop previous;

@@ -122,6 +122,7 @@ struct ListenerStop::State {
   std::mutex mutex;
   std::condition_variable changed;
   bool ended = false;
+  std::thread::id thread;        // the listener's own thread, which must never wait for itself
   std::function<void()> finish;  // set by the task; run on the listener's thread
 };
 
@@ -245,8 +246,8 @@ void ListenerStop::stop(bool wait) {
   asio::post(*state_->context, [state = state_] {
     if (state->finish) state->finish();
   });
-  if (!wait) return;
   std::unique_lock lock(state_->mutex);
+  if (!wait || state_->thread == std::this_thread::get_id()) return;
   // A listener busy finishing a completion answers when that is done; it then ends by itself.
   state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->ended; });
 }
@@ -274,7 +275,11 @@ ListenerStop serve_oauth_loopback_callback(std::unique_ptr<CallbackListener> lis
   };
   task->start();
   // Nobody joins the thread: it ends after a final reply, the window or a stop.
-  std::thread([task = std::move(task), context]() mutable {
+  std::thread([task = std::move(task), context, state]() mutable {
+    {
+      std::lock_guard lock(state->mutex);
+      state->thread = std::this_thread::get_id();
+    }
     context->run();
     task.reset();
   }).detach();

@@ -89,7 +89,7 @@ class ListenerStop {
   struct State;
   ListenerStop() = default;
   explicit ListenerStop(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  // With `wait`, returns once the listener's port is closed.
+  // With `wait`, returns once the listener's port is closed (at once on the listener's own thread).
   void stop(bool wait = true);
   // Whether the listener's task has ended (after a final reply, the window or a stop).
   bool ended() const;

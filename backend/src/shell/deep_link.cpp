@@ -1,6 +1,7 @@
 #include "shell/deep_link.hpp"
 
 #include "app/app.hpp"
+#include "backup/oauth.hpp"
 #include "platform/window_port.hpp"
 #include "support/sleeper.hpp"
 #include "support/task_pool.hpp"
@@ -46,10 +47,7 @@ std::vector<std::string> PendingDeepLinkState::mark_ready_and_take() {
   return taken;
 }
 
-bool is_storage_callback(std::string_view text) {
-  auto url = Url::parse(text);
-  return url && (url->host() == "byos" || url->path().starts_with("/byos/callback"));
-}
+bool is_storage_callback(std::string_view text) { return backup::parse_callback_url(text); }
 
 void handle_deep_link_url(Services& services, const std::string& url) {
   if (!services.deep_links) return;
