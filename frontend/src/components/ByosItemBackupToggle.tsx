@@ -13,6 +13,8 @@ import type { AddToast } from '../stores/toasts';
 import { Icon } from './Icon';
 import { ToggleSwitch } from './ToggleSwitch';
 
+import './ByosItemBackupToggle.css';
+
 export interface ItemBackupState {
   rootPath?: string;
   scopeKey?: string;

@@ -145,7 +145,7 @@ function promptOffer(status: ByosStatus): string | null {
   const provider = status.onboardingPromptProvider;
   if (status.supabaseAuthenticated !== true || status.onboardingPromptPending !== true) return null;
   if (typeof provider !== 'string' || provider.length === 0) return null;
-  return status.connections?.[provider]?.connected === false ? provider : null;
+  return status.connections?.[provider]?.connected === true ? null : provider;
 }
 
 export interface BackupSnapshot {

@@ -1,6 +1,6 @@
 // The Cloud Backup section of the cloud tab: set-up, health, connection, what to back up, schedule
 // and provider. The section's state and every call it makes live in its store.
-import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 
@@ -403,9 +403,6 @@ function Dialogs({ store, state }: { store: ByosSectionStore; state: ByosSection
   return <ItemPicker store={store} settings={state.settings} mode={dialog.mode} busy={state.actionBusy} />;
 }
 
-// Navigations handled already, so that a remounted section does not open the dialog again.
-const handledNavigations = new Set<string>();
-
 function asTarget(value: unknown): RecoveryTarget | null {
   if (!value || typeof value !== 'object') return null;
   const raw = value as Record<string, unknown>;
@@ -421,14 +418,16 @@ function useRecoveryNavigation(store: ByosSectionStore, recovery: RecoveryStore)
   const navigate = useNavigate();
   const state = useByosSection(store);
   const connected = isSelectedConnected(state.status);
+  const handled = useRef<string | null>(null);
   useEffect(() => {
-    if (!connected || handledNavigations.has(location.key)) return;
+    if (!connected || handled.current === location.key) return;
     const params = new URLSearchParams(location.search);
     const fromQuery = params.get('byosRecovery') === '1';
     const navState = (location.state ?? null) as Record<string, unknown> | null;
     const target = asTarget(navState?.byosRecoveryItem);
     if (!fromQuery && !target) return;
-    handledNavigations.add(location.key);
+    // The address loses the request below, so a later mount does not open the dialog again.
+    handled.current = location.key;
     recovery.open(target);
     params.delete('byosRecovery');
     const search = params.toString();
