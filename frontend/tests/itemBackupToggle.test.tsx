@@ -37,7 +37,7 @@ function mount(paths: string[], replies: Record<string, Reply> = {}) {
   });
   render(
     <MemoryRouter>
-      <ByosItemBackupToggle rootPaths={paths} item={{ itemType: 'world', uuid: 'w1', rootPath: paths[0] }} addToast={(type, text) => void toasts.push([type, String(text)])} />
+      <ByosItemBackupToggle rootPaths={paths} item={{ itemType: 'world', uuid: 'w1', rootPath: paths[0] ?? '' }} addToast={(type, text) => String(toasts.push([type, String(text)]))} />
       <Probe />
     </MemoryRouter>,
   );
@@ -46,7 +46,7 @@ function mount(paths: string[], replies: Record<string, Reply> = {}) {
 }
 
 const settled = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
-const theSwitch = () => screen.getByRole('checkbox');
+const theSwitch = () => screen.getByRole('checkbox') as HTMLInputElement;
 
 beforeEach(async () => {
   await i18n.changeLanguage('en');
