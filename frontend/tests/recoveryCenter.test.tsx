@@ -457,11 +457,18 @@ describe('the dialog', () => {
     expect(within(dialog).getByRole('list', { name: 'Saved items' })).toHaveTextContent('Pack');
   });
 
-  it('a change of connection drops the lists', async () => {
-    const { emit } = mount();
+  it("a change of connection drops the lists and loads the new account's", async () => {
+    const { emit, setReply } = mount();
     const dialog = await openCenter();
+    setReply('byos_list_snapshots', []);
+    setReply('byos_list_item_histories', []);
     act(() => emit('byos:status-changed', { ...healthy, connection_key: 'acct-2' }));
-    await waitFor(() => expect(within(dialog).queryByRole('list', { name: 'Saved items' })).toBeNull());
+    expect(
+      await within(dialog).findByText(
+        'No backup versions are available yet. Run a backup first, then come back here to browse saved items or recover them later.',
+      ),
+    ).toBeInTheDocument();
+    expect(within(dialog).queryByText('Pack')).toBeNull();
   });
 });
 
