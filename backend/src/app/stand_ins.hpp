@@ -156,6 +156,8 @@ class StandInBackupService final : public backup::BackupServicePort,
   bool signed_in() const;
   std::filesystem::path minecraft_root() const;
   const std::shared_ptr<backup::ByosStateStore>& state_store() const { return parts_.state; }
+  // What backup runs reach; none when the stand-in only records.
+  const std::optional<backup::BackupRunPorts>& run_ports() const { return parts_.run_ports; }
   // Holds the service's operation slot (as a running prune would) until freed again.
   void set_slot_free(bool free);
   void set_sweep_outcome(backup::LegacySweepOutcome outcome);

@@ -7,6 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/command_table.hpp"
+#include "support/task_pool.hpp"
 
 namespace tessaline {
 namespace {
@@ -95,10 +96,13 @@ TEST(CommandTable, AnAbsentOrNullOptionalArgumentIsNotAnError) {
 
 TEST(CommandTable, AnUnbuiltCommandReadsItsArgumentsThenSaysItIsUnavailable) {
   auto app = make_app();
-  auto reply = app->commands().call("byos_list_item_versions", Json{{"itemKey", "k"}});
+  // A table with nothing bound: every listed command is unbuilt there.
+  TaskPool pool;
+  CommandTable table(app->services(), pool);
+  auto reply = table.call("byos_list_item_versions", Json{{"itemKey", "k"}});
   ASSERT_FALSE(reply.has_value());
   EXPECT_NE(reply.error().find("byos_list_item_versions is not available"), std::string::npos);
-  auto bad = app->commands().call("byos_list_item_versions", Json::object());
+  auto bad = table.call("byos_list_item_versions", Json::object());
   ASSERT_FALSE(bad.has_value());
   EXPECT_NE(bad.error().find("missing required key itemKey"), std::string::npos);
 }
@@ -116,9 +120,9 @@ TEST(CommandTable, ASlowCommandDoesNotDelayAQuickOne) {
                                     [&](Result<Json> r) { slow_reply.set_value(std::move(r)); }));
   auto start = std::chrono::steady_clock::now();
   auto quick = app->commands().call("dev_log", Json{{"level", "a"}, {"message", "b"}});
-  auto unbound = app->commands().call("byos_storage_usage", Json::object());
+  auto other = app->commands().call("byos_list_item_versions", Json{{"itemKey", ""}});
   EXPECT_TRUE(quick.has_value());
-  EXPECT_FALSE(unbound.has_value());
+  EXPECT_EQ(other, Json::array());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   release.set_value();
   EXPECT_EQ(*slow_reply.get_future().get(), Json("slow"));

@@ -156,7 +156,10 @@ TEST_F(ServedBackupCommandsTest, EveryStateChangeIsAnnouncedAndOtherCommandsAreS
   EXPECT_EQ(announced[0], status());
   EXPECT_EQ(announced[0]["restoreSuggestionPending"], true);
   EXPECT_EQ(announced[0]["lastRunMessage"], "Restore?");
-  EXPECT_EQ(call("byos_backup_now", "{}", 422).rfind("byos_backup_now is not available", 0), 0u);
+  // A refused run is a reply, not a failure, and names no snapshot.
+  const Json refused = Json::parse(call("byos_backup_now"));
+  EXPECT_EQ(refused["success"], false);
+  EXPECT_FALSE(refused.contains("snapshotId"));
 }
 
 }  // namespace
