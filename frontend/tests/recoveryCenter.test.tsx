@@ -470,6 +470,20 @@ describe('the dialog', () => {
     ).toBeInTheDocument();
     expect(within(dialog).queryByText('Pack')).toBeNull();
   });
+  it('after a backup keeps the shown item and shows its new version', async () => {
+    const { setReply, calls } = mount({ byos_backup_now: { success: true, message: 'Backup complete.', uploaded: 2, skipped: 0, failed: 0, snapshotId: 's3' } });
+    const dialog = await openCenter();
+    await act(async () => void fireEvent.click(row('Pack')));
+    await settled();
+    const s3 = { snapshotId: 's3', createdAt: '2026-03-21T10:00:00.000Z', type: 'incremental', fileCount: 2, itemCount: 2, changedFiles: 1, totalSizeBytes: 5 };
+    setReply('byos_list_snapshots', [s3, ...SNAPSHOTS]);
+    setReply('byos_list_item_versions', (args: Record<string, unknown>) => [{ ...s3, itemKey: args.itemKey }, ...(VERSIONS[args.itemKey as string] ?? [])]);
+    setReply('byos_list_item_histories', [WORLD, { ...PACK, versionCount: 2, latestSnapshotId: 's3', latestVersionAt: s3.createdAt }]);
+    await act(async () => void fireEvent.click(screen.getAllByRole('button', { name: /Backup Now/ })[0]));
+    await waitFor(() => expect(calls('byos_preview_restore').at(-1)).toEqual({ snapshotId: 's3', itemKeys: ['resource:p1'] }));
+    expect(within(dialog).getByRole('button', { name: /Pack/, pressed: true })).toBeInTheDocument();
+    expect(within(within(dialog).getByRole('list', { name: 'Backup Versions' })).getAllByRole('button')).toHaveLength(2);
+  });
 });
 
 describe('ways in', () => {
