@@ -41,6 +41,7 @@ struct CommandLine {
   int port = 0;
   std::string dialog_script;
   std::string shell_log;
+  bool test_clock = false;
   std::vector<std::string> rest;
   std::string error;
 };
@@ -59,6 +60,8 @@ CommandLine parse_command_line(int argc, char** argv) {
       }
     } else if (arg == "--dialog-script" && i + 1 < argc) {
       cl.dialog_script = argv[++i];
+    } else if (arg == "--test-clock") {
+      cl.test_clock = true;
     } else if (arg == "--shell-log" && i + 1 < argc) {
       cl.shell_log = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
 
   CommandLine cl = parse_command_line(argc, argv);
   if (cl.help) {
-    std::cout << "usage: tessaline [--version] [--serve [--port N] [--dialog-script FILE] [--shell-log FILE]] "
+    std::cout << "usage: tessaline [--version] [--serve [--port N] [--dialog-script FILE] [--shell-log FILE] [--test-clock]] "
                  "[tessaline://...]\n";
     return 0;
   }
@@ -191,7 +194,7 @@ int main(int argc, char** argv) {
   if (!cl.dialog_script.empty())
     app->services().dialogs = std::make_shared<platform::ScriptedFileDialogs>(cl.dialog_script);
   if (!cl.shell_log.empty()) app->services().shell = std::make_shared<platform::LoggingShellOpener>(cl.shell_log);
-  host::ServeHost serve(*app, host::ServeOptions{cl.port, {}});
+  host::ServeHost serve(*app, host::ServeOptions{cl.port, {}, cl.test_clock});
   accept_second_starts();
   auto bound = serve.bind();
   if (!bound) {

@@ -122,6 +122,17 @@ export async function invoke(app: ServedApp, command: string, args: Record<strin
   return text ? JSON.parse(text) : null;
 }
 
+// Sets the backup service's clock (Unix ms; null: the real time again) of a program started with
+// "--test-clock".
+export async function setServiceClock(app: ServedApp, nowMs: number | null): Promise<void> {
+  const response = await fetch(`${app.origin}/test/clock`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'X-Tessaline-Token': app.token },
+    body: JSON.stringify({ nowMs }),
+  });
+  if (!response.ok) throw new Error(await response.text());
+}
+
 const APP_VERSION: string = JSON.parse(readFileSync(path.resolve(HERE, '../package.json'), 'utf8')).version;
 
 // A first start shows the What's-new notice over the page a moment after it loads; the fixtures

@@ -11,6 +11,9 @@
 #include "account/auth_store.hpp"
 #include "account/session_carry_over.hpp"
 #include "app/stand_ins.hpp"
+#include "backup/connect.hpp"
+#include "backup/connection_client.hpp"
+#include "backup/connection_runtime.hpp"
 #include "backup/ports.hpp"
 #include "backup/provider_access.hpp"
 #include "backup/retry.hpp"
@@ -251,6 +254,10 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .session = backup::account_session_source(account),
       .providers = backup::ProviderClient::live(backup::ProviderConfig::standard(s.endpoints)),
   });
+  // The hosted account-connection service, wherever the configuration names one.
+  if (s.env.firebase_mode() || !s.env.supabase_url.empty())
+    byos = backup::attach_connection_service(byos, std::make_shared<backup::HostedConnectionClient>(account),
+                                             legacy_account_id);
   managed.manage(byos);
   // Backup runs reach the active provider through the retrying handle and pause the folder
   // watcher while they read the game folders.
@@ -279,6 +286,15 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   });
   backup->finish_setup(legacy_account_id);
   managed.manage<backup::BackupServicePort>(backup);
+  // Connecting a storage provider; deep links and second starts reach it as the storage callbacks.
+  auto storage_connection = backup::StorageConnection::create({
+      .service = byos,
+      .synced_settings = synced_settings,
+      .summary_provider = backup_provider,
+      .options = options.storage_connect ? *options.storage_connect : backup::StorageConnectOptions{},
+  });
+  managed.manage(storage_connection);
+  s.storage_callbacks = storage_connection;
   // The backup service follows changes of the backup settings.
   s.settings_fan_out->set_backup_follower(std::make_shared<backup::ByosSettingsFollower>(backup::ByosSettingsFollower::Parts{
       .service = byos,

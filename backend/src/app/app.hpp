@@ -55,6 +55,9 @@ class WorkerApiClient;
 namespace installer {
 class InstallBatchQueue;
 }
+namespace backup {
+struct StorageConnectOptions;
+}
 class StoreFileSystem;
 
 struct AppOptions {
@@ -82,6 +85,9 @@ struct AppOptions {
   // Builds the account back end over the account store in place of the one the configuration
   // chooses (the hosted back end unless the identity-toolkit pair is complete).
   std::function<std::shared_ptr<AuthBackend>(const AppEnvConfig&, std::shared_ptr<AuthStorage>)> account_backend;
+  // The storage connect's listener port for Dropbox and its limits (tests); the fixed ones when
+  // absent.
+  std::shared_ptr<const backup::StorageConnectOptions> storage_connect;
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.

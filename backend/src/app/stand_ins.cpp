@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/event_sink.hpp"
+#include "backup/connection.hpp"
 #include "backup/connection_runtime.hpp"
 #include "backup/remote_summary.hpp"
 #include "backup/run_state.hpp"
@@ -113,8 +114,12 @@ void StandInBackupService::finish_interrupted_job() {
 
 Status StandInBackupService::resolve_connection_state(bool force) {
   log_.add(force ? "resolve_connection_state(force)" : "resolve_connection_state");
-  std::lock_guard lock(mutex_);
-  return connection_result_;
+  {
+    std::lock_guard lock(mutex_);
+    if (connection_result_) return *connection_result_;
+  }
+  if (!parts_.service->has_connection_service()) return ok();
+  return backup::resolve_connection_state(*parts_.service, force);
 }
 
 Status StandInBackupService::pull_synced_byos_settings() {
@@ -191,6 +196,7 @@ void StandInBackupService::mark_provider_access_lost(const std::optional<std::st
     dropped = runtime_account_;
     runtime_account_ = account_id;
   }
+  if (parts_.service->has_connection_service()) backup::set_connection_account(*parts_.service, account_id);
   if (dropped) log_.add("drop_provider_access(" + *dropped + ")");
   log_.add("connection_follows(" + account_text(account_id) + ")");
 }
@@ -215,7 +221,7 @@ void StandInBackupService::set_current_account(const std::optional<std::string>&
 
 bool StandInBackupService::has_connection_client() {
   std::lock_guard lock(mutex_);
-  return has_connection_client_ && parts_.connection_client.has_value();
+  return has_connection_client_ && (parts_.connection_client.has_value() || parts_.service->has_connection_service());
 }
 
 void StandInBackupService::clear_paused_reason() {

@@ -178,7 +178,8 @@ class StandInBackupService final : public backup::BackupServicePort,
   backup::LegacySweepOutcome sweep_outcome_{.access_error = "No cloud provider is connected."};
   std::optional<bool> due_;
   std::optional<bool> retry_;
-  Status connection_result_ = ok();
+  // Set by tests; otherwise the service resolves for real.
+  std::optional<Status> connection_result_;
   bool has_connection_client_ = true;
 };
 

@@ -5,6 +5,7 @@
 
 #include "backup/connection_client.hpp"
 #include "backup/connection_runtime.hpp"
+#include "backup/ports.hpp"
 #include "backup/provider_access.hpp"
 #include "support/encoding.hpp"
 
@@ -90,9 +91,18 @@ std::string decode_form(std::string_view text) { return encoding::percent_decode
 
 }  // namespace
 
-Result<ConnectionOperation> begin_connection_operation(ByosService& service) {
+std::optional<std::string> signed_in_account(const ByosService& service) {
+  if (service.session_source()) {
+    auto session = current_cloud_session(service);
+    if (!session.account || session.account->user_id.empty()) return std::nullopt;
+    return session.account->user_id;
+  }
   const auto& client = service.connection_service();
-  std::optional<std::string> account = client ? client->signed_in_account_id() : std::nullopt;
+  return client ? client->signed_in_account_id() : std::nullopt;
+}
+
+Result<ConnectionOperation> begin_connection_operation(ByosService& service) {
+  std::optional<std::string> account = signed_in_account(service);
   set_connection_account(service, account);
   service.set_account_signed_in(account.has_value());
   if (!account) return fail_code(kAuthRequiredCode);
@@ -111,7 +121,7 @@ Result<ConnectionReply> call_connection_service(ByosService& service, const Json
   if (!reply) return reply;
   if (auto same = ensure_connection_unchanged(service, operation.account_id, operation.revision); !same)
     return std::unexpected(same.error());
-  auto now_signed_in = client->signed_in_account_id();
+  auto now_signed_in = signed_in_account(service);
   if (now_signed_in != operation.account_id) {
     set_connection_account(service, now_signed_in);
     service.set_account_signed_in(now_signed_in.has_value());

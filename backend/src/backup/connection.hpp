@@ -23,6 +23,10 @@ namespace tessaline::backup {
 inline constexpr std::int64_t kResolveThrottleMs = 45'000;
 inline constexpr std::string_view kMigrationReadyText = "Your account cloud connection is ready on this device.";
 
+// The signed-in account as the backup service's session source reports it (the connection
+// client's stored session for a service built without one); none while nobody is signed in.
+std::optional<std::string> signed_in_account(const ByosService& service);
+
 struct ConnectionOperation {
   std::string account_id;
   std::uint64_t revision = 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "backup/connection.hpp"
 #include "backup/connection_runtime.hpp"
 #include "backup/failure.hpp"
 #include "backup/provider_access.hpp"
@@ -107,7 +108,7 @@ ProviderStatus RetryingProvider::check_provider_connection() {
   auto service = service_.lock();
   if (!service || !service->has_connection_service()) return {};
   // A provider call alone is enough to notice a sign-out or an account switch.
-  set_connection_account(*service, service->connection_service()->signed_in_account_id());
+  set_connection_account(*service, signed_in_account(*service));
   if (!service->has_connection_service()) return {};
   const ConnectionSnapshot now = connection_snapshot(*service);
   bool changed = now.key != binding_.key || now.revision != binding_.key_revision;

@@ -152,6 +152,7 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   // lastError present and retryAttempt 0 or 1: an automatic retry failing again stays silent.
   bool should_emit_backup_failed() const;
   bool has_event_sink() const { return events_ != nullptr; }
+  EventSink* event_sink() const { return events_.get(); }
 
   // One update_byos_state with the change, then the status announcement whether or not the save
   // worked. Returns the update's result.

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "backup/service.hpp"
 #include "host/embedded_files.hpp"
 #include "platform/window_port.hpp"
 #include "shell/local_file.hpp"
@@ -54,6 +55,20 @@ std::optional<Json> call_arguments(const httplib::Request& req, httplib::Respons
     return std::nullopt;
   }
   return std::move(*parsed);
+}
+
+// The backup service's clock override from {"nowMs": Unix ms | null}; replies with what is set.
+Result<Json> set_test_clock(App& app, const Json& args) {
+  auto service = app.services().managed.try_state<backup::ByosService>();
+  if (!service) return fail("no backup service");
+  const auto found = args.is_object() ? args.find("nowMs") : args.end();
+  if (found == args.end() || found->is_null()) {
+    service->set_clock_override(std::nullopt);
+    return Json{{"nowMs", nullptr}};
+  }
+  if (!found->is_number_integer()) return fail("nowMs must be an integer or null");
+  service->set_clock_override(found->get<std::int64_t>());
+  return Json{{"nowMs", found->get<std::int64_t>()}};
 }
 
 // A call's answer, never cached: its JSON, or its error text with `error_status`.
@@ -220,6 +235,14 @@ void ServeHost::install_routes() {
     }
     reply_with(res, future.get(), 422);
   });
+
+  if (options_.test_clock) {
+    server.Post("/test/clock", [this](const httplib::Request& req, httplib::Response& res) {
+      auto args = call_arguments(req, res);
+      if (!args) return;
+      reply_with(res, set_test_clock(app_, *args), 400);
+    });
+  }
 
   server.Post(R"(/host/([a-z-]+)/([a-z-]+))", [this](const httplib::Request& req, httplib::Response& res) {
     auto args = call_arguments(req, res);

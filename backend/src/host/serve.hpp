@@ -33,6 +33,9 @@ namespace tessaline::host {
 struct ServeOptions {
   int port = 0;             // 0: any free port
   std::string token;        // empty: a random one
+  // Tests only: POST /test/clock {"nowMs": n | null} sets or clears the backup service's clock
+  // override. Never set by a normal start.
+  bool test_clock = false;
 };
 
 class ServeHost {

@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/backup_service_port.hpp"
+#include "backup/connect.hpp"
 #include "backup/service.hpp"
 #include "feedback/install_report_service.hpp"
 #include "game/minecraft_status.hpp"
@@ -68,7 +69,8 @@ TEST(SetUp, RegistersTheServicesInTheirOrder) {
       typeid(LibraryCache),           typeid(PendingDeepLinkState),    typeid(FolderSizeCache),
       typeid(AuthService),          typeid(FeedbackService), typeid(InstallReportService),
       typeid(ProfileStore),         typeid(sync::CloudSyncService), typeid(sync::CloudSyncPort),
-      typeid(backup::ByosService),  typeid(backup::BackupServicePort), typeid(updater::UpdaterPort),
+      typeid(backup::ByosService),  typeid(backup::BackupServicePort), typeid(backup::StorageConnection),
+      typeid(updater::UpdaterPort),
       typeid(marketplace::MarketplacePort),
   };
   EXPECT_EQ(app->services().managed.order(), expected);

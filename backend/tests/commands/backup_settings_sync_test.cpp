@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "backup/service.hpp"
+#include "fakes/connection_service_fake.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "support/app_fixture.hpp"
 #include "support/files.hpp"
@@ -36,6 +37,8 @@ class BackupSettingsSync : public ::testing::Test {
  protected:
   void start(bool sign_in) {
     user = hosted.add_user({.email = "player@example.test", .password = "passw0rd"});
+    connections.attach(hosted);
+    connections.add_account(user);
     AppOptions options;
     options.env = AppEnvConfig{.supabase_url = hosted.base_url(), .supabase_publishable_key = hosted.publishable_key()};
     auto created = testing::create_simulated_app(temp.path(), std::move(options));
@@ -72,6 +75,7 @@ class BackupSettingsSync : public ::testing::Test {
 
   TempDir temp;
   HostedBackendFake hosted;
+  testing::ConnectionServiceFake connections;
   std::string user;
   testing::SimulatedApp app;
   std::mutex mutex;

@@ -73,18 +73,20 @@ void ConnectionServiceFake::attach(WebApiFake& api) {
                [this](const RecordedRequest& request, const Json& body) { return handle(request, body); });
 }
 
-void ConnectionServiceFake::serve_open(HostedBackendFake& hosted) {
+std::shared_ptr<ConnectionServiceFake> ConnectionServiceFake::serve_open(HostedBackendFake& hosted) {
   auto model = std::make_shared<ConnectionServiceFake>();
   model->open_accounts_ = true;
   hosted.on_function("byos-connection",
                      [model](const RecordedRequest& request, const Json& body) { return model->handle(request, body); });
+  return model;
 }
 
-void ConnectionServiceFake::serve_open(WebApiFake& api) {
+std::shared_ptr<ConnectionServiceFake> ConnectionServiceFake::serve_open(WebApiFake& api) {
   auto model = std::make_shared<ConnectionServiceFake>();
   model->open_accounts_ = true;
   api.on_route("POST", "/byos/connection",
                [model](const RecordedRequest& request, const Json& body) { return model->handle(request, body); });
+  return model;
 }
 
 void ConnectionServiceFake::add_account(const std::string& id) {
@@ -160,7 +162,12 @@ Json ConnectionServiceFake::connection_json(const Row& row) const {
 Json ConnectionServiceFake::credentials_json(const std::string& account) {
   ++issued_;
   const std::string token = "access-" + account + "-" + std::to_string(issued_);
-  const std::int64_t expires_at = now_ms_ + lifetime_.count();
+  // The open model of fake_services hands out access valid on the real clock.
+  const std::int64_t now = open_accounts_ ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count()
+                                          : now_ms_;
+  const std::int64_t expires_at = now + lifetime_.count();
   if (on_credentials_) on_credentials_(token, expires_at);
   return {{"accessToken", token}, {"expiresAt", expires_at}};
 }

@@ -72,8 +72,8 @@ class ConnectionServiceFake {
   void attach(WebApiFake& api);
   // For the fake_services program: a model owned by the service's fake, where every bearer with
   // a "sub" is an account.
-  static void serve_open(HostedBackendFake& hosted);
-  static void serve_open(WebApiFake& api);
+  static std::shared_ptr<ConnectionServiceFake> serve_open(HostedBackendFake& hosted);
+  static std::shared_ptr<ConnectionServiceFake> serve_open(WebApiFake& api);
 
   void add_account(const std::string& id);
   void set_row(const std::string& id, Row row);

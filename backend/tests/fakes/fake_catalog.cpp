@@ -12,27 +12,41 @@
 #include "fakes/web_api_fake.hpp"
 
 namespace tessaline::testing {
+namespace {
+
+template <class Fake>
+std::unique_ptr<FakeService> relayed() {
+  auto fake = std::make_unique<Fake>();
+  fake->join_token_relay();
+  return fake;
+}
+
+void relay_tokens(const std::shared_ptr<ConnectionServiceFake>& model) {
+  model->on_credentials([](const std::string& token, std::int64_t) { ProviderFake::accept_relayed_token(token); });
+}
+
+}  // namespace
 
 const std::map<std::string, FakeFactory>& fake_catalog() {
   // Each hosted service's fake adds its line here.
   static const std::map<std::string, FakeFactory> catalog = {
       {"catalog", [] { return std::make_unique<CatalogHostFake>(); }},
-      {"dropbox", [] { return std::make_unique<DropboxFake>(); }},
-      {"google-drive", [] { return std::make_unique<GoogleDriveFake>(); }},
+      {"dropbox", [] { return relayed<DropboxFake>(); }},
+      {"google-drive", [] { return relayed<GoogleDriveFake>(); }},
       {"hosted-backend",
        [] {
          auto fake = std::make_unique<HostedBackendFake>();
-         ConnectionServiceFake::serve_open(*fake);
+         relay_tokens(ConnectionServiceFake::serve_open(*fake));
          return fake;
        }},
       {"identity-toolkit", [] { return std::make_unique<IdentityToolkitFake>(); }},
-      {"onedrive", [] { return std::make_unique<OneDriveFake>(); }},
+      {"onedrive", [] { return relayed<OneDriveFake>(); }},
       {"release", [] { return std::make_unique<ReleaseHostFake>(); }},
       {"toolkit-account", [] { return std::make_unique<ToolkitAccountFake>(); }},
       {"web-api",
        [] {
          auto fake = std::make_unique<WebApiFake>();
-         ConnectionServiceFake::serve_open(*fake);
+         relay_tokens(ConnectionServiceFake::serve_open(*fake));
          return fake;
        }},
   };

@@ -1,5 +1,8 @@
 #include "fakes/provider_fake.hpp"
 
+#include <mutex>
+#include <set>
+
 #include <thread>
 
 #include "support/text.hpp"
@@ -96,9 +99,35 @@ ProviderFake::ProviderFake(std::vector<std::string> tokens) : server_(std::make_
   });
 }
 
+namespace {
+
+std::mutex relay_mutex;
+std::set<ProviderFake*>& relay_members() {
+  static std::set<ProviderFake*> members;
+  return members;
+}
+
+}  // namespace
+
 ProviderFake::~ProviderFake() { stop(); }
 
-void ProviderFake::stop() { server_.reset(); }
+void ProviderFake::stop() {
+  {
+    std::lock_guard lock(relay_mutex);
+    relay_members().erase(this);
+  }
+  server_.reset();
+}
+
+void ProviderFake::join_token_relay() {
+  std::lock_guard lock(relay_mutex);
+  relay_members().insert(this);
+}
+
+void ProviderFake::accept_relayed_token(const std::string& token) {
+  std::lock_guard lock(relay_mutex);
+  for (auto* fake : relay_members()) fake->accept_token(token);
+}
 
 void ProviderFake::accept_token(std::string token, std::optional<std::int64_t> expires_at_ms) {
   std::lock_guard lock(fault_mutex_);

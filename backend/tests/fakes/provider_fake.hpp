@@ -83,6 +83,11 @@ class ProviderFake : public FakeService {
   // Accepted until its expiry (Unix ms on the fake's clock; none: for ever), then refused with
   // the provider's 401.
   void accept_token(std::string token, std::optional<std::int64_t> expires_at_ms = std::nullopt);
+  // In one fake_services process the storage providers accept the access tokens the account
+  // connection service hands out, as the real providers accept what the real service obtains:
+  // a fake that joined is told of every such token until it stops.
+  void join_token_relay();
+  static void accept_relayed_token(const std::string& token);
   // The fake's clock in Unix ms (0 until set).
   void set_now_ms(std::int64_t now_ms);
   void inject(ProviderFault fault);

@@ -10,7 +10,7 @@ import { LibraryStore, LibraryStoreContext } from '../stores/library';
 import { addToast } from '../stores/toasts';
 import { accentForVariant, applyAccent, applyColorMode } from '../themes/theme';
 import { useBackupFailedToasts, useCloudSyncToast, useEngagementReminders } from './notifications';
-import { RestorePromptDialog } from './RestorePromptDialog';
+import { RestorePromptDialog, useRestoreSignInOutcome } from './RestorePromptDialog';
 import { FILL_ROUTES, PAGES, SKINS_PATH, pageForPath } from './routes';
 import { Sidebar } from './Sidebar';
 import { TitleBar } from './TitleBar';
@@ -104,6 +104,7 @@ function ShellFrame({ backupStore, libraryStore }: { backupStore: BackupStore; l
 
   useRootAttributes();
   useBackupFailedToasts();
+  useRestoreSignInOutcome(backupStore, addToast);
   useCloudSyncToast();
   useEngagementReminders({ pathname, restorePromptShown: restorePrompt !== null, whatsNewShown });
 

@@ -1,6 +1,6 @@
 // Offers to restore existing cloud backups on a device that has none yet: connect the provider,
 // then open the recovery view of the Settings page.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
@@ -15,19 +15,15 @@ function escapeHtml(text: string): string {
   return text.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 }
 
-export function RestorePromptDialog({ provider, store, addToast }: { provider: string; store: BackupStore; addToast: AddToast }) {
+// The outcome of the restore prompt's sign-in, heard by the shell: the prompt itself may be hidden
+// by then (connecting withdraws it).
+export function useRestoreSignInOutcome(store: BackupStore, addToast: AddToast): void {
   const { t } = useTranslation();
   const navigate = useNavigate();
-  const [busy, setBusy] = useState(false);
-  const waiting = useRef(false);
-  const name = t(providerDisplayNameKey(provider));
-
   useEffect(
     () =>
       window.api.onByosConnectResult((result: { success?: boolean; message?: string } | null) => {
-        if (!waiting.current) return;
-        waiting.current = false;
-        setBusy(false);
+        if (store.takeSignInWait() === null) return;
         if (!result?.success) {
           addToast('error', result?.message ?? t('toast.failedStartProviderSignIn'));
           return;
@@ -38,10 +34,19 @@ export function RestorePromptDialog({ provider, store, addToast }: { provider: s
       }),
     [store, navigate, addToast, t],
   );
+}
+
+export function RestorePromptDialog({ provider, store, addToast }: { provider: string; store: BackupStore; addToast: AddToast }) {
+  const { t } = useTranslation();
+  const [busy, setBusy] = useState(false);
+  const name = t(providerDisplayNameKey(provider));
+
+  // Any outcome ends the wait shown on the button.
+  useEffect(() => window.api.onByosConnectResult(() => setBusy(false)), []);
 
   const dismiss = (forever: boolean) => {
     store.withdrawPrompt();
-    waiting.current = false;
+    store.waitForSignIn(null);
     setBusy(false);
     const call = forever ? window.api.dismissByosOnboardingForever() : window.api.dismissByosOnboardingPrompt();
     call.catch(() => undefined);
@@ -59,11 +64,11 @@ export function RestorePromptDialog({ provider, store, addToast }: { provider: s
         setBusy(false);
         return;
       }
-      waiting.current = true;
+      store.waitForSignIn(provider);
       await window.api.openExternal(reply.authUrl);
       addToast('info', t('toast.continueSignInBrowser', { provider: name }));
     } catch (error) {
-      waiting.current = false;
+      store.waitForSignIn(null);
       setBusy(false);
       addToast('error', t('toast.couldNotStartRestoreOnboarding', { error: errorText(error) }));
     }

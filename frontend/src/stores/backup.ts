@@ -217,6 +217,20 @@ export class BackupStore {
   withdrawPrompt(): void {
     if (this.snapshot.restorePrompt !== null) this.set({ restorePrompt: null });
   }
+
+  // The provider whose browser sign-in the restore prompt waits for. Kept apart from the prompt,
+  // which the connect's own status changes hide before its result arrives.
+  private signInWait: string | null = null;
+
+  waitForSignIn(provider: string | null): void {
+    this.signInWait = provider;
+  }
+
+  takeSignInWait(): string | null {
+    const provider = this.signInWait;
+    this.signInWait = null;
+    return provider;
+  }
 }
 
 export const BackupStoreContext = createContext<BackupStore | null>(null);
