@@ -1,8 +1,12 @@
 // The Cloud Backup section of the Settings page through the serve host, signed in on the hosted
 // back end's fake.
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, startFakes, stopFakes } from './fakes';
+import { prepareGameFolder, sampleContent } from './gameFolder';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 // The section lies below the fold of the tab: it is scrolled into view first.
@@ -33,6 +37,60 @@ test('a signed-in user without a storage connection is offered the set-up', asyn
     await expect(section.getByRole('button', { name: 'Dropbox' })).toBeVisible();
     await expect(section.getByRole('button', { name: 'OneDrive' })).toHaveCount(0);
     await shot(page, testInfo, 'cloud-backup-not-connected');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+function openedUrls(logFile: string): string[] {
+  if (!existsSync(logFile)) return [];
+  return readFileSync(logFile, 'utf8')
+    .split('\n')
+    .filter((line) => line.length > 0)
+    .map((line) => JSON.parse(line) as { action: string; target: string })
+    .filter((entry) => entry.action === 'open_url')
+    .map((entry) => entry.target);
+}
+
+test('connecting Google Drive, then a first backup', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
+  const logFile = path.join(logFolder, 'opened.jsonl');
+  const served = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
+    prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()),
+  });
+  try {
+    const identity = await fetch(`${fakes.urls['google-drive']}/__fake/identity`, { method: 'POST', body: JSON.stringify({ email: 'sam@drive.test' }) });
+    expect(identity.ok).toBe(true);
+    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+    await markChangelogSeen(served);
+    await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+    await page.goto(served.url);
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+    await page.getByRole('tab', { name: 'Cloud' }).click();
+
+    const section = page.locator('.byos-section');
+    await section.getByRole('button', { name: 'Google Drive' }).click();
+    await expect(section.getByText('Opening Google Drive sign-in...')).toBeVisible();
+    await expect(page.getByText('Continue sign-in with Google Drive in your browser.')).toBeVisible();
+    await shot(page, testInfo, 'cloud-backup-connecting');
+    await expect.poll(() => openedUrls(logFile).length).toBe(1);
+    const tab = await context.newPage();
+    await tab.goto(openedUrls(logFile)[0]);
+    await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+    await tab.close();
+    await expect(section.getByText('Ready for your first backup')).toBeVisible();
+    await shot(page, testInfo, 'cloud-backup-ready');
+
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    await expect(section.getByText('Your content is backed up')).toBeVisible();
+    await expect(section.locator('.byos-facts__item', { hasText: 'Backup points' })).toContainText('1');
+    await expect(section.getByText('Google Drive connected (sam@drive.test).')).toBeVisible();
+    await expect(section.getByText(/^Backup storage used by this app: /)).toBeVisible();
+    await shot(page, testInfo, 'cloud-backup-healthy');
   } finally {
     await stopServe(served);
     await stopFakes(fakes);

@@ -1,9 +1,12 @@
 // The Recovery Center and the per-item backup toggle through the serve host, signed in on the
 // hosted back end's fake.
-import type { Page, TestInfo } from '@playwright/test';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, startFakes, stopFakes } from './fakes';
-import { prepareGameFolder, sampleContent } from './gameFolder';
+import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 async function shot(page: Page, testInfo: TestInfo, name: string) {
@@ -38,6 +41,93 @@ test('without a storage connection the toggle stays hidden and the recovery requ
     await expect(page.getByRole('dialog', { name: /Recovery Center/ })).toHaveCount(0);
     expect(page.url()).toContain('byosRecovery=1');
     await shot(page, testInfo, 'recovery-not-connected-query-kept');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+function openedUrls(logFile: string): string[] {
+  if (!existsSync(logFile)) return [];
+  return readFileSync(logFile, 'utf8')
+    .split('\n')
+    .filter((line) => line.length > 0)
+    .map((line) => JSON.parse(line) as { action: string; target: string })
+    .filter((entry) => entry.action === 'open_url')
+    .map((entry) => entry.target);
+}
+
+// Connects Google Drive from the set-up card: the recorded address is opened as the user's browser would.
+async function connectDrive(page: Page, context: BrowserContext, logFile: string) {
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+  await page.getByRole('tab', { name: 'Cloud' }).click();
+  await page.locator('.byos-section').getByRole('button', { name: 'Google Drive' }).click();
+  await expect.poll(() => openedUrls(logFile).length).toBe(1);
+  const tab = await context.newPage();
+  await tab.goto(openedUrls(logFile)[0]);
+  await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+  await tab.close();
+  await expect(page.locator('.byos-section').getByText('Ready for your first backup')).toBeVisible();
+}
+
+test('a backed-up world and add-on: the Recovery Center lists both, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
+  const logFile = path.join(logFolder, 'opened.jsonl');
+  let game: GameFolder | undefined;
+  const served = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
+    prepare: ({ appData }) => void (game = prepareGameFolder(appData, sampleContent())),
+  });
+  try {
+    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+    await markChangelogSeen(served);
+    await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+    await page.goto(served.url);
+    await connectDrive(page, context, logFile);
+
+    const section = page.locator('.byos-section');
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    await expect(section.getByText('Your content is backed up')).toBeVisible();
+
+    await section.getByRole('button', { name: 'Restore from backup' }).click();
+    const dialog = page.getByRole('dialog', { name: /Recovery Center/ });
+    const list = dialog.getByRole('list', { name: 'Saved items' });
+    await expect(list.getByText('Island Survival')).toBeVisible();
+    await expect(list.getByText('Dungeon Loot RP')).toBeVisible();
+    await expect(list.getByText('Dungeon Loot BP')).toBeVisible();
+    await shot(page, testInfo, 'recovery-healthy-list');
+    await dialog.getByRole('button', { name: 'Close' }).click();
+
+    // The world panel: the toggle reads its backup, and "Version history" opens the dialog on it.
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Worlds' }).click();
+    await page.locator('.world-card', { hasText: 'Island Survival' }).click();
+    const panel = page.locator('.detail-panel--world');
+    await expect(panel.getByText(/^Backed up /)).toBeVisible();
+    await panel.locator('.byos-item-toggle').scrollIntoViewIfNeeded();
+    await shot(page, testInfo, 'recovery-healthy-world-toggle');
+    await panel.getByRole('button', { name: 'Version history' }).click();
+    await expect(dialog.getByRole('button', { name: /Island Survival/, pressed: true })).toBeVisible();
+    await shot(page, testInfo, 'recovery-healthy-version-history');
+    await dialog.getByRole('button', { name: 'Close' }).click();
+
+    // Switching the resource pack off writes its key to the skipped items.
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Addons' }).click();
+    await page.locator('.addon-card', { hasText: 'Crisp Textures' }).click();
+    const addonPanel = page.locator('.detail-panel--pack');
+    await expect(addonPanel.getByText('Include in Cloud Backup')).toBeVisible();
+    const candidates = (await invoke(served, 'byos_list_backup_candidates', { includeSizes: false })) as Array<{ scopeKey: string; rootPath: string }>;
+    const crisp = game!.packs.find((pack) => pack.name === 'Crisp Textures')!;
+    const key = candidates.find((candidate) => candidate.rootPath === crisp.path)!.scopeKey;
+    await addonPanel.locator('.byos-item-toggle .toggle-switch').click();
+    await expect
+      .poll(() => {
+        const config = JSON.parse(readFileSync(path.join(served.appData, 'com.tessaline.app', 'config.json'), 'utf8')) as Record<string, unknown>;
+        return config.byosExcludedItems;
+      })
+      .toEqual([key]);
+    await shot(page, testInfo, 'recovery-toggle-off');
   } finally {
     await stopServe(served);
     await stopFakes(fakes);
