@@ -3,11 +3,11 @@
 import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Page, TestInfo } from '@playwright/test';
+import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
-import { addHostedUser, hostedBackendEnv, startFakes, stopFakes } from './fakes';
+import { addHostedUser, hostedBackendEnv, injectProviderFault, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { prepareGameFolder, sampleContent } from './gameFolder';
-import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 // The section lies below the fold of the tab: it is scrolled into view first.
 async function shot(page: Page, testInfo: TestInfo, name: string) {
@@ -23,6 +23,8 @@ test('a signed-in user without a storage connection is offered the set-up', asyn
   try {
     await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
     await markChangelogSeen(served);
+    // No automatic backup may race the test's own.
+    await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
     await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
     await page.goto(served.url);
     await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
@@ -66,6 +68,8 @@ test('connecting Google Drive, then a first backup', async ({ page, context }, t
     expect(identity.ok).toBe(true);
     await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
     await markChangelogSeen(served);
+    // No automatic backup may race the test's own.
+    await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
     await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
     await page.goto(served.url);
     await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
@@ -91,6 +95,71 @@ test('connecting Google Drive, then a first backup', async ({ page, context }, t
     await expect(section.getByText('Google Drive connected (sam@drive.test).')).toBeVisible();
     await expect(section.getByText(/^Backup storage used by this app: /)).toBeVisible();
     await shot(page, testInfo, 'cloud-backup-healthy');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+// Signed in, Google Drive connected from its card; the connection's browser step is played in a
+// second tab from the address the page handed to the (recording) system opener.
+async function connectedDrive(page: Page, context: BrowserContext): Promise<{ fakes: RunningFakes; served: ServedApp }> {
+  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
+  const logFile = path.join(logFolder, 'opened.jsonl');
+  const served = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
+    prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()),
+  });
+  await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+  await markChangelogSeen(served);
+  // No automatic backup may race the test's own.
+  await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
+  await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+  await page.goto(served.url);
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+  await page.getByRole('tab', { name: 'Cloud' }).click();
+  const section = page.locator('.byos-section');
+  await section.getByRole('button', { name: 'Google Drive' }).click();
+  await expect.poll(() => openedUrls(logFile).length).toBe(1);
+  const tab = await context.newPage();
+  await tab.goto(openedUrls(logFile)[0]);
+  await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+  await tab.close();
+  await expect(section.getByText('Ready for your first backup')).toBeVisible();
+  return { fakes, served };
+}
+
+test('a backup whose uploads fail says why and when it tries again', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const { fakes, served } = await connectedDrive(page, context);
+  try {
+    const section = page.locator('.byos-section');
+    await injectProviderFault(fakes.urls['google-drive'], { path: '/upload/drive/v3/files*', status: 500, times: 1000, body: { error: { code: 500, message: 'Backend Error' } } });
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(section.getByText("The last backup didn't finish")).toBeVisible({ timeout: 30_000 });
+    await expect(section.getByText(/^Reason: .*Backend Error/)).toBeVisible();
+    await expect(section.getByText(/^We'll try again /)).toBeVisible();
+    await shot(page, testInfo, 'cloud-backup-failing');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+test('a full Drive shows the storage-full state', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const { fakes, served } = await connectedDrive(page, context);
+  try {
+    const section = page.locator('.byos-section');
+    await injectProviderFault(fakes.urls['google-drive'], {
+      path: '/upload/drive/v3/files*',
+      status: 403,
+      times: 1000,
+      body: { error: { code: 403, message: 'The user has exceeded their Drive storage quota', errors: [{ reason: 'storageQuotaExceeded' }] } },
+    });
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(section.getByText('Your Google Drive storage is full')).toBeVisible({ timeout: 30_000 });
+    await shot(page, testInfo, 'cloud-backup-quota');
   } finally {
     await stopServe(served);
     await stopFakes(fakes);

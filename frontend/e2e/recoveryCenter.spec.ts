@@ -82,6 +82,8 @@ test('a backed-up world and add-on: the Recovery Center lists both, the world pa
   try {
     await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
     await markChangelogSeen(served);
+    // No automatic backup may race the test's own.
+    await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
     await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
     await page.goto(served.url);
     await connectDrive(page, context, logFile);
