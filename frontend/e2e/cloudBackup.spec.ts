@@ -103,7 +103,7 @@ test('connecting Google Drive, then a first backup', async ({ page, context }, t
 
 // Signed in, Google Drive connected from its card; the connection's browser step is played in a
 // second tab from the address the page handed to the (recording) system opener.
-async function connectedDrive(page: Page, context: BrowserContext): Promise<{ fakes: RunningFakes; served: ServedApp }> {
+async function connectedDrive(page: Page, context: BrowserContext): Promise<{ fakes: RunningFakes; served: ServedApp; logFile: string }> {
   const fakes = await startFakes(['hosted-backend', 'google-drive']);
   const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
   const logFile = path.join(logFolder, 'opened.jsonl');
@@ -126,8 +126,52 @@ async function connectedDrive(page: Page, context: BrowserContext): Promise<{ fa
   await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
   await tab.close();
   await expect(section.getByText('Ready for your first backup')).toBeVisible();
-  return { fakes, served };
+  return { fakes, served, logFile };
 }
+
+// The files the Drive fake holds, as its own API lists them.
+async function driveFileCount(driveUrl: string): Promise<number> {
+  const response = await fetch(`${driveUrl}/drive/v3/files?pageSize=1000&q=${encodeURIComponent('trashed = false')}`, { headers: { Authorization: 'Bearer test-access-token' } });
+  if (!response.ok) throw new Error(await response.text());
+  return ((await response.json()) as { files: unknown[] }).files.length;
+}
+
+test('disconnecting keeps the backups unless their deletion is ticked', async ({ page, context }, testInfo) => {
+  test.setTimeout(120_000);
+  const { fakes, served, logFile } = await connectedDrive(page, context);
+  try {
+    const section = page.locator('.byos-section');
+    const drive = fakes.urls['google-drive'];
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    const stored = await driveFileCount(drive);
+    expect(stored).toBeGreaterThan(0);
+
+    await section.getByRole('button', { name: 'Disconnect' }).click();
+    let dialog = page.getByRole('dialog', { name: 'Disconnect Google Drive' });
+    await dialog.getByRole('button', { name: 'Disconnect' }).click();
+    await expect(section.getByRole('heading', { name: 'Back up your worlds and packs' })).toBeVisible();
+    expect(await driveFileCount(drive)).toBe(stored);
+
+    await section.getByRole('button', { name: 'Google Drive' }).click();
+    await expect.poll(() => openedUrls(logFile).length).toBe(2);
+    const tab = await context.newPage();
+    await tab.goto(openedUrls(logFile)[1]);
+    await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+    await tab.close();
+    await section.getByRole('button', { name: 'Disconnect' }).click();
+    dialog = page.getByRole('dialog', { name: 'Disconnect Google Drive' });
+    await dialog.getByRole('checkbox', { name: 'Also delete my Tessaline backups on Google Drive' }).check();
+    await expect(dialog.getByRole('button', { name: 'Disconnect' })).toHaveClass(/btn--danger/);
+    await shot(page, testInfo, 'cloud-backup-disconnect-delete');
+    await dialog.getByRole('button', { name: 'Disconnect' }).click();
+    await expect(section.getByRole('heading', { name: 'Back up your worlds and packs' })).toBeVisible();
+    await expect.poll(() => driveFileCount(drive)).toBeLessThan(stored);
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
 
 test('a backup whose uploads fail says why and when it tries again', async ({ page, context }, testInfo) => {
   test.setTimeout(90_000);
