@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
-import { addHostedUser, hostedBackendEnv, startFakes, stopFakes } from './fakes';
+import { addHostedUser, hostedBackendEnv, HOSTED_PUBLISHABLE_KEY, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
@@ -132,6 +132,80 @@ test('a backed-up world and add-on: the Recovery Center lists both, the world pa
     await shot(page, testInfo, 'recovery-toggle-off');
   } finally {
     await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+// The account's synced backup settings, as another device would have stored them.
+async function putSyncedSettings(fakes: RunningFakes, row: Record<string, unknown>) {
+  const hosted = fakes.urls['hosted-backend'];
+  const signedIn = await fetch(`${hosted}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: HOSTED_PUBLISHABLE_KEY, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ email: 'sam@example.test', password: 'snowfall42' }),
+  });
+  const session = (await signedIn.json()) as { access_token: string; user: { id: string } };
+  const stored = await fetch(`${hosted}/rest/v1/synced_byos_settings?on_conflict=user_id`, {
+    method: 'POST',
+    headers: {
+      apikey: HOSTED_PUBLISHABLE_KEY,
+      Authorization: `Bearer ${session.access_token}`,
+      'Content-Type': 'application/json',
+      Prefer: 'resolution=merge-duplicates',
+    },
+    body: JSON.stringify({ user_id: session.user.id, ...row }),
+  });
+  if (!stored.ok) throw new Error(await stored.text());
+}
+
+test('a second device restores from the prompt: connecting opens the Recovery Center on the backed-up world', async ({ page, context }, testInfo) => {
+  test.setTimeout(120_000);
+  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const env = { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile };
+  const firstLog = path.join(mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-')), 'opened.jsonl');
+  const first = await startServe(['--shell-log', firstLog], env, { prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()) });
+  const secondLog = path.join(mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-')), 'opened.jsonl');
+  let second: Awaited<ReturnType<typeof startServe>> | null = null;
+  try {
+    // The first device backs up.
+    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+    await markChangelogSeen(first);
+    await invoke(first, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
+    await invoke(first, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+    await page.goto(first.url);
+    await connectDrive(page, context, firstLog);
+    const section = page.locator('.byos-section');
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    await stopServe(first);
+    await putSyncedSettings(fakes, { byos_enabled: true, byos_provider: 'google_drive' });
+    // The new device finds the account without a storage connection (as after a disconnect that
+    // kept the backups): its first status question is answered so.
+    await scriptHostedFunction(fakes.urls['hosted-backend'], { function: 'byos-connection', action: 'status', times: 1, body: { success: true, connection: null } });
+
+    // A fresh data folder on the same account.
+    second = await startServe(['--shell-log', secondLog], env, { prepare: ({ appData }) => void prepareGameFolder(appData, { packs: [], worlds: [] }) });
+    await markChangelogSeen(second);
+    await invoke(second, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+    await page.goto(second.url);
+    const prompt = page.getByRole('dialog', { name: 'Restore your cloud backups on this device' });
+    await expect(prompt).toBeVisible();
+    await shot(page, testInfo, 'recovery-second-device-prompt');
+    await prompt.getByRole('button', { name: 'Restore from Google Drive' }).click();
+    await expect(prompt.getByRole('button', { name: 'Opening Google Drive sign-in...' })).toBeVisible();
+    await expect.poll(() => openedUrls(secondLog).length).toBe(1);
+    const tab = await context.newPage();
+    await tab.goto(openedUrls(secondLog)[0]);
+    await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+    await tab.close();
+
+    const dialog = page.getByRole('dialog', { name: /Recovery Center/ });
+    await expect(dialog.getByRole('list', { name: 'Saved items' }).getByText('Island Survival')).toBeVisible();
+    expect(page.url()).not.toContain('byosRecovery');
+    await shot(page, testInfo, 'recovery-second-device-center');
+  } finally {
+    if (second) await stopServe(second);
+    await stopServe(first).catch(() => undefined);
     await stopFakes(fakes);
   }
 });
