@@ -21,8 +21,8 @@ test('without a storage connection the toggle stays hidden and the recovery requ
   try {
     await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
     await markChangelogSeen(served);
+    // Backups stay off: turned on without a connection, the shell would offer the restore prompt.
     await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
-    await invoke(served, 'settings_set', { key: 'byosEnabled', value: true });
 
     await page.goto(served.url);
     await page.locator('.sidebar__nav').getByRole('link', { name: 'Worlds' }).click();
