@@ -390,6 +390,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   register_profile_commands(*app->table_);
   register_backup_commands(*app->table_);
   register_backup_listing_commands(*app->table_);
+  register_backup_restore_commands(*app->table_);
   register_updater_commands(*app->table_);
   register_marketplace_commands(*app->table_);
   register_feedback_commands(*app->table_);

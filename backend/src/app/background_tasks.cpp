@@ -2,6 +2,9 @@
 
 #include "app/app.hpp"
 #include "backup/backup_service_port.hpp"
+#include "backup/placement.hpp"
+#include "backup/restore.hpp"
+#include "backup/service.hpp"
 #include "account/auth_service.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "settings/settings.hpp"
@@ -95,6 +98,12 @@ void BackgroundTasks::start(Services& services) {
   auto settings = managed.try_state<SettingsState>();
   if (auto backup = managed.try_state<backup::BackupServicePort>(); backup && settings) {
     spawn([sleeper, settings, backup] { backup_scheduler(*sleeper, settings, backup); });
+  }
+  // What a restore killed with the last run left in the game folders is finished or cleared.
+  if (auto byos = managed.try_state<backup::ByosService>(); byos && settings) {
+    spawn([byos, settings] {
+      backup::sweep_restore_leftovers(backup::restore_area_bases(*byos, effective_minecraft_path(*settings)));
+    });
   }
   if (auto status = managed.try_state<MinecraftStatusState>()) {
     spawn([status] { status->run_poll(); });

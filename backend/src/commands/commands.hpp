@@ -20,6 +20,7 @@ void register_account_commands(CommandTable& table);
 void register_profile_commands(CommandTable& table);
 void register_backup_commands(CommandTable& table);
 void register_backup_listing_commands(CommandTable& table);
+void register_backup_restore_commands(CommandTable& table);
 void register_updater_commands(CommandTable& table);
 void register_marketplace_commands(CommandTable& table);
 void register_feedback_commands(CommandTable& table);
