@@ -1,9 +1,13 @@
 // The Cloud Backup section of the Settings page through the serve host, signed in on the hosted
 // back end's fake.
-import type { Page, TestInfo } from '@playwright/test';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
-import { addHostedUser, hostedBackendEnv, startFakes, stopFakes } from './fakes';
-import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
+import { addHostedUser, hostedBackendEnv, injectProviderFault, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { prepareGameFolder, sampleContent } from './gameFolder';
+import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 // The section lies below the fold of the tab: it is scrolled into view first.
 async function shot(page: Page, testInfo: TestInfo, name: string) {
@@ -19,6 +23,8 @@ test('a signed-in user without a storage connection is offered the set-up', asyn
   try {
     await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
     await markChangelogSeen(served);
+    // No automatic backup may race the test's own.
+    await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
     await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
     await page.goto(served.url);
     await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
@@ -33,6 +39,171 @@ test('a signed-in user without a storage connection is offered the set-up', asyn
     await expect(section.getByRole('button', { name: 'Dropbox' })).toBeVisible();
     await expect(section.getByRole('button', { name: 'OneDrive' })).toHaveCount(0);
     await shot(page, testInfo, 'cloud-backup-not-connected');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+function openedUrls(logFile: string): string[] {
+  if (!existsSync(logFile)) return [];
+  return readFileSync(logFile, 'utf8')
+    .split('\n')
+    .filter((line) => line.length > 0)
+    .map((line) => JSON.parse(line) as { action: string; target: string })
+    .filter((entry) => entry.action === 'open_url')
+    .map((entry) => entry.target);
+}
+
+test('connecting Google Drive, then a first backup', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
+  const logFile = path.join(logFolder, 'opened.jsonl');
+  const served = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
+    prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()),
+  });
+  try {
+    const identity = await fetch(`${fakes.urls['google-drive']}/__fake/identity`, { method: 'POST', body: JSON.stringify({ email: 'sam@drive.test' }) });
+    expect(identity.ok).toBe(true);
+    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+    await markChangelogSeen(served);
+    // No automatic backup may race the test's own.
+    await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
+    await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+    await page.goto(served.url);
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+    await page.getByRole('tab', { name: 'Cloud' }).click();
+
+    const section = page.locator('.byos-section');
+    await section.getByRole('button', { name: 'Google Drive' }).click();
+    await expect(section.getByText('Opening Google Drive sign-in...')).toBeVisible();
+    await expect(page.getByText('Continue sign-in with Google Drive in your browser.')).toBeVisible();
+    await shot(page, testInfo, 'cloud-backup-connecting');
+    await expect.poll(() => openedUrls(logFile).length).toBe(1);
+    const tab = await context.newPage();
+    await tab.goto(openedUrls(logFile)[0]);
+    await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+    await tab.close();
+    await expect(section.getByText('Ready for your first backup')).toBeVisible();
+    await shot(page, testInfo, 'cloud-backup-ready');
+
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    await expect(section.getByText('Your content is backed up')).toBeVisible();
+    await expect(section.locator('.byos-facts__item', { hasText: 'Backup points' })).toContainText('1');
+    await expect(section.getByText('Google Drive connected (sam@drive.test).')).toBeVisible();
+    await expect(section.getByText(/^Backup storage used by this app: /)).toBeVisible();
+    await shot(page, testInfo, 'cloud-backup-healthy');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+// Signed in, Google Drive connected from its card; the connection's browser step is played in a
+// second tab from the address the page handed to the (recording) system opener.
+async function connectedDrive(page: Page, context: BrowserContext): Promise<{ fakes: RunningFakes; served: ServedApp; logFile: string }> {
+  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
+  const logFile = path.join(logFolder, 'opened.jsonl');
+  const served = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
+    prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()),
+  });
+  await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+  await markChangelogSeen(served);
+  // No automatic backup may race the test's own.
+  await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
+  await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+  await page.goto(served.url);
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+  await page.getByRole('tab', { name: 'Cloud' }).click();
+  const section = page.locator('.byos-section');
+  await section.getByRole('button', { name: 'Google Drive' }).click();
+  await expect.poll(() => openedUrls(logFile).length).toBe(1);
+  const tab = await context.newPage();
+  await tab.goto(openedUrls(logFile)[0]);
+  await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+  await tab.close();
+  await expect(section.getByText('Ready for your first backup')).toBeVisible();
+  return { fakes, served, logFile };
+}
+
+// The files the Drive fake holds, as its own API lists them.
+async function driveFileCount(driveUrl: string): Promise<number> {
+  const response = await fetch(`${driveUrl}/drive/v3/files?pageSize=1000&q=${encodeURIComponent('trashed = false')}`, { headers: { Authorization: 'Bearer test-access-token' } });
+  if (!response.ok) throw new Error(await response.text());
+  return ((await response.json()) as { files: unknown[] }).files.length;
+}
+
+test('disconnecting keeps the backups unless their deletion is ticked', async ({ page, context }, testInfo) => {
+  test.setTimeout(120_000);
+  const { fakes, served, logFile } = await connectedDrive(page, context);
+  try {
+    const section = page.locator('.byos-section');
+    const drive = fakes.urls['google-drive'];
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    const stored = await driveFileCount(drive);
+    expect(stored).toBeGreaterThan(0);
+
+    await section.getByRole('button', { name: 'Disconnect' }).click();
+    let dialog = page.getByRole('dialog', { name: 'Disconnect Google Drive' });
+    await dialog.getByRole('button', { name: 'Disconnect' }).click();
+    await expect(section.getByRole('heading', { name: 'Back up your worlds and packs' })).toBeVisible();
+    expect(await driveFileCount(drive)).toBe(stored);
+
+    await section.getByRole('button', { name: 'Google Drive' }).click();
+    await expect.poll(() => openedUrls(logFile).length).toBe(2);
+    const tab = await context.newPage();
+    await tab.goto(openedUrls(logFile)[1]);
+    await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+    await tab.close();
+    await section.getByRole('button', { name: 'Disconnect' }).click();
+    dialog = page.getByRole('dialog', { name: 'Disconnect Google Drive' });
+    await dialog.getByRole('checkbox', { name: 'Also delete my Tessaline backups on Google Drive' }).check();
+    await expect(dialog.getByRole('button', { name: 'Disconnect' })).toHaveClass(/btn--danger/);
+    await shot(page, testInfo, 'cloud-backup-disconnect-delete');
+    await dialog.getByRole('button', { name: 'Disconnect' }).click();
+    await expect(section.getByRole('heading', { name: 'Back up your worlds and packs' })).toBeVisible();
+    await expect.poll(() => driveFileCount(drive)).toBeLessThan(stored);
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+test('a backup whose uploads fail says why and when it tries again', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const { fakes, served } = await connectedDrive(page, context);
+  try {
+    const section = page.locator('.byos-section');
+    await injectProviderFault(fakes.urls['google-drive'], { path: '/upload/drive/v3/files*', status: 500, times: 1000, body: { error: { code: 500, message: 'Backend Error' } } });
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(section.getByText("The last backup didn't finish")).toBeVisible({ timeout: 30_000 });
+    await expect(section.getByText(/^Reason: .*Backend Error/)).toBeVisible();
+    await expect(section.getByText(/^We'll try again /)).toBeVisible();
+    await shot(page, testInfo, 'cloud-backup-failing');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+test('a full Drive shows the storage-full state', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const { fakes, served } = await connectedDrive(page, context);
+  try {
+    const section = page.locator('.byos-section');
+    await injectProviderFault(fakes.urls['google-drive'], {
+      path: '/upload/drive/v3/files*',
+      status: 403,
+      times: 1000,
+      body: { error: { code: 403, message: 'The user has exceeded their Drive storage quota', errors: [{ reason: 'storageQuotaExceeded' }] } },
+    });
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(section.getByText('Your Google Drive storage is full')).toBeVisible({ timeout: 30_000 });
+    await shot(page, testInfo, 'cloud-backup-quota');
   } finally {
     await stopServe(served);
     await stopFakes(fakes);

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { i18n } from '../src/i18n';
@@ -85,7 +86,13 @@ function mount(replies: Record<string, Reply> = {}, options: { signedIn?: boolea
   stores.push(store);
   store.setSignedIn(options.signedIn ?? true);
   store.start();
-  if (options.render !== false) render(<BackupSection store={store} />);
+  if (options.render !== false) {
+    render(
+      <MemoryRouter>
+        <BackupSection store={store} />
+      </MemoryRouter>,
+    );
+  }
   const calls = (command: string) => backend.calls.filter((c) => c.command === command).map((c) => c.args);
   return { ...backend, store, toasts, calls };
 }

@@ -145,7 +145,7 @@ function promptOffer(status: ByosStatus): string | null {
   const provider = status.onboardingPromptProvider;
   if (status.supabaseAuthenticated !== true || status.onboardingPromptPending !== true) return null;
   if (typeof provider !== 'string' || provider.length === 0) return null;
-  return status.connections?.[provider]?.connected === false ? provider : null;
+  return status.connections?.[provider]?.connected === true ? null : provider;
 }
 
 export interface BackupSnapshot {
@@ -554,6 +554,12 @@ export interface ByosSectionState {
   recovery: unknown;
 }
 
+// What the Recovery Center wants to hear of the section: a finished backup and a status worth a reload.
+export interface RecoveryHooks {
+  afterBackup: (snapshotId: string | null) => void;
+  afterStatusChange: () => void;
+}
+
 export interface ByosSectionOptions {
   toast: (type: ToastType, text: string) => void;
   t: Translate;
@@ -597,6 +603,7 @@ export class ByosSectionStore {
   // Set while a connection action holds the busy state, so that a connection reset can end it.
   private busyConnection = false;
   private readonly now: () => number;
+  private recoveryHooks: RecoveryHooks | null = null;
 
   constructor(
     private readonly api: Api,
@@ -628,6 +635,11 @@ export class ByosSectionStore {
 
   private toast(type: ToastType, text: string): void {
     this.options.toast(type, text);
+  }
+
+  // The section's notifications, for the dialogs it hosts.
+  notify(type: ToastType, text: string): void {
+    this.toast(type, text);
   }
 
   private providerName(provider: string | null | undefined): string {
@@ -674,6 +686,10 @@ export class ByosSectionStore {
 
   setRecovery(data: unknown): void {
     this.set({ recovery: data });
+  }
+
+  setRecoveryHooks(hooks: RecoveryHooks | null): void {
+    this.recoveryHooks = hooks;
   }
 
   openDialog(dialog: ByosDialog | null): void {
@@ -743,6 +759,7 @@ export class ByosSectionStore {
 
     if (status.enabled === true && connected && (first || providerChanged || connectionChanged || connectedChanged || runEnded || historyChanged)) {
       void this.refreshStorage();
+      this.recoveryHooks?.afterStatusChange();
     }
   }
 
@@ -1041,9 +1058,13 @@ export class ByosSectionStore {
     }
     const current = this.guard.begin('action');
     this.set({ actionBusy: true });
+    let finished = false;
+    let snapshotId: string | null = null;
     try {
       const reply = replyOf(await this.api.runByosBackupNow());
       if (!current()) return;
+      finished = true;
+      snapshotId = typeof reply.snapshotId === 'string' ? reply.snapshotId : null;
       const failed = typeof reply.failed === 'number' ? reply.failed : 0;
       if (reply.success !== true) this.toast('error', this.t('toast.byosBackupNotRun', { message: reply.message ?? '' }));
       else if (failed > 0) this.toast('warning', this.t('toast.byosBackupPartial'));
@@ -1055,5 +1076,6 @@ export class ByosSectionStore {
       this.set({ actionBusy: false });
     }
     void this.loadStatus();
+    if (finished) this.recoveryHooks?.afterBackup(snapshotId);
   }
 }

@@ -4,6 +4,7 @@ import { useEffect, useState, type CSSProperties, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
+import { ByosItemBackupToggle } from '../../components/ByosItemBackupToggle';
 import { Icon, type IconName } from '../../components/Icon';
 import { MinecraftText } from '../../components/MinecraftText';
 import { formatDate, formatRelativeTime, formatSize, timeOf } from '../../lib/format';
@@ -187,6 +188,8 @@ export function AddonDetailPanel({
   }, [pathsKey]);
 
   const isPair = target.kind === 'pair';
+  // Cloud-only packs have no folder on this PC to back up.
+  const localPacks = packs.filter((pack) => pack.isCloudOnly !== true && typeof pack.path === 'string' && pack.path.length > 0);
   const typeText = (type: string) => t(`type.${type}`, { defaultValue: type });
   const packLabel = (pack: LibraryItem) => (pack.type === 'behavior' ? t('type.behaviorPack') : t('type.resourcePack'));
   const shortLabel = (pack: LibraryItem) => (pack.type === 'behavior' ? t('badge.behaviorPackShort') : t('badge.resourcePackShort'));
@@ -450,6 +453,14 @@ export function AddonDetailPanel({
             <Icon name="globe" size={14} />
             {t('detail.activeInGlobalResources')}
           </div>
+        ) : null}
+
+        {localPacks.length > 0 ? (
+          <ByosItemBackupToggle
+            rootPaths={localPacks.map((pack) => pack.path)}
+            item={{ itemType: localPacks[0].type, uuid: localPacks[0].uuid, rootPath: localPacks[0].path }}
+            addToast={addToast}
+          />
         ) : null}
 
         <div className="detail-panel__actions">

@@ -2,7 +2,7 @@
 // the previous value back and says so.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useLocation, useNavigate } from 'react-router-dom';
+import { useLocation } from 'react-router-dom';
 
 import { Icon, type IconName } from '../../components/Icon';
 import { errorText, isNotAvailable } from '../../lib/errors';
@@ -38,7 +38,6 @@ interface NavigationState {
 export default function SettingsPage({ addToast }: PageProps) {
   const { t } = useTranslation();
   const location = useLocation();
-  const navigate = useNavigate();
   const navState = (location.state ?? {}) as NavigationState;
   const [tab, setTab] = useState<TabId>(() => (isTabId(navState.tab) ? navState.tab : rememberedTab()));
   const [general, setGeneralState] = useState<GeneralSettings>(INITIAL_GENERAL);
@@ -58,16 +57,13 @@ export default function SettingsPage({ addToast }: PageProps) {
     if (navState.openFeedbackModal === true) setFeedbackOpenRequested(true);
   }, [location.key]); // eslint-disable-line react-hooks/exhaustive-deps
 
-  // A recovery request (after connecting a provider from the restore prompt) opens the cloud tab.
+  // A recovery request opens the cloud tab; the backup section opens the Recovery Center and
+  // removes the query once a provider is connected, so the query stays until then.
   useEffect(() => {
-    const params = new URLSearchParams(location.search);
-    if (params.get('byosRecovery') !== '1') return;
+    if (new URLSearchParams(location.search).get('byosRecovery') !== '1') return;
     setTab('cloud');
     rememberTab('cloud');
-    params.delete('byosRecovery');
-    const search = params.toString();
-    navigate({ pathname: location.pathname, search: search ? `?${search}` : '' }, { replace: true, state: location.state });
-  }, [location.search]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [location.search]);
 
   const loadFeedbackStatus = useCallback(() => {
     window.api.getFeedbackStatus().then(

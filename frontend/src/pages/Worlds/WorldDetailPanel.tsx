@@ -4,6 +4,7 @@ import { lazy, Suspense, useEffect, useMemo, useRef, useState, type ReactNode } 
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { ByosItemBackupToggle } from '../../components/ByosItemBackupToggle';
 import { Icon, type IconName } from '../../components/Icon';
 import { MinecraftText } from '../../components/MinecraftText';
 import type { ProfilePackRef } from '../../components/packPicker';
@@ -403,6 +404,8 @@ export function WorldDetailPanel({
         </section>
 
         <LevelSettingsEditor settings={settings} sections={sections} onToggleSection={(name) => setSections((open) => ({ ...open, [name]: !open[name] }))} />
+
+        <ByosItemBackupToggle rootPaths={[world.path]} item={{ itemType: 'world', uuid: world.uuid, rootPath: world.path }} addToast={addToast} />
 
         <div className="detail-panel__actions">
           <button type="button" className="btn btn--secondary" onClick={openFolder}>

@@ -1,7 +1,8 @@
 // The Cloud Backup section of the cloud tab: set-up, health, connection, what to back up, schedule
 // and provider. The section's state and every call it makes live in its store.
-import { useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useLocation, useNavigate } from 'react-router-dom';
 
 import { ConfirmDialog } from '../../../components/ConfirmDialog';
 import { SelectDropdown } from '../../../components/SelectDropdown';
@@ -24,6 +25,8 @@ import { providerDisplayNameKey } from '../../../lib/provider';
 import { NotAvailable, SettingRow } from '../parts';
 import { HealthPanel } from './HealthPanel';
 import { ItemPicker } from './ItemPicker';
+import { RecoveryCenter } from './RecoveryCenter';
+import { RecoveryStore, type RecoveryTarget } from './recovery';
 
 import './backup.css';
 
@@ -400,9 +403,51 @@ function Dialogs({ store, state }: { store: ByosSectionStore; state: ByosSection
   return <ItemPicker store={store} settings={state.settings} mode={dialog.mode} busy={state.actionBusy} />;
 }
 
-export function BackupSection({ store }: { store: ByosSectionStore }): ReactNode {
-  const { t } = useTranslation();
+function asTarget(value: unknown): RecoveryTarget | null {
+  if (!value || typeof value !== 'object') return null;
+  const raw = value as Record<string, unknown>;
+  const text = (field: string) => (typeof raw[field] === 'string' ? (raw[field] as string) : undefined);
+  return { itemType: text('itemType') ?? text('type'), uuid: text('uuid'), rootPath: text('rootPath') ?? text('path') };
+}
+
+// The ways into the Recovery Center by address: "?byosRecovery=1" and the state that a detail
+// panel's "Version history" sends. Each opens the dialog once, and only while connected; the
+// query stays in the address until then.
+function useRecoveryNavigation(store: ByosSectionStore, recovery: RecoveryStore): void {
+  const location = useLocation();
+  const navigate = useNavigate();
   const state = useByosSection(store);
+  const connected = isSelectedConnected(state.status);
+  const handled = useRef<string | null>(null);
+  useEffect(() => {
+    if (!connected || handled.current === location.key) return;
+    const params = new URLSearchParams(location.search);
+    const fromQuery = params.get('byosRecovery') === '1';
+    const navState = (location.state ?? null) as Record<string, unknown> | null;
+    const target = asTarget(navState?.byosRecoveryItem);
+    if (!fromQuery && !target) return;
+    // The address loses the request below, so a later mount does not open the dialog again.
+    handled.current = location.key;
+    recovery.open(target);
+    params.delete('byosRecovery');
+    const search = params.toString();
+    const rest = { ...(navState ?? {}) };
+    delete rest.byosRecoveryItem;
+    navigate({ pathname: location.pathname, search: search ? `?${search}` : '' }, { replace: true, state: rest });
+  }, [connected, location.key, location.search]); // eslint-disable-line react-hooks/exhaustive-deps
+}
+
+export function BackupSection({ store }: { store: ByosSectionStore }): ReactNode {
+  const { t, i18n } = useTranslation();
+  const state = useByosSection(store);
+  const [recovery] = useState(
+    () => new RecoveryStore(store, { toast: (type, text) => store.notify(type, text), t: (key, options) => i18n.t(key, options) as string }),
+  );
+  useEffect(() => {
+    recovery.start();
+    return () => recovery.stop();
+  }, [recovery]);
+  useRecoveryNavigation(store, recovery);
   if (!state.available) {
     return <NotAvailable title={t(`${B}unavailableTitle`)} description={t('settings.notAvailableInBuild')} />;
   }
@@ -413,11 +458,12 @@ export function BackupSection({ store }: { store: ByosSectionStore }): ReactNode
   return (
     <div className="byos-section">
       <AccountNotice store={store} state={state} />
-      {setup || !status ? <SetupPanel store={store} state={state} /> : <HealthPanel store={store} state={state} status={status} />}
+      {setup || !status ? <SetupPanel store={store} state={state} /> : <HealthPanel store={store} state={state} status={status} onRestore={() => recovery.open()} />}
       {connected ? <ConnectionRow store={store} state={state} /> : null}
       {connected && state.settings.enabled ? <WhatToBackUp store={store} state={state} /> : null}
       {connected ? <ScheduleAndHistory store={store} state={state} /> : null}
       <Dialogs store={store} state={state} />
+      <RecoveryCenter store={store} recovery={recovery} />
     </div>
   );
 }

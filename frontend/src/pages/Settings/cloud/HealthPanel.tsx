@@ -37,9 +37,15 @@ interface HealthPanelProps {
   store: ByosSectionStore;
   state: ByosSectionState;
   status: ByosStatus;
+  onRestore: () => void;
 }
 
-export function HealthPanel({ store, state, status }: HealthPanelProps) {
+// Restore is offered once something is known to be saved: here or by another device.
+function backupsKnown(status: ByosStatus): boolean {
+  return (status.snapshotCount ?? 0) > 0 || lastBackupTime(status) !== null || (status.remoteProtectedItemCount ?? 0) > 0;
+}
+
+export function HealthPanel({ store, state, status, onRestore }: HealthPanelProps) {
   const { t, i18n } = useTranslation();
   const now = useMinuteClock();
   const { settings } = state;
@@ -104,6 +110,17 @@ export function HealthPanel({ store, state, status }: HealthPanelProps) {
     </button>
   );
 
+  const restoreButton = (
+    <button
+      type="button"
+      className="btn btn--secondary btn--sm"
+      disabled={!(connected && settings.enabled && backupsKnown(status))}
+      onClick={onRestore}
+    >
+      {t('settings.cloud.byos.recovery.restoreFromBackup')}
+    </button>
+  );
+
   let actions: React.ReactNode = null;
   if (kind === 'reconnect') {
     actions = (
@@ -119,14 +136,22 @@ export function HealthPanel({ store, state, status }: HealthPanelProps) {
     );
   } else if (kind === 'restoreAvailable') {
     actions = (
-      <button type="button" className="btn btn--secondary btn--sm" onClick={() => void store.dismissRestoreSuggestion()}>
-        {t('settings.cloud.byos.dismiss')}
-      </button>
+      <>
+        {restoreButton}
+        <button type="button" className="btn btn--secondary btn--sm" onClick={() => void store.dismissRestoreSuggestion()}>
+          {t('settings.cloud.byos.dismiss')}
+        </button>
+      </>
     );
   } else if (kind === 'firstBackup') {
     actions = backupButton(true, t(`${base}startFirstBackup`));
   } else if (kind !== 'running') {
-    actions = backupButton(kind !== 'protected', t('settings.cloud.byos.backupNow'));
+    actions = (
+      <>
+        {backupButton(kind !== 'protected', t('settings.cloud.byos.backupNow'))}
+        {restoreButton}
+      </>
+    );
   }
 
   return (

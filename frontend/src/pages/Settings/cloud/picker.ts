@@ -24,7 +24,7 @@ const ORDER: Record<PickerRowKind, number> = { world: 0, addon: 1, resource: 2, 
 
 const KNOWN_TYPES = new Set(['world', 'resource', 'behavior', 'skin']);
 
-function typeTicked(item: BackupCandidate, settings: ByosSettings): boolean {
+export function typeTicked(item: BackupCandidate, settings: ByosSettings): boolean {
   if (item.isDevelopment === true && !settings.includeDevPacks) return false;
   switch (item.itemType) {
     case 'world':

@@ -1,0 +1,211 @@
+// The Recovery Center and the per-item backup toggle through the serve host, signed in on the
+// hosted back end's fake.
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { BrowserContext, Page, TestInfo } from '@playwright/test';
+
+import { addHostedUser, hostedBackendEnv, HOSTED_PUBLISHABLE_KEY, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
+import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
+
+async function shot(page: Page, testInfo: TestInfo, name: string) {
+  await page.mouse.move(0, 0);
+  await settleAnimations(page);
+  await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
+}
+
+test('without a storage connection the toggle stays hidden and the recovery request waits in the address', async ({ page }, testInfo) => {
+  const fakes = await startFakes(['hosted-backend']);
+  const served = await startServe([], hostedBackendEnv(fakes), { prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()) });
+  try {
+    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+    await markChangelogSeen(served);
+    // Backups stay off: turned on without a connection, the shell would offer the restore prompt.
+    await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+
+    await page.goto(served.url);
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Worlds' }).click();
+    await page.locator('.world-card', { hasText: 'Island Survival' }).click();
+    const panel = page.locator('.detail-panel--world');
+    await expect(panel.getByRole('button', { name: 'Open Folder' })).toBeVisible();
+    // The toggle asks the status first; give its answer time to arrive before looking.
+    await page.evaluate(() => window.api.getByosStatus());
+    await expect(panel.getByText('Include in Cloud Backup')).toHaveCount(0);
+    await expect(panel.getByRole('button', { name: 'Version history' })).toHaveCount(0);
+    await shot(page, testInfo, 'recovery-not-connected-world-panel');
+
+    await page.goto(`${served.url.split('#')[0]}#/settings?byosRecovery=1`);
+    await expect(page.getByRole('tab', { name: 'Cloud', selected: true })).toBeVisible();
+    await expect(page.locator('.byos-section').getByRole('heading', { name: 'Back up your worlds and packs' })).toBeVisible();
+    await expect(page.getByRole('dialog', { name: /Recovery Center/ })).toHaveCount(0);
+    expect(page.url()).toContain('byosRecovery=1');
+    await shot(page, testInfo, 'recovery-not-connected-query-kept');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+function openedUrls(logFile: string): string[] {
+  if (!existsSync(logFile)) return [];
+  return readFileSync(logFile, 'utf8')
+    .split('\n')
+    .filter((line) => line.length > 0)
+    .map((line) => JSON.parse(line) as { action: string; target: string })
+    .filter((entry) => entry.action === 'open_url')
+    .map((entry) => entry.target);
+}
+
+// Connects Google Drive from the set-up card: the recorded address is opened as the user's browser would.
+async function connectDrive(page: Page, context: BrowserContext, logFile: string) {
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+  await page.getByRole('tab', { name: 'Cloud' }).click();
+  await page.locator('.byos-section').getByRole('button', { name: 'Google Drive' }).click();
+  await expect.poll(() => openedUrls(logFile).length).toBe(1);
+  const tab = await context.newPage();
+  await tab.goto(openedUrls(logFile)[0]);
+  await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+  await tab.close();
+  await expect(page.locator('.byos-section').getByText('Ready for your first backup')).toBeVisible();
+}
+
+test('a backed-up world and add-on: the Recovery Center lists both, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
+  const logFile = path.join(logFolder, 'opened.jsonl');
+  let game: GameFolder | undefined;
+  const served = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
+    prepare: ({ appData }) => void (game = prepareGameFolder(appData, sampleContent())),
+  });
+  try {
+    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+    await markChangelogSeen(served);
+    // No automatic backup may race the test's own.
+    await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
+    await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+    await page.goto(served.url);
+    await connectDrive(page, context, logFile);
+
+    const section = page.locator('.byos-section');
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    await expect(section.getByText('Your content is backed up')).toBeVisible();
+
+    await section.getByRole('button', { name: 'Restore from backup' }).click();
+    const dialog = page.getByRole('dialog', { name: /Recovery Center/ });
+    const list = dialog.getByRole('list', { name: 'Saved items' });
+    await expect(list.getByText('Island Survival')).toBeVisible();
+    await expect(list.getByText('Dungeon Loot RP')).toBeVisible();
+    await expect(list.getByText('Dungeon Loot BP')).toBeVisible();
+    await shot(page, testInfo, 'recovery-healthy-list');
+    await dialog.getByRole('button', { name: 'Close' }).click();
+
+    // The world panel: the toggle reads its backup, and "Version history" opens the dialog on it.
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Worlds' }).click();
+    await page.locator('.world-card', { hasText: 'Island Survival' }).click();
+    const panel = page.locator('.detail-panel--world');
+    await expect(panel.getByText(/^Backed up /)).toBeVisible();
+    await panel.locator('.byos-item-toggle').scrollIntoViewIfNeeded();
+    await shot(page, testInfo, 'recovery-healthy-world-toggle');
+    await panel.getByRole('button', { name: 'Version history' }).click();
+    await expect(dialog.getByRole('button', { name: /Island Survival/, pressed: true })).toBeVisible();
+    await shot(page, testInfo, 'recovery-healthy-version-history');
+    await dialog.getByRole('button', { name: 'Close' }).click();
+
+    // Switching the resource pack off writes its key to the skipped items.
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Addons' }).click();
+    await page.locator('.addon-card', { hasText: 'Crisp Textures' }).click();
+    const addonPanel = page.locator('.detail-panel--pack');
+    await expect(addonPanel.getByText('Include in Cloud Backup')).toBeVisible();
+    const candidates = (await invoke(served, 'byos_list_backup_candidates', { includeSizes: false })) as Array<{ scopeKey: string; rootPath: string }>;
+    const crisp = game!.packs.find((pack) => pack.name === 'Crisp Textures')!;
+    const key = candidates.find((candidate) => candidate.rootPath === crisp.path)!.scopeKey;
+    await addonPanel.locator('.byos-item-toggle .toggle-switch').click();
+    await expect
+      .poll(() => {
+        const config = JSON.parse(readFileSync(path.join(served.appData, 'com.tessaline.app', 'config.json'), 'utf8')) as Record<string, unknown>;
+        return config.byosExcludedItems;
+      })
+      .toEqual([key]);
+    await shot(page, testInfo, 'recovery-toggle-off');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+// The account's synced backup settings, as another device would have stored them.
+async function putSyncedSettings(fakes: RunningFakes, row: Record<string, unknown>) {
+  const hosted = fakes.urls['hosted-backend'];
+  const signedIn = await fetch(`${hosted}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: HOSTED_PUBLISHABLE_KEY, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ email: 'sam@example.test', password: 'snowfall42' }),
+  });
+  const session = (await signedIn.json()) as { access_token: string; user: { id: string } };
+  const stored = await fetch(`${hosted}/rest/v1/synced_byos_settings?on_conflict=user_id`, {
+    method: 'POST',
+    headers: {
+      apikey: HOSTED_PUBLISHABLE_KEY,
+      Authorization: `Bearer ${session.access_token}`,
+      'Content-Type': 'application/json',
+      Prefer: 'resolution=merge-duplicates',
+    },
+    body: JSON.stringify({ user_id: session.user.id, ...row }),
+  });
+  if (!stored.ok) throw new Error(await stored.text());
+}
+
+test('a second device restores from the prompt: connecting opens the Recovery Center on the backed-up world', async ({ page, context }, testInfo) => {
+  test.setTimeout(120_000);
+  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const env = { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile };
+  const firstLog = path.join(mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-')), 'opened.jsonl');
+  const first = await startServe(['--shell-log', firstLog], env, { prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()) });
+  const secondLog = path.join(mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-')), 'opened.jsonl');
+  let second: Awaited<ReturnType<typeof startServe>> | null = null;
+  try {
+    // The first device backs up.
+    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+    await markChangelogSeen(first);
+    await invoke(first, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
+    await invoke(first, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+    await page.goto(first.url);
+    await connectDrive(page, context, firstLog);
+    const section = page.locator('.byos-section');
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    await stopServe(first);
+    await putSyncedSettings(fakes, { byos_enabled: true, byos_provider: 'google_drive' });
+    // The new device finds the account without a storage connection (as after a disconnect that
+    // kept the backups): its first status question is answered so.
+    await scriptHostedFunction(fakes.urls['hosted-backend'], { function: 'byos-connection', action: 'status', times: 1, body: { success: true, connection: null } });
+
+    // A fresh data folder on the same account.
+    second = await startServe(['--shell-log', secondLog], env, { prepare: ({ appData }) => void prepareGameFolder(appData, { packs: [], worlds: [] }) });
+    await markChangelogSeen(second);
+    await invoke(second, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+    await page.goto(second.url);
+    const prompt = page.getByRole('dialog', { name: 'Restore your cloud backups on this device' });
+    await expect(prompt).toBeVisible();
+    await shot(page, testInfo, 'recovery-second-device-prompt');
+    await prompt.getByRole('button', { name: 'Restore from Google Drive' }).click();
+    await expect(prompt.getByRole('button', { name: 'Opening Google Drive sign-in...' })).toBeVisible();
+    await expect.poll(() => openedUrls(secondLog).length).toBe(1);
+    const tab = await context.newPage();
+    await tab.goto(openedUrls(secondLog)[0]);
+    await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+    await tab.close();
+
+    const dialog = page.getByRole('dialog', { name: /Recovery Center/ });
+    await expect(dialog.getByRole('list', { name: 'Saved items' }).getByText('Island Survival')).toBeVisible();
+    expect(page.url()).not.toContain('byosRecovery');
+    await shot(page, testInfo, 'recovery-second-device-center');
+  } finally {
+    if (second) await stopServe(second);
+    await stopServe(first).catch(() => undefined);
+    await stopFakes(fakes);
+  }
+});
