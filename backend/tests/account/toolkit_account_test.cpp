@@ -105,6 +105,9 @@ TEST_F(ToolkitAccountTest, AnUnconfirmedSignInWaitsForTheLinkWithNoTokenInTheDat
   toolkit.add_user({.id = "u2", .email = "new@example.test", .password = "secret-2", .verified = false});
   accounts->set_profile({{"id", "u2"}, {"username", "newbie"}, {"display_name", "New"}});
   SimulatedApp app = start(toolkit_env());
+  // Cloud sync off: its run after the sign-in would reach the web API on its own time.
+  ASSERT_EQ(app.app->commands().call("settings_set", Json{{"key", "cloudSyncEnabled"}, {"value", false}}).value(),
+            Json(true));
   FirebaseAuthBackend* backend = backend_of(app);
   ASSERT_TRUE(backend);
   // Every address the back end uses lies on the loopback fakes.
@@ -165,7 +168,7 @@ TEST_F(ToolkitAccountTest, AnUnconfirmedSignInWaitsForTheLinkWithNoTokenInTheDat
   reply = call(app, "auth_sign_out");
   EXPECT_EQ(reply["success"], true) << reply;
   EXPECT_TRUE(toolkit.requests().empty());
-  EXPECT_TRUE(api.requests().empty());
+  EXPECT_TRUE(api.requests().empty()) << (api.requests().empty() ? "" : api.requests().front().path);
   EXPECT_EQ(call(app, "auth_get_state")["authenticated"], false);
 }
 
