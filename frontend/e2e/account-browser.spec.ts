@@ -3,27 +3,17 @@
 // a second tab, the fake's sign-in page sends the browser back to the program's loopback listener,
 // and the page follows the outcome. Then a sign-up whose e-mail link is confirmed while the page
 // waits.
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
 import { startFakes, stopFakes, toolkitAccountEnv, verifyToolkitEmail } from './fakes';
-import { expect, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, markChangelogSeen, openedUrls, settleAnimations, startServe, stopServe, test } from './serve';
 
 async function shot(page: Page, testInfo: TestInfo, name: string) {
   await settleAnimations(page);
   await page.screenshot({ path: testInfo.outputPath(`${name}.png`), fullPage: true });
-}
-
-function openedUrls(logFile: string): string[] {
-  if (!existsSync(logFile)) return [];
-  return readFileSync(logFile, 'utf8')
-    .split('\n')
-    .filter((line) => line.length > 0)
-    .map((line) => JSON.parse(line) as { action: string; target: string })
-    .filter((entry) => entry.action === 'open_url')
-    .map((entry) => entry.target);
 }
 
 // The address the page asked the system to open (the newest), opened as the user's browser would.

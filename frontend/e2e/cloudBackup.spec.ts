@@ -1,13 +1,13 @@
 // The Cloud Backup section of the Settings page through the serve host, signed in on the hosted
 // back end's fake.
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, injectProviderFault, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { prepareGameFolder, sampleContent } from './gameFolder';
-import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { expect, invoke, markChangelogSeen, openedUrls, type ServedApp, settleAnimations, startServe, stopServe, test } from './serve';
 
 // The section lies below the fold of the tab: it is scrolled into view first.
 async function shot(page: Page, testInfo: TestInfo, name: string) {
@@ -44,16 +44,6 @@ test('a signed-in user without a storage connection is offered the set-up', asyn
     await stopFakes(fakes);
   }
 });
-
-function openedUrls(logFile: string): string[] {
-  if (!existsSync(logFile)) return [];
-  return readFileSync(logFile, 'utf8')
-    .split('\n')
-    .filter((line) => line.length > 0)
-    .map((line) => JSON.parse(line) as { action: string; target: string })
-    .filter((entry) => entry.action === 'open_url')
-    .map((entry) => entry.target);
-}
 
 test('connecting Google Drive, then a first backup', async ({ page, context }, testInfo) => {
   test.setTimeout(90_000);

@@ -3,13 +3,13 @@
 // sends the browser back to the program's loopback listener, or the redirect arrives as a deep
 // link through a second start of the program.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, HOSTED_PUBLISHABLE_KEY, startFakes, stopFakes, type RunningFakes } from './fakes';
-import { BINARY, expect, invoke, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
+import { BINARY, expect, invoke, markChangelogSeen, openedUrls, type ServedApp, startServe, stopServe, test } from './serve';
 
 const EMAIL = 'sam@example.test';
 const PASSWORD = 'snowfall42';
@@ -111,17 +111,6 @@ test('Dropbox connects through the loopback listener and through a second start'
     await stopFakes(fakes);
   }
 });
-
-// The addresses the page asked the system to open, in order.
-function openedUrls(logFile: string): string[] {
-  if (!existsSync(logFile)) return [];
-  return readFileSync(logFile, 'utf8')
-    .split('\n')
-    .filter((line) => line.length > 0)
-    .map((line) => JSON.parse(line) as { action: string; target: string })
-    .filter((entry) => entry.action === 'open_url')
-    .map((entry) => entry.target);
-}
 
 // The account keeps backups on Google Drive (its synced settings say so) and this device is new:
 // the shell offers the restore, which starts the connect.

@@ -1,13 +1,13 @@
 // The Recovery Center and the per-item backup toggle through the serve host, signed in on the
 // hosted back end's fake.
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, HOSTED_PUBLISHABLE_KEY, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, invoke, markChangelogSeen, openedUrls, settleAnimations, startServe, stopServe, test } from './serve';
 
 async function shot(page: Page, testInfo: TestInfo, name: string) {
   await page.mouse.move(0, 0);
@@ -46,16 +46,6 @@ test('without a storage connection the toggle stays hidden and the recovery requ
     await stopFakes(fakes);
   }
 });
-
-function openedUrls(logFile: string): string[] {
-  if (!existsSync(logFile)) return [];
-  return readFileSync(logFile, 'utf8')
-    .split('\n')
-    .filter((line) => line.length > 0)
-    .map((line) => JSON.parse(line) as { action: string; target: string })
-    .filter((entry) => entry.action === 'open_url')
-    .map((entry) => entry.target);
-}
 
 // Connects Google Drive from the set-up card: the recorded address is opened as the user's browser would.
 async function connectDrive(page: Page, context: BrowserContext, logFile: string) {

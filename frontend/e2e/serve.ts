@@ -1,6 +1,6 @@
 // Starts `tessaline --serve` with its own temporary folders for one test.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -196,3 +196,14 @@ export async function settleAnimations(page: Page): Promise<void> {
 }
 
 export { expect };
+
+// The addresses the page asked the system to open, in order, from the recording opener's log.
+export function openedUrls(logFile: string): string[] {
+  if (!existsSync(logFile)) return [];
+  return readFileSync(logFile, 'utf8')
+    .split('\n')
+    .filter((line) => line.length > 0)
+    .map((line) => JSON.parse(line) as { action: string; target: string })
+    .filter((entry) => entry.action === 'open_url')
+    .map((entry) => entry.target);
+}

@@ -472,6 +472,8 @@ test('workspace: zoom, wheel, panning, readout, highlight, inputs and keys', asy
     await expect(page.locator('.skins-page__document')).toContainText('Red Copy');
     const saves = () => commands.filter((c) => c.name === 'skin_save_edit').length;
     const savedBefore = saves();
+    // Keys are ignored while a modal is up: let the Save As dialog finish closing first.
+    await expect(page.locator('.modal-overlay')).toHaveCount(0);
     await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyS', key: 's', ctrlKey: true })));
     // Nothing unsaved: the save still goes to the app-owned pack, without a dialog.
     await expect.poll(saves).toBe(savedBefore + 1);
