@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
 
-import { addHostedUser, hostedBackendEnv, HOSTED_PUBLISHABLE_KEY, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { addHostedUser, hostedBackendEnv, putSyncedBackupSettings, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { BINARY, expect, invoke, markChangelogSeen, openedUrls, type ServedApp, startServe, stopServe, test } from './serve';
 
 const EMAIL = 'sam@example.test';
@@ -114,27 +114,6 @@ test('Dropbox connects through the loopback listener and through a second start'
 
 // The account keeps backups on Google Drive (its synced settings say so) and this device is new:
 // the shell offers the restore, which starts the connect.
-async function putSyncedSettings(fakes: RunningFakes, row: Record<string, unknown>) {
-  const hosted = fakes.urls['hosted-backend'];
-  const signedIn = await fetch(`${hosted}/auth/v1/token?grant_type=password`, {
-    method: 'POST',
-    headers: { apikey: HOSTED_PUBLISHABLE_KEY, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: EMAIL, password: PASSWORD }),
-  });
-  const session = (await signedIn.json()) as { access_token: string; user: { id: string } };
-  const stored = await fetch(`${hosted}/rest/v1/synced_byos_settings?on_conflict=user_id`, {
-    method: 'POST',
-    headers: {
-      apikey: HOSTED_PUBLISHABLE_KEY,
-      Authorization: `Bearer ${session.access_token}`,
-      'Content-Type': 'application/json',
-      Prefer: 'resolution=merge-duplicates',
-    },
-    body: JSON.stringify({ user_id: session.user.id, ...row }),
-  });
-  if (!stored.ok) throw new Error(await stored.text());
-}
-
 test('the restore prompt starts the connect through the recording opener', async ({ page, context }) => {
   test.setTimeout(90_000);
   const fakes = await startFakes(['hosted-backend', 'google-drive']);
@@ -143,7 +122,7 @@ test('the restore prompt starts the connect through the recording opener', async
   const served = await startServe(['--shell-log', logFile], env(fakes));
   try {
     await addHostedUser(fakes.urls['hosted-backend'], { email: EMAIL, password: PASSWORD }, { username: 'sam', display_name: 'Sam' });
-    await putSyncedSettings(fakes, { byos_enabled: true, byos_provider: 'google_drive' });
+    await putSyncedBackupSettings(fakes, { email: EMAIL, password: PASSWORD }, { byos_enabled: true, byos_provider: 'google_drive' });
     await markChangelogSeen(served);
     await invoke(served, 'auth_sign_in', { input: { email: EMAIL, password: PASSWORD } });
     await page.goto(served.url);

@@ -212,3 +212,26 @@ export async function verifyToolkitEmail(baseUrl: string, email: string): Promis
   const response = await fetch(`${baseUrl}/__fake/verify-email?email=${encodeURIComponent(email)}`, { method: 'POST' });
   if (!response.ok) throw new Error(await response.text());
 }
+
+// The account's synced backup settings, stored on the hosted service's table as another device would.
+export async function putSyncedBackupSettings(fakes: RunningFakes, user: HostedUser, row: Record<string, unknown>): Promise<void> {
+  const hosted = fakes.urls['hosted-backend'];
+  const signedIn = await fetch(`${hosted}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: HOSTED_PUBLISHABLE_KEY, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ email: user.email, password: user.password }),
+  });
+  if (!signedIn.ok) throw new Error(await signedIn.text());
+  const session = (await signedIn.json()) as { access_token: string; user: { id: string } };
+  const stored = await fetch(`${hosted}/rest/v1/synced_byos_settings?on_conflict=user_id`, {
+    method: 'POST',
+    headers: {
+      apikey: HOSTED_PUBLISHABLE_KEY,
+      Authorization: `Bearer ${session.access_token}`,
+      'Content-Type': 'application/json',
+      Prefer: 'resolution=merge-duplicates',
+    },
+    body: JSON.stringify({ user_id: session.user.id, ...row }),
+  });
+  if (!stored.ok) throw new Error(await stored.text());
+}

@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
-import { addHostedUser, hostedBackendEnv, HOSTED_PUBLISHABLE_KEY, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { addHostedUser, hostedBackendEnv, putSyncedBackupSettings, scriptHostedFunction, startFakes, stopFakes } from './fakes';
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
 import { expect, invoke, markChangelogSeen, openedUrls, settleAnimations, startServe, stopServe, test } from './serve';
 
@@ -126,27 +126,6 @@ test('a backed-up world and add-on: the Recovery Center lists both, the world pa
   }
 });
 
-// The account's synced backup settings, as another device would have stored them.
-async function putSyncedSettings(fakes: RunningFakes, row: Record<string, unknown>) {
-  const hosted = fakes.urls['hosted-backend'];
-  const signedIn = await fetch(`${hosted}/auth/v1/token?grant_type=password`, {
-    method: 'POST',
-    headers: { apikey: HOSTED_PUBLISHABLE_KEY, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: 'sam@example.test', password: 'snowfall42' }),
-  });
-  const session = (await signedIn.json()) as { access_token: string; user: { id: string } };
-  const stored = await fetch(`${hosted}/rest/v1/synced_byos_settings?on_conflict=user_id`, {
-    method: 'POST',
-    headers: {
-      apikey: HOSTED_PUBLISHABLE_KEY,
-      Authorization: `Bearer ${session.access_token}`,
-      'Content-Type': 'application/json',
-      Prefer: 'resolution=merge-duplicates',
-    },
-    body: JSON.stringify({ user_id: session.user.id, ...row }),
-  });
-  if (!stored.ok) throw new Error(await stored.text());
-}
 
 test('a second device restores from the prompt: connecting opens the Recovery Center on the backed-up world', async ({ page, context }, testInfo) => {
   test.setTimeout(120_000);
@@ -168,7 +147,7 @@ test('a second device restores from the prompt: connecting opens the Recovery Ce
     await section.getByRole('button', { name: 'Start first backup' }).click();
     await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
     await stopServe(first);
-    await putSyncedSettings(fakes, { byos_enabled: true, byos_provider: 'google_drive' });
+    await putSyncedBackupSettings(fakes, { email: 'sam@example.test', password: 'snowfall42' }, { byos_enabled: true, byos_provider: 'google_drive' });
     // The new device finds the account without a storage connection (as after a disconnect that
     // kept the backups): its first status question is answered so.
     await scriptHostedFunction(fakes.urls['hosted-backend'], { function: 'byos-connection', action: 'status', times: 1, body: { success: true, connection: null } });
