@@ -1,15 +1,26 @@
 // Backup runs seen from the whole window through the serve host, with Google Drive connected on
 // its fake: the backed-up marks of the library cards, and what the shell shows when automatic
 // runs fail (toast, Dashboard banner, the Settings entry's mark).
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 
 import { connectedDrive } from './driveConnection';
 import { fakeRequests, injectProviderFault, stopFakes } from './fakes';
-import { expect, invoke, type ServedApp, setServiceClock, settleAnimations, stopServe, test } from './serve';
+import { expect, invoke, type ServedApp, setServiceClock, stopServe, test } from './serve';
 
+// Waits for the page's animations except a toast's countdown, which would outlast the toast.
 async function shot(page: Page, testInfo: TestInfo, name: string) {
   await page.mouse.move(0, 0);
-  await settleAnimations(page);
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
+        .filter((animation) => !((animation.effect as KeyframeEffect | null)?.target as Element | null)?.closest('.toast'))
+        .map((animation) => animation.finished.catch(() => undefined)),
+    ),
+  );
   await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
 }
 
@@ -59,8 +70,7 @@ test('after a backup the Add-ons and Worlds cards mark exactly the backed-up ite
   test.setTimeout(120_000);
   const { fakes, served, game } = await connectedDrive(page, context);
   try {
-    // Left out: behaviour packs by their kind, one resource pack and one world by their own keys,
-    // the development pack by default.
+    // Left out: behaviour packs by their kind, one resource pack and one world by their own keys.
     const candidates = (await invoke(served, 'byos_list_backup_candidates', { includeSizes: false })) as Array<{ scopeKey: string; rootPath: string }>;
     const keyOf = (folder: string) => candidates.find((candidate) => candidate.rootPath === folder)!.scopeKey;
     const crisp = game.packs.find((pack) => pack.name === 'Crisp Textures')!;
@@ -78,7 +88,8 @@ test('after a backup the Add-ons and Worlds cards mark exactly the backed-up ite
       ['Dungeon Loot', true],
       ['Crisp Textures', false],
       ['Smarter Villagers', false],
-      ['Work In Progress', false],
+      // Development packs are in by default.
+      ['Work In Progress', true],
     ];
     for (const [name, backedUp] of addons) {
       const card = page.locator('.addon-card', { hasText: name });
@@ -102,7 +113,7 @@ test('after a backup the Add-ons and Worlds cards mark exactly the backed-up ite
 
 test('a scheduled backup failing on every try raises one toast, not one per minute', async ({ page, context }, testInfo) => {
   test.setTimeout(240_000);
-  const { fakes, served } = await connectedDrive(page, context, ['--test-clock']);
+  const { fakes, served, game } = await connectedDrive(page, context, ['--test-clock']);
   const hosted = fakes.urls['hosted-backend'];
   try {
     // Daily at 12:00 local time. Switching to daily backs up at once (none today yet): that
@@ -117,6 +128,8 @@ test('a scheduled backup failing on every try raises one toast, not one per minu
     await page.locator('.sidebar__nav').getByRole('link', { name: 'Dashboard' }).click();
     await countFailureToasts(page);
     await injectProviderFault(fakes.urls['google-drive'], SERVER_ERROR);
+    // A changed world, so that every run has something to upload.
+    writeFileSync(path.join(game.worlds[0].path, 'notes.txt'), 'changed since the last backup');
 
     // Each step moves the clock one minute; a tick follows each (it asks the connection service
     // again, its answer being older than 45 s). Retries come 1, 2 and 4 minutes after a failure.
@@ -127,16 +140,17 @@ test('a scheduled backup failing on every try raises one toast, not one per minu
       const calls = await connectionCalls(hosted);
       await setServiceClock(served, start + step * minute);
       await expect.poll(() => connectionCalls(hosted)).toBeGreaterThan(calls);
+      if (step === 0) {
+        const toast = page.locator('.toast', { hasText: 'Cloud backup failed' });
+        await expect(toast).toBeVisible({ timeout: 60_000 });
+        await expect(toast).toContainText("We'll retry automatically.");
+        await shot(page, testInfo, 'backup-scheduled-failure-toast');
+      }
       if (step === 0 || step === 1 || step === 3) {
         const before = retryNextAt;
         await expect.poll(async () => (await status(served)).retryNextAt ?? null, { timeout: 60_000 }).not.toBe(before);
         await expect.poll(async () => (await status(served)).running, { timeout: 60_000 }).toBe(false);
         retryNextAt = (await status(served)).retryNextAt;
-      }
-      if (step === 0) {
-        await expect(page.locator('.toast', { hasText: 'Cloud backup failed' })).toBeVisible();
-        await expect(page.locator('.toast', { hasText: 'Cloud backup failed' })).toContainText("We'll retry automatically.");
-        await shot(page, testInfo, 'backup-scheduled-failure-toast');
       }
     }
     // Three attempts (12:00, 12:01, 12:03): the last one's retry is four minutes after it.
@@ -184,8 +198,9 @@ test('a failing start-up backup raises the toast, the Dashboard banner and the S
     await expect(settingsMark).toBeVisible();
     await shot(page, testInfo, 'backup-startup-quota-dashboard');
 
-    await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
-    await page.getByRole('tab', { name: 'Cloud' }).click();
+    await quotaToast.getByRole('button', { name: 'Open backup settings' }).click();
+    await expect(quotaToast).toHaveCount(0);
+    await expect(page.getByRole('tab', { name: 'Cloud', selected: true })).toBeVisible();
     const section = page.locator('.byos-section');
     await expect(section.getByText('Your Google Drive storage is full')).toBeVisible();
     await expect(section.getByText(/^The last backup couldn't be saved\. Free up space in Google Drive/)).toBeVisible();
