@@ -17,7 +17,7 @@ import {
   stopFakes,
 } from './fakes';
 import { prepareGameFolder, sampleContent } from './gameFolder';
-import { expect, invoke, markChangelogSeen, openedUrls, type ServedApp, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, invoke, markChangelogSeen, openedUrls, type ServedApp, setServiceClock, settleAnimations, startServe, stopServe, test } from './serve';
 
 // The section lies below the fold of the tab: it is scrolled into view first.
 async function shot(page: Page, testInfo: TestInfo, name: string) {
@@ -96,29 +96,32 @@ test('while the connection service holds its answer the section says it is loadi
   }
 });
 
-test('with the connection service unavailable nothing can be started until it answers again', async ({ page }, testInfo) => {
-  const fakes = await startFakes(['hosted-backend']);
+test('with the connection service unavailable nothing can be started until it answers again', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const { fakes, served } = await connectedDrive(page, context, ['--test-clock']);
   const hosted = fakes.urls['hosted-backend'];
-  const served = await startServe([], hostedBackendEnv(fakes));
   try {
-    await scriptHostedFunction(hosted, { function: 'byos-connection', action: 'status', status: 503, body: { error: 'Service Unavailable' } });
-    await signIn(served, hosted);
-    await openCloudTab(page, served.url);
-
     const section = page.locator('.byos-section');
     const notice = section.locator('.byos-notice');
+    await expect(section.getByRole('button', { name: 'Start first backup' })).toBeEnabled();
+    // A minute on, the scheduler asks the service again, which now answers 503 every time.
+    const now = Date.now();
+    await setServiceClock(served, now);
+    await scriptHostedFunction(hosted, { function: 'byos-connection', action: 'status', status: 503, body: { error: 'Service Unavailable' } });
+    await setServiceClock(served, now + 61_000);
+
     await expect(notice).toHaveText('The connection service is unavailable. Your backups are safe; we will retry.');
     for (const provider of ['Google Drive', 'Dropbox']) await expect(section.getByRole('button', { name: provider })).toBeDisabled();
     await expect(section.getByRole('button', { name: /^(Backup Now|Start first backup)$/ })).toHaveCount(0);
     await shot(page, testInfo, 'cloud-backup-offline');
 
-    // Answering again, the next look at the status settles the connection.
+    // Answering again, the next look at the status brings the connection back.
     const cleared = await fetch(`${hosted}/__fake/clear-scripts`, { method: 'POST' });
     expect(cleared.ok).toBe(true);
     await openCloudTab(page, served.url);
-    await expect(section.getByRole('heading', { name: 'Back up your worlds and packs' })).toBeVisible();
+    await expect(section.getByText('Google Drive connected (drive-user@example.test).')).toBeVisible();
     await expect(notice).toHaveCount(0);
-    await expect(section.getByRole('button', { name: 'Google Drive' })).toBeEnabled();
+    await expect(section.getByRole('button', { name: 'Start first backup' })).toBeEnabled();
   } finally {
     await stopServe(served);
     await stopFakes(fakes);
