@@ -1,19 +1,13 @@
 // The Recovery Center and the per-item backup toggle through the serve host, signed in on the
 // hosted back end's fake.
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
+import { connectDrive, shot } from './backupFlow';
 import { addHostedUser, hostedBackendEnv, putSyncedBackupSettings, scriptHostedFunction, startFakes, stopFakes } from './fakes';
-import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { expect, invoke, markChangelogSeen, openedUrls, settleAnimations, startServe, stopServe, test } from './serve';
-
-async function shot(page: Page, testInfo: TestInfo, name: string) {
-  await page.mouse.move(0, 0);
-  await settleAnimations(page);
-  await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
-}
+import { prepareGameFolder, sampleContent, sharedGameRoot, type GameFolder } from './gameFolder';
+import { expect, invoke, markChangelogSeen, openedUrls, startServe, stopServe, test } from './serve';
 
 test('without a storage connection the toggle stays hidden and the recovery request waits in the address', async ({ page }, testInfo) => {
   const fakes = await startFakes(['hosted-backend']);
@@ -46,19 +40,6 @@ test('without a storage connection the toggle stays hidden and the recovery requ
     await stopFakes(fakes);
   }
 });
-
-// Connects Google Drive from the set-up card: the recorded address is opened as the user's browser would.
-async function connectDrive(page: Page, context: BrowserContext, logFile: string) {
-  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
-  await page.getByRole('tab', { name: 'Cloud' }).click();
-  await page.locator('.byos-section').getByRole('button', { name: 'Google Drive' }).click();
-  await expect.poll(() => openedUrls(logFile).length).toBe(1);
-  const tab = await context.newPage();
-  await tab.goto(openedUrls(logFile)[0]);
-  await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
-  await tab.close();
-  await expect(page.locator('.byos-section').getByText('Ready for your first backup')).toBeVisible();
-}
 
 test('a backed-up world and add-on: the Recovery Center lists both, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
   test.setTimeout(90_000);
@@ -172,6 +153,25 @@ test('a second device restores from the prompt: connecting opens the Recovery Ce
     await expect(dialog.getByRole('list', { name: 'Saved items' }).getByText('Island Survival')).toBeVisible();
     expect(page.url()).not.toContain('byosRecovery');
     await shot(page, testInfo, 'recovery-second-device-center');
+
+    // Nothing is on this device yet: restoring everything asks once, then brings the world back.
+    await expect(dialog.locator('.recovery-banner--info').getByRole('button', { name: 'Restore everything' })).toBeVisible();
+    await dialog.locator('.recovery-toolbar').getByRole('button', { name: 'Restore everything' }).click();
+    const confirm = page.getByRole('dialog', { name: 'Recover All Items' });
+    await expect(confirm.getByRole('button', { name: 'Proceed with Recovery' })).toBeEnabled();
+    await shot(page, testInfo, 'recovery-second-device-confirm');
+    await confirm.getByRole('button', { name: 'Proceed with Recovery' }).click();
+    await expect(page.locator('.toast--success', { hasText: 'Restore complete.' })).toBeVisible({ timeout: 30_000 });
+    const worlds = path.join(sharedGameRoot(second.appData), 'minecraftWorlds');
+    const restoredNames = () =>
+      readdirSync(worlds)
+        .filter((folder) => existsSync(path.join(worlds, folder, 'level.dat')) && existsSync(path.join(worlds, folder, 'levelname.txt')))
+        .map((folder) => readFileSync(path.join(worlds, folder, 'levelname.txt'), 'utf8'));
+    expect(restoredNames()).toContain('Island Survival');
+    await dialog.getByRole('button', { name: 'Close' }).click();
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Worlds' }).click();
+    await expect(page.locator('.world-card .addon-card__name', { hasText: /^Island Survival$/ })).toBeVisible();
+    await shot(page, testInfo, 'recovery-second-device-restored');
   } finally {
     if (second) await stopServe(second);
     await stopServe(first).catch(() => undefined);
