@@ -21,8 +21,9 @@ export function shellLogFile(): string {
   return path.join(mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-')), 'opened.jsonl');
 }
 
-// Connects Google Drive from the set-up card: the recorded address is opened as the user's browser would.
-export async function connectDrive(page: Page, context: BrowserContext, logFile: string): Promise<void> {
+// Connects Google Drive from the set-up card: the recorded address is opened as the user's browser
+// would; `settled` is the health text the section shows once connected.
+export async function connectDrive(page: Page, context: BrowserContext, logFile: string, settled = 'Ready for your first backup'): Promise<void> {
   await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
   await page.getByRole('tab', { name: 'Cloud' }).click();
   await page.locator('.byos-section').getByRole('button', { name: 'Google Drive' }).click();
@@ -31,7 +32,7 @@ export async function connectDrive(page: Page, context: BrowserContext, logFile:
   await tab.goto(openedUrls(logFile)[0]);
   await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
   await tab.close();
-  await expect(page.locator('.byos-section').getByText('Ready for your first backup')).toBeVisible();
+  await expect(page.locator('.byos-section').getByText(settled)).toBeVisible();
 }
 
 export interface BackedUpApp {

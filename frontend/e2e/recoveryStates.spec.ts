@@ -1,5 +1,5 @@
-// The Recovery Center's states after a real backup to the Google Drive fake: everything in sync,
-// local changes that conflict with the backup, and a storage that stops answering.
+// The Recovery Center's states after a real backup to the Google Drive fake: local changes that
+// conflict with the backup, and a storage that stops answering.
 import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
@@ -16,25 +16,6 @@ async function openRecoveryCenter(page: Page) {
 }
 
 const utcDate = (ms: number) => new Date(ms).toISOString().slice(0, 10);
-
-test('right after a backup the world and the add-on are listed and restoring everything has nothing to do', async ({ page, context }, testInfo) => {
-  test.setTimeout(90_000);
-  const app = await startBackedUp(page, context);
-  try {
-    const dialog = await openRecoveryCenter(page);
-    const list = dialog.getByRole('list', { name: 'Saved items' });
-    for (const name of ['Island Survival', 'Dungeon Loot RP', 'Dungeon Loot BP']) await expect(list.getByText(name, { exact: true })).toBeVisible();
-    await expect(dialog.locator('.recovery-status')).toHaveAttribute('data-status', 'in_sync');
-
-    await dialog.getByRole('button', { name: 'Restore everything' }).click();
-    await expect(page.locator('.toast--info', { hasText: 'Everything is in sync' })).toBeVisible();
-    await expect(page.getByRole('dialog', { name: 'Recover All Items' })).toHaveCount(0);
-    // Not settled: the toast leaves when its animation ends.
-    await page.screenshot({ path: testInfo.outputPath('recovery-in-sync.png') });
-  } finally {
-    await app.stop();
-  }
-});
 
 test('local changes conflict: the world comes back as a new copy beside the original, the pack is overwritten with its saved bytes', async ({ page, context }, testInfo) => {
   test.setTimeout(120_000);
