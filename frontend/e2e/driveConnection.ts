@@ -1,14 +1,12 @@
 // A served program signed in on the hosted back end's fake with Google Drive connected from the
-// section's set-up card; the connection's browser step is played in a second tab from the
-// address the page handed to the (recording) system opener.
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+// section's set-up card, nothing backed up yet; the page stays on the Cloud tab. Schedule
+// "manual_only": no automatic backup may race the test's own steps.
 import type { BrowserContext, Page } from '@playwright/test';
 
-import { addHostedUser, hostedBackendEnv, startFakes, type RunningFakes } from './fakes';
+import { ACCOUNT, connectDrive, shellLogFile } from './backupFlow';
+import { addHostedUser, hostedBackendEnv, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { expect, invoke, markChangelogSeen, openedUrls, type ServedApp, startServe } from './serve';
+import { invoke, markChangelogSeen, type ServedApp, startServe, stopServe } from './serve';
 
 export interface ConnectedDrive {
   fakes: RunningFakes;
@@ -19,27 +17,23 @@ export interface ConnectedDrive {
 
 export async function connectedDrive(page: Page, context: BrowserContext, extraArgs: string[] = []): Promise<ConnectedDrive> {
   const fakes = await startFakes(['hosted-backend', 'google-drive']);
-  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
-  const logFile = path.join(logFolder, 'opened.jsonl');
+  const logFile = shellLogFile();
   let game: GameFolder | undefined;
-  const served = await startServe(['--shell-log', logFile, ...extraArgs], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
-    prepare: ({ appData }) => void (game = prepareGameFolder(appData, sampleContent())),
-  });
-  await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
-  await markChangelogSeen(served);
-  // No automatic backup may race the test's own.
-  await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
-  await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
-  await page.goto(served.url);
-  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
-  await page.getByRole('tab', { name: 'Cloud' }).click();
-  const section = page.locator('.byos-section');
-  await section.getByRole('button', { name: 'Google Drive' }).click();
-  await expect.poll(() => openedUrls(logFile).length).toBe(1);
-  const tab = await context.newPage();
-  await tab.goto(openedUrls(logFile)[0]);
-  await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
-  await tab.close();
-  await expect(section.getByText('Ready for your first backup')).toBeVisible();
+  let served: ServedApp | undefined;
+  try {
+    served = await startServe(['--shell-log', logFile, ...extraArgs], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
+      prepare: ({ appData }) => void (game = prepareGameFolder(appData, sampleContent())),
+    });
+    await addHostedUser(fakes.urls['hosted-backend'], ACCOUNT, { username: 'sam', display_name: 'Sam' });
+    await markChangelogSeen(served);
+    await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
+    await invoke(served, 'auth_sign_in', { input: ACCOUNT });
+    await page.goto(served.url);
+    await connectDrive(page, context, logFile);
+  } catch (error) {
+    if (served) await stopServe(served);
+    await stopFakes(fakes);
+    throw error;
+  }
   return { fakes, served, logFile, game: game! };
 }
