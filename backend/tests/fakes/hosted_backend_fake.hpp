@@ -16,7 +16,9 @@
 //
 // Every request is recorded with its headers, body and raw target (encodings as sent).
 // Scripted replies (statuses, bodies, delays, stalls, dropped connections) stand in front of the
-// service's own answer: per function and action, or per method and target for any route.
+// service's own answer: per function and action, or per method and target for any route. A
+// function call can also be held until the test releases it, then answered by the function
+// (control paths "function-reply" with "hold", "release-functions", "held-functions").
 //
 //   HostedBackendFake hosted;
 //   hosted.set_marketplace_projects({{{"id", "1"}, {"name", "Castle"}}});
