@@ -136,6 +136,9 @@ test('a second device restores from the prompt: connecting opens the Recovery Ce
     await shot(page, testInfo, 'recovery-second-device-confirm');
     await confirm.getByRole('button', { name: 'Proceed with Recovery' }).click();
     await expect(page.locator('.toast--success', { hasText: 'Restore complete.' })).toBeVisible({ timeout: 30_000 });
+    // The restored backup point counts as seen: the suggestion to restore goes away.
+    await expect(dialog.locator('.recovery-banner--info')).toHaveCount(0);
+    await expect(dialog.locator('.recovery-status')).toHaveAttribute('data-status', 'in_sync');
     const worlds = path.join(sharedGameRoot(second.appData), 'minecraftWorlds');
     const restoredNames = () =>
       readdirSync(worlds)
