@@ -1,6 +1,7 @@
 // The Recovery Center and the per-item backup toggle through the serve host, signed in on the
 // hosted back end's fake.
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import { ACCOUNT, connectDrive, shellLogFile, shot, startBackedUp } from './backupFlow';
@@ -40,9 +41,14 @@ test('without a storage connection the toggle stays hidden and the recovery requ
   }
 });
 
-test('a backed-up world and add-on: the Recovery Center lists both in sync, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
+test('a backed-up world and add-on: the Recovery Center lists both in sync and exports the world, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
   test.setTimeout(90_000);
-  const app = await startBackedUp(page, context);
+  const exportFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-export-'));
+  const exported = path.join(exportFolder, 'Island Survival.mcworld');
+  const script = path.join(exportFolder, 'dialogs.json');
+  // The one save dialog answers with the archive's path.
+  writeFileSync(script, JSON.stringify([[exported]]));
+  const app = await startBackedUp(page, context, ['--dialog-script', script]);
   const { served, game } = app;
   try {
     await page.locator('.byos-section').getByRole('button', { name: 'Restore from backup' }).click();
@@ -57,6 +63,12 @@ test('a backed-up world and add-on: the Recovery Center lists both in sync, the 
     await expect(page.getByRole('dialog', { name: 'Recover All Items' })).toHaveCount(0);
     // Not settled: the note leaves when its animation ends.
     await page.screenshot({ path: testInfo.outputPath('recovery-healthy-in-sync.png') });
+
+    // Export writes the world's saved archive where the save dialog says.
+    await list.getByRole('button', { name: /Island Survival/ }).click();
+    await dialog.getByRole('button', { name: 'Export as .mcworld' }).click();
+    await expect(page.locator('.toast--success', { hasText: /Island Survival/ })).toBeVisible();
+    expect(readFileSync(exported).subarray(0, 4).toString('latin1')).toBe('PK\x03\x04');
     await dialog.getByRole('button', { name: 'Close' }).click();
 
     // The world panel: the toggle reads its backup, and "Version history" opens the dialog on it.
@@ -89,6 +101,7 @@ test('a backed-up world and add-on: the Recovery Center lists both in sync, the 
     await shot(page, testInfo, 'recovery-toggle-off');
   } finally {
     await app.stop();
+    rmSync(exportFolder, { recursive: true, force: true });
   }
 });
 
