@@ -8,6 +8,7 @@ import type { Page, TestInfo } from '@playwright/test';
 import { connectedDrive } from './driveConnection';
 import {
   addHostedUser,
+  clearHostedScripts,
   heldHostedFunctions,
   hostedBackendEnv,
   injectProviderFault,
@@ -116,8 +117,7 @@ test('with the connection service unavailable nothing can be started until it an
     await shot(page, testInfo, 'cloud-backup-offline');
 
     // Answering again, the next look at the status brings the connection back.
-    const cleared = await fetch(`${hosted}/__fake/clear-scripts`, { method: 'POST' });
-    expect(cleared.ok).toBe(true);
+    await clearHostedScripts(hosted);
     await openCloudTab(page, served.url);
     await expect(section.getByText('Google Drive connected (drive-user@example.test).')).toBeVisible();
     await expect(notice).toHaveCount(0);

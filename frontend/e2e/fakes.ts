@@ -250,3 +250,9 @@ export async function heldHostedFunctions(baseUrl: string): Promise<number> {
   if (!response.ok) throw new Error(await response.text());
   return ((await response.json()) as { held: number }).held;
 }
+
+// Drops every scripted reply of the hosted back end's fake: its own answers again from now on.
+export async function clearHostedScripts(baseUrl: string): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/clear-scripts`, { method: 'POST' });
+  if (!response.ok) throw new Error(await response.text());
+}

@@ -1,10 +1,11 @@
 // The Recovery Center and the per-item backup toggle through the serve host, signed in on the
 // hosted back end's fake.
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import { ACCOUNT, connectDrive, shellLogFile, shot, startBackedUp } from './backupFlow';
-import { addHostedUser, hostedBackendEnv, putSyncedBackupSettings, scriptHostedFunction, startFakes, stopFakes } from './fakes';
+import { addHostedUser, clearHostedScripts, hostedBackendEnv, putSyncedBackupSettings, scriptHostedFunction, startFakes, stopFakes } from './fakes';
 import { prepareGameFolder, sampleContent, sharedGameRoot } from './gameFolder';
 import { expect, invoke, markChangelogSeen, openedUrls, startServe, stopServe, test } from './serve';
 
@@ -40,9 +41,14 @@ test('without a storage connection the toggle stays hidden and the recovery requ
   }
 });
 
-test('a backed-up world and add-on: the Recovery Center lists both in sync, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
+test('a backed-up world and add-on: the Recovery Center lists both in sync and exports the world, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
   test.setTimeout(90_000);
-  const app = await startBackedUp(page, context);
+  const exportFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-export-'));
+  const exported = path.join(exportFolder, 'Island Survival.mcworld');
+  const script = path.join(exportFolder, 'dialogs.json');
+  // The one save dialog answers with the archive's path.
+  writeFileSync(script, JSON.stringify([[exported]]));
+  const app = await startBackedUp(page, context, ['--dialog-script', script]);
   const { served, game } = app;
   try {
     await page.locator('.byos-section').getByRole('button', { name: 'Restore from backup' }).click();
@@ -57,6 +63,12 @@ test('a backed-up world and add-on: the Recovery Center lists both in sync, the 
     await expect(page.getByRole('dialog', { name: 'Recover All Items' })).toHaveCount(0);
     // Not settled: the note leaves when its animation ends.
     await page.screenshot({ path: testInfo.outputPath('recovery-healthy-in-sync.png') });
+
+    // Export writes the world's saved archive where the save dialog says.
+    await list.getByRole('button', { name: /Island Survival/ }).click();
+    await dialog.getByRole('button', { name: 'Export as .mcworld' }).click();
+    await expect(page.locator('.toast--success', { hasText: /Island Survival/ })).toBeVisible();
+    expect(readFileSync(exported).subarray(0, 4).toString('latin1')).toBe('PK\x03\x04');
     await dialog.getByRole('button', { name: 'Close' }).click();
 
     // The world panel: the toggle reads its backup, and "Version history" opens the dialog on it.
@@ -89,6 +101,7 @@ test('a backed-up world and add-on: the Recovery Center lists both in sync, the 
     await shot(page, testInfo, 'recovery-toggle-off');
   } finally {
     await app.stop();
+    rmSync(exportFolder, { recursive: true, force: true });
   }
 });
 
@@ -104,8 +117,9 @@ test('a second device restores from the prompt: connecting opens the Recovery Ce
     await stopServe(first.served);
     await putSyncedBackupSettings(fakes, ACCOUNT, { byos_enabled: true, byos_provider: 'google_drive' });
     // The new device finds no storage connection on the account (a disconnected one would keep
-    // the prompt away, see below): its first status question is answered so.
-    await scriptHostedFunction(fakes.urls['hosted-backend'], { function: 'byos-connection', action: 'status', times: 1, body: { success: true, connection: null } });
+    // the prompt away, see below) until the user starts connecting: its status questions are
+    // answered so. The first device's connection would otherwise reach it and withdraw the prompt.
+    await scriptHostedFunction(fakes.urls['hosted-backend'], { function: 'byos-connection', action: 'status', body: { success: true, connection: null } });
 
     // A fresh data folder on the same account.
     second = await startServe(['--shell-log', secondLog], env, { prepare: ({ appData }) => void prepareGameFolder(appData, { packs: [], worlds: [] }) });
@@ -117,6 +131,7 @@ test('a second device restores from the prompt: connecting opens the Recovery Ce
     await shot(page, testInfo, 'recovery-second-device-prompt');
     await prompt.getByRole('button', { name: 'Restore from Google Drive' }).click();
     await expect(prompt.getByRole('button', { name: 'Opening Google Drive sign-in...' })).toBeVisible();
+    await clearHostedScripts(fakes.urls['hosted-backend']);
     await expect.poll(() => openedUrls(secondLog).length).toBe(1);
     const tab = await context.newPage();
     await tab.goto(openedUrls(secondLog)[0]);
@@ -136,6 +151,9 @@ test('a second device restores from the prompt: connecting opens the Recovery Ce
     await shot(page, testInfo, 'recovery-second-device-confirm');
     await confirm.getByRole('button', { name: 'Proceed with Recovery' }).click();
     await expect(page.locator('.toast--success', { hasText: 'Restore complete.' })).toBeVisible({ timeout: 30_000 });
+    // The restored backup point counts as seen: the suggestion to restore goes away.
+    await expect(dialog.locator('.recovery-banner--info')).toHaveCount(0);
+    await expect(dialog.locator('.recovery-status')).toHaveAttribute('data-status', 'in_sync');
     const worlds = path.join(sharedGameRoot(second.appData), 'minecraftWorlds');
     const restoredNames = () =>
       readdirSync(worlds)

@@ -68,6 +68,11 @@ test('local changes conflict: the world comes back as a new copy beside the orig
     const copyName = (await names.filter({ hasText: /^Island Survival \(Restored / }).textContent())?.trim();
     expect([...days].map((day) => `Island Survival (Restored ${day})`)).toContain(copyName);
     await expect(names.filter({ hasText: /^Island Survival$/ })).toHaveCount(1);
+    // The copy is a new item: included by its type, not backed up yet.
+    await page.locator('.world-card', { hasText: 'Island Survival (Restored' }).click();
+    const panel = page.locator('.detail-panel--world');
+    await expect(panel.getByText('Include in Cloud Backup')).toBeVisible();
+    await expect(panel.getByText('Not backed up yet')).toBeVisible();
     await shot(page, testInfo, 'recovery-conflict-world-list');
   } finally {
     await app.stop();
