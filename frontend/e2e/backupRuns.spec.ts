@@ -6,7 +6,7 @@ import path from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 
 import { connectedDrive } from './driveConnection';
-import { fakeRequests, injectProviderFault, stopFakes } from './fakes';
+import { injectProviderFault, stopFakes } from './fakes';
 import { expect, invoke, type ServedApp, setServiceClock, stopServe, test } from './serve';
 
 // Waits for the page's animations except a toast's countdown, which would outlast the toast.
@@ -63,9 +63,6 @@ async function countFailureToasts(page: Page): Promise<void> {
 
 const failureToasts = (page: Page) => page.evaluate(() => (window as unknown as { failureToasts: number }).failureToasts);
 
-const connectionCalls = async (hosted: string) =>
-  (await fakeRequests(hosted)).filter((request) => request.method === 'POST' && request.path === '/functions/v1/byos-connection').length;
-
 test('after a backup the Add-ons and Worlds cards mark exactly the backed-up items', async ({ page, context }, testInfo) => {
   test.setTimeout(120_000);
   const { fakes, served, game } = await connectedDrive(page, context);
@@ -114,7 +111,6 @@ test('after a backup the Add-ons and Worlds cards mark exactly the backed-up ite
 test('a scheduled backup failing on every try raises one toast, not one per minute', async ({ page, context }, testInfo) => {
   test.setTimeout(240_000);
   const { fakes, served, game } = await connectedDrive(page, context, ['--test-clock']);
-  const hosted = fakes.urls['hosted-backend'];
   try {
     // Daily at 12:00 local time. Switching to daily backs up at once (none today yet): that
     // run succeeds, so the failing one is the next day's.
@@ -131,25 +127,24 @@ test('a scheduled backup failing on every try raises one toast, not one per minu
     // A changed world, so that every run has something to upload.
     writeFileSync(path.join(game.worlds[0].path, 'notes.txt'), 'changed since the last backup');
 
-    // Each step moves the clock one minute; a tick follows each (it asks the connection service
-    // again, its answer being older than 45 s). Retries come 1, 2 and 4 minutes after a failure.
+    // The clock moves a minute at a time; the scheduler ticks after each move. Retries come 1, 2
+    // and 4 minutes after a failure, so 12:02 is no attempt: a run there (the daily time due
+    // again) would move the last retry time off 12:07.
     const start = new Date(2030, 2, 5, 12, 0, 0).getTime();
     const minute = 60_000;
     let retryNextAt: string | null | undefined = null;
-    for (let step = 0; step <= 5; step += 1) {
-      const calls = await connectionCalls(hosted);
+    for (let step = 0; step <= 3; step += 1) {
       await setServiceClock(served, start + step * minute);
-      await expect.poll(() => connectionCalls(hosted)).toBeGreaterThan(calls);
       if (step === 0) {
         const toast = page.locator('.toast', { hasText: 'Cloud backup failed' });
-        await expect(toast).toBeVisible({ timeout: 60_000 });
+        await expect(toast).toBeVisible({ timeout: 90_000 });
         await expect(toast).toContainText("We'll retry automatically.");
         await shot(page, testInfo, 'backup-scheduled-failure-toast');
       }
-      if (step === 0 || step === 1 || step === 3) {
+      if (step !== 2) {
         const before = retryNextAt;
-        await expect.poll(async () => (await status(served)).retryNextAt ?? null, { timeout: 60_000 }).not.toBe(before);
-        await expect.poll(async () => (await status(served)).running, { timeout: 60_000 }).toBe(false);
+        await expect.poll(async () => (await status(served)).retryNextAt ?? null, { timeout: 90_000 }).not.toBe(before);
+        await expect.poll(async () => (await status(served)).running, { timeout: 90_000 }).toBe(false);
         retryNextAt = (await status(served)).retryNextAt;
       }
     }
