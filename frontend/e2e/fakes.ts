@@ -238,6 +238,12 @@ export async function putSyncedBackupSettings(fakes: RunningFakes, user: HostedU
   if (!stored.ok) throw new Error(await stored.text());
 }
 
+// Drops every scripted reply of the hosted back end's fake: its own answers again from now on.
+export async function clearHostedScripts(baseUrl: string): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/clear-scripts`, { method: 'POST' });
+  if (!response.ok) throw new Error(await response.text());
+}
+
 // Lets every hosted function call held by a `hold` script go on to its own answer.
 export async function releaseHostedFunctions(baseUrl: string): Promise<void> {
   const response = await fetch(`${baseUrl}/__fake/release-functions`, { method: 'POST' });
@@ -249,10 +255,4 @@ export async function heldHostedFunctions(baseUrl: string): Promise<number> {
   const response = await fetch(`${baseUrl}/__fake/held-functions`);
   if (!response.ok) throw new Error(await response.text());
   return ((await response.json()) as { held: number }).held;
-}
-
-// Drops every scripted reply of the hosted back end's fake: its own answers again from now on.
-export async function clearHostedScripts(baseUrl: string): Promise<void> {
-  const response = await fetch(`${baseUrl}/__fake/clear-scripts`, { method: 'POST' });
-  if (!response.ok) throw new Error(await response.text());
 }
