@@ -35,16 +35,17 @@ export async function connectDrive(page: Page, context: BrowserContext, logFile:
   await expect(page.locator('.byos-section').getByText(settled)).toBeVisible();
 }
 
-export interface BackedUpApp {
+export interface ConnectedDrive {
   fakes: RunningFakes;
   served: ServedApp;
+  logFile: string;
   game: GameFolder;
-  stop: () => Promise<void>;
 }
 
-// A program signed in with Google Drive connected whose first backup has finished; the page stays
-// on the Cloud tab. Schedule "manual_only": no automatic backup may race the test's own steps.
-export async function startBackedUp(page: Page, context: BrowserContext, extraArgs: string[] = []): Promise<BackedUpApp> {
+// A served program signed in on the hosted back end's fake with Google Drive connected from the
+// section's set-up card, nothing backed up yet; the page stays on the Cloud tab. Schedule
+// "manual_only": no automatic backup may race the test's own steps.
+export async function connectedDrive(page: Page, context: BrowserContext, extraArgs: string[] = []): Promise<ConnectedDrive> {
   const fakes = await startFakes(['hosted-backend', 'google-drive']);
   const logFile = shellLogFile();
   let game: GameFolder | undefined;
@@ -59,23 +60,36 @@ export async function startBackedUp(page: Page, context: BrowserContext, extraAr
     await invoke(served, 'auth_sign_in', { input: ACCOUNT });
     await page.goto(served.url);
     await connectDrive(page, context, logFile);
-    const section = page.locator('.byos-section');
-    await section.getByRole('button', { name: 'Start first backup' }).click();
-    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
-    await expect(section.getByText('Your content is backed up')).toBeVisible();
   } catch (error) {
     if (served) await stopServe(served);
     await stopFakes(fakes);
     throw error;
   }
-  const app = served;
-  return {
-    fakes,
-    served: app,
-    game: game!,
-    stop: async () => {
-      await stopServe(app);
-      await stopFakes(fakes);
-    },
+  return { fakes, served, logFile, game: game! };
+}
+
+export interface BackedUpApp {
+  fakes: RunningFakes;
+  served: ServedApp;
+  game: GameFolder;
+  stop: () => Promise<void>;
+}
+
+// The connected program of `connectedDrive` whose first backup has finished.
+export async function startBackedUp(page: Page, context: BrowserContext, extraArgs: string[] = []): Promise<BackedUpApp> {
+  const { fakes, served, game } = await connectedDrive(page, context, extraArgs);
+  const stop = async () => {
+    await stopServe(served);
+    await stopFakes(fakes);
   };
+  try {
+    const section = page.locator('.byos-section');
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    await expect(section.getByText('Your content is backed up')).toBeVisible();
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return { fakes, served, game, stop };
 }

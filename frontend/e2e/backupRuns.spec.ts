@@ -5,7 +5,7 @@ import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 
-import { connectedDrive } from './driveConnection';
+import { connectedDrive } from './backupFlow';
 import { injectProviderFault, stopFakes } from './fakes';
 import { expect, invoke, type ServedApp, setServiceClock, stopServe, test } from './serve';
 

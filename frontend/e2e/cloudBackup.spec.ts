@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 
-import { connectedDrive } from './driveConnection';
+import { connectedDrive } from './backupFlow';
 import {
   addHostedUser,
   clearHostedScripts,
