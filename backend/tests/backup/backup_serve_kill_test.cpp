@@ -200,10 +200,14 @@ class BackupServeKillTest : public ::testing::Test {
   }
 
   // Starts the program, signs in (first start only) and waits until its backup status is ready.
-  std::unique_ptr<ServedProgram> start(bool sign_in) {
+  // Settings given are saved before the sign-in, while no storage is active and a change of the
+  // retention count has nothing to prune (a prune would hold the backup slot for a moment).
+  std::unique_ptr<ServedProgram> start(bool sign_in, const Json& settings = Json::object()) {
     auto program = std::make_unique<ServedProgram>(home, env);
     EXPECT_TRUE(program->started()) << program->errors();
     if (!program->started()) return nullptr;
+    for (const auto& [key, value] : settings.items())
+      EXPECT_EQ(program->call("settings_set", {{"key", key}, {"value", value}}), Json(true)) << key;
     if (sign_in) {
       auto signed_in = program->call("auth_sign_in", {{"input", {{"email", kEmail}, {"password", kPassword}}}});
       EXPECT_TRUE(signed_in) << program->errors();
@@ -324,9 +328,8 @@ TEST_F(BackupServeKillTest, KilledWhileAnUploadIsHeldTheLastSnapshotStaysWholeAn
 }
 
 TEST_F(BackupServeKillTest, KilledDuringTheRetentionPruneTheNextRunFinishesIt) {
-  auto first = start(true);
+  auto first = start(true, {{"byosSnapshotRetentionCount", 1}});
   ASSERT_TRUE(first);
-  ASSERT_TRUE(first->call("settings_set", {{"key", "byosSnapshotRetentionCount"}, {"value", 1}}));
   const std::string oldest = backup_now(*first);
   ASSERT_FALSE(oldest.empty());
 
