@@ -235,3 +235,9 @@ export async function putSyncedBackupSettings(fakes: RunningFakes, user: HostedU
   });
   if (!stored.ok) throw new Error(await stored.text());
 }
+
+// Drops every scripted reply of the hosted back end's fake: its own answers again from now on.
+export async function clearHostedScripts(baseUrl: string): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/clear-scripts`, { method: 'POST' });
+  if (!response.ok) throw new Error(await response.text());
+}

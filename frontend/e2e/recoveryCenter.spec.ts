@@ -1,19 +1,13 @@
 // The Recovery Center and the per-item backup toggle through the serve host, signed in on the
 // hosted back end's fake.
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
-import { addHostedUser, hostedBackendEnv, putSyncedBackupSettings, scriptHostedFunction, startFakes, stopFakes } from './fakes';
-import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { expect, invoke, markChangelogSeen, openedUrls, settleAnimations, startServe, stopServe, test } from './serve';
-
-async function shot(page: Page, testInfo: TestInfo, name: string) {
-  await page.mouse.move(0, 0);
-  await settleAnimations(page);
-  await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
-}
+import { ACCOUNT, connectDrive, shellLogFile, shot, startBackedUp } from './backupFlow';
+import { addHostedUser, clearHostedScripts, hostedBackendEnv, putSyncedBackupSettings, scriptHostedFunction, startFakes, stopFakes } from './fakes';
+import { prepareGameFolder, sampleContent, sharedGameRoot } from './gameFolder';
+import { expect, invoke, markChangelogSeen, openedUrls, startServe, stopServe, test } from './serve';
 
 test('without a storage connection the toggle stays hidden and the recovery request waits in the address', async ({ page }, testInfo) => {
   const fakes = await startFakes(['hosted-backend']);
@@ -47,49 +41,34 @@ test('without a storage connection the toggle stays hidden and the recovery requ
   }
 });
 
-// Connects Google Drive from the set-up card: the recorded address is opened as the user's browser would.
-async function connectDrive(page: Page, context: BrowserContext, logFile: string) {
-  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
-  await page.getByRole('tab', { name: 'Cloud' }).click();
-  await page.locator('.byos-section').getByRole('button', { name: 'Google Drive' }).click();
-  await expect.poll(() => openedUrls(logFile).length).toBe(1);
-  const tab = await context.newPage();
-  await tab.goto(openedUrls(logFile)[0]);
-  await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
-  await tab.close();
-  await expect(page.locator('.byos-section').getByText('Ready for your first backup')).toBeVisible();
-}
-
-test('a backed-up world and add-on: the Recovery Center lists both, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
+test('a backed-up world and add-on: the Recovery Center lists both in sync and exports the world, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
   test.setTimeout(90_000);
-  const fakes = await startFakes(['hosted-backend', 'google-drive']);
-  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
-  const logFile = path.join(logFolder, 'opened.jsonl');
-  let game: GameFolder | undefined;
-  const served = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
-    prepare: ({ appData }) => void (game = prepareGameFolder(appData, sampleContent())),
-  });
+  const exportFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-export-'));
+  const exported = path.join(exportFolder, 'Island Survival.mcworld');
+  const script = path.join(exportFolder, 'dialogs.json');
+  // The one save dialog answers with the archive's path.
+  writeFileSync(script, JSON.stringify([[exported]]));
+  const app = await startBackedUp(page, context, ['--dialog-script', script]);
+  const { served, game } = app;
   try {
-    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
-    await markChangelogSeen(served);
-    // No automatic backup may race the test's own.
-    await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
-    await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
-    await page.goto(served.url);
-    await connectDrive(page, context, logFile);
-
-    const section = page.locator('.byos-section');
-    await section.getByRole('button', { name: 'Start first backup' }).click();
-    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
-    await expect(section.getByText('Your content is backed up')).toBeVisible();
-
-    await section.getByRole('button', { name: 'Restore from backup' }).click();
+    await page.locator('.byos-section').getByRole('button', { name: 'Restore from backup' }).click();
     const dialog = page.getByRole('dialog', { name: /Recovery Center/ });
     const list = dialog.getByRole('list', { name: 'Saved items' });
-    await expect(list.getByText('Island Survival')).toBeVisible();
-    await expect(list.getByText('Dungeon Loot RP')).toBeVisible();
-    await expect(list.getByText('Dungeon Loot BP')).toBeVisible();
+    for (const name of ['Island Survival', 'Dungeon Loot RP', 'Dungeon Loot BP']) await expect(list.getByText(name, { exact: true })).toBeVisible();
+    await expect(dialog.locator('.recovery-status')).toHaveAttribute('data-status', 'in_sync');
     await shot(page, testInfo, 'recovery-healthy-list');
+    // Right after the backup there is nothing to restore: no confirmation, only the note.
+    await dialog.locator('.recovery-toolbar').getByRole('button', { name: 'Restore everything' }).click();
+    await expect(page.locator('.toast--info', { hasText: 'Everything is in sync' })).toBeVisible();
+    await expect(page.getByRole('dialog', { name: 'Recover All Items' })).toHaveCount(0);
+    // Not settled: the note leaves when its animation ends.
+    await page.screenshot({ path: testInfo.outputPath('recovery-healthy-in-sync.png') });
+
+    // Export writes the world's saved archive where the save dialog says.
+    await list.getByRole('button', { name: /Island Survival/ }).click();
+    await dialog.getByRole('button', { name: 'Export as .mcworld' }).click();
+    await expect(page.locator('.toast--success', { hasText: /Island Survival/ })).toBeVisible();
+    expect(readFileSync(exported).subarray(0, 4).toString('latin1')).toBe('PK\x03\x04');
     await dialog.getByRole('button', { name: 'Close' }).click();
 
     // The world panel: the toggle reads its backup, and "Version history" opens the dialog on it.
@@ -110,7 +89,7 @@ test('a backed-up world and add-on: the Recovery Center lists both, the world pa
     const addonPanel = page.locator('.detail-panel--pack');
     await expect(addonPanel.getByText('Include in Cloud Backup')).toBeVisible();
     const candidates = (await invoke(served, 'byos_list_backup_candidates', { includeSizes: false })) as Array<{ scopeKey: string; rootPath: string }>;
-    const crisp = game!.packs.find((pack) => pack.name === 'Crisp Textures')!;
+    const crisp = game.packs.find((pack) => pack.name === 'Crisp Textures')!;
     const key = candidates.find((candidate) => candidate.rootPath === crisp.path)!.scopeKey;
     await addonPanel.locator('.byos-item-toggle .toggle-switch').click();
     await expect
@@ -121,47 +100,38 @@ test('a backed-up world and add-on: the Recovery Center lists both, the world pa
       .toEqual([key]);
     await shot(page, testInfo, 'recovery-toggle-off');
   } finally {
-    await stopServe(served);
-    await stopFakes(fakes);
+    await app.stop();
+    rmSync(exportFolder, { recursive: true, force: true });
   }
 });
 
 
-test('a second device restores from the prompt: connecting opens the Recovery Center on the backed-up world', async ({ page, context }, testInfo) => {
+test('a second device restores from the prompt: connecting opens the Recovery Center, restoring everything brings the world back', async ({ page, context }, testInfo) => {
   test.setTimeout(120_000);
-  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const first = await startBackedUp(page, context);
+  const { fakes } = first;
   const env = { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile };
-  const firstLog = path.join(mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-')), 'opened.jsonl');
-  const first = await startServe(['--shell-log', firstLog], env, { prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()) });
-  const secondLog = path.join(mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-')), 'opened.jsonl');
+  const secondLog = shellLogFile();
   let second: Awaited<ReturnType<typeof startServe>> | null = null;
   try {
-    // The first device backs up.
-    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
-    await markChangelogSeen(first);
-    await invoke(first, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
-    await invoke(first, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
-    await page.goto(first.url);
-    await connectDrive(page, context, firstLog);
-    const section = page.locator('.byos-section');
-    await section.getByRole('button', { name: 'Start first backup' }).click();
-    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
-    await stopServe(first);
-    await putSyncedBackupSettings(fakes, { email: 'sam@example.test', password: 'snowfall42' }, { byos_enabled: true, byos_provider: 'google_drive' });
-    // The new device finds the account without a storage connection (as after a disconnect that
-    // kept the backups): its first status question is answered so.
-    await scriptHostedFunction(fakes.urls['hosted-backend'], { function: 'byos-connection', action: 'status', times: 1, body: { success: true, connection: null } });
+    await stopServe(first.served);
+    await putSyncedBackupSettings(fakes, ACCOUNT, { byos_enabled: true, byos_provider: 'google_drive' });
+    // The new device finds no storage connection on the account (a disconnected one would keep
+    // the prompt away, see below) until the user starts connecting: its status questions are
+    // answered so. The first device's connection would otherwise reach it and withdraw the prompt.
+    await scriptHostedFunction(fakes.urls['hosted-backend'], { function: 'byos-connection', action: 'status', body: { success: true, connection: null } });
 
     // A fresh data folder on the same account.
     second = await startServe(['--shell-log', secondLog], env, { prepare: ({ appData }) => void prepareGameFolder(appData, { packs: [], worlds: [] }) });
     await markChangelogSeen(second);
-    await invoke(second, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+    await invoke(second, 'auth_sign_in', { input: ACCOUNT });
     await page.goto(second.url);
     const prompt = page.getByRole('dialog', { name: 'Restore your cloud backups on this device' });
     await expect(prompt).toBeVisible();
     await shot(page, testInfo, 'recovery-second-device-prompt');
     await prompt.getByRole('button', { name: 'Restore from Google Drive' }).click();
     await expect(prompt.getByRole('button', { name: 'Opening Google Drive sign-in...' })).toBeVisible();
+    await clearHostedScripts(fakes.urls['hosted-backend']);
     await expect.poll(() => openedUrls(secondLog).length).toBe(1);
     const tab = await context.newPage();
     await tab.goto(openedUrls(secondLog)[0]);
@@ -172,9 +142,66 @@ test('a second device restores from the prompt: connecting opens the Recovery Ce
     await expect(dialog.getByRole('list', { name: 'Saved items' }).getByText('Island Survival')).toBeVisible();
     expect(page.url()).not.toContain('byosRecovery');
     await shot(page, testInfo, 'recovery-second-device-center');
+
+    // Nothing is on this device yet: restoring everything asks once, then brings the world back.
+    await expect(dialog.locator('.recovery-banner--info').getByRole('button', { name: 'Restore everything' })).toBeVisible();
+    await dialog.locator('.recovery-toolbar').getByRole('button', { name: 'Restore everything' }).click();
+    const confirm = page.getByRole('dialog', { name: 'Recover All Items' });
+    await expect(confirm.getByRole('button', { name: 'Proceed with Recovery' })).toBeEnabled();
+    await shot(page, testInfo, 'recovery-second-device-confirm');
+    await confirm.getByRole('button', { name: 'Proceed with Recovery' }).click();
+    await expect(page.locator('.toast--success', { hasText: 'Restore complete.' })).toBeVisible({ timeout: 30_000 });
+    // The restored backup point counts as seen: the suggestion to restore goes away.
+    await expect(dialog.locator('.recovery-banner--info')).toHaveCount(0);
+    await expect(dialog.locator('.recovery-status')).toHaveAttribute('data-status', 'in_sync');
+    const worlds = path.join(sharedGameRoot(second.appData), 'minecraftWorlds');
+    const restoredNames = () =>
+      readdirSync(worlds)
+        .filter((folder) => existsSync(path.join(worlds, folder, 'level.dat')) && existsSync(path.join(worlds, folder, 'levelname.txt')))
+        .map((folder) => readFileSync(path.join(worlds, folder, 'levelname.txt'), 'utf8'));
+    expect(restoredNames()).toContain('Island Survival');
+    await dialog.getByRole('button', { name: 'Close' }).click();
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Worlds' }).click();
+    await expect(page.locator('.world-card .addon-card__name', { hasText: /^Island Survival$/ })).toBeVisible();
+    await shot(page, testInfo, 'recovery-second-device-restored');
   } finally {
     if (second) await stopServe(second);
-    await stopServe(first).catch(() => undefined);
-    await stopFakes(fakes);
+    await first.stop();
+  }
+});
+
+test('after a disconnect that kept the backups a new device is not asked to restore, and connecting there finds the kept backups', async ({ page, context }, testInfo) => {
+  test.setTimeout(120_000);
+  const first = await startBackedUp(page, context);
+  let second: Awaited<ReturnType<typeof startServe>> | null = null;
+  try {
+    const section = page.locator('.byos-section');
+    await section.getByRole('button', { name: 'Disconnect' }).click();
+    await page.getByRole('dialog', { name: 'Disconnect Google Drive' }).getByRole('button', { name: 'Disconnect' }).click();
+    await expect(section.getByRole('heading', { name: 'Back up your worlds and packs' })).toBeVisible();
+    await stopServe(first.served);
+
+    // The account's connection now reads "disconnected": a deliberate disconnect on every device.
+    const logFile = shellLogFile();
+    second = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(first.fakes), TESSALINE_ENDPOINTS: first.fakes.endpointsFile }, {
+      prepare: ({ appData }) => void prepareGameFolder(appData, { packs: [], worlds: [] }),
+    });
+    await markChangelogSeen(second);
+    await invoke(second, 'auth_sign_in', { input: ACCOUNT });
+    const app = second;
+    // The account's settings have arrived once backups read as on here.
+    await expect.poll(async () => ((await invoke(app, 'byos_status')) as { enabled?: boolean }).enabled).toBe(true);
+    expect(((await invoke(app, 'byos_status')) as { onboardingPromptPending?: boolean }).onboardingPromptPending).toBe(false);
+
+    await page.goto(second.url);
+    await connectDrive(page, context, logFile, "Backups found that aren't on this PC");
+    await expect(page.getByRole('dialog', { name: 'Restore your cloud backups on this device' })).toHaveCount(0);
+    await section.getByRole('button', { name: 'Restore from backup' }).click();
+    const dialog = page.getByRole('dialog', { name: /Recovery Center/ });
+    await expect(dialog.getByRole('list', { name: 'Saved items' }).getByText('Island Survival')).toBeVisible();
+    await shot(page, testInfo, 'recovery-after-disconnect-new-device');
+  } finally {
+    if (second) await stopServe(second);
+    await first.stop();
   }
 });

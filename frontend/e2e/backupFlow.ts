@@ -1,0 +1,81 @@
+// Steps the backup browser tests share: a screenshot of the settled page, connecting Google Drive
+// through the recording opener, and a signed-in program whose content is already backed up.
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { BrowserContext, Page, TestInfo } from '@playwright/test';
+
+import { addHostedUser, hostedBackendEnv, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
+import { expect, invoke, markChangelogSeen, openedUrls, settleAnimations, startServe, stopServe, type ServedApp } from './serve';
+
+export const ACCOUNT = { email: 'sam@example.test', password: 'snowfall42' };
+
+export async function shot(page: Page, testInfo: TestInfo, name: string): Promise<void> {
+  await page.mouse.move(0, 0);
+  await settleAnimations(page);
+  await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
+}
+
+export function shellLogFile(): string {
+  return path.join(mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-')), 'opened.jsonl');
+}
+
+// Connects Google Drive from the set-up card: the recorded address is opened as the user's browser
+// would; `settled` is the health text the section shows once connected.
+export async function connectDrive(page: Page, context: BrowserContext, logFile: string, settled = 'Ready for your first backup'): Promise<void> {
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+  await page.getByRole('tab', { name: 'Cloud' }).click();
+  await page.locator('.byos-section').getByRole('button', { name: 'Google Drive' }).click();
+  await expect.poll(() => openedUrls(logFile).length).toBe(1);
+  const tab = await context.newPage();
+  await tab.goto(openedUrls(logFile)[0]);
+  await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
+  await tab.close();
+  await expect(page.locator('.byos-section').getByText(settled)).toBeVisible();
+}
+
+export interface BackedUpApp {
+  fakes: RunningFakes;
+  served: ServedApp;
+  game: GameFolder;
+  stop: () => Promise<void>;
+}
+
+// A program signed in with Google Drive connected whose first backup has finished; the page stays
+// on the Cloud tab. Schedule "manual_only": no automatic backup may race the test's own steps.
+export async function startBackedUp(page: Page, context: BrowserContext, extraArgs: string[] = []): Promise<BackedUpApp> {
+  const fakes = await startFakes(['hosted-backend', 'google-drive']);
+  const logFile = shellLogFile();
+  let game: GameFolder | undefined;
+  let served: ServedApp | undefined;
+  try {
+    served = await startServe(['--shell-log', logFile, ...extraArgs], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
+      prepare: ({ appData }) => void (game = prepareGameFolder(appData, sampleContent())),
+    });
+    await addHostedUser(fakes.urls['hosted-backend'], ACCOUNT, { username: 'sam', display_name: 'Sam' });
+    await markChangelogSeen(served);
+    await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
+    await invoke(served, 'auth_sign_in', { input: ACCOUNT });
+    await page.goto(served.url);
+    await connectDrive(page, context, logFile);
+    const section = page.locator('.byos-section');
+    await section.getByRole('button', { name: 'Start first backup' }).click();
+    await expect(page.getByText('Backup complete.')).toBeVisible({ timeout: 30_000 });
+    await expect(section.getByText('Your content is backed up')).toBeVisible();
+  } catch (error) {
+    if (served) await stopServe(served);
+    await stopFakes(fakes);
+    throw error;
+  }
+  const app = served;
+  return {
+    fakes,
+    served: app,
+    game: game!,
+    stop: async () => {
+      await stopServe(app);
+      await stopFakes(fakes);
+    },
+  };
+}
