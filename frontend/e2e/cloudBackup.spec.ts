@@ -3,11 +3,21 @@
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { BrowserContext, Page, TestInfo } from '@playwright/test';
+import type { Page, TestInfo } from '@playwright/test';
 
-import { addHostedUser, hostedBackendEnv, injectProviderFault, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { connectedDrive } from './driveConnection';
+import {
+  addHostedUser,
+  heldHostedFunctions,
+  hostedBackendEnv,
+  injectProviderFault,
+  releaseHostedFunctions,
+  scriptHostedFunction,
+  startFakes,
+  stopFakes,
+} from './fakes';
 import { prepareGameFolder, sampleContent } from './gameFolder';
-import { expect, invoke, markChangelogSeen, openedUrls, type ServedApp, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, invoke, markChangelogSeen, openedUrls, type ServedApp, setServiceClock, settleAnimations, startServe, stopServe, test } from './serve';
 
 // The section lies below the fold of the tab: it is scrolled into view first.
 async function shot(page: Page, testInfo: TestInfo, name: string) {
@@ -39,6 +49,79 @@ test('a signed-in user without a storage connection is offered the set-up', asyn
     await expect(section.getByRole('button', { name: 'Dropbox' })).toBeVisible();
     await expect(section.getByRole('button', { name: 'OneDrive' })).toHaveCount(0);
     await shot(page, testInfo, 'cloud-backup-not-connected');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+// Signed in, with backups on manual so that no automatic backup starts.
+async function signIn(served: ServedApp, hosted: string) {
+  await addHostedUser(hosted, { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
+  await markChangelogSeen(served);
+  await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
+  await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
+}
+
+async function openCloudTab(page: Page, url: string) {
+  await page.goto(url);
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+  await page.getByRole('tab', { name: 'Cloud' }).click();
+}
+
+test('while the connection service holds its answer the section says it is loading', async ({ page }, testInfo) => {
+  const fakes = await startFakes(['hosted-backend']);
+  const hosted = fakes.urls['hosted-backend'];
+  const served = await startServe([], hostedBackendEnv(fakes));
+  try {
+    await scriptHostedFunction(hosted, { function: 'byos-connection', action: 'status', hold: true, times: 1 });
+    await signIn(served, hosted);
+    // The sign-in's own resolution waits on the service; the page asks while it does.
+    await expect.poll(() => heldHostedFunctions(hosted)).toBe(1);
+    await openCloudTab(page, served.url);
+
+    const section = page.locator('.byos-section');
+    const notice = section.locator('.byos-notice');
+    await expect(notice).toHaveText('Loading your account connection…');
+    for (const provider of ['Google Drive', 'Dropbox']) await expect(section.getByRole('button', { name: provider })).toBeDisabled();
+    await shot(page, testInfo, 'cloud-backup-loading-connection');
+
+    await releaseHostedFunctions(hosted);
+    await expect(notice).toHaveCount(0);
+    for (const provider of ['Google Drive', 'Dropbox']) await expect(section.getByRole('button', { name: provider })).toBeEnabled();
+  } finally {
+    await releaseHostedFunctions(hosted);
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
+test('with the connection service unavailable nothing can be started until it answers again', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const { fakes, served } = await connectedDrive(page, context, ['--test-clock']);
+  const hosted = fakes.urls['hosted-backend'];
+  try {
+    const section = page.locator('.byos-section');
+    const notice = section.locator('.byos-notice');
+    await expect(section.getByRole('button', { name: 'Start first backup' })).toBeEnabled();
+    // A minute on, the scheduler asks the service again, which now answers 503 every time.
+    const now = Date.now();
+    await setServiceClock(served, now);
+    await scriptHostedFunction(hosted, { function: 'byos-connection', action: 'status', status: 503, body: { error: 'Service Unavailable' } });
+    await setServiceClock(served, now + 61_000);
+
+    await expect(notice).toHaveText('The connection service is unavailable. Your backups are safe; we will retry.');
+    for (const provider of ['Google Drive', 'Dropbox']) await expect(section.getByRole('button', { name: provider })).toBeDisabled();
+    await expect(section.getByRole('button', { name: /^(Backup Now|Start first backup)$/ })).toHaveCount(0);
+    await shot(page, testInfo, 'cloud-backup-offline');
+
+    // Answering again, the next look at the status brings the connection back.
+    const cleared = await fetch(`${hosted}/__fake/clear-scripts`, { method: 'POST' });
+    expect(cleared.ok).toBe(true);
+    await openCloudTab(page, served.url);
+    await expect(section.getByText('Google Drive connected (drive-user@example.test).')).toBeVisible();
+    await expect(notice).toHaveCount(0);
+    await expect(section.getByRole('button', { name: 'Start first backup' })).toBeEnabled();
   } finally {
     await stopServe(served);
     await stopFakes(fakes);
@@ -90,34 +173,6 @@ test('connecting Google Drive, then a first backup', async ({ page, context }, t
     await stopFakes(fakes);
   }
 });
-
-// Signed in, Google Drive connected from its card; the connection's browser step is played in a
-// second tab from the address the page handed to the (recording) system opener.
-async function connectedDrive(page: Page, context: BrowserContext): Promise<{ fakes: RunningFakes; served: ServedApp; logFile: string }> {
-  const fakes = await startFakes(['hosted-backend', 'google-drive']);
-  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
-  const logFile = path.join(logFolder, 'opened.jsonl');
-  const served = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
-    prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()),
-  });
-  await addHostedUser(fakes.urls['hosted-backend'], { email: 'sam@example.test', password: 'snowfall42' }, { username: 'sam', display_name: 'Sam' });
-  await markChangelogSeen(served);
-  // No automatic backup may race the test's own.
-  await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
-  await invoke(served, 'auth_sign_in', { input: { email: 'sam@example.test', password: 'snowfall42' } });
-  await page.goto(served.url);
-  await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
-  await page.getByRole('tab', { name: 'Cloud' }).click();
-  const section = page.locator('.byos-section');
-  await section.getByRole('button', { name: 'Google Drive' }).click();
-  await expect.poll(() => openedUrls(logFile).length).toBe(1);
-  const tab = await context.newPage();
-  await tab.goto(openedUrls(logFile)[0]);
-  await expect(tab.getByRole('heading', { name: 'Google Drive connected' })).toBeVisible();
-  await tab.close();
-  await expect(section.getByText('Ready for your first backup')).toBeVisible();
-  return { fakes, served, logFile };
-}
 
 // The files the Drive fake holds, as its own API lists them.
 async function driveFileCount(driveUrl: string): Promise<number> {

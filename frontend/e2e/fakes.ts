@@ -137,6 +137,8 @@ export interface HostedFunctionReply {
   delayMs?: number;
   stall?: boolean;
   drop?: boolean;
+  // The calls wait until releaseHostedFunctions, then get the function's own answer.
+  hold?: boolean;
 }
 
 export async function scriptHostedFunction(baseUrl: string, reply: HostedFunctionReply): Promise<void> {
@@ -240,4 +242,17 @@ export async function putSyncedBackupSettings(fakes: RunningFakes, user: HostedU
 export async function clearHostedScripts(baseUrl: string): Promise<void> {
   const response = await fetch(`${baseUrl}/__fake/clear-scripts`, { method: 'POST' });
   if (!response.ok) throw new Error(await response.text());
+}
+
+// Lets every hosted function call held by a `hold` script go on to its own answer.
+export async function releaseHostedFunctions(baseUrl: string): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/release-functions`, { method: 'POST' });
+  if (!response.ok) throw new Error(await response.text());
+}
+
+// How many hosted function calls wait in a hold now.
+export async function heldHostedFunctions(baseUrl: string): Promise<number> {
+  const response = await fetch(`${baseUrl}/__fake/held-functions`);
+  if (!response.ok) throw new Error(await response.text());
+  return ((await response.json()) as { held: number }).held;
 }

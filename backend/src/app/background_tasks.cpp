@@ -37,7 +37,16 @@ void backup_scheduler(Sleeper& sleeper, std::shared_ptr<SettingsState> settings,
     (void)service->refresh_remote_snapshot_summary();
     service->run_startup_backup_check();
   });
-  while (sleeper.sleep_for(kBackupTick)) {
+  // A tick every minute, or as soon as the backup clock has moved a minute (or back): a test
+  // clock set on the service then drives the schedule without real waits.
+  const std::int64_t tick_ms = std::chrono::duration_cast<std::chrono::milliseconds>(kBackupTick).count();
+  std::int64_t last_tick = service->now_ms();
+  auto clock_moved = [&] {
+    const std::int64_t now = service->now_ms();
+    return now < last_tick || now - last_tick >= tick_ms;
+  };
+  while (sleeper.sleep_until_ready(kBackupTick, clock_moved)) {
+    last_tick = service->now_ms();
     guarded([&] {
       if (!service->resolve_connection_state(false)) return;
       service->run_startup_backup_check();

@@ -180,7 +180,9 @@ Status apply_hosted_connection_state(ByosService& service, const ConnectionOpera
   return refresh_connection_identity(service, operation, *current);
 }
 
-Status resolve_connection_state(ByosService& service, bool force) {
+namespace {
+
+Status resolve_connection_state_with(ByosService& service, bool force, bool wait) {
   auto operation = begin_connection_operation(service);
   if (!operation) return fail(std::string(byos_connection_error_message(operation.error())));
   if (!force) {
@@ -193,7 +195,8 @@ Status resolve_connection_state(ByosService& service, bool force) {
     });
     if (fresh) return ok();
   }
-  auto exchange = service.lock_connection_exchange();
+  auto exchange = wait ? service.lock_connection_exchange() : service.try_lock_connection_exchange();
+  if (!exchange.owns_lock()) return ok();
   if (auto same = ensure_connection_unchanged(service, operation->account_id, operation->revision); !same)
     return fail(std::string(byos_connection_error_message(same.error())));
   auto applied = apply_hosted_connection_state(service, *operation);
@@ -212,6 +215,16 @@ Status resolve_connection_state(ByosService& service, bool force) {
     apply_connection_state_code(service, applied.error());
   }
   return fail(std::string(byos_connection_error_message(applied.error())));
+}
+
+}  // namespace
+
+Status resolve_connection_state(ByosService& service, bool force) {
+  return resolve_connection_state_with(service, force, true);
+}
+
+Status resolve_connection_state_if_idle(ByosService& service) {
+  return resolve_connection_state_with(service, false, false);
 }
 
 CommandResult resolve_migration(ByosService& service, std::string_view choice) {

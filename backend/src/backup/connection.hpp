@@ -44,6 +44,10 @@ Result<ConnectionReply> call_connection_service(ByosService& service, const Json
 // Brings the connection state up to date; an unforced call within 45 s of a successful one sends
 // nothing. Fails with the user text of what went wrong.
 Status resolve_connection_state(ByosService& service, bool force);
+// The status reader's form: unforced, and without waiting behind an exchange already in flight
+// (a hanging connection service would hold the status for the whole request limit); the state
+// stays as it is and that exchange announces its outcome.
+Status resolve_connection_state_if_idle(ByosService& service);
 
 // The exchange of one resolution; the caller holds the connection exchange lock. Fails with a
 // connection error code.

@@ -255,6 +255,10 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   std::unique_lock<std::mutex> lock_connection_exchange() const {
     return std::unique_lock<std::mutex>(connection_exchange_mutex_);
   }
+  // Not owned when another exchange holds it.
+  std::unique_lock<std::mutex> try_lock_connection_exchange() const {
+    return std::unique_lock<std::mutex>(connection_exchange_mutex_, std::try_to_lock);
+  }
 
   // Whether no backup, restore or provider switch holds the operation slot.
   bool operation_slot_free() const;

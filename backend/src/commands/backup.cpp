@@ -62,7 +62,7 @@ bool busy(const ByosService& service) { return service.job_snapshot().running ||
 
 Result<Json> byos_status(CommandContext& ctx, const CommandArgs&) {
   auto service = ctx.services.managed.state<ByosService>();
-  if (service->has_connection_service()) (void)backup::resolve_connection_state(*service, false);
+  if (service->has_connection_service()) (void)backup::resolve_connection_state_if_idle(*service);
   ByosStatus status = service->build_byos_status();
   if (auto settings = ctx.services.settings) {
     settings->read([&](const AppSettings& a) {

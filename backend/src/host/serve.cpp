@@ -20,6 +20,7 @@
 #include "support/ids.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
+#include "support/sleeper.hpp"
 
 namespace tessaline::host {
 namespace {
@@ -68,6 +69,8 @@ Result<Json> set_test_clock(App& app, const Json& args) {
   }
   if (!found->is_number_integer()) return fail("nowMs must be an integer or null");
   service->set_clock_override(found->get<std::int64_t>());
+  // The backup scheduler ticks when its clock has moved a minute.
+  if (auto timers = app.services().timers) timers->wake();
   return Json{{"nowMs", found->get<std::int64_t>()}};
 }
 

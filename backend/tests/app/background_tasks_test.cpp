@@ -13,6 +13,7 @@
 #include "app/app.hpp"
 #include "fakes/mock_auth_backend.hpp"
 #include "app/background_tasks.hpp"
+#include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "platform/processes.hpp"
 #include "settings/settings.hpp"
@@ -144,6 +145,29 @@ TEST_F(BackgroundTasksTest, ADueBackupRunsAtTheTickWithItsTrigger) {
   app.backup()->set_due(true, /*retry=*/true);
   run_until(125s);
   EXPECT_EQ(times_of(app.backup()->log(), "start_backup_run(retry)"), std::vector<milliseconds>{125s});
+}
+
+TEST_F(BackgroundTasksTest, TheBackupClockMovedAMinuteTicksTheSchedulerAtOnce) {
+  start();
+  run_until(70s);
+  auto service = app.services().managed.state<backup::ByosService>();
+  // The clock of the last tick, at 65 s.
+  const std::int64_t tick = service->byos_now_ms() - 5'000;
+  auto& log = app.backup()->log();
+  // Less than a minute on: the tick keeps its time.
+  service->set_clock_override(tick + 59'999);
+  app.services().timers->wake();
+  run_until(71s);
+  EXPECT_EQ(times_of(log, "is_scheduled_backup_due"), std::vector<milliseconds>{65s});
+  service->set_clock_override(tick + 60'000);
+  app.services().timers->wake();
+  run_until(72s);
+  EXPECT_EQ(times_of(log, "is_scheduled_backup_due"), (std::vector<milliseconds>{65s, 71s}));
+  // A clock set back ticks too; then the minute counts from there, and real time still ticks.
+  service->set_clock_override(tick);
+  app.services().timers->wake();
+  run_until(140s);
+  EXPECT_EQ(times_of(log, "is_scheduled_backup_due"), (std::vector<milliseconds>{65s, 71s, 72s, 132s}));
 }
 
 TEST_F(BackgroundTasksTest, ATickWhoseConnectionFailsNeitherTestsTheScheduleNorSweeps) {

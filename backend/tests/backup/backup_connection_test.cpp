@@ -162,6 +162,30 @@ TEST_F(ConnectionTest, SignOutOrAccountSwitchDuringTheCallDiscardsTheReply) {
   }
 }
 
+TEST_F(ConnectionTest, TheStatusReaderDoesNotWaitBehindAResolutionInFlight) {
+  sign_in("steve@example.test");
+  connections.set_row(user, connected(3));
+  connections.set_status_credentials(true);
+  start();
+  connections.fault({.kind = FaultKind::hold});
+  auto running = std::async(std::launch::async, [&] { return resolve_connection_state(service(), true); });
+  ASSERT_TRUE(connections.wait_until_held());
+  // Answers at once, with the state the held exchange has not settled yet.
+  EXPECT_TRUE(resolve_connection_state_if_idle(service()));
+  EXPECT_EQ(state(), ByosConnectionState::resolving);
+  EXPECT_EQ(connections.actions(), (std::vector<std::string>{"status"}));
+  connections.release();
+  ASSERT_TRUE(running.get());
+  EXPECT_EQ(state(), ByosConnectionState::ready);
+
+  // Idle, it resolves as the unforced form does: nothing within the throttle, then a request.
+  EXPECT_TRUE(resolve_connection_state_if_idle(service()));
+  EXPECT_EQ(connections.actions().size(), 1u);
+  service().set_clock_override(kStart + 45'000);
+  EXPECT_TRUE(resolve_connection_state_if_idle(service()));
+  EXPECT_EQ(connections.actions().size(), 2u);
+}
+
 TEST_F(ConnectionTest, PendingDisconnectIsRetriedUntilTheServiceConfirms) {
   sign_in("steve@example.test");
   connections.set_row(user, connected(4));

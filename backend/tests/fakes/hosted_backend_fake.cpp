@@ -81,9 +81,20 @@ HostedBackendFake::HostedBackendFake(std::string publishable_key)
     Json value = request.json();
     if (!value.is_object() || !value.contains("function") || !value["function"].is_string())
       return Reply::json(400, {{"message", "expected {function, action, times, status, body, …}"}});
-    script_function(value["function"].get<std::string>(), value.value("action", std::string()), reply_from_json(value),
-                    value.value("times", 0));
+    if (value.value("hold", false))
+      hold_function(value["function"].get<std::string>(), value.value("action", std::string()), value.value("times", 0));
+    else
+      script_function(value["function"].get<std::string>(), value.value("action", std::string()), reply_from_json(value),
+                      value.value("times", 0));
     return Reply::empty(204);
+  });
+  server_->control("release-functions", [this](const RecordedRequest&) {
+    release_held_functions();
+    return Reply::empty(204);
+  });
+  // {"held"}: how many function calls wait in a hold.
+  server_->control("held-functions", [this](const RecordedRequest&) {
+    return Reply::json(200, {{"held", held_function_calls()}});
   });
   // {"method", "target", "times", "status", "body", …}: a reply for any route (see script()).
   server_->control("route-reply", [this](const RecordedRequest& request) {
@@ -139,7 +150,14 @@ HostedBackendFake::HostedBackendFake(std::string publishable_key)
   });
 }
 
-HostedBackendFake::~HostedBackendFake() { server_.reset(); }
+HostedBackendFake::~HostedBackendFake() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  held_changed_.notify_all();
+  server_.reset();
+}
 
 void HostedBackendFake::accept_token(std::string token) {
   std::lock_guard lock(mutex_);
@@ -158,6 +176,22 @@ void HostedBackendFake::on_function(std::string name, FunctionHandler handler) {
 void HostedBackendFake::script_function(std::string function, std::string action, Reply reply, int times) {
   std::lock_guard lock(mutex_);
   scripts_.push_back({std::move(function), std::move(action), std::move(reply), times});
+}
+
+void HostedBackendFake::hold_function(std::string function, std::string action, int times) {
+  std::lock_guard lock(mutex_);
+  scripts_.push_back({std::move(function), std::move(action), Reply{}, times, true});
+}
+
+void HostedBackendFake::release_held_functions() {
+  std::lock_guard lock(mutex_);
+  ++release_generation_;
+  held_changed_.notify_all();
+}
+
+int HostedBackendFake::held_function_calls() const {
+  std::lock_guard lock(mutex_);
+  return held_;
 }
 
 void HostedBackendFake::clear_scripts() {
@@ -233,12 +267,18 @@ Reply HostedBackendFake::call_function(const RecordedRequest& request, const std
   if (body.is_object() && body.contains("action") && body["action"].is_string()) action = body["action"].get<std::string>();
   FunctionHandler handler;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
       if (it->function != name || (!it->action.empty() && it->action != action)) continue;
+      const bool hold = it->hold;
       Reply reply = it->reply;
       if (it->remaining > 0 && --it->remaining == 0) scripts_.erase(it);
-      return reply;
+      if (!hold) return reply;
+      const auto generation = release_generation_;
+      ++held_;
+      held_changed_.wait(lock, [&] { return release_generation_ != generation || stopping_; });
+      --held_;
+      break;
     }
     auto found = functions_.find(name);
     if (found == functions_.end()) return Reply::json(404, {{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}});

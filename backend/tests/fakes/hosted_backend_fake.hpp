@@ -24,6 +24,7 @@
 //   config.supabase_url = hosted.base_url(); config.supabase_publishable_key = hosted.publishable_key();
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -75,6 +76,12 @@ class HostedBackendFake final : public FakeService {
   // `reply` instead of the function: the next `times` such calls, or every later one with 0.
   // The gateway's checks come first.
   void script_function(std::string function, std::string action, Reply reply, int times = 0);
+  // The next `times` such calls (0: every later one) wait until release_held_functions(), then
+  // get the function's own answer: a test can look at the program while its call is pending.
+  void hold_function(std::string function, std::string action, int times = 0);
+  void release_held_functions();
+  // Calls waiting in a hold now.
+  int held_function_calls() const;
   void clear_scripts();
 
   // ---------------------------------------------------------------- any route
@@ -143,6 +150,7 @@ class HostedBackendFake final : public FakeService {
     std::string action;
     Reply reply;
     int remaining = 0;  // 0: without end
+    bool hold = false;  // wait for a release, then the function answers
   };
 
   struct RouteScript {
@@ -180,6 +188,10 @@ class HostedBackendFake final : public FakeService {
   std::set<std::string> tokens_;
   std::map<std::string, FunctionHandler> functions_;
   std::vector<Script> scripts_;
+  std::condition_variable held_changed_;
+  int held_ = 0;
+  std::uint64_t release_generation_ = 0;
+  bool stopping_ = false;
   std::vector<Json> projects_;
 
   std::vector<RouteScript> route_scripts_;

@@ -1,3 +1,6 @@
+#include <future>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "fakes/fake_catalog.hpp"
@@ -111,6 +114,29 @@ TEST_F(HostedBackendFakeTest, FunctionsAnswerAndScriptsTakeTheirTurnPerAction) {
   control("function-reply", {{"action", "x"}}, 400);
   control("marketplace-projects", {{"id", "1"}}, 400);
   control("accept-token", Json::array(), 400);
+}
+
+TEST_F(HostedBackendFakeTest, AHeldCallWaitsForTheReleaseThenGetsTheFunctionsOwnAnswer) {
+  hosted.on_function("echo", [](const RecordedRequest&, const Json& body) { return Reply::json(200, body); });
+  control("function-reply", {{"function", "echo"}, {"action", "status"}, {"hold", true}, {"times", 1}});
+  auto held = std::async(std::launch::async, [&] { return call("echo", {{"action", "status"}, {"n", 1}}); });
+  auto count = [&] {
+    auto reply = client.send(http::get(hosted.base_url() + "/__fake/held-functions"));
+    return reply ? Json::parse(reply->body)["held"].get<int>() : -1;
+  };
+  while (count() == 0) std::this_thread::yield();
+  EXPECT_EQ(count(), 1);
+  // Other actions, and the same action once the hold's turns are used, are not held.
+  EXPECT_EQ(Json::parse(call("echo", {{"action", "other"}})->body), (Json{{"action", "other"}}));
+  EXPECT_EQ(Json::parse(call("echo", {{"action", "status"}, {"n", 2}})->body)["n"], 2);
+  EXPECT_EQ(held.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+
+  control("release-functions", nullptr);
+  auto reply = held.get();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(Json::parse(reply->body)["n"], 1);
+  EXPECT_EQ(count(), 0);
 }
 
 TEST_F(HostedBackendFakeTest, AccountsSignInFromOutsideAndRouteScriptsMatchTargetsInTurn) {
