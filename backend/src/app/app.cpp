@@ -254,6 +254,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   http::ClientOptions connection_options;
   connection_options.user_agent = std::nullopt;
   connection_options.limits.total_timeout = std::chrono::seconds(55);
+  auto provider_config = backup::ProviderConfig::standard(s.endpoints);
+  if (options.provider_sleeper) provider_config.sleeper = options.provider_sleeper;
   auto byos = backup::ByosService::create({
       .state = backup::load_byos_state(s.data_dir / backup::kStateFileName, s.secrets, options.store_fs),
       .settings = std::make_shared<ByosSettingsPort>(s.settings),
@@ -261,7 +263,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .clock = s.clock,
       .game_running = [status = s.game_status] { return status->is_running(); },
       .session = backup::account_session_source(account),
-      .providers = backup::ProviderClient::live(backup::ProviderConfig::standard(s.endpoints)),
+      .providers = backup::ProviderClient::live(provider_config),
   });
   // The hosted account-connection service, wherever the configuration names one.
   if (s.env.firebase_mode() || !s.env.supabase_url.empty())

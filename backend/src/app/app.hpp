@@ -78,6 +78,9 @@ struct AppOptions {
   // Time and the waits of background work; the system's when absent.
   std::shared_ptr<Clock> clock;
   std::shared_ptr<Sleeper> sleeper;
+  // The waits between repeated storage provider requests; real ones when absent (tests record
+  // them instead of waiting out back-offs and Retry-After).
+  std::shared_ptr<Sleeper> provider_sleeper;
   // Where tokens live: the keyring when one answers, else owner-only files (opened when absent).
   std::shared_ptr<platform::SecretStore> secrets;
   // Whether updates are looked for, the install folder, the restart after an update.

@@ -70,6 +70,32 @@ class SkippedKeys {
 
 void delete_ignoring(CloudStorageProvider& provider, const std::string& key) { (void)provider.delete_object(key); }
 
+// The deletions of a pass in their order; runs of keys that may go at once (objects) are
+// deleted 8 at a time. Failures are ignored.
+struct Deletions {
+  std::vector<std::string> keys;
+  std::vector<bool> together;
+
+  void add(std::string key, bool at_once = false) {
+    keys.push_back(std::move(key));
+    together.push_back(at_once);
+  }
+  void run(CloudStorageProvider& provider) const {
+    for (std::size_t i = 0; i < keys.size();) {
+      std::size_t end = i + 1;
+      while (together[i] && end < keys.size() && together[end]) ++end;
+      if (end - i == 1) {
+        delete_ignoring(provider, keys[i]);
+      } else {
+        for_each_bounded(
+            end - i, [&](std::size_t n) { delete_ignoring(provider, keys[i + n]); }, [] { return false; },
+            [](std::size_t, const std::string&) {});
+      }
+      i = end;
+    }
+  }
+};
+
 }  // namespace
 
 std::uint32_t effective_retention_count(std::uint32_t count) { return count == 0 ? 1 : count; }
@@ -174,7 +200,8 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 }
 
 Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
-                                                  const V2BackupIndex& v2_index, std::uint32_t count) {
+                                                  const V2BackupIndex& v2_index, std::uint32_t count,
+                                                  const RetentionJournal& journal) {
   SkippedKeys skipped;
 
   // 1–2: every listed snapshot's manifest; an id that cannot name a key has none.
@@ -224,13 +251,14 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
       !stored)
     return fail(stored.error().message);
   if (auto saved = save_v2_backup_index(provider, pruned.v2_index); !saved) return fail(saved.error());
+  Deletions deletions;
   if (!pruned.blob_index.blobs.empty()) {
     if (auto stored = provider.upload(kV2BlobIndexKey, UploadSource(serialize_v2_blob_index(pruned.blob_index)),
                                       "application/json");
         !stored)
       return fail(stored.error().message);
   } else if (!plan.kept_without_manifest) {
-    delete_ignoring(provider, std::string(kV2BlobIndexKey));
+    deletions.add(std::string(kV2BlobIndexKey));
   }
 
   // 11–12.
@@ -239,21 +267,20 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
       skipped.add("snapshot " + id);
       continue;
     }
-    delete_ignoring(provider, manifest_key(kV1ManifestPrefix, id));
+    deletions.add(manifest_key(kV1ManifestPrefix, id));
   }
   for (const auto& id : pruned.removed_v2_ids) {
     if (!is_plain_snapshot_id(id)) {
       skipped.add("snapshot " + id);
       continue;
     }
-    delete_ignoring(provider, manifest_key(kManifestPrefix, id));
-    delete_ignoring(provider, manifest_key(kStagingPrefix, id));
+    deletions.add(manifest_key(kManifestPrefix, id));
+    deletions.add(manifest_key(kStagingPrefix, id));
   }
 
   // 13–14: the shared older-layout stores, unless a kept snapshot's content is unknown.
   if (!plan.kept_without_manifest) {
     if (!pruned.referenced_object_keys.empty()) {
-      std::vector<std::string> keys;
       for (const auto& hash : index.object_hashes) {
         const std::string key = "objects/" + hash;
         if (pruned.referenced_object_keys.contains(key)) continue;
@@ -261,13 +288,10 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
           skipped.add("object " + hash);
           continue;
         }
-        keys.push_back(key);
+        deletions.add(key, true);
       }
-      for_each_bounded(
-          keys.size(), [&](std::size_t i) { delete_ignoring(provider, keys[i]); }, [] { return false; },
-          [](std::size_t, const std::string&) {});
     } else if (!index.object_hashes.empty()) {
-      delete_ignoring(provider, "objects");
+      deletions.add("objects");
     }
     for (const auto& pack : pruned.packs_before) {
       if (pruned.packs_after.contains(pack)) continue;
@@ -275,15 +299,37 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
         skipped.add("pack " + pack);
         continue;
       }
-      delete_ignoring(provider, "v2/packs/" + pack + ".pack");
-      delete_ignoring(provider, "v2/packs/" + pack + ".index.json");
+      deletions.add("v2/packs/" + pack + ".pack");
+      deletions.add("v2/packs/" + pack + ".index.json");
     }
   }
 
   // 15: content-folder keys only (checked when collected).
-  for (const auto& key : transparent) delete_ignoring(provider, key);
+  for (const auto& key : transparent) deletions.add(key);
   skipped.log();
+  // Once the indexes no longer list the pruned snapshots nothing else names these keys: the
+  // caller keeps them until they are gone, so that a pass cut short is finished later.
+  if (journal && !deletions.keys.empty()) journal(deletions.keys);
+  deletions.run(provider);
   return pruned.v2_index;
+}
+
+bool is_retention_deletion_key(std::string_view key) {
+  if (is_backup_content_key(key) || key == kV2BlobIndexKey || key == "objects") return true;
+  auto named = [&](std::string_view prefix, std::string_view suffix, auto plain) {
+    if (!key.starts_with(prefix) || !key.ends_with(suffix) || key.size() < prefix.size() + suffix.size()) return false;
+    return plain(key.substr(prefix.size(), key.size() - prefix.size() - suffix.size()));
+  };
+  return named("objects/", "", is_content_hash) || named("snapshots/", ".json", is_plain_snapshot_id) ||
+         named("v2/manifests/", ".json", is_plain_snapshot_id) || named("v2/staging/", ".json", is_plain_snapshot_id) ||
+         named("v2/packs/", ".pack", is_plain_pack_id) || named("v2/packs/", ".index.json", is_plain_pack_id);
+}
+
+void finish_retention_deletions(CloudStorageProvider& provider, const std::vector<std::string>& keys) {
+  Deletions deletions;
+  for (const auto& key : keys)
+    if (is_retention_deletion_key(key)) deletions.add(key, key.starts_with("objects/"));
+  deletions.run(provider);
 }
 
 Result<RetentionOutcome> RepositoryRetention::prune_to_retention(std::uint32_t count) {

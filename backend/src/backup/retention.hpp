@@ -76,9 +76,17 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 // "v2/index.json", the blob index, then the deletions (manifests, objects 8 at a time, packs,
 // category archives and version copies), whose failures are ignored. Returns exactly the
 // "v2/index.json" record it saved, or the first failing load's or write's text; nothing is
-// deleted before both indexes are written.
+// deleted before both indexes are written. `journal` is handed every key about to be deleted,
+// after the indexes are written and before the first deletion.
+using RetentionJournal = std::function<void(const std::vector<std::string>&)>;
 Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
-                                                  const V2BackupIndex& v2_index, std::uint32_t count);
+                                                  const V2BackupIndex& v2_index, std::uint32_t count,
+                                                  const RetentionJournal& journal = {});
+
+// Deletes the keys a pass that was cut short left (its journal), in order, failures ignored;
+// only keys a pass deletes are touched (content folders, snapshot manifests, older-layout stores).
+void finish_retention_deletions(CloudStorageProvider& provider, const std::vector<std::string>& keys);
+bool is_retention_deletion_key(std::string_view key);
 
 // Where retention gets its provider: the retrying handle of the active provider, or the text
 // why there is none.

@@ -79,6 +79,7 @@ class Run {
       if (*loaded) previous_ = std::move((*loaded)->manifest);
     }
     const SnapshotManifest* previous = previous_ ? &*previous_ : nullptr;
+    finish_cut_short_prune(previous);
 
     const std::string snapshot_id = new_uuid_v4();
     const std::string created_at = service_.byos_now_utc();
@@ -121,10 +122,31 @@ class Run {
   }
 
  private:
+  // A prune cut short (the program closed while it deleted) left keys that no index names any
+  // more; they go before anything is uploaded, and never one the newest snapshot still uses.
+  void finish_cut_short_prune(const SnapshotManifest* newest) {
+    auto keys = service_.read_state([](const BackupStoreState& state) { return state.retention_pending_deletes; });
+    if (keys.empty()) return;
+    if (newest) {
+      std::unordered_set<std::string> used;
+      for (const auto& entry : newest->entries) {
+        used.insert(entry.object_key);
+        if (entry.version_key) used.insert(*entry.version_key);
+      }
+      std::erase_if(keys, [&](const std::string& key) { return used.contains(key); });
+    }
+    finish_retention_deletions(*provider_, keys);
+  }
+
+  RetentionJournal prune_journal() {
+    return [this](const std::vector<std::string>& keys) { record_retention_deletes(service_, keys); };
+  }
+
   ByosBackupNowResult no_change(const SnapshotManifest& manifest, const ScanOutcome& scan, const std::string& created_at,
                                 std::uint32_t read_failures, std::uint32_t committed_items) {
     if (service_.is_retention_cleanup_pending()) {
-      auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count());
+      auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
+                                                prune_journal());
       if (!pruned) return failure("Backup files are up to date, but retention cleanup failed: " + pruned.error());
       v2_index_ = std::move(*pruned);
       clear_retention_cleanup_pending(service_);
@@ -162,7 +184,8 @@ class Run {
     const std::uint32_t skipped = entry_count > *uploaded ? entry_count - *uploaded : 0;
 
     mark_retention_cleanup_pending(service_, progress_status("backup", "finishing", 98, 0, 1));
-    auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count());
+    auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
+                                                prune_journal());
     if (!pruned) return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
     v2_index_ = std::move(*pruned);
     clear_retention_cleanup_pending(service_);

@@ -101,8 +101,15 @@ void mark_retention_cleanup_pending(ByosService& service, std::optional<ByosProg
   });
 }
 
+void record_retention_deletes(ByosService& service, std::vector<std::string> keys) {
+  save_and_announce(service, [&](BackupStoreState& state) { state.retention_pending_deletes = std::move(keys); });
+}
+
 void clear_retention_cleanup_pending(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) { state.retention_cleanup_pending = false; });
+  save_and_announce(service, [](BackupStoreState& state) {
+    state.retention_cleanup_pending = false;
+    state.retention_pending_deletes.clear();
+  });
 }
 
 void record_backed_up_items(ByosService& service, const std::string& at, std::span<const BackupFileEntry> entries,
@@ -235,6 +242,7 @@ void reset_run_history(BackupStoreState& state, std::optional<ByosProvider> prov
   state.last_committed_item_count = 0;
   state.legacy_sweep_clean_runs = 0;
   state.retention_cleanup_pending = false;
+  state.retention_pending_deletes.clear();
   state.restore_suggestion_pending = false;
   state.onboarding_prompt_pending = false;
   state.backed_up_addon_keys.clear();

@@ -57,6 +57,8 @@ void record_backup_success(ByosService& service, BackupSuccessRecord record);
 
 void mark_retention_cleanup_pending(ByosService& service, std::optional<ByosProgressStatus> progress);
 void clear_retention_cleanup_pending(ByosService& service);
+// The deletions a retention pass is about to make, kept until the pending cleanup is cleared.
+void record_retention_deletes(ByosService& service, std::vector<std::string> keys);
 // Rebuilds backedUpItems: entries outside `keep` are dropped, then every file entry sets its
 // item to {at, its mtimeMs}, the last entry of an item deciding.
 void record_backed_up_items(ByosService& service, const std::string& at, std::span<const BackupFileEntry> entries,

@@ -86,6 +86,8 @@ struct BackupStoreState {
   std::uint32_t retry_attempt = 0;
   std::optional<std::string> retry_next_at;
   bool retention_cleanup_pending = false;
+  // The deletions of a retention pass not known to be done yet, in order.
+  std::vector<std::string> retention_pending_deletes;
   std::optional<std::string> last_daily_marker;
   std::optional<std::string> last_weekly_marker;
   std::vector<std::string> backed_up_addon_keys;

@@ -346,6 +346,34 @@ TEST_F(BackupRun, ARetentionFailureKeepsTheSnapshotAndTheNextUnchangedRunPrunesF
   EXPECT_FALSE(fixture_.state().retention_cleanup_pending);
 }
 
+TEST_F(BackupRun, DeletionsLeftByAPruneCutShortGoFirstButNeverWhatTheNewestSnapshotUses) {
+  add_item("A", BackupItemType::resource, "one");
+  auto first = run();
+  ASSERT_TRUE(first.success) << first.message;
+  auto manifest = load_snapshot_manifest(*memory_, *first.snapshot_id);
+  ASSERT_TRUE(manifest && *manifest);
+  const BackupFileEntry used = (*manifest)->manifest.entries.at(0);
+  ASSERT_TRUE(used.version_key);
+  // The program closed while a prune deleted: its journal still names what was left.
+  memory_->put("v2/manifests/gone.json", "{}");
+  memory_->put("v2/staging/gone.json", "{}");
+  (void)fixture_.service->change_state([&](BackupStoreState& state) {
+    state.retention_cleanup_pending = true;
+    state.retention_pending_deletes = {"v2/manifests/gone.json", "v2/staging/gone.json", used.object_key,
+                                       *used.version_key, "v2/index.json"};
+  });
+
+  auto next = run();
+  ASSERT_TRUE(next.success) << next.message;
+  EXPECT_FALSE(memory_->object("v2/manifests/gone.json"));
+  EXPECT_FALSE(memory_->object("v2/staging/gone.json"));
+  EXPECT_TRUE(memory_->object(used.object_key));
+  EXPECT_TRUE(memory_->object(*used.version_key));
+  EXPECT_EQ(v2_index().snapshots.size(), 1u);
+  EXPECT_FALSE(fixture_.state().retention_cleanup_pending);
+  EXPECT_TRUE(fixture_.state().retention_pending_deletes.empty());
+}
+
 TEST_F(BackupRun, FailedManifestUploadsLeaveTheSnapshotUnlistedAndTheNextRunCommits) {
   add_item("A", BackupItemType::resource);
   faults_->failing_prefix = "v2/manifests/";

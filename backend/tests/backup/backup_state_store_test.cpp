@@ -51,6 +51,7 @@ BackupStoreState filled_state() {
   s.retry_attempt = 4294967295u;
   s.retry_next_at = "2025-01-31T09:06:07.123Z";
   s.retention_cleanup_pending = true;
+  s.retention_pending_deletes = {"v2/manifests/s1.json", "versions/ab.mcpack"};
   s.last_daily_marker = "2025-01-31";
   s.last_weekly_marker = "2025-W05";
   s.backed_up_addon_keys = {"resource:abc", "behavior:def"};

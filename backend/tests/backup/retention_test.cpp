@@ -429,18 +429,40 @@ TEST(Retention, FailuresBeforeTheIndexesAreWrittenDeleteNothing) {
 
 TEST(Retention, ARerunAfterAnInterruptedPassFinishesThePruning) {
   ThreeSnapshots repo;
-  // The first pass stops after the indexes (every delete fails, as if the program ended there).
+  // The first pass stops after the indexes (every delete fails, as if the program ended there);
+  // its journal got every key it meant to delete before the first deletion.
   repo.memory->fail("delete", "", {"closed", std::nullopt});
-  ASSERT_TRUE(repo.prune(1));
+  std::vector<std::string> journal;
+  repo.memory->clear_calls();
+  ASSERT_TRUE(commit_and_prune_repository(repo.provider, repo.index, repo.v2, 1,
+                                          [&](const std::vector<std::string>& keys) {
+                                            EXPECT_TRUE(repo.memory->calls("delete").empty());
+                                            journal = keys;
+                                          }));
   repo.memory->clear_failures();
   EXPECT_TRUE(repo.has("v2/manifests/s1.json"));
-  // The next pass reads the rewritten indexes: the rows are gone, so it no longer sees s1 and s2.
+  const std::set<std::string> journaled(journal.begin(), journal.end());
+  EXPECT_EQ(journaled, (std::set<std::string>{"v2/blob-index.json", "v2/manifests/s1.json", "v2/staging/s1.json",
+                                              "v2/manifests/s2.json", "v2/staging/s2.json", repo.a1, repo.b1,
+                                              "resource_packs/B.mcpack"}));
+
+  // The rewritten indexes no longer name s1 and s2: a new pass alone leaves them behind.
   auto index = load_backup_index(*repo.memory);
   auto v2 = load_v2_backup_index(*repo.memory);
   ASSERT_TRUE(index && v2);
   repo.index = *index;
   repo.v2 = *v2;
   ASSERT_TRUE(repo.prune(1));
+  EXPECT_TRUE(repo.has("v2/manifests/s1.json"));
+
+  // The journal finishes it; keys no pass deletes are left alone even when the journal names them.
+  journal.insert(journal.end(), {"", "v2/index.json", "index.json", "../v2/index.json", "v2/manifests/../index.json",
+                                 "objects/../x", "README.txt", "v2/packs/a/../../v2/index.pack"});
+  finish_retention_deletions(repo.provider, journal);
+  for (const auto& key : journaled) EXPECT_FALSE(repo.has(key)) << key;
+  for (const auto& deleted : repo.provider.deletes())
+    EXPECT_TRUE(journaled.contains(deleted) || deleted == "v2/blob-index.json") << deleted;
+  EXPECT_TRUE(repo.has("v2/index.json"));
   EXPECT_TRUE(repo.has("v2/manifests/s3.json"));
   EXPECT_TRUE(repo.has(repo.a3));
 }

@@ -146,6 +146,7 @@ class StorageConnectTest : public ::testing::Test {
     for (const auto& [name, address] : dropbox.endpoints()) ASSERT_TRUE(endpoints.set(name, address));
     for (const auto& [name, address] : drive.endpoints()) ASSERT_TRUE(endpoints.set(name, address));
     options.endpoints = endpoints;
+    options.provider_sleeper = provider_sleeper;
     options.storage_connect = std::make_shared<StorageConnectOptions>(
         StorageConnectOptions{.dropbox_port = dropbox_port, .limits = limits});
     auto created = tessaline::testing::create_simulated_app(dir.path(), std::move(options));
@@ -242,6 +243,8 @@ class StorageConnectTest : public ::testing::Test {
   GoogleDriveFake drive{{}};
   std::string user;
   std::uint16_t dropbox_port = 0;
+  // The provider repeats' waits; real ones when none.
+  std::shared_ptr<Sleeper> provider_sleeper;
   TempDir dir;
   tessaline::testing::SimulatedApp simulated;
   std::uint64_t subscription = 0;

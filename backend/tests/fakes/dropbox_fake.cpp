@@ -132,6 +132,13 @@ Reply DropboxFake::commit(const Json& argument, std::string content) {
   return Reply::json(200, metadata(entry));
 }
 
+std::optional<std::string> DropboxFake::file_of(const RecordedRequest& request) const {
+  auto argument = json::parse_text(request.header("dropbox-api-arg").value_or(request.body));
+  if (!argument || !argument->is_object() || !argument->contains("path") || !(*argument)["path"].is_string())
+    return std::nullopt;
+  return (*argument)["path"].get<std::string>();
+}
+
 Reply DropboxFake::content_call(const RecordedRequest& request, const std::string& call, const Effects& effects) {
   const std::string header = request.header("dropbox-api-arg").value_or("");
   for (unsigned char c : header)

@@ -41,6 +41,8 @@ class DropboxFake final : public ProviderFake {
  protected:
   Reply model(const RecordedRequest& request, const Effects& effects) override;
   Reply unauthorized() const override;
+  // The "path" of the argument header (content calls) or of the JSON body (API calls).
+  std::optional<std::string> file_of(const RecordedRequest& request) const override;
 
  private:
   struct Entry {

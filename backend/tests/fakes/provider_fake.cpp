@@ -180,6 +180,10 @@ Reply ProviderFake::dispatch(const RecordedRequest& request) {
       const ProviderFault& fault = armed.fault;
       if (!fault.method.empty() && fault.method != request.method) continue;
       if (!path_matches(fault.path, request.path)) continue;
+      if (!fault.file.empty()) {
+        const auto file = file_of(request);
+        if (!file || file->find(fault.file) == std::string::npos) continue;
+      }
       const int index = ++armed.seen;
       if (index < fault.nth || (fault.times > 0 && index >= fault.nth + fault.times)) continue;
       if (!applied) {
@@ -228,6 +232,7 @@ std::optional<ProviderFault> provider_fault_from_json(const Json& value) {
   ProviderFault fault;
   fault.method = value.value("method", std::string());
   fault.path = value["path"].get<std::string>();
+  fault.file = value.value("file", std::string());
   fault.nth = value.value("nth", 1);
   fault.times = value.value("times", 1);
   if (value.contains("status") && value["status"].is_number_integer()) fault.status = value["status"].get<int>();

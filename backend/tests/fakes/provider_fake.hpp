@@ -36,6 +36,8 @@ struct ProviderFault {
 
   std::string method;  // empty matches any
   std::string path;    // the decoded path; a final "*" matches any rest
+  // When set, only requests whose stored-file path (where the fake can tell it) contains this.
+  std::string file;
   int nth = 1;         // the first matching request it applies to (1-based)
   int times = 1;       // how many matching requests from there; 0 means every later one
 
@@ -60,6 +62,10 @@ struct ProviderFault {
   ProviderFault& at(int n) & { nth = n; return *this; }
   ProviderFault&& at(int n) && { nth = n; return std::move(*this); }
   ProviderFault&& repeated(int count) && { times = count; return std::move(*this); }
+  ProviderFault&& on_file(std::string part) && {
+    file = std::move(part);
+    return std::move(*this);
+  }
   ProviderFault&& with_header(std::string name, std::string value) && {
     headers.emplace_back(std::move(name), std::move(value));
     return std::move(*this);
@@ -114,6 +120,8 @@ class ProviderFake : public FakeService {
   // Whether the request must carry a bearer token the fake accepts; false also lets requests
   // through that carry none (upload session addresses).
   virtual bool needs_token(const RecordedRequest&) const { return true; }
+  // The stored-file path a request names, for faults limited to files; none when unknown.
+  virtual std::optional<std::string> file_of(const RecordedRequest&) const { return std::nullopt; }
 
   bool token_accepted(const RecordedRequest& request) const;
 
@@ -138,7 +146,7 @@ class ProviderFake : public FakeService {
 // "/__fake/token" {"token", "expiresAtMs"?}, "/__fake/now" {"nowMs"}, "/__fake/identity" <body>.
 //
 // A fault from its JSON form (the "/__fake/fault" control path of every provider fake):
-// {"method", "path", "nth", "times", "status", "body", "contentType", "headers": {…}, "delayMs",
+// {"method", "path", "file", "nth", "times", "status", "body", "contentType", "headers": {…}, "delayMs",
 // "stall", "drop": "before_store" | "after_store", "keepFewer", "expireSession"}.
 std::optional<ProviderFault> provider_fault_from_json(const Json& value);
 

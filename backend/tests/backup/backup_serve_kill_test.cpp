@@ -1,0 +1,374 @@
+// The serve host killed in the middle of a backup, while the Dropbox fake holds one of its
+// requests, then started again on the same data folder: the run is reported as interrupted,
+// the last committed snapshot is whole, and the next run commits (and finishes the pruning).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <httplib.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backup/content.hpp"
+#include "backup/repository.hpp"
+#include "fakes/connection_service_fake.hpp"
+#include "fakes/dropbox_fake.hpp"
+#include "fakes/hosted_backend_fake.hpp"
+#include "records/settings_records.hpp"
+#include "support/files.hpp"
+#include "support/game_root_fixture.hpp"
+#include "support/json.hpp"
+#include "support/temp_dir.hpp"
+
+extern char** environ;
+
+namespace tessaline {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ConnectionServiceFake;
+using testing::DropboxFake;
+using testing::HostedBackendFake;
+using testing::ProviderFault;
+
+constexpr const char* kEmail = "sam@example.test";
+constexpr const char* kPassword = "snowfall42";
+constexpr const char* kInterrupted =
+    "Previous backup was interrupted because the app was closed. Run backup again to continue.";
+
+template <class Ready>
+bool eventually(Ready ready, std::chrono::milliseconds limit = 30s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string read_all(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One `tessaline --serve` child on a home folder; output goes to files there.
+class ServedProgram {
+ public:
+  ServedProgram(const fs::path& home, const std::vector<std::string>& env) {
+    const fs::path out = home / "serve.out";
+    const fs::path err = home / "serve.err";
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      const std::string name = entry.substr(0, entry.find('='));
+      bool replaced = false;
+      for (const auto& own : env) replaced = replaced || own.starts_with(name + "=");
+      if (!replaced) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string binary = TESSALINE_BINARY;
+    std::string flag = "--serve";
+    char* argv[] = {binary.data(), flag.data(), nullptr};
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string cwd = home.string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out_fd, 1);
+      ::dup2(err_fd, 2);
+      if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+      ::execve(argv[0], argv, envp.data());
+      ::_exit(127);
+    }
+    ::close(out_fd);
+    ::close(err_fd);
+    // The start line names the address and the page token.
+    std::smatch match;
+    const std::regex line(R"(tessaline: serving http://127\.0\.0\.1:(\d+)/\?token=([^\s&]+))");
+    std::string seen;
+    started_ = eventually([&] {
+      seen = read_all(out);
+      return std::regex_search(seen, match, line) || !alive();
+    }) && alive();
+    if (started_ && std::regex_search(seen, match, line)) {
+      port_ = std::stoi(match[1]);
+      token_ = match[2];
+    }
+    errors_ = err;
+  }
+  ~ServedProgram() { stop(SIGTERM); }
+  ServedProgram(const ServedProgram&) = delete;
+  ServedProgram& operator=(const ServedProgram&) = delete;
+
+  bool started() const { return started_ && port_ > 0; }
+  std::string errors() const { return read_all(errors_); }
+
+  bool alive() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+  // Ends the child with the signal and reaps it (a child that ignores SIGTERM is killed).
+  void stop(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    int status = 0;
+    const bool ended = eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 15s);
+    if (!ended) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+  }
+
+  // A command through the host's command route; the reply's JSON, or none when the request
+  // failed.
+  std::optional<Json> call(const std::string& name, const Json& args = Json::object(),
+                           std::chrono::seconds limit = 60s) const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(limit);
+    auto response = client.Post("/ipc/" + name, {{"X-Tessaline-Token", token_}}, json::to_compact(args),
+                                "application/json");
+    if (!response || response->status != 200) return std::nullopt;
+    auto parsed = json::parse_text(response->body);
+    if (!parsed) return std::nullopt;
+    return *parsed;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool started_ = false;
+  int port_ = 0;
+  std::string token_;
+  fs::path errors_;
+};
+
+class BackupServeKillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    user = hosted.add_user({.email = kEmail, .password = kPassword});
+    connections.attach(hosted);
+    connections.add_account(user);
+    connections.on_credentials([this](const std::string& token, std::int64_t) { dropbox.accept_token(token); });
+    dropbox.set_identity({{"email", "sam@dropbox.test"}});
+    connections.set_row(user, {.provider = "dropbox", .provider_subject = "subject-1", .revision = 1,
+                               .status = "connected", .refresh_token = "refresh"});
+    // Backups on, by hand only, as the account's synced settings say too.
+    ByosCloudSettings settings;
+    settings.enabled = true;
+    settings.provider = ByosProvider::dropbox;
+    settings.schedule_mode = ByosScheduleMode::manual_only;
+    hosted.byos_table().put_row(user, serialize_byos_cloud_settings(user, settings));
+
+    home = dir.path() / "home";
+    const fs::path appdata = home / "appdata";
+    game = appdata / "Minecraft Bedrock" / "Users" / "Shared" / "games" / "com.mojang";
+    testing::GameRootFixture root(game);
+    for (const auto& [name, uuid] : {std::pair{"Amber", "aaaaaaaa-aaaa-aaaa-aaaa-aaaaaaaaaaaa"},
+                                     std::pair{"Birch", "bbbbbbbb-bbbb-bbbb-bbbb-bbbbbbbbbbbb"}})
+      packs.push_back(root.pack("resource_packs", name, testing::pack_manifest(name, uuid)));
+
+    Json endpoints = Json::object();
+    for (const auto& [name, address] : dropbox.endpoints()) endpoints[name] = address;
+    testing::write_file(home / "endpoints.json", json::to_compact(endpoints));
+    env = {
+        "HOME=" + home.string(),
+        "XDG_DATA_HOME=" + (home / "data").string(),
+        "XDG_CONFIG_HOME=" + (home / "config").string(),
+        "XDG_RUNTIME_DIR=" + home.string(),
+        "TMPDIR=" + home.string(),
+        "APPDATA=" + appdata.string(),
+        "LOCALAPPDATA=" + (home / "localappdata").string(),
+        "MAIN_VITE_SUPABASE_URL=" + hosted.base_url(),
+        std::string("MAIN_VITE_SUPABASE_PUBLISHABLE_KEY=") + testing::kFakePublishableKey,
+        "TESSALINE_ENDPOINTS=" + (home / "endpoints.json").string(),
+    };
+  }
+
+  // Starts the program, signs in (first start only) and waits until its backup status is ready.
+  // Settings given are saved before the sign-in, while no storage is active and a change of the
+  // retention count has nothing to prune (a prune would hold the backup slot for a moment).
+  std::unique_ptr<ServedProgram> start(bool sign_in, const Json& settings = Json::object()) {
+    auto program = std::make_unique<ServedProgram>(home, env);
+    EXPECT_TRUE(program->started()) << program->errors();
+    if (!program->started()) return nullptr;
+    for (const auto& [key, value] : settings.items())
+      EXPECT_EQ(program->call("settings_set", {{"key", key}, {"value", value}}), Json(true)) << key;
+    if (sign_in) {
+      auto signed_in = program->call("auth_sign_in", {{"input", {{"email", kEmail}, {"password", kPassword}}}});
+      EXPECT_TRUE(signed_in) << program->errors();
+    }
+    std::optional<Json> status;
+    const bool ready = eventually([&] {
+      status = program->call("byos_status");
+      return status && status->at("enabled") == true && status->at("connected") == true;
+    });
+    EXPECT_TRUE(ready) << (status ? status->dump() : "no status") << "\n" << program->errors();
+    return program;
+  }
+
+  std::optional<std::string> remote(std::string_view key) const {
+    return dropbox.content_at(fmt::format("/TessalineBackups/{}", key));
+  }
+  std::vector<std::string> listed() const {
+    std::vector<std::string> out;
+    auto bytes = remote(backup::kV2BackupIndexKey);
+    if (!bytes) return out;
+    auto index = backup::parse_v2_backup_index(*bytes);
+    EXPECT_TRUE(index) << index.error();
+    if (index)
+      for (const auto& row : index->snapshots) out.push_back(row.snapshot_id);
+    return out;
+  }
+  // Every entry of the snapshot is on the fake where a restore reads it first, with its size and
+  // hash.
+  void expect_whole(const std::string& snapshot_id) const {
+    auto bytes = remote(fmt::format("v2/manifests/{}.json", snapshot_id));
+    ASSERT_TRUE(bytes) << snapshot_id;
+    auto manifest = backup::parse_snapshot_manifest(*bytes);
+    ASSERT_TRUE(manifest) << manifest.error();
+    EXPECT_EQ(manifest->items.size(), packs.size());
+    ASSERT_FALSE(manifest->entries.empty());
+    for (const auto& entry : manifest->entries) {
+      const std::string key = entry.version_key.value_or(entry.object_key);
+      auto object = remote(key);
+      ASSERT_TRUE(object) << key;
+      EXPECT_EQ(object->size(), entry.size) << key;
+      EXPECT_EQ(backup::sha256_hex(*object), entry.hash) << key;
+    }
+  }
+  void change_first_pack() {
+    const fs::path file = packs.front() / "texts" / "en_US.lang";
+    testing::write_file(file, "changed " + std::to_string(++changes));
+    testing::set_mtime_ms(file, unix_millis(std::chrono::system_clock::now()) + 60'000 * changes);
+  }
+  std::string backup_now(const ServedProgram& program) {
+    auto reply = program.call("byos_backup_now");
+    EXPECT_TRUE(reply) << program.errors();
+    if (!reply) return "";
+    EXPECT_EQ(reply->at("success"), true) << reply->dump();
+    return reply->value("snapshotId", "");
+  }
+  // Starts a backup that will not come back, and waits until the fake holds the request the
+  // fault names.
+  std::thread backup_until_held(const ServedProgram& program, const std::string& method, const std::string& path,
+                                const std::string& file) {
+    dropbox.clear_requests();
+    std::thread running([&program] { (void)program.call("byos_backup_now", Json::object(), 120s); });
+    const bool held = eventually([&] {
+      for (const auto& request : dropbox.requests(method, path))
+        if (auto named = request.header("dropbox-api-arg").value_or(request.body); named.find(file) != std::string::npos)
+          return true;
+      return false;
+    });
+    EXPECT_TRUE(held) << program.errors();
+    return running;
+  }
+  // After a kill and a new start: the run is over and said to be interrupted.
+  void expect_interrupted(const ServedProgram& program) {
+    std::optional<Json> status;
+    const bool reported = eventually([&] {
+      status = program.call("byos_status");
+      return status && status->at("lastRunMessage") == kInterrupted;
+    });
+    ASSERT_TRUE(reported) << (status ? status->dump() : program.errors());
+    EXPECT_EQ(status->at("running"), false);
+    EXPECT_EQ(status->at("currentProgress"), nullptr);
+  }
+
+  HostedBackendFake hosted;
+  ConnectionServiceFake connections;
+  DropboxFake dropbox{{}};
+  std::string user;
+  TempDir dir;
+  fs::path home;
+  fs::path game;
+  std::vector<fs::path> packs;
+  std::vector<std::string> env;
+  int changes = 0;
+};
+
+TEST_F(BackupServeKillTest, KilledWhileAnUploadIsHeldTheLastSnapshotStaysWholeAndTheNextRunCommits) {
+  auto first = start(true);
+  ASSERT_TRUE(first);
+  const std::string committed = backup_now(*first);
+  ASSERT_FALSE(committed.empty());
+
+  change_first_pack();
+  dropbox.inject(ProviderFault::stalled("POST", "/2/files/upload").on_file("/resource_packs/Amber"));
+  std::thread running = backup_until_held(*first, "POST", "/2/files/upload", "/resource_packs/Amber");
+  first->stop(SIGKILL);
+  running.join();
+  dropbox.clear_faults();
+  EXPECT_EQ(listed(), std::vector<std::string>{committed});
+  expect_whole(committed);
+
+  auto second = start(false);
+  ASSERT_TRUE(second);
+  expect_interrupted(*second);
+  const std::string next = backup_now(*second);
+  ASSERT_FALSE(next.empty());
+  EXPECT_EQ(listed(), (std::vector<std::string>{next, committed}));
+  expect_whole(next);
+  expect_whole(committed);
+}
+
+TEST_F(BackupServeKillTest, KilledDuringTheRetentionPruneTheNextRunFinishesIt) {
+  auto first = start(true, {{"byosSnapshotRetentionCount", 1}});
+  ASSERT_TRUE(first);
+  const std::string oldest = backup_now(*first);
+  ASSERT_FALSE(oldest.empty());
+
+  // The second commit prunes the first snapshot; its first deletion is held.
+  change_first_pack();
+  dropbox.inject(ProviderFault::stalled("POST", "/2/files/delete_v2").on_file(oldest));
+  std::thread running = backup_until_held(*first, "POST", "/2/files/delete_v2", oldest);
+  first->stop(SIGKILL);
+  running.join();
+  dropbox.clear_faults();
+  const std::vector<std::string> after_kill = listed();
+  ASSERT_EQ(after_kill.size(), 1u);
+  const std::string kept = after_kill.front();
+  EXPECT_NE(kept, oldest);
+  expect_whole(kept);
+
+  auto second = start(false);
+  ASSERT_TRUE(second);
+  expect_interrupted(*second);
+  change_first_pack();
+  const std::string next = backup_now(*second);
+  ASSERT_FALSE(next.empty());
+  EXPECT_EQ(listed(), std::vector<std::string>{next});
+  expect_whole(next);
+  // Nothing of the pruned snapshots is left behind.
+  for (const std::string& gone : {oldest, kept}) {
+    EXPECT_FALSE(remote(fmt::format("v2/manifests/{}.json", gone))) << gone;
+    EXPECT_FALSE(remote(fmt::format("v2/staging/{}.json", gone))) << gone;
+  }
+  auto manifest = backup::parse_snapshot_manifest(remote(fmt::format("v2/manifests/{}.json", next)).value_or(""));
+  ASSERT_TRUE(manifest) << manifest.error();
+  std::set<std::string> versions;
+  for (const auto& entry : manifest->entries)
+    if (entry.version_key) versions.insert("/TessalineBackups/" + *entry.version_key);
+  for (const auto& path : dropbox.file_paths()) {
+    for (const std::string& gone : {oldest, kept}) EXPECT_EQ(path.find(gone), std::string::npos) << path;
+    if (path.starts_with("/TessalineBackups/versions/")) EXPECT_TRUE(versions.contains(path)) << path;
+  }
+}
+
+}  // namespace
+}  // namespace tessaline
