@@ -299,7 +299,6 @@ void reset_after_disconnect(ByosService& service, ByosProvider provider) {
     state.retry_attempt = 0;
     state.retry_next_at.reset();
     state.retention_cleanup_pending = false;
-  state.retention_pending_deletes.clear();
     state.retention_pending_deletes.clear();
     state.onboarding_prompt_pending = false;
     state.onboarding_prompt_provider.reset();
