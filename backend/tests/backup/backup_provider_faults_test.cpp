@@ -10,6 +10,7 @@
 #include "backup/content.hpp"
 #include "backup/repository.hpp"
 #include "backup/storage_connect_fixture.hpp"
+#include "support/eventually.hpp"
 #include "support/files.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/sleeper.hpp"
@@ -19,6 +20,7 @@ namespace tessaline::backup::testing_connect {
 namespace {
 
 namespace fs = std::filesystem;
+using tessaline::testing::eventually;
 using tessaline::testing::ProviderFake;
 using tessaline::testing::ProviderFault;
 using tessaline::testing::RecordedRequest;
@@ -35,17 +37,6 @@ struct ProviderCase {
 
 const ProviderCase kDropbox{"Dropbox", ByosProvider::dropbox, "dropbox", "POST", "/2/files/upload"};
 const ProviderCase kDrive{"GoogleDrive", ByosProvider::google_drive, "google_drive", "POST", "/upload/drive/v3/files"};
-
-// Waits for a condition of another thread's work, checking often, for at most `limit`.
-template <class Ready>
-bool eventually(Ready ready, std::chrono::milliseconds limit = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 class BackupProviderFaultsTest : public StorageConnectTest {
  protected:
@@ -180,7 +171,7 @@ TEST_P(PassingFaults, AccessExpiringWhileAnUploadIsUnderWayIsRenewedAndTheRunCom
   // access's expiry; the provider then refuses it.
   fake().inject(ProviderFault::delayed(kind.upload_method, kind.upload_path, 1500ms).at(2));
   auto running = std::async(std::launch::async, [this] { return backup_now(); });
-  ASSERT_TRUE(eventually([&] { return uploads().size() >= 2; }));
+  ASSERT_TRUE(eventually([&] { return uploads().size() >= 2; }, 20s));
   set_fake_now(kNow + 2 * 3'600'000);
   const Json reply = running.get();
   ASSERT_EQ(reply.at("success"), true) << reply.dump();

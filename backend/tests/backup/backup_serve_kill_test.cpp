@@ -28,6 +28,7 @@
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "records/settings_records.hpp"
+#include "support/eventually.hpp"
 #include "support/files.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/json.hpp"
@@ -42,6 +43,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ConnectionServiceFake;
 using testing::DropboxFake;
+using testing::eventually;
 using testing::HostedBackendFake;
 using testing::ProviderFault;
 
@@ -49,16 +51,6 @@ constexpr const char* kEmail = "sam@example.test";
 constexpr const char* kPassword = "snowfall42";
 constexpr const char* kInterrupted =
     "Previous backup was interrupted because the app was closed. Run backup again to continue.";
-
-template <class Ready>
-bool eventually(Ready ready, std::chrono::milliseconds limit = 30s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 std::string read_all(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -106,7 +98,7 @@ class ServedProgram {
     started_ = eventually([&] {
       seen = read_all(out);
       return std::regex_search(seen, match, line) || !alive();
-    }) && alive();
+    }, 30s, 20ms) && alive();
     if (started_ && std::regex_search(seen, match, line)) {
       port_ = std::stoi(match[1]);
       token_ = match[2];
@@ -127,7 +119,7 @@ class ServedProgram {
     if (pid_ <= 0) return;
     ::kill(pid_, signal);
     int status = 0;
-    const bool ended = eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 15s);
+    const bool ended = eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 15s, 20ms);
     if (!ended) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, &status, 0);
@@ -216,7 +208,7 @@ class BackupServeKillTest : public ::testing::Test {
     const bool ready = eventually([&] {
       status = program->call("byos_status");
       return status && status->at("enabled") == true && status->at("connected") == true;
-    });
+    }, 30s, 20ms);
     EXPECT_TRUE(ready) << (status ? status->dump() : "no status") << "\n" << program->errors();
     return program;
   }
@@ -274,7 +266,7 @@ class BackupServeKillTest : public ::testing::Test {
         if (auto named = request.header("dropbox-api-arg").value_or(request.body); named.find(file) != std::string::npos)
           return true;
       return false;
-    });
+    }, 30s, 20ms);
     EXPECT_TRUE(held) << program.errors();
     return running;
   }
@@ -284,7 +276,7 @@ class BackupServeKillTest : public ::testing::Test {
     const bool reported = eventually([&] {
       status = program.call("byos_status");
       return status && status->at("lastRunMessage") == kInterrupted;
-    });
+    }, 30s, 20ms);
     ASSERT_TRUE(reported) << (status ? status->dump() : program.errors());
     EXPECT_EQ(status->at("running"), false);
     EXPECT_EQ(status->at("currentProgress"), nullptr);

@@ -12,6 +12,7 @@
 #include "platform/window_port.hpp"
 #include "shell/window_events.hpp"
 #include "support/app_fixture.hpp"
+#include "support/eventually.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::ChangeKind;
 using platform::FolderChange;
+using testing::eventually;
 using testing::write_file;
 
 // ------------------------------------------------------------------ what a path means
@@ -112,15 +114,6 @@ TEST(ChangeDebouncer, EachKindFallsDueAfterItsOwnQuietPeriod) {
 }
 
 // ------------------------------------------------------------------ the service, scripted
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 using Names = std::vector<std::string>;
 
