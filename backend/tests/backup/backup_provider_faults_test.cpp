@@ -10,6 +10,7 @@
 #include "backup/content.hpp"
 #include "backup/repository.hpp"
 #include "backup/storage_connect_fixture.hpp"
+#include "remote_snapshot_checks.hpp"
 #include "support/eventually.hpp"
 #include "support/files.hpp"
 #include "support/game_root_fixture.hpp"
@@ -103,19 +104,7 @@ class BackupProviderFaultsTest : public StorageConnectTest {
   // Every entry of the snapshot's manifest is on the fake with its size and hash where a restore
   // reads it first (its version copy), and the manifest covers every pack.
   void expect_whole(const std::string& snapshot_id) {
-    auto bytes = remote(fmt::format("v2/manifests/{}.json", snapshot_id));
-    ASSERT_TRUE(bytes) << snapshot_id;
-    auto manifest = parse_snapshot_manifest(*bytes);
-    ASSERT_TRUE(manifest) << manifest.error();
-    EXPECT_EQ(manifest->items.size(), packs.size());
-    ASSERT_FALSE(manifest->entries.empty());
-    for (const auto& entry : manifest->entries) {
-      const std::string key = entry.version_key.value_or(entry.object_key);
-      auto object = remote(key);
-      ASSERT_TRUE(object) << key;
-      EXPECT_EQ(object->size(), entry.size) << key;
-      EXPECT_EQ(sha256_hex(*object), entry.hash) << key;
-    }
+    expect_snapshot_whole([this](std::string_view key) { return remote(key); }, snapshot_id, packs.size());
   }
 
   // A newer file in the first pack, so that the next run has something to commit.

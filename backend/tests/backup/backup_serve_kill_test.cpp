@@ -28,6 +28,7 @@
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "records/settings_records.hpp"
+#include "remote_snapshot_checks.hpp"
 #include "support/eventually.hpp"
 #include "support/files.hpp"
 #include "support/game_root_fixture.hpp"
@@ -229,19 +230,7 @@ class BackupServeKillTest : public ::testing::Test {
   // Every entry of the snapshot is on the fake where a restore reads it first, with its size and
   // hash.
   void expect_whole(const std::string& snapshot_id) const {
-    auto bytes = remote(fmt::format("v2/manifests/{}.json", snapshot_id));
-    ASSERT_TRUE(bytes) << snapshot_id;
-    auto manifest = backup::parse_snapshot_manifest(*bytes);
-    ASSERT_TRUE(manifest) << manifest.error();
-    EXPECT_EQ(manifest->items.size(), packs.size());
-    ASSERT_FALSE(manifest->entries.empty());
-    for (const auto& entry : manifest->entries) {
-      const std::string key = entry.version_key.value_or(entry.object_key);
-      auto object = remote(key);
-      ASSERT_TRUE(object) << key;
-      EXPECT_EQ(object->size(), entry.size) << key;
-      EXPECT_EQ(backup::sha256_hex(*object), entry.hash) << key;
-    }
+    backup::expect_snapshot_whole([this](std::string_view key) { return remote(key); }, snapshot_id, packs.size());
   }
   void change_first_pack() {
     const fs::path file = packs.front() / "texts" / "en_US.lang";
