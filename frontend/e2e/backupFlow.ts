@@ -11,6 +11,16 @@ import { expect, invoke, markChangelogSeen, openedUrls, settleAnimations, startS
 
 export const ACCOUNT = { email: 'sam@example.test', password: 'snowfall42' };
 
+// The Drive fake's answers to every upload: a server error, and a full storage.
+const UPLOADS = '/upload/drive/v3/files*';
+export const SERVER_ERROR = { path: UPLOADS, status: 500, times: 1000, body: { error: { code: 500, message: 'Backend Error' } } };
+export const QUOTA_ERROR = {
+  path: UPLOADS,
+  status: 403,
+  times: 1000,
+  body: { error: { code: 403, message: 'The user has exceeded their Drive storage quota', errors: [{ reason: 'storageQuotaExceeded' }] } },
+};
+
 export async function shot(page: Page, testInfo: TestInfo, name: string): Promise<void> {
   await page.mouse.move(0, 0);
   await settleAnimations(page);

@@ -5,7 +5,7 @@ import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 
-import { connectedDrive } from './backupFlow';
+import { connectedDrive, QUOTA_ERROR, SERVER_ERROR } from './backupFlow';
 import { injectProviderFault, stopFakes } from './fakes';
 import { expect, invoke, type ServedApp, setServiceClock, stopServe, test } from './serve';
 
@@ -33,15 +33,6 @@ interface Status {
 }
 
 const status = async (served: ServedApp) => (await invoke(served, 'byos_status')) as Status;
-
-const UPLOADS = '/upload/drive/v3/files*';
-const SERVER_ERROR = { path: UPLOADS, status: 500, times: 1000, body: { error: { code: 500, message: 'Backend Error' } } };
-const QUOTA_ERROR = {
-  path: UPLOADS,
-  status: 403,
-  times: 1000,
-  body: { error: { code: 403, message: 'The user has exceeded their Drive storage quota', errors: [{ reason: 'storageQuotaExceeded' }] } },
-};
 
 // Counts the "Cloud backup failed" toasts the page ever shows (a toast stays only 12 s).
 async function countFailureToasts(page: Page): Promise<void> {

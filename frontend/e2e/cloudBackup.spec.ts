@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 
-import { connectedDrive } from './backupFlow';
+import { connectedDrive, QUOTA_ERROR, SERVER_ERROR } from './backupFlow';
 import {
   addHostedUser,
   clearHostedScripts,
@@ -223,7 +223,7 @@ test('a backup whose uploads fail says why and when it tries again', async ({ pa
   const { fakes, served } = await connectedDrive(page, context);
   try {
     const section = page.locator('.byos-section');
-    await injectProviderFault(fakes.urls['google-drive'], { path: '/upload/drive/v3/files*', status: 500, times: 1000, body: { error: { code: 500, message: 'Backend Error' } } });
+    await injectProviderFault(fakes.urls['google-drive'], SERVER_ERROR);
     await section.getByRole('button', { name: 'Start first backup' }).click();
     await expect(section.getByText("The last backup didn't finish")).toBeVisible({ timeout: 30_000 });
     await expect(section.getByText(/^Reason: .*Backend Error/)).toBeVisible();
@@ -240,12 +240,7 @@ test('a full Drive shows the storage-full state', async ({ page, context }, test
   const { fakes, served } = await connectedDrive(page, context);
   try {
     const section = page.locator('.byos-section');
-    await injectProviderFault(fakes.urls['google-drive'], {
-      path: '/upload/drive/v3/files*',
-      status: 403,
-      times: 1000,
-      body: { error: { code: 403, message: 'The user has exceeded their Drive storage quota', errors: [{ reason: 'storageQuotaExceeded' }] } },
-    });
+    await injectProviderFault(fakes.urls['google-drive'], QUOTA_ERROR);
     await section.getByRole('button', { name: 'Start first backup' }).click();
     await expect(section.getByText('Your Google Drive storage is full')).toBeVisible({ timeout: 30_000 });
     await shot(page, testInfo, 'cloud-backup-quota');
