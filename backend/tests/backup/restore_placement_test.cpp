@@ -20,6 +20,7 @@
 #include "backup/placement.hpp"
 #include "platform/recycle_bin.hpp"
 #include "support/files.hpp"
+#include "support/killed_process.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/world_fixture.hpp"
@@ -279,31 +280,8 @@ TEST_F(Placement, FolderOnAnotherFileSystemIsCopiedThenRemoved) {
 
 // ------------------------------------------------------------------ processes killed mid-way
 
-// Runs `body` in a child process and waits for it; true when a signal ended it.
-bool killed_in_child(const std::function<void()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    body();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFSIGNALED(status);
-}
-
-// Moves to the trash, then the process dies.
-class DyingTrash final : public platform::RecycleBin {
- public:
-  explicit DyingTrash(fs::path root) : inner_(std::move(root)) {}
-  Status recycle(const fs::path& path) override {
-    auto moved = inner_.recycle(path);
-    ::kill(::getpid(), SIGKILL);
-    return moved;
-  }
-
- private:
-  platform::FreedesktopTrash inner_;
-};
+using tessaline::testing::DyingTrash;
+using tessaline::testing::killed_in_child;
 
 TEST_F(Placement, KilledRightAfterTheTrashMoveFinishesAtTheNextStart) {
   const fs::path target = root / "minecraftWorlds" / "w1";

@@ -26,6 +26,7 @@
 #include "platform/recycle_bin.hpp"
 #include "support/app_fixture.hpp"
 #include "support/files.hpp"
+#include "support/killed_process.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip_fixture.hpp"
 
@@ -188,20 +189,6 @@ TEST_F(BackupRestoreCommands, RestoreAndExportThroughGoogleDrive) {
   EXPECT_TRUE(dropbox_.requests().empty());
 }
 
-// Moves the copy to the trash, then the process dies.
-class DyingTrash final : public platform::RecycleBin {
- public:
-  explicit DyingTrash(fs::path root) : inner_(std::move(root)) {}
-  Status recycle(const fs::path& path) override {
-    auto moved = inner_.recycle(path);
-    ::kill(::getpid(), SIGKILL);
-    return moved;
-  }
-
- private:
-  platform::FreedesktopTrash inner_;
-};
-
 TEST_F(BackupRestoreCommands, AnApplicationKilledMidRestoreFinishesTheWorldAtItsNextStart) {
   start();
   publish_world();
@@ -210,16 +197,11 @@ TEST_F(BackupRestoreCommands, AnApplicationKilledMidRestoreFinishesTheWorldAtIts
   app_->shutdown();
   app_.reset();
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  ASSERT_TRUE(testing::killed_in_child([&] {
     start(false, true);
-    app_->services().recycle_bin = std::make_shared<DyingTrash>(dir_.path() / "trash");
+    app_->services().recycle_bin = std::make_shared<testing::DyingTrash>(dir_.path() / "trash");
     (void)call("byos_restore", {{"input", {{"conflictResolutions", {{"world:w", "use_cloud"}}}}}});
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  }));
   EXPECT_FALSE(fs::exists(world));
 
   // The next start puts the staged world in place and explains the interrupted recovery.
