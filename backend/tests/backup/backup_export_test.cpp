@@ -9,6 +9,7 @@
 
 #include "backup/export.hpp"
 #include "restore_rig.hpp"
+#include "support/files.hpp"
 #include "support/zip_fixture.hpp"
 
 namespace tessaline::backup {
@@ -18,16 +19,8 @@ namespace fs = std::filesystem;
 using testing::RestoreRig;
 using tessaline::testing::libzip_zip;
 using tessaline::testing::read_file;
+using tessaline::testing::run_command;
 using tessaline::testing::write_file;
-
-std::pair<std::string, int> run(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return {"", -1};
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  return {output, ::pclose(pipe)};
-}
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
@@ -83,16 +76,16 @@ TEST(BackupExport, OtherItemsBecomeANewArchiveWithFixedEntries) {
   auto capital = export_to(rig, "resource:p", one);
   ASSERT_TRUE(capital) << capital.error();
   EXPECT_EQ(capital->message, "Successfully exported 'P' as .mcpack to " + one.string());
-  auto [listing_one, status_one] = run("zipinfo -1 '" + one.string() + "'");
+  auto [listing_one, status_one] = run_command("zipinfo -1 '" + one.string() + "'");
   EXPECT_EQ(listing_one, "P.MCPACK\n");
 
   const fs::path two = rig.temp.path() / "two.mcpack";
   auto many = export_to(rig, "resource:q", two);
   ASSERT_TRUE(many) << many.error();
   ASSERT_TRUE(many->success) << many->message;
-  auto [tested, tested_status] = run("unzip -t '" + two.string() + "'");
+  auto [tested, tested_status] = run_command("unzip -t '" + two.string() + "'");
   EXPECT_EQ(tested_status, 0) << tested;
-  auto [listing, listed] = run("zipinfo '" + two.string() + "'");
+  auto [listing, listed] = run_command("zipinfo '" + two.string() + "'");
   ASSERT_EQ(listed, 0) << listing;
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1)
@@ -102,7 +95,7 @@ TEST(BackupExport, OtherItemsBecomeANewArchiveWithFixedEntries) {
     EXPECT_TRUE(line.starts_with("-rw-r--r--")) << line;
     EXPECT_NE(line.find(" defN 80-Jan-01 00:00 "), std::string::npos) << line;
   }
-  auto [content, shown] = run("unzip -p '" + two.string() + "' a.txt");
+  auto [content, shown] = run_command("unzip -p '" + two.string() + "' a.txt");
   EXPECT_EQ(content, "same");
 }
 

@@ -23,14 +23,10 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
 
-// The command's standard output, and whether it exited with 0.
+// The command's output, and whether it exited with 0.
 std::pair<std::string, bool> run(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return {"", false};
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  return {out, ::pclose(pipe) == 0};
+  auto [output, status] = tessaline::testing::run_command(command);
+  return {output, status == 0};
 }
 
 // A small world folder: level files, a nested db folder, an empty folder.

@@ -16,18 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
+using testing::run_command;
 using testing::write_file;
 using Names = std::set<std::string>;
-
-// The output and exit status of a command line.
-std::pair<std::string, int> run(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return {"", -1};
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  return {output, ::pclose(pipe)};
-}
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -84,9 +75,9 @@ TEST_F(ExportArchives, AddonArchiveHasItsFilesAtTheTopWithFixedEntryOptions) {
   ASSERT_TRUE(result.success) << result.message;
   EXPECT_EQ(result.message, "Exported to " + output.string());
 
-  auto [tested, status] = run("unzip -t " + quoted(output));
+  auto [tested, status] = run_command("unzip -t " + quoted(output));
   EXPECT_EQ(status, 0) << tested;
-  auto [listing, listed] = run("zipinfo " + quoted(output));
+  auto [listing, listed] = run_command("zipinfo " + quoted(output));
   ASSERT_EQ(listed, 0) << listing;
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tessaline::testing {
 
@@ -14,5 +15,7 @@ std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, std::string_view bytes);
 // The permission bits of a file or folder.
 unsigned mode_of(const std::filesystem::path& path);
+// A command line's output (standard error included) and its exit status as pclose gives it.
+std::pair<std::string, int> run_command(const std::string& command);
 
 }  // namespace tessaline::testing
