@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "backup/repository.hpp"
+#include "backup/repository/repository.hpp"
 #include "backup/state_store.hpp"
 #include "bench_support.hpp"
 #include "ratio_reporter.hpp"

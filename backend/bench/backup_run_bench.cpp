@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/run.hpp"
+#include "backup/run/run.hpp"
 #include "backup/state_store.hpp"
 #include "backup_library.hpp"
 #include "bench_support.hpp"

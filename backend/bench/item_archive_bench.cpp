@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "backup/content.hpp"
-#include "backup/item_archive.hpp"
+#include "backup/repository/content.hpp"
+#include "backup/repository/item_archive.hpp"
 #include "bench_support.hpp"
 #include "ratio_reporter.hpp"
 

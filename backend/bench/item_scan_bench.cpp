@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/item_scan.hpp"
+#include "backup/run/item_scan.hpp"
 #include "bench_support.hpp"
 #include "ratio_reporter.hpp"
 

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "backup/content.hpp"
-#include "backup/restore.hpp"
-#include "backup/restore_preview.hpp"
-#include "backup/run.hpp"
+#include "backup/repository/content.hpp"
+#include "backup/restore/restore.hpp"
+#include "backup/restore/restore_preview.hpp"
+#include "backup/run/run.hpp"
 #include "backup/state_store.hpp"
 #include "backup_library.hpp"
 #include "bench_support.hpp"

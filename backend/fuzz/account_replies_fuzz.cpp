@@ -12,7 +12,7 @@
 #include "account/auth_validation.hpp"
 #include "account/session_tokens.hpp"
 #include "app/account_listener.hpp"
-#include "backup/connection_client.hpp"
+#include "backup/connection/connection_client.hpp"
 #include "records/account_records.hpp"
 #include "records/connection_records.hpp"
 

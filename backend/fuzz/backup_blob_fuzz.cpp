@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "backup/content.hpp"
+#include "backup/repository/content.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessaline::backup;

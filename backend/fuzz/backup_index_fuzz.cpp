@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "backup/repository.hpp"
+#include "backup/repository/repository.hpp"
 #include "backup/state_records.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "backup/provider_access.hpp"
+#include "backup/connection/provider_access.hpp"
 #include "backup/providers/drive_listing.hpp"
 #include "backup/providers/dropbox.hpp"
 #include "backup/providers/google_drive.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "backup/placement.hpp"
+#include "backup/restore/placement.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;

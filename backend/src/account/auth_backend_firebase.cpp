@@ -7,7 +7,7 @@
 #include "account/auth_backend_supabase.hpp"
 #include "account/auth_store.hpp"
 #include "account/session_tokens.hpp"
-#include "app/endpoints.hpp"
+#include "config/endpoints.hpp"
 #include "account/auth_validation.hpp"
 #include "support/encoding.hpp"
 #include "support/ids.hpp"

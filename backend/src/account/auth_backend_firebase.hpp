@@ -17,7 +17,7 @@
 
 #include "account/auth_backend.hpp"
 #include "account/auth_loopback.hpp"
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
 #include "support/time.hpp"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "account/auth_backend.hpp"
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
 #include "support/time.hpp"

@@ -1,7 +1,7 @@
 #include "account/auth_callbacks.hpp"
 
 #include "account/auth_service.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "support/encoding.hpp"
 #include "support/text.hpp"
 #include "support/url.hpp"

@@ -3,7 +3,7 @@
 #include "account/avatar_presets.hpp"
 #include "account/profile_rows.hpp"
 #include "account/session_tokens.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "support/text.hpp"
 
 namespace tessaline {

@@ -22,7 +22,7 @@
 #include "account/auth_backend.hpp"
 #include "account/auth_store.hpp"
 #include "account/pending_callbacks.hpp"
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "records/account_records.hpp"
 #include "support/time.hpp"
 

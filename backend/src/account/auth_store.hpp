@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "records/account_records.hpp"
 
 namespace tessaline {

@@ -8,7 +8,7 @@
 #include "account/auth_backend_firebase.hpp"
 #include "account/auth_callbacks.hpp"
 #include "account/auth_service.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 
 namespace tessaline {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "account/auth_store.hpp"
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "support/time.hpp"
 
 namespace tessaline {

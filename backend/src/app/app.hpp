@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "app/command_table.hpp"
 #include "app/context.hpp"
-#include "app/endpoints.hpp"
-#include "app/event_sink.hpp"
+#include "config/endpoints.hpp"
+#include "config/event_sink.hpp"
 #include "app/managed_state.hpp"
 #include "game/minecraft_status.hpp"
-#include "shell/shell_hooks.hpp"
+#include "shell/shell_services.hpp"
 #include "support/result.hpp"
 #include "support/task_pool.hpp"
 #include "updater/updater_options.hpp"
@@ -94,13 +94,13 @@ struct AppOptions {
 };
 
 // Every shared service, created once by the set-up step; handlers reach them through here.
-struct Services {
+// The part the shell uses (events, deep links, window, local-file roots) is ShellServices.
+struct Services : ShellServices {
   // The shared services by type, registered once each by the set-up step in its order.
   ManagedState managed;
   // The configuration the program carries from its build.
   std::shared_ptr<const AppContext> context;
   std::shared_ptr<Clock> clock;
-  std::shared_ptr<EventHub> events;
   // Where the state files live (config.json and the other services' files).
   std::filesystem::path data_dir;
   // The user's settings, and the services that follow a changed setting.
@@ -115,11 +115,6 @@ struct Services {
   std::shared_ptr<sync::WorkerApiClient> worker_api;
   // Addresses of the fixed public hosts (identity, storage, catalogue, releases).
   Endpoints endpoints;
-  // Blocking file and network work of commands and background tasks.
-  TaskPool* blocking = nullptr;
-  std::shared_ptr<PendingDeepLinkState> deep_links;
-  // The waits of background tasks; shutdown stops them.
-  std::shared_ptr<Sleeper> timers;
   // Whether the game runs or is installed, and its launch.
   std::shared_ptr<MinecraftStatusState> game_status;
   // Measured sizes of pack and world folders (folder-size-cache.json) and their worker.
@@ -129,25 +124,13 @@ struct Services {
   std::shared_ptr<LibraryWatchService> library_watcher;
   // Install batches take turns.
   std::shared_ptr<installer::InstallBatchQueue> install_queue;
-  // Where deep links go; absent until the account and storage-connection services exist.
-  std::shared_ptr<AccountCallbackPort> account_callbacks;
-  std::shared_ptr<StorageCallbackPort> storage_callbacks;
 
-  // Platform ports. The host sets the window (and, in the desktop host, the dialogs) before
-  // the page loads; tests replace any of them with their fakes.
-  std::shared_ptr<platform::WindowPort> window;
+  // Platform ports beside the shell's (window, opener); tests replace any of them with their
+  // fakes, and the desktop host sets the dialogs.
   std::shared_ptr<platform::FileDialogs> dialogs;
-  std::shared_ptr<platform::ShellOpener> shell;
   std::shared_ptr<platform::RecycleBin> recycle_bin;
   std::shared_ptr<platform::ProcessChecker> processes;
   std::shared_ptr<platform::FolderNotifierFactory> folder_notifiers;
-  ShellHooks hooks;
-
-  // What the local-file scheme serves from, and the sound-bank decoder it converts with.
-  std::shared_ptr<LocalFileRootsProvider> local_file_roots;
-  // The built-in avatar images when the set-up was given their folder (inbuilt_avatar_dir).
-  std::optional<std::filesystem::path> avatar_dir;
-  std::shared_ptr<SoundBankDecoder> sound_banks;
 };
 
 class App {

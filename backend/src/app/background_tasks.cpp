@@ -2,8 +2,8 @@
 
 #include "app/app.hpp"
 #include "backup/backup_service_port.hpp"
-#include "backup/placement.hpp"
-#include "backup/restore.hpp"
+#include "backup/restore/placement.hpp"
+#include "backup/restore/restore.hpp"
 #include "backup/service.hpp"
 #include "account/auth_service.hpp"
 #include "marketplace/marketplace_port.hpp"

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <optional>
 
-#include "app/endpoints.hpp"
+#include "config/endpoints.hpp"
 #include "app/page_grants.hpp"
 #include "host/embedded_files.hpp"
 #include "platform/known_folders.hpp"

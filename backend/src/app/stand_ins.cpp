@@ -4,13 +4,13 @@
 
 #include <fmt/format.h>
 
-#include "app/event_sink.hpp"
-#include "backup/connection.hpp"
-#include "backup/connection_runtime.hpp"
-#include "backup/remote_summary.hpp"
-#include "backup/run_state.hpp"
-#include "backup/schedule.hpp"
-#include "backup/startup_check.hpp"
+#include "config/event_sink.hpp"
+#include "backup/connection/connection.hpp"
+#include "backup/connection/connection_runtime.hpp"
+#include "backup/repository/remote_summary.hpp"
+#include "backup/run/run_state.hpp"
+#include "backup/run/schedule.hpp"
+#include "backup/run/startup_check.hpp"
 #include "records/install_records.hpp"
 #include "settings/settings.hpp"
 #include "support/file_store.hpp"

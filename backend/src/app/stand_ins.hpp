@@ -19,9 +19,9 @@
 
 #include "account/access_token_source.hpp"
 #include "backup/backup_service_port.hpp"
-#include "backup/operation_slot.hpp"
+#include "backup/run/operation_slot.hpp"
 #include "backup/ports.hpp"
-#include "backup/run.hpp"
+#include "backup/run/run.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "backup/synced_settings.hpp"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "backup/item_archive.hpp"
-#include "backup/keys.hpp"
-#include "backup/repository.hpp"
+#include "backup/repository/item_archive.hpp"
+#include "backup/repository/keys.hpp"
+#include "backup/repository/repository.hpp"
 #include "records/backup_status_records.hpp"
 #include "records/settings_records.hpp"
 

@@ -1,7 +1,7 @@
 #include "backup/ports.hpp"
 
 #include "account/auth_service.hpp"
-#include "backup/candidates.hpp"
+#include "backup/run/candidates.hpp"
 #include "backup/service.hpp"
 #include "game/minecraft_paths.hpp"
 #include "skins/skin_places.hpp"

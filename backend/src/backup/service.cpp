@@ -6,10 +6,10 @@
 
 #include <date/date.h>
 
-#include "app/event_sink.hpp"
-#include "backup/content.hpp"
-#include "backup/read_cache.hpp"
-#include "backup/retry.hpp"
+#include "config/event_sink.hpp"
+#include "backup/repository/content.hpp"
+#include "backup/restore/read_cache.hpp"
+#include "backup/connection/retry.hpp"
 #include "game/minecraft_paths.hpp"
 
 namespace tessaline::backup {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "backup/connection_runtime.hpp"
-#include "backup/operation_slot.hpp"
-#include "backup/run_state.hpp"
+#include "backup/connection/connection_runtime.hpp"
+#include "backup/run/operation_slot.hpp"
+#include "backup/run/run_state.hpp"
 #include "backup/service.hpp"
 #include "support/log.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "backup/connection_runtime.hpp"
+#include "backup/connection/connection_runtime.hpp"
 #include "backup/providers/provider.hpp"
 #include "backup/service.hpp"
 #include "support/encoding.hpp"

@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "app/app.hpp"
-#include "backup/export.hpp"
-#include "backup/operation_slot.hpp"
-#include "backup/provider_access.hpp"
-#include "backup/restore.hpp"
-#include "backup/restore_preview.hpp"
+#include "backup/restore/export.hpp"
+#include "backup/run/operation_slot.hpp"
+#include "backup/connection/provider_access.hpp"
+#include "backup/restore/restore.hpp"
+#include "backup/restore/restore_preview.hpp"
 #include "backup/service.hpp"
 #include "commands/command_support.hpp"
 #include "commands/commands.hpp"

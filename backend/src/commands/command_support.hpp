@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/app.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "library/library_cache.hpp"
 #include "shell/local_file.hpp"
 #include "support/result.hpp"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "account/access_token_source.hpp"
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "feedback/report_transport.hpp"
 #include "settings/settings.hpp"
 #include "support/ids.hpp"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "records/report_records.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"

@@ -3,7 +3,7 @@
 #include <array>
 #include <system_error>
 
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "feedback/report_transport.hpp"
 #include "installer/archive.hpp"
 #include "packs/redact.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
 

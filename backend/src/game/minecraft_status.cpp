@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/processes.hpp"
 #include "support/sleeper.hpp"

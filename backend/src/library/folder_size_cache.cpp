@@ -12,7 +12,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "support/file_store.hpp"
 #include "support/sleeper.hpp"
 #include "support/task_pool.hpp"

@@ -6,7 +6,7 @@
 #include <deque>
 #include <string_view>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "game/minecraft_paths.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"

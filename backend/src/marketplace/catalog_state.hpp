@@ -16,7 +16,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "app/endpoints.hpp"
+#include "config/endpoints.hpp"
 #include "marketplace/catalog_fetcher.hpp"
 #include "marketplace/catalog_index.hpp"
 #include "support/file_store.hpp"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "account/access_token_source.hpp"
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "marketplace/marketplace_records.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"

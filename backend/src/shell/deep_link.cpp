@@ -1,7 +1,7 @@
 #include "shell/deep_link.hpp"
 
-#include "app/app.hpp"
-#include "backup/oauth.hpp"
+#include "shell/shell_services.hpp"
+#include "backup/connection/oauth.hpp"
 #include "platform/window_port.hpp"
 #include "support/sleeper.hpp"
 #include "support/task_pool.hpp"
@@ -49,16 +49,16 @@ std::vector<std::string> PendingDeepLinkState::mark_ready_and_take() {
 
 bool is_storage_callback(std::string_view text) { return backup::parse_callback_url(text); }
 
-void handle_deep_link_url(Services& services, const std::string& url) {
+void handle_deep_link_url(ShellServices& services, const std::string& url) {
   if (!services.deep_links) return;
   if (!services.deep_links->accept(url)) return;
   if (services.deep_links->queue_if_not_ready(url)) return;
-  Services* s = &services;
+  ShellServices* s = &services;
   if (!services.blocking || !services.blocking->post([s, url] { process_deep_link_callback(*s, url); }))
     process_deep_link_callback(services, url);
 }
 
-void process_deep_link_callback(Services& services, const std::string& url) {
+void process_deep_link_callback(ShellServices& services, const std::string& url) {
   if (is_storage_callback(url)) {
     if (auto port = services.storage_callbacks) port->handle_storage_callback(url);
   } else if (auto port = services.account_callbacks) {
@@ -66,15 +66,15 @@ void process_deep_link_callback(Services& services, const std::string& url) {
   }
 }
 
-void replay_deep_link_url(Services& services, const std::string& url) {
+void replay_deep_link_url(ShellServices& services, const std::string& url) {
   if (!services.deep_links || !services.deep_links->accept(url)) return;
   process_deep_link_callback(services, url);
 }
 
-void mark_interface_ready(Services& services) {
+void mark_interface_ready(ShellServices& services) {
   std::vector<std::string> held = services.deep_links->mark_ready_and_take();
   auto on_ready = services.hooks.interface_ready;
-  Services* s = &services;
+  ShellServices* s = &services;
   std::function<void()> replay = [s, held = std::move(held), on_ready] {
     if (on_ready) on_ready();
     // One after the other, in the order they arrived.
@@ -84,7 +84,7 @@ void mark_interface_ready(Services& services) {
   if (!services.blocking || !services.blocking->post(replay)) replay();
 }
 
-void on_second_instance(Services& services, const std::vector<std::string>& args, const std::string&) {
+void on_second_instance(ShellServices& services, const std::vector<std::string>& args, const std::string&) {
   if (auto window = services.window) (void)window->bring_to_front();
   // The first link is handed on directly; the desktop's new-URL event for all links of the
   // scheme follows, and its copy of that first link is dropped as a repeat.
@@ -98,7 +98,7 @@ void on_second_instance(Services& services, const std::vector<std::string>& args
     if (is_scheme_url(arg)) handle_deep_link_url(services, arg);
 }
 
-void route_start_urls(Services& services, const std::vector<std::string>& args) {
+void route_start_urls(ShellServices& services, const std::vector<std::string>& args) {
   for (const auto& arg : args)
     if (is_scheme_url(arg)) handle_deep_link_url(services, arg);
 }

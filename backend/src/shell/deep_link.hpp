@@ -19,7 +19,7 @@
 
 namespace tessaline {
 
-struct Services;
+struct ShellServices;
 
 inline constexpr std::string_view kDeepLinkScheme = "tessaline";
 
@@ -67,20 +67,20 @@ class PendingDeepLinkState {
 bool is_storage_callback(std::string_view url);
 
 // Filter, queue, or start the URL's processing on a blocking worker. Never fails.
-void handle_deep_link_url(Services& services, const std::string& url);
+void handle_deep_link_url(ShellServices& services, const std::string& url);
 // The processing of one URL: to the storage port or the account port; without the port the
 // URL ends here.
-void process_deep_link_callback(Services& services, const std::string& url);
+void process_deep_link_callback(ShellServices& services, const std::string& url);
 // A held URL handed on after frontend_ready: the repeat filter, then its processing on the
 // calling thread.
-void replay_deep_link_url(Services& services, const std::string& url);
+void replay_deep_link_url(ShellServices& services, const std::string& url);
 // frontend_ready: marks the interface ready, then in a task of its own runs the interface_ready
 // hook and replays the held URLs one after the other in arrival order.
-void mark_interface_ready(Services& services);
+void mark_interface_ready(ShellServices& services);
 // The URLs of the scheme among the arguments the process was started with.
-void route_start_urls(Services& services, const std::vector<std::string>& args);
+void route_start_urls(ShellServices& services, const std::vector<std::string>& args);
 // A later start of the program: its URLs of the scheme are routed (the repeat filter drops the
 // second copy of the first one) and the window comes to the front.
-void on_second_instance(Services& services, const std::vector<std::string>& args, const std::string& working_dir);
+void on_second_instance(ShellServices& services, const std::vector<std::string>& args, const std::string& working_dir);
 
 }  // namespace tessaline

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "app/app.hpp"
+#include "shell/shell_services.hpp"
 #include "packs/images.hpp"
 #include "platform/url_scheme.hpp"
 #include "shell/byte_range.hpp"
@@ -155,7 +155,7 @@ std::optional<fs::path> resource_dir(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<fs::path> inbuilt_avatar_dir(const Services& services) {
+std::optional<fs::path> inbuilt_avatar_dir(const ShellServices& services) {
   if (services.avatar_dir) return services.avatar_dir;
   return resource_dir("inbuilt_avatars");
 }
@@ -315,7 +315,7 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
   return response;
 }
 
-LocalFileResponse serve_local_file(Services& services, const LocalFileRequest& request) {
+LocalFileResponse serve_local_file(ShellServices& services, const LocalFileRequest& request) {
   return serve_local_file(request, local_file_roots(services.local_file_roots.get(), inbuilt_avatar_dir(services)),
                           services.sound_banks.get());
 }

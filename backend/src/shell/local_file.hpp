@@ -17,7 +17,7 @@
 
 namespace tessaline {
 
-struct Services;
+struct ShellServices;
 
 // Folders that later services know: the game data folders (settings) and the skin-editor
 // folders (skins). Asked afresh for every request.
@@ -65,7 +65,7 @@ std::vector<std::filesystem::path> game_pack_roots(const std::vector<std::filesy
 std::optional<std::filesystem::path> resource_dir(std::string_view name);
 // The built-in avatar images: the folder the set-up was given, else "inbuilt_avatars" among
 // the resource folders.
-std::optional<std::filesystem::path> inbuilt_avatar_dir(const Services& services);
+std::optional<std::filesystem::path> inbuilt_avatar_dir(const ShellServices& services);
 // Game pack roots, skin folders, then the built-in avatar folder when there is one.
 std::vector<std::filesystem::path> local_file_roots(LocalFileRootsProvider* provider,
                                                     const std::optional<std::filesystem::path>& avatars);
@@ -95,7 +95,7 @@ LocalFileResponse local_file_error_response();
 LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::vector<std::filesystem::path>& roots,
                                    SoundBankDecoder* sound_banks);
 // With the roots and decoder the services hold.
-LocalFileResponse serve_local_file(Services& services, const LocalFileRequest& request);
+LocalFileResponse serve_local_file(ShellServices& services, const LocalFileRequest& request);
 
 // "W/\"<size>-<seconds>\"" (the size alone for times before 1970).
 std::string weak_etag(std::uint64_t size, std::int64_t seconds_since_epoch);

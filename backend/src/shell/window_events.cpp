@@ -1,13 +1,13 @@
 #include "shell/window_events.hpp"
 
-#include "app/app.hpp"
+#include "shell/shell_services.hpp"
 #include "platform/shell_open.hpp"
 #include "support/task_pool.hpp"
 #include "support/url.hpp"
 
 namespace tessaline {
 
-std::string resolve_theme_name(Services& services) {
+std::string resolve_theme_name(ShellServices& services) {
   auto window = services.window;
   if (!window) return "dark";
   auto theme = window->theme();
@@ -15,7 +15,7 @@ std::string resolve_theme_name(Services& services) {
   return *theme == platform::OsTheme::Dark ? "dark" : "light";
 }
 
-std::string active_theme(Services& services) {
+std::string active_theme(ShellServices& services) {
   std::string setting = services.hooks.theme_setting ? services.hooks.theme_setting() : "dark";
   if (setting == "dark" || setting == "light") return setting;
   if (setting == "system") return resolve_theme_name(services);
@@ -27,7 +27,7 @@ double zoom_for_ui_scale(int ui_scale) {
   return 1.0;
 }
 
-void on_page_load(Services& services) {
+void on_page_load(ShellServices& services) {
   auto window = services.window;
   if (!window) return;
   int scale = services.hooks.ui_scale ? services.hooks.ui_scale() : 100;
@@ -37,7 +37,7 @@ void on_page_load(Services& services) {
 
 namespace {
 
-void start_game_status_check(Services& services) {
+void start_game_status_check(ShellServices& services) {
   auto check = services.hooks.check_game_status;
   if (!check) return;
   if (!services.blocking || !services.blocking->post(check)) check();
@@ -45,7 +45,7 @@ void start_game_status_check(Services& services) {
 
 }  // namespace
 
-void on_window_event(Services& services, const platform::WindowEvent& event) {
+void on_window_event(ShellServices& services, const platform::WindowEvent& event) {
   using Kind = platform::WindowEvent::Kind;
   switch (event.kind) {
     case Kind::Resized:
@@ -74,9 +74,9 @@ void on_window_event(Services& services, const platform::WindowEvent& event) {
   }
 }
 
-void attach_main_window(Services& services, std::shared_ptr<platform::WindowPort> window) {
+void attach_main_window(ShellServices& services, std::shared_ptr<platform::WindowPort> window) {
   services.window = window;
-  Services* s = &services;
+  ShellServices* s = &services;
   window->subscribe([s](const platform::WindowEvent& event) { on_window_event(*s, event); });
 }
 
@@ -84,7 +84,7 @@ void attach_main_window(Services& services, std::shared_ptr<platform::WindowPort
 
 namespace tessaline {
 
-bool open_new_window_address(Services& services, std::string_view address) {
+bool open_new_window_address(ShellServices& services, std::string_view address) {
   auto url = Url::parse(address);
   if (!url || (url->scheme() != "http" && url->scheme() != "https")) return false;
   auto shell = services.shell;
@@ -93,7 +93,7 @@ bool open_new_window_address(Services& services, std::string_view address) {
   return true;
 }
 
-void open_main_window(Services& services, std::shared_ptr<platform::WindowPort> window) {
+void open_main_window(ShellServices& services, std::shared_ptr<platform::WindowPort> window) {
   // The zoom of the set-up step; every page load applies it again.
   int scale = services.hooks.ui_scale ? services.hooks.ui_scale() : 100;
   (void)window->set_zoom(zoom_for_ui_scale(scale));

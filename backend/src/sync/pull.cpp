@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "support/log.hpp"
 #include "sync/flush.hpp"
 #include "sync/pack_metadata_sync.hpp"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "account/access_token_source.hpp"
-#include "app/app_env.hpp"
+#include "config/app_env.hpp"
 #include "support/http_client.hpp"
 #include "sync/sync_backend.hpp"
 

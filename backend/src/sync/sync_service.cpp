@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "account/auth_service.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "library/library_cache.hpp"
 #include "library/library_scan.hpp"
 #include "profiles/profile_store.hpp"

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "support/file_store.hpp"
 #include "support/log.hpp"
 #include "support/sleeper.hpp"

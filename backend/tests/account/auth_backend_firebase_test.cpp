@@ -6,7 +6,7 @@
 
 #include "account/auth_backend_firebase.hpp"
 #include "account/auth_store.hpp"
-#include "app/endpoints.hpp"
+#include "config/endpoints.hpp"
 #include "fakes/identity_toolkit_fake.hpp"
 #include "fakes/memory_auth_storage.hpp"
 #include "fakes/web_api_account_routes.hpp"

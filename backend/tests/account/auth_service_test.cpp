@@ -9,7 +9,7 @@
 
 #include "account/auth_service.hpp"
 #include "account/session_tokens.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "fakes/memory_auth_storage.hpp"
 #include "fakes/mock_auth_backend.hpp"
 #include "support/encoding.hpp"

@@ -13,7 +13,7 @@
 #include "account/auth_backend_supabase.hpp"
 #include "account/auth_store.hpp"
 #include "app/command_table.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "fakes/identity_toolkit_fake.hpp"
 #include "fakes/web_api_account_routes.hpp"

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/context.hpp"
-#include "app/endpoints.hpp"
+#include "config/endpoints.hpp"
 #include "app/page_grants.hpp"
 #include "host/embedded_files.hpp"
 #include "support/temp_dir.hpp"

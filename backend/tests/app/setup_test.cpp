@@ -10,7 +10,7 @@
 #include "app/app.hpp"
 #include "app/stand_ins.hpp"
 #include "backup/backup_service_port.hpp"
-#include "backup/connect.hpp"
+#include "backup/connection/connect.hpp"
 #include "backup/service.hpp"
 #include "feedback/install_report_service.hpp"
 #include "game/minecraft_status.hpp"

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <future>
 
-#include "backup/content.hpp"
-#include "backup/repository.hpp"
-#include "backup/storage_connect_fixture.hpp"
+#include "backup/repository/content.hpp"
+#include "backup/repository/repository.hpp"
+#include "backup/connection/storage_connect_fixture.hpp"
 #include "remote_snapshot_checks.hpp"
 #include "support/eventually.hpp"
 #include "support/files.hpp"

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "backup/content.hpp"
-#include "backup/repository.hpp"
+#include "backup/repository/content.hpp"
+#include "backup/repository/repository.hpp"
 #include "fakes/connection_service_fake.hpp"
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/hosted_backend_fake.hpp"

@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "backup/failure.hpp"
-#include "backup/operation_slot.hpp"
-#include "backup/run_state.hpp"
+#include "backup/run/failure.hpp"
+#include "backup/run/operation_slot.hpp"
+#include "backup/run/run_state.hpp"
 #include "backup/service_fixture.hpp"
 #include "settings/settings.hpp"
 #include "support/files.hpp"

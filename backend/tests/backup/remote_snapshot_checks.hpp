@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "backup/content.hpp"
-#include "backup/repository.hpp"
+#include "backup/repository/content.hpp"
+#include "backup/repository/repository.hpp"
 
 namespace tessaline::backup {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/event_sink.hpp"
-#include "backup/connection_runtime.hpp"
+#include "config/event_sink.hpp"
+#include "backup/connection/connection_runtime.hpp"
 #include "backup/ports.hpp"
 #include "backup/service.hpp"
 #include "platform/secret_store.hpp"

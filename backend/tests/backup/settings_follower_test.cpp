@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "backup/operation_slot.hpp"
+#include "backup/run/operation_slot.hpp"
 #include "backup/settings_follower.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "service_fixture.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/connection_runtime.hpp"
+#include "backup/connection/connection_runtime.hpp"
 #include "backup/synced_settings.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "fakes/web_api_fake.hpp"

@@ -11,7 +11,7 @@
 #include "account/pending_callbacks.hpp"
 #include "app/app.hpp"
 #include "app/command_table.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "commands/commands.hpp"
 #include "support/account_fixture.hpp"
 #include "support/temp_dir.hpp"

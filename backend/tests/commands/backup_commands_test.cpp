@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/app.hpp"
-#include "backup/run_state.hpp"
+#include "backup/run/run_state.hpp"
 #include "backup/service.hpp"
 #include "host/serve.hpp"
 #include "support/files.hpp"

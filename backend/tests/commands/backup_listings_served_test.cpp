@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "app/app.hpp"
-#include "backup/candidates.hpp"
-#include "backup/repository.hpp"
-#include "backup/scope_keys.hpp"
+#include "backup/run/candidates.hpp"
+#include "backup/repository/repository.hpp"
+#include "backup/repository/scope_keys.hpp"
 #include "backup/service.hpp"
 #include "fakes/dropbox_fake.hpp"
 #include "fakes/google_drive_fake.hpp"

@@ -5,7 +5,7 @@
 
 #include <openssl/evp.h>
 
-#include "backup/connection_client.hpp"
+#include "backup/connection/connection_client.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "fakes/web_api_fake.hpp"
 #include "support/encoding.hpp"

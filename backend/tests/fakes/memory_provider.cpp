@@ -1,6 +1,6 @@
 #include "fakes/memory_provider.hpp"
 
-#include "backup/keys.hpp"
+#include "backup/repository/keys.hpp"
 
 namespace tessaline::testing {
 

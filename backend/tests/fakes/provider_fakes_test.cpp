@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/endpoints.hpp"
+#include "config/endpoints.hpp"
 #include "fakes/fake_catalog.hpp"
 #include "fakes/google_drive_fake.hpp"
 #include "fakes/provider_fake.hpp"

@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "game/minecraft_status.hpp"
 #include "support/sleeper.hpp"
 #include "support/task_pool.hpp"

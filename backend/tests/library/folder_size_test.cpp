@@ -10,7 +10,7 @@
 
 #include <tbb/parallel_for.h>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "library/folder_size_cache.hpp"
 #include "support/files.hpp"
 #include "support/sleeper.hpp"

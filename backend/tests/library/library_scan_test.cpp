@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_scan.hpp"
 #include "support/game_root_fixture.hpp"

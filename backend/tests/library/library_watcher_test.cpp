@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/app.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "game/minecraft_paths.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"

@@ -12,7 +12,7 @@
 #include "account/auth_service.hpp"
 #include "app/app.hpp"
 #include "app/command_table.hpp"
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "commands/commands.hpp"
 #include "fakes/memory_auth_storage.hpp"
 #include "fakes/mock_auth_backend.hpp"

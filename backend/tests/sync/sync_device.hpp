@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "profiles/profile_store.hpp"
 #include "support/failing_store_fs.hpp"
 #include "support/files.hpp"

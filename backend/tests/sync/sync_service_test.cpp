@@ -3,8 +3,8 @@
 #include <future>
 #include <thread>
 
-#include "app/event_sink.hpp"
-#include "app/app_env.hpp"
+#include "config/event_sink.hpp"
+#include "config/app_env.hpp"
 #include "library/library_cache.hpp"
 #include "profiles/profile_store.hpp"
 #include "settings/settings.hpp"

@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "app/event_sink.hpp"
+#include "config/event_sink.hpp"
 #include "support/files.hpp"
 #include "support/sleeper.hpp"
 #include "support/temp_dir.hpp"

@@ -1,20 +1,19 @@
 // What she does on her own when idle: one script per activity, and waking up from a nap.
-import { RUN, TROT, WALK, type Platform, type Script, type Toy, type ToyKind } from './cat';
-import type { EmberCat } from './companion';
+import { RUN, TROT, WALK, type Platform, type Script, type Toy, type ToyKind, type EmberBody } from './cat';
 import { isDusk, nudgeMind, type Activity } from './mind';
 import { clamp, clearOfControls, comeTo, jumpTo, onGround, pick, settle, sit, travelTo, walkTo, type Sub } from './moves';
 
-const pointerKnown = (cat: EmberCat) => cat.pointer.x >= 0;
-const pointerMovedWithin = (cat: EmberCat, seconds: number) => pointerKnown(cat) && cat.time - cat.pointer.t < seconds;
-const headDip = (cat: EmberCat, v: number, s: number) => {
+const pointerKnown = (cat: EmberBody) => cat.pointer.x >= 0;
+const pointerMovedWithin = (cat: EmberBody, seconds: number) => pointerKnown(cat) && cat.time - cat.pointer.t < seconds;
+const headDip = (cat: EmberBody, v: number, s: number) => {
   cat.headDip = { value: v, until: cat.time + s };
 };
-const shake = (cat: EmberCat, s: number) => {
+const shake = (cat: EmberBody, s: number) => {
   cat.shakeUntil = cat.time + s;
 };
-const nearerRight = (cat: EmberCat, platform: Platform) => platform.right - cat.x < cat.x - platform.left;
+const nearerRight = (cat: EmberBody, platform: Platform) => platform.right - cat.x < cat.x - platform.left;
 
-export function activityScript(cat: EmberCat, activity: Activity): Script {
+export function activityScript(cat: EmberBody, activity: Activity): Script {
   switch (activity) {
     case 'sitAround': return sitAround(cat);
     case 'wander': return wander(cat);
@@ -44,7 +43,7 @@ export function activityScript(cat: EmberCat, activity: Activity): Script {
   }
 }
 
-export function* sitAround(cat: EmberCat): Script {
+export function* sitAround(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   yield* sit(cat, 0.35);
   const end = cat.time + cat.uniform(12, 24);
@@ -77,7 +76,7 @@ export function* sitAround(cat: EmberCat): Script {
   }
 }
 
-export function* wander(cat: EmberCat): Script {
+export function* wander(cat: EmberBody): Script {
   yield* settle(cat);
   const spot = cat.spotOn(cat.currentPlatform(), null);
   if (spot === null) return;
@@ -86,7 +85,7 @@ export function* wander(cat: EmberCat): Script {
   yield cat.uniform(4, 7);
 }
 
-export function* explore(cat: EmberCat): Script {
+export function* explore(cat: EmberBody): Script {
   yield* settle(cat);
   const candidates: { platform: Platform; spot: number }[] = [];
   for (const platform of cat.scanPlatforms(true)) {
@@ -109,7 +108,7 @@ export function* explore(cat: EmberCat): Script {
   yield cat.uniform(5, 8);
 }
 
-export function* patrol(cat: EmberCat): Script {
+export function* patrol(cat: EmberBody): Script {
   yield* settle(cat);
   const platform = cat.currentPlatform();
   if (platform.right - platform.left < 140) return;
@@ -128,7 +127,7 @@ export function* patrol(cat: EmberCat): Script {
   yield* sit(cat);
 }
 
-export function* groom(cat: EmberCat): Script {
+export function* groom(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   yield* sit(cat, 0.2);
   try {
@@ -150,7 +149,7 @@ export function* groom(cat: EmberCat): Script {
   yield 0.6;
 }
 
-export function* stretchOut(cat: EmberCat): Script {
+export function* stretchOut(cat: EmberBody): Script {
   yield* settle(cat);
   cat.setPose('stretch', 0.45);
   yield 0.6;
@@ -161,7 +160,7 @@ export function* stretchOut(cat: EmberCat): Script {
   yield 0.5;
 }
 
-export function* loaf(cat: EmberCat): Script {
+export function* loaf(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   cat.setPose('loaf', 0.4);
   try {
@@ -176,12 +175,12 @@ export function* loaf(cat: EmberCat): Script {
   yield 0.3;
 }
 
-function bedPlatform(cat: EmberCat): Platform | null {
+function bedPlatform(cat: EmberBody): Platform | null {
   const wanted = cat.minecraftRunning ? 'sidebar__launch-card' : 'sidebar__marketplace-btn';
   return cat.scanPlatforms(true).find((platform) => platform.el?.classList.contains(wanted)) ?? null;
 }
 
-export function* nap(cat: EmberCat): Script {
+export function* nap(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   if (!cat.reducedMotion && cat.chance(0.6)) {
     const bed = bedPlatform(cat);
@@ -215,7 +214,7 @@ export function* nap(cat: EmberCat): Script {
   yield* wakeUp(cat, false);
 }
 
-export function* wakeUp(cat: EmberCat, greet: boolean): Sub {
+export function* wakeUp(cat: EmberBody, greet: boolean): Sub {
   cat.mind.asleep = false;
   cat.setPose('loaf', 0.4);
   cat.express({ eyes: 'sleepy' }, 1);
@@ -229,7 +228,7 @@ export function* wakeUp(cat: EmberCat, greet: boolean): Sub {
   }
 }
 
-export function* zoomies(cat: EmberCat): Script {
+export function* zoomies(cat: EmberBody): Script {
   yield* settle(cat);
   cat.express({ eyes: 'wide', ears: 'flat' }, 0.8);
   cat.emote('exclaim', 1);
@@ -260,11 +259,11 @@ export function* zoomies(cat: EmberCat): Script {
   yield 1.5;
 }
 
-function popToy(cat: EmberCat, kind: ToyKind, platform: Platform, x: number): Toy {
+function popToy(cat: EmberBody, kind: ToyKind, platform: Platform, x: number): Toy {
   return cat.spawnToy(kind, x, platform);
 }
 
-export function* playToy(cat: EmberCat): Script {
+export function* playToy(cat: EmberBody): Script {
   yield* settle(cat);
   const platform = cat.currentPlatform();
   const side = nearerRight(cat, platform) ? -1 : 1;
@@ -302,7 +301,7 @@ export function* playToy(cat: EmberCat): Script {
   }
 }
 
-export function* chaseBug(cat: EmberCat): Script {
+export function* chaseBug(cat: EmberBody): Script {
   yield* settle(cat);
   const head = cat.headPoint();
   const flyer = cat.spawnFlyer(isDusk(cat.hour()) ? 'firefly' : 'butterflyA', head.x + cat.facing * cat.uniform(80, 160), head.y - cat.uniform(60, 120));
@@ -351,7 +350,7 @@ export function* chaseBug(cat: EmberCat): Script {
   }
 }
 
-export function* peekaboo(cat: EmberCat): Script {
+export function* peekaboo(cat: EmberBody): Script {
   yield* settle(cat);
   if (cat.supportEl) {
     yield* jumpTo(cat, cat.floorPlatform(), cat.x + 60 * cat.facing);
@@ -388,7 +387,7 @@ export function* peekaboo(cat: EmberCat): Script {
   yield* sit(cat);
 }
 
-export function* visitCursor(cat: EmberCat): Sub {
+export function* visitCursor(cat: EmberBody): Sub {
   yield* settle(cat);
   if (!pointerMovedWithin(cat, 8)) return;
   if (!(yield* comeTo(cat, cat.pointer.x, cat.pointer.y))) return;
@@ -403,7 +402,7 @@ export function* visitCursor(cat: EmberCat): Sub {
   }
 }
 
-export function* knead(cat: EmberCat): Script {
+export function* knead(cat: EmberBody): Script {
   yield* settle(cat);
   cat.setPose('kneadA', 0.35);
   cat.wag('happy', 5);
@@ -422,7 +421,7 @@ export function* knead(cat: EmberCat): Script {
   yield 1.2;
 }
 
-export function* rollOver(cat: EmberCat, greet: boolean): Script {
+export function* rollOver(cat: EmberBody, greet: boolean): Script {
   yield* settle(cat);
   cat.setPose('loaf', 0.2);
   yield 0.2;
@@ -449,7 +448,7 @@ export function* rollOver(cat: EmberCat, greet: boolean): Script {
   yield* sit(cat);
 }
 
-export function* doze(cat: EmberCat): Script {
+export function* doze(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   yield* sit(cat, 0.3);
   const nods = Math.floor(cat.uniform(2, 4));
@@ -466,7 +465,7 @@ export function* doze(cat: EmberCat): Script {
   if (cat.mind.energy < 0.45 && cat.chance(0.6)) yield* nap(cat);
 }
 
-export function* chaseTail(cat: EmberCat): Script {
+export function* chaseTail(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   cat.setPose('stand', 0.15);
   cat.gazeAt(cat.x - 40 * cat.facing, cat.y - 10, 1);
@@ -490,7 +489,7 @@ export function* chaseTail(cat: EmberCat): Script {
   yield 1.8;
 }
 
-export function* scratch(cat: EmberCat): Script {
+export function* scratch(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   cat.setPose('stretch', 0.4);
   yield 0.5;
@@ -510,7 +509,7 @@ export function* scratch(cat: EmberCat): Script {
   yield 0.8;
 }
 
-export function* knockOff(cat: EmberCat): Script {
+export function* knockOff(cat: EmberBody): Script {
   yield* settle(cat);
   const platform = cat.currentPlatform();
   if (!platform.el || platform.right - platform.left < 140) {
@@ -555,7 +554,7 @@ export function* knockOff(cat: EmberCat): Script {
   }
 }
 
-export function* boxSit(cat: EmberCat): Script {
+export function* boxSit(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   const platform = cat.currentPlatform();
   const side = nearerRight(cat, platform) ? -1 : 1;
@@ -607,7 +606,7 @@ export function* boxSit(cat: EmberCat): Script {
   yield 0.8;
 }
 
-export function* gift(cat: EmberCat): Script {
+export function* gift(cat: EmberBody): Script {
   yield* settle(cat);
   if (!pointerMovedWithin(cat, 12)) return;
   const platform = cat.currentPlatform();
@@ -666,7 +665,7 @@ export function* gift(cat: EmberCat): Script {
   yield 0.8;
 }
 
-export function* mine(cat: EmberCat): Script {
+export function* mine(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   cat.setPose('crouch', 0.2);
   cat.gazeAt(cat.x + 30 * cat.facing, cat.y + 20, 1.2);
@@ -719,7 +718,7 @@ export function* mine(cat: EmberCat): Script {
   yield* sit(cat);
 }
 
-export function* chatter(cat: EmberCat): Script {
+export function* chatter(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   const head = cat.headPoint();
   const width = window.innerWidth;
@@ -754,7 +753,7 @@ export function* chatter(cat: EmberCat): Script {
   }
 }
 
-export function* bask(cat: EmberCat): Script {
+export function* bask(cat: EmberBody): Script {
   yield* clearOfControls(cat);
   cat.setPose('loaf', 0.4);
   yield 0.6;

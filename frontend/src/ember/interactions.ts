@@ -1,12 +1,11 @@
 // The scripts of direct interaction: her arrival, hunting and pawing at the pointer, coming when
 // called, being booped, petted, picked up and thrown, and getting out of the way.
-import { TROT, type Script } from './cat';
-import type { EmberCat } from './companion';
+import { TROT, type Script, type EmberBody } from './cat';
 import { stretchOut, wakeUp, wander } from './activities';
 import { dayKey, greetingFor, nudgeMind } from './mind';
 import { comeTo, jumpTo, onGround, pick, settle, sit, travelTo, walkTo, type Sub } from './moves';
 
-export function* entrance(cat: EmberCat): Script {
+export function* entrance(cat: EmberBody): Script {
   // The theme's sheet may still be loading: until her layer is laid over the page, the title bar
   // and the boxes are not where they will be.
   const patience = cat.time + 3;
@@ -51,9 +50,9 @@ export function* entrance(cat: EmberCat): Script {
   }
 }
 
-const pointerNear = (cat: EmberCat, px: number, py: number, r: number) => Math.hypot(px - cat.x, py - (cat.y - 30)) <= r;
+const pointerNear = (cat: EmberBody, px: number, py: number, r: number) => Math.hypot(px - cat.x, py - (cat.y - 30)) <= r;
 
-export function* hunt(cat: EmberCat, tired: boolean): Script {
+export function* hunt(cat: EmberBody, tired: boolean): Script {
   yield* settle(cat);
   if (cat.play.streak >= 2) cat.emote('exclaim', 0.8);
   cat.setPose('crouch', 0.1);
@@ -97,7 +96,7 @@ export function* hunt(cat: EmberCat, tired: boolean): Script {
   }
 }
 
-export function* pawAtPointer(cat: EmberCat): Script {
+export function* pawAtPointer(cat: EmberBody): Script {
   yield* settle(cat);
   cat.faceToward(cat.pointer.x);
   cat.gazeAt(cat.pointer.x, cat.pointer.y, 3);
@@ -124,7 +123,7 @@ export function* pawAtPointer(cat: EmberCat): Script {
   yield 1.2;
 }
 
-export function* supervise(cat: EmberCat, box: DOMRect, search: boolean): Script {
+export function* supervise(cat: EmberBody, box: DOMRect, search: boolean): Script {
   yield* settle(cat);
   const o = box.left + Math.min(box.width, 200) / 2;
   const platform = cat.platformUnder(o, box.bottom + 10);
@@ -145,7 +144,7 @@ export function* supervise(cat: EmberCat, box: DOMRect, search: boolean): Script
   }
 }
 
-export function* comeWhenCalled(cat: EmberCat, asleep: boolean): Script {
+export function* comeWhenCalled(cat: EmberBody, asleep: boolean): Script {
   if (asleep) yield* wakeUp(cat, false);
   yield* settle(cat);
   cat.express({ ears: 'perk', eyes: 'wide' }, 0.8);
@@ -172,7 +171,7 @@ export function* comeWhenCalled(cat: EmberCat, asleep: boolean): Script {
   yield 2.5;
 }
 
-export function* dizzy(cat: EmberCat): Script {
+export function* dizzy(cat: EmberBody): Script {
   yield* settle(cat);
   cat.setPose('sit', 0.2);
   cat.express({ eyes: 'dizzy', mouth: 'blep', ears: 'flat' }, 2);
@@ -185,7 +184,7 @@ export function* dizzy(cat: EmberCat): Script {
   yield 1;
 }
 
-export function* booped(cat: EmberCat): Script {
+export function* booped(cat: EmberBody): Script {
   yield* settle(cat);
   cat.express({ eyes: 'closed', ears: 'flat' }, 0.25);
   yield 0.25;
@@ -196,7 +195,7 @@ export function* booped(cat: EmberCat): Script {
   yield 1.2;
 }
 
-export function* annoyed(cat: EmberCat): Script {
+export function* annoyed(cat: EmberBody): Script {
   yield* settle(cat);
   cat.setPose('arched', 0.12);
   cat.express({ eyes: 'angry', ears: 'flat', mouth: 'open' }, 1.2);
@@ -223,14 +222,14 @@ export function* annoyed(cat: EmberCat): Script {
   yield 2;
 }
 
-export function strokeZone(cat: EmberCat): 'chin' | 'back' {
+export function strokeZone(cat: EmberBody): 'chin' | 'back' {
   const head = cat.headPoint();
   return Math.hypot(cat.pointer.x - head.x, cat.pointer.y - head.y) <= 26 ? 'chin' : 'back';
 }
 
-const stroking = (cat: EmberCat) => cat.time - cat.stroke.lastAt < 0.9;
+const stroking = (cat: EmberBody) => cat.time - cat.stroke.lastAt < 0.9;
 
-export function* petting(cat: EmberCat, belly: boolean): Script {
+export function* petting(cat: EmberBody, belly: boolean): Script {
   yield* settle(cat);
   cat.mind.asleep = false;
   if (belly) {
@@ -290,7 +289,7 @@ export function* petting(cat: EmberCat, belly: boolean): Script {
   yield 1.4;
 }
 
-export function* bellyRub(cat: EmberCat): Sub {
+export function* bellyRub(cat: EmberBody): Sub {
   cat.setPose('rollA', 0.15);
   if (cat.chance(cat.mind.trust < 0.75 ? 0.7 : 0.25)) {
     cat.express({ eyes: 'focus', ears: 'flat', mouth: 'open' }, 1.4);
@@ -338,7 +337,7 @@ export function* bellyRub(cat: EmberCat): Sub {
   yield 1.4;
 }
 
-export function* beingHeld(cat: EmberCat): Script {
+export function* beingHeld(cat: EmberBody): Script {
   cat.setPose('dangle', 0.12);
   cat.express({ eyes: 'wide', ears: 'flat', mouth: 'open' }, 0.6);
   cat.emote(cat.mind.trust > 0.6 ? 'question' : 'exclaim', 1);
@@ -369,7 +368,7 @@ export function* beingHeld(cat: EmberCat): Script {
   }
 }
 
-export function* fallen(cat: EmberCat): Script {
+export function* fallen(cat: EmberBody): Script {
   cat.express({ eyes: 'wide', ears: 'flat', mouth: 'open' }, 0.8);
   cat.emote('exclaim', 0.9);
   yield onGround(cat);
@@ -380,7 +379,7 @@ export function* fallen(cat: EmberCat): Script {
   yield 0.8;
 }
 
-export function* backflip(cat: EmberCat): Script {
+export function* backflip(cat: EmberBody): Script {
   yield* settle(cat);
   cat.setPose('crouch', 0.1);
   yield 0.18;
@@ -396,7 +395,7 @@ export function* backflip(cat: EmberCat): Script {
   yield* sit(cat);
 }
 
-export function* scoot(cat: EmberCat): Script {
+export function* scoot(cat: EmberBody): Script {
   yield* settle(cat);
   cat.express({ eyes: 'wide' }, 0.4);
   cat.emote('sweat', 1);

@@ -1,19 +1,18 @@
 // Movement steps that her scripts share: settling, walking, jumping, getting to a spot on another box.
-import { TROT, WALK, type Platform, type ScriptStep } from './cat';
-import type { EmberCat } from './companion';
+import { TROT, WALK, type Platform, type ScriptStep, type EmberBody } from './cat';
 
 export type Sub<T = void> = Generator<ScriptStep, T, unknown>;
 
 export const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
-export const onGround = (cat: EmberCat) => () => cat.mode === 'ground';
+export const onGround = (cat: EmberBody) => () => cat.mode === 'ground';
 
-export function* settle(cat: EmberCat): Sub {
+export function* settle(cat: EmberBody): Sub {
   if (cat.mode !== 'ground') yield onGround(cat);
   if (cat.pose === 'land') yield 0.14;
 }
 
-export function* clearOfControls(cat: EmberCat): Sub {
+export function* clearOfControls(cat: EmberBody): Sub {
   yield* settle(cat);
   if (cat.spotFree(cat.x, cat.y)) return;
   const spot = cat.spotOn(cat.currentPlatform(), cat.x);
@@ -21,7 +20,7 @@ export function* clearOfControls(cat: EmberCat): Sub {
 }
 
 // The target is kept where her body can actually stand, so that a walk always ends.
-function walkable(cat: EmberCat, tx: number): number {
+function walkable(cat: EmberBody, tx: number): number {
   if (cat.supportEl) {
     const box = cat.supportEl.getBoundingClientRect();
     return clamp(tx, box.left + 10, box.right - 10);
@@ -30,7 +29,7 @@ function walkable(cat: EmberCat, tx: number): number {
   return cat.allowOffscreen ? clamp(tx, -90, width + 90) : clamp(tx, 16, width - 16);
 }
 
-export function* walkTo(cat: EmberCat, tx: number, speed = WALK): Sub {
+export function* walkTo(cat: EmberBody, tx: number, speed = WALK): Sub {
   if (cat.mode !== 'ground') return;
   cat.setPose(speed > 200 ? 'run' : 'stand', 0.12);
   cat.moveTarget = { x: walkable(cat, tx), speed };
@@ -38,7 +37,7 @@ export function* walkTo(cat: EmberCat, tx: number, speed = WALK): Sub {
 }
 
 // True when she jumped and landed.
-export function* jumpTo(cat: EmberCat, platform: Platform, tx: number, spin = 0): Sub<boolean> {
+export function* jumpTo(cat: EmberBody, platform: Platform, tx: number, spin = 0): Sub<boolean> {
   if (cat.mode !== 'ground') return false;
   cat.faceToward(tx);
   cat.setPose('crouch', 0.12);
@@ -54,7 +53,7 @@ export function* jumpTo(cat: EmberCat, platform: Platform, tx: number, spin = 0)
   return true;
 }
 
-export function* travelTo(cat: EmberCat, platform: Platform, tx: number, speed = TROT): Sub {
+export function* travelTo(cat: EmberBody, platform: Platform, tx: number, speed = TROT): Sub {
   if (cat.mode !== 'ground') yield* settle(cat);
   if (platform.el === cat.supportEl) {
     yield* walkTo(cat, tx, speed);
@@ -74,12 +73,12 @@ export function* travelTo(cat: EmberCat, platform: Platform, tx: number, speed =
   yield* jumpTo(cat, platform, tx);
 }
 
-export function* sit(cat: EmberCat, blend = 0.2): Sub {
+export function* sit(cat: EmberBody, blend = 0.2): Sub {
   cat.setPose('sit', blend);
   yield blend;
 }
 
-export function* comeTo(cat: EmberCat, px: number, py: number): Sub<boolean> {
+export function* comeTo(cat: EmberBody, px: number, py: number): Sub<boolean> {
   const platform = cat.platformUnder(px, py) ?? cat.currentPlatform();
   const spot = cat.spotOn(platform, px > cat.x ? px - 40 : px + 40);
   if (spot === null) return false;
@@ -89,7 +88,7 @@ export function* comeTo(cat: EmberCat, px: number, py: number): Sub<boolean> {
   return true;
 }
 
-export function* hop(cat: EmberCat, n: number): Sub {
+export function* hop(cat: EmberBody, n: number): Sub {
   for (let i = 0; i < n && cat.mode === 'ground' && !cat.reducedMotion; i++) {
     cat.leapInPlace(-520, 0, 0.6);
     yield onGround(cat);
@@ -99,10 +98,10 @@ export function* hop(cat: EmberCat, n: number): Sub {
 }
 
 // Her platform's free spot chosen at random, or none.
-export function randomSpot(cat: EmberCat, platform: Platform): number | null {
+export function randomSpot(cat: EmberBody, platform: Platform): number | null {
   return cat.spotOn(platform, null);
 }
 
-export function pick<T>(cat: EmberCat, values: readonly T[]): T {
+export function pick<T>(cat: EmberBody, values: readonly T[]): T {
   return values[Math.min(values.length - 1, Math.floor(cat.random() * values.length))];
 }

@@ -1,22 +1,21 @@
 // How she plays her reactions to what happens in the interface.
 import type { EmoteName } from './bitmaps';
-import { RUN, TROT, type Platform, type Script } from './cat';
-import type { EmberCat } from './companion';
+import { RUN, TROT, type Platform, type Script, type EmberBody } from './cat';
 import type { EmberReaction, EmberSignal } from './mind';
 import { visitCursor, wakeUp, zoomies } from './activities';
 import { clamp, hop, onGround, pick, settle, sit, travelTo } from './moves';
 
 type Emote = EmoteName | null;
 
-const showEmote = (cat: EmberCat, emote: Emote, seconds: number) => {
+const showEmote = (cat: EmberBody, emote: Emote, seconds: number) => {
   if (emote) cat.emote(emote, seconds);
 };
 
-function launchCard(cat: EmberCat): Platform | null {
+function launchCard(cat: EmberBody): Platform | null {
   return cat.scanPlatforms(true).find((platform) => platform.el?.classList.contains('sidebar__launch-card')) ?? null;
 }
 
-export function* cheer(cat: EmberCat, emote: Emote, game: boolean): Script {
+export function* cheer(cat: EmberBody, emote: Emote, game: boolean): Script {
   yield* settle(cat);
   showEmote(cat, emote, 1.6);
   cat.express({ eyes: 'happy', mouth: 'open', blush: true }, 1.6);
@@ -40,7 +39,7 @@ export function* cheer(cat: EmberCat, emote: Emote, game: boolean): Script {
   yield 0.8;
 }
 
-export function* startle(cat: EmberCat, emote: Emote): Script {
+export function* startle(cat: EmberBody, emote: Emote): Script {
   if (cat.mode === 'ground') {
     cat.setPose('arched', 0.06);
     if (!cat.reducedMotion) cat.leapInPlace(-420, -90 * cat.facing, 0.7);
@@ -59,7 +58,7 @@ export function* startle(cat: EmberCat, emote: Emote): Script {
   yield 1.6;
 }
 
-export function* feast(cat: EmberCat, count: number): Script {
+export function* feast(cat: EmberBody, count: number): Script {
   yield* settle(cat);
   cat.express({ eyes: 'wide', ears: 'perk' }, 1);
   cat.emote('fish', 1.2);
@@ -96,7 +95,7 @@ export function* feast(cat: EmberCat, count: number): Script {
   }
 }
 
-export function* worried(cat: EmberCat, emote: Emote): Script {
+export function* worried(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   cat.express({ eyes: 'sad', ears: 'flat', mouth: 'flat' }, 2.5);
   showEmote(cat, emote, 1.6);
@@ -115,7 +114,7 @@ export function* worried(cat: EmberCat, emote: Emote): Script {
   yield 2;
 }
 
-export function* puzzled(cat: EmberCat, emote: Emote): Script {
+export function* puzzled(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   yield* sit(cat, 0.15);
   showEmote(cat, emote, 1.6);
@@ -128,7 +127,7 @@ export function* puzzled(cat: EmberCat, emote: Emote): Script {
   yield 0.4;
 }
 
-export function* hello(cat: EmberCat, emote: Emote): Script {
+export function* hello(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   cat.setPose('wave', 0.15);
   cat.express({ eyes: 'happy', blush: true, mouth: 'open' }, 1.8);
@@ -143,7 +142,7 @@ export function* hello(cat: EmberCat, emote: Emote): Script {
   yield 1;
 }
 
-export function* bye(cat: EmberCat, emote: Emote): Script {
+export function* bye(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   yield* sit(cat);
   cat.express({ eyes: 'sad', ears: 'flat' }, 1.6);
@@ -151,7 +150,7 @@ export function* bye(cat: EmberCat, emote: Emote): Script {
   yield 1.6;
 }
 
-export function* proud(cat: EmberCat, emote: Emote): Script {
+export function* proud(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   cat.setPose('proud', 0.25);
   cat.express({ eyes: 'happy', ears: 'perk' }, 1.6);
@@ -161,7 +160,7 @@ export function* proud(cat: EmberCat, emote: Emote): Script {
   yield* sit(cat);
 }
 
-export function* admire(cat: EmberCat, emote: Emote): Script {
+export function* admire(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   yield* sit(cat);
   cat.gazeAt(0.55 * window.innerWidth, 0.45 * window.innerHeight, 2);
@@ -170,7 +169,7 @@ export function* admire(cat: EmberCat, emote: Emote): Script {
   yield 1.6;
 }
 
-export function* explorePage(cat: EmberCat, emote: Emote): Script {
+export function* explorePage(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   cat.express({ ears: 'perk' }, 0.8);
   cat.gazeAt(0.6 * window.innerWidth, 0.45 * window.innerHeight, 1);
@@ -194,7 +193,7 @@ export function* explorePage(cat: EmberCat, emote: Emote): Script {
   yield 1.3;
 }
 
-export function* watchGame(cat: EmberCat, emote: Emote): Script {
+export function* watchGame(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   const card = launchCard(cat);
   const spot = card && card.el !== cat.supportEl ? cat.spotOn(card, null) : null;
@@ -206,7 +205,7 @@ export function* watchGame(cat: EmberCat, emote: Emote): Script {
   yield 5;
 }
 
-export function* welcomeBack(cat: EmberCat, emote: Emote, asleep: boolean): Script {
+export function* welcomeBack(cat: EmberBody, emote: Emote, asleep: boolean): Script {
   if (asleep) yield* wakeUp(cat, false);
   yield* settle(cat);
   showEmote(cat, emote, 1.5);
@@ -214,7 +213,7 @@ export function* welcomeBack(cat: EmberCat, emote: Emote, asleep: boolean): Scri
   yield* visitCursor(cat);
 }
 
-export function* dragFollow(cat: EmberCat, emote: Emote): Script {
+export function* dragFollow(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   cat.mind.asleep = false;
   showEmote(cat, emote, 1.2);
@@ -242,7 +241,7 @@ export function* dragFollow(cat: EmberCat, emote: Emote): Script {
   yield* sit(cat);
 }
 
-export function* dragCatch(cat: EmberCat, px: number, py: number): Script {
+export function* dragCatch(cat: EmberBody, px: number, py: number): Script {
   yield* settle(cat);
   cat.gazeAt(px, py, 1.2);
   cat.express({ eyes: 'wide', mouth: 'open' }, 1);
@@ -258,7 +257,7 @@ export function* dragCatch(cat: EmberCat, px: number, py: number): Script {
   yield 1.4;
 }
 
-export function* squint(cat: EmberCat, emote: Emote): Script {
+export function* squint(cat: EmberBody, emote: Emote): Script {
   yield* settle(cat);
   yield* sit(cat);
   cat.express({ eyes: emote === 'bulb' ? 'sleepy' : 'wide' }, 1.2);
@@ -267,7 +266,7 @@ export function* squint(cat: EmberCat, emote: Emote): Script {
 }
 
 // The script for a reaction's action, or none; the actions without a script act at once.
-export function reactionScript(cat: EmberCat, reaction: EmberReaction, signal: EmberSignal, asleep: boolean): Script | null {
+export function reactionScript(cat: EmberBody, reaction: EmberReaction, signal: EmberSignal, asleep: boolean): Script | null {
   const emote = reaction.emote;
   const width = window.innerWidth;
   const height = window.innerHeight;

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "backup/keys.hpp"
+#include "backup/repository/keys.hpp"
 #include "backup/providers/upload_session.hpp"
 #include "support/encoding.hpp"
 #include "support/ids.hpp"

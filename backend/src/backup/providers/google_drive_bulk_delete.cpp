@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "backup/keys.hpp"
+#include "backup/repository/keys.hpp"
 #include "backup/providers/drive_listing.hpp"
 #include "backup/providers/google_drive.hpp"
 #include "support/encoding.hpp"

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "backup/keys.hpp"
+#include "backup/repository/keys.hpp"
 #include "backup/providers/drive_listing.hpp"
 #include "support/encoding.hpp"
 #include "support/text.hpp"

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "backup/keys.hpp"
+#include "backup/repository/keys.hpp"
 #include "support/text.hpp"
 
 namespace tessaline::backup {

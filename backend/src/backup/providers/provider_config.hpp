@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/endpoints.hpp"
+#include "config/endpoints.hpp"
 #include "backup/providers/provider.hpp"
 #include "support/http_client.hpp"
 #include "support/sleeper.hpp"

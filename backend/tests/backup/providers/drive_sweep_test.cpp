@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/keys.hpp"
+#include "backup/repository/keys.hpp"
 #include "backup/providers/google_drive_sweep.hpp"
 #include "fakes/google_drive_fake.hpp"
 #include "provider_rig.hpp"

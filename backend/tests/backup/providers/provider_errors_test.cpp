@@ -3,7 +3,7 @@
 #include <fstream>
 #include <thread>
 
-#include "backup/keys.hpp"
+#include "backup/repository/keys.hpp"
 #include "backup/providers/dropbox.hpp"
 #include "backup/providers/google_drive.hpp"
 #include "backup/providers/onedrive.hpp"

@@ -1,6 +1,6 @@
 // The Cloud Backup section of the cloud tab: set-up, health, connection, what to back up, schedule
 // and provider. The section's state and every call it makes live in its store.
-import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 
@@ -27,6 +27,7 @@ import { HealthPanel } from './HealthPanel';
 import { ItemPicker } from './ItemPicker';
 import { RecoveryCenter } from './RecoveryCenter';
 import { RecoveryStore, type RecoveryTarget } from './recovery';
+import { useByosSection } from './useByosSection';
 
 import './backup.css';
 
@@ -50,10 +51,6 @@ const CATEGORIES: Array<[CategoryField, string]> = [
   ['includeSkins', 'skins'],
   ['includeDevPacks', 'includeDevPacks'],
 ];
-
-export function useByosSection(store: ByosSectionStore): ByosSectionState {
-  return useSyncExternalStore(store.subscribe, store.getSnapshot);
-}
 
 function Saved({ field, state }: { field: string; state: ByosSectionState }) {
   const { t } = useTranslation();

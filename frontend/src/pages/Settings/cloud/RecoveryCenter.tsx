@@ -9,7 +9,7 @@ import { Modal } from '../../../components/Modal';
 import { formatRelativeTime } from '../../../lib/format';
 import { localFileIconUrl } from '../../../lib/localFile';
 import type { ByosSectionStore } from '../../../stores/backup';
-import { useByosSection } from './BackupSection';
+import { useByosSection } from './useByosSection';
 import {
   CATEGORIES,
   POLICIES,

@@ -1,0 +1,474 @@
+#include "backup/repository/item_archive.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include <fmt/format.h>
+#include <zlib.h>
+
+#include "backup/repository/content.hpp"
+#include "platform/os_error.hpp"
+#include "support/text.hpp"
+#include "support/unique_fd.hpp"
+
+namespace tessaline::backup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint16_t kMadeByUnix = (3 << 8) | 20;
+constexpr std::uint16_t kDosDate = 0x0021;  // 1980-01-01
+constexpr std::uint16_t kFlagDataDescriptor = 1 << 3;
+constexpr std::uint16_t kFlagUtf8 = 1 << 11;
+constexpr std::uint32_t kFolderAttributes = (040755u << 16) | 0x10;  // Unix mode, MS-DOS folder bit
+constexpr std::uint32_t kFileAttributes = 0100644u << 16;
+constexpr std::size_t kReadSize = 256 * 1024;
+constexpr std::size_t kFileBufferSize = 1 << 20;
+
+void put16(std::string& out, std::uint16_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>(value >> 8);
+}
+
+void put32(std::string& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string path_text(const fs::path& path) { return text::to_valid_utf8(path.native()); }
+
+fs::path temp_folder(const fs::path& configured) {
+  if (!configured.empty()) return configured;
+  std::error_code ec;
+  fs::path folder = fs::temp_directory_path(ec);
+  return ec ? fs::path("/tmp") : folder;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the finished archive
+
+ItemArchive::~ItemArchive() {
+  if (!file_.empty()) ::unlink(file_.c_str());
+}
+
+ItemArchive::ItemArchive(ItemArchive&& other) noexcept
+    : bytes_(std::move(other.bytes_)),
+      file_(std::exchange(other.file_, fs::path())),
+      size_(other.size_),
+      sha256_(std::move(other.sha256_)) {}
+
+ItemArchive& ItemArchive::operator=(ItemArchive&& other) noexcept {
+  if (this != &other) {
+    if (!file_.empty()) ::unlink(file_.c_str());
+    bytes_ = std::move(other.bytes_);
+    file_ = std::exchange(other.file_, fs::path());
+    size_ = other.size_;
+    sha256_ = std::move(other.sha256_);
+  }
+  return *this;
+}
+
+UploadSource ItemArchive::upload_source() const {
+  if (in_memory()) return UploadSource(bytes_);
+  return UploadSource::file(file_);
+}
+
+Result<std::string> ItemArchive::read_all() const {
+  if (in_memory()) return bytes_;
+  auto chunk = UploadSource::file(file_).read(0, static_cast<std::size_t>(size_));
+  if (!chunk) return fail(chunk.error());
+  return std::move(chunk->bytes);
+}
+
+// ------------------------------------------------------------------ the sink
+
+// Where the archive's bytes go: hashed on the way, kept in memory up to the limit, then moved to
+// an owner-only temporary file that is removed unless the finished archive takes it over.
+class ArchiveSink {
+ public:
+  ArchiveSink(std::uint64_t memory_limit, fs::path temp_dir)
+      : memory_limit_(memory_limit), temp_dir_(std::move(temp_dir)) {}
+  ~ArchiveSink() {
+    if (!file_.empty()) ::unlink(file_.c_str());
+  }
+  ArchiveSink(const ArchiveSink&) = delete;
+  ArchiveSink& operator=(const ArchiveSink&) = delete;
+
+  std::uint64_t size() const { return size_; }
+
+  Status write(std::string_view bytes) {
+    if (bytes.empty()) return ok();
+    hash_.update(bytes);
+    size_ += bytes.size();
+    if (!fd_.valid()) {
+      if (memory_.size() + bytes.size() <= memory_limit_) {
+        memory_.append(bytes);
+        return ok();
+      }
+      if (auto moved = spill(); !moved) return moved;
+    }
+    if (buffer_.size() + bytes.size() > kFileBufferSize) {
+      if (auto flushed = flush(); !flushed) return flushed;
+      if (bytes.size() >= kFileBufferSize) return write_out(bytes);
+    }
+    buffer_.append(bytes);
+    return ok();
+  }
+
+  Result<ItemArchive> finish() {
+    ItemArchive archive;
+    archive.size_ = size_;
+    archive.sha256_ = hash_.hex_digest();
+    if (fd_.valid()) {
+      if (auto flushed = flush(); !flushed) return fail(std::move(flushed.error()));
+      if (const int error = fd_.close(); error != 0) return fail(platform::os_error_text(error));
+      archive.file_ = std::exchange(file_, fs::path());
+    } else {
+      archive.bytes_ = std::move(memory_);
+    }
+    return archive;
+  }
+
+ private:
+  Status spill() {
+    const fs::path folder = temp_folder(temp_dir_);
+    std::string pattern = (folder / (std::string(kItemArchiveFilePrefix) + "XXXXXX.zip")).native();
+    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+    if (fd < 0) return fail(platform::os_error_text(errno));
+    fd_ = UniqueFd(fd);
+    file_ = pattern;
+    ::fchmod(fd, 0600);
+    auto written = write_out(memory_);
+    memory_.clear();
+    memory_.shrink_to_fit();
+    buffer_.reserve(kFileBufferSize);
+    return written;
+  }
+
+  Status flush() {
+    auto written = write_out(buffer_);
+    buffer_.clear();
+    return written;
+  }
+
+  Status write_out(std::string_view bytes) {
+    if (const int error = write_all(fd_.get(), bytes); error != 0) return fail(platform::os_error_text(error));
+    return ok();
+  }
+
+  std::uint64_t memory_limit_;
+  fs::path temp_dir_;
+  Sha256 hash_;
+  std::uint64_t size_ = 0;
+  std::string memory_;
+  UniqueFd fd_;
+  fs::path file_;
+  std::string buffer_;
+};
+
+namespace {
+
+// ------------------------------------------------------------------ the ZIP writer
+
+std::string finalize_error(std::string_view text) { return fmt::format("Failed to finalize zip archive: {}", text); }
+
+class ZipWriter {
+ public:
+  ZipWriter(ArchiveSink& sink, const ZipLimits& limits) : sink_(sink), limits_(limits) {
+    deflateInit2(&stream_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    input_.resize(kReadSize);
+    output_.resize(kReadSize);
+  }
+  ~ZipWriter() { deflateEnd(&stream_); }
+  ZipWriter(const ZipWriter&) = delete;
+  ZipWriter& operator=(const ZipWriter&) = delete;
+
+  Status add_folder(const std::string& name) {
+    if (name.size() > 0xFFFF) return fail(fmt::format("Failed to add folder '{}' to zip: the name is too long", name));
+    auto offset = entry_offset();
+    if (!offset) return fail(std::move(offset.error()));
+    Central entry{name, 10, flags_for(name), 0, 0, 0, 0, *offset, kFolderAttributes};
+    if (auto written = sink_.write(local_header(entry)); !written)
+      return fail(fmt::format("Failed to add folder '{}' to zip: {}", name, written.error()));
+    central_.push_back(std::move(entry));
+    return ok();
+  }
+
+  Status add_file(const std::string& name, int fd) {
+    if (name.size() > 0xFFFF) return fail(fmt::format("Failed to start file '{}' in zip: the name is too long", name));
+    auto offset = entry_offset();
+    if (!offset) return fail(std::move(offset.error()));
+    Central entry{name, 20, static_cast<std::uint16_t>(flags_for(name) | kFlagDataDescriptor), 8, 0, 0, 0, *offset,
+                  kFileAttributes};
+    if (auto written = sink_.write(local_header(entry)); !written)
+      return fail(fmt::format("Failed to start file '{}' in zip: {}", name, written.error()));
+    auto copied = copy_deflated(fd, entry);
+    if (!copied) return fail(fmt::format("Failed to write file '{}' in zip: {}", name, copied.error()));
+    central_.push_back(std::move(entry));
+    return ok();
+  }
+
+  Status finish() {
+    if (central_.size() > limits_.max_entries)
+      return fail(finalize_error(fmt::format("{} entries are more than an archive without ZIP64 holds ({})",
+                                             central_.size(), limits_.max_entries)));
+    const std::uint64_t directory_offset = sink_.size();
+    if (directory_offset > limits_.max_offset) return fail(finalize_error(too_large()));
+    std::string directory;
+    for (const auto& entry : central_) {
+      put32(directory, 0x02014b50);
+      put16(directory, kMadeByUnix);
+      put16(directory, entry.version_needed);
+      put16(directory, entry.flags);
+      put16(directory, entry.method);
+      put16(directory, 0);  // time 00:00
+      put16(directory, kDosDate);
+      put32(directory, entry.crc);
+      put32(directory, entry.compressed);
+      put32(directory, entry.uncompressed);
+      put16(directory, static_cast<std::uint16_t>(entry.name.size()));
+      put16(directory, 0);  // extra
+      put16(directory, 0);  // comment
+      put16(directory, 0);  // disk
+      put16(directory, 0);  // internal attributes
+      put32(directory, entry.external);
+      put32(directory, entry.offset);
+      directory += entry.name;
+    }
+    if (directory.size() > limits_.max_offset) return fail(finalize_error(too_large()));
+    std::string end;
+    put32(end, 0x06054b50);
+    put16(end, 0);
+    put16(end, 0);
+    put16(end, static_cast<std::uint16_t>(central_.size()));
+    put16(end, static_cast<std::uint16_t>(central_.size()));
+    put32(end, static_cast<std::uint32_t>(directory.size()));
+    put32(end, static_cast<std::uint32_t>(directory_offset));
+    put16(end, 0);
+    if (auto written = sink_.write(directory); !written) return fail(finalize_error(written.error()));
+    if (auto written = sink_.write(end); !written) return fail(finalize_error(written.error()));
+    return ok();
+  }
+
+ private:
+  struct Central {
+    std::string name;
+    std::uint16_t version_needed;
+    std::uint16_t flags;
+    std::uint16_t method;
+    std::uint32_t crc;
+    std::uint32_t compressed;
+    std::uint32_t uncompressed;
+    std::uint32_t offset;
+    std::uint32_t external;
+  };
+
+  std::string too_large() const {
+    return fmt::format("the archive passes {} bytes, which needs ZIP64 offsets", limits_.max_offset);
+  }
+
+  // Offsets are stored in 32 bits: an entry that would start past them stops the packaging now.
+  Result<std::uint32_t> entry_offset() const {
+    if (sink_.size() > limits_.max_offset) return fail(finalize_error(too_large()));
+    return static_cast<std::uint32_t>(sink_.size());
+  }
+
+  static std::uint16_t flags_for(const std::string& name) {
+    for (unsigned char c : name)
+      if (c >= 0x80) return kFlagUtf8;
+    return 0;
+  }
+
+  static std::string local_header(const Central& entry) {
+    std::string out;
+    out.reserve(30 + entry.name.size());
+    put32(out, 0x04034b50);
+    put16(out, entry.version_needed);
+    put16(out, entry.flags);
+    put16(out, entry.method);
+    put16(out, 0);
+    put16(out, kDosDate);
+    put32(out, 0);  // crc and sizes follow the data (folders have none)
+    put32(out, 0);
+    put32(out, 0);
+    put16(out, static_cast<std::uint16_t>(entry.name.size()));
+    put16(out, 0);
+    out += entry.name;
+    return out;
+  }
+
+  Status emit(std::uint64_t& compressed) {
+    const std::size_t produced = output_.size() - stream_.avail_out;
+    compressed += produced;
+    if (compressed > limits_.max_entry_size) return fail("Large file option has not been set");
+    return sink_.write(std::string_view(output_.data(), produced));
+  }
+
+  Status copy_deflated(int fd, Central& entry) {
+    deflateReset(&stream_);
+    std::uint64_t compressed = 0;
+    std::uint64_t uncompressed = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    while (true) {
+      const ssize_t n = ::read(fd, input_.data(), input_.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return fail(platform::os_error_text(errno));
+      }
+      uncompressed += static_cast<std::uint64_t>(n);
+      if (uncompressed > limits_.max_entry_size) return fail("Large file option has not been set");
+      crc = crc32(crc, reinterpret_cast<const Bytef*>(input_.data()), static_cast<uInt>(n));
+      stream_.next_in = reinterpret_cast<Bytef*>(input_.data());
+      stream_.avail_in = static_cast<uInt>(n);
+      const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+      int status = Z_OK;
+      do {
+        stream_.next_out = reinterpret_cast<Bytef*>(output_.data());
+        stream_.avail_out = static_cast<uInt>(output_.size());
+        status = deflate(&stream_, flush);
+        if (status == Z_STREAM_ERROR) return fail("the compressor failed");
+        if (auto written = emit(compressed); !written) return written;
+      } while (stream_.avail_out == 0);
+      if (flush == Z_FINISH) break;
+    }
+    entry.crc = static_cast<std::uint32_t>(crc);
+    entry.compressed = static_cast<std::uint32_t>(compressed);
+    entry.uncompressed = static_cast<std::uint32_t>(uncompressed);
+    std::string descriptor;
+    put32(descriptor, 0x08074b50);
+    put32(descriptor, entry.crc);
+    put32(descriptor, entry.compressed);
+    put32(descriptor, entry.uncompressed);
+    return sink_.write(descriptor);
+  }
+
+  ArchiveSink& sink_;
+  ZipLimits limits_;
+  z_stream stream_{};
+  std::string input_;
+  std::string output_;
+  std::vector<Central> central_;
+};
+
+// The entry name of a listed name: UTF-8 text, "\" a separator like "/".
+std::string entry_name(std::string_view prefix, std::string_view name) {
+  std::string out(prefix);
+  out += text::to_valid_utf8(name);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  const auto first = out.find_first_not_of('/');
+  out.erase(0, first == std::string::npos ? out.size() : first);
+  return out;
+}
+
+struct Level {
+  fs::path folder;
+  std::string prefix;  // entry name prefix: "" or "db/"
+  std::vector<FolderEntry> entries;
+  std::size_t next = 0;
+};
+
+}  // namespace
+
+Result<std::vector<FolderEntry>> list_folder_entries(const fs::path& folder) {
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return fail(platform::os_error_text(errno));
+  DIR* dir = ::fdopendir(fd.get());
+  if (!dir) return fail(platform::os_error_text(errno));
+  fd.release();
+  std::unique_ptr<DIR, int (*)(DIR*)> owned(dir, ::closedir);
+  std::vector<FolderEntry> out;
+  while (true) {
+    errno = 0;
+    const dirent* found = ::readdir(dir);
+    if (!found) {
+      if (errno != 0) return fail(platform::os_error_text(errno));
+      break;
+    }
+    const std::string_view name = found->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry entry{std::string(name), FolderEntry::Kind::file};
+    unsigned char type = found->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat info {};
+      if (::fstatat(::dirfd(dir), found->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        entry.kind = FolderEntry::Kind::unreadable;
+        out.push_back(std::move(entry));
+        continue;
+      }
+      type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
+    }
+    if (type == DT_DIR) entry.kind = FolderEntry::Kind::folder;
+    else if (type == DT_LNK) entry.kind = FolderEntry::Kind::link;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+Result<ItemArchive> package_item_archive(const fs::path& folder, const ItemArchiveOptions& options) {
+  const FolderLister list = options.list_folder ? options.list_folder : FolderLister(list_folder_entries);
+  ArchiveSink sink(options.memory_limit, options.temp_dir);
+  ZipWriter zip(sink, options.limits);
+
+  auto listed = [&](const fs::path& path) -> Result<std::vector<FolderEntry>> {
+    auto entries = list(path);
+    if (!entries) return fail(fmt::format("Failed to read directory '{}': {}", path_text(path), entries.error()));
+    return entries;
+  };
+
+  auto top = listed(folder);
+  if (!top) return fail(std::move(top.error()));
+  std::vector<Level> stack;
+  stack.push_back({folder, "", std::move(*top)});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.entries.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const FolderEntry& entry = level.entries[level.next++];
+    if (entry.kind == FolderEntry::Kind::link || entry.kind == FolderEntry::Kind::unreadable) continue;
+    const fs::path path = level.folder / entry.name;
+    std::string name = entry_name(level.prefix, entry.name);
+    if (entry.kind == FolderEntry::Kind::folder) {
+      while (!name.empty() && name.back() == '/') name.pop_back();
+      // A name of separators alone adds no entry of its own.
+      if (!name.empty()) {
+        name += '/';
+        if (auto added = zip.add_folder(name); !added) return fail(std::move(added.error()));
+      }
+      auto children = listed(path);
+      if (!children) return fail(std::move(children.error()));
+      // `level` and `entry` are not used past this point: the push may move them.
+      stack.push_back({path, name, std::move(*children)});
+      continue;
+    }
+    // A file whose name reads as a folder (a name ending in "\\") would not come back as a file.
+    if (name.empty() || name.back() == '/') continue;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd.valid())
+      return fail(fmt::format("Failed to open file '{}': {}", path_text(path), platform::os_error_text(errno)));
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (auto added = zip.add_file(name, fd.get()); !added) return fail(std::move(added.error()));
+  }
+  if (auto finished = zip.finish(); !finished) return fail(std::move(finished.error()));
+  return sink.finish();
+}
+
+void remove_leftover_item_archives(const fs::path& temp_dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(temp_folder(temp_dir), ec)) {
+    const std::string name = entry.path().filename().native();
+    if (name.starts_with(kItemArchiveFilePrefix) && name.ends_with(".zip") && entry.is_regular_file(ec))
+      fs::remove(entry.path(), ec);
+  }
+}
+
+}  // namespace tessaline::backup

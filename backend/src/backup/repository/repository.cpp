@@ -1,0 +1,171 @@
+#include "backup/repository/repository.hpp"
+
+namespace tessaline::backup {
+
+namespace {
+
+// An enum member of the repository documents holding anything but a text fails as a value
+// that is not there at all ("expected value"); a text outside the list names the allowed texts.
+template <class E>
+json::Codec<E> enum_text() {
+  return {[](const Json& value) -> Result<E> {
+            if (!value.is_string()) {
+              std::string text = "expected value";
+              if (json::detail::tracking()) json::detail::note_failure(value, text, json::detail::At::open);
+              return fail(std::move(text));
+            }
+            return json::decode<E>(value);
+          },
+          nullptr};
+}
+
+template <class T>
+Result<T> read_document(std::string_view bytes) {
+  return json::read_text<T>(bytes);
+}
+
+template <class T>
+std::string write_document(const T& value) {
+  return json::to_indented(json::encode(value));
+}
+
+}  // namespace
+
+const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>) {
+  using E = BackupFileEntry;
+  constexpr auto omit = json::Absent::omit;
+  static const auto record = json::Record<E>("BackupFileEntry")
+                                 .required("fileKey", &E::file_key)
+                                 .required("itemKey", &E::item_key)
+                                 .required("relativePath", &E::relative_path)
+                                 .required("size", &E::size)
+                                 .required("mtimeMs", &E::mtime_ms)
+                                 .required("hash", &E::hash)
+                                 .required("objectKey", &E::object_key)
+                                 .optional("versionKey", &E::version_key, omit)
+                                 .optional("fileCount", &E::file_count, omit)
+                                 .optional("totalBytes", &E::total_bytes, omit)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<SnapshotItemMetadata>& json_record(json::Tag<SnapshotItemMetadata>) {
+  using M = SnapshotItemMetadata;
+  static const auto record = json::Record<M>("SnapshotItemMetadata")
+                                 .required("itemKey", &M::item_key)
+                                 .required("itemType", &M::item_type, enum_text<BackupItemType>())
+                                 .required("name", &M::name)
+                                 .required("containerFolder", &M::container_folder)
+                                 .required("folderName", &M::folder_name)
+                                 .required("uuid", &M::uuid)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<SnapshotManifest>& json_record(json::Tag<SnapshotManifest>) {
+  using M = SnapshotManifest;
+  static const auto record = json::Record<M>("SnapshotManifest")
+                                 .defaulted("version", &M::version, 1u)
+                                 .optional("storageFormat", &M::storage_format, json::Absent::omit)
+                                 .required("snapshotId", &M::snapshot_id)
+                                 .required("createdAt", &M::created_at)
+                                 .required("type", &M::type, enum_text<ByosBackupType>())
+                                 .required("entries", &M::entries)
+                                 .required("items", &M::items)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<ByosSnapshotSummary>& json_record(json::Tag<ByosSnapshotSummary>) {
+  using S = ByosSnapshotSummary;
+  static const auto record = json::Record<S>("ByosSnapshotSummary")
+                                 .required("snapshotId", &S::snapshot_id)
+                                 .required("createdAt", &S::created_at)
+                                 .required("type", &S::type, enum_text<ByosBackupType>())
+                                 .required("fileCount", &S::file_count)
+                                 .required("itemCount", &S::item_count)
+                                 .required("changedFiles", &S::changed_files)
+                                 .defaulted("totalSizeBytes", &S::total_size_bytes)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<ByosItemVersionSummary>& json_record(json::Tag<ByosItemVersionSummary>) {
+  using S = ByosItemVersionSummary;
+  static const auto record = json::Record<S>("ByosItemVersionSummary")
+                                 .required("itemKey", &S::item_key)
+                                 .required("snapshotId", &S::snapshot_id)
+                                 .required("createdAt", &S::created_at)
+                                 .required("type", &S::type, enum_text<ByosBackupType>())
+                                 .required("fileCount", &S::file_count)
+                                 .required("changedFiles", &S::changed_files)
+                                 .defaulted("totalSizeBytes", &S::total_size_bytes)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<V2ItemHistoryRecord>& json_record(json::Tag<V2ItemHistoryRecord>) {
+  using H = V2ItemHistoryRecord;
+  static const auto record = json::Record<H>("V2ItemHistoryRecord")
+                                 .required("itemKey", &H::item_key)
+                                 .required("itemType", &H::item_type, enum_text<BackupItemType>())
+                                 .required("name", &H::name)
+                                 .required("uuid", &H::uuid)
+                                 .required("versions", &H::versions)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<BackupIndex>& json_record(json::Tag<BackupIndex>) {
+  using I = BackupIndex;
+  static const auto record = json::Record<I>("BackupIndex")
+                                 .defaulted("version", &I::version, 1u)
+                                 .defaulted("snapshots", &I::snapshots)
+                                 .defaulted("objectHashes", &I::object_hashes)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<V2BackupIndex>& json_record(json::Tag<V2BackupIndex>) {
+  using I = V2BackupIndex;
+  static const auto record = json::Record<I>("V2BackupIndex")
+                                 .defaulted("version", &I::version, 2u)
+                                 .defaulted("snapshots", &I::snapshots)
+                                 .defaulted("itemHistories", &I::item_histories)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<V2BlobLocation>& json_record(json::Tag<V2BlobLocation>) {
+  using L = V2BlobLocation;
+  static const auto record = json::Record<L>("V2BlobLocation")
+                                 .required("packId", &L::pack_id)
+                                 .required("offset", &L::offset)
+                                 .required("length", &L::length)
+                                 .optional("compression", &L::compression, json::Absent::omit)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<V2BlobIndex>& json_record(json::Tag<V2BlobIndex>) {
+  using I = V2BlobIndex;
+  static const auto record = json::Record<I>("V2BlobIndex")
+                                 .defaulted("version", &I::version, 1u)
+                                 .defaulted("blobs", &I::blobs)
+                                 .short_arrays();
+  return record;
+}
+
+Result<BackupIndex> parse_backup_index(std::string_view bytes) { return read_document<BackupIndex>(bytes); }
+Result<V2BackupIndex> parse_v2_backup_index(std::string_view bytes) { return read_document<V2BackupIndex>(bytes); }
+Result<V2BlobIndex> parse_v2_blob_index(std::string_view bytes) { return read_document<V2BlobIndex>(bytes); }
+Result<SnapshotManifest> parse_snapshot_manifest(std::string_view bytes) {
+  return read_document<SnapshotManifest>(bytes);
+}
+
+std::string serialize_backup_index(const BackupIndex& index) { return write_document(index); }
+std::string serialize_v2_backup_index(const V2BackupIndex& index) { return write_document(index); }
+std::string serialize_v2_blob_index(const V2BlobIndex& index) { return write_document(index); }
+std::string serialize_snapshot_manifest(const SnapshotManifest& manifest) { return write_document(manifest); }
+
+}  // namespace tessaline::backup

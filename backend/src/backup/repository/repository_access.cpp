@@ -1,0 +1,54 @@
+#include "backup/repository/repository_access.hpp"
+
+#include "backup/restore/listing.hpp"
+
+namespace tessaline::backup {
+
+Result<BackupIndex> load_backup_index(CloudStorageProvider& provider) {
+  return load_repository_document<BackupIndex>(provider, kBackupIndexKey, "backup index", BackupIndex{});
+}
+
+Result<V2BackupIndex> load_v2_backup_index(CloudStorageProvider& provider) {
+  return load_repository_document<V2BackupIndex>(provider, kV2BackupIndexKey, "backup index", V2BackupIndex{});
+}
+
+Result<V2BlobIndex> load_blob_index(CloudStorageProvider& provider) {
+  return load_repository_document<V2BlobIndex>(provider, kV2BlobIndexKey, "blob index", V2BlobIndex{});
+}
+
+Status save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& index) {
+  auto stored = provider.upload(kV2BackupIndexKey, UploadSource(serialize_v2_backup_index(index)), "application/json");
+  if (!stored) return fail(stored.error().message);
+  return ok();
+}
+
+Result<std::optional<SnapshotManifest>> download_snapshot_manifest(CloudStorageProvider& provider,
+                                                                   std::string_view key,
+                                                                   std::uint32_t expected_version) {
+  auto bytes = provider.download(key);
+  if (!bytes)
+    return fail("Failed to download snapshot manifest '" + std::string(key) + "': " + bytes.error().message);
+  if (!*bytes) return std::optional<SnapshotManifest>();
+  auto manifest = parse_snapshot_manifest(**bytes);
+  if (!manifest)
+    return fail("Snapshot manifest '" + std::string(key) + "' is corrupt and could not be parsed: " + manifest.error());
+  if (manifest->version != expected_version) return std::optional<SnapshotManifest>();
+  return std::optional<SnapshotManifest>(std::move(*manifest));
+}
+
+std::string manifest_key(std::string_view prefix, std::string_view snapshot_id) {
+  return std::string(prefix) + "/" + std::string(snapshot_id) + ".json";
+}
+
+Result<std::optional<LoadedManifest>> load_snapshot_manifest(CloudStorageProvider& provider,
+                                                             std::string_view snapshot_id) {
+  auto current = download_snapshot_manifest(provider, manifest_key(kManifestPrefix, snapshot_id), 2);
+  if (!current) return fail(std::move(current.error()));
+  if (*current) return std::optional<LoadedManifest>(LoadedManifest{std::move(**current), std::string(kStorageTagV2)});
+  auto first = download_snapshot_manifest(provider, manifest_key(kV1ManifestPrefix, snapshot_id), 1);
+  if (!first) return fail(std::move(first.error()));
+  if (*first) return std::optional<LoadedManifest>(LoadedManifest{std::move(**first), std::string(kStorageTagV1)});
+  return std::optional<LoadedManifest>();
+}
+
+}  // namespace tessaline::backup

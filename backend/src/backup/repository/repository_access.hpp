@@ -1,0 +1,66 @@
+#pragma once
+
+// The repository's machine records read and written through a storage provider: a missing index
+// is an empty index, a missing manifest is "not found", and a failed download or a corrupt
+// document is an error with a fixed text. Nothing here caches, retries or logs.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backup/providers/provider.hpp"
+#include "backup/repository/repository.hpp"
+#include "support/json.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::backup {
+
+// Fetches and parses one document: "Failed to download {label} '{key}': {provider text}" when
+// the download fails, `missing` when there is no such object, "{label} '{key}' is corrupt and
+// could not be parsed: {reader text}" when its bytes (even none at all) do not read.
+template <class T>
+Result<T> load_repository_document(CloudStorageProvider& provider, std::string_view key, std::string_view label,
+                                   T missing) {
+  auto bytes = provider.download(key);
+  if (!bytes)
+    return fail("Failed to download " + std::string(label) + " '" + std::string(key) + "': " + bytes.error().message);
+  if (!*bytes) return missing;
+  auto parsed = json::read_text<T>(**bytes);
+  if (!parsed)
+    return fail(std::string(label) + " '" + std::string(key) + "' is corrupt and could not be parsed: " + parsed.error());
+  return parsed;
+}
+
+// "index.json" (missing: version 1), "v2/index.json" (missing: version 2), both "backup index";
+// "v2/blob-index.json" (missing: version 1), "blob index".
+Result<BackupIndex> load_backup_index(CloudStorageProvider& provider);
+Result<V2BackupIndex> load_v2_backup_index(CloudStorageProvider& provider);
+Result<V2BlobIndex> load_blob_index(CloudStorageProvider& provider);
+
+// Uploads "v2/index.json" as "application/json"; a failure is the provider's message unchanged.
+Status save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& index);
+
+// The manifest under the key; none when the object is absent or its version is not the one
+// expected (such a document is ignored).
+Result<std::optional<SnapshotManifest>> download_snapshot_manifest(CloudStorageProvider& provider,
+                                                                   std::string_view key,
+                                                                   std::uint32_t expected_version);
+
+inline constexpr std::string_view kManifestPrefix = "v2/manifests";
+inline constexpr std::string_view kStagingPrefix = "v2/staging";
+inline constexpr std::string_view kV1ManifestPrefix = "snapshots";
+// "{prefix}/{snapshotId}.json".
+std::string manifest_key(std::string_view prefix, std::string_view snapshot_id);
+
+struct LoadedManifest {
+  SnapshotManifest manifest;
+  std::string storage_tag;  // "v2" or "v1": the key it came from
+};
+
+// "v2/manifests/{id}.json" expecting version 2, else "snapshots/{id}.json" expecting version 1,
+// else none; an error of the first request ends the lookup. The staging copy is never read.
+Result<std::optional<LoadedManifest>> load_snapshot_manifest(CloudStorageProvider& provider,
+                                                             std::string_view snapshot_id);
+
+}  // namespace tessaline::backup

@@ -1,0 +1,442 @@
+#include "backup/restore/placement.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "backup/repository/keys.hpp"
+#include "platform/os_error.hpp"
+#include "platform/recycle_bin.hpp"
+#include "support/ids.hpp"
+#include "support/text.hpp"
+#include "support/unique_fd.hpp"
+#include "worlds/world.hpp"
+
+namespace tessaline::backup {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<std::uint32_t> g_restore_counter{0};
+
+std::uint32_t next_restore_number() { return g_restore_counter.fetch_add(1); }
+
+std::string error_text(const std::error_code& error) {
+  return error.category() == std::system_category() || error.category() == std::generic_category()
+             ? platform::os_error_text(error.value())
+             : error.message();
+}
+
+bool exists_no_follow(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+void remove_quietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+// Writes the bytes to a new file (replacing one that is there, never following a link at the
+// name), flushed when asked.
+Status write_whole_file(const fs::path& file, std::string_view bytes, bool flush) {
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return fail(platform::os_error_text(errno));
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(platform::os_error_text(errno));
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (flush && ::fsync(fd.get()) != 0) return fail(platform::os_error_text(errno));
+  if (int closed = fd.close(); closed != 0) return fail(platform::os_error_text(closed));
+  return ok();
+}
+
+void flush_folder(const fs::path& folder) {
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+// A name "<...>-<pid>-<n>" or "<pid>-<n>": the pid, when the name ends so.
+std::optional<pid_t> pid_of_name(std::string_view name) {
+  auto last = name.rfind('-');
+  if (last == std::string_view::npos || last + 1 >= name.size()) return std::nullopt;
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos && text.size() <= 10;
+  };
+  if (!digits(name.substr(last + 1))) return std::nullopt;
+  std::string_view head = name.substr(0, last);
+  auto before = head.rfind('-');
+  std::string_view pid_text = before == std::string_view::npos ? head : head.substr(before + 1);
+  if (!digits(pid_text)) return std::nullopt;
+  auto value = std::stoull(std::string(pid_text));
+  if (value == 0 || value > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return std::nullopt;
+  return static_cast<pid_t>(value);
+}
+
+// Whether the folder belongs to a process that no longer runs.
+bool left_by_dead_process(std::string_view name) {
+  auto pid = pid_of_name(name);
+  if (!pid) return false;
+  if (*pid == ::getpid()) return false;
+  return ::kill(*pid, 0) != 0 && errno == ESRCH;
+}
+
+// A fresh folder in the base's restore area for one staged item.
+Result<fs::path> claim_area_folder(const fs::path& area_base) {
+  const fs::path area = area_base / std::string(kRestoreAreaFolder);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::error_code error;
+    fs::create_directories(area, error);
+    if (error) return fail(fmt::format("Failed to create directory '{}': {}", area.string(), error_text(error)));
+    fs::path folder = area / fmt::format("{}-{}", ::getpid(), next_restore_number());
+    if (::mkdir(folder.c_str(), 0700) == 0) return folder;
+    // Another task may have removed the empty area in between: make it again.
+    if (errno != EEXIST && errno != ENOENT)
+      return fail(fmt::format("Failed to create directory '{}': {}", folder.string(), platform::os_error_text(errno)));
+  }
+  return fail(fmt::format("Failed to create directory in '{}'", area.string()));
+}
+
+void release_area_folder(const fs::path& folder) {
+  remove_quietly(folder);
+  // The area itself goes once nothing else is staged there.
+  ::rmdir(folder.parent_path().c_str());
+}
+
+Status write_marker(const fs::path& folder, const fs::path& target) {
+  const fs::path marker = folder / std::string(kRestoreMarkerName);
+  if (auto written = write_whole_file(marker, target.string(), true); !written) return written;
+  flush_folder(folder);
+  return ok();
+}
+
+// Moves a staged file into the area folder: a rename, else a copy and removal of the original.
+Status move_file(const fs::path& source, const fs::path& target) {
+  if (::rename(source.c_str(), target.c_str()) == 0) return ok();
+  if (errno != EXDEV) return fail(platform::os_error_text(errno));
+  std::error_code error;
+  fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+  if (error) return fail(error_text(error));
+  fs::remove(source, error);
+  return ok();
+}
+
+// Staged content, marked, in the area; then the swap. `name` is the staged item's name there.
+// Without a trash the target must be absent.
+Status place_through_area(const fs::path& folder, const fs::path& item, const fs::path& target,
+                          platform::RecycleBin* trash) {
+  if (auto marked = write_marker(folder, target); !marked) return marked;
+  if (exists_no_follow(target)) {
+    if (trash == nullptr) return fail(platform::os_error_text(EEXIST));
+    if (auto recycled = trash->recycle(target); !recycled)
+      return fail("Could not move the current copy to the Recycle Bin: " + recycled.error());
+  }
+  std::error_code ignored;
+  fs::create_directories(target.parent_path(), ignored);
+  if (::rename(item.c_str(), target.c_str()) != 0) return fail(platform::os_error_text(errno));
+  return ok();
+}
+
+}  // namespace
+
+fs::path restore_temp_dir_name(std::string_view item_key) {
+  std::string key;
+  key.reserve(item_key.size());
+  for (char c : item_key) key += std::string_view("<>*/:?\\|\"").find(c) == std::string_view::npos ? c : '_';
+  std::error_code ignored;
+  fs::path temp = fs::temp_directory_path(ignored);
+  if (temp.empty()) temp = "/tmp";
+  return temp / std::string(kRestoreTempFolder) / fmt::format("{}-{}-{}", key, ::getpid(), next_restore_number());
+}
+
+std::string staging_file_name(std::string_view file_name) { return std::string(file_name) + std::string(kStagingSuffix); }
+
+std::string restored_copy_name(std::string_view name, std::int64_t now_unix_ms) {
+  using namespace std::chrono;
+  const auto day = floor<days>(sys_time<milliseconds>(milliseconds(now_unix_ms)));
+  const year_month_day date(day);
+  return fmt::format("{} (Restored {:04}-{:02}-{:02})", text::trim(name), static_cast<int>(date.year()),
+                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+}
+
+Status extract_zip_to_folder(std::string_view bytes, const fs::path& folder) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (archive == nullptr) {
+    std::string reason = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    if (source) zip_source_free(source);
+    return fail("Failed to read zip archive: " + reason);
+  }
+  zip_error_fini(&error);
+  struct Closer {
+    zip_t* archive;
+    ~Closer() { zip_discard(archive); }
+  } closer{archive};
+
+  std::error_code made;
+  fs::create_directories(folder, made);
+  if (made) return fail(fmt::format("Failed to create directory '{}': {}", folder.string(), error_text(made)));
+
+  auto refuse = [](const std::string& reason) { return fail("Failed to extract archive: " + reason); };
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* raw_name = zip_get_name(archive, index, 0);
+    if (raw_name == nullptr) return refuse(zip_strerror(archive));
+    const std::string name = raw_name;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0) return refuse(zip_strerror(archive));
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+      return refuse(fmt::format("entry '{}' is encrypted", name));
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
+      return refuse(fmt::format("entry '{}' uses an unsupported compression method", name));
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX &&
+        ((attributes >> 16) & S_IFMT) == S_IFLNK)
+      return refuse(fmt::format("entry '{}' is a link", name));
+    const bool absolute = name.starts_with('/') || name.starts_with('\\') || is_windows_absolute_path(name);
+    auto target = absolute ? std::nullopt : safe_join(folder, name);
+    const bool is_folder = name.ends_with('/') || name.ends_with('\\');
+    if (!target) {
+      // A bare "./" or "/" names the folder itself; any other unsafe name stops the extraction.
+      if (is_folder && !absolute && name.find("..") == std::string::npos) continue;
+      return refuse(fmt::format("entry '{}' lies outside the destination folder", name));
+    }
+    std::error_code created;
+    if (is_folder) {
+      fs::create_directories(*target, created);
+      if (created) return refuse(fmt::format("{}: {}", target->string(), error_text(created)));
+      continue;
+    }
+    fs::create_directories(target->parent_path(), created);
+    if (created) return refuse(fmt::format("{}: {}", target->parent_path().string(), error_text(created)));
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (entry == nullptr) return refuse(fmt::format("{}: {}", name, zip_strerror(archive)));
+    UniqueFd fd(::open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (fd.get() < 0) {
+      int opened = errno;
+      zip_fclose(entry);
+      return refuse(fmt::format("{}: {}", target->string(), platform::os_error_text(opened)));
+    }
+    char buffer[1 << 16];
+    while (true) {
+      zip_int64_t got = zip_fread(entry, buffer, sizeof buffer);
+      if (got < 0) {
+        std::string reason = zip_error_strerror(zip_file_get_error(entry));
+        zip_fclose(entry);
+        return refuse(fmt::format("{}: {}", name, reason));
+      }
+      if (got == 0) break;
+      std::size_t written = 0;
+      while (written < static_cast<std::size_t>(got)) {
+        ssize_t n = ::write(fd.get(), buffer + written, static_cast<std::size_t>(got) - written);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          int failed = errno;
+          zip_fclose(entry);
+          return refuse(fmt::format("{}: {}", target->string(), platform::os_error_text(failed)));
+        }
+        written += static_cast<std::size_t>(n);
+      }
+    }
+    if (zip_fclose(entry) != 0) return refuse(fmt::format("{}: {}", name, zip_strerror(archive)));
+    if (int closed = fd.close(); closed != 0)
+      return refuse(fmt::format("{}: {}", target->string(), platform::os_error_text(closed)));
+  }
+  return ok();
+}
+
+namespace {
+
+Status copy_tree(const fs::path& source, const fs::path& target) {
+  std::error_code error;
+  fs::create_directories(target, error);
+  if (error) return fail(fmt::format("Failed to create directory '{}': {}", target.string(), error_text(error)));
+  fs::directory_iterator it(source, error);
+  if (error) return fail(fmt::format("Failed to read directory '{}': {}", source.string(), error_text(error)));
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    const fs::path from = it->path();
+    const fs::path to = target / from.filename();
+    auto status = fs::symlink_status(from, error);
+    if (error) return fail(fmt::format("Failed to read '{}': {}", from.string(), error_text(error)));
+    if (fs::is_directory(status)) {
+      if (auto copied = copy_tree(from, to); !copied) return copied;
+      continue;
+    }
+    // A link is copied as the content it points to.
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (error) return fail(fmt::format("Failed to copy '{}': {}", from.string(), error_text(error)));
+  }
+  if (error) return fail(fmt::format("Failed to read directory '{}': {}", source.string(), error_text(error)));
+  return ok();
+}
+
+}  // namespace
+
+Status move_folder(const fs::path& source, const fs::path& target) {
+  if (::rename(source.c_str(), target.c_str()) == 0) return ok();
+  if (auto copied = copy_tree(source, target); !copied) return copied;
+  remove_quietly(source);
+  return ok();
+}
+
+void set_restored_file_times(const fs::path& file, double mtime_ms) {
+  double seconds = 0;
+  double nanos = 0;
+  if (!std::isnan(mtime_ms)) {
+    if (!std::isfinite(mtime_ms)) return;
+    seconds = std::trunc(mtime_ms / 1000.0);
+    nanos = std::fmod(mtime_ms, 1000.0) * 1'000'000.0;
+    nanos = std::trunc(std::clamp(nanos, 0.0, 999'999'999.0));
+  }
+  if (seconds < static_cast<double>(std::numeric_limits<std::int64_t>::min() / 2) ||
+      seconds > static_cast<double>(std::numeric_limits<std::int64_t>::max() / 2))
+    return;
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = static_cast<long>(nanos);
+  times[1] = times[0];
+  ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+fs::path restore_area_base(const fs::path& root, const fs::path& item_folder) {
+  const fs::path relative = item_folder.lexically_normal().lexically_relative(root.lexically_normal());
+  if (!root.empty() && !relative.empty() && *relative.begin() != ".." && relative != ".") return root;
+  return item_folder.parent_path();
+}
+
+namespace {
+
+Status place_staged(const fs::path& staged, const fs::path& target, const fs::path& area_base,
+                    platform::RecycleBin* trash) {
+  auto folder = claim_area_folder(area_base);
+  if (!folder) return fail(folder.error());
+  struct stat info {};
+  const bool is_folder = ::lstat(staged.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  const fs::path item = *folder / (is_folder ? std::string(kRestoreItemName) : staging_file_name(target.filename().string()));
+  Status moved = is_folder ? move_folder(staged, item) : move_file(staged, item);
+  if (moved) moved = place_through_area(*folder, item, target, trash);
+  release_area_folder(*folder);
+  return moved;
+}
+
+}  // namespace
+
+Status replace_from_staging(const fs::path& staged, const fs::path& target, const fs::path& area_base,
+                            platform::RecycleBin& trash) {
+  return place_staged(staged, target, area_base, &trash);
+}
+
+Status place_restored_file(std::string_view bytes, const fs::path& target, double mtime_ms, const fs::path& area_base,
+                           platform::RecycleBin& trash) {
+  auto folder = claim_area_folder(area_base);
+  if (!folder) return fail(folder.error());
+  const fs::path staged = *folder / staging_file_name(target.filename().string());
+  Status placed = write_whole_file(staged, bytes, false);
+  if (placed) {
+    set_restored_file_times(staged, mtime_ms);
+    placed = write_marker(*folder, target);
+  }
+  if (placed) {
+    std::error_code ignored;
+    fs::create_directories(target.parent_path(), ignored);
+    if (::rename(staged.c_str(), target.c_str()) != 0) {
+      // Only a plain file may be swapped out through the trash; a folder or link stays.
+      struct stat info {};
+      if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (auto recycled = trash.recycle(target); !recycled)
+          placed = fail("Could not move the current copy to the Recycle Bin: " + recycled.error());
+        else if (::rename(staged.c_str(), target.c_str()) != 0)
+          placed = fail(platform::os_error_text(errno));
+      } else {
+        placed = fail(platform::os_error_text(errno));
+      }
+    }
+  }
+  release_area_folder(*folder);
+  return placed;
+}
+
+Result<fs::path> place_world_copy(const fs::path& staged, const SnapshotItemMetadata& world, const fs::path& world_root,
+                                  std::int64_t now_unix_ms, const fs::path& area_base) {
+  const fs::path destination = world_root / "minecraftWorlds" / new_uuid_v4();
+  std::string name = world.name;
+  {
+    std::ifstream in(staged / std::string(kLevelNameTxt), std::ios::binary);
+    if (in) {
+      std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text::is_valid_utf8(content)) name = content;
+    }
+  }
+  const std::string copy_name = restored_copy_name(name, now_unix_ms);
+  (void)write_whole_file(staged / std::string(kLevelNameTxt), copy_name, false);
+  // level.dat carries the name too; a world without one keeps the name in levelname.txt alone.
+  (void)rename_world(staged, copy_name);
+  // A fresh folder: nothing there goes to the trash.
+  if (auto placed = place_staged(staged, destination, area_base, nullptr); !placed) return fail(placed.error());
+  return destination;
+}
+
+void sweep_restore_leftovers(const std::vector<fs::path>& area_bases) {
+  std::error_code error;
+  for (const fs::path& base : area_bases) {
+    const fs::path area = base / std::string(kRestoreAreaFolder);
+    std::vector<fs::path> folders;
+    for (fs::directory_iterator it(area, error); !error && it != fs::directory_iterator(); it.increment(error))
+      folders.push_back(it->path());
+    error.clear();
+    for (const fs::path& folder : folders) {
+      if (!left_by_dead_process(folder.filename().string())) continue;
+      std::ifstream in(folder / std::string(kRestoreMarkerName), std::ios::binary);
+      std::string target_text;
+      if (in) target_text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      if (!target_text.empty()) {
+        const fs::path target(target_text);
+        // The staged item is whatever besides the marker lies there.
+        std::optional<fs::path> item;
+        for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+          if (it->path().filename() != kRestoreMarkerName) item = it->path();
+        error.clear();
+        if (item && target.is_absolute() && !exists_no_follow(target) && fs::is_directory(target.parent_path(), error))
+          ::rename(item->c_str(), target.c_str());
+        error.clear();
+      }
+      release_area_folder(folder);
+    }
+    ::rmdir(area.c_str());
+  }
+  fs::path temp = fs::temp_directory_path(error);
+  if (error) return;
+  const fs::path temp_area = temp / std::string(kRestoreTempFolder);
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(temp_area, error); !error && it != fs::directory_iterator(); it.increment(error))
+    if (left_by_dead_process(it->path().filename().string())) leftovers.push_back(it->path());
+  for (const fs::path& leftover : leftovers) remove_quietly(leftover);
+}
+
+}  // namespace tessaline::backup

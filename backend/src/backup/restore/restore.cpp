@@ -1,0 +1,384 @@
+#include "backup/restore/restore.hpp"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "backup/repository/content.hpp"
+#include "backup/repository/keys.hpp"
+#include "backup/restore/placement.hpp"
+#include "backup/repository/repository_access.hpp"
+#include "backup/restore/retrieval.hpp"
+#include "backup/run/run_state.hpp"
+#include "skins/skin_places.hpp"
+
+namespace tessaline::backup {
+namespace fs = std::filesystem;
+
+std::string restore_outcome_text(std::uint32_t restored, std::uint32_t failed) {
+  if (failed > 0) return fmt::format("Restore finished with {} failure{}.", failed, failed == 1 ? "" : "s");
+  return fmt::format("Restore completed ({} file{} restored).", restored, restored == 1 ? "" : "s");
+}
+
+std::vector<fs::path> restore_area_bases(const ByosService& service, std::optional<std::string> game_folder) {
+  std::vector<fs::path> bases;
+  auto add = [&](const fs::path& path) {
+    if (path.empty()) return;
+    for (const fs::path& known : bases)
+      if (known == path) return;
+    bases.push_back(path);
+  };
+  if (game_folder) {
+    for (const std::string& root : service.minecraft_roots_for(*game_folder)) add(root);
+    add(*game_folder);
+  } else {
+    auto [game_root, world_root] = service.scan_minecraft_roots();
+    for (const std::string& root : service.minecraft_roots_for(game_root)) add(root);
+    add(game_root);
+    add(world_root);
+  }
+  add(skins::custom_skins_dir().parent_path());
+  return bases;
+}
+
+namespace {
+
+ByosRestoreResult refused(std::string message) {
+  ByosRestoreResult result;
+  result.message = std::move(message);
+  return result;
+}
+
+enum class Answer { none, keep_local, copy, overwrite };
+
+Answer answer_of(const std::string& text) {
+  if (text == "skip" || text == "keep_local") return Answer::keep_local;
+  if (text == "copy" || text == "new_copy" || text == "restore_as_copy") return Answer::copy;
+  return Answer::overwrite;
+}
+
+// What the run shares, read-only, with its world steps and file tasks.
+struct RestoreContext {
+  EntryFetchContext fetch;
+  std::map<std::string, std::string> resolutions;
+  std::unordered_set<std::string> actionable;
+  fs::path game_root;
+  fs::path world_root;
+  ItemOverrides overrides;
+  bool force = false;
+  std::shared_ptr<platform::RecycleBin> trash;
+  std::int64_t now_ms = 0;
+
+  const std::unordered_map<std::string, SnapshotItemMetadata>& items() const { return fetch.items; }
+  CloudStorageProvider& provider() const { return *fetch.provider; }
+  const fs::path& root_of(const SnapshotItemMetadata& item) const {
+    return item.item_type == BackupItemType::world ? world_root : game_root;
+  }
+  std::optional<fs::path> item_folder(const SnapshotItemMetadata& item) const {
+    if (auto found = overrides.find(item.item_key); found != overrides.end()) return fs::path(found->second);
+    return local_target_for_item(root_of(item), item);
+  }
+  std::optional<Answer> resolution(const std::string& key) const {
+    auto found = resolutions.find(key);
+    if (found == resolutions.end()) return std::nullopt;
+    return answer_of(found->second);
+  }
+};
+
+// The entry's bytes, when they match its recorded size and hash.
+std::optional<std::string> fetch_checked(const BackupFileEntry& entry, const RestoreContext& context) {
+  auto bytes = fetch_entry_content(entry, context.fetch);
+  if (!bytes || !verify_blob_hash(*bytes, entry)) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+bool write_file(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
+}
+
+void remove_quietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+// The archive's entries carry a fixed date; the extracted files take the item's backed-up time
+// instead, so that the next preview finds the restored item in sync.
+void set_tree_times(const fs::path& folder, double mtime_ms) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    if (it->is_regular_file(error) && !it->is_symlink(error)) set_restored_file_times(it->path(), mtime_ms);
+}
+
+// A temporary folder holding the world as the snapshot has it, or none.
+std::optional<fs::path> stage_world(const SnapshotItemMetadata& world, const std::vector<const BackupFileEntry*>& files,
+                                    const RestoreContext& context) {
+  const fs::path folder = restore_temp_dir_name(world.item_key);
+  remove_quietly(folder);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return std::nullopt;
+  auto staged = [&]() -> bool {
+    if (files.size() == 1 &&
+        (files[0]->relative_path.ends_with(".mcworld") || files[0]->relative_path.ends_with(".zip"))) {
+      auto bytes = fetch_checked(*files[0], context);
+      if (!bytes || !extract_zip_to_folder(*bytes, folder)) return false;
+      set_tree_times(folder, files[0]->mtime_ms);
+      return true;
+    }
+    for (const BackupFileEntry* entry : files) {
+      auto staged_file = safe_join(folder, entry->relative_path);
+      if (!staged_file) return false;
+      fs::create_directories(staged_file->parent_path(), error);
+      if (error) return false;
+      // A file the preview found unchanged is taken from the local world when it still matches.
+      if (!context.force && !context.actionable.contains(entry->file_key)) {
+        auto local = find_entry_by_key(context.world_root, world, entry->relative_path, context.overrides);
+        auto bytes = local ? read_file(*local) : std::nullopt;
+        if (bytes && verify_blob_hash(*bytes, *entry) && write_file(*staged_file, *bytes)) {
+          set_restored_file_times(*staged_file, entry->mtime_ms);
+          continue;
+        }
+      }
+      auto bytes = fetch_checked(*entry, context);
+      if (!bytes || !write_file(*staged_file, *bytes)) return false;
+      set_restored_file_times(*staged_file, entry->mtime_ms);
+    }
+    return true;
+  }();
+  if (!staged) {
+    remove_quietly(folder);
+    return std::nullopt;
+  }
+  return folder;
+}
+
+enum class FileOutcome { restored, skipped, failed };
+struct FileResult {
+  FileOutcome outcome;
+  bool advances;
+};
+
+// One pack or skin file, start to end.
+FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& context) {
+  auto found = context.items().find(entry.item_key);
+  if (found == context.items().end()) return {FileOutcome::skipped, true};
+  const SnapshotItemMetadata& item = found->second;
+  const bool archive = entry.relative_path.ends_with(".mcpack") ||
+                       (item.item_type != BackupItemType::world && item.container_folder != "skins" &&
+                        entry.relative_path.ends_with(".zip"));
+  auto folder = context.item_folder(item);
+  std::optional<fs::path> target =
+      archive ? folder : find_entry_by_key(context.root_of(item), item, entry.relative_path, context.overrides);
+  if (!target || !folder) return {FileOutcome::failed, true};
+
+  // A copy answer cannot make a second pack or skin beside the first: the local one stays.
+  auto answer = context.resolution(target->string());
+  if (!answer || (*answer != Answer::keep_local && *answer != Answer::copy)) {
+    auto by_item = context.resolution(item.item_key);
+    if (by_item && (*by_item == Answer::keep_local || *by_item == Answer::copy)) answer = by_item;
+  }
+  if (answer && (*answer == Answer::keep_local || *answer == Answer::copy)) return {FileOutcome::skipped, true};
+  if (!context.force && !context.actionable.contains(entry.file_key)) return {FileOutcome::skipped, true};
+
+  auto bytes = fetch_checked(entry, context);
+  if (!bytes) return {FileOutcome::failed, false};
+  const fs::path area = restore_area_base(context.root_of(item), *folder);
+  if (!archive) {
+    if (!context.provider().prepare()) return {FileOutcome::failed, false};
+    if (!place_restored_file(*bytes, *target, entry.mtime_ms, area, *context.trash)) return {FileOutcome::failed, false};
+    return {FileOutcome::restored, true};
+  }
+  const fs::path staged = restore_temp_dir_name(item.item_key);
+  remove_quietly(staged);
+  bool placed = extract_zip_to_folder(*bytes, staged).has_value();
+  bytes.reset();
+  if (placed) set_tree_times(staged, entry.mtime_ms);
+  placed = placed && context.provider().prepare().has_value();
+  placed = placed && replace_from_staging(staged, *target, area, *context.trash).has_value();
+  remove_quietly(staged);
+  return {placed ? FileOutcome::restored : FileOutcome::failed, placed};
+}
+
+}  // namespace
+
+ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& ports, const ByosRestoreInput& input) {
+  // What a killed run left is finished or cleared before anything else is staged.
+  sweep_restore_leftovers(restore_area_bases(service));
+  set_progress(service, progress_status("restore", "preparing_restore", 0, 0, 0));
+
+  ByosRestorePreview preview = preview_restore(service, ports, input.snapshot_id, input.item_keys, PreviewReads::direct);
+  if (!preview.success || !preview.snapshot_id) return refused(preview.message);
+  const std::string snapshot_id = *preview.snapshot_id;
+
+  const std::map<std::string, std::string> resolutions = input.conflict_resolutions.value_or(std::map<std::string, std::string>{});
+  std::vector<ByosRestoreTarget> unresolved;
+  for (const ByosRestoreTarget& conflict : preview.conflicts)
+    if (!resolutions.contains(conflict.target_path) && !resolutions.contains(conflict.item_key))
+      unresolved.push_back(conflict);
+  if (!unresolved.empty()) {
+    ByosRestoreResult result = refused(std::string(kConflictsNeedResolutionText));
+    result.conflicts = std::move(unresolved);
+    result.requires_resolution = true;
+    return result;
+  }
+
+  auto provider = ports.provider(false);
+  if (!provider) return refused(provider.error());
+  auto loaded = load_snapshot_manifest(**provider, snapshot_id);
+  if (!loaded) return refused(loaded.error());
+  if (!*loaded) return refused(std::string(kManifestNotLoadedText));
+  const SnapshotManifest& manifest = (*loaded)->manifest;
+
+  auto context = std::make_shared<RestoreContext>();
+  context->fetch.layout = (*loaded)->storage_tag;
+  context->fetch.provider = *provider;
+  std::unordered_set<std::string> wanted;
+  if (input.item_keys) wanted.insert(input.item_keys->begin(), input.item_keys->end());
+  for (const SnapshotItemMetadata& item : manifest.items)
+    if (!input.item_keys || wanted.contains(item.item_key)) context->fetch.items[item.item_key] = item;
+  std::vector<const BackupFileEntry*> files;
+  for (const BackupFileEntry& entry : manifest.entries)
+    if (context->fetch.items.contains(entry.item_key)) files.push_back(&entry);
+  if (preview.actionable_file_keys)
+    context->actionable.insert(preview.actionable_file_keys->begin(), preview.actionable_file_keys->end());
+  auto [game_root, world_root] = service.scan_minecraft_roots();
+  context->game_root = game_root;
+  context->world_root = world_root;
+
+  if (context->fetch.layout == "v2" && manifest.storage_format == "packed") {
+    if (auto blobs = load_blob_index(**provider); blobs) {
+      context->fetch.blob_index = std::move(*blobs);
+      std::vector<std::string> pack_ids;
+      std::unordered_set<std::string> seen;
+      for (const BackupFileEntry* entry : files)
+        if (auto location = context->fetch.blob_index->blobs.find(entry->hash); location != context->fetch.blob_index->blobs.end())
+          if (seen.insert(location->second.pack_id).second) pack_ids.push_back(location->second.pack_id);
+      for (const std::string& pack_id : pack_ids)
+        if (auto bytes = (*provider)->download("v2/packs/" + pack_id + ".pack"); bytes && *bytes)
+          context->fetch.packs[pack_id] = std::move(**bytes);
+    }
+  }
+
+  const auto total = static_cast<std::uint32_t>(files.size());
+  std::uint32_t completed = 0;
+  std::uint32_t restored = 0;
+  std::uint32_t skipped = 0;
+  std::uint32_t failed = 0;
+  auto publish = [&] {
+    const double percent = total == 0 ? 100.0 : static_cast<double>(completed) * 100.0 / total;
+    set_progress(service, progress_status("restore", "restoring", percent, completed, total));
+  };
+  publish();
+
+  context->overrides = ports.overrides ? ports.overrides() : ItemOverrides{};
+  context->resolutions = resolutions;
+  context->force = input.force_overwrite.value_or(false);
+  context->trash = ports.trash;
+  context->now_ms = service.byos_now_ms();
+
+  // Worlds, one at a time, in manifest order.
+  std::vector<const BackupFileEntry*> pack_files;
+  std::unordered_map<std::string, std::vector<const BackupFileEntry*>> world_files;
+  std::vector<std::string> world_order;
+  for (const BackupFileEntry* entry : files) {
+    const SnapshotItemMetadata& item = context->fetch.items.at(entry->item_key);
+    if (item.item_type != BackupItemType::world) {
+      pack_files.push_back(entry);
+      continue;
+    }
+    auto& list = world_files[item.item_key];
+    if (list.empty()) world_order.push_back(item.item_key);
+    list.push_back(entry);
+  }
+  // A world without files in the snapshot has nothing to put in place of the local one.
+
+  for (const std::string& key : world_order) {
+    const SnapshotItemMetadata& world = context->fetch.items.at(key);
+    const auto& entries = world_files.at(key);
+    const auto n = static_cast<std::uint32_t>(entries.size());
+    // For a world the item's own answer decides first, then its folder, then the first file path
+    // that has one.
+    std::optional<Answer> answer = context->resolution(key);
+    // The preview names an archived world's folder as its conflict: an answer under it counts.
+    if (auto folder = context->item_folder(world); !answer && folder) answer = context->resolution(folder->string());
+    for (std::size_t i = 0; !answer && i < entries.size(); ++i)
+      if (auto local = find_entry_by_key(context->world_root, world, entries[i]->relative_path, context->overrides))
+        answer = context->resolution(local->string());
+    if (answer == Answer::keep_local) {
+      skipped += n;
+    } else {
+      bool placed = false;
+      if (auto staged = stage_world(world, entries, *context)) {
+        if (context->provider().prepare()) {
+          if (answer == Answer::copy) {
+            const fs::path worlds_folder = context->world_root / "minecraftWorlds";
+            placed = place_world_copy(*staged, world, context->world_root, context->now_ms,
+                                      restore_area_base(context->world_root, worlds_folder / "x"))
+                         .has_value();
+          } else if (auto target = context->item_folder(world)) {
+            placed = replace_from_staging(*staged, *target, restore_area_base(context->world_root, *target),
+                                          *context->trash)
+                         .has_value();
+          }
+        }
+        remove_quietly(*staged);
+      }
+      (placed ? restored : failed) += n;
+    }
+    completed += n;
+    publish();
+  }
+
+  // Pack and skin files, eight at a time; the counts and progress follow each as it ends.
+  std::mutex collect;
+  for_each_bounded(pack_files.size(), kRestoreParallelFiles, [&](std::size_t i) {
+    FileResult result{FileOutcome::failed, true};
+    try {
+      result = restore_file(*pack_files[i], *context);
+    } catch (const std::exception&) {
+      result = {FileOutcome::failed, true};
+    }
+    std::lock_guard lock(collect);
+    (result.outcome == FileOutcome::restored ? restored : result.outcome == FileOutcome::skipped ? skipped : failed) += 1;
+    if (result.advances) {
+      ++completed;
+      publish();
+    }
+  });
+
+  ByosRestoreResult result;
+  result.restored = restored;
+  result.skipped = skipped;
+  result.failed = failed;
+  // A connection that changed meanwhile fails the run, with the counts of what did happen.
+  if (auto unchanged = context->provider().prepare(); !unchanged) {
+    result.message = unchanged.error().message;
+    return result;
+  }
+  mark_snapshot_restored(service, snapshot_id);
+  result.success = failed == 0;
+  result.message = restore_outcome_text(restored, failed);
+  return result;
+}
+
+}  // namespace tessaline::backup

@@ -1,0 +1,43 @@
+#pragma once
+
+// Getting the bytes of one backed-up file for a restore. The repository may hold a file in
+// several places (a recorded content-addressed copy, a key under its item's folder, a slice of a
+// pack, a plain object); they are tried in a fixed order and what is found is decoded and
+// checked against the entry's size and hash. Nothing here reports an error: a provider error is
+// "not there", and the bytes handed back may still fail the check, so every caller checks them
+// again before it writes anything.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "backup/providers/provider.hpp"
+#include "backup/repository/repository.hpp"
+
+namespace tessaline::backup {
+
+// What a restore prepares once and shares, read-only, with every retrieval of the run.
+struct EntryFetchContext {
+  // "v2" when the snapshot's manifest came from "v2/manifests"; only then are packs read.
+  std::string layout;
+  std::shared_ptr<CloudStorageProvider> provider;
+  // Pack id → the whole bytes of "v2/packs/{id}.pack"; a pack that could not be downloaded is
+  // absent.
+  std::unordered_map<std::string, std::string> packs;
+  // The snapshot's items being restored, by item key.
+  std::unordered_map<std::string, SnapshotItemMetadata> items;
+  std::optional<V2BlobIndex> blob_index;
+};
+
+// The file's bytes, or none when no source yields any:
+// 1. the entry's versionKey, returned decoded without a check;
+// 2. the item's archive key (the objectKey when the item is not in the context), else
+// 3. the pack slice of the blob index (layout "v2" only, bounds checked), else
+// 4. the objectKey;
+// 5. the candidate of 2-4 when its size and hash match;
+// 6. with a versionKey, that candidate unchecked;
+// 7. else the content-addressed copy "versions/{hash}.{ext}" unchecked, or the candidate.
+std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, const EntryFetchContext& context);
+
+}  // namespace tessaline::backup

@@ -1,0 +1,58 @@
+#pragma once
+
+// The item scan of a backup run: every selected item visited once, compared with the previous
+// snapshot, and turned into one repository entry. Each item is stored as one file: a single
+// file as it is, a folder as one ZIP archive. Metadata decides first (a file's size and time; a
+// folder's newest file time, file count and total bytes, from one walk), bytes second: only an
+// item whose metadata moved is read or packaged, and then the SHA-256 of the stored bytes
+// decides. Nothing here makes a remote call, and nothing fails: an item that cannot be read is
+// listed as a read failure and left out.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "backup/backup_items.hpp"
+#include "backup/repository/item_archive.hpp"
+#include "backup/repository/repository.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::backup {
+
+// A file time as Unix milliseconds with fraction: (seconds + ns / 10^9) × 1000; 0 before 1970.
+double file_time_ms(std::int64_t seconds, std::int64_t nanoseconds);
+// Two times within 1.0 ms of each other.
+bool same_file_time(double a, double b);
+
+// What one walk of an item's path finds.
+struct ItemFileStats {
+  double newest_mtime_ms = 0;  // 0 when there is no file
+  std::uint32_t file_count = 0;  // stops at the u32 maximum
+  std::uint64_t total_bytes = 0;
+};
+
+// The path (links followed for the path itself): a regular file gives its own time, 1 and its
+// size; a folder the newest time, count and bytes of the regular files anywhere below it
+// (links inside are skipped, not followed; folders themselves count nothing). A folder that
+// cannot be listed: "Failed to read directory '{path}': {system text}"; a path of another kind
+// or that cannot be read: "Failed to read metadata of '{path}': {system text}".
+Result<ItemFileStats> newest_file_mtime_ms(const std::filesystem::path& path);
+
+struct ItemScanOptions {
+  // Gets "syncing" progress after every item that produced an entry.
+  BackupProgress progress;
+  // Where packaging spills archives past its memory limit, and the limit.
+  ItemArchiveOptions archive;
+  // Packages a folder; package_item_archive when empty.
+  std::function<Result<ItemArchive>(const std::filesystem::path&, const ItemArchiveOptions&)> package;
+};
+
+// Scans the items in order. Archives an earlier run left in the temporary folder are removed
+// first. The outcome holds every readable item's entry, one item record per selected item, a
+// pending upload per changed item (a folder's with its archive), and the read failures.
+ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, const SnapshotManifest* previous,
+                              const ItemScanOptions& options = {});
+
+}  // namespace tessaline::backup

@@ -1,0 +1,172 @@
+#include "backup/run/publish.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "backup/repository/content.hpp"
+#include "backup/repository/guide.hpp"
+#include "backup/repository/keys.hpp"
+#include "backup/repository/repository_access.hpp"
+#include "backup/repository/snapshot_change.hpp"
+#include "platform/os_error.hpp"
+#include "support/unique_fd.hpp"
+
+namespace tessaline::backup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kZipType = "application/zip";
+constexpr std::string_view kJsonType = "application/json";
+
+bool is_transparent(const SnapshotManifest* manifest) {
+  return manifest && manifest->storage_format == "transparent";
+}
+
+// The whole file, or the system's error text.
+Result<std::string> read_whole_file(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return fail(platform::os_error_text(errno));
+  std::string bytes;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(platform::os_error_text(errno));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void report(const PublishOptions& options, std::string_view stage, double percent, std::uint32_t completed,
+            std::uint32_t total) {
+  if (options.progress) options.progress(progress_status("backup", stage, percent, completed, total));
+}
+
+std::uint32_t count32(std::size_t n) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+}
+
+}  // namespace
+
+Status preserve_superseded_archives(CloudStorageProvider& provider, const SnapshotManifest* previous,
+                                    const std::vector<PendingUpload>& uploads) {
+  if (!is_transparent(previous)) return {};
+  const auto archives = archive_entries_by_object_key(previous->entries);
+  std::unordered_set<std::string> copied;
+  for (const auto& upload : uploads) {
+    const auto found = archives.find(upload.entry.object_key);
+    if (found == archives.end()) continue;
+    const BackupFileEntry& old = found->second;
+    if (old.hash == upload.entry.hash || copied.contains(old.object_key)) continue;
+    const auto version_key = entry_object_key(old);
+    if (!version_key) continue;
+    auto downloaded = provider.download(old.object_key);
+    if (!downloaded) return fail(std::move(downloaded.error().message));
+    if (!*downloaded) continue;
+    std::string verified = decode_verified_blob(std::move(**downloaded), old);
+    // A copy changed outside the program is not what the older snapshot recorded.
+    if (!verify_blob_hash(verified, old)) continue;
+    if (auto sent = provider.upload(*version_key, std::move(verified), content_type_for_path(old.relative_path)); !sent)
+      return fail(std::move(sent.error().message));
+    copied.insert(old.object_key);
+  }
+  return {};
+}
+
+void remove_stale_archives(CloudStorageProvider& provider, const SnapshotManifest* previous,
+                           const std::vector<BackupFileEntry>& new_entries) {
+  if (!is_transparent(previous)) return;
+  std::unordered_set<std::string> kept;
+  for (const auto& entry : new_entries) kept.insert(entry.object_key);
+  for (const auto& old : previous->entries) {
+    if (!old.version_key || !is_backup_content_key(old.object_key) || kept.contains(old.object_key)) continue;
+    (void)provider.delete_object(old.object_key);
+  }
+}
+
+Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const SnapshotManifest* previous,
+                                       const SnapshotManifest& manifest, std::vector<PendingUpload> uploads,
+                                       V2BackupIndex& index, const PublishOptions& options) {
+  if (auto preserved = preserve_superseded_archives(provider, previous, uploads); !preserved)
+    return fail(std::move(preserved.error()));
+
+  const std::uint32_t n = count32(uploads.size());
+  std::uint32_t uploaded = 0;
+  if (n > 0) report(options, "uploading", 0, 0, n);
+  for (auto& upload : uploads) {
+    std::optional<UploadSource> source;
+    std::string_view content_type = kZipType;
+    if (upload.archive) {
+      source = upload.archive->upload_source();
+    } else if (is_directory(upload.root_path)) {
+      auto packaged = package_item_archive(upload.root_path, options.archive);
+      if (!packaged) return fail(fmt::format("Failed to package archive '{}': {}", upload.root_path, packaged.error()));
+      upload.archive = std::move(*packaged);
+      source = upload.archive->upload_source();
+    } else {
+      auto bytes = read_whole_file(upload.root_path);
+      if (!bytes) return fail(fmt::format("Failed to read file for backup '{}': {}", upload.root_path, bytes.error()));
+      source = UploadSource(std::move(*bytes));
+      content_type = content_type_for_path(upload.entry.relative_path);
+    }
+    // A source's copies share its bytes, so the version copy costs no second buffer.
+    if (upload.entry.version_key)
+      if (auto sent = provider.upload(*upload.entry.version_key, *source, content_type); !sent)
+        return fail(std::move(sent.error().message));
+    if (auto sent = provider.upload(upload.entry.object_key, std::move(*source), content_type); !sent)
+      return fail(std::move(sent.error().message));
+    // The archive's temporary file goes as soon as its bytes are stored.
+    upload.archive.reset();
+    ++uploaded;
+    report(options, "uploading", uploaded * 100.0 / n, uploaded, n);
+  }
+
+  remove_stale_archives(provider, previous, manifest.entries);
+
+  report(options, "saving", 95, 0, 1);
+  const std::string json = serialize_snapshot_manifest(manifest);
+  if (auto sent = provider.upload(manifest_key(kStagingPrefix, manifest.snapshot_id), json, kJsonType); !sent)
+    return fail(std::move(sent.error().message));
+  if (auto sent = provider.upload(manifest_key(kManifestPrefix, manifest.snapshot_id), json, kJsonType); !sent)
+    return fail(std::move(sent.error().message));
+
+  ByosSnapshotSummary row;
+  row.snapshot_id = manifest.snapshot_id;
+  row.created_at = manifest.created_at;
+  row.type = ByosBackupType::incremental;
+  row.file_count = count32(manifest.entries.size());
+  row.item_count = count32(manifest.items.size());
+  row.changed_files = n;
+  for (const auto& entry : manifest.entries) row.total_size_bytes += entry.size;
+  record_snapshot_row(index.snapshots, std::move(row));
+  if (auto saved = save_v2_backup_index(provider, index); !saved) return fail(std::move(saved.error()));
+
+  const RepositoryGuide guide = build_repository_guide(manifest);
+  (void)provider.upload(kReadmeKey, guide.readme, "text/plain");
+  (void)provider.upload(kSummaryKey, guide.summary, kJsonType);
+  return uploaded;
+}
+
+}  // namespace tessaline::backup

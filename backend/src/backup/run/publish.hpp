@@ -1,0 +1,51 @@
+#pragma once
+
+// The commit path of a backup run: the changed items' bytes go to their version keys and their
+// category folders, category copies the new snapshot no longer uses go, the manifest is written
+// twice (staging, then committed), and the snapshot is put at the head of "v2/index.json".
+// A snapshot is listed only once its content and manifest are all written; a run stopped
+// earlier leaves archives and perhaps a staging copy that no index lists. Provider calls are
+// made one at a time.
+
+#include <cstdint>
+#include <vector>
+
+#include "backup/backup_items.hpp"
+#include "backup/repository/item_archive.hpp"
+#include "backup/providers/provider.hpp"
+#include "backup/repository/repository.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::backup {
+
+struct PublishOptions {
+  // Gets the "uploading" and "saving" progress.
+  BackupProgress progress;
+  // For a folder that has to be packaged at upload time (an item found as a file by the scan).
+  ItemArchiveOptions archive;
+};
+
+// Copies, for each changed item, the previous archive stored only under its category key
+// (no versionKey, a removable key, another hash) to its version key before that key is
+// overwritten; only bytes that match the previous entry's size and SHA-256 (as stored or
+// inflated) are copied. Does nothing unless the previous manifest is "transparent".
+Status preserve_superseded_archives(CloudStorageProvider& provider, const SnapshotManifest* previous,
+                                    const std::vector<PendingUpload>& uploads);
+
+// Deletes the category copies of previous entries that have a versionKey, lie under a removable
+// key and are no objectKey of the new entries; delete errors are ignored. Does nothing unless
+// the previous manifest is "transparent".
+void remove_stale_archives(CloudStorageProvider& provider, const SnapshotManifest* previous,
+                           const std::vector<BackupFileEntry>& new_entries);
+
+// Publishes the committed manifest with its pending uploads into the repository and the
+// in-memory index (its new row goes first, replacing a row of the same id). Returns the number
+// of uploaded items, or the failing operation's text: "Failed to read file for backup '{path}':
+// {system text}", "Failed to package archive '{path}': {text}", a provider's message, or the
+// index save's text. Every temporary archive file is gone when this returns. Failures of the
+// two guide files are ignored.
+Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const SnapshotManifest* previous,
+                                       const SnapshotManifest& manifest, std::vector<PendingUpload> uploads,
+                                       V2BackupIndex& index, const PublishOptions& options = {});
+
+}  // namespace tessaline::backup

@@ -1,0 +1,348 @@
+#include "backup/run/retention.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "backup/repository/keys.hpp"
+#include "backup/restore/listing.hpp"
+#include "backup/repository/repository_access.hpp"
+#include "support/log.hpp"
+
+namespace tessaline::backup {
+
+namespace {
+
+constexpr unsigned kParallelTasks = 8;
+
+// Runs work(i) for every i below n on at most `width` threads; once `stop` returns true no new
+// index is started. An exception ends only its own item, through `failed`.
+template <class Work, class Stop, class Failed>
+void for_each_bounded(std::size_t n, Work work, Stop stop, Failed failed) {
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (;;) {
+      if (stop()) return;
+      const std::size_t i = next.fetch_add(1);
+      if (i >= n) return;
+      try {
+        work(i);
+      } catch (const std::exception& error) {
+        failed(i, std::string(error.what()));
+      } catch (...) {
+        failed(i, std::string("unknown error"));
+      }
+    }
+  };
+  const std::size_t width = std::min<std::size_t>(kParallelTasks, n);
+  if (width <= 1) {
+    worker();
+    return;
+  }
+  std::vector<std::thread> threads;
+  threads.reserve(width);
+  for (std::size_t t = 0; t < width; ++t) threads.emplace_back(worker);
+  for (auto& thread : threads) thread.join();
+}
+
+// Keys read from remote documents that were not deleted because they are unsafe.
+class SkippedKeys {
+ public:
+  void add(std::string what) { skipped_.push_back(std::move(what)); }
+  void log() const {
+    if (skipped_.empty()) return;
+    std::string shown;
+    for (std::size_t i = 0; i < skipped_.size() && i < 5; ++i) shown += (i ? ", " : "") + fmt::format("'{}'", skipped_[i]);
+    logf("[BYOS] retention skipped {} unsafe key(s) read from the repository: {}{}", skipped_.size(), shown,
+         skipped_.size() > 5 ? ", …" : "");
+  }
+
+ private:
+  std::vector<std::string> skipped_;
+};
+
+void delete_ignoring(CloudStorageProvider& provider, const std::string& key) { (void)provider.delete_object(key); }
+
+// The deletions of a pass in their order; runs of keys that may go at once (objects) are
+// deleted 8 at a time. Failures are ignored.
+struct Deletions {
+  std::vector<std::string> keys;
+  std::vector<bool> together;
+
+  void add(std::string key, bool at_once = false) {
+    keys.push_back(std::move(key));
+    together.push_back(at_once);
+  }
+  void run(CloudStorageProvider& provider) const {
+    for (std::size_t i = 0; i < keys.size();) {
+      std::size_t end = i + 1;
+      while (together[i] && end < keys.size() && together[end]) ++end;
+      if (end - i == 1) {
+        delete_ignoring(provider, keys[i]);
+      } else {
+        for_each_bounded(
+            end - i, [&](std::size_t n) { delete_ignoring(provider, keys[i + n]); }, [] { return false; },
+            [](std::size_t, const std::string&) {});
+      }
+      i = end;
+    }
+  }
+};
+
+}  // namespace
+
+std::uint32_t effective_retention_count(std::uint32_t count) { return count == 0 ? 1 : count; }
+
+SnapshotRetentionPlan plan_snapshot_retention(const std::vector<ByosSnapshotSummary>& v1_rows,
+                                              const std::vector<ByosSnapshotSummary>& v2_rows,
+                                              const std::vector<SnapshotPair>& pairs, std::uint32_t count) {
+  const std::uint32_t limit = effective_retention_count(count);
+  std::unordered_set<std::string> loaded;
+  for (const auto& pair : pairs) loaded.insert(pair.row.snapshot_id);
+
+  SnapshotRetentionPlan plan;
+  std::uint32_t counted = 0;
+  for (const auto& row : merge_snapshot_listings(v1_rows, v2_rows)) {
+    if (!loaded.contains(row.snapshot_id)) {
+      // Its content is unknown: keeping it loses nothing, pruning it might lose the last copy.
+      plan.kept_ids.insert(row.snapshot_id);
+      plan.kept_without_manifest = true;
+    } else if (counted < limit) {
+      plan.kept_ids.insert(row.snapshot_id);
+      ++counted;
+    }
+  }
+  for (const auto& row : v1_rows)
+    (plan.kept_ids.contains(row.snapshot_id) ? plan.kept_v1_ids : plan.removed_v1_ids).push_back(row.snapshot_id);
+  for (const auto& row : v2_rows)
+    (plan.kept_ids.contains(row.snapshot_id) ? plan.kept_v2_ids : plan.removed_v2_ids).push_back(row.snapshot_id);
+
+  std::vector<SnapshotPair> kept;
+  for (const auto& pair : pairs)
+    if (plan.kept_ids.contains(pair.row.snapshot_id)) kept.push_back(pair);
+  plan.item_histories = rebuild_item_histories(kept);
+  for (auto& record : plan.item_histories)
+    if (record.versions.size() > limit) record.versions.resize(limit);
+  return plan;
+}
+
+std::vector<std::string> collect_prunable_transparent_keys(const std::vector<SnapshotPair>& pairs,
+                                                           const std::unordered_set<std::string>& kept_ids) {
+  std::unordered_set<std::string> protected_keys;
+  for (const auto& pair : pairs) {
+    if (!kept_ids.contains(pair.row.snapshot_id)) continue;
+    for (const auto& entry : pair.manifest.entries) {
+      protected_keys.insert(entry.object_key);
+      if (auto version = entry_object_key(entry)) protected_keys.insert(*version);
+    }
+  }
+  std::set<std::string> candidates;
+  auto consider = [&](const std::string& key) {
+    if (is_backup_content_key(key) && !protected_keys.contains(key)) candidates.insert(key);
+  };
+  for (const auto& pair : pairs) {
+    if (kept_ids.contains(pair.row.snapshot_id) || pair.manifest.storage_format != "transparent") continue;
+    for (const auto& entry : pair.manifest.entries) {
+      consider(entry.object_key);
+      if (auto version = entry_object_key(entry)) consider(*version);
+    }
+  }
+  return {candidates.begin(), candidates.end()};
+}
+
+PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2BackupIndex& v2_index,
+                                            const SnapshotRetentionPlan& plan, const std::vector<SnapshotPair>& pairs,
+                                            const V2BlobIndex& blob_index) {
+  PrunedRepository out;
+  out.removed_v1_ids = plan.removed_v1_ids;
+  out.removed_v2_ids = plan.removed_v2_ids;
+
+  const std::unordered_set<std::string> kept_v1(plan.kept_v1_ids.begin(), plan.kept_v1_ids.end());
+  const std::unordered_set<std::string> kept_v2(plan.kept_v2_ids.begin(), plan.kept_v2_ids.end());
+  std::unordered_set<std::string> referenced_hashes;
+  for (const auto& pair : pairs) {
+    const std::string& id = pair.row.snapshot_id;
+    for (const auto& entry : pair.manifest.entries) {
+      if (kept_v1.contains(id)) out.referenced_object_keys.insert(entry.object_key);
+      if (kept_v2.contains(id)) referenced_hashes.insert(entry.hash);
+    }
+  }
+
+  const std::unordered_set<std::string> removed_v1(plan.removed_v1_ids.begin(), plan.removed_v1_ids.end());
+  out.index.version = index.version;
+  for (const auto& row : index.snapshots)
+    if (!removed_v1.contains(row.snapshot_id)) out.index.snapshots.push_back(row);
+  for (const auto& hash : index.object_hashes)
+    if (plan.kept_without_manifest || out.referenced_object_keys.contains("objects/" + hash))
+      out.index.object_hashes.push_back(hash);
+
+  for (const auto& [hash, location] : blob_index.blobs) {
+    out.packs_before.insert(location.pack_id);
+    if (plan.kept_without_manifest || referenced_hashes.contains(hash)) {
+      out.blob_index.blobs.emplace(hash, location);
+      out.packs_after.insert(location.pack_id);
+    }
+  }
+  out.blob_index.version = 1;
+
+  out.v2_index.version = 2;
+  for (const auto& row : v2_index.snapshots)
+    if (plan.kept_ids.contains(row.snapshot_id)) out.v2_index.snapshots.push_back(row);
+  out.v2_index.item_histories = plan.item_histories;
+  return out;
+}
+
+Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
+                                                  const V2BackupIndex& v2_index, std::uint32_t count,
+                                                  const RetentionJournal& journal) {
+  SkippedKeys skipped;
+
+  // 1–2: every listed snapshot's manifest; an id that cannot name a key has none.
+  const auto rows = merge_snapshot_listings(index.snapshots, v2_index.snapshots);
+  std::vector<std::optional<Result<std::optional<LoadedManifest>>>> loads(rows.size());
+  std::atomic<bool> stop{false};
+  std::mutex failure_mutex;
+  std::optional<std::string> task_failure;
+  for_each_bounded(
+      rows.size(),
+      [&](std::size_t i) {
+        if (!is_plain_snapshot_id(rows[i].snapshot_id)) {
+          loads[i] = Result<std::optional<LoadedManifest>>(std::nullopt);
+          return;
+        }
+        loads[i] = load_snapshot_manifest(provider, rows[i].snapshot_id);
+        if (!*loads[i]) stop = true;
+      },
+      [&] { return stop.load(); },
+      [&](std::size_t, std::string what) {
+        std::lock_guard lock(failure_mutex);
+        if (!task_failure) task_failure = "Snapshot manifest loading failed: " + what;
+        stop = true;
+      });
+  for (const auto& load : loads)
+    if (load && !*load) return fail(load->error());
+  if (task_failure) return fail(*task_failure);
+
+  std::vector<SnapshotPair> pairs;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!loads[i] || !**loads[i]) continue;
+    pairs.push_back(SnapshotPair{rows[i], std::move((**loads[i])->manifest)});
+  }
+  // 3–5.
+  sort_snapshots_newest_first(pairs);
+  const auto plan = plan_snapshot_retention(index.snapshots, v2_index.snapshots, pairs, count);
+  const auto transparent = collect_prunable_transparent_keys(pairs, plan.kept_ids);
+
+  // 6–7.
+  auto blobs = load_blob_index(provider);
+  if (!blobs) return fail(blobs.error());
+  auto pruned = rewrite_repository_indexes(index, v2_index, plan, pairs, *blobs);
+
+  // 8–10: the indexes first; nothing is deleted unless all of them are written.
+  if (auto stored = provider.upload(kBackupIndexKey, UploadSource(serialize_backup_index(pruned.index)),
+                                    "application/json");
+      !stored)
+    return fail(stored.error().message);
+  if (auto saved = save_v2_backup_index(provider, pruned.v2_index); !saved) return fail(saved.error());
+  Deletions deletions;
+  if (!pruned.blob_index.blobs.empty()) {
+    if (auto stored = provider.upload(kV2BlobIndexKey, UploadSource(serialize_v2_blob_index(pruned.blob_index)),
+                                      "application/json");
+        !stored)
+      return fail(stored.error().message);
+  } else if (!plan.kept_without_manifest) {
+    deletions.add(std::string(kV2BlobIndexKey));
+  }
+
+  // 11–12.
+  for (const auto& id : pruned.removed_v1_ids) {
+    if (!is_plain_snapshot_id(id)) {
+      skipped.add("snapshot " + id);
+      continue;
+    }
+    deletions.add(manifest_key(kV1ManifestPrefix, id));
+  }
+  for (const auto& id : pruned.removed_v2_ids) {
+    if (!is_plain_snapshot_id(id)) {
+      skipped.add("snapshot " + id);
+      continue;
+    }
+    deletions.add(manifest_key(kManifestPrefix, id));
+    deletions.add(manifest_key(kStagingPrefix, id));
+  }
+
+  // 13–14: the shared older-layout stores, unless a kept snapshot's content is unknown.
+  if (!plan.kept_without_manifest) {
+    if (!pruned.referenced_object_keys.empty()) {
+      for (const auto& hash : index.object_hashes) {
+        const std::string key = "objects/" + hash;
+        if (pruned.referenced_object_keys.contains(key)) continue;
+        if (!is_content_hash(hash)) {
+          skipped.add("object " + hash);
+          continue;
+        }
+        deletions.add(key, true);
+      }
+    } else if (!index.object_hashes.empty()) {
+      deletions.add("objects");
+    }
+    for (const auto& pack : pruned.packs_before) {
+      if (pruned.packs_after.contains(pack)) continue;
+      if (!is_plain_pack_id(pack)) {
+        skipped.add("pack " + pack);
+        continue;
+      }
+      deletions.add("v2/packs/" + pack + ".pack");
+      deletions.add("v2/packs/" + pack + ".index.json");
+    }
+  }
+
+  // 15: content-folder keys only (checked when collected).
+  for (const auto& key : transparent) deletions.add(key);
+  skipped.log();
+  // Once the indexes no longer list the pruned snapshots nothing else names these keys: the
+  // caller keeps them until they are gone, so that a pass cut short is finished later.
+  if (journal && !deletions.keys.empty()) journal(deletions.keys);
+  deletions.run(provider);
+  return pruned.v2_index;
+}
+
+bool is_retention_deletion_key(std::string_view key) {
+  if (is_backup_content_key(key) || key == kV2BlobIndexKey || key == "objects") return true;
+  auto named = [&](std::string_view prefix, std::string_view suffix, auto plain) {
+    if (!key.starts_with(prefix) || !key.ends_with(suffix) || key.size() < prefix.size() + suffix.size()) return false;
+    return plain(key.substr(prefix.size(), key.size() - prefix.size() - suffix.size()));
+  };
+  return named("objects/", "", is_content_hash) || named("snapshots/", ".json", is_plain_snapshot_id) ||
+         named("v2/manifests/", ".json", is_plain_snapshot_id) || named("v2/staging/", ".json", is_plain_snapshot_id) ||
+         named("v2/packs/", ".pack", is_plain_pack_id) || named("v2/packs/", ".index.json", is_plain_pack_id);
+}
+
+void finish_retention_deletions(CloudStorageProvider& provider, const std::vector<std::string>& keys) {
+  Deletions deletions;
+  for (const auto& key : keys)
+    if (is_retention_deletion_key(key)) deletions.add(key, key.starts_with("objects/"));
+  deletions.run(provider);
+}
+
+Result<RetentionOutcome> RepositoryRetention::prune_to_retention(std::uint32_t count) {
+  if (!provider_) return fail("No cloud storage is connected.");
+  auto handle = provider_();
+  if (!handle) return fail(handle.error());
+  auto index = load_backup_index(**handle);
+  if (!index) return fail(index.error());
+  auto v2_index = load_v2_backup_index(**handle);
+  if (!v2_index) return fail(v2_index.error());
+  auto pruned = commit_and_prune_repository(**handle, *index, *v2_index, count);
+  if (!pruned) return fail(pruned.error());
+  return RetentionOutcome{.provider = (*handle)->kind(), .remaining = static_cast<std::uint32_t>(pruned->snapshots.size())};
+}
+
+}  // namespace tessaline::backup

@@ -1,0 +1,106 @@
+#pragma once
+
+// Retention keeps the newest snapshots of the repository up to the retention count and removes
+// what only the others needed. The pure steps (plan, candidate keys, new index records) are
+// separate from the pass that loads manifests, writes the indexes and then deletes, so that a
+// pass stopped anywhere leaves every listed snapshot whole and the next pass finishes the work.
+//
+// Keys read from remote documents are checked before they are deleted: content keys must lie in
+// a content folder, hashes be 64 lower-case hex digits, pack and snapshot ids plain names. A
+// listed snapshot whose manifest is absent is kept without counting towards the limit, and
+// while one is kept no shared older-layout store ("objects", "v2/packs", the blob index) is
+// deleted: its content is unknown.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "backup/repository/history.hpp"
+#include "backup/ports.hpp"
+#include "backup/providers/provider.hpp"
+#include "backup/repository/repository.hpp"
+#include "support/result.hpp"
+
+namespace tessaline::backup {
+
+// The retention count, or 1 when it is 0.
+std::uint32_t effective_retention_count(std::uint32_t count);
+
+struct SnapshotRetentionPlan {
+  std::vector<std::string> removed_v1_ids;
+  std::vector<std::string> removed_v2_ids;
+  std::vector<std::string> kept_v1_ids;
+  std::vector<std::string> kept_v2_ids;
+  std::vector<V2ItemHistoryRecord> item_histories;
+  std::unordered_set<std::string> kept_ids;
+  // Some kept row has no loaded manifest: shared stores stay as they are.
+  bool kept_without_manifest = false;
+};
+
+// Keeps every listed row without a pair and the newest max(count, 1) rows with one; each index's
+// ids split in its own order; the histories rebuilt from the kept pairs, each record cut to its
+// newest max(count, 1) versions.
+SnapshotRetentionPlan plan_snapshot_retention(const std::vector<ByosSnapshotSummary>& v1_rows,
+                                              const std::vector<ByosSnapshotSummary>& v2_rows,
+                                              const std::vector<SnapshotPair>& pairs, std::uint32_t count);
+
+// The objectKeys and version keys of the pruned "transparent" manifests that lie in a content
+// folder and that no kept manifest names, once each, in ascending byte order.
+std::vector<std::string> collect_prunable_transparent_keys(const std::vector<SnapshotPair>& pairs,
+                                                           const std::unordered_set<std::string>& kept_ids);
+
+struct PrunedRepository {
+  std::vector<std::string> removed_v1_ids;
+  std::vector<std::string> removed_v2_ids;
+  BackupIndex index;
+  V2BackupIndex v2_index;
+  V2BlobIndex blob_index;
+  std::unordered_set<std::string> referenced_object_keys;
+  std::unordered_set<std::string> packs_before;
+  std::unordered_set<std::string> packs_after;
+};
+
+// The three documents as they stand after the plan: "index.json" keeps its version and the rows
+// not removed, its object hashes only where a kept first-layout manifest names "objects/{hash}";
+// the blob index keeps the blobs a kept second-layout manifest's hash names; "v2/index.json" the
+// kept rows and the plan's histories. With a kept row lacking its manifest the object hashes
+// and blobs all stay.
+PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2BackupIndex& v2_index,
+                                            const SnapshotRetentionPlan& plan, const std::vector<SnapshotPair>& pairs,
+                                            const V2BlobIndex& blob_index);
+
+// The whole pass: manifests loaded 8 at a time, the plan, the blob index, "index.json",
+// "v2/index.json", the blob index, then the deletions (manifests, objects 8 at a time, packs,
+// category archives and version copies), whose failures are ignored. Returns exactly the
+// "v2/index.json" record it saved, or the first failing load's or write's text; nothing is
+// deleted before both indexes are written. `journal` is handed every key about to be deleted,
+// after the indexes are written and before the first deletion.
+using RetentionJournal = std::function<void(const std::vector<std::string>&)>;
+Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
+                                                  const V2BackupIndex& v2_index, std::uint32_t count,
+                                                  const RetentionJournal& journal = {});
+
+// Deletes the keys a pass that was cut short left (its journal), in order, failures ignored;
+// only keys a pass deletes are touched (content folders, snapshot manifests, older-layout stores).
+void finish_retention_deletions(CloudStorageProvider& provider, const std::vector<std::string>& keys);
+bool is_retention_deletion_key(std::string_view key);
+
+// Where retention gets its provider: the retrying handle of the active provider, or the text
+// why there is none.
+using ProviderSource = std::function<Result<std::shared_ptr<CloudStorageProvider>>()>;
+
+// The prune after a change of the retention count, for the settings follower (which holds the
+// operation slot while it runs): fresh indexes of the active provider, then the whole pass.
+class RepositoryRetention final : public RetentionPort {
+ public:
+  explicit RepositoryRetention(ProviderSource provider) : provider_(std::move(provider)) {}
+  Result<RetentionOutcome> prune_to_retention(std::uint32_t count) override;
+
+ private:
+  ProviderSource provider_;
+};
+
+}  // namespace tessaline::backup

@@ -1,0 +1,300 @@
+#include "backup/run/run.hpp"
+
+#include <exception>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "backup/repository/content.hpp"
+#include "backup/run/failure.hpp"
+#include "backup/run/item_scan.hpp"
+#include "backup/repository/keys.hpp"
+#include "backup/restore/listing.hpp"
+#include "backup/run/operation_slot.hpp"
+#include "backup/ports.hpp"
+#include "backup/run/publish.hpp"
+#include "backup/repository/repository_access.hpp"
+#include "backup/run/run_state.hpp"
+#include "backup/run/schedule.hpp"
+#include "backup/repository/snapshot_change.hpp"
+#include "support/ids.hpp"
+
+namespace tessaline::backup {
+
+namespace {
+
+ByosBackupNowResult refusal(std::string_view message) {
+  return ByosBackupNowResult{.success = false, .message = std::string(message)};
+}
+
+SelectedBackupItem selected_item(const KeyedBackupItem& keyed) {
+  return SelectedBackupItem{.item_key = keyed.scope_key,
+                            .name = keyed.item.name,
+                            .container_folder = keyed.item.container_folder,
+                            .folder_name = keyed.item.folder_name,
+                            .root_path = keyed.item.root_path,
+                            .uuid = keyed.item.uuid,
+                            .item_type = keyed.item.item_type};
+}
+
+// An item that cannot be read now keeps its last good copy in the new snapshot, so retention
+// never prunes the only copy of something still on the PC.
+void carry_failed_items(SnapshotManifest& manifest, const SnapshotManifest* previous, const ItemKeySet& failed) {
+  if (previous == nullptr || failed.empty()) return;
+  std::unordered_set<std::string> carried;
+  for (const auto& entry : previous->entries) {
+    if (!failed.contains(entry.item_key)) continue;
+    manifest.entries.push_back(entry);
+    carried.insert(entry.item_key);
+  }
+  for (const auto& item : previous->items)
+    if (carried.contains(item.item_key)) {
+      manifest.items.push_back(item);
+      carried.erase(item.item_key);  // one record per item
+    }
+}
+
+class Run {
+ public:
+  Run(ByosService& service, const BackupRunPorts& ports) : service_(service), ports_(ports) {}
+
+  ByosBackupNowResult execute() {
+    Result<std::shared_ptr<CloudStorageProvider>> handle = fail("No cloud storage is connected.");
+    if (ports_.provider) handle = ports_.provider();
+    if (!handle) return failure(handle.error());
+    provider_ = *handle;
+    progress(progress_status("backup", "syncing", 0, 0, 0));
+
+    auto index = load_backup_index(*provider_);
+    if (!index) return failure(index.error());
+    index_ = std::move(*index);
+    auto v2_index = load_v2_backup_index(*provider_);
+    if (!v2_index) return failure(v2_index.error());
+    v2_index_ = std::move(*v2_index);
+
+    const auto listing = merge_snapshot_listings(index_.snapshots, v2_index_.snapshots);
+    if (!listing.empty() && is_plain_snapshot_id(listing.front().snapshot_id)) {
+      auto loaded = load_snapshot_manifest(*provider_, listing.front().snapshot_id);
+      if (!loaded) return failure(loaded.error());
+      if (*loaded) previous_ = std::move((*loaded)->manifest);
+    }
+    const SnapshotManifest* previous = previous_ ? &*previous_ : nullptr;
+    finish_cut_short_prune(previous);
+
+    const std::string snapshot_id = new_uuid_v4();
+    const std::string created_at = service_.byos_now_utc();
+
+    std::vector<SelectedBackupItem> selected;
+    {
+      const auto candidates = ports_.list_candidates ? ports_.list_candidates(service_.minecraft_root_path())
+                                                     : std::vector<BackupScanItem>{};
+      for (const auto& keyed : resolve_backup_scope(service_, candidates)) selected.push_back(selected_item(keyed));
+    }
+    set_discovered_item_count(service_, static_cast<std::uint32_t>(selected.size()));
+
+    ItemScanOptions scan_options;
+    scan_options.progress = [this](const ByosProgressStatus& status) { progress(status); };
+    scan_options.archive = ports_.archive;
+    ScanOutcome scan = committed_scan(scan_backup_items(selected, previous, scan_options));
+    const auto read_failures = static_cast<std::uint32_t>(scan.read_failures.size());
+    const auto committed_items = static_cast<std::uint32_t>(scan.items.size());
+
+    if (committed_items == 0) {
+      if (read_failures > 0) return failure(std::string(kAllReadsFailedText));
+      record_nothing_to_back_up(service_);
+      return refusal(service_.load_item_selection().selected_scope ? kChosenItemsMissingText : kNoItemsFoundText);
+    }
+
+    SnapshotManifest manifest;
+    manifest.version = 2;
+    manifest.storage_format = "transparent";
+    manifest.snapshot_id = snapshot_id;
+    manifest.created_at = created_at;
+    manifest.type = ByosBackupType::incremental;
+    manifest.entries = scan.entries;
+    manifest.items = scan.items;
+    carry_failed_items(manifest, previous, scan.failed_item_keys);
+
+    const bool unchanged = previous && !file_sets_differ(previous->entries, manifest.entries) &&
+                           !item_sets_differ(previous->items, manifest.items, previous->entries, manifest.entries);
+    if (unchanged) return no_change(manifest, scan, created_at, read_failures, committed_items);
+    return commit(manifest, std::move(scan), previous, created_at, read_failures, committed_items);
+  }
+
+ private:
+  // A prune cut short (the program closed while it deleted) left keys that no index names any
+  // more; they go before anything is uploaded, and never one the newest snapshot still uses.
+  void finish_cut_short_prune(const SnapshotManifest* newest) {
+    auto keys = service_.read_state([](const BackupStoreState& state) { return state.retention_pending_deletes; });
+    if (keys.empty()) return;
+    if (newest) {
+      std::unordered_set<std::string> used;
+      for (const auto& entry : newest->entries) {
+        used.insert(entry.object_key);
+        if (entry.version_key) used.insert(*entry.version_key);
+      }
+      std::erase_if(keys, [&](const std::string& key) { return used.contains(key); });
+    }
+    finish_retention_deletions(*provider_, keys);
+  }
+
+  RetentionJournal prune_journal() {
+    return [this](const std::vector<std::string>& keys) { record_retention_deletes(service_, keys); };
+  }
+
+  ByosBackupNowResult no_change(const SnapshotManifest& manifest, const ScanOutcome& scan, const std::string& created_at,
+                                std::uint32_t read_failures, std::uint32_t committed_items) {
+    if (service_.is_retention_cleanup_pending()) {
+      auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
+                                                prune_journal());
+      if (!pruned) return failure("Backup files are up to date, but retention cleanup failed: " + pruned.error());
+      v2_index_ = std::move(*pruned);
+      clear_retention_cleanup_pending(service_);
+    }
+    if (auto prepared = provider_->prepare(); !prepared) return failure(prepared.error());
+
+    const auto keys = backed_up_item_keys(manifest);
+    const auto provider = service_.active_provider();
+    record_backed_up_items(service_, created_at, scan.entries, scan.failed_item_keys);
+    record_backup_up_to_date(service_, UpToDateRecord{.provider = provider,
+                                                      .snapshot_count = row_count(),
+                                                      .committed_item_count = committed_items,
+                                                      .addon_keys = keys.addon_keys,
+                                                      .world_uuids = keys.world_uuids});
+    if (provider) {
+      const auto listing = merge_snapshot_listings(index_.snapshots, v2_index_.snapshots);
+      std::optional<std::string> newest;
+      if (!listing.empty()) newest = listing.front().created_at;
+      record_remote_summary(service_, *provider, newest, history_count());
+    }
+    set_schedule_markers(service_);
+    return ByosBackupNowResult{.success = true, .message = std::string(kNoChangesText), .failed = read_failures};
+  }
+
+  ByosBackupNowResult commit(const SnapshotManifest& manifest, ScanOutcome scan, const SnapshotManifest* previous,
+                             const std::string& created_at, std::uint32_t read_failures,
+                             std::uint32_t committed_items) {
+    PublishOptions options;
+    options.progress = [this](const ByosProgressStatus& status) { progress(status); };
+    options.archive = ports_.archive;
+    const std::vector<BackupFileEntry> fresh_entries = scan.entries;
+    auto uploaded = publish_snapshot(*provider_, previous, manifest, std::move(scan.pending_uploads), v2_index_, options);
+    if (!uploaded) return failure(uploaded.error());
+    const auto entry_count = static_cast<std::uint32_t>(manifest.entries.size());
+    const std::uint32_t skipped = entry_count > *uploaded ? entry_count - *uploaded : 0;
+
+    mark_retention_cleanup_pending(service_, progress_status("backup", "finishing", 98, 0, 1));
+    auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
+                                                prune_journal());
+    if (!pruned) return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
+    v2_index_ = std::move(*pruned);
+    clear_retention_cleanup_pending(service_);
+    if (auto prepared = provider_->prepare(); !prepared) return failure(prepared.error());
+
+    const auto keys = backed_up_item_keys(manifest);
+    const auto provider = service_.active_provider();
+    record_backed_up_items(service_, created_at, fresh_entries, scan.failed_item_keys);
+    if (provider) record_remote_summary(service_, *provider, created_at, history_count());
+    record_backup_success(service_, BackupSuccessRecord{.provider = provider,
+                                                        .snapshot_count = row_count(),
+                                                        .backup_at = created_at,
+                                                        .snapshot_id = manifest.snapshot_id,
+                                                        .committed_item_count = committed_items,
+                                                        .addon_keys = keys.addon_keys,
+                                                        .world_uuids = keys.world_uuids,
+                                                        .progress = progress_status("backup", "finishing", 100, 1, 1)});
+    set_schedule_markers(service_);
+    return ByosBackupNowResult{
+        .success = true,
+        .message = read_failures > 0 ? partial_progress_text(committed_items, service_.last_discovered_item_count())
+                                     : std::string(kBackupCompletedText),
+        .snapshot_id = manifest.snapshot_id,
+        .uploaded = *uploaded,
+        .skipped = skipped,
+        .failed = read_failures};
+  }
+
+  ByosBackupNowResult failure(const std::string& text) { return record_backup_failure(service_, text); }
+  ByosBackupNowResult failure(const ProviderError& error) { return record_backup_failure(service_, error.message, error.status); }
+  void progress(const ByosProgressStatus& status) { set_progress(service_, status); }
+  std::uint32_t row_count() const { return static_cast<std::uint32_t>(v2_index_.snapshots.size()); }
+  std::uint32_t history_count() const { return static_cast<std::uint32_t>(v2_index_.item_histories.size()); }
+
+  ByosService& service_;
+  const BackupRunPorts& ports_;
+  std::shared_ptr<CloudStorageProvider> provider_;
+  BackupIndex index_;
+  V2BackupIndex v2_index_;
+  std::optional<SnapshotManifest> previous_;
+};
+
+}  // namespace
+
+std::string partial_progress_text(std::uint32_t committed, std::uint32_t selected) {
+  return fmt::format("Backup finished with partial progress. {}/{} item(s) were committed.", committed, selected);
+}
+
+BackedUpItemKeys backed_up_item_keys(const SnapshotManifest& manifest) {
+  BackedUpItemKeys out;
+  for (const auto& item : manifest.items) {
+    if (item.item_type == BackupItemType::world) out.world_uuids.push_back(item.uuid);
+    else out.addon_keys.push_back(item.item_key);
+  }
+  return out;
+}
+
+BackupRunPorts application_run_ports(const std::weak_ptr<ByosService>& service, ProviderSource provider,
+                                     std::function<void()> stop_watcher, std::function<void()> restart_watcher) {
+  BackupRunPorts ports;
+  ports.provider = std::move(provider);
+  ports.list_candidates = [service](const std::string& root) {
+    auto live = service.lock();
+    return live ? list_backup_candidates(*live, root) : std::vector<BackupScanItem>{};
+  };
+  ports.signed_in = [service] {
+    auto live = service.lock();
+    return live && current_cloud_session(*live).account.has_value();
+  };
+  ports.stop_watcher = std::move(stop_watcher);
+  ports.restart_watcher = std::move(restart_watcher);
+  return ports;
+}
+
+ByosBackupNowResult run_backup(ByosService& service, const BackupRunPorts& ports) {
+  try {
+    return Run(service, ports).execute();
+  } catch (const std::exception& error) {
+    return record_backup_failure(service, std::string("Backup failed: ") + error.what());
+  }
+}
+
+ByosBackupNowResult start_backup_run(ByosService& service, const BackupRunPorts& ports, std::string_view trigger,
+                                     bool raise_failure_event) {
+  auto result = [&]() -> ByosBackupNowResult {
+    const ByosCloudSettings settings = service.load_settings();
+    if (!settings.enabled) return refusal(kBackupsOffText);
+    if (!has_backup_categories(service, settings))
+      return refusal(service.load_item_selection().selected_scope ? kNoItemsChosenText : kNoCategoriesText);
+
+    auto guard = begin_backup_attempt(service, trigger);
+    if (!guard) return std::move(guard.error());
+    if (!ports.signed_in || !ports.signed_in()) {
+      set_last_error(service, std::string(kSignInForBackupText), ByosPausedReason::reauth_required);
+      clear_retry_state(service);
+      return refusal(kSignInForBackupText);
+    }
+    clear_errors(service);
+    set_running(service, true);
+    if (ports.stop_watcher) ports.stop_watcher();
+    ByosBackupNowResult outcome = run_backup(service, ports);
+    if (ports.restart_watcher) ports.restart_watcher();
+    set_running(service, false);
+    guard->release();
+    return outcome;
+  }();
+  if (raise_failure_event && !result.success && service.should_emit_backup_failed())
+    service.emit_backup_failed(result.message);
+  return result;
+}
+
+}  // namespace tessaline::backup

@@ -1,0 +1,102 @@
+#pragma once
+
+// The changes a backup run, a restore and the start-up handling make to the run side of the
+// persisted backup state. Each is one update_byos_state call followed by the status
+// announcement; none reports a failed save (the change is lost, the status still goes out).
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "backup/repository/repository.hpp"
+#include "backup/service.hpp"
+
+namespace tessaline::backup {
+
+inline constexpr std::string_view kNothingToBackUpText = "No items found to back up.";
+inline constexpr std::string_view kUpToDateText = "Files are already up to date. No new snapshot was created.";
+inline constexpr std::string_view kBackupCompletedText = "Backup completed. Cloud storage is in sync.";
+inline constexpr std::string_view kBackupInterruptedText =
+    "Previous backup was interrupted because the app was closed. Run backup again to continue.";
+inline constexpr std::string_view kRestoreInterruptedText =
+    "Previous recovery was interrupted because the app was closed. Start recovery again to continue.";
+
+// ---- run progress and outcome
+
+void clear_errors(ByosService& service);
+// False also clears the progress.
+void set_running(ByosService& service, bool running);
+void clear_retry_state(ByosService& service);
+void set_progress(ByosService& service, std::optional<ByosProgressStatus> progress);
+void set_discovered_item_count(ByosService& service, std::uint32_t count);
+void record_nothing_to_back_up(ByosService& service);
+
+// What a run that changed nothing, or one that committed a snapshot, records.
+struct UpToDateRecord {
+  std::optional<ByosProvider> provider;
+  std::uint32_t snapshot_count = 0;
+  std::uint32_t committed_item_count = 0;
+  std::vector<std::string> addon_keys;
+  std::vector<std::string> world_uuids;
+};
+struct BackupSuccessRecord {
+  std::optional<ByosProvider> provider;
+  std::uint32_t snapshot_count = 0;
+  std::string backup_at;
+  std::string snapshot_id;
+  std::uint32_t committed_item_count = 0;
+  std::vector<std::string> addon_keys;
+  std::vector<std::string> world_uuids;
+  std::optional<ByosProgressStatus> progress;
+};
+void record_backup_up_to_date(ByosService& service, UpToDateRecord record);
+void record_backup_success(ByosService& service, BackupSuccessRecord record);
+
+void mark_retention_cleanup_pending(ByosService& service, std::optional<ByosProgressStatus> progress);
+void clear_retention_cleanup_pending(ByosService& service);
+// The deletions a retention pass is about to make, kept until the pending cleanup is cleared.
+void record_retention_deletes(ByosService& service, std::vector<std::string> keys);
+// Rebuilds backedUpItems: entries outside `keep` are dropped, then every file entry sets its
+// item to {at, its mtimeMs}, the last entry of an item deciding.
+void record_backed_up_items(ByosService& service, const std::string& at, std::span<const BackupFileEntry> entries,
+                            const std::unordered_set<std::string>& keep);
+// Clears the running mark and progress a process left behind, explaining a backup or restore
+// it interrupted. Changes and announces nothing when there is nothing to clear.
+void finish_interrupted_job(ByosService& service);
+void clear_paused_reason(ByosService& service);
+
+// ---- remote summary per provider
+
+void record_snapshot_count_and_suggestion(ByosService& service, ByosProvider provider, std::uint32_t count,
+                                          std::optional<std::string> newest_snapshot_id);
+// As above, but it only ever raises the suggestion.
+void record_snapshot_listing(ByosService& service, ByosProvider provider, std::uint32_t count,
+                             std::optional<std::string> newest_snapshot_id);
+void set_cached_snapshot_count(ByosService& service, ByosProvider provider, std::uint32_t count);
+void record_remote_summary(ByosService& service, ByosProvider provider, std::optional<std::string> latest_backup_at,
+                           std::uint32_t item_count);
+void record_storage_usage(ByosService& service, ByosProvider provider, BackupStorageUsage usage);
+
+// ---- restore suggestion
+
+void suggest_restore(ByosService& service, std::string message, std::optional<ByosProvider> provider);
+void dismiss_restore_suggestion(ByosService& service);
+void mark_snapshot_restored(ByosService& service, std::string snapshot_id);
+void record_restore_check(ByosService& service);
+
+// ---- onboarding prompt
+
+void set_onboarding_prompt_provider(ByosService& service, std::optional<ByosProvider> provider);
+void clear_onboarding_dismissal(ByosService& service);
+void dismiss_onboarding_forever(ByosService& service, std::optional<std::string> account_id);
+
+// The run history reset that connection changes apply inside their own change: outcomes,
+// retries, counts, backed-up lists and the suggestion and prompt flags go; the schedule
+// markers, running and progress, tokens, provider, connection bookkeeping and the per-provider
+// caches stay. `historyProvider` becomes `provider`.
+void reset_run_history(BackupStoreState& state, std::optional<ByosProvider> provider);
+
+}  // namespace tessaline::backup

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <zip.h>
+
+#include "backup/repository/content.hpp"
+#include "backup/repository/item_archive.hpp"
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline::backup {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::write_file;
+
+// The command's output, and whether it exited with 0.
+std::pair<std::string, bool> run(const std::string& command) {
+  auto [output, status] = tessaline::testing::run_command(command);
+  return {output, status == 0};
+}
+
+// A small world folder: level files, a nested db folder, an empty folder.
+fs::path make_world(const fs::path& root) {
+  const fs::path world = root / "world";
+  write_file(world / "level.dat", std::string(2000, 'L'));
+  write_file(world / "levelname.txt", "My World");
+  write_file(world / "db" / "000001.ldb", std::string(5000, 'd') + "tail");
+  write_file(world / "db" / "CURRENT", "MANIFEST-000002\n");
+  fs::create_directories(world / "empty");
+  return world;
+}
+
+fs::path written(const fs::path& dir, const ItemArchive& archive) {
+  const fs::path file = dir / "out.zip";
+  write_file(file, *archive.read_all());
+  return file;
+}
+
+TEST(ItemArchive, PackagingTheSameFolderTwiceGivesTheSameBytes) {
+  TempDir dir;
+  const fs::path world = make_world(dir.path());
+  auto first = package_item_archive(world);
+  ASSERT_TRUE(first) << first.error();
+  for (const auto& entry : fs::recursive_directory_iterator(world))
+    fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(50));
+  ::chmod((world / "level.dat").c_str(), 0600);
+  auto second = package_item_archive(world);
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_TRUE(first->in_memory());
+  EXPECT_EQ(first->bytes(), second->bytes());
+  EXPECT_EQ(first->sha256(), sha256_hex(first->bytes()));
+  EXPECT_EQ(first->size(), first->bytes().size());
+}
+
+TEST(ItemArchive, StandardToolsReadTheArchive) {
+  TempDir dir;
+  const fs::path world = make_world(dir.path());
+  auto archive = package_item_archive(world);
+  ASSERT_TRUE(archive) << archive.error();
+  const fs::path file = written(dir.path(), *archive);
+
+  auto [tested, tested_ok] = run("unzip -t '" + file.string() + "' 2>&1");
+  EXPECT_TRUE(tested_ok) << tested;
+  EXPECT_NE(tested.find("No errors detected"), std::string::npos) << tested;
+
+  auto [listing, listed] = run("zipinfo '" + file.string() + "'");
+  ASSERT_TRUE(listed) << listing;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < listing.size();) {
+    auto end = listing.find('\n', start);
+    lines.push_back(listing.substr(start, end - start));
+    start = end == std::string::npos ? listing.size() : end + 1;
+  }
+  std::size_t db = std::string::npos, ldb = std::string::npos, checked = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 10 || (line[0] != 'd' && line[0] != '-')) continue;
+    ++checked;
+    EXPECT_NE(line.find("80-Jan-01 00:00"), std::string::npos) << line;
+    EXPECT_NE(line.find(" unx "), std::string::npos) << line;
+    if (line[0] == 'd') {
+      EXPECT_TRUE(line.starts_with("drwxr-xr-x")) << line;
+      EXPECT_NE(line.find(" stor "), std::string::npos) << line;
+    } else {
+      EXPECT_TRUE(line.starts_with("-rw-r--r--")) << line;
+      EXPECT_NE(line.find(" defN "), std::string::npos) << line;
+    }
+    if (line.ends_with(" db/")) db = i;
+    if (line.ends_with(" db/000001.ldb")) ldb = i;
+  }
+  EXPECT_EQ(checked, 6u) << listing;
+  ASSERT_NE(db, std::string::npos) << listing;
+  ASSERT_NE(ldb, std::string::npos) << listing;
+  EXPECT_LT(db, ldb);
+
+  // Nothing but the files' own bytes comes back.
+  const fs::path out = dir.path() / "unpacked";
+  auto [unzipped, unzip_ok] = run("unzip -q '" + file.string() + "' -d '" + out.string() + "' 2>&1");
+  ASSERT_TRUE(unzip_ok) << unzipped;
+  EXPECT_EQ(read_file(out / "db" / "000001.ldb"), read_file(world / "db" / "000001.ldb"));
+  EXPECT_TRUE(fs::is_directory(out / "empty"));
+  EXPECT_EQ(testing::mode_of(out / "db"), 0755u);
+}
+
+TEST(ItemArchive, LinksAreLeftOutWithEverythingBehindThem) {
+  TempDir dir;
+  const fs::path item = dir.path() / "pack";
+  write_file(item / "manifest.json", "{}");
+  write_file(dir.path() / "outside" / "secret.txt", "not part of the pack");
+  fs::create_symlink(dir.path() / "outside" / "secret.txt", item / "file_link");
+  fs::create_directory_symlink(dir.path() / "outside", item / "folder_link");
+  auto archive = package_item_archive(item);
+  ASSERT_TRUE(archive) << archive.error();
+  const fs::path file = written(dir.path(), *archive);
+  auto [listing, ok] = run("zipinfo -1 '" + file.string() + "'");
+  ASSERT_TRUE(ok) << listing;
+  EXPECT_EQ(listing, "manifest.json\n");
+}
+
+TEST(ItemArchive, AnEmptyFolderGivesTheEndRecordAlone) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "empty");
+  auto archive = package_item_archive(dir.path() / "empty");
+  ASSERT_TRUE(archive) << archive.error();
+  EXPECT_EQ(archive->bytes(), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+}
+
+TEST(ItemArchive, NamesBeyondAsciiReadBackAsUtf8) {
+  TempDir dir;
+  const fs::path item = dir.path() / "pack";
+  const std::string name = "Caf\xC3\xA9 \xE4\xB8\x96\xE7\x95\x8C.png";
+  write_file(item / "textures" / name, "png bytes");
+  auto archive = package_item_archive(item);
+  ASSERT_TRUE(archive) << archive.error();
+  const fs::path file = written(dir.path(), *archive);
+
+  int error = 0;
+  zip_t* zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  ASSERT_NE(zip, nullptr) << error;
+  ASSERT_EQ(zip_get_num_entries(zip, 0), 2);
+  EXPECT_STREQ(zip_get_name(zip, 0, ZIP_FL_ENC_STRICT), "textures/");
+  EXPECT_STREQ(zip_get_name(zip, 1, ZIP_FL_ENC_STRICT), ("textures/" + name).c_str());
+  zip_stat_t stat;
+  ASSERT_EQ(zip_stat_index(zip, 1, 0, &stat), 0);
+  EXPECT_EQ(stat.size, 9u);
+  zip_close(zip);
+}
+
+TEST(ItemArchive, WhatWouldNeedZip64FailsThePackaging) {
+  TempDir dir;
+  const fs::path item = dir.path() / "pack";
+  write_file(item / "big.bin", std::string(4000, 'b'));
+  write_file(item / "small.txt", "s");
+
+  struct Case {
+    std::string name;
+    ZipLimits limits;
+    std::string error;
+  };
+  ZipLimits big_file;
+  big_file.max_entry_size = 3000;
+  ZipLimits few_entries;
+  few_entries.max_entries = 1;
+  ZipLimits short_offsets;
+  short_offsets.max_offset = 60;
+  const std::vector<Case> cases = {
+      {"file too large", big_file, "Failed to write file 'big.bin' in zip: Large file option has not been set"},
+      {"too many entries", few_entries, "Failed to finalize zip archive: "},
+      {"offsets too large", short_offsets, "Failed to finalize zip archive: "},
+  };
+  for (const auto& c : cases) {
+    ItemArchiveOptions options;
+    options.limits = c.limits;
+    options.memory_limit = 16;  // on disk, so a leftover file would show
+    options.temp_dir = dir.path() / "tmp";
+    fs::create_directories(options.temp_dir);
+    auto archive = package_item_archive(item, options);
+    ASSERT_FALSE(archive) << c.name;
+    EXPECT_TRUE(archive.error().starts_with(c.error)) << c.name << ": " << archive.error();
+    EXPECT_TRUE(fs::is_empty(options.temp_dir)) << c.name;
+  }
+}
+
+TEST(ItemArchive, FolderFailuresAnywhereFailTheItem) {
+  TempDir dir;
+  const fs::path item = dir.path() / "world";
+  write_file(item / "level.dat", "x");
+  write_file(item / "db" / "deep" / "f", "y");
+  ItemArchiveOptions options;
+  options.list_folder = [&](const fs::path& folder) -> Result<std::vector<FolderEntry>> {
+    if (folder == item / "db" / "deep") return fail(std::string("Permission denied (os error 13)"));
+    return list_folder_entries(folder);
+  };
+  auto archive = package_item_archive(item, options);
+  ASSERT_FALSE(archive);
+  EXPECT_EQ(archive.error(), "Failed to read directory '" + (item / "db" / "deep").string() +
+                                 "': Permission denied (os error 13)");
+
+  EXPECT_EQ(package_item_archive(dir.path() / "missing").error(),
+            "Failed to read directory '" + (dir.path() / "missing").string() +
+                "': No such file or directory (os error 2)");
+
+  // A name the listing could not read is skipped.
+  options.list_folder = [&](const fs::path& folder) -> Result<std::vector<FolderEntry>> {
+    auto entries = list_folder_entries(folder);
+    if (entries && folder == item) entries->push_back({"vanished", FolderEntry::Kind::unreadable});
+    return entries;
+  };
+  EXPECT_TRUE(package_item_archive(item, options));
+}
+
+TEST(ItemArchive, LargeArchivesGoToAnOwnerOnlyFileThatGoesWithThem) {
+  TempDir dir;
+  const fs::path world = make_world(dir.path());
+  auto in_memory = package_item_archive(world);
+  ASSERT_TRUE(in_memory);
+
+  ItemArchiveOptions options;
+  options.memory_limit = 100;
+  options.temp_dir = dir.path() / "tmp";
+  fs::create_directories(options.temp_dir);
+  fs::path file;
+  {
+    auto on_disk = package_item_archive(world, options);
+    ASSERT_TRUE(on_disk) << on_disk.error();
+    ASSERT_FALSE(on_disk->in_memory());
+    file = on_disk->file();
+    EXPECT_EQ(file.parent_path(), options.temp_dir);
+    EXPECT_EQ(testing::mode_of(file), 0600u);
+    EXPECT_EQ(read_file(file), in_memory->bytes());
+    EXPECT_EQ(on_disk->sha256(), in_memory->sha256());
+    EXPECT_EQ(on_disk->size(), in_memory->size());
+    EXPECT_EQ(*on_disk->upload_source().read_all(), in_memory->bytes());
+
+    ItemArchive moved = std::move(*on_disk);
+    EXPECT_TRUE(fs::exists(file));
+  }
+  EXPECT_FALSE(fs::exists(file));
+
+  // What a killed run left behind goes at the start of the next one; other files stay.
+  write_file(options.temp_dir / (std::string(kItemArchiveFilePrefix) + "abc123.zip"), "old");
+  write_file(options.temp_dir / "other.zip", "keep");
+  remove_leftover_item_archives(options.temp_dir);
+  EXPECT_EQ(std::distance(fs::directory_iterator(options.temp_dir), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::exists(options.temp_dir / "other.zip"));
+}
+
+}  // namespace
+}  // namespace tessaline::backup

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backup/restore/placement.hpp"
+#include "platform/recycle_bin.hpp"
+#include "support/files.hpp"
+#include "support/killed_process.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
+#include "support/world_fixture.hpp"
+#include "support/zip_fixture.hpp"
+#include "worlds/world.hpp"
+
+namespace tessaline::backup {
+namespace {
+
+namespace fs = std::filesystem;
+using tessaline::testing::libzip_zip;
+using tessaline::testing::read_file;
+using tessaline::testing::write_file;
+
+// 2026-12-13 12:00 UTC.
+constexpr std::int64_t kDay = 1'797'163'200'000;
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An archive written by libzip with one entry changed by `edit` (index, archive) before closing.
+std::string edited_zip(const std::vector<std::pair<std::string, std::string>>& files,
+                       const std::function<void(zip_t*, zip_uint64_t)>& edit) {
+  TempDir dir;
+  const fs::path file = dir.path() / "a.zip";
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  for (const auto& [name, data] : files) {
+    zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+    zip_int64_t index = zip_file_add(archive, name.c_str(), source, 0);
+    edit(archive, static_cast<zip_uint64_t>(index));
+  }
+  zip_close(archive);
+  return read_file(file);
+}
+
+// A stored archive whose only entry claims a compression method no reader knows.
+std::string unknown_method_zip() {
+  std::string bytes = tessaline::testing::raw_zip({{"a.txt", "hello", std::nullopt, false}});
+  for (std::size_t at = bytes.find("PK\x03\x04"); at != std::string::npos; at = std::string::npos) bytes[at + 8] = 97;
+  auto central = bytes.find("PK\x01\x02");
+  bytes[central + 10] = 97;
+  return bytes;
+}
+
+TEST(RestorePlacement, TemporaryFolderNamesReplaceUnsafeCharactersAndCount) {
+  const fs::path first = restore_temp_dir_name("resource_packs/My:Pack?");
+  const fs::path second = restore_temp_dir_name("resource_packs/My:Pack?");
+  EXPECT_EQ(first.parent_path().filename(), "tessaline-restore");
+  const std::string prefix = "resource_packs_My_Pack_-" + std::to_string(::getpid()) + "-";
+  ASSERT_TRUE(first.filename().string().starts_with(prefix)) << first;
+  ASSERT_TRUE(second.filename().string().starts_with(prefix)) << second;
+  const auto n1 = std::stoul(first.filename().string().substr(prefix.size()));
+  const auto n2 = std::stoul(second.filename().string().substr(prefix.size()));
+  EXPECT_EQ(n2, n1 + 1);
+  EXPECT_FALSE(fs::exists(first));
+}
+
+TEST(RestorePlacement, NamesOfStagedFilesAndRestoredCopies) {
+  EXPECT_EQ(staging_file_name("a.png"), "a.png.tmp_restore");
+  EXPECT_EQ(staging_file_name("a.json"), "a.json.tmp_restore");
+  EXPECT_EQ(staging_file_name("LICENSE"), "LICENSE.tmp_restore");
+  EXPECT_EQ(restored_copy_name("  Old Name\n", kDay), "Old Name (Restored 2026-12-13)");
+  // One millisecond before midnight UTC is still the earlier day.
+  EXPECT_EQ(restored_copy_name("W", 1'797'206'399'999), "W (Restored 2026-12-13)");
+  EXPECT_EQ(restored_copy_name("W", 1'797'206'400'000), "W (Restored 2026-12-14)");
+}
+
+TEST(RestorePlacement, ExtractsFoldersAndFilesByteExact) {
+  TempDir dir;
+  const std::string binary("\0\x01\xff data", 8);
+  ASSERT_TRUE(extract_zip_to_folder(libzip_zip({{"db/", ""}, {"db/000001.ldb", binary}, {"level.dat", "L"}}),
+                                    dir.path() / "w"));
+  EXPECT_EQ(read_file(dir.path() / "w/db/000001.ldb"), binary);
+  EXPECT_EQ(read_file(dir.path() / "w/level.dat"), "L");
+}
+
+TEST(RestorePlacement, ExtractionRefusesUnsafeEntriesAndWritesNothingOutside) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"climbs out", libzip_zip({{"ok.txt", "1"}, {"../x.txt", "evil"}})},
+      {"climbs out later", libzip_zip({{"a/../../y", "evil"}})},
+      {"absolute", libzip_zip({{"/abs.txt", "evil"}})},
+      {"link", edited_zip({{"link", "/etc/passwd"}},
+                          [](zip_t* archive, zip_uint64_t index) {
+                            zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX,
+                                                             static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+                          })},
+      {"encrypted", edited_zip({{"secret.txt", "hidden"}},
+                               [](zip_t* archive, zip_uint64_t index) {
+                                 zip_file_set_encryption(archive, index, ZIP_EM_TRAD_PKWARE, "pw");
+                               })},
+      {"unknown method", unknown_method_zip()},
+  };
+  for (const auto& [label, bytes] : cases) {
+    TempDir dir;
+    const fs::path folder = dir.path() / "stage" / "inner";
+    auto extracted = extract_zip_to_folder(bytes, folder);
+    ASSERT_FALSE(extracted) << label;
+    EXPECT_TRUE(extracted.error().starts_with("Failed to extract archive: ")) << label << ": " << extracted.error();
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"stage"}) << label;
+    EXPECT_EQ(names_in(dir.path() / "stage"), std::vector<std::string>{"inner"}) << label;
+    EXPECT_FALSE(fs::exists(folder / "link")) << label;
+  }
+  TempDir dir;
+  auto garbage = extract_zip_to_folder("not a zip at all", dir.path() / "x");
+  ASSERT_FALSE(garbage);
+  EXPECT_TRUE(garbage.error().starts_with("Failed to read zip archive: ")) << garbage.error();
+}
+
+TEST(RestorePlacement, FileTimesKeepWholeSecondsAndDropNegativeFractions) {
+  TempDir dir;
+  const fs::path file = dir.path() / "f";
+  struct Case {
+    double mtime_ms;
+    long long seconds;
+    long nanos;
+  };
+  for (const Case& c : {Case{5123.5, 5, 123'500'000}, Case{-1500, -1, 0}, Case{std::nan(""), 0, 0}}) {
+    write_file(file, "x");
+    set_restored_file_times(file, c.mtime_ms);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, c.seconds) << c.mtime_ms;
+    EXPECT_EQ(info.st_mtim.tv_nsec, c.nanos) << c.mtime_ms;
+    EXPECT_EQ(info.st_atim.tv_sec, c.seconds) << c.mtime_ms;
+  }
+}
+
+struct Placement : ::testing::Test {
+  TempDir dir;
+  fs::path root = dir.path() / "game";
+  fs::path trash_root = dir.path() / "trash";
+  platform::FreedesktopTrash trash{trash_root};
+
+  std::vector<std::string> trashed() const { return names_in(trash_root / "files"); }
+  void expect_no_area_left() const { EXPECT_FALSE(fs::exists(root / ".tessaline-restore")); }
+};
+
+TEST_F(Placement, FolderReplacesTheLocalCopyWhichGoesToTheTrash) {
+  const fs::path target = root / "minecraftWorlds" / "w1";
+  write_file(target / "old.txt", "old");
+  const fs::path staged = dir.path() / "staged";
+  write_file(staged / "new.txt", "new");
+  ASSERT_TRUE(replace_from_staging(staged, target, root, trash));
+  EXPECT_EQ(read_file(target / "new.txt"), "new");
+  EXPECT_FALSE(fs::exists(target / "old.txt"));
+  EXPECT_EQ(trashed(), std::vector<std::string>{"w1"});
+  EXPECT_EQ(read_file(trash_root / "files/w1/old.txt"), "old");
+  EXPECT_FALSE(fs::exists(staged));
+  expect_no_area_left();
+}
+
+TEST_F(Placement, RefusedTrashLeavesTheLocalCopyUntouched) {
+  const fs::path target = root / "resource_packs" / "p";
+  write_file(target / "a.txt", "old");
+  const fs::path staged = dir.path() / "staged";
+  write_file(staged / "a.txt", "new");
+  platform::RecordingRecycleBin refusing;
+  refusing.fail_with("trash is full");
+  auto placed = replace_from_staging(staged, target, root, refusing);
+  ASSERT_FALSE(placed);
+  EXPECT_EQ(placed.error(), "Could not move the current copy to the Recycle Bin: trash is full");
+  EXPECT_EQ(read_file(target / "a.txt"), "old");
+  expect_no_area_left();
+}
+
+TEST_F(Placement, SingleFilesOfOneFolderDifferingInExtensionBothLand) {
+  const fs::path folder = root / "resource_packs" / "p" / "textures";
+  write_file(folder / "a.png", "old png");
+  std::thread png([&] { EXPECT_TRUE(place_restored_file("new png", folder / "a.png", 5123.5, root, trash)); });
+  std::thread json([&] { EXPECT_TRUE(place_restored_file("new json", folder / "a.json", 5123.5, root, trash)); });
+  png.join();
+  json.join();
+  EXPECT_EQ(read_file(folder / "a.png"), "new png");
+  EXPECT_EQ(read_file(folder / "a.json"), "new json");
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"a.json", "a.png"}));
+  struct stat info {};
+  ASSERT_EQ(::stat((folder / "a.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, 5);
+  expect_no_area_left();
+}
+
+// The restore area comes and goes as tasks finish; a task starting meanwhile still gets a place.
+TEST_F(Placement, ManyFilesPlacedAtOnceAllLand) {
+  std::vector<std::thread> tasks;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 8; ++t)
+    tasks.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        const std::string name = std::to_string(t) + "-" + std::to_string(i);
+        if (!place_restored_file(name, root / "resource_packs" / "p" / name, 0, root, trash)) ++failures;
+      }
+    });
+  for (auto& task : tasks) task.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(names_in(root / "resource_packs" / "p").size(), 320u);
+  expect_no_area_left();
+}
+
+TEST_F(Placement, AFileCannotTakeThePlaceOfAFolder) {
+  const fs::path target = root / "resource_packs" / "p" / "a.png";
+  write_file(target / "inside.txt", "kept");
+  EXPECT_FALSE(place_restored_file("bytes", target, 0, root, trash));
+  EXPECT_EQ(read_file(target / "inside.txt"), "kept");
+  EXPECT_TRUE(trashed().empty());
+  expect_no_area_left();
+}
+
+TEST_F(Placement, WorldCopyIsNamedInLevelnameAndLevelDat) {
+  const fs::path staged = dir.path() / "staged";
+  testing::write_world(staged, testing::fixture_level_root(), "  Old Name\n");
+  SnapshotItemMetadata world;
+  world.name = "Item Name";
+  auto placed = place_world_copy(staged, world, root, kDay, root);
+  ASSERT_TRUE(placed) << placed.error();
+  EXPECT_EQ(placed->parent_path(), root / "minecraftWorlds");
+  EXPECT_EQ(placed->filename().string().size(), 36u);
+  EXPECT_EQ(read_file(*placed / "levelname.txt"), "Old Name (Restored 2026-12-13)");
+  auto level = read_level_dat(*placed);
+  ASSERT_TRUE(level);
+  EXPECT_EQ(read_level_name(level->root), "Old Name (Restored 2026-12-13)");
+
+  // Without levelname.txt the item's name is used.
+  const fs::path bare = dir.path() / "bare";
+  write_file(bare / "db" / "x", "1");
+  auto second = place_world_copy(bare, world, root, kDay, root);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(read_file(*second / "levelname.txt"), "Item Name (Restored 2026-12-13)");
+  expect_no_area_left();
+}
+
+bool other_file_system(const fs::path& a, const fs::path& b) {
+  struct stat x {}, y {};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev != y.st_dev;
+}
+
+TEST_F(Placement, FolderOnAnotherFileSystemIsCopiedThenRemoved) {
+  if (!fs::is_directory("/dev/shm") || !other_file_system("/dev/shm", dir.path()))
+    GTEST_SKIP() << "no second file system";
+  const fs::path staged = fs::path("/dev/shm") / ("tessaline-move-" + std::to_string(::getpid()));
+  fs::remove_all(staged);
+  write_file(staged / "db" / "a.ldb", "data");
+  fs::create_directories(dir.path() / "elsewhere");
+  ::symlink((staged / "db" / "a.ldb").c_str(), (staged / "link").c_str());
+  ASSERT_TRUE(move_folder(staged, root / "w"));
+  EXPECT_EQ(read_file(root / "w" / "db" / "a.ldb"), "data");
+  EXPECT_FALSE(fs::is_symlink(root / "w" / "link"));
+  EXPECT_EQ(read_file(root / "w" / "link"), "data");
+  EXPECT_FALSE(fs::exists(staged));
+}
+
+// ------------------------------------------------------------------ processes killed mid-way
+
+using tessaline::testing::DyingTrash;
+using tessaline::testing::killed_in_child;
+
+TEST_F(Placement, KilledRightAfterTheTrashMoveFinishesAtTheNextStart) {
+  const fs::path target = root / "minecraftWorlds" / "w1";
+  write_file(target / "level.dat", "old");
+  ASSERT_TRUE(killed_in_child([&] {
+    const fs::path staged = restore_temp_dir_name("world:w1");
+    write_file(staged / "level.dat", "new");
+    DyingTrash dying(trash_root);
+    (void)replace_from_staging(staged, target, root, dying);
+  }));
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::exists(root / ".tessaline-restore"));
+  sweep_restore_leftovers({root});
+  EXPECT_EQ(read_file(target / "level.dat"), "new");
+  EXPECT_EQ(read_file(trash_root / "files/w1/level.dat"), "old");
+  expect_no_area_left();
+}
+
+TEST_F(Placement, KilledMidCopyLeavesTheLocalWorldAndNothingAfterTheSweep) {
+  const fs::path shm = "/dev/shm";
+  if (!fs::is_directory(shm) || !other_file_system(shm, dir.path())) GTEST_SKIP() << "no second file system";
+  const fs::path temp = shm / ("tessaline-tmp-" + std::to_string(::getpid()));
+  fs::remove_all(temp);
+  fs::create_directories(temp);
+  ScopedEnv tmpdir({{"TMPDIR", temp.string()}});
+  const fs::path target = root / "minecraftWorlds" / "w1";
+  write_file(target / "level.dat", "old");
+  const std::string big(1 << 20, 'x');
+  ASSERT_TRUE(killed_in_child([&] {
+    const fs::path staged = restore_temp_dir_name("world:w1");
+    write_file(staged / "a.txt", "small");
+    write_file(staged / "b.bin", big);
+    // Writing past this size ends the process, in the middle of the copy to the game folder.
+    struct rlimit limit {64 << 10, 64 << 10};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    (void)replace_from_staging(staged, target, root, trash);
+  }));
+  EXPECT_FALSE(names_in(root / ".tessaline-restore").empty());
+  EXPECT_FALSE(names_in(temp / "tessaline-restore").empty());
+  sweep_restore_leftovers({root});
+  EXPECT_EQ(names_in(target), std::vector<std::string>{"level.dat"});
+  EXPECT_EQ(read_file(target / "level.dat"), "old");
+  EXPECT_TRUE(names_in(temp / "tessaline-restore").empty());
+  expect_no_area_left();
+  fs::remove_all(temp);
+}
+
+TEST_F(Placement, KilledWhileWritingAStagedFileLeavesTheOldFileAndNoStagingFile) {
+  const fs::path target = root / "resource_packs" / "p" / "big.bin";
+  write_file(target, "old");
+  ASSERT_TRUE(killed_in_child([&] {
+    struct rlimit limit {64 << 10, 64 << 10};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    (void)place_restored_file(std::string(1 << 20, 'y'), target, 0, root, trash);
+  }));
+  sweep_restore_leftovers({root});
+  EXPECT_EQ(read_file(target), "old");
+  EXPECT_EQ(names_in(target.parent_path()), std::vector<std::string>{"big.bin"});
+  expect_no_area_left();
+}
+
+}  // namespace
+}  // namespace tessaline::backup

@@ -1,0 +1,560 @@
+// The restore preview and the restore of a snapshot, over a repository built by hand in memory.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backup/restore/restore.hpp"
+#include "backup/restore/restore_preview.hpp"
+#include "restore_rig.hpp"
+#include "skins/skin_places.hpp"
+#include "support/world_fixture.hpp"
+#include "support/zip_fixture.hpp"
+#include "worlds/world.hpp"
+
+namespace tessaline::backup {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RestoreRig;
+using tessaline::testing::libzip_zip;
+using tessaline::testing::read_file;
+using tessaline::testing::write_file;
+
+void set_mtime_ms(const fs::path& file, std::int64_t ms) {
+  struct timespec times[2];
+  times[0].tv_sec = ms / 1000;
+  times[0].tv_nsec = (ms % 1000) * 1'000'000;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+ByosRestorePreview preview(RestoreRig& rig, std::optional<std::string> id = std::nullopt,
+                           std::optional<std::vector<std::string>> keys = std::nullopt) {
+  return preview_restore(*rig.fixture.service, rig.ports, id, keys, PreviewReads::direct);
+}
+
+ByosRestoreResult restore(RestoreRig& rig, ByosRestoreInput input = {}) {
+  return restore_snapshot(*rig.fixture.service, rig.ports, input);
+}
+
+// ------------------------------------------------------------------ preview
+
+TEST(RestorePreview, SnapshotChoiceAndItsFailures) {
+  {
+    SCOPED_TRACE("unknown id: no index is read");
+    RestoreRig rig;
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    rig.publish();
+    auto result = preview(rig, "nope");
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "Snapshot manifest could not be loaded.");
+    for (const auto& key : rig.downloads()) EXPECT_FALSE(key.ends_with("index.json")) << key;
+  }
+  {
+    SCOPED_TRACE("empty repository");
+    RestoreRig rig;
+    auto result = preview(rig);
+    EXPECT_EQ(json::encode(result).dump(),
+              R"({"success":false,"message":"No backup snapshots available.","totalFiles":0,"pendingRestoreCount":0,)"
+              R"("conflictCount":0,"missingCount":0,"inSyncCount":0,"conflicts":[],"items":[]})");
+  }
+  {
+    SCOPED_TRACE("no item chosen");
+    RestoreRig rig;
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    rig.add_file("resource:p", "a.txt", "a");
+    rig.publish();
+    auto result = preview(rig, std::nullopt, std::vector<std::string>{});
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.snapshot_id, "snap-1");
+    EXPECT_EQ(result.total_files, 0u);
+    EXPECT_EQ(result.actionable_item_keys, std::vector<std::string>{});
+    EXPECT_EQ(result.actionable_file_keys, std::vector<std::string>{});
+    EXPECT_TRUE(rig.fixture.state().last_restore_check_at);
+  }
+}
+
+TEST(RestorePreview, LooseFilesBySizeTimeAndContent) {
+  struct Case {
+    std::string name;
+    std::string local;       // empty: no local file
+    std::int64_t offset_ms;  // local time minus the entry's
+    std::uint32_t missing, in_sync, conflicts;
+  };
+  const std::string backed_up = "cloud content";
+  const std::vector<Case> cases = {
+      // Same size, 2,000 ms apart: in sync without being read (the bytes differ).
+      {"2000 ms, other bytes of the same size", "other content", 2000, 0, 1, 0},
+      {"2001 ms, same bytes", backed_up, 2001, 0, 1, 0},
+      {"2001 ms, other bytes of the same size", "other content", 2001, 0, 0, 1},
+      {"another size", "short", 0, 0, 0, 1},
+      {"absent", "", 0, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestoreRig rig;
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    rig.add_file("resource:p", "textures/a.txt", backed_up, 1'700'000'000'000);
+    rig.publish();
+    const fs::path local = rig.game / "resource_packs/p/textures/a.txt";
+    if (!c.local.empty()) {
+      write_file(local, c.local);
+      set_mtime_ms(local, 1'700'000'000'000 + c.offset_ms);
+    }
+    auto result = preview(rig);
+    ASSERT_TRUE(result.success) << result.message;
+    EXPECT_EQ(result.missing_count, c.missing);
+    EXPECT_EQ(result.in_sync_count, c.in_sync);
+    EXPECT_EQ(result.conflict_count, c.conflicts);
+    EXPECT_EQ(result.pending_restore_count, c.missing + c.conflicts);
+    if (c.conflicts) {
+      EXPECT_EQ(result.conflicts[0], (ByosRestoreTarget{local.string(), "resource:p", "P"}));
+    }
+    EXPECT_EQ(result.actionable_file_keys->size(), c.missing + c.conflicts);
+  }
+}
+
+TEST(RestorePreview, EntryKindsDecideTheTarget) {
+  {
+    SCOPED_TRACE("a folder where a loose file belongs counts nowhere");
+    RestoreRig rig;
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    rig.add_file("resource:p", "a.txt", "x");
+    rig.publish();
+    fs::create_directories(rig.game / "resource_packs/p/a.txt");
+    auto result = preview(rig);
+    EXPECT_EQ(result.total_files, 1u);
+    EXPECT_EQ(result.missing_count + result.in_sync_count + result.conflict_count, 0u);
+  }
+  {
+    SCOPED_TRACE("a world archive: missing, then in conflict with a newer folder");
+    RestoreRig rig;
+    rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+    rig.add_file("world:w", "w.mcworld", "zip", 1'700'000'000'000);
+    rig.publish();
+    auto missing = preview(rig);
+    EXPECT_EQ(missing.missing_count, 1u);
+    EXPECT_EQ(missing.conflict_count, 0u);
+    EXPECT_EQ(missing.items[0].icon_path, (rig.game / "minecraftWorlds/w/world_icon.jpeg").string());
+    const fs::path world = rig.game / "minecraftWorlds/w";
+    write_file(world / "db/CURRENT", "x");
+    set_mtime_ms(world / "db/CURRENT", 1'700'000'003'000);
+    auto newer = preview(rig);
+    EXPECT_EQ(newer.conflict_count, 1u);
+    EXPECT_EQ(newer.conflicts[0].target_path, world.string());
+    set_mtime_ms(world / "db/CURRENT", 1'700'000'001'000);
+    EXPECT_EQ(preview(rig).in_sync_count, 1u);
+  }
+  {
+    SCOPED_TRACE(".zip under skins is loose, under resource_packs an archive; .MCPACK is loose");
+    RestoreRig rig;
+    rig.add_item("skin:s", BackupItemType::skin, "skins", "s", "S");
+    rig.add_file("skin:s", "s.zip", "z");
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    rig.add_file("resource:p", "p.zip", "z");
+    rig.add_item("resource:q", BackupItemType::resource, "resource_packs", "q", "Q");
+    rig.add_file("resource:q", "Q.MCPACK", "z");
+    rig.publish();
+    // Each target exists as a folder: a loose entry then counts nowhere, an archive entry is a
+    // conflict on the folder.
+    fs::create_directories(skins::custom_skins_dir() / "s.zip");
+    fs::create_directories(rig.game / "resource_packs/p");
+    write_file(rig.game / "resource_packs/p/f", "new");
+    fs::create_directories(rig.game / "resource_packs/q/Q.MCPACK");
+    auto result = preview(rig);
+    ASSERT_TRUE(result.success) << result.message;
+    ASSERT_EQ(result.conflicts.size(), 1u);
+    EXPECT_EQ(result.conflicts[0].target_path, (rig.game / "resource_packs/p").string());
+    EXPECT_EQ(result.missing_count + result.in_sync_count, 0u);
+  }
+}
+
+TEST(RestorePreview, AnUnsafePathAnywhereBlocksThePreview) {
+  for (const std::string path : {"../x", "../../x.mcworld", "a/../../b.mcpack", "C:/x.txt"}) {
+    SCOPED_TRACE(path);
+    RestoreRig rig;
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    rig.add_file("resource:p", "fine.txt", "x");
+    rig.add_file("resource:p", path, "y");
+    rig.publish();
+    auto result = preview(rig);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "Snapshot contains invalid restore paths and was blocked for safety.");
+    EXPECT_FALSE(result.actionable_file_keys);
+    // The restore stops before anything is fetched.
+    rig.memory->clear_calls();
+    auto restored = restore(rig);
+    EXPECT_EQ(restored.message, result.message);
+    for (const auto& key : rig.downloads()) EXPECT_FALSE(key.starts_with("resource_packs/")) << key;
+  }
+}
+
+// ------------------------------------------------------------------ restore
+
+// The progress steps a run published: "stage completed/total".
+std::vector<std::string> progress_steps(RestoreRig& rig) {
+  std::vector<std::string> steps;
+  for (const Json& status : rig.fixture.statuses()) {
+    const Json& progress = status["currentProgress"];
+    if (!progress.is_object() || progress["operation"] != "restore") continue;
+    std::string step = progress["stage"].get<std::string>() + " " + std::to_string(progress["completed"].get<int>()) +
+                       "/" + std::to_string(progress["total"].get<int>());
+    if (steps.empty() || steps.back() != step) steps.push_back(step);
+  }
+  return steps;
+}
+
+TEST(Restore, WorldOverTheLocalWorldWithItsFileTimes) {
+  RestoreRig rig;
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+  rig.add_file("world:w", "db/000001.ldb", std::string("\0binary\xff", 8), 5123.5);
+  rig.add_file("world:w", "levelname.txt", "W", -1500);
+  rig.publish();
+  const fs::path world = rig.game / "minecraftWorlds/w";
+  write_file(world / "old.txt", "old");
+  write_file(world / "levelname.txt", "W local");
+
+  // The local world is in conflict; "use_cloud" answers it.
+  auto blocked = restore(rig, {.force_overwrite = true});
+  EXPECT_EQ(blocked.message, "Restore conflicts require explicit resolution.");
+  EXPECT_EQ(blocked.requires_resolution, true);
+  ASSERT_TRUE(blocked.conflicts);
+  EXPECT_FALSE(blocked.conflicts->empty());
+  EXPECT_TRUE(rig.trashed().empty());
+
+  auto result = restore(rig, {.conflict_resolutions = std::map<std::string, std::string>{{"world:w", "use_cloud"}}});
+  EXPECT_EQ(json::encode(result).dump(),
+            R"({"success":true,"message":"Restore completed (2 files restored).","restored":2,"skipped":0,"failed":0})");
+  EXPECT_EQ(read_file(world / "db/000001.ldb"), std::string("\0binary\xff", 8));
+  EXPECT_EQ(read_file(world / "levelname.txt"), "W");
+  EXPECT_FALSE(fs::exists(world / "old.txt"));
+  EXPECT_EQ(read_file(rig.trash_root / "files/w/old.txt"), "old");
+  struct stat info {};
+  ASSERT_EQ(::stat((world / "db/000001.ldb").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, 5);
+  EXPECT_EQ(info.st_mtim.tv_nsec, 123'500'000);
+  ASSERT_EQ(::stat((world / "levelname.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, -1);
+  EXPECT_EQ(info.st_mtim.tv_nsec, 0);
+  EXPECT_EQ(rig.fixture.state().last_seen_snapshot_id, "snap-1");
+  EXPECT_TRUE(rig.nothing_staged_left());
+}
+
+TEST(Restore, WorldAsACopyBesideTheLocalOne) {
+  RestoreRig rig;
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "Item Name");
+  const std::string level = tessaline::testing::level_dat_bytes(tessaline::testing::fixture_level_root());
+  rig.add_file("world:w", "w.mcworld", libzip_zip({{"level.dat", level}, {"levelname.txt", "  Old Name\n"}, {"db/", ""}}));
+  rig.publish();
+  const fs::path local = rig.game / "minecraftWorlds/w";
+  write_file(local / "levelname.txt", "Old Name");
+  auto result =
+      restore(rig, {.conflict_resolutions = std::map<std::string, std::string>{{local.string(), "restore_as_copy"}}});
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.restored, 1u);
+  EXPECT_EQ(read_file(local / "levelname.txt"), "Old Name");
+  EXPECT_TRUE(rig.trashed().empty());
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(rig.game / "minecraftWorlds"))
+    if (entry.path() != local) copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].filename().string().size(), 36u);
+  EXPECT_EQ(read_file(copies[0] / "levelname.txt"), "Old Name (Restored 2026-12-13)");
+  auto dat = read_level_dat(copies[0]);
+  ASSERT_TRUE(dat);
+  EXPECT_EQ(read_level_name(dat->root), "Old Name (Restored 2026-12-13)");
+  EXPECT_TRUE(rig.nothing_staged_left());
+}
+
+TEST(Restore, RestoredArchivesAreInSyncForTheNextPreview) {
+  RestoreRig rig;
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+  rig.add_file("world:w", "w.mcworld", libzip_zip({{"db/", ""}, {"db/a.ldb", "a"}, {"level.dat", "L"}}), 1'600'000'000'000);
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "p.mcpack", libzip_zip({{"manifest.json", "{}"}}), 1'600'000'500'000);
+  rig.publish();
+  auto result = restore(rig);
+  EXPECT_EQ(result.message, "Restore completed (2 files restored).");
+  EXPECT_EQ(read_file(rig.game / "minecraftWorlds/w/db/a.ldb"), "a");
+  EXPECT_EQ(read_file(rig.game / "resource_packs/p/manifest.json"), "{}");
+  auto after = preview(rig);
+  EXPECT_EQ(after.in_sync_count, 2u);
+  EXPECT_EQ(after.pending_restore_count, 0u);
+}
+
+TEST(Restore, PacksAreReadOnlyForPackedSnapshots) {
+  for (const std::string format : {"packed", "transparent"}) {
+    SCOPED_TRACE(format);
+    RestoreRig rig;
+    rig.manifest.storage_format = format;
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    const std::string a = rig.add_file("resource:p", "a.txt", "alpha").hash;
+    const std::string b = rig.add_file("resource:p", "b.txt", "beta").hash;
+    V2BlobIndex blobs;
+    blobs.blobs[a] = {"pk1", 0, 5, std::nullopt};
+    blobs.blobs[b] = {"pk1", 5, 4, std::nullopt};
+    rig.memory->put("v2/blob-index.json", serialize_v2_blob_index(blobs));
+    rig.memory->put("v2/packs/pk1.pack", "alphabeta");
+    // Only the pack holds the files.
+    ASSERT_TRUE(rig.memory->delete_object("resource_packs/p/a.txt"));
+    ASSERT_TRUE(rig.memory->delete_object("resource_packs/p/b.txt"));
+    rig.publish();
+    auto result = restore(rig);
+    auto downloads = rig.downloads();
+    const auto pack_reads = std::count(downloads.begin(), downloads.end(), "v2/packs/pk1.pack");
+    if (format == "packed") {
+      EXPECT_EQ(result.message, "Restore completed (2 files restored).");
+      EXPECT_EQ(pack_reads, 1);
+      EXPECT_EQ(read_file(rig.game / "resource_packs/p/b.txt"), "beta");
+    } else {
+      EXPECT_EQ(result.message, "Restore finished with 2 failures.");
+      EXPECT_EQ(pack_reads, 0);
+    }
+  }
+}
+
+TEST(Restore, AnswersByItemKeyAndByPath) {
+  struct Case {
+    std::string name;
+    BackupItemType type;
+    std::map<std::string, std::string> answers;  // "$" stands for the target path
+    std::uint32_t restored, skipped;
+  };
+  const std::vector<Case> cases = {
+      {"world: the item key decides first", BackupItemType::world, {{"world:x", "use_cloud"}, {"$", "keep_local"}}, 1, 0},
+      {"world: keep_local by key", BackupItemType::world, {{"world:x", "keep_local"}}, 0, 1},
+      {"pack: keep_local by path wins", BackupItemType::resource, {{"resource:x", "use_cloud"}, {"$", "keep_local"}}, 0, 1},
+      {"pack: keep_local by key wins", BackupItemType::resource, {{"resource:x", "skip"}, {"$", "use_cloud"}}, 0, 1},
+      {"pack: a copy keeps the local pack", BackupItemType::resource, {{"resource:x", "restore_as_copy"}}, 0, 1},
+      {"pack: any other word overwrites", BackupItemType::resource, {{"resource:x", "Skip"}}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestoreRig rig;
+    const bool world = c.type == BackupItemType::world;
+    const std::string key = world ? "world:x" : "resource:x";
+    const std::string container = world ? "minecraftWorlds" : "resource_packs";
+    rig.add_item(key, c.type, container, "x", "X");
+    rig.add_file(key, "a.txt", "cloud");
+    rig.publish();
+    const fs::path target = rig.game / container / "x" / "a.txt";
+    write_file(target, "local!");
+    std::map<std::string, std::string> answers;
+    for (const auto& [k, v] : c.answers) answers[k == "$" ? target.string() : k] = v;
+    auto result = restore(rig, {.conflict_resolutions = answers});
+    EXPECT_TRUE(result.success) << result.message;
+    EXPECT_EQ(result.restored, c.restored);
+    EXPECT_EQ(result.skipped, c.skipped);
+    EXPECT_EQ(read_file(target), c.restored ? "cloud" : "local!");
+    EXPECT_TRUE(rig.nothing_staged_left());
+  }
+}
+
+TEST(Restore, PackFilesOfOneFolderAndInSyncFiles) {
+  RestoreRig rig;
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "textures/a.png", "png bytes", 1'700'000'000'000);
+  rig.add_file("resource:p", "textures/a.json", "{\"json\":1}", 1'700'000'000'000);
+  rig.add_file("resource:p", "same.txt", "same", 1'700'000'000'000);
+  rig.publish();
+  write_file(rig.game / "resource_packs/p/same.txt", "same");
+  set_mtime_ms(rig.game / "resource_packs/p/same.txt", 1'700'000'000'000);
+
+  auto result = restore(rig);
+  EXPECT_EQ(result.message, "Restore completed (2 files restored).");
+  EXPECT_EQ(result.skipped, 1u);
+  EXPECT_EQ(read_file(rig.game / "resource_packs/p/textures/a.png"), "png bytes");
+  EXPECT_EQ(read_file(rig.game / "resource_packs/p/textures/a.json"), "{\"json\":1}");
+  auto downloaded = rig.downloads();
+  EXPECT_EQ(std::count(downloaded.begin(), downloaded.end(), "resource_packs/p/same.txt"), 0);
+
+  rig.memory->clear_calls();
+  auto forced = restore(rig, {.force_overwrite = true});
+  EXPECT_EQ(forced.message, "Restore completed (3 files restored).");
+  downloaded = rig.downloads();
+  EXPECT_EQ(std::count(downloaded.begin(), downloaded.end(), "resource_packs/p/same.txt"), 1);
+  EXPECT_TRUE(rig.nothing_staged_left());
+}
+
+TEST(Restore, UnsafeArchivesFailTheirItemAndWriteNothingOutside) {
+  const std::vector<std::pair<std::string, std::string>> archives = {
+      {"climbing entry", libzip_zip({{"ok.txt", "1"}, {"a/../../y", "evil"}})},
+      {"absolute entry", libzip_zip({{"/abs.txt", "evil"}})},
+  };
+  for (const auto& [label, bytes] : archives) {
+    SCOPED_TRACE(label);
+    RestoreRig rig;
+    rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+    rig.add_file("world:w", "w.mcworld", bytes);
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    rig.add_file("resource:p", "p.mcpack", bytes);
+    rig.add_item("resource:q", BackupItemType::resource, "resource_packs", "q", "Q");
+    rig.add_file("resource:q", "fine.txt", "fine");
+    rig.publish();
+    auto result = restore(rig);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "Restore finished with 2 failures.");
+    EXPECT_EQ(result.failed, 2u);
+    EXPECT_EQ(result.restored, 1u);
+    EXPECT_EQ(read_file(rig.game / "resource_packs/q/fine.txt"), "fine");
+    EXPECT_FALSE(fs::exists(rig.game / "minecraftWorlds/w"));
+    EXPECT_FALSE(fs::exists(rig.game / "resource_packs/p"));
+    EXPECT_FALSE(fs::exists(rig.temp.path() / "tmp/y"));
+    EXPECT_FALSE(fs::exists(rig.temp.path() / "y"));
+    EXPECT_TRUE(rig.nothing_staged_left());
+  }
+}
+
+TEST(Restore, ProgressCountsAndMessages) {
+  RestoreRig rig;
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+  rig.add_file("world:w", "a.txt", "a");
+  rig.add_file("world:w", "b.txt", "b");
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "1.txt", "1");
+  rig.add_file("resource:p", "2.txt", "2");
+  rig.add_file("resource:p", "3.txt", "3");
+  rig.publish();
+  auto result = restore(rig);
+  EXPECT_EQ(result.message, "Restore completed (5 files restored).");
+  EXPECT_EQ(progress_steps(rig), (std::vector<std::string>{"preparing_restore 0/0", "restoring 0/5", "restoring 2/5",
+                                                           "restoring 3/5", "restoring 4/5", "restoring 5/5"}));
+
+  // One file, then none.
+  RestoreRig one;
+  one.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  one.add_file("resource:p", "1.txt", "1");
+  one.publish();
+  EXPECT_EQ(restore(one).message, "Restore completed (1 file restored).");
+  auto none = restore(one, {.item_keys = std::vector<std::string>{"nothing"}});
+  EXPECT_TRUE(none.success);
+  EXPECT_EQ(none.message, "Restore completed (0 files restored).");
+
+  // A file whose bytes do not match counts as failed and does not advance the progress.
+  RestoreRig bad;
+  bad.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  bad.add_file("resource:p", "1.txt", "1");
+  bad.publish();
+  bad.memory->put("resource_packs/p/1.txt", "2");
+  auto failed = restore(bad);
+  EXPECT_FALSE(failed.success);
+  EXPECT_EQ(failed.message, "Restore finished with 1 failure.");
+  EXPECT_EQ(progress_steps(bad).back(), "restoring 0/1");
+  EXPECT_FALSE(fs::exists(bad.game / "resource_packs/p/1.txt"));
+  EXPECT_TRUE(bad.nothing_staged_left());
+}
+
+// ------------------------------------------------------------------ faults
+
+// The store, seen through a client whose file downloads are refused as unauthorised.
+class RefusingFiles final : public CloudStorageProvider {
+ public:
+  explicit RefusingFiles(std::shared_ptr<tessaline::testing::MemoryProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    return inner_->upload(key, std::move(source), type);
+  }
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override {
+    if (key.starts_with("resource_packs/")) {
+      ++refused;
+      return provider_fail("Dropbox download failed: HTTP 401", 401);
+    }
+    return inner_->download(key);
+  }
+  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+  std::atomic<int> refused{0};
+
+ private:
+  std::shared_ptr<tessaline::testing::MemoryProvider> inner_;
+};
+
+TEST(RestoreFaults, EightRefusedFilesShareOneRefresh) {
+  auto store = std::make_shared<tessaline::testing::MemoryProvider>(ByosProvider::dropbox);
+  auto refusing = std::make_shared<RefusingFiles>(store);
+  RestoreRig rig({refusing, store});
+  rig.memory = store;
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  for (int i = 0; i < 8; ++i) rig.add_file("resource:p", "f" + std::to_string(i) + ".txt", std::to_string(i));
+  rig.publish();
+  auto result = restore(rig);
+  EXPECT_EQ(result.message, "Restore completed (8 files restored).");
+  EXPECT_GE(refusing->refused.load(), 1);
+  EXPECT_EQ(rig.fixture.service->provider_client()->refresh_count(), 1u);
+  EXPECT_EQ(read_file(rig.game / "resource_packs/p/f7.txt"), "7");
+}
+
+TEST(RestoreFaults, PassingFailuresAreWaitedOutAndLastingOnesFailOnlyTheirItem) {
+  auto store = std::make_shared<tessaline::testing::MemoryProvider>(ByosProvider::dropbox);
+  RestoreRig rig({store});
+  rig.memory = store;
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+  rig.add_file("world:w", "w.mcworld", libzip_zip({{"level.dat", "new"}}));
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "a.txt", "pack file");
+  rig.publish();
+  const fs::path world = rig.game / "minecraftWorlds/w";
+  write_file(world / "level.dat", "old");
+  store->fail("download", "resource_packs/p/a.txt",
+              ProviderError{"Dropbox download failed: HTTP 429", 429, std::chrono::seconds(3)}, 1);
+  store->fail("download", "minecraftWorlds/w.mcworld", ProviderError{"Dropbox download failed: HTTP 503", 503}, 0);
+
+  auto result = restore(rig, {.conflict_resolutions = std::map<std::string, std::string>{{"world:w", "use_cloud"}}});
+  EXPECT_EQ(result.message, "Restore finished with 1 failure.");
+  EXPECT_EQ(result.restored, 1u);
+  EXPECT_EQ(result.failed, 1u);
+  EXPECT_EQ(read_file(rig.game / "resource_packs/p/a.txt"), "pack file");
+  EXPECT_EQ(read_file(world / "level.dat"), "old");
+  EXPECT_TRUE(rig.trashed().empty());
+  EXPECT_TRUE(rig.nothing_staged_left());
+  auto sleeps = rig.sleeper->sleeps();
+  EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), std::chrono::seconds(3)), sleeps.end());
+}
+
+// The store behind a connection that changes once the first file has been placed.
+class ChangingConnection final : public CloudStorageProvider {
+ public:
+  explicit ChangingConnection(std::shared_ptr<tessaline::testing::MemoryProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  ProviderStatus prepare() override {
+    if (checks_.fetch_add(1) >= 1) return provider_fail("The account connection changed. Please try again.");
+    return {};
+  }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    return inner_->upload(key, std::move(source), type);
+  }
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override { return inner_->download(key); }
+  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+
+ private:
+  std::shared_ptr<tessaline::testing::MemoryProvider> inner_;
+  std::atomic<int> checks_{0};
+};
+
+TEST(RestoreFaults, AConnectionChangeReportsWhatWasRestored) {
+  RestoreRig rig;
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "a.txt", "a");
+  rig.add_file("resource:p", "b.txt", "b");
+  rig.publish();
+  auto changing = std::make_shared<ChangingConnection>(rig.memory);
+  rig.ports.provider = [changing](bool) -> Result<std::shared_ptr<CloudStorageProvider>> { return changing; };
+  auto result = restore(rig);
+  EXPECT_EQ(json::encode(result).dump(),
+            R"({"success":false,"message":"The account connection changed. Please try again.","restored":1,)"
+            R"("skipped":0,"failed":1})");
+  EXPECT_FALSE(rig.fixture.state().last_seen_snapshot_id);
+}
+
+}  // namespace
+}  // namespace tessaline::backup

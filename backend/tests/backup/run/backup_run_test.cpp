@@ -1,0 +1,513 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backup/repository/content.hpp"
+#include "backup/run/item_scan.hpp"
+#include "backup/restore/listing.hpp"
+#include "backup/run/operation_slot.hpp"
+#include "backup/repository/repository_access.hpp"
+#include "backup/run/run.hpp"
+#include "backup/run/run_state.hpp"
+#include "fakes/memory_provider.hpp"
+#include "backup/service_fixture.hpp"
+#include "support/files.hpp"
+
+namespace tessaline::backup {
+namespace {
+
+namespace fs = std::filesystem;
+using tessaline::testing::MemoryProvider;
+using tessaline::testing::write_file;
+
+// Lets a test fail uploads whose key starts with a prefix, on top of the in-memory provider.
+class PrefixFaults final : public CloudStorageProvider {
+ public:
+  explicit PrefixFaults(std::shared_ptr<MemoryProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  ProviderStatus prepare() override { return inner_->prepare(); }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    if (!failing_prefix.empty() && key.starts_with(failing_prefix)) {
+      ++refused;
+      return provider_fail(fault_text, fault_status);
+    }
+    auto stored = inner_->upload(key, std::move(source), type);
+    // A process that was killed sees none of its later calls succeed.
+    if (dead) return provider_fail("killed");
+    return stored;
+  }
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override { return inner_->download(key); }
+  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) override { return inner_->legacy_sweep(limit); }
+  ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+
+  std::atomic<bool> dead{false};
+  std::string failing_prefix;
+  std::string fault_text = "Google Drive upload failed: HTTP 503";
+  std::optional<std::uint16_t> fault_status = 503;
+  int refused = 0;
+
+ private:
+  std::shared_ptr<MemoryProvider> inner_;
+};
+
+struct RunHarness {
+  RunHarness() : fixture_(options()) {
+    ByosCloudSettings settings;
+    settings.enabled = true;
+    fixture_.settings->store_byos_settings(settings);
+    fixture_.service->set_minecraft_root_path(root().string());
+    fixture_.service->set_clock_override(now_ms_);
+    ports_.provider = [this]() -> Result<std::shared_ptr<CloudStorageProvider>> {
+      if (provider_error_) return fail(*provider_error_);
+      return std::shared_ptr<CloudStorageProvider>(faults_);
+    };
+    ports_.list_candidates = [this](const std::string&) { return candidates_; };
+    ports_.signed_in = [this] { return signed_in_; };
+    ports_.stop_watcher = [this] { ++watcher_stops_; };
+    ports_.restart_watcher = [this] { ++watcher_restarts_; };
+    ports_.archive.temp_dir = fixture_.dir.path() / "tmp";
+  }
+
+  static testing::ServiceFixture::Options options() {
+    testing::ServiceFixture::Options o;
+    o.state.active_provider = ByosProvider::google_drive;
+    return o;
+  }
+
+  fs::path root() const { return fixture_.dir.path() / "game"; }
+
+  // A pack folder or world folder with a file in it, listed as a candidate.
+  fs::path add_item(const std::string& name, BackupItemType type, const std::string& content = "data") {
+    const std::string container = type == BackupItemType::world ? "minecraftWorlds" : "resource_packs";
+    const fs::path folder = root() / container / name;
+    write_file(folder / "file.txt", content);
+    BackupScanItem item;
+    item.name = name;
+    item.container_folder = container;
+    item.folder_name = name;
+    item.root_path = folder.string();
+    item.uuid = name + "-uuid";
+    item.item_type = type;
+    candidates_.push_back(item);
+    return folder;
+  }
+
+  ByosBackupNowResult run(std::string_view trigger = "manual", bool raise = false) {
+    now_ms_ += 60'000;
+    fixture_.service->set_clock_override(now_ms_);
+    return start_backup_run(*fixture_.service, ports_, trigger, raise);
+  }
+
+  V2BackupIndex v2_index() const {
+    auto index = load_v2_backup_index(*memory_);
+    EXPECT_TRUE(index) << index.error();
+    return index ? *index : V2BackupIndex{};
+  }
+
+  std::vector<std::string> progress_stages() const {
+    std::vector<std::string> out;
+    for (const auto& status : fixture_.statuses()) {
+      const auto& progress = status["currentProgress"];
+      if (!progress.is_object()) continue;
+      std::string text = progress["stage"].get<std::string>() + " " + std::to_string(progress["percent"].get<int>());
+      if (out.empty() || out.back() != text) out.push_back(text);
+    }
+    return out;
+  }
+
+  testing::ServiceFixture fixture_;
+  std::shared_ptr<MemoryProvider> memory_ = std::make_shared<MemoryProvider>();
+  std::shared_ptr<PrefixFaults> faults_ = std::make_shared<PrefixFaults>(memory_);
+  std::optional<std::string> provider_error_;
+  std::vector<BackupScanItem> candidates_;
+  bool signed_in_ = true;
+  int watcher_stops_ = 0;
+  int watcher_restarts_ = 0;
+  std::int64_t now_ms_ = 1'750'000'000'000;
+  BackupRunPorts ports_;
+};
+
+class BackupRun : public ::testing::Test, public RunHarness {};
+
+TEST_F(BackupRun, FirstRunWritesTheWholeRepositoryAndASecondOneWritesNothing) {
+  const fs::path world = add_item("World", BackupItemType::world);
+  const fs::path pack = add_item("Pack", BackupItemType::resource);
+  auto result = run();
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.message, "Backup completed. Cloud storage is in sync.");
+  ASSERT_TRUE(result.snapshot_id);
+  EXPECT_EQ(result.uploaded, 2u);
+  EXPECT_EQ(result.failed, 0u);
+
+  std::set<std::string> keys;
+  for (const auto& key : memory_->keys()) keys.insert(key);
+  for (const std::string& key :
+       {std::string("minecraftWorlds/World.mcworld"), std::string("resource_packs/Pack.mcpack"),
+        "v2/staging/" + *result.snapshot_id + ".json", "v2/manifests/" + *result.snapshot_id + ".json",
+        std::string("v2/index.json"), std::string("index.json"), std::string("README.txt"),
+        std::string("backup-manifest.json")})
+    EXPECT_TRUE(keys.contains(key)) << key;
+  EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.starts_with("versions/"); }), 2);
+  auto index = v2_index();
+  ASSERT_EQ(index.snapshots.size(), 1u);
+  EXPECT_EQ(index.snapshots[0].snapshot_id, *result.snapshot_id);
+  EXPECT_EQ(index.item_histories.size(), 2u);
+
+  EXPECT_EQ(progress_stages(), (std::vector<std::string>{"syncing 0", "syncing 50", "syncing 100", "uploading 0",
+                                                          "uploading 50", "uploading 100", "saving 95", "finishing 98",
+                                                          "finishing 100"}));
+  auto state = fixture_.state();
+  EXPECT_FALSE(state.running);
+  EXPECT_FALSE(state.current_progress);
+  EXPECT_TRUE(state.last_backup_at);
+  EXPECT_TRUE(state.last_daily_marker);
+  EXPECT_EQ(state.last_seen_snapshot_id, result.snapshot_id);
+  EXPECT_FALSE(state.retention_cleanup_pending);
+  EXPECT_EQ(state.cached_snapshot_count.at(ByosProvider::google_drive), 1u);
+  EXPECT_EQ(state.cached_remote_item_count.at(ByosProvider::google_drive), 2u);
+  EXPECT_EQ(state.backed_up_world_uuids, std::vector<std::string>{"World-uuid"});
+  // Each backed-up item records the newest time of its own path, which is what marks it up to date.
+  for (const auto& path : {world, pack}) {
+    auto stats = newest_file_mtime_ms(path);
+    ASSERT_TRUE(stats);
+    bool found = false;
+    for (const auto& [key, record] : state.backed_up_items) found |= record.mtime_ms == stats->newest_mtime_ms;
+    EXPECT_TRUE(found) << path;
+  }
+  EXPECT_EQ(watcher_stops_, 1);
+  EXPECT_EQ(watcher_restarts_, 1);
+
+  memory_->clear_calls();
+  auto again = run();
+  ASSERT_TRUE(again.success) << again.message;
+  EXPECT_EQ(again.message, "No changes detected. Existing backup snapshot is already up to date.");
+  EXPECT_FALSE(again.snapshot_id);
+  EXPECT_TRUE(memory_->calls("upload").empty());
+  EXPECT_TRUE(memory_->calls("delete").empty());
+  EXPECT_EQ(fixture_.state().last_run_message, "Files are already up to date. No new snapshot was created.");
+  EXPECT_TRUE(fixture_.service->operation_slot_free());
+}
+
+TEST_F(BackupRun, RefusalsComeInOrderAndNeverKeepTheSlot) {
+  add_item("Pack", BackupItemType::resource);
+  struct Case {
+    const char* name;
+    std::function<void(RunHarness&)> arrange;
+    std::string trigger;
+    std::string message;
+    std::optional<std::string> last_run_message;
+  };
+  const std::vector<Case> cases = {
+      {"backups off, nothing chosen either",
+       [](RunHarness& t) {
+         ByosCloudSettings s;
+         s.include_worlds = s.include_resource_packs = s.include_behavior_packs = s.include_skins = false;
+         t.fixture_.settings->store_byos_settings(s);
+       },
+       "manual", "Cloud Backup is turned off. Turn it on in Settings to back up.", std::nullopt},
+      {"item scope \"selected\" with nothing chosen",
+       [](RunHarness& t) { t.fixture_.settings->store_byos_item_scope(ByosItemScope{.scope = "selected"}); },
+       "manual", "No items are chosen for backup. Choose items in Settings to back up.", std::nullopt},
+      {"item scope \"Selected\" in another case, all categories off",
+       [](RunHarness& t) {
+         ByosCloudSettings s;
+         s.enabled = true;
+         s.include_worlds = s.include_resource_packs = s.include_behavior_packs = s.include_skins = false;
+         t.fixture_.settings->store_byos_settings(s);
+         t.fixture_.settings->store_byos_item_scope(ByosItemScope{.scope = "Selected"});
+       },
+       "manual", "Cannot create backup: No backup categories are selected in settings.", std::nullopt},
+      {"game running, manual", [](RunHarness& t) { *t.fixture_.game = true; }, "manual",
+       "Please close Minecraft before backing up so your worlds can be saved safely without corruption.",
+       std::nullopt},
+      {"game running, scheduled", [](RunHarness& t) { *t.fixture_.game = true; }, "scheduled",
+       "Backup postponed: Minecraft is currently running. Will back up after the game closes.",
+       "Backup postponed: Minecraft is currently running. Will back up after the game closes."},
+      {"signed out", [](RunHarness& t) { t.signed_in_ = false; }, "manual",
+       "Sign in to your Tessaline account before using Cloud Backup.", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunHarness& t = *this;
+    ByosCloudSettings on;
+    on.enabled = true;
+    t.fixture_.settings->store_byos_settings(on);
+    t.fixture_.settings->store_byos_item_scope({});
+    *t.fixture_.game = false;
+    t.signed_in_ = true;
+    c.arrange(t);
+    memory_->clear_calls();
+    auto result = run(c.trigger);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_FALSE(result.snapshot_id);
+    EXPECT_EQ(result.failed, 0u);
+    EXPECT_TRUE(fixture_.service->operation_slot_free());
+    EXPECT_TRUE(memory_->calls().empty());
+    if (c.last_run_message) {
+      EXPECT_EQ(fixture_.state().last_run_message, c.last_run_message);
+    }
+  }
+  auto state = fixture_.state();
+  EXPECT_EQ(state.last_error, "Sign in to your Tessaline account before using Cloud Backup.");
+  EXPECT_EQ(state.paused_reason, ByosPausedReason::reauth_required);
+  EXPECT_EQ(watcher_stops_, 0);
+}
+
+TEST_F(BackupRun, TheFailureEventGoesOutOnlyForAutomaticTriggersAndEarlyRetries) {
+  add_item("Pack", BackupItemType::resource);
+  provider_error_ = "No cloud storage is connected.";
+  auto manual = run("manual", false);
+  EXPECT_FALSE(manual.success);
+  EXPECT_EQ(manual.failed, 1u);
+  EXPECT_EQ(fixture_.count("byos:backup-failed"), 0u);
+  // A failed run still restarts the watcher and clears running and progress.
+  EXPECT_EQ(watcher_restarts_, 1);
+  EXPECT_FALSE(fixture_.state().running);
+  EXPECT_FALSE(fixture_.state().current_progress);
+
+  // A fresh series of automatic failures: the first raises the event, the retries after it
+  // stay silent.
+  clear_retry_state(*fixture_.service);
+  (void)run("scheduled", true);
+  EXPECT_EQ(fixture_.count("byos:backup-failed"), 1u);
+  for (int attempt = 0; attempt < 3; ++attempt) (void)run("retry", true);
+  EXPECT_EQ(fixture_.count("byos:backup-failed"), 1u);
+  EXPECT_EQ(fixture_.state().retry_attempt, 4u);
+  EXPECT_TRUE(fixture_.service->operation_slot_free());
+
+  provider_error_.reset();
+  fixture_.events->clear();
+  auto ok = run("scheduled", true);
+  EXPECT_TRUE(ok.success) << ok.message;
+  EXPECT_EQ(fixture_.count("byos:backup-failed"), 0u);
+}
+
+TEST_F(BackupRun, OutcomesOfReadFailuresAndEmptySelections) {
+  add_item("A", BackupItemType::resource);
+  add_item("B", BackupItemType::resource);
+  const fs::path c = add_item("C", BackupItemType::resource);
+  fs::remove_all(c);
+  auto partial = run();
+  ASSERT_TRUE(partial.success) << partial.message;
+  EXPECT_EQ(partial.message, "Backup finished with partial progress. 2/3 item(s) were committed.");
+  EXPECT_EQ(partial.failed, 1u);
+
+  for (auto& item : candidates_) fs::remove_all(item.root_path);
+  auto none = run();
+  EXPECT_FALSE(none.success);
+  EXPECT_EQ(none.message, "Backup could not commit any item due to local file read errors.");
+  EXPECT_EQ(none.failed, 1u);
+
+  candidates_.clear();
+  auto empty = run();
+  EXPECT_FALSE(empty.success);
+  EXPECT_EQ(empty.message, "Cannot create backup: No items found to back up.");
+  EXPECT_EQ(empty.failed, 0u);
+  EXPECT_EQ(fixture_.state().last_run_message, "No items found to back up.");
+  EXPECT_FALSE(fixture_.state().last_error);
+
+  fixture_.settings->store_byos_item_scope(ByosItemScope{.scope = "selected", .selected = {"@resource_packs/a"}});
+  auto chosen = run();
+  EXPECT_FALSE(chosen.success);
+  EXPECT_EQ(chosen.message, "None of the items you chose for backup are on this PC.");
+}
+
+TEST_F(BackupRun, ARetentionFailureKeepsTheSnapshotAndTheNextUnchangedRunPrunesFirst) {
+  add_item("A", BackupItemType::resource, "one");
+  fixture_.settings->store_byos_retention_count(1);
+  ASSERT_TRUE(run().success);
+  const fs::path a = candidates_[0].root_path;
+  write_file(a / "file.txt", "two, longer");
+  memory_->fail("upload", "index.json", {"Google Drive upload failed: HTTP 500", 500});
+  auto failed = run();
+  EXPECT_FALSE(failed.success);
+  EXPECT_EQ(failed.message, "Backup snapshot saved, but retention cleanup failed: Google Drive upload failed: HTTP 500");
+  EXPECT_FALSE(failed.snapshot_id);
+  EXPECT_EQ(failed.failed, 1u);
+  EXPECT_EQ(v2_index().snapshots.size(), 2u);  // committed and listed, not pruned
+  EXPECT_TRUE(fixture_.state().retention_cleanup_pending);
+
+  memory_->clear_failures();
+  memory_->clear_calls();
+  auto next = run();
+  ASSERT_TRUE(next.success) << next.message;
+  EXPECT_EQ(next.message, "No changes detected. Existing backup snapshot is already up to date.");
+  EXPECT_EQ(v2_index().snapshots.size(), 1u);
+  EXPECT_FALSE(fixture_.state().retention_cleanup_pending);
+}
+
+TEST_F(BackupRun, DeletionsLeftByAPruneCutShortGoFirstButNeverWhatTheNewestSnapshotUses) {
+  add_item("A", BackupItemType::resource, "one");
+  auto first = run();
+  ASSERT_TRUE(first.success) << first.message;
+  auto manifest = load_snapshot_manifest(*memory_, *first.snapshot_id);
+  ASSERT_TRUE(manifest && *manifest);
+  const BackupFileEntry used = (*manifest)->manifest.entries.at(0);
+  ASSERT_TRUE(used.version_key);
+  // The program closed while a prune deleted: its journal still names what was left.
+  memory_->put("v2/manifests/gone.json", "{}");
+  memory_->put("v2/staging/gone.json", "{}");
+  (void)fixture_.service->change_state([&](BackupStoreState& state) {
+    state.retention_cleanup_pending = true;
+    state.retention_pending_deletes = {"v2/manifests/gone.json", "v2/staging/gone.json", used.object_key,
+                                       *used.version_key, "v2/index.json"};
+  });
+
+  auto next = run();
+  ASSERT_TRUE(next.success) << next.message;
+  EXPECT_FALSE(memory_->object("v2/manifests/gone.json"));
+  EXPECT_FALSE(memory_->object("v2/staging/gone.json"));
+  EXPECT_TRUE(memory_->object(used.object_key));
+  EXPECT_TRUE(memory_->object(*used.version_key));
+  EXPECT_EQ(v2_index().snapshots.size(), 1u);
+  EXPECT_FALSE(fixture_.state().retention_cleanup_pending);
+  EXPECT_TRUE(fixture_.state().retention_pending_deletes.empty());
+}
+
+TEST_F(BackupRun, FailedManifestUploadsLeaveTheSnapshotUnlistedAndTheNextRunCommits) {
+  add_item("A", BackupItemType::resource);
+  faults_->failing_prefix = "v2/manifests/";
+  auto failed = run("scheduled", true);
+  EXPECT_FALSE(failed.success);
+  EXPECT_EQ(failed.message, "Google Drive upload failed: HTTP 503");
+  EXPECT_TRUE(v2_index().snapshots.empty());
+  auto state = fixture_.state();
+  EXPECT_EQ(state.paused_reason, ByosPausedReason::sync_error);
+  ASSERT_TRUE(state.retry_next_at);
+  EXPECT_EQ(*parse_rfc3339_unix_millis(*state.retry_next_at), now_ms_ + 60'000);
+  EXPECT_EQ(fixture_.count("byos:backup-failed"), 1u);
+
+  // The connection dropping while "v2/index.json" goes up keeps the old index as well.
+  faults_->failing_prefix = "v2/index.json";
+  faults_->fault_text = "Connection reset by peer";
+  faults_->fault_status.reset();
+  EXPECT_FALSE(run("retry", true).success);
+  EXPECT_TRUE(v2_index().snapshots.empty());
+
+  faults_->failing_prefix.clear();
+  auto next = run("retry", true);
+  ASSERT_TRUE(next.success) << next.message;
+  ASSERT_EQ(v2_index().snapshots.size(), 1u);
+  EXPECT_EQ(v2_index().snapshots[0].snapshot_id, *next.snapshot_id);
+}
+
+TEST_F(BackupRun, AnItemUnreadableForManyRunsStaysRestorableFromTheNewestSnapshot) {
+  fixture_.settings->store_byos_retention_count(1);
+  const fs::path a = add_item("A", BackupItemType::resource, "a0");
+  const fs::path b = add_item("B", BackupItemType::resource, "b0");
+  ASSERT_TRUE(run().success);
+  const auto first = load_snapshot_manifest(*memory_, v2_index().snapshots[0].snapshot_id);
+  ASSERT_TRUE(first && *first);
+  BackupFileEntry b_entry;
+  for (const auto& e : (*first)->manifest.entries)
+    if (e.relative_path == "B.mcpack") b_entry = e;
+  fs::rename(b, fixture_.dir.path() / "B-away");
+
+  for (int i = 1; i <= 3; ++i) {  // count + 2 runs, each with A changed
+    write_file(a / "file.txt", "a" + std::to_string(i) + std::string(i, 'x'));
+    auto result = run();
+    ASSERT_TRUE(result.success) << result.message;
+    EXPECT_EQ(result.failed, 1u);
+    EXPECT_EQ(result.message, "Backup finished with partial progress. 1/2 item(s) were committed.");
+  }
+  auto index = v2_index();
+  ASSERT_EQ(index.snapshots.size(), 1u);
+  auto newest = load_snapshot_manifest(*memory_, index.snapshots[0].snapshot_id);
+  ASSERT_TRUE(newest && *newest);
+  bool carried = false;
+  for (const auto& e : (*newest)->manifest.entries) carried |= e == b_entry;
+  EXPECT_TRUE(carried);
+  ASSERT_TRUE(b_entry.version_key);
+  auto bytes = memory_->object(*b_entry.version_key);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), b_entry.size);
+}
+
+TEST_F(BackupRun, ACountChangeDuringASlowRunKeepsTheNewSnapshotListed) {
+  add_item("A", BackupItemType::resource, "one");
+  ASSERT_TRUE(run().success);
+  write_file(candidates_[0].root_path + "/file.txt", "two, longer");
+  auto latch = memory_->hold("upload", "v2/index.json");
+  std::optional<ByosBackupNowResult> second;
+  std::thread worker([&] { second = run(); });
+  latch->wait_reached();
+  // The prune of a count change needs the slot; the run holds it, so the prune is left to the
+  // run, which reads the new count when it prunes after its commit.
+  EXPECT_FALSE(claim_slot_for_prune(*fixture_.service));
+  fixture_.settings->store_byos_retention_count(1);
+  latch->release();
+  worker.join();
+  ASSERT_TRUE(second && second->success) << (second ? second->message : "");
+  auto index = v2_index();
+  ASSERT_EQ(index.snapshots.size(), 1u);
+  EXPECT_EQ(index.snapshots[0].snapshot_id, *second->snapshot_id);
+}
+
+TEST_F(BackupRun, AProgramKilledMidUploadLeavesTheLastSnapshotWholeAndTheNextRunCommits) {
+  const fs::path a = add_item("A", BackupItemType::resource, "first");
+  add_item("B", BackupItemType::world, "world");
+  auto first = run();
+  ASSERT_TRUE(first.success) << first.message;
+
+  // Every entry of a snapshot matches its stored bytes, under its version key and its own key.
+  auto check_whole = [&](const std::string& snapshot_id) {
+    auto loaded = load_snapshot_manifest(*memory_, snapshot_id);
+    ASSERT_TRUE(loaded && *loaded);
+    for (const auto& e : (*loaded)->manifest.entries) {
+      for (const auto& key : {*e.version_key, e.object_key}) {
+        auto bytes = memory_->object(key);
+        ASSERT_TRUE(bytes) << key;
+        EXPECT_EQ(bytes->size(), e.size) << key;
+        EXPECT_EQ(sha256_hex(*bytes), e.hash) << key;
+      }
+    }
+  };
+
+  write_file(a / "file.txt", "second, and longer");
+  auto latch = memory_->hold("upload");
+  std::thread worker([&] { (void)run(); });
+  latch->wait_reached();
+  // What a restart finds: the state file as it was at that moment.
+  const fs::path copy = fixture_.dir.path() / "restart" / "byos-cloud-backup.json";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(fixture_.state_file(), copy);
+  faults_->dead = true;
+  latch->release();
+  worker.join();
+
+  ByosService::Parts parts;
+  parts.state = load_byos_state(copy);
+  parts.settings = fixture_.settings;
+  auto restarted = ByosService::create(std::move(parts));
+  restarted->set_minecraft_root_path(root().string());
+  EXPECT_TRUE(restarted->state_snapshot().running);
+  finish_interrupted_job(*restarted);
+  auto state = restarted->state_snapshot();
+  EXPECT_FALSE(state.running);
+  EXPECT_FALSE(state.current_progress);
+  EXPECT_EQ(state.last_run_message,
+            "Previous backup was interrupted because the app was closed. Run backup again to continue.");
+  ASSERT_EQ(v2_index().snapshots.size(), 1u);
+  EXPECT_EQ(v2_index().snapshots[0].snapshot_id, *first.snapshot_id);
+  check_whole(*first.snapshot_id);
+
+  faults_->dead = false;
+  auto next = start_backup_run(*restarted, ports_, "manual", false);
+  ASSERT_TRUE(next.success) << next.message;
+  ASSERT_TRUE(next.snapshot_id);
+  EXPECT_EQ(v2_index().snapshots[0].snapshot_id, *next.snapshot_id);
+  check_whole(*next.snapshot_id);
+}
+
+}  // namespace
+}  // namespace tessaline::backup

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backup/repository/content.hpp"
+#include "backup/run/item_scan.hpp"
+#include "backup/repository/keys.hpp"
+#include "support/files.hpp"
+#include "support/game_root_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tessaline::backup {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::set_mtime_ms;
+using testing::write_file;
+
+constexpr std::int64_t kT0 = 1'700'000'000'000;
+
+SelectedBackupItem world_item(const fs::path& folder, std::string key = "world:W") {
+  SelectedBackupItem item;
+  item.item_key = std::move(key);
+  item.name = folder.filename().string();
+  item.container_folder = "minecraftWorlds";
+  item.folder_name = folder.filename().string();
+  item.root_path = folder.string();
+  item.uuid = "W";
+  item.item_type = BackupItemType::world;
+  return item;
+}
+
+SelectedBackupItem skin_item(const fs::path& file) {
+  SelectedBackupItem item;
+  item.item_key = "skin:custom:" + file.stem().string();
+  item.name = file.stem().string();
+  item.container_folder = "skins";
+  item.folder_name = file.filename().string();
+  item.root_path = file.string();
+  item.uuid = "custom:" + item.name;
+  item.item_type = BackupItemType::skin;
+  return item;
+}
+
+// level.dat (20 bytes), db/a.ldb (10 bytes, older), db/b.ldb (30 bytes, the newest).
+fs::path make_world(const fs::path& folder) {
+  write_file(folder / "level.dat", std::string(20, 'L'));
+  write_file(folder / "db" / "a.ldb", std::string(10, 'a'));
+  write_file(folder / "db" / "b.ldb", std::string(30, 'b'));
+  set_mtime_ms(folder / "level.dat", kT0);
+  set_mtime_ms(folder / "db" / "a.ldb", kT0 + 1000);
+  set_mtime_ms(folder / "db" / "b.ldb", kT0 + 5000);
+  return folder;
+}
+
+fs::path make_skin(const fs::path& file) {
+  write_file(file, "png bytes");
+  set_mtime_ms(file, kT0);
+  return file;
+}
+
+SnapshotManifest manifest_of(const ScanOutcome& scan) {
+  SnapshotManifest manifest;
+  manifest.version = 2;
+  manifest.storage_format = "transparent";
+  manifest.snapshot_id = "11111111-1111-4111-8111-111111111111";
+  manifest.created_at = "2024-05-01T10:00:00.000Z";
+  manifest.entries = scan.entries;
+  manifest.items = scan.items;
+  return manifest;
+}
+
+class ItemScan : public ::testing::Test {
+ protected:
+  ScanOutcome scan(const std::vector<SelectedBackupItem>& items, const SnapshotManifest* previous = nullptr) {
+    ItemScanOptions options;
+    options.archive.temp_dir = temp_;
+    options.progress = [this](const ByosProgressStatus& status) { progress_.push_back(status); };
+    options.package = [this](const fs::path& folder, const ItemArchiveOptions& archive) {
+      ++packaged_;
+      return package_item_archive(folder, archive);
+    };
+    return scan_backup_items(items, previous, options);
+  }
+
+  TempDir dir_;
+  fs::path temp_ = [this] {
+    fs::create_directories(dir_.path() / "tmp");
+    return dir_.path() / "tmp";
+  }();
+  int packaged_ = 0;
+  std::vector<ByosProgressStatus> progress_;
+};
+
+TEST_F(ItemScan, SecondScanAgainstThePreviousSnapshot) {
+  struct Case {
+    std::string name;
+    bool skin;
+    std::function<void(const fs::path&)> change;
+    std::function<void(BackupFileEntry&)> edit_previous;
+    int packaged;
+    bool pending;
+    bool same_hash;
+  };
+  auto nothing = [](const fs::path&) {};
+  auto keep = [](BackupFileEntry&) {};
+  const std::vector<Case> cases = {
+      {"skin touched, same bytes", true, [](const fs::path& p) { set_mtime_ms(p, kT0 + 7000); }, keep, 0, false,
+       true},
+      {"skin changed", true, [](const fs::path& p) { write_file(p, "new png bytes"); }, keep, 0, true, false},
+      {"skin whose previous entry has an empty hash", true, nothing,
+       [](BackupFileEntry& e) { e.hash.clear(); }, 0, true, false},
+      {"world: an older file removed", false, [](const fs::path& p) { fs::remove(p / "db" / "a.ldb"); }, keep, 1,
+       true, false},
+      {"world: an older copy of another size", false,
+       [](const fs::path& p) {
+         write_file(p / "db" / "a.ldb", std::string(15, 'x'));
+         set_mtime_ms(p / "db" / "a.ldb", kT0 + 1000);
+       },
+       keep, 1, true, false},
+      // Same newest time, count and bytes: the change goes unseen, as the walk cannot tell.
+      {"world: an older copy of the same size", false,
+       [](const fs::path& p) {
+         write_file(p / "db" / "a.ldb", std::string(10, 'x'));
+         set_mtime_ms(p / "db" / "a.ldb", kT0 + 1000);
+       },
+       keep, 0, false, true},
+      {"world: previous entry without count and bytes", false, nothing,
+       [](BackupFileEntry& e) {
+         e.file_count.reset();
+         e.total_bytes.reset();
+       },
+       1, false, true},
+      {"world: newest moved, same archive", false,
+       [](const fs::path& p) { set_mtime_ms(p / "db" / "b.ldb", kT0 + 9000); }, keep, 1, false, true},
+      {"world: newest moved, content changed", false,
+       [](const fs::path& p) { write_file(p / "db" / "b.ldb", std::string(30, 'c')); }, keep, 1, true, false},
+      {"world: previous entry with an empty hash", false, nothing, [](BackupFileEntry& e) { e.hash.clear(); }, 0,
+       false, true},
+      {"world: a moved time within a millisecond", false,
+       [](const fs::path& p) { set_mtime_ms(p / "db" / "b.ldb", kT0 + 5001); }, keep, 0, false, true},
+  };
+
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path place = dir_.path() / std::to_string(n++);
+    const SelectedBackupItem item =
+        c.skin ? skin_item(make_skin(place / "Steve.png")) : world_item(make_world(place / "W"));
+    auto first = scan({item});
+    ASSERT_EQ(first.entries.size(), 1u);
+    ASSERT_EQ(first.pending_uploads.size(), 1u);
+    SnapshotManifest previous = manifest_of(first);
+    c.edit_previous(previous.entries[0]);
+    const BackupFileEntry& prev = previous.entries[0];
+
+    c.change(item.root_path);
+    packaged_ = 0;
+    auto second = scan({item}, &previous);
+    ASSERT_EQ(second.entries.size(), 1u);
+    const BackupFileEntry& entry = second.entries[0];
+    EXPECT_EQ(packaged_, c.packaged);
+    EXPECT_EQ(second.pending_uploads.size(), c.pending ? 1u : 0u);
+    EXPECT_EQ(entry.hash == prev.hash, c.same_hash);
+    EXPECT_EQ(entry.file_key, prev.file_key);
+    EXPECT_EQ(entry.object_key, c.skin ? "skins/Steve.png" : "minecraftWorlds/W.mcworld");
+    EXPECT_EQ(entry.mtime_ms, newest_file_mtime_ms(item.root_path)->newest_mtime_ms);
+    if (c.pending) {
+      const PendingUpload& upload = second.pending_uploads[0];
+      EXPECT_EQ(upload.entry, entry);
+      EXPECT_EQ(upload.root_path, item.root_path);
+      EXPECT_EQ(entry.version_key, version_object_key(entry.hash, entry.relative_path));
+      EXPECT_EQ(entry.hash, c.skin ? sha256_hex(testing::read_file(item.root_path)) : upload.archive->sha256());
+      EXPECT_EQ(upload.archive.has_value(), !c.skin);
+    } else {
+      EXPECT_EQ(entry.version_key, prev.version_key);
+    }
+    if (!c.skin) {
+      auto stats = newest_file_mtime_ms(item.root_path);
+      EXPECT_EQ(entry.file_count, stats->file_count);
+      EXPECT_EQ(entry.total_bytes, stats->total_bytes);
+      // Unpackaged folders keep the previous archive's size.
+      if (c.packaged == 0) {
+        EXPECT_EQ(entry.size, prev.size);
+      }
+    }
+  }
+}
+
+TEST_F(ItemScan, UnreadableItemsAreLeftOutAndProgressCountsEntries) {
+  const auto w1 = world_item(make_world(dir_.path() / "a" / "W1"), "world:1");
+  const auto gone = world_item(dir_.path() / "a" / "Gone", "world:2");
+  const auto skin = skin_item(make_skin(dir_.path() / "s" / "Alex.png"));
+  auto outcome = scan({w1, gone, skin});
+  EXPECT_EQ(outcome.read_failures, std::vector<std::string>{gone.root_path});
+  EXPECT_EQ(outcome.failed_item_keys, ItemKeySet{"world:2"});
+  EXPECT_EQ(outcome.items.size(), 3u);
+  ASSERT_EQ(outcome.entries.size(), 2u);
+  EXPECT_EQ(progress_, (std::vector<ByosProgressStatus>{{"backup", "syncing", 33, 1, 3},
+                                                        {"backup", "syncing", 67, 2, 3}}));
+
+  const auto committed = committed_scan(std::move(outcome));
+  ASSERT_EQ(committed.items.size(), 2u);
+  EXPECT_EQ(committed.items[0].item_key, "world:1");
+  EXPECT_EQ(committed.items[1].item_key, skin.item_key);
+  EXPECT_EQ(committed.pending_uploads.size(), 2u);
+  EXPECT_EQ(committed.read_failures.size(), 1u);
+
+  progress_.clear();
+  scan({w1, skin, world_item(dir_.path() / "a" / "W1", "world:3")});
+  EXPECT_EQ(progress_, (std::vector<ByosProgressStatus>{{"backup", "syncing", 33, 1, 3},
+                                                        {"backup", "syncing", 67, 2, 3},
+                                                        {"backup", "syncing", 100, 3, 3}}));
+}
+
+TEST_F(ItemScan, TimesBefore1970CountAsZero) {
+  const fs::path old_skin = make_skin(dir_.path() / "Old.png");
+  set_mtime_ms(old_skin, -5000);
+  const fs::path world = dir_.path() / "W";
+  write_file(world / "level.dat", "x");
+  set_mtime_ms(world / "level.dat", -2000);
+  auto outcome = scan({skin_item(old_skin), world_item(world)});
+  ASSERT_EQ(outcome.entries.size(), 2u);
+  EXPECT_EQ(outcome.entries[0].mtime_ms, 0.0);
+  EXPECT_EQ(outcome.entries[1].mtime_ms, 0.0);
+  EXPECT_EQ(file_time_ms(1, 500'000'000), 1500.0);
+  EXPECT_EQ(file_time_ms(-1, 999'999'999), 0.0);
+}
+
+TEST_F(ItemScan, ItemsSharingAFileKeyAreBothScannedAgainstOneEntry) {
+  const auto first = world_item(make_world(dir_.path() / "a" / "W"));
+  const auto second = world_item(make_world(dir_.path() / "b" / "W"));
+  auto previous = manifest_of(scan({first}));
+  write_file(second.root_path + "/db/b.ldb", std::string(30, 'z'));
+  packaged_ = 0;
+  auto outcome = scan({first, second}, &previous);
+  ASSERT_EQ(outcome.entries.size(), 2u);
+  EXPECT_EQ(outcome.entries[0].file_key, outcome.entries[1].file_key);
+  EXPECT_EQ(packaged_, 1);  // the first is unchanged by its metadata
+  EXPECT_EQ(outcome.entries[0].hash, previous.entries[0].hash);
+  ASSERT_EQ(outcome.pending_uploads.size(), 1u);
+  EXPECT_EQ(outcome.pending_uploads[0].root_path, second.root_path);
+}
+
+TEST_F(ItemScan, WalkCountsRegularFilesBelowAndSkipsLinks) {
+  const fs::path world = make_world(dir_.path() / "W");
+  const fs::path outside = dir_.path() / "outside";
+  write_file(outside / "new.bin", std::string(100, 'n'));
+  set_mtime_ms(outside / "new.bin", kT0 + 99'000);
+  fs::create_symlink(outside / "new.bin", world / "db" / "link.bin");
+  fs::create_directory_symlink(outside, world / "linked");
+  fs::create_directories(world / "empty" / "deeper");
+  set_mtime_ms(world / "empty", kT0 + 50'000);  // folders count nothing
+
+  auto stats = newest_file_mtime_ms(world);
+  ASSERT_TRUE(stats) << stats.error();
+  EXPECT_EQ(stats->newest_mtime_ms, static_cast<double>(kT0 + 5000));
+  EXPECT_EQ(stats->file_count, 3u);
+  EXPECT_EQ(stats->total_bytes, 60u);
+
+  // The item path itself is followed: a linked world or skin is scanned as what it names.
+  fs::create_directory_symlink(world, dir_.path() / "WorldLink");
+  EXPECT_EQ(newest_file_mtime_ms(dir_.path() / "WorldLink")->file_count, 3u);
+  auto file = newest_file_mtime_ms(world / "db" / "link.bin");
+  EXPECT_EQ(file->newest_mtime_ms, static_cast<double>(kT0 + 99'000));
+  EXPECT_EQ(file->total_bytes, 100u);
+
+  auto missing = newest_file_mtime_ms(dir_.path() / "nope");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("No such file or directory (os error 2)"), std::string::npos);
+  EXPECT_EQ(newest_file_mtime_ms(world / "empty")->newest_mtime_ms, 0.0);
+}
+
+TEST_F(ItemScan, LargeArchivesWaitInTemporaryFilesAndLeftoversGo) {
+  write_file(temp_ / (std::string(kItemArchiveFilePrefix) + "killed-run.zip"), "old");
+  const auto item = world_item(make_world(dir_.path() / "W"));
+  ItemScanOptions options;
+  options.archive.temp_dir = temp_;
+  options.archive.memory_limit = 16;
+  auto outcome = scan_backup_items({item}, nullptr, options);
+  ASSERT_EQ(outcome.pending_uploads.size(), 1u);
+  const auto& archive = *outcome.pending_uploads[0].archive;
+  EXPECT_FALSE(archive.in_memory());
+  EXPECT_EQ(archive.file().parent_path(), temp_);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp_), fs::directory_iterator()), 1);
+  EXPECT_EQ(sha256_hex(*archive.read_all()), outcome.entries[0].hash);
+  outcome.pending_uploads.clear();
+  EXPECT_TRUE(fs::is_empty(temp_));
+}
+
+}  // namespace
+}  // namespace tessaline::backup
