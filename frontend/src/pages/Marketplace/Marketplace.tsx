@@ -264,7 +264,9 @@ export default function MarketplacePage({ addToast }: PageProps) {
                   />
                 </div>
                 <div className="project-card__body">
-                  <span className="project-card__name">{project.name}</span>
+                  <span className="project-card__name" title={project.name}>
+                    {project.name}
+                  </span>
                   <span className="project-card__creator">
                     {t('marketplace.by')} {project.creatorName}
                   </span>
