@@ -122,20 +122,18 @@ MarketplaceService::MarketplaceService(Parts parts) : parts_(std::move(parts)) {
 void MarketplaceService::announce_waiting(const std::shared_ptr<CatalogWaiters>& waiters,
                                           const std::shared_ptr<MarketplaceCatalog>& catalog,
                                           const std::shared_ptr<Clock>& clock, const std::function<void(const Json&)>& emit) {
-  std::map<std::string, MarketplaceProjectsQuery> queries;
+  std::optional<MarketplaceProjectsQuery> query;
   {
     std::lock_guard lock(waiters->mutex);
-    queries.swap(waiters->queries);
+    query.swap(waiters->query);
   }
-  if (queries.empty()) return;
-  // Without a catalogue (the run failed, or local browsing is off) the pages stay empty, and the
-  // page learns that nothing more is coming.
+  if (!query) return;
+  // Without a catalogue (the run failed, or local browsing is off) the page stays empty, and the
+  // interface learns that nothing more is coming.
   auto index = catalog->current_catalog();
-  for (const auto& [key, query] : queries) {
-    try {
-      emit(marketplace_page_to_json(index ? local_marketplace_page(*index, query, *clock) : empty_page(query)));
-    } catch (...) {
-    }
+  try {
+    emit(marketplace_page_to_json(index ? local_marketplace_page(*index, *query, *clock) : empty_page(*query)));
+  } catch (...) {
   }
 }
 
@@ -197,15 +195,20 @@ ProjectsAnswer MarketplaceService::answer_projects(const MarketplaceProjectsQuer
     if (index) return {local_marketplace_page(*index, query, *parts_.clock)};
   }
   ProjectsAnswer answer{hosted_projects(query)};
-  if (!catalog || !answer.page.projects.empty()) return answer;
+  if (!catalog) return answer;
+  if (!answer.page.projects.empty()) {
+    // The page asked for now is shown: an earlier waiting one must not replace it.
+    std::lock_guard lock(waiters_->mutex);
+    waiters_->query.reset();
+    return answer;
+  }
   // Nothing to show yet: while an update runs, the page waits for it. The check and the entry
   // are made under the update's own lock, so a run that ends now still announces this query.
   {
     std::lock_guard next(catalog->next_update_lock);
     if (catalog->update_started && catalog->after_update) {
       std::lock_guard lock(waiters_->mutex);
-      constexpr std::size_t kMostWaiting = 16;
-      if (waiters_->queries.size() < kMostWaiting) waiters_->queries.insert_or_assign(serialize_marketplace_projects_query(query), query);
+      waiters_->query = query;
       answer.catalog_pending = true;
       return answer;
     }

@@ -162,12 +162,13 @@ class MarketplaceService final : public MarketplacePort {
   std::vector<MarketplaceMediaEntry> cached_media(const MarketplaceCacheState& state,
                                                   const std::vector<std::string>& ids) const;
 
-  // The queries answered with an empty page while the catalogue was on its way, by key.
+  // The last query answered with an empty page while the catalogue was on its way: the event
+  // names no query, so only the page the interface shows now is announced.
   struct CatalogWaiters {
     std::mutex mutex;
-    std::map<std::string, MarketplaceProjectsQuery> queries;
+    std::optional<MarketplaceProjectsQuery> query;
   };
-  // Announces the waiting queries' pages once an update run has ended.
+  // Announces the waiting query's page once an update run has ended.
   static void announce_waiting(const std::shared_ptr<CatalogWaiters>& waiters, const std::shared_ptr<MarketplaceCatalog>& catalog,
                                const std::shared_ptr<Clock>& clock, const std::function<void(const Json&)>& emit);
 

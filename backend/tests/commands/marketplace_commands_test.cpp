@@ -416,23 +416,23 @@ TEST_F(MarketplaceCatalogCommands, AnEmptyPageWhileTheFirstCatalogueLoadsWaitsFo
     ASSERT_TRUE(first) << first.error();
     EXPECT_EQ((*first)["projects"], Json::array());
     EXPECT_EQ(first->value("pending", false), true);
-    // A search made meanwhile waits too, and is announced with its own page.
+    // A search made meanwhile waits too; the event announces the page now asked for, the search's.
     auto searched = call("marketplace_get_projects", R"({"input":{"search":"bridge"}})");
     ASSERT_TRUE(searched) << searched.error();
     EXPECT_EQ(searched->value("pending", false), true);
-    ASSERT_TRUE(testing::eventually([&] { return events_seen().size() >= 2; }));
+    ASSERT_TRUE(testing::eventually([&] { return !events_seen().empty(); }));
     auto seen = events_seen();
-    ASSERT_EQ(seen.size(), 2u);
-    std::size_t announced = 0;
-    for (const auto& page : seen) announced += page["projects"].size();
-    EXPECT_EQ(announced, c.projects_announced + (c.projects_announced ? 1u : 0u)) << "every project, then the one match";
-    for (const auto& page : seen) EXPECT_FALSE(page.contains("pending"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].contains("pending"));
+    EXPECT_EQ(seen[0]["projects"].size(), c.projects_announced ? 1u : 0u);
+    if (c.projects_announced) EXPECT_EQ(seen[0]["projects"][0]["name"], "Bridge");
     // Afterwards nothing waits any more: the catalogue answers, or the page is simply empty.
     auto later = call("marketplace_get_projects");
     ASSERT_TRUE(later) << later.error();
     EXPECT_FALSE(later->contains("pending"));
     EXPECT_EQ((*later)["projects"].size(), c.projects_announced);
     finish();
+    EXPECT_EQ(events_seen().size(), 1u);
   }
 }
 
