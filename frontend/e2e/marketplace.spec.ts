@@ -6,7 +6,8 @@ import path from 'node:path';
 
 import type { Page, TestInfo } from '@playwright/test';
 
-import { fakeRequests, hostedBackendEnv, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { fakeRequests, hostedBackendEnv, scriptFake, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { blockIcon } from './gameFolder';
 import { expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
 
 const FUNCTION_PATH = '/functions/v1/check-pack-updates';
@@ -145,7 +146,7 @@ test('pages of a hundred projects, and the detail view with its links', async ({
   try {
     await openMarketplace(page, setup);
     await expect(page.locator('.project-card')).toHaveCount(12);
-    await expect(page.locator('.project-card').first().locator('.project-badge')).toHaveText('Texture pack');
+    await expect(page.locator('.project-card').first().locator('.project-card__tag')).toHaveText('Texture pack');
     const pager = page.locator('.marketplace-pagination');
     for (const target of ['2', '3', '4', '5', '6']) await pager.getByRole('button', { name: target, exact: true }).click();
     await expect(pager.locator('.marketplace-pagination__info')).toHaveText('Showing 61–72 of 100 projects');
@@ -163,7 +164,7 @@ test('pages of a hundred projects, and the detail view with its links', async ({
     // The detail opens from the card at once and fills in from the slower reply.
     await pager.getByRole('button', { name: '1', exact: true }).click();
     await expect(page.locator('.project-card').first()).toContainText('First Project');
-    const content = page.locator('.marketplace-page__content');
+    const content = page.locator('.marketplace-container');
     // The last card, with the list scrolled to the end: a click needs no scrolling of its own.
     await content.evaluate((el) => el.scrollTo({ top: el.scrollHeight, behavior: 'instant' }));
     await expect.poll(() => content.evaluate((el) => el.scrollTop)).toBeGreaterThan(0);
@@ -181,18 +182,26 @@ test('pages of a hundred projects, and the detail view with its links', async ({
           descriptionHtml:
             '<p><a href="https://example.org/doc" id="web">web</a> <a href="javascript:alert(1)" id="js">js</a> <a href="file:///etc/passwd" id="file">file</a></p>',
           curseforgeUrl: '',
+          verified: true,
           wikiUrl: 'file:///x',
           screenshots: ['https://example.org/a.png'],
         },
       },
     });
     await page.locator('.project-card').last().click();
-    await expect(page.locator('.project-hero__name')).toHaveText('Project 12');
-    await expect(page.locator('.project-hero__name')).toHaveText('Project 12 (full)');
+    await expect(page.locator('.project-header-title')).toHaveText('Project 12');
+    // Until the detail arrives the button says that it is still loading.
+    await expect(page.locator('.project-header-card__reason')).toHaveText('Loading project details...');
+    await expect(page.locator('.project-header-title')).toHaveText('Project 12 (full)');
     await expect(page.getByRole('button', { name: 'Get Pack' })).toBeDisabled();
+    await expect(page.locator('.project-header-card__reason')).toHaveText('This project has no CurseForge page to download from.');
+    // This project's data says it is verified; it has no date.
+    await expect(page.locator('.project-metadata-value--verified')).toHaveText('Verified');
+    await expect(page.locator('.project-header-card__verified')).toBeVisible();
+    await expect(page.locator('.project-sidebar-card').first()).not.toContainText('Updated');
     await keep(page, testInfo, 'detail');
 
-    for (const id of ['js', 'file', 'web']) await page.locator(`.project-description a:text-is("${id}")`).click();
+    for (const id of ['js', 'file', 'web']) await page.locator(`.about-card-content a:text-is("${id}")`).click();
     await page.getByRole('button', { name: 'Wiki / Documentation' }).click();
     await expect.poll(() => opened(setup.logFile)).toEqual([{ action: 'open_url', target: 'https://example.org/doc' }]);
     await page.waitForTimeout(300);
@@ -221,5 +230,72 @@ test('a failing function shows the failed state', async ({ page }, testInfo) => 
     await keep(page, testInfo, 'failed');
   } finally {
     await tearDown(setup);
+  }
+});
+
+test('a first visit waits for the catalogue, broken thumbnails show the placeholder, the project page says only what its data says', async ({ page }, testInfo) => {
+  // No hosted back end: the catalogue host is the only source, and its manifest comes slowly.
+  const fakes = await startFakes(['catalog']);
+  const catalog = fakes.urls['catalog'];
+  const green = `data:image/png;base64,${blockIcon([98, 194, 55]).toString('base64')}`;
+  const projects = [
+    { id: '101', name: 'Broken Thumbnail', creatorName: 'Maker', thumbnailUrl: 'http://127.0.0.1:9/missing.png', downloadsCount: 5 },
+    { id: '102', name: 'Green Block', creatorName: 'Maker', thumbnailUrl: green, downloadsCount: 7, latestDate: '2024-05-01T10:00:00Z' },
+    { id: '103', name: 'No Thumbnail', creatorName: 'Maker', downloadsCount: 9 },
+  ];
+  const published = await fetch(`${catalog}/__fake/catalog`, { method: 'POST', body: JSON.stringify({ version: 1, projects }) });
+  expect(published.ok).toBe(true);
+  const manifest = await (await fetch(`${catalog}/v1/manifest.json`)).text();
+  await scriptFake(catalog, { method: 'GET', path: '/v1/manifest.json', body: manifest, contentType: 'application/json', delayMs: 2500 });
+  const app = await startServe([], { TESSALINE_ENDPOINTS: fakes.endpointsFile });
+  await markChangelogSeen(app);
+  try {
+    await page.goto(app.url);
+    await page.locator('.sidebar__marketplace-btn').click();
+    await expect(page.getByRole('status', { name: 'Loading projects...' })).toBeVisible();
+    await keep(page, testInfo, 'first-visit-loading');
+    await page.waitForTimeout(1000);
+    await expect(page.getByRole('status', { name: 'Loading projects...' })).toBeVisible();
+    await expect(page.getByText('No projects found')).toHaveCount(0);
+    // The catalogue's page arrives on its own, without leaving the page.
+    await expect(page.locator('.project-card')).toHaveCount(3, { timeout: 15_000 });
+
+    const broken = page.locator('.project-card', { hasText: 'Broken Thumbnail' });
+    await expect(broken.locator('.project-card__placeholder')).toBeVisible();
+    await expect(broken.locator('img')).toHaveCount(0);
+    await expect(page.locator('.project-card', { hasText: 'No Thumbnail' }).locator('.project-card__placeholder')).toBeVisible();
+    const loaded = page.locator('.project-card', { hasText: 'Green Block' }).locator('img.project-card__thumb');
+    await expect(loaded).toBeVisible();
+    expect(await loaded.evaluate((img) => (img as HTMLImageElement).naturalWidth)).toBeGreaterThan(0);
+    await keep(page, testInfo, 'first-visit-loaded');
+
+    // The project page: no link to get it, no date, no verification in the data.
+    await broken.click();
+    await expect(page.locator('.project-header-title')).toHaveText('Broken Thumbnail');
+    const getPack = page.getByRole('button', { name: 'Get Pack' });
+    await expect(getPack).toBeDisabled();
+    await expect(page.locator('.project-header-card__reason')).toHaveText('This project has no CurseForge page to download from.');
+    await expect(getPack).toHaveAttribute('title', 'This project has no CurseForge page to download from.');
+    await expect(page.locator('.project-header-icon--placeholder')).toBeVisible();
+    await expect(page.locator('.project-header-card img')).toHaveCount(0);
+    await expect(page.locator('.project-sidebar-card').first()).not.toContainText('Updated');
+    await expect(page.getByText('Verified')).toHaveCount(0);
+    await expect(page.locator('.project-header-card__verified')).toHaveCount(0);
+    await page.getByRole('tab', { name: 'Gallery & Media' }).click();
+    await expect(page.locator('.cinematic-carousel__placeholder')).toBeVisible();
+    await expect(page.locator('.thumbnail-item__placeholder')).toBeVisible();
+    await expect(page.locator('.project-gallery img')).toHaveCount(0);
+    await keep(page, testInfo, 'broken-detail');
+
+    // A project with a date shows it.
+    await page.getByRole('button', { name: 'Back to Browse' }).click();
+    await page.locator('.project-card', { hasText: 'Green Block' }).click();
+    await expect(page.locator('.project-header-title')).toHaveText('Green Block');
+    await expect(page.locator('.project-metadata-row', { hasText: 'Updated' }).locator('.project-metadata-value')).toHaveText(
+      new Date('2024-05-01T10:00:00Z').toLocaleDateString('en'),
+    );
+  } finally {
+    await stopServe(app);
+    await stopFakes(fakes);
   }
 });

@@ -3,6 +3,7 @@
 // dealt placeholders, the detail panel's exits and what a reduced-motion preference stills.
 import type { Page } from '@playwright/test';
 
+import { openFirstProject, openMarketplace, startMarketplace, stopMarketplace } from './marketplaceFixture';
 import { expect, test } from './serve';
 import { expectStyles, mount, resolve, setMode, stillTransitions, useTheme, type StyleCheck } from './themeHarness';
 
@@ -251,6 +252,69 @@ for (const theme of ['classic', 'workshop'] as Alt[]) {
       return { duration, fill, transform: getComputedStyle(element).transform };
     });
     expect(timing).toEqual({ duration: 4000, fill: 'forwards', transform: 'matrix(0, 0, 0, 1, 0, 0)' });
+  });
+}
+
+// The Marketplace page under each theme: the component layer's category pills, the page sheet's
+// rules for every theme but bedrock, and each theme's own rules from that sheet.
+const MARKET: Record<Alt, StyleCheck[]> = {
+  classic: [
+    { at: '.marketplace-title', styles: { 'background-clip': 'text', '-webkit-text-fill-color': 'rgba(0, 0, 0, 0)', 'font-weight': '700' } },
+    { at: '.category-pill:not(.category-pill--active)', styles: { 'border-top-left-radius': 'var(--radius-full)', 'font-family': 'var(--font-family)', 'text-transform': 'none' } },
+    { at: '.project-card', state: ['hover'], styles: { 'box-shadow': '0 10px 25px rgba(var(--accent-rgb), .15)' } },
+    { at: '.project-card__stats', styles: { 'font-family': 'var(--font-family)' } },
+    { at: '.marketplace-pagination__btn--active', styles: { 'background-color': 'var(--accent)', color: 'var(--on-accent)' } },
+  ],
+  workshop: [
+    { at: '.marketplace-title', styles: { 'background-image': 'none', '-webkit-text-fill-color': 'var(--text-primary)', color: 'var(--text-primary)', 'font-family': 'var(--font-family)', 'text-transform': 'uppercase', 'font-weight': '700', 'letter-spacing': '0' } },
+    { at: '.category-pill:not(.category-pill--active)', styles: { 'border-top-left-radius': 'var(--radius-sm)', 'font-family': 'var(--font-mono)', 'text-transform': 'uppercase' } },
+    { at: '.project-card', state: ['hover'], styles: { 'box-shadow': '0 4px 12px rgba(var(--accent-rgb), .15)' } },
+    { at: '.project-card__stats', styles: { 'font-family': 'var(--font-mono)' } },
+    { at: '.project-card__tag', styles: { 'font-family': 'var(--font-mono)', 'text-transform': 'uppercase' } },
+    { at: '.marketplace-pagination__btn:not(.marketplace-pagination__btn--active)', styles: { 'border-top-left-radius': 'var(--radius-sm)', 'font-family': 'var(--font-mono)', 'text-transform': 'uppercase', 'font-weight': '600', 'letter-spacing': '.02em' } },
+    { at: '.marketplace-pagination__btn--active', styles: { 'background-color': 'var(--accent)', 'border-top-color': 'var(--accent)', color: 'var(--on-accent)', 'box-shadow': 'none', 'font-weight': '700' } },
+  ],
+};
+// What both themes share: the layer's pill and the page sheet's cards and detail view.
+const MARKET_SHARED: StyleCheck[] = [
+  { at: '.category-pill:not(.category-pill--active)', styles: { padding: '6px 14px', 'background-color': 'var(--bg-elevated)', 'border-top': '1px solid var(--border)', 'font-size': 'var(--font-xs)', 'font-weight': '600', color: 'var(--text-secondary)', 'white-space': 'nowrap' } },
+  { at: '.category-pill:not(.category-pill--active)', state: ['hover'], styles: { 'background-color': 'var(--bg-hover)', 'border-top-color': 'var(--border-hover)', color: 'var(--text-primary)' } },
+  { at: '.category-pill--active', styles: { 'background-color': 'var(--accent)', color: 'var(--on-accent)' } },
+  { at: '.category-pill--active', state: ['hover'], styles: { 'background-color': 'var(--accent)', color: 'var(--on-accent)' } },
+  { at: '.project-card', styles: { 'background-color': 'var(--bg-surface)', 'border-top': '1px solid var(--border)' } },
+];
+const DETAIL_SHARED: StyleCheck[] = [
+  { at: '.project-header-card', styles: { 'background-color': 'var(--bg-surface)', 'border-top': '1px solid var(--border)' } },
+  { at: '.project-details-tab-btn--active', styles: { 'border-bottom-color': 'var(--accent)', color: 'var(--text-primary)' } },
+  { at: '.cta-btn--secondary', styles: { 'background-color': 'var(--bg-elevated)', 'justify-content': 'center' } },
+  { at: '.project-metadata-value--verified', styles: { color: 'var(--success)' } },
+];
+
+for (const theme of ['classic', 'workshop'] as Alt[]) {
+  test(`${theme}: the Marketplace page and project detail in dark and light`, async ({ page }) => {
+    test.setTimeout(90_000);
+    const market = await startMarketplace();
+    try {
+      await page.goto(market.app.url);
+      await expect(page.getByTestId('app-shell')).toBeVisible();
+      await useTheme(page, theme);
+      await stillTransitions(page);
+      await openMarketplace(page);
+      for (const mode of ['dark', 'light'] as const) {
+        await setMode(page, mode);
+        await expectStyles(page, `${theme} ${mode} marketplace`, [...MARKET_SHARED, ...MARKET[theme]]);
+      }
+      await openFirstProject(page);
+      for (const mode of ['dark', 'light'] as const) {
+        await setMode(page, mode);
+        await expectStyles(page, `${theme} ${mode} project detail`, DETAIL_SHARED);
+      }
+      await page.getByRole('tab', { name: 'Gallery & Media' }).click();
+      await expect(page.locator('.thumbnail-item')).toHaveCount(3);
+      await expectStyles(page, `${theme} gallery`, [{ at: '.thumbnail-item--active', styles: { 'border-top-color': 'var(--accent)' } }]);
+    } finally {
+      await stopMarketplace(market);
+    }
   });
 }
 

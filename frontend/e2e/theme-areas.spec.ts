@@ -1,11 +1,13 @@
 // The built pages' areas under bedrock, each against its table: the Dashboard, the library grids
 // with their detail panels, the level settings and pack picker, the Install page, the Settings
 // page and the Peek Inside window. States the pages do not reach with this library (a selected
-// cloud-only card, a drag over the drop zone) are shown by harness markup or real events.
+// cloud-only card, a drag over the drop zone) are shown by harness markup or real events. The
+// Marketplace page and its detail view are read against a catalogue from the hosted back end's fake.
 import { randomUUID } from 'node:crypto';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, type PackSpec } from './gameFolder';
+import { openFirstProject, openMarketplace, startMarketplace, stopMarketplace } from './marketplaceFixture';
 import { expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
 import { expectStyles, forceState, mount, setMode, stillTransitions, styleProblems } from './themeHarness';
 
@@ -493,4 +495,123 @@ test('the Peek Inside window', async ({ page }) => {
   ]);
   await page.setViewportSize({ width: 721, height: 800 });
   await expectStyles(page, 'peek at 721px', [{ at: '.peek-modal__panes', styles: { 'flex-direction': 'row' } }]);
+});
+
+test('the Marketplace page and the project detail view', async ({ page }) => {
+  // This test's program has a marketplace behind it instead of a game folder.
+  await stopServe(app);
+  const market = await startMarketplace();
+  app = market.app;
+  try {
+    await page.goto(app.url);
+    await expect(page.getByTestId('app-shell')).toBeVisible();
+    await stillTransitions(page);
+    await openMarketplace(page);
+    const line = '2px solid var(--edge-dark)';
+    const raised = { ...border(line), 'border-top-left-radius': 'var(--radius-sm)', 'box-shadow': 'var(--btn-shadow)' };
+    await expectStyles(page, 'marketplace list', [
+      { at: '.marketplace-container', styles: { padding: '8px', 'row-gap': '16px', 'overflow-y': 'auto', 'scrollbar-gutter': 'stable', 'background-color': 'var(--bg-base)' } },
+      { at: '.marketplace-header', styles: { 'border-bottom': line } },
+      { at: '.marketplace-categories-wrapper', styles: { 'border-bottom': line } },
+      { at: '.marketplace-title', styles: display('32px', { 'font-weight': '800', 'letter-spacing': '.5px', 'text-shadow': '0 3px 0 color-mix(in srgb, var(--edge-dark) 55%, transparent)', 'background-image': 'none', '-webkit-text-fill-color': 'var(--text-primary)' }) },
+      { at: '.marketplace-subtitle', pseudo: '::before', styles: { width: '14px', height: '14px', 'border-top': line, 'box-shadow': 'var(--bevel-top-faint)' } },
+      { at: '.category-pill:not(.category-pill--active)', styles: display('11px', { 'font-weight': '600', ...caps('.5px'), padding: '6px 14px', 'background-color': 'var(--bg-elevated)', color: 'var(--text-secondary)', ...raised }) },
+      { at: '.category-pill:not(.category-pill--active)', state: ['hover'], styles: { color: 'var(--text-primary)', 'box-shadow': 'var(--btn-shadow-hover)' } },
+      { at: '.category-pill:not(.category-pill--active)', state: ['active'], styles: { transform: 'translateY(1px)', 'box-shadow': 'var(--btn-shadow-active)' } },
+      { at: '.category-pill--active', styles: { 'background-color': 'var(--accent-fill)', color: 'var(--on-accent)', 'border-top-color': 'var(--edge-fill)', 'box-shadow': 'var(--btn-shadow)' } },
+      { at: '.category-pill--active', state: ['hover'], styles: { 'background-color': 'var(--accent-fill-hover)', transform: 'none', 'box-shadow': 'var(--btn-shadow)' } },
+      { at: '.project-card', styles: { height: '290px', 'background-color': 'var(--bg-surface)', ...border(line), 'border-top-left-radius': 'var(--radius-md)', 'box-shadow': 'var(--card-shadow)' } },
+      { at: '.project-card', state: ['hover'], styles: { 'box-shadow': 'var(--card-shadow-hover)', transform: 'none' } },
+      { at: '.project-card', state: ['active'], styles: { 'box-shadow': 'var(--hard-xs)', transform: 'none' } },
+      { at: '.project-card__image', styles: { height: '140px', 'border-bottom': line } },
+      { at: '.project-card__placeholder', styles: { 'background-color': 'var(--bg-elevated)', 'box-shadow': 'inset 2px 2px 0 var(--divider)' } },
+      { at: '.project-card__name', styles: display('13px', { 'font-weight': '700', 'white-space': 'nowrap' }) },
+      { at: '.project-card__footer', styles: { 'border-top': line } },
+      { at: '.project-card__stats', styles: mono('10px') },
+      { at: '.project-card__tag', styles: display('10px', { 'font-weight': '600', ...caps('.5px'), padding: '2px 6px', 'box-shadow': 'var(--hard-xs)' }) },
+      { at: '.project-card__tag--addon', styles: { color: 'var(--type-world)', 'border-top-color': 'var(--type-world)', 'background-color': 'color-mix(in srgb, var(--type-world-fill) 16%, var(--bg-elevated))' } },
+      { at: '.project-card__tag--texture', styles: { color: 'var(--warning)', 'background-color': 'color-mix(in srgb, var(--warning-fill) 16%, var(--bg-elevated))' } },
+      { at: '.project-card__tag--world', styles: { color: 'var(--type-resource)', 'background-color': 'color-mix(in srgb, var(--type-resource-fill) 16%, var(--bg-elevated))' } },
+      { at: '.project-card__tag--script', styles: { color: 'var(--type-behavior)', 'background-color': 'color-mix(in srgb, var(--type-behavior-fill) 18%, var(--bg-elevated))' } },
+      { at: '.project-card__tag--skin', styles: { color: 'var(--type-skin)', 'background-color': 'color-mix(in srgb, var(--type-skin-fill) 16%, var(--bg-elevated))' } },
+      { at: '.marketplace-pagination', styles: { 'border-top': line } },
+      { at: '.marketplace-pagination__btn--active', styles: { 'background-color': 'var(--accent-fill)', color: 'var(--on-accent)' } },
+    ]);
+    // The subtitle's block: accent over torch, as the stylesheet writes it.
+    const block = await page.locator('.marketplace-subtitle').evaluate((element) => getComputedStyle(element, '::before').backgroundImage);
+    const accent = await page.evaluate(() => {
+      const probe = document.createElement('x-probe');
+      document.body.append(probe);
+      probe.style.color = 'var(--accent-fill)';
+      const a = getComputedStyle(probe).color;
+      probe.style.color = 'var(--torch-fill)';
+      const b = getComputedStyle(probe).color;
+      probe.remove();
+      return [a, b];
+    });
+    expect(block).toBe(`linear-gradient(${accent[0]} 0px, ${accent[0]} 5px, ${accent[1]} 5px, ${accent[1]} 100%)`);
+
+    // A disabled pill and skeleton cards: flat and inert.
+    await mount(page, '<button class="category-pill" disabled>Off</button><div class="project-card project-card--skeleton" id="skeleton"></div>', '.marketplace-container');
+    await expectStyles(page, 'disabled pill and skeleton', [
+      { at: '#harness .category-pill', styles: { opacity: '.45' } },
+      { at: '#skeleton', styles: { 'box-shadow': 'none', 'pointer-events': 'none' } },
+    ]);
+    await page.locator('#harness').evaluate((element) => element.remove());
+
+    await openFirstProject(page);
+    await expectStyles(page, 'project detail', [
+      { at: '.project-details-page', styles: { 'animation-name': '=route-enter' } },
+      { at: '.project-details-back-btn', styles: display('11px', { 'font-weight': '600', ...caps('.5px'), 'background-color': 'var(--bg-elevated)', ...raised }) },
+      { at: '.project-details-back-btn', state: ['hover'], styles: { 'box-shadow': 'var(--btn-shadow-hover)' } },
+      { at: '.project-header-card', styles: { 'background-color': 'var(--bg-surface)', ...border(line), 'box-shadow': 'var(--panel-shadow)' } },
+      { at: '.project-header-icon', styles: { width: '64px', height: '64px', 'box-shadow': 'var(--card-shadow)' } },
+      { at: '.project-header-title', styles: display('15px', { 'font-weight': '800', 'letter-spacing': '.5px', 'white-space': 'nowrap' }) },
+      { at: '.project-header-badge', styles: display('10px', { 'font-weight': '700', ...caps('.5px') }) },
+      { at: '.project-details-tab-btn:not(.project-details-tab-btn--active)', styles: display('12px', { 'font-weight': '700', ...caps('.5px'), padding: '8px 14px', 'background-color': 'rgba(0, 0, 0, 0)' }) },
+      { at: '.project-details-tab-btn:not(.project-details-tab-btn--active)', state: ['hover'], styles: { 'background-color': 'var(--bg-hover)' } },
+      { at: '.project-details-tab-btn--active', styles: { color: 'var(--accent)', 'background-color': 'var(--accent-subtle)', 'box-shadow': '0 2px 0 var(--accent), 0 0 8px var(--accent-glow)' } },
+      { at: '.project-tab-panel', styles: { 'animation-name': '=route-enter' } },
+      { at: '.about-card', styles: { 'background-color': 'var(--bg-surface)', 'box-shadow': 'var(--card-shadow)' } },
+      { at: '.about-card-content', styles: { 'font-size': '12.5px', 'line-height': '1.6', color: 'var(--text-secondary)', 'background-color': 'var(--bg-base)', 'box-shadow': 'inset 2px 2px 0 var(--divider)' } },
+      { at: '.about-card-content a', styles: { color: 'var(--accent)', 'font-weight': '600' } },
+      { at: '.about-card-content h2', styles: { 'font-family': 'var(--font-display)', 'font-weight': '750' } },
+      { at: '.project-sidebar-card__title', styles: display('11px', { 'font-weight': '700', ...caps('.8px'), 'border-bottom': line }) },
+      { at: '.project-metadata-row', styles: { 'font-size': '11.5px' } },
+      { at: '.project-metadata-row + .project-metadata-row', styles: { 'border-top': '1px solid var(--hairline)' } },
+      { at: '.project-metadata-value', styles: { 'font-family': 'var(--font-mono)', 'font-weight': '600' } },
+      { at: '.cta-btn--curseforge', styles: display('12px', { 'font-weight': '700', 'letter-spacing': '.5px', padding: '10px 8px', 'background-color': 'var(--brand-curseforge)', color: 'var(--on-brand)', 'box-shadow': 'var(--btn-shadow)' }) },
+      { at: '.cta-btn--curseforge', state: ['hover'], styles: { 'background-color': 'var(--brand-curseforge-hover)' } },
+      { at: '.cta-btn--mcpedl', styles: { 'background-color': 'var(--brand-mcpedl)', color: 'var(--on-brand)' } },
+      { at: '.cta-btn--mcpedl', state: ['hover'], styles: { 'background-color': 'var(--brand-mcpedl-hover)' } },
+      { at: '.cta-btn--secondary', styles: { 'background-color': 'var(--bg-elevated)' } },
+      { at: '.cta-btn--secondary', state: ['active'], styles: { transform: 'translateY(1px)', 'box-shadow': 'var(--btn-shadow-active)' } },
+    ]);
+    await page.locator('.cta-btn--secondary').first().evaluate((button) => ((button as HTMLButtonElement).disabled = true));
+    await expectStyles(page, 'disabled call to action', [{ at: '.cta-btn--secondary', state: ['hover'], styles: { opacity: '.45', 'box-shadow': 'none' } }]);
+
+    await page.getByRole('tab', { name: 'Gallery & Media' }).click();
+    await expect(page.locator('.thumbnail-item')).toHaveCount(3);
+    await expectStyles(page, 'gallery', [
+      { at: '.cinematic-carousel', styles: { 'max-height': '300px', 'background-color': 'var(--bg-base)', 'aspect-ratio': '16 / 9' } },
+      { at: '.cinematic-carousel__image', styles: { 'border-top': line, 'box-shadow': 'var(--card-shadow)', 'animation-name': '=carousel-fade' } },
+      { at: '.cinematic-carousel-btn', styles: { width: '34px', height: '34px', opacity: '0' } },
+      { at: '.cinematic-carousel-btn', on: '.cinematic-carousel', state: ['hover'], styles: { opacity: '1' } },
+      { at: '.cinematic-carousel-btn', state: ['hover'], styles: { 'background-color': 'var(--accent-fill)' } },
+      { at: '.thumbnail-item', styles: { width: '64px', height: '38px', 'box-shadow': 'var(--hard-xs)' } },
+      { at: '.thumbnail-item:not(.thumbnail-item--active) .thumbnail-item__image', styles: { opacity: '.55' } },
+      { at: '.thumbnail-item:not(.thumbnail-item--active) .thumbnail-item__image', on: '.thumbnail-item:not(.thumbnail-item--active)', state: ['hover'], styles: { opacity: '.85' } },
+    ]);
+
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await expectStyles(page, 'marketplace, reduced motion', [
+      { at: '.project-details-page', styles: { 'animation-name': '=none' } },
+      { at: '.project-tab-panel', styles: { 'animation-name': '=none' } },
+      { at: '.cinematic-carousel__image', styles: { 'animation-name': '=none' } },
+    ]);
+    await page.emulateMedia({ reducedMotion: null });
+  } finally {
+    await stopMarketplace(market);
+    app = await startServe();
+  }
 });

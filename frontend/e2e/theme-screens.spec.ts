@@ -1,10 +1,12 @@
 // Screenshots of every built route in the dark and light mode of each checked theme, kept with
-// the test's output for review (a panel or dialog open where the route has one). Class coverage
-// runs over all of them.
+// the test's output for review (a panel or dialog open where the route has one), the Marketplace
+// page and its detail view at the largest and smallest usual window, and the sidebar's texts in
+// the longest translations. Class coverage runs over all of them.
 import type { Page } from '@playwright/test';
 
 import { COVERAGE_THEMES } from './classCoverage';
-import { expect, settleAnimations, test } from './serve';
+import { openFirstProject, openMarketplace, startMarketplace, stopMarketplace } from './marketplaceFixture';
+import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 import { setMode, useTheme, type Theme } from './themeHarness';
 
 interface Shot {
@@ -70,6 +72,124 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
       if (await backdrop.isVisible()) await backdrop.click({ position: { x: 40, y: 400 } });
       await expect(backdrop).toHaveCount(0);
       await setMode(page, 'dark');
+    }
+  });
+}
+
+const SIZES = [
+  { width: 1440, height: 900 },
+  { width: 1024, height: 640 },
+];
+
+for (const theme of COVERAGE_THEMES as Theme[]) {
+  test(`the Marketplace page and project detail at both window sizes under ${theme}`, async ({ page }, testInfo) => {
+    test.setTimeout(120_000);
+    const market = await startMarketplace();
+    try {
+      await page.goto(market.app.url);
+      await expect(page.getByTestId('app-shell')).toBeVisible();
+      if (theme !== 'bedrock') await useTheme(page, theme);
+      await openMarketplace(page);
+      const views: Array<[string, (page: Page) => Promise<void>]> = [
+        ['list', async () => undefined],
+        ['detail', openFirstProject],
+        [
+          'gallery',
+          async (p) => {
+            await p.getByRole('tab', { name: 'Gallery & Media' }).click();
+            await expect(p.locator('.cinematic-carousel__image')).toBeVisible();
+            await p.locator('.cinematic-carousel').hover();
+          },
+        ],
+      ];
+      for (const [view, step] of views) {
+        await step(page);
+        for (const size of SIZES) {
+          await page.setViewportSize(size);
+          for (const mode of ['dark', 'light'] as const) {
+            await setMode(page, mode);
+            await settleAnimations(page);
+            await page.screenshot({ path: testInfo.outputPath(`${theme}-marketplace-${view}-${size.width}x${size.height}-${mode}.png`) });
+          }
+          // Nothing spills sideways out of the page at either size.
+          const spill = await page.locator('.marketplace-container').evaluate((element) => element.scrollWidth - element.clientWidth);
+          expect(spill, `${view} at ${size.width}×${size.height}`).toBeLessThanOrEqual(0);
+        }
+        await setMode(page, 'dark');
+      }
+    } finally {
+      await stopMarketplace(market);
+    }
+  });
+}
+
+// Sidebar texts that carry meaning must show whole: not cut by an ellipsis, not clipped by a box,
+// not pushed out of the sidebar. The user's own name is left out (it may be any length).
+const SIDEBAR_TEXTS = [
+  '.sidebar__launch-title',
+  '.sidebar__launch-subtitle',
+  '.sidebar__section-label',
+  '.sidebar__link > span:not(.sidebar__link-dot)',
+  '.sidebar__marketplace-title',
+  '.sidebar__marketplace-subtitle',
+  '.sidebar__profile-subtitle',
+];
+
+async function cutSidebarTexts(page: Page): Promise<string[]> {
+  return page.evaluate((selectors) => {
+    const problems: string[] = [];
+    const sidebar = document.querySelector('.sidebar')!.getBoundingClientRect();
+    for (const selector of selectors) {
+      for (const element of document.querySelectorAll<HTMLElement>(selector)) {
+        const text = element.textContent?.trim() ?? '';
+        if (!text) continue;
+        if (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1) {
+          problems.push(`${selector} "${text}" overflows its box`);
+          continue;
+        }
+        const box = element.getBoundingClientRect();
+        if (box.right > sidebar.right + 0.5 || box.left < sidebar.left - 0.5) problems.push(`${selector} "${text}" leaves the sidebar`);
+        // Boxes that clip without scrolling must hold the whole text.
+        for (let parent = element.parentElement; parent && parent !== document.body; parent = parent.parentElement) {
+          const style = getComputedStyle(parent);
+          const clip = (value: string) => value === 'hidden' || value === 'clip';
+          const outer = parent.getBoundingClientRect();
+          if (clip(style.overflowX) && (box.left < outer.left - 0.5 || box.right > outer.right + 0.5)) problems.push(`${selector} "${text}" is cut at the side`);
+          if (clip(style.overflowY) && (box.top < outer.top - 0.5 || box.bottom > outer.bottom + 0.5)) problems.push(`${selector} "${text}" is cut at the bottom`);
+          if (parent.classList.contains('sidebar')) break;
+        }
+      }
+    }
+    return problems;
+  }, SIDEBAR_TEXTS);
+}
+
+for (const theme of COVERAGE_THEMES as Theme[]) {
+  test(`sidebar texts fit under ${theme} in the longest translations at both window sizes`, async ({ page }, testInfo) => {
+    test.setTimeout(120_000);
+    const app = await startServe();
+    await markChangelogSeen(app);
+    try {
+      const problems: string[] = [];
+      for (const language of ['en', 'de', 'ru', 'pt-BR', 'pt-PT']) {
+        await invoke(app, 'settings_set', { key: 'language', value: language });
+        await page.goto(app.url);
+        await expect(page.getByTestId('app-shell')).toBeVisible();
+        await expect(page.locator('html')).toHaveAttribute('lang', new RegExp(`^${language.split('-')[0]}`, 'i'));
+        if (theme !== 'bedrock') await useTheme(page, theme);
+        // The marketplace button as current, with its own look.
+        await page.locator('.sidebar__marketplace-btn').click();
+        await expect(page.locator('.sidebar__marketplace-btn--active')).toBeVisible();
+        for (const size of SIZES) {
+          await page.setViewportSize(size);
+          await settleAnimations(page);
+          for (const problem of await cutSidebarTexts(page)) problems.push(`${language} ${size.width}×${size.height}: ${problem}`);
+          await page.locator('.sidebar').screenshot({ path: testInfo.outputPath(`${theme}-sidebar-${language}-${size.width}x${size.height}.png`) });
+        }
+      }
+      expect(problems).toEqual([]);
+    } finally {
+      await stopServe(app);
     }
   });
 }

@@ -53,7 +53,11 @@ void register_marketplace_commands(CommandTable& table) {
     auto query = marketplace::deserialize_marketplace_projects_query(input);
     auto service = service_of(ctx);
     return run_blocking<Json>(ctx.services, [service, query] {
-      return marketplace::marketplace_page_to_json(service->get_projects(query));
+      auto answer = service->answer_projects(query);
+      Json page = marketplace::marketplace_page_to_json(answer.page);
+      // The page shows loading rather than "no projects" until the catalogue's event.
+      if (answer.catalog_pending) page["pending"] = true;
+      return page;
     });
   });
 

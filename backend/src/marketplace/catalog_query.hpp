@@ -33,7 +33,7 @@ std::vector<std::pair<std::uint32_t, std::size_t>> catalog_random_keys(const Fil
   return pairs;
 }
 
-// `clock` dates the reply objects of projects without latestDate.
+// `clock` is passed on to the reply objects' writer.
 MarketplaceProjectPage local_marketplace_page(const CatalogIndex& index, const MarketplaceProjectsQuery& query,
                                               const Clock& clock);
 

@@ -128,7 +128,7 @@ std::string write_stored_catalog(const StoredCatalog& catalog) {
   return json::write(stored_catalog_to_json(catalog), json::Layout::compact);
 }
 
-Json catalog_project_to_json(const CatalogProject& project, const Clock& clock) {
+Json catalog_project_to_json(const CatalogProject& project, const Clock& /*clock*/) {
   auto text_or_null = [](const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); };
   // Members are inserted in ascending byte order of their names, the order they are sent in.
   Json out = Json::object();
@@ -139,13 +139,8 @@ Json catalog_project_to_json(const CatalogProject& project, const Clock& clock) 
   out["description"] = project.description.empty() ? project.name : project.description;
   out["downloadsCount"] = project.downloads_count;
   out["id"] = project.id;
-  if (project.latest_date) {
-    out["latestDate"] = *project.latest_date;
-  } else {
-    // A clock set before 1970 shows the start of 1970 rather than a date the readers refuse.
-    SystemTime now = std::max(clock.now(), SystemTime());
-    out["latestDate"] = format_rfc3339_offset(now);
-  }
+  // A project without a date has none: the current time would show it as updated today.
+  out["latestDate"] = text_or_null(project.latest_date);
   out["latestVersion"] = project.latest_version;
   out["mediaRevision"] = text_or_null(project.media_revision);
   out["name"] = project.name;

@@ -110,8 +110,8 @@ Json stored_catalog_to_json(const StoredCatalog& catalog);
 std::string write_stored_catalog(const StoredCatalog& catalog);
 
 // The project as the interface receives it: twelve members in byte order of their names, the
-// name standing in for an empty description, and the clock's current time (UTC, "+00:00") for a
-// missing latestDate.
+// name standing in for an empty description, and null for a missing latestDate (the clock is not
+// read: a made-up date would show the project as updated today).
 Json catalog_project_to_json(const CatalogProject& project, const Clock& clock);
 
 }  // namespace tessaline::marketplace

@@ -12,6 +12,7 @@
 #include <future>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -78,6 +79,9 @@ class MarketplaceCatalog {
   std::mutex next_update_lock;
   std::uint64_t next_update_ms = 0;  // under next_update_lock
   bool update_started = false;       // under next_update_lock
+  // Runs after every such run, once `update_started` is clear again (outside the lock); set
+  // before the first page request, under next_update_lock.
+  std::function<void()> after_update;
 
  private:
   mutable std::shared_mutex index_lock_;

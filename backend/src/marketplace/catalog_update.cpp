@@ -133,8 +133,13 @@ bool start_catalog_update_if_due(const std::shared_ptr<MarketplaceCatalog>& cata
   }
   auto run = [catalog] {
     update_catalog(catalog);
-    std::lock_guard next(catalog->next_update_lock);
-    catalog->update_started = false;
+    std::function<void()> after;
+    {
+      std::lock_guard next(catalog->next_update_lock);
+      catalog->update_started = false;
+      after = catalog->after_update;
+    }
+    if (after) after();
   };
   if (!catalog->blocking) {
     run();

@@ -110,6 +110,31 @@ Result<Json> compose_catalog_detail(std::string_view bytes, const std::string& p
 
 MarketplaceService::MarketplaceService(Parts parts) : parts_(std::move(parts)) {
   if (!parts_.clock) parts_.clock = system_clock();
+  if (const auto& catalog = parts_.catalog; catalog && parts_.emit) {
+    // The hook holds what it uses, not the service: an update may end after the service is gone.
+    std::lock_guard next(catalog->next_update_lock);
+    catalog->after_update = [waiters = waiters_, weak = std::weak_ptr(catalog), clock = parts_.clock, emit = parts_.emit] {
+      if (auto held = weak.lock()) announce_waiting(waiters, held, clock, emit);
+    };
+  }
+}
+
+void MarketplaceService::announce_waiting(const std::shared_ptr<CatalogWaiters>& waiters,
+                                          const std::shared_ptr<MarketplaceCatalog>& catalog,
+                                          const std::shared_ptr<Clock>& clock, const std::function<void(const Json&)>& emit) {
+  std::optional<MarketplaceProjectsQuery> query;
+  {
+    std::lock_guard lock(waiters->mutex);
+    query.swap(waiters->query);
+  }
+  if (!query) return;
+  // Without a catalogue (the run failed, or local browsing is off) the page stays empty, and the
+  // interface learns that nothing more is coming.
+  auto index = catalog->current_catalog();
+  try {
+    emit(marketplace_page_to_json(index ? local_marketplace_page(*index, *query, *clock) : empty_page(*query)));
+  } catch (...) {
+  }
 }
 
 std::uint64_t MarketplaceService::now() const { return marketplace_now_ms(*parts_.clock); }
@@ -159,11 +184,41 @@ void MarketplaceService::revalidate_marketplace_page(const MarketplaceProjectsQu
 }
 
 MarketplaceProjectPage MarketplaceService::get_projects(const MarketplaceProjectsQuery& query) {
-  if (const auto& catalog = parts_.catalog) {
+  return answer_projects(query).page;
+}
+
+ProjectsAnswer MarketplaceService::answer_projects(const MarketplaceProjectsQuery& query) {
+  const auto& catalog = parts_.catalog;
+  if (catalog) {
     auto index = catalog->current_catalog();
     start_catalog_update_if_due(catalog);
-    if (index) return local_marketplace_page(*index, query, *parts_.clock);
+    if (index) return {local_marketplace_page(*index, query, *parts_.clock)};
   }
+  ProjectsAnswer answer{hosted_projects(query)};
+  if (!catalog) return answer;
+  if (!answer.page.projects.empty()) {
+    // The page asked for now is shown: an earlier waiting one must not replace it.
+    std::lock_guard lock(waiters_->mutex);
+    waiters_->query.reset();
+    return answer;
+  }
+  // Nothing to show yet: while an update runs, the page waits for it. The check and the entry
+  // are made under the update's own lock, so a run that ends now still announces this query.
+  {
+    std::lock_guard next(catalog->next_update_lock);
+    if (catalog->update_started && catalog->after_update) {
+      std::lock_guard lock(waiters_->mutex);
+      waiters_->query = query;
+      answer.catalog_pending = true;
+      return answer;
+    }
+  }
+  // A run that ended since the first look may have brought the catalogue.
+  if (auto index = catalog->current_catalog()) answer.page = local_marketplace_page(*index, query, *parts_.clock);
+  return answer;
+}
+
+MarketplaceProjectPage MarketplaceService::hosted_projects(const MarketplaceProjectsQuery& query) {
   const std::string key = serialize_marketplace_projects_query(query);
   {
     auto state = parts_.cache->snapshot();

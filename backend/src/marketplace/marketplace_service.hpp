@@ -92,6 +92,13 @@ class InFlight {
   std::map<std::string, std::shared_ptr<Cell>> cells_;
 };
 
+// A page as the page command answers it: `catalog_pending` marks an empty page given while the
+// first catalogue is still being fetched; "marketplace:projects-updated" follows once it is in.
+struct ProjectsAnswer {
+  MarketplaceProjectPage page;
+  bool catalog_pending = false;
+};
+
 struct FetchedPage {
   MarketplaceProjectPage page;
   bool changed = false;
@@ -121,6 +128,8 @@ class MarketplaceService final : public MarketplacePort {
   // One page for the query: the local catalogue, a fresh cached page, a stale cached page with a
   // refresh behind it, or the back end; an update of the catalogue starts when one is due.
   MarketplaceProjectPage get_projects(const MarketplaceProjectsQuery& query);
+  // The same, telling an empty page that only waits for the catalogue from one that is empty.
+  ProjectsAnswer answer_projects(const MarketplaceProjectsQuery& query);
   // The media of the ids, each answered at most once, in their order.
   std::vector<MarketplaceMediaEntry> get_project_media(const std::vector<std::string>& project_ids,
                                                        const KnownRevisions& known);
@@ -148,10 +157,23 @@ class MarketplaceService final : public MarketplacePort {
   std::uint64_t now() const;
   MarketplaceBackendResult invoke(std::string_view action, const Json& body) const;
   std::optional<Json> catalog_detail(const std::string& project_id);
+  // A page from the cache or the back end, for when the catalogue gives none.
+  MarketplaceProjectPage hosted_projects(const MarketplaceProjectsQuery& query);
   std::vector<MarketplaceMediaEntry> cached_media(const MarketplaceCacheState& state,
                                                   const std::vector<std::string>& ids) const;
 
+  // The last query answered with an empty page while the catalogue was on its way: the event
+  // names no query, so only the page the interface shows now is announced.
+  struct CatalogWaiters {
+    std::mutex mutex;
+    std::optional<MarketplaceProjectsQuery> query;
+  };
+  // Announces the waiting query's page once an update run has ended.
+  static void announce_waiting(const std::shared_ptr<CatalogWaiters>& waiters, const std::shared_ptr<MarketplaceCatalog>& catalog,
+                               const std::shared_ptr<Clock>& clock, const std::function<void(const Json&)>& emit);
+
   Parts parts_;
+  std::shared_ptr<CatalogWaiters> waiters_ = std::make_shared<CatalogWaiters>();
   InFlight<FetchedPage> pages_;
   InFlight<bool> media_;
   InFlight<std::optional<Json>> details_;

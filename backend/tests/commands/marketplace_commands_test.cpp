@@ -16,6 +16,7 @@
 #include "marketplace/catalog_update.hpp"
 #include "marketplace/marketplace_service.hpp"
 #include "support/app_fixture.hpp"
+#include "support/eventually.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -387,6 +388,52 @@ TEST_F(MarketplaceCatalogCommands, TheLocalCatalogueAnswersPagesAndMediaAndStart
   EXPECT_TRUE(events_seen().empty());
   EXPECT_EQ(testing::read_file(data_dir() / "marketplace-cache.json"), cache_file)
       << "the page cache is neither read nor written";
+}
+
+// A first start: no saved catalogue and no hosted back end. The empty first answer says that it
+// waits for the catalogue, and the catalogue's page follows as an event once the update is in;
+// an update that fails ends the wait with an empty page.
+TEST_F(MarketplaceCatalogCommands, AnEmptyPageWhileTheFirstCatalogueLoadsWaitsForItsEvent) {
+  struct Case {
+    const char* name;
+    int manifest_status;
+    std::size_t projects_announced;
+  };
+  const Case cases[] = {{"the catalogue arrives", 200, 2}, {"the update fails", 500, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto manifest = catalog_host.publish({.version = 4, .projects = {{.id = "1", .name = "Castle"}, {.id = "2", .name = "Bridge"}}});
+    Reply slow = Reply::text(c.manifest_status, c.manifest_status == 200 ? json::to_compact(json::encode(manifest)) : "down",
+                             "application/octet-stream");
+    slow.delay = 400ms;
+    catalog_host.reply(std::string(kManifestPath), slow);
+    start({.configured = false, .catalog = true});
+    {
+      std::lock_guard lock(mutex);
+      events.clear();
+    }
+    auto first = call("marketplace_get_projects");
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ((*first)["projects"], Json::array());
+    EXPECT_EQ(first->value("pending", false), true);
+    // A search made meanwhile waits too; the event announces the page now asked for, the search's.
+    auto searched = call("marketplace_get_projects", R"({"input":{"search":"bridge"}})");
+    ASSERT_TRUE(searched) << searched.error();
+    EXPECT_EQ(searched->value("pending", false), true);
+    ASSERT_TRUE(testing::eventually([&] { return !events_seen().empty(); }));
+    auto seen = events_seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].contains("pending"));
+    EXPECT_EQ(seen[0]["projects"].size(), c.projects_announced ? 1u : 0u);
+    if (c.projects_announced) EXPECT_EQ(seen[0]["projects"][0]["name"], "Bridge");
+    // Afterwards nothing waits any more: the catalogue answers, or the page is simply empty.
+    auto later = call("marketplace_get_projects");
+    ASSERT_TRUE(later) << later.error();
+    EXPECT_FALSE(later->contains("pending"));
+    EXPECT_EQ((*later)["projects"].size(), c.projects_announced);
+    finish();
+    EXPECT_EQ(events_seen().size(), 1u);
+  }
 }
 
 TEST_F(MarketplaceCatalogCommands, MediaWithAnIdOutsideTheCatalogueGoesThroughTheCache) {

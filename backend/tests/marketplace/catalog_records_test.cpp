@@ -178,27 +178,16 @@ TEST(CatalogRecords, OneBadProjectFailsTheWholeSnapshot) {
   EXPECT_EQ(fixed->projects.size(), 1000u);
 }
 
-TEST(CatalogRecords, ReplyObjectSortsMembersAndFillsTheDate) {
+TEST(CatalogRecords, ReplyObjectSortsMembersAndLeavesAMissingDateNull) {
   FakeClock clock(SystemTime(seconds(1'714'557'600) + milliseconds(500)));
   CatalogProject project{.id = "42", .name = "Name", .date_created = "2020-01-01T00:00:00Z", .downloads_count = 7};
-  const Json reply = catalog_project_to_json(project, clock);
-  EXPECT_EQ(json::write(reply),
-            R"({"categories":[],"classId":null,"className":null,"creatorName":"Author","description":"Name",)"
-            R"("downloadsCount":7,"id":"42","latestDate":"2024-05-01T10:00:00.500+00:00","latestVersion":"1.0.0",)"
-            R"("mediaRevision":null,"name":"Name","thumbnailUrl":null})");
-
-  struct Case {
-    SystemTime now;
-    std::string date;
-  };
-  const Case cases[] = {
-      {SystemTime(seconds(1'714'557'600)), "2024-05-01T10:00:00+00:00"},
-      {SystemTime(seconds(1'714'557'600) + nanoseconds(123'456'789)), "2024-05-01T10:00:00.123456789+00:00"},
-      {SystemTime(seconds(-1)), "1970-01-01T00:00:00+00:00"},
-  };
-  for (const auto& c : cases) {
-    clock.set(c.now);
-    EXPECT_EQ(catalog_project_to_json(project, clock)["latestDate"], c.date);
+  // Without a date the reply has none, whatever the clock says: a project must not look updated today.
+  for (SystemTime now : {SystemTime(seconds(1'714'557'600)), SystemTime(seconds(-1))}) {
+    clock.set(now);
+    EXPECT_EQ(json::write(catalog_project_to_json(project, clock)),
+              R"({"categories":[],"classId":null,"className":null,"creatorName":"Author","description":"Name",)"
+              R"("downloadsCount":7,"id":"42","latestDate":null,"latestVersion":"1.0.0",)"
+              R"("mediaRevision":null,"name":"Name","thumbnailUrl":null})");
   }
 
   project.latest_date = "yesterday";

@@ -1846,7 +1846,11 @@ export const marketplace = {
   "downloadCurseforge": "التنزيل من CurseForge",
   "downloadMcpedl": "التنزيل من MCPEDL",
   "wiki": "الويكي / التوثيق",
-  "sourceCode": "الشيفرة المصدرية"
+  "sourceCode": "الشيفرة المصدرية",
+  "loading": "جارٍ تحميل المشاريع...",
+  "loadingDetails": "جارٍ تحميل تفاصيل المشروع...",
+  "noDownloadLink": "لا توجد لهذا المشروع صفحة على CurseForge للتنزيل منها.",
+  "noProjectsYet": "لا توجد في السوق مشاريع لعرضها بعد."
 } satisfies TranslationTree;
 
 export const auth = {

@@ -1674,7 +1674,11 @@ export const marketplace = {
   "downloadCurseforge": "Von CurseForge herunterladen",
   "downloadMcpedl": "Von MCPEDL herunterladen",
   "wiki": "Wiki / Dokumentation",
-  "sourceCode": "Quellcode"
+  "sourceCode": "Quellcode",
+  "loading": "Projekte werden geladen...",
+  "loadingDetails": "Projektdetails werden geladen...",
+  "noDownloadLink": "Für dieses Projekt gibt es keine CurseForge-Seite zum Herunterladen.",
+  "noProjectsYet": "Der Marktplatz hat noch keine Projekte."
 } satisfies TranslationTree;
 
 export const auth = {

@@ -1676,6 +1676,10 @@ export const marketplace = {
   downloadMcpedl: 'Download from MCPEDL',
   wiki: 'Wiki / Documentation',
   sourceCode: 'Source Code',
+  loading: 'Loading projects...',
+  loadingDetails: 'Loading project details...',
+  noDownloadLink: 'This project has no CurseForge page to download from.',
+  noProjectsYet: 'The marketplace has no projects to show yet.',
 } satisfies TranslationTree;
 
 export const auth = {

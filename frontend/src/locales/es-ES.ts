@@ -1717,7 +1717,11 @@ export const marketplace = {
   "downloadCurseforge": "Descargar de CurseForge",
   "downloadMcpedl": "Descargar de MCPEDL",
   "wiki": "Wiki / Documentación",
-  "sourceCode": "Código fuente"
+  "sourceCode": "Código fuente",
+  "loading": "Cargando proyectos...",
+  "loadingDetails": "Cargando detalles del proyecto...",
+  "noDownloadLink": "Este proyecto no tiene una página de CurseForge desde la que descargar.",
+  "noProjectsYet": "El marketplace aún no tiene proyectos que mostrar."
 } satisfies TranslationTree;
 
 export const auth = {

@@ -1717,7 +1717,11 @@ export const marketplace = {
   "downloadCurseforge": "Télécharger sur CurseForge",
   "downloadMcpedl": "Télécharger sur MCPEDL",
   "wiki": "Wiki / Documentation",
-  "sourceCode": "Code source"
+  "sourceCode": "Code source",
+  "loading": "Chargement des projets...",
+  "loadingDetails": "Chargement des détails du projet...",
+  "noDownloadLink": "Ce projet n'a pas de page CurseForge depuis laquelle télécharger.",
+  "noProjectsYet": "Le marketplace n'a encore aucun projet à afficher."
 } satisfies TranslationTree;
 
 export const auth = {

@@ -1647,7 +1647,11 @@ export const marketplace = {
   "downloadCurseforge": "Unduh dari CurseForge",
   "downloadMcpedl": "Unduh dari MCPEDL",
   "wiki": "Wiki / Dokumentasi",
-  "sourceCode": "Kode Sumber"
+  "sourceCode": "Kode Sumber",
+  "loading": "Memuat proyek...",
+  "loadingDetails": "Memuat detail proyek...",
+  "noDownloadLink": "Proyek ini tidak memiliki halaman CurseForge untuk diunduh.",
+  "noProjectsYet": "Marketplace belum memiliki proyek untuk ditampilkan."
 } satisfies TranslationTree;
 
 export const auth = {

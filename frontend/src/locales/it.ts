@@ -1717,7 +1717,11 @@ export const marketplace = {
   "downloadCurseforge": "Scarica da CurseForge",
   "downloadMcpedl": "Scarica da MCPEDL",
   "wiki": "Wiki / Documentazione",
-  "sourceCode": "Codice sorgente"
+  "sourceCode": "Codice sorgente",
+  "loading": "Caricamento dei progetti...",
+  "loadingDetails": "Caricamento dei dettagli del progetto...",
+  "noDownloadLink": "Questo progetto non ha una pagina CurseForge da cui scaricare.",
+  "noProjectsYet": "Il marketplace non ha ancora progetti da mostrare."
 } satisfies TranslationTree;
 
 export const auth = {

@@ -1647,7 +1647,11 @@ export const marketplace = {
   "downloadCurseforge": "CurseForge からダウンロード",
   "downloadMcpedl": "MCPEDL からダウンロード",
   "wiki": "Wiki / ドキュメント",
-  "sourceCode": "ソースコード"
+  "sourceCode": "ソースコード",
+  "loading": "プロジェクトを読み込み中...",
+  "loadingDetails": "プロジェクトの詳細を読み込み中...",
+  "noDownloadLink": "このプロジェクトにはダウンロードできる CurseForge ページがありません。",
+  "noProjectsYet": "マーケットプレイスにはまだ表示できるプロジェクトがありません。"
 } satisfies TranslationTree;
 
 export const auth = {

@@ -1647,7 +1647,11 @@ export const marketplace = {
   "downloadCurseforge": "CurseForge에서 다운로드",
   "downloadMcpedl": "MCPEDL에서 다운로드",
   "wiki": "위키 / 문서",
-  "sourceCode": "소스 코드"
+  "sourceCode": "소스 코드",
+  "loading": "프로젝트를 불러오는 중...",
+  "loadingDetails": "프로젝트 세부 정보를 불러오는 중...",
+  "noDownloadLink": "이 프로젝트에는 다운로드할 CurseForge 페이지가 없습니다.",
+  "noProjectsYet": "마켓플레이스에 아직 표시할 프로젝트가 없습니다."
 } satisfies TranslationTree;
 
 export const auth = {

@@ -1717,7 +1717,11 @@ export const marketplace = {
   "downloadCurseforge": "Baixar do CurseForge",
   "downloadMcpedl": "Baixar do MCPEDL",
   "wiki": "Wiki / Documentação",
-  "sourceCode": "Código-fonte"
+  "sourceCode": "Código-fonte",
+  "loading": "Carregando projetos...",
+  "loadingDetails": "Carregando detalhes do projeto...",
+  "noDownloadLink": "Este projeto não tem uma página no CurseForge para baixar.",
+  "noProjectsYet": "O marketplace ainda não tem projetos para mostrar."
 } satisfies TranslationTree;
 
 export const auth = {

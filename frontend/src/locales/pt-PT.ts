@@ -1717,7 +1717,11 @@ export const marketplace = {
   "downloadCurseforge": "Transferir do CurseForge",
   "downloadMcpedl": "Transferir do MCPEDL",
   "wiki": "Wiki / Documentação",
-  "sourceCode": "Código-fonte"
+  "sourceCode": "Código-fonte",
+  "loading": "A carregar projetos...",
+  "loadingDetails": "A carregar detalhes do projeto...",
+  "noDownloadLink": "Este projeto não tem uma página no CurseForge para transferir.",
+  "noProjectsYet": "O marketplace ainda não tem projetos para mostrar."
 } satisfies TranslationTree;
 
 export const auth = {

@@ -1760,7 +1760,11 @@ export const marketplace = {
   "downloadCurseforge": "Скачать с CurseForge",
   "downloadMcpedl": "Скачать с MCPEDL",
   "wiki": "Вики / Документация",
-  "sourceCode": "Исходный код"
+  "sourceCode": "Исходный код",
+  "loading": "Загрузка проектов...",
+  "loadingDetails": "Загрузка сведений о проекте...",
+  "noDownloadLink": "У этого проекта нет страницы CurseForge для загрузки.",
+  "noProjectsYet": "На торговой площадке пока нет проектов."
 } satisfies TranslationTree;
 
 export const auth = {

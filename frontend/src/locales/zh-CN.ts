@@ -1647,7 +1647,11 @@ export const marketplace = {
   "downloadCurseforge": "从 CurseForge 下载",
   "downloadMcpedl": "从 MCPEDL 下载",
   "wiki": "Wiki / 文档",
-  "sourceCode": "源代码"
+  "sourceCode": "源代码",
+  "loading": "正在加载项目...",
+  "loadingDetails": "正在加载项目详情...",
+  "noDownloadLink": "此项目没有可供下载的 CurseForge 页面。",
+  "noProjectsYet": "市场中还没有可显示的项目。"
 } satisfies TranslationTree;
 
 export const auth = {

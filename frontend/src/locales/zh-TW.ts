@@ -1647,7 +1647,11 @@ export const marketplace = {
   "downloadCurseforge": "從 CurseForge 下載",
   "downloadMcpedl": "從 MCPEDL 下載",
   "wiki": "Wiki / 文件",
-  "sourceCode": "原始碼"
+  "sourceCode": "原始碼",
+  "loading": "正在載入專案...",
+  "loadingDetails": "正在載入專案詳細資料...",
+  "noDownloadLink": "此專案沒有可供下載的 CurseForge 頁面。",
+  "noProjectsYet": "市集中還沒有可顯示的專案。"
 } satisfies TranslationTree;
 
 export const auth = {

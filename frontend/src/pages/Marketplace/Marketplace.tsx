@@ -22,6 +22,7 @@ import {
   type Sort,
 } from './model';
 import { ProjectDetail } from './ProjectDetail';
+import { ProjectImage } from './ProjectImage';
 
 import './marketplace.css';
 
@@ -34,18 +35,20 @@ const SORT_KEYS: Record<Sort, string> = {
   random: 'marketplace.sort.random',
 };
 
-function SkeletonCards() {
+function SkeletonCards({ label }: { label: string }) {
   return (
-    <div className="marketplace-grid" aria-busy="true">
-      {Array.from({ length: 8 }, (_, i) => (
-        <div key={i} className="project-card project-card--skeleton">
-          <div className="skeleton project-card__thumb" />
-          <div className="project-card__body">
-            <div className="skeleton skeleton-text" style={{ width: '70%' }} />
-            <div className="skeleton skeleton-text skeleton-text--sm" style={{ width: '45%' }} />
+    <div className="marketplace-loading" role="status" aria-busy="true" aria-label={label}>
+      <div className="marketplace-grid">
+        {Array.from({ length: 8 }, (_, i) => (
+          <div key={i} className="project-card project-card--skeleton" aria-hidden="true">
+            <div className="skeleton project-card__image" />
+            <div className="project-card__body">
+              <div className="skeleton skeleton-text" style={{ width: '70%' }} />
+              <div className="skeleton skeleton-text skeleton-text--sm" style={{ width: '45%' }} />
+            </div>
           </div>
-        </div>
-      ))}
+        ))}
+      </div>
     </div>
   );
 }
@@ -64,6 +67,8 @@ export default function MarketplacePage({ addToast }: PageProps) {
   const [failed, setFailed] = useState(false);
   const [media, setMedia] = useState<Record<string, MediaEntry>>({});
   const [open, setOpen] = useState<MarketplaceProject | null>(null);
+  const [detailLoading, setDetailLoading] = useState(false);
+  const openId = useRef<string | null>(null);
   const contentRef = useRef<HTMLDivElement>(null);
   const savedScroll = useRef(0);
   const mediaRef = useRef(media);
@@ -89,6 +94,9 @@ export default function MarketplacePage({ addToast }: PageProps) {
     const applyReply = (reply: ProjectPage, fromEvent: boolean) => {
       if (!current) return;
       const samePage = reply.page === page && reply.pageSize === PAGE_SIZE;
+      // An empty answer while the catalogue is still on its way is not "no projects": the page
+      // keeps loading and the event that follows the catalogue fills it in.
+      if (reply.pending && reply.projects.length === 0) return;
       if (!fromEvent || samePage) {
         const shown = shownRef.current;
         const keep =
@@ -180,10 +188,16 @@ export default function MarketplacePage({ addToast }: PageProps) {
       thumbnailUrl: thumbnail,
       mediaRevision: entry?.mediaRevision ?? project.mediaRevision ?? null,
     });
+    setDetailLoading(true);
     savedScroll.current = contentRef.current?.scrollTop ?? 0;
     scrollContent(0);
+    openId.current = project.id;
+    const settled = () => {
+      if (openId.current === project.id) setDetailLoading(false);
+    };
     window.api.getMarketplaceProjectDetail(project.id).then(
       (reply) => {
+        settled();
         const detail = reply as MarketplaceProject | null;
         if (!detail) return;
         setOpen((shown) => (shown && shown.id === project.id ? detail : shown));
@@ -194,11 +208,17 @@ export default function MarketplacePage({ addToast }: PageProps) {
           }));
         }
       },
-      (error) => console.error('Failed to lazy-load project details:', error),
+      (error) => {
+        settled();
+        console.error('Failed to lazy-load project details:', error);
+      },
     );
   };
 
-  const closeProject = useCallback(() => setOpen(null), []);
+  const closeProject = useCallback(() => {
+    openId.current = null;
+    setOpen(null);
+  }, []);
 
   // Back in the list: the scroll position it had when the detail opened.
   const listShown = open === null;
@@ -211,7 +231,7 @@ export default function MarketplacePage({ addToast }: PageProps) {
   const number = new Intl.NumberFormat(i18n.language);
 
   const list = () => {
-    if (loading) return <SkeletonCards />;
+    if (loading) return <SkeletonCards label={t('marketplace.loading')} />;
     if (projects.length === 0) {
       return failed ? (
         <div className="marketplace-state marketplace-state--failed" role="alert">
@@ -219,7 +239,10 @@ export default function MarketplacePage({ addToast }: PageProps) {
         </div>
       ) : (
         <div className="marketplace-state marketplace-state--empty">
-          <EmptyState title={t('marketplace.noProjects')} description={t('marketplace.noProjectsHint')} />
+          <EmptyState
+            title={t('marketplace.noProjects')}
+            description={applied === '' && category === 'all' ? t('marketplace.noProjectsYet') : t('marketplace.noProjectsHint')}
+          />
         </div>
       );
     }
@@ -231,26 +254,30 @@ export default function MarketplacePage({ addToast }: PageProps) {
             const thumbnail = media[project.id]?.thumbnailUrl ?? project.thumbnailUrl ?? null;
             return (
               <button key={project.id} type="button" className="project-card" onClick={() => openProject(project)}>
-                {thumbnail ? (
-                  <img className="project-card__thumb" src={thumbnail} alt="" loading="lazy" />
-                ) : (
-                  <div className="project-card__thumb project-card__thumb--placeholder" aria-hidden="true">
-                    <Icon name="box" size={28} />
-                  </div>
-                )}
+                <div className="project-card__image">
+                  <ProjectImage
+                    src={thumbnail}
+                    lazy
+                    className="project-card__thumb"
+                    placeholderClassName="project-card__placeholder"
+                    placeholder={<Icon name="box" size={28} />}
+                  />
+                </div>
                 <div className="project-card__body">
-                  <span className="project-card__name">{project.name}</span>
+                  <span className="project-card__name" title={project.name}>
+                    {project.name}
+                  </span>
                   <span className="project-card__creator">
                     {t('marketplace.by')} {project.creatorName}
                   </span>
                   <p className="project-card__description">{project.description}</p>
-                  <div className="project-card__footer">
-                    <span className="project-card__downloads">
-                      <Icon name="download" size={12} />
-                      {number.format(project.downloadsCount ?? 0)}
-                    </span>
-                    <span className={`project-badge project-badge--${nature}`}>{t(`marketplace.category.${nature}`)}</span>
-                  </div>
+                </div>
+                <div className="project-card__footer">
+                  <span className="project-card__stats">
+                    <Icon name="download" size={12} />
+                    {number.format(project.downloadsCount ?? 0)}
+                  </span>
+                  <span className={`project-card__tag project-card__tag--${nature}`}>{t(`marketplace.category.${nature}`)}</span>
                 </div>
               </button>
             );
@@ -269,32 +296,34 @@ export default function MarketplacePage({ addToast }: PageProps) {
   };
 
   return (
-    <div className="marketplace-page">
-      {open ? null : (
+    <div className="marketplace-container" ref={contentRef}>
+      {open ? (
+        <ProjectDetail project={open} nature={projectNature(open)} loading={detailLoading} onBack={closeProject} />
+      ) : (
         <>
-          <header className="marketplace-page__header">
-            <div className="page-header">
-              <h1 className="page-header__title">{t('navigation.marketplace')}</h1>
-              <p className="page-header__subtitle">{t('marketplace.subtitle')}</p>
+          <header className="marketplace-header">
+            <div className="marketplace-header__text">
+              <h1 className="marketplace-title">{t('navigation.marketplace')}</h1>
+              <p className="marketplace-subtitle">{t('marketplace.subtitle')}</p>
+            </div>
+            <div className="marketplace-toolbar">
+              <SearchBar value={typed} onChange={setTyped} placeholder={t('marketplace.searchPlaceholder')} style={{ flex: 1 }} />
+              <SelectDropdown<Sort>
+                value={sort}
+                onChange={pickSort}
+                ariaLabel={t('marketplace.sortLabel')}
+                width="200px"
+                menuAlign="right"
+                options={SORTS.map((value) => ({ value, label: t(SORT_KEYS[value]) }))}
+              />
             </div>
           </header>
-          <div className="marketplace-toolbar">
-            <SearchBar value={typed} onChange={setTyped} placeholder={t('marketplace.searchPlaceholder')} style={{ flex: 1 }} />
-            <SelectDropdown<Sort>
-              value={sort}
-              onChange={pickSort}
-              ariaLabel={t('marketplace.sortLabel')}
-              width="200px"
-              menuAlign="right"
-              options={SORTS.map((value) => ({ value, label: t(SORT_KEYS[value]) }))}
-            />
-          </div>
-          <div className="marketplace-pills" role="group" aria-label={t('marketplace.categoryLabel')}>
+          <div className="marketplace-categories-wrapper" role="group" aria-label={t('marketplace.categoryLabel')}>
             {CATEGORIES.map((value) => (
               <button
                 key={value}
                 type="button"
-                className={value === category ? 'marketplace-pill marketplace-pill--active' : 'marketplace-pill'}
+                className={value === category ? 'category-pill category-pill--active' : 'category-pill'}
                 aria-pressed={value === category}
                 onClick={() => pickCategory(value)}
               >
@@ -302,11 +331,9 @@ export default function MarketplacePage({ addToast }: PageProps) {
               </button>
             ))}
           </div>
+          {list()}
         </>
       )}
-      <div className="marketplace-page__content" ref={contentRef}>
-        {open ? <ProjectDetail project={open} nature={projectNature(open)} onBack={closeProject} /> : list()}
-      </div>
     </div>
   );
 }

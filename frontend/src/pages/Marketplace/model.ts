@@ -20,6 +20,8 @@ export interface MarketplaceProject {
   mcpedlUrl?: string | null;
   wikiUrl?: string | null;
   sourceUrl?: string | null;
+  // Only a project whose data says so is shown as verified.
+  verified?: boolean | null;
 }
 
 export interface MarketplacePage {
@@ -27,6 +29,8 @@ export interface MarketplacePage {
   total: number;
   page: number;
   pageSize: number;
+  // Set on an empty answer given while the first catalogue is still being fetched.
+  pending?: boolean;
 }
 
 export interface MediaEntry {

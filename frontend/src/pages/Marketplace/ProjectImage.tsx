@@ -1,0 +1,24 @@
+// A marketplace image that falls back to its placeholder when the address is missing or the
+// image does not load, so the browser's broken-image frame never shows.
+import { useState, type ReactNode } from 'react';
+
+interface ProjectImageProps {
+  src: string | null | undefined;
+  className: string;
+  placeholderClassName: string;
+  placeholder: ReactNode;
+  lazy?: boolean;
+}
+
+export function ProjectImage({ src, className, placeholderClassName, placeholder, lazy = false }: ProjectImageProps) {
+  // The address that failed; another address gets its own try.
+  const [failed, setFailed] = useState<string | null>(null);
+  if (!src || failed === src) {
+    return (
+      <div className={placeholderClassName} aria-hidden="true" data-image-fallback="">
+        {placeholder}
+      </div>
+    );
+  }
+  return <img className={className} src={src} alt="" loading={lazy ? 'lazy' : undefined} onError={() => setFailed(src)} />;
+}
