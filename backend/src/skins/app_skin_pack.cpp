@@ -83,8 +83,14 @@ std::string drop_trailing_commas(std::string_view text) {
   return out;
 }
 
-// The pack's own JSON files, read like other game files and, failing that, once more without
-// trailing commas, which hand edits often leave behind.
+
+std::string last_component(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
 std::optional<Json> read_pack_json(const fs::path& path) {
   if (auto value = read_json_file(path)) return value;
   auto bytes = read_whole_file(path);
@@ -95,13 +101,6 @@ std::optional<Json> read_pack_json(const fs::path& path) {
   if (!without_comments) return std::nullopt;
   return parse_json_lenient_bytes(drop_trailing_commas(*without_comments));
 }
-
-std::string last_component(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-}  // namespace
 
 std::mutex& app_skin_pack_mutex() {
   static std::mutex mutex;
