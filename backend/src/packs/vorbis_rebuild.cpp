@@ -182,7 +182,8 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
   decoder.block_ready = true;
 
   Encoder encoder;
-  if (!encoder.start(stream.channels, stream.sample_rate, bank_vorbis_serial(stream.packets))) return fail("the Vorbis encoder cannot start");
+  if (!encoder.start(stream.channels, stream.sample_rate, bank_vorbis_serial(stream.packets)))
+    return fail("the Vorbis encoder cannot start");
 
   const std::string_view data = stream.packets;
   // Packets that decode into far more audio than any recording of their size would are hostile:

@@ -83,12 +83,6 @@ std::string drop_trailing_commas(std::string_view text) {
   return out;
 }
 
-
-std::string last_component(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 }  // namespace
 
 std::optional<Json> read_pack_json(const fs::path& path) {
@@ -101,6 +95,15 @@ std::optional<Json> read_pack_json(const fs::path& path) {
   if (!without_comments) return std::nullopt;
   return parse_json_lenient_bytes(drop_trailing_commas(*without_comments));
 }
+
+namespace {
+
+std::string last_component(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
 
 std::mutex& app_skin_pack_mutex() {
   static std::mutex mutex;
