@@ -1,5 +1,7 @@
 #include "shell/sound_bank_cache.hpp"
 
+#include <new>
+
 #include <fmt/format.h>
 
 namespace tessaline {
@@ -35,8 +37,14 @@ void CachingSoundBankDecoder::keep(const std::string& key, const Audio& audio) {
     entries_.erase(oldest);
     uses_.pop_back();
   }
-  uses_.push_front(key);
-  entries_.emplace(key, Entry{audio, uses_.begin()});
+  auto added = entries_.emplace(key, Entry{audio, {}}).first;
+  try {
+    uses_.push_front(key);
+  } catch (...) {
+    entries_.erase(added);
+    throw;
+  }
+  added->second.use = uses_.begin();
   bytes_ += size;
 }
 
@@ -69,7 +77,11 @@ Result<std::shared_ptr<const DecodedAudio>> CachingSoundBankDecoder::decode_file
   }
   {
     std::lock_guard lock(mutex_);
-    if (result) keep(key, *result);
+    try {
+      if (result) keep(key, *result);
+    } catch (const std::bad_alloc&) {
+      // Not kept; the waiting requests still get the audio.
+    }
     pending_.erase(key);
   }
   promise.set_value(result);
