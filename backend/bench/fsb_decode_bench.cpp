@@ -1,6 +1,8 @@
 // A three-minute stereo 48 kHz Vorbis stream of a sound bank through decode_fsb_stream (headers
 // rebuilt, decoded, re-encoded at the highest quality) next to `oggenc -q 10` encoding the same
-// samples from a WAV file.
+// samples from a WAV file; and the same bank asked of the local-file scheme: the first request
+// (read and decode) against later ones answered from the decoded-stream cache, whole and as a
+// byte range.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,8 @@
 #include "bench_support.hpp"
 #include "packs/fsb_decoder.hpp"
 #include "ratio_reporter.hpp"
+#include "shell/local_file.hpp"
+#include "shell/sound_bank_cache.hpp"
 
 namespace tessaline {
 namespace {
@@ -103,6 +107,75 @@ void DecodeFsbVorbisStream(benchmark::State& state) {
 }
 BENCHMARK(DecodeFsbVorbisStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The bank inside a game folder's resource pack, as the scheme serves it.
+struct ServedBank {
+  std::vector<fs::path> roots;
+  std::string uri;
+};
+
+const ServedBank& served_bank() {
+  static const ServedBank served = [] {
+    const fs::path game = bench::work_folder() / "com.mojang";
+    const fs::path file = game / "resource_packs" / "Music" / "sounds" / "music.fsb";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bank();
+    return ServedBank{game_pack_roots({game}), "local-file://localhost/file?path=" + file.string()};
+  }();
+  return served;
+}
+
+LocalFileResponse request(SoundBankDecoder& decoder, std::optional<std::string> range = std::nullopt) {
+  LocalFileRequest request;
+  request.uri = served_bank().uri;
+  request.header = [range](std::string_view name) -> std::optional<std::string> {
+    return name == "Range" ? range : std::nullopt;
+  };
+  return serve_local_file(request, served_bank().roots, &decoder);
+}
+
+void FirstRequest(benchmark::State& state) {
+  std::size_t out_size = 0;
+  for (auto _ : state) {
+    CachingSoundBankDecoder decoder(std::make_unique<FsbSoundBankDecoder>());
+    auto response = request(decoder);
+    if (response.header("Content-Type") != "audio/ogg") {
+      state.SkipWithError("the stream was not decoded");
+      break;
+    }
+    out_size = response.body.size();
+  }
+  state.counters["ogg_bytes"] = static_cast<double>(out_size);
+}
+BENCHMARK(FirstRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void CachedRequest(benchmark::State& state) {
+  CachingSoundBankDecoder decoder(std::make_unique<FsbSoundBankDecoder>());
+  const std::string first = request(decoder).body;
+  for (auto _ : state) {
+    auto response = request(decoder);
+    if (response.body.size() != first.size()) {
+      state.SkipWithError("the cached answer differs");
+      break;
+    }
+  }
+}
+BENCHMARK(CachedRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What seeking asks for: 64 KiB from the middle of the stream.
+void CachedRangeRequest(benchmark::State& state) {
+  CachingSoundBankDecoder decoder(std::make_unique<FsbSoundBankDecoder>());
+  const std::size_t size = request(decoder).body.size();
+  const std::string range = "bytes=" + std::to_string(size / 2) + "-" + std::to_string(size / 2 + 65535);
+  for (auto _ : state) {
+    auto response = request(decoder, range);
+    if (response.status != 206) {
+      state.SkipWithError("no partial answer");
+      break;
+    }
+  }
+}
+BENCHMARK(CachedRangeRequest)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void OggencQuality10(benchmark::State& state) {
   const fs::path& wav = wav_file();
   const std::string out = (wav.parent_path() / "music.ogg").string();
@@ -123,9 +196,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   tessaline::bank();  // made before timing starts
   tessaline::wav_file();
+  tessaline::served_bank();
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratio("decode_fsb_stream / oggenc -q 10", "DecodeFsbVorbisStream", "OggencQuality10");
+  reporter.print_ratio("cached request / first request", "CachedRequest", "FirstRequest", 5);
   benchmark::Shutdown();
   return 0;
 }

@@ -51,6 +51,7 @@
 #include "settings/settings.hpp"
 #include "shell/deep_link.hpp"
 #include "shell/local_file.hpp"
+#include "shell/sound_bank_cache.hpp"
 #include "shell/window_events.hpp"
 #include "skins/skin_places.hpp"
 #include "support/sleeper.hpp"
@@ -116,7 +117,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   auto roots = std::make_shared<SettingsRootsProvider>(s.settings);
   roots->set_skin_folders(skins::skin_editor_folders);
   s.local_file_roots = roots;
-  s.sound_banks = std::make_shared<FsbSoundBankDecoder>();
+  s.sound_banks = std::make_shared<CachingSoundBankDecoder>(std::make_unique<FsbSoundBankDecoder>());
   s.avatar_dir = options.avatar_dir;
 
   // Game status, folder watcher, library cache, held deep links.

@@ -2,9 +2,9 @@
 
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -156,7 +156,12 @@ std::string vorbis_identification_header(std::uint32_t channels, std::uint32_t s
   return out;
 }
 
-Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream, RandomSource& random) {
+std::uint32_t bank_vorbis_serial(std::string_view packets) {
+  uLong crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(packets.data()), packets.size());
+  return static_cast<std::uint32_t>(crc);
+}
+
+Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
   const VorbisSetup* setup = find_vorbis_setup(stream.setup_id);
   if (!setup) return fail(fmt::format("unknown Vorbis setup id {}", stream.setup_id));
   if (stream.channels == 0 || stream.channels > 255 || stream.sample_rate == 0 ||
@@ -176,12 +181,9 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream, RandomS
   if (vorbis_block_init(&decoder.dsp, &decoder.block) != 0) return fail("the Vorbis decoder cannot start");
   decoder.block_ready = true;
 
-  std::array<unsigned char, 4> serial_bytes {};
-  random.fill(serial_bytes);
-  std::uint32_t serial = 0;
-  for (unsigned char byte : serial_bytes) serial = (serial << 8) | byte;
   Encoder encoder;
-  if (!encoder.start(stream.channels, stream.sample_rate, serial)) return fail("the Vorbis encoder cannot start");
+  if (!encoder.start(stream.channels, stream.sample_rate, bank_vorbis_serial(stream.packets)))
+    return fail("the Vorbis encoder cannot start");
 
   const std::string_view data = stream.packets;
   // Packets that decode into far more audio than any recording of their size would are hostile:

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "support/ids.hpp"
 #include "support/result.hpp"
 
 namespace tessaline {
@@ -24,8 +23,12 @@ struct BankVorbisStream {
   std::uint64_t num_samples = 0;
 };
 
-// The Ogg Vorbis file, with a serial number drawn from `random`.
-Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream, RandomSource& random = system_random());
+// The Ogg Vorbis file. Its serial number comes from the stream's packets, so the same stream
+// always gives the same bytes and byte ranges of separate requests fit together.
+Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream);
+
+// The Ogg serial number of the file made from these packets.
+std::uint32_t bank_vorbis_serial(std::string_view packets);
 
 // The identification header libvorbis expects for these channels, rate and block sizes.
 std::string vorbis_identification_header(std::uint32_t channels, std::uint32_t sample_rate, std::uint8_t blocksizes);

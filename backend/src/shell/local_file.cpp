@@ -201,6 +201,17 @@ std::optional<fs::path> resolve_within_roots(const fs::path& requested, const st
   return std::nullopt;
 }
 
+std::shared_ptr<const DecodedAudio> SoundBankDecoder::find(const SoundBankFile&, std::optional<std::uint64_t>) {
+  return nullptr;
+}
+
+Result<std::shared_ptr<const DecodedAudio>> SoundBankDecoder::decode_file(const SoundBankFile&, std::string_view bank,
+                                                                          std::optional<std::uint64_t> stream) {
+  auto decoded = decode(bank, stream);
+  if (!decoded) return fail(std::move(decoded.error()));
+  return std::make_shared<const DecodedAudio>(std::move(*decoded));
+}
+
 std::optional<std::string> LocalFileResponse::header(std::string_view name) const {
   for (const auto& [key, value] : headers)
     if (text::ascii_iequals(key, name)) return value;
@@ -255,38 +266,53 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
   }
 
   if (!S_ISREG(st.st_mode)) return local_file_error_response();
-  auto bytes = read_whole_file(*path);
-  if (!bytes) return local_file_error_response();
 
   std::string extension = text::to_lower(path->extension().string());
   if (!extension.empty()) extension.erase(0, 1);
   std::string content_type = content_type_for(extension);
-  std::string body = std::move(*bytes);
-  if (extension == "tga") {
-    auto image = decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
-    auto png = image ? encode_png(*image) : Result<std::string>(fail(image.error()));
-    if (png) {
-      body = std::move(*png);
-      content_type = "image/png";
-    } else {
-      content_type = "image/x-tga";
-    }
-  } else if (extension == "fsb") {
+  std::string body;
+  // A decoded sound is shared with the decoder's cache: ranges are cut from those bytes.
+  std::shared_ptr<const DecodedAudio> audio;
+  if (extension == "fsb" && sound_banks) {
     std::optional<std::uint64_t> stream;
     if (auto text = query_param(request.uri, "stream")) stream = read_stream_index(*text);
-    auto decoded = sound_banks ? sound_banks->decode(body, stream)
-                               : Result<DecodedAudio>(fail("sound banks cannot be decoded in this build"));
-    if (decoded) {
-      body = std::move(decoded->bytes);
-      content_type = decoded->mime;
-    } else {
-      log_line("Failed to decode FSB stream: " + decoded.error());
+    const SoundBankFile file{*path, size, std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    audio = sound_banks->find(file, stream);
+    if (!audio) {
+      auto bytes = read_whole_file(*path);
+      if (!bytes) return local_file_error_response();
+      auto decoded = sound_banks->decode_file(file, *bytes, stream);
+      if (decoded) {
+        audio = std::move(*decoded);
+      } else {
+        log_line("Failed to decode FSB stream: " + decoded.error());
+        content_type = "application/octet-stream";
+        body = std::move(*bytes);
+      }
+    }
+    if (audio) content_type = audio->mime;
+  } else {
+    auto bytes = read_whole_file(*path);
+    if (!bytes) return local_file_error_response();
+    body = std::move(*bytes);
+    if (extension == "tga") {
+      auto image = decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+      auto png = image ? encode_png(*image) : Result<std::string>(fail(image.error()));
+      if (png) {
+        body = std::move(*png);
+        content_type = "image/png";
+      } else {
+        content_type = "image/x-tga";
+      }
+    } else if (extension == "fsb") {
+      log_line("Failed to decode FSB stream: sound banks cannot be decoded in this build");
       content_type = "application/octet-stream";
     }
   }
+  const std::string_view full = audio ? std::string_view(audio->bytes) : std::string_view(body);
 
   LocalFileResponse response;
-  std::uint64_t total = body.size();
+  std::uint64_t total = full.size();
   std::optional<std::pair<std::uint64_t, std::uint64_t>> range;
   if (auto range_header = usable_header(request, "Range")) {
     range = parse_byte_range(*range_header, total);
@@ -301,7 +327,9 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
   response.headers.emplace_back("Accept-Ranges", "bytes");
   if (range) {
     response.headers.emplace_back("Content-Range", fmt::format("bytes {}-{}/{}", range->first, range->second, total));
-    body = body.substr(range->first, range->second - range->first + 1);
+    body = std::string(full.substr(range->first, range->second - range->first + 1));
+  } else if (audio) {
+    body = audio->bytes;
   }
   response.headers.emplace_back("Content-Length", std::to_string(body.size()));
   response.headers.emplace_back("Access-Control-Allow-Origin", "*");

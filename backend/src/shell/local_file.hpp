@@ -49,11 +49,24 @@ struct DecodedAudio {
   std::string mime;  // "audio/wav" or "audio/ogg"
 };
 
+// One version of a sound bank file: the same path with another size or time is another bank.
+struct SoundBankFile {
+  std::filesystem::path path;  // canonical
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+};
+
 // Turns one stream of an FMOD sound bank into playable audio.
 class SoundBankDecoder {
  public:
   virtual ~SoundBankDecoder() = default;
   virtual Result<DecodedAudio> decode(std::string_view bank, std::optional<std::uint64_t> stream) = 0;
+
+  // The stream of this file version as decoded before, when it is still kept; null otherwise.
+  virtual std::shared_ptr<const DecodedAudio> find(const SoundBankFile& file, std::optional<std::uint64_t> stream);
+  // Decodes the stream of the file's bytes; a decoder that keeps results keeps this one.
+  virtual Result<std::shared_ptr<const DecodedAudio>> decode_file(const SoundBankFile& file, std::string_view bank,
+                                                                  std::optional<std::uint64_t> stream);
 };
 
 // The pack and world folders of one game data folder, in their fixed order.

@@ -83,8 +83,8 @@ std::string drop_trailing_commas(std::string_view text) {
   return out;
 }
 
-// The pack's own JSON files, read like other game files and, failing that, once more without
-// trailing commas, which hand edits often leave behind.
+}  // namespace
+
 std::optional<Json> read_pack_json(const fs::path& path) {
   if (auto value = read_json_file(path)) return value;
   auto bytes = read_whole_file(path);
@@ -95,6 +95,8 @@ std::optional<Json> read_pack_json(const fs::path& path) {
   if (!without_comments) return std::nullopt;
   return parse_json_lenient_bytes(drop_trailing_commas(*without_comments));
 }
+
+namespace {
 
 std::string last_component(std::string_view path) {
   const std::size_t slash = path.rfind('/');

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ inline constexpr std::string_view kAppPackHeaderUuid = "5145e8a7-6e33-4f0e-8f5f-
 inline constexpr std::string_view kAppPackModuleUuid = "5145e8a7-6e33-4f0e-8f5f-be0d00000002";
 inline constexpr std::string_view kSlimGeometry = "geometry.humanoid.customSlim";
 inline constexpr std::string_view kClassicGeometry = "geometry.humanoid.custom";
+
+// A skin pack's manifest.json or skins.json read like other game files and, failing that, once
+// more without trailing commas, which hand edits often leave behind (the game reads them).
+// Absent when unreadable.
+std::optional<Json> read_pack_json(const std::filesystem::path& path);
 
 // Held by every change of the pack.
 std::mutex& app_skin_pack_mutex();

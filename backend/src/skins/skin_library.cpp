@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "packs/pack_localization.hpp"
+#include "skins/app_skin_pack.hpp"
 #include "skins/skin_files.hpp"
 #include "skins/skin_places.hpp"
 #include "skins/skin_png.hpp"
@@ -87,7 +88,7 @@ std::optional<SkinPackEntry> read_pack(const fs::path& pack_folder, bool is_deve
   const fs::path manifest_path = pack_folder / "manifest.json";
   std::error_code ec;
   if (!fs::exists(manifest_path, ec)) return std::nullopt;
-  auto manifest = read_json_file(manifest_path);
+  auto manifest = read_pack_json(manifest_path);
   if (!manifest || !manifest->is_object() || manifest->empty()) return std::nullopt;
   auto header = manifest->find("header");
   if (header == manifest->end() || !header->is_object() || header->empty()) return std::nullopt;
@@ -96,7 +97,7 @@ std::optional<SkinPackEntry> read_pack(const fs::path& pack_folder, bool is_deve
   const std::string uuid = *uuid_text;
   const std::string* manifest_name = string_member(*header, "name");
 
-  const std::optional<Json> skins_json = read_json_strict(pack_folder / "skins.json");
+  const std::optional<Json> skins_json = read_pack_json(pack_folder / "skins.json");
   const Json empty = Json::object();
   const Json& skins_doc = skins_json ? *skins_json : empty;
   const std::string* serialize_name = string_member(skins_doc, "serialize_name");

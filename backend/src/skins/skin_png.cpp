@@ -322,6 +322,12 @@ std::string detect_skin_model_type_of_bytes(std::string_view bytes) {
   if (!info || info->width != kSkinWidth || info->height != 64) return "classic";
   auto pixels = decode_png_rgba(*info, 64);
   if (!pixels) return "classic";
+  // A 64x32 skin widened to 64x64 keeps its lower half empty; every real 64x64 skin draws its
+  // left arm and leg there. Such a skin is an old one, and old skins are classic.
+  const auto lower_half = std::span(*pixels).subspan(32 * kSkinRowBytes);
+  bool lower_half_clear = true;
+  for (std::size_t at = 3; at < lower_half.size() && lower_half_clear; at += 4) lower_half_clear = lower_half[at] == 0;
+  if (lower_half_clear) return "classic";
   auto column_clear = [&](std::size_t x, std::size_t y0, std::size_t y1) {
     for (std::size_t y = y0; y <= y1; ++y)
       if ((*pixels)[y * kSkinRowBytes + x * 4 + 3] != 0) return false;

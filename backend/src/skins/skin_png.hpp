@@ -69,7 +69,8 @@ Result<std::string> upgrade_legacy_skin_png(const PngInfo& info);
 Result<std::string> check_skin_png(std::string_view bytes);
 
 // "slim" when one of the slim-arm columns is fully transparent in a 64x64 skin, else "classic"
-// (also for anything unreadable).
+// (also for anything unreadable, and for a 64x64 skin whose lower half is fully transparent: a
+// 64x32 skin after its upgrade).
 std::string detect_skin_model_type(const std::filesystem::path& path);
 std::string detect_skin_model_type_of_bytes(std::string_view bytes);
 

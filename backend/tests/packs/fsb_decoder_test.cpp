@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "packs/fsb_decoder.hpp"
 #include "packs/vorbis_setup_table.hpp"
@@ -108,9 +114,9 @@ double correlation(const std::vector<float>& a, const std::vector<float>& b) {
 
 // ------------------------------------------------------------------ setup table
 
-TEST(VorbisSetupTable, HoldsEveryDistinctSetupOfTheEncoderOnceKeyedByItsCrc) {
+TEST(VorbisSetupTable, HoldsEachSetupOnceKeyedByItsCrc) {
   auto table = vorbis_setup_table();
-  EXPECT_EQ(table.size(), 167u);
+  ASSERT_FALSE(table.empty());
   for (std::size_t i = 0; i < table.size(); ++i) {
     const auto& setup = table[i];
     EXPECT_EQ(crc32(0, setup.packet.data(), static_cast<uInt>(setup.packet.size())), setup.id) << i;
@@ -123,6 +129,71 @@ TEST(VorbisSetupTable, HoldsEveryDistinctSetupOfTheEncoderOnceKeyedByItsCrc) {
   EXPECT_EQ(known->rate, 48000u);
   EXPECT_EQ(known->packet.size(), 3767u);
   EXPECT_EQ(find_vorbis_setup(1), nullptr);
+}
+
+// The setup header libvorbisenc writes for these settings, and its CRC.
+std::optional<std::uint32_t> encoder_setup_id(int channels, long rate, float quality) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  std::optional<std::uint32_t> id;
+  if (vorbis_encode_init_vbr(&info, channels, rate, quality) == 0) {
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    if (vorbis_analysis_init(&dsp, &info) == 0) {
+      ogg_packet ident, comments, setup;
+      if (vorbis_analysis_headerout(&dsp, &comment, &ident, &comments, &setup) == 0)
+        id = static_cast<std::uint32_t>(crc32(0, setup.packet, static_cast<uInt>(setup.bytes)));
+      vorbis_dsp_clear(&dsp);
+    }
+    vorbis_comment_clear(&comment);
+  }
+  vorbis_info_clear(&info);
+  return id;
+}
+
+// Bank tools take a quality from 1 to 100 and hand libvorbis 1.1 * q / 100 - 0.1.
+float bank_tool_quality(int quality) { return static_cast<float>(quality) / 100.0f * 1.1f - 0.1f; }
+
+constexpr long kBankRates[] = {4000, 8000, 11000, 11025, 16000, 22050, 24000, 32000, 44100, 48000, 96000};
+
+TEST(VorbisSetupTable, HoldsEverySetupTheEncoderWritesForABank) {
+  struct Point {
+    int channels;
+    long rate;
+    float quality;
+  };
+  // At every rate a bank names by index: every quality of the bank tools' scale for mono, stereo
+  // and 5.1 (the encoder's templates), every fifth for the other layouts up to 7.1, and every
+  // other channel count the format allows at both ends of the range.
+  std::vector<Point> points;
+  for (long rate : kBankRates) {
+    for (int channels = 1; channels <= 8; ++channels) {
+      const int step = channels == 1 || channels == 2 || channels == 6 ? 1 : 5;
+      for (int quality = 1; quality <= 100; quality += step)
+        points.push_back({channels, rate, bank_tool_quality(quality)});
+    }
+    if (rate == 8000 || rate == 48000)
+      for (int channels = 9; channels <= 255; ++channels)
+        for (float quality : {-0.1f, 1.0f}) points.push_back({channels, rate, quality});
+  }
+  std::mutex mutex;
+  std::vector<std::string> missing;
+  std::atomic<std::size_t> next {0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (std::size_t i; (i = next++) < points.size();) {
+        const Point& p = points[i];
+        auto id = encoder_setup_id(p.channels, p.rate, p.quality);
+        if (id && find_vorbis_setup(*id)) continue;
+        std::lock_guard lock(mutex);
+        missing.push_back(fmt::format("{} channels at {} Hz, quality {:.4f}: {}", p.channels, p.rate, p.quality,
+                                      id ? fmt::format("setup {} not in the table", *id) : "encoder refused"));
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_TRUE(missing.empty()) << missing.size() << " missing, e.g. " << missing.front();
 }
 
 // ------------------------------------------------------------------ inspection
@@ -351,19 +422,53 @@ TEST(DecodeFsbStream, RebuildsVorbisStreamsIntoOggThatPlayersRead) {
   }
 }
 
-TEST(DecodeFsbStream, DrawsAFreshOggSerialForEveryFile) {
+TEST(DecodeFsbStream, DecodesBanksOfEveryLayoutAndOfQualitiesBetweenTheCoarseSteps) {
+  struct Case {
+    std::uint32_t channels;
+    std::uint32_t rate;
+    float quality;
+  } cases[] = {
+      // Settings of the bank tools whose setups lie between steps of 0.01.
+      {2, 44100, bank_tool_quality(9)},  {2, 44100, bank_tool_quality(54)}, {2, 44100, bank_tool_quality(55)},
+      {2, 32000, bank_tool_quality(19)}, {2, 32000, bank_tool_quality(28)}, {1, 48000, bank_tool_quality(55)},
+      {2, 48000, bank_tool_quality(55)},
+      // 5.1 has coupled templates of its own; other counts share the uncoupled one.
+      {6, 48000, 0.4f}, {6, 44100, 0.9f}, {4, 22050, 0.3f}, {8, 96000, 0.6f}, {3, 4000, 0.0f},
+  };
+  for (const auto& c : cases) {
+    const std::size_t frames = c.rate / 4;
+    auto source = testing::tone(c.channels, frames, c.rate);
+    EncodedVorbis encoded = testing::encode_bank_vorbis(source, c.rate, c.quality);
+    FixtureBank bank;
+    bank.codec = 15;
+    bank.streams = {vorbis_stream(encoded, c.rate, c.channels)};
+    auto audio = decode_fsb_stream(write_fsb5(bank), 0);
+    ASSERT_TRUE(audio) << c.channels << " channels at " << c.rate << " Hz, quality " << c.quality << ": "
+                       << audio.error();
+    auto ogg = read_ogg(audio->bytes);
+    ASSERT_TRUE(ogg);
+    EXPECT_EQ(ogg->channels, int(c.channels));
+    EXPECT_EQ(ogg->rate, long(c.rate));
+    EXPECT_EQ(ogg->frames, std::int64_t(frames));
+  }
+}
+
+TEST(DecodeFsbStream, TheSameStreamAlwaysGivesTheSameFile) {
   auto encoded = testing::encode_bank_vorbis(testing::tone(1, 4000, 16000), 16000, 0.0f);
+  auto other = testing::encode_bank_vorbis(testing::tone(1, 4000, 8000), 16000, 0.0f);
   FixtureBank bank;
   bank.codec = 15;
-  bank.streams = {vorbis_stream(encoded, 16000, 1)};
+  bank.streams = {vorbis_stream(encoded, 16000, 1), vorbis_stream(other, 16000, 1)};
   const std::string bytes = write_fsb5(bank);
   auto a = decode_fsb_stream(bytes, 0);
   auto b = decode_fsb_stream(bytes, 0);
-  ASSERT_TRUE(a && b);
+  auto c = decode_fsb_stream(bytes, 1);
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(a->bytes, b->bytes);
   auto first = read_ogg(a->bytes);
-  auto second = read_ogg(b->bytes);
+  auto second = read_ogg(c->bytes);
   ASSERT_TRUE(first && second);
-  EXPECT_NE(first->serial, second->serial);
+  EXPECT_NE(first->serial, second->serial) << "the serial follows the stream";
 }
 
 TEST(DecodeFsbStream, VorbisStreamsThatCannotBeRebuiltFail) {

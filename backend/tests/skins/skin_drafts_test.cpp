@@ -89,7 +89,8 @@ TEST_F(SkinDraftsTest, ImportsAreCheckedAndNamed) {
   auto widened = import_skin_file(source / "old.png", "Old");
   ASSERT_TRUE(widened);
   EXPECT_EQ(widened->size, 16'516u);
-  EXPECT_EQ(widened->model_type, "slim");  // the transparent lower half
+  EXPECT_EQ(widened->model_type, "classic") << "a 64x32 skin keeps the classic arms";
+  EXPECT_EQ(detect_skin_model_type(widened->path), "classic") << "also when the draft is read again";
 
   const auto before = drafts();
   const std::vector<std::pair<std::string, std::string>> refused = {

@@ -149,7 +149,7 @@ TEST_F(SkinLibraryTest, PacksAreNamedAndTheirSkinsListedFromSkinsJson) {
 
 TEST_F(SkinLibraryTest, PacksWithoutAUsableSkinsJsonListTheirLoosePngs) {
   const fs::path loose = pack("Loose Folder", R"({"header": {"uuid": "u-4"}})");
-  write_file(loose / "skins.json", R"({"skins": [{"texture": "Knight.PNG"},]})");
+  write_file(loose / "skins.json", R"(skins: [Knight.PNG])");
   auto slim = testing::pattern_rgba(64, 64);
   for (std::size_t y = 20; y < 32; ++y) slim[(y * 64 + 47) * 4 + 3] = 0;
   write_file(loose / "Knight.PNG", testing::rgba_png(64, 64, slim));
@@ -174,6 +174,28 @@ TEST_F(SkinLibraryTest, PacksWithoutAUsableSkinsJsonListTheirLoosePngs) {
   EXPECT_EQ(pack.skins[0].geometry, std::nullopt);
   EXPECT_EQ(library.packs[1].name, "Dev");
   EXPECT_TRUE(library.packs[1].is_development);
+}
+
+TEST_F(SkinLibraryTest, ManifestsAndSkinListsWithTrailingCommasAreRead) {
+  const fs::path commas = pack("Commas", R"({
+    "header": {"name": "Commas", "uuid": "u-6", "version": [1, 0, 0,],},
+    "modules": [{"type": "skin_pack", "uuid": "m", "version": [1, 0, 0]},],
+  })");
+  write_file(commas / "skins.json", R"({"serialize_name": "commas", "skins": [
+    {"localization_name": "one", "texture": "one.png", "type": "free",},
+    {"localization_name": "two", "texture": "two.png", "geometry": "geometry.humanoid.customSlim", },
+  ],})");
+  for (auto name : {"one.png", "two.png", "loose.png"}) write_file(commas / name, classic_png());
+
+  auto library = read_skin_library(game().string());
+  ASSERT_EQ(library.packs.size(), 1u);
+  const SkinPackEntry& listed = library.packs[0];
+  EXPECT_EQ(listed.uuid, "u-6");
+  ASSERT_EQ(listed.skins.size(), 2u) << "the skins of skins.json, not the loose PNGs";
+  EXPECT_EQ(listed.skins[0].id, "u-6:one.png");
+  EXPECT_EQ(listed.skins[0].model_type, "classic");
+  EXPECT_EQ(listed.skins[1].id, "u-6:two.png");
+  EXPECT_EQ(listed.skins[1].model_type, "slim");
 }
 
 TEST_F(SkinLibraryTest, CustomSkinsAreListedNewestFirst) {

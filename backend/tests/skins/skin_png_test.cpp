@@ -301,6 +301,14 @@ TEST(SkinPngTest, ArmModelIsGuessedFromTransparentColumns) {
       if (y != skip) pixels.emplace_back(x, y);
     return pixels;
   };
+  // Every pixel of rows 32-63 clear except one.
+  auto lower_half_but = [](std::size_t keep_x, std::size_t keep_y) {
+    std::vector<std::pair<std::size_t, std::size_t>> pixels;
+    for (std::size_t y = 32; y < 64; ++y)
+      for (std::size_t x = 0; x < 64; ++x)
+        if (x != keep_x || y != keep_y) pixels.emplace_back(x, y);
+    return pixels;
+  };
   TempDir dir;
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"opaque", skin_with({}), "classic"},
@@ -310,6 +318,8 @@ TEST(SkinPngTest, ArmModelIsGuessedFromTransparentColumns) {
       {"column 39 clear", skin_with(column(39, 52, 63)), "slim"},
       {"legacy with column 47 clear", rgba_png(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 0)), "classic"},
       {"not a PNG", "hello", "classic"},
+      {"legacy upgraded to 64x64", check_skin_png(rgba_png(64, 32, testing::pattern_rgba(64, 32))).value(), "classic"},
+      {"empty lower half but one pixel", skin_with(lower_half_but(55, 60)), "slim"},
   };
   for (const auto& [name, bytes, expected] : cases) {
     EXPECT_EQ(detect_skin_model_type_of_bytes(bytes), expected) << name;

@@ -268,8 +268,8 @@ TEST_F(SkinSaveTest, CustomSkinsAreOverwrittenAndLegacyImagesWidened) {
   EXPECT_EQ(saved->size, 16'516u);
   const std::string stored = read_file(custom);
   EXPECT_EQ(stored, check_skin_png(legacy).value());
-  // The lower half is transparent, so the guess says slim.
-  EXPECT_EQ(saved->model_type, "slim");
+  // A widened 64x32 skin stays classic although its lower half is transparent.
+  EXPECT_EQ(saved->model_type, "classic");
 
   // A name sends the image to the app-owned pack and leaves the custom skin alone.
   auto named = save("custom:Mine.png", skin_png(9), "Mine Too");
