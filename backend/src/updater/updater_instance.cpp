@@ -122,6 +122,7 @@ Result<std::optional<UpdateDescription>> UpdaterInstance::check() const {
 
 Result<std::optional<UpdateDescription>> UpdaterInstance::check_endpoint(const std::string& address) const {
   http::Request request = http::get(address);
+  request.limits = http::hosted_request_limits();
   request.header("Accept", "application/json");
   request.cancel = settings_.cancel;
   std::string body;
