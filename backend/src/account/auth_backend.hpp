@@ -27,6 +27,8 @@ struct AuthError {
   // Set on failures of the transport (no connection, a time-out, an unreadable reply): the
   // account service treats those as network failures whatever their text. Never written out.
   bool transport = false;
+  // The HTTP status of the service's error reply, when the error came from one.
+  std::optional<long> status;
 
   static AuthError plain(std::string message) { return {.message = std::move(message)}; }
   static AuthError transport_failure(std::string message) {

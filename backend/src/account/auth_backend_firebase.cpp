@@ -11,6 +11,8 @@
 #include "account/auth_validation.hpp"
 #include "support/encoding.hpp"
 #include "support/ids.hpp"
+#include "support/log.hpp"
+#include "support/text.hpp"
 #include "support/url.hpp"
 
 namespace tessaline {
@@ -95,7 +97,10 @@ std::string_view firebase_error_message(std::string_view code) {
 
 AuthError unexpected_reply_error() { return AuthError::plain(std::string(kUnexpectedReply)); }
 
-AuthError request_error_message(const http::TransportError& error) { return AuthError::transport_failure(error.text); }
+AuthError request_error_message(const http::TransportError& error) {
+  logf("[auth] no reply from the account service: {}", error.text);
+  return AuthError::transport_failure(http::no_reply_text(error, "the account service"));
+}
 
 AuthError error_from_reply(const http::Response& reply) {
   AuthError error;
@@ -118,13 +123,17 @@ AuthError error_from_reply(const http::Response& reply) {
     error.code = text_member(*value, "code");
     error.details = text_member(*value, "details");
   } else {
-    error.message = fmt::format("HTTP {}", reply.status);
+    // A gateway's page or a body without a message tells the user nothing but the status.
+    logf("[auth] the account service answered HTTP {}: {}", reply.status,
+         http::truncate_error_text(text::to_valid_utf8(reply.body)));
+    error.message = http::error_status_text("the account service", reply.status);
     if (object) {
       error.code = text_member(*value, "code");
       error.details = text_member(*value, "details");
     }
   }
   if (reply.status >= 500 && reply.status <= 599) error.code = fmt::format("{:03}", reply.status);
+  error.status = reply.status;
   return error;
 }
 

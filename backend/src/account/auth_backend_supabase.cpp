@@ -5,9 +5,12 @@
 #include <fmt/format.h>
 
 #include "account/auth_store.hpp"
+#include "account/auth_validation.hpp"
 #include "account/session_tokens.hpp"
 #include "support/encoding.hpp"
+#include "support/ids.hpp"
 #include "support/log.hpp"
+#include "support/text.hpp"
 
 namespace tessaline {
 namespace {
@@ -17,6 +20,9 @@ constexpr std::string_view kProfileColumns =
 constexpr std::string_view kSingleObject = "application/vnd.pgrst.object+json";
 // What the HTTP library says of a header value it cannot send.
 constexpr std::string_view kInvalidHeaderText = "failed to parse header value";
+// How the user hears of the service in the texts of failures.
+constexpr std::string_view kServiceName = "the account service";
+constexpr std::string_view kNoFlowText = "The sign-in could not be completed here. Start the sign-in again.";
 
 std::optional<std::string> text_member(const Json& object, std::string_view key) {
   if (!object.is_object()) return std::nullopt;
@@ -29,7 +35,10 @@ void add_header(HeaderList& headers, std::string name, std::string value) {
   if (is_valid_header_value(value)) headers.emplace_back(std::move(name), std::move(value));
 }
 
-AuthError transport_error(const http::TransportError& error) { return AuthError::transport_failure(error.text); }
+AuthError transport_error(const http::TransportError& error) {
+  logf("[auth] no reply from the account service: {}", error.text);
+  return AuthError::transport_failure(http::no_reply_text(error, kServiceName));
+}
 
 }  // namespace
 
@@ -61,6 +70,7 @@ std::optional<AuthUser> user_from_reply(const Json& reply) {
 
 AuthError supabase_error_message(const http::Response& reply) {
   AuthError error;
+  error.status = reply.status;
   auto parsed = json::parse_text(reply.body);
   std::optional<std::string> message;
   if (parsed && parsed->is_object()) {
@@ -75,10 +85,17 @@ AuthError supabase_error_message(const http::Response& reply) {
     if (!member)
       if (auto it = body.find("error"); it != body.end()) member = &*it;
     if (member && member->is_string()) message = member->get<std::string>();
+    // Auth errors carry the status as a number in "code" and their name in "error_code".
     error.code = text_member(body, "code");
+    if (!error.code) error.code = text_member(body, "error_code");
     error.details = text_member(body, "details");
   }
-  if (!message) message = reply.body.empty() ? fmt::format("HTTP {}", reply.status) : reply.body;
+  // A server's failure, a gateway's web page or a body without a text says nothing a user can act on.
+  if (!message || reply.status >= 500) {
+    logf("[auth] the account service answered HTTP {}: {}", reply.status,
+         http::truncate_error_text(text::to_valid_utf8(reply.body)));
+    message = http::error_status_text(kServiceName, reply.status);
+  }
   error.message = std::move(*message);
   return error;
 }
@@ -87,16 +104,21 @@ AuthResult<Json> supabase_json_reply(const http::Response& reply) {
   if (!reply.ok()) return auth_fail(supabase_error_message(reply));
   if (reply.status == 204 || reply.body.empty()) return Json(nullptr);
   auto parsed = json::parse_text(reply.body);
-  if (!parsed) return auth_fail(AuthError::plain(std::move(parsed.error())));
+  if (!parsed) {
+    logf("[auth] unreadable reply of the account service: {}", parsed.error());
+    return auth_fail(AuthError::transport_failure(http::unreadable_reply_text(kServiceName)));
+  }
   return std::move(*parsed);
 }
 
 std::string authorize_url(std::string_view base_url, std::string_view path, std::string_view provider,
-                          std::string_view redirect_to) {
+                          std::string_view redirect_to, std::string_view code_challenge) {
   while (!base_url.empty() && base_url.back() == '/') base_url.remove_suffix(1);
   std::string url = fmt::format("{}/auth/v1{}?provider={}&redirect_to={}&skip_http_redirect=true", base_url, path,
                                 encoding::percent_encode(provider), encoding::percent_encode(redirect_to));
   if (provider == kXboxProvider) url += "&scopes=" + encoding::percent_encode("openid profile email");
+  if (!code_challenge.empty())
+    url += "&code_challenge=" + encoding::percent_encode(code_challenge) + "&code_challenge_method=s256";
   return url;
 }
 
@@ -154,7 +176,8 @@ HostedAuthBackend::HostedAuthBackend(AppEnvConfig config, std::shared_ptr<AuthSt
 }
 
 std::shared_ptr<HostedAuthBackend> new_supabase_backend(const AppEnvConfig& config, std::shared_ptr<AuthStorage> store) {
-  return std::make_shared<HostedAuthBackend>(config, std::move(store));
+  return std::make_shared<HostedAuthBackend>(config, std::move(store),
+                                             http::ClientOptions{.limits = http::hosted_request_limits()});
 }
 
 std::optional<HostedAuthBackend::HeldSession> HostedAuthBackend::held() const {
@@ -318,11 +341,12 @@ AuthResult<std::optional<AuthUser>> HostedAuthBackend::sign_in_with_password(std
 
 AuthResult<SignUpResult> HostedAuthBackend::sign_up(std::string_view email, std::string_view password,
                                                     const SignUpOptions& options) {
-  http::Request sign_up = request("POST", auth_url("/signup"));
-  sign_up.body = json::to_compact(Json{{"email", std::string(email)},
-                                       {"password", std::string(password)},
-                                       {"data", options.data},
-                                       {"options", {{"emailRedirectTo", options.email_redirect_to}, {"data", options.data}}}});
+  // The service reads where the confirmation link leads from the query, not from the body.
+  std::string path = "/signup";
+  if (!options.email_redirect_to.empty()) path += "?redirect_to=" + encoding::percent_encode(options.email_redirect_to);
+  http::Request sign_up = request("POST", auth_url(path));
+  sign_up.body = json::to_compact(
+      Json{{"email", std::string(email)}, {"password", std::string(password)}, {"data", options.data}});
   auto reply = send_json(sign_up);
   if (!reply) return auth_fail(std::move(reply.error()));
   store_session_from_reply(*reply);
@@ -396,13 +420,19 @@ AuthResult<void> HostedAuthBackend::set_session(std::string_view access_token,
 AuthResult<std::string> HostedAuthBackend::start_address(std::string_view path, std::string_view provider,
                                                          std::string_view redirect_to,
                                                          std::string_view failure) const {
-  http::Request start = request("GET", authorize_url(base_, path, provider, redirect_to));
+  // Each start is a new PKCE flow: the code that comes back is traded with this verifier only.
+  std::string verifier = encoding::base64_encode(random_bytes(32), encoding::Base64::url_unpadded);
+  http::Request start = request("GET", authorize_url(base_, path, provider, redirect_to, pkce_code_challenge(verifier)));
   start.follow_redirects = false;
   auto reply = client_.send(start);
   if (!reply) return auth_fail(transport_error(reply.error()));
   auto url = authorize_reply_url(*reply);
   if (!url) return auth_fail(std::move(url.error()));
   if (!*url) return auth_fail(AuthError::plain(std::string(failure)));
+  {
+    std::lock_guard lock(flow_mutex_);
+    code_verifier_ = std::move(verifier);
+  }
   return std::move(**url);
 }
 
@@ -416,10 +446,21 @@ AuthResult<std::string> HostedAuthBackend::link_identity_url(std::string_view pr
 }
 
 AuthResult<void> HostedAuthBackend::exchange_code(std::string_view code) {
-  http::Request exchange = request("POST", auth_url("/token?grant_type=authorization_code"));
-  exchange.body = json::to_compact(Json{{"auth_code", std::string(code)}});
+  std::optional<std::string> verifier;
+  {
+    std::lock_guard lock(flow_mutex_);
+    verifier = code_verifier_;
+  }
+  if (!verifier) return auth_fail(AuthError::plain(std::string(kNoFlowText)));
+  http::Request exchange = request("POST", auth_url("/token?grant_type=pkce"));
+  exchange.body = json::to_compact(Json{{"auth_code", std::string(code)}, {"code_verifier", *verifier}});
   auto reply = send_json(exchange);
   if (!reply) return auth_fail(std::move(reply.error()));
+  {
+    // The service forgets the flow once traded; a second code of it cannot succeed.
+    std::lock_guard lock(flow_mutex_);
+    if (code_verifier_ == verifier) code_verifier_.reset();
+  }
   store_session_from_reply(*reply);
   return {};
 }

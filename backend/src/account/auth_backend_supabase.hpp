@@ -38,19 +38,21 @@ std::optional<AuthUser> user_from_reply(const Json& reply);
 
 // The service error of a reply that is not 2xx: the first present of "message",
 // "error_description" and "msg" (whatever its type), else "error"; when that member is text it
-// is the message, even empty; otherwise the whole body, else "HTTP <status>". Text "code" and
-// "details" go along.
+// is the message, even empty. A server error (5xx), a web page or a body without such a text
+// gives a sentence for the user instead (the body goes to the log). The code is the text "code"
+// (a table error), else the text "error_code" (an auth error, whose "code" is the status);
+// text "details" and the status go along.
 AuthError supabase_error_message(const http::Response& reply);
 
 // A reply read as JSON: a status outside 2xx gives the service error; 204 or an empty body
-// gives null; a body that does not parse gives the parser's message.
+// gives null; a body that does not parse is an unreadable reply (a transport failure).
 AuthResult<Json> supabase_json_reply(const http::Response& reply);
 
 // The start address of a browser sign-in or identity link: the base without trailing "/",
 // "/auth/v1", the path, then provider, redirect_to and skip_http_redirect; for exactly "azure"
-// the OpenID scopes too.
+// the OpenID scopes too; with a PKCE challenge, code_challenge and code_challenge_method "s256".
 std::string authorize_url(std::string_view base_url, std::string_view path, std::string_view provider,
-                          std::string_view redirect_to);
+                          std::string_view redirect_to, std::string_view code_challenge = {});
 
 // The provider address in the reply to a start request: a 3xx reply's Location when it is
 // plain visible ASCII (tabs allowed), a 2xx JSON object's text "url"; none otherwise. A 2xx body
@@ -68,10 +70,11 @@ HeaderList stored_session_headers(std::string_view publishable_key, AuthStorage&
 
 class HostedAuthBackend final : public AuthBackend {
  public:
-  // The client options give the user agent and limits of both clients (the set-up step passes
-  // the defaults: "tessaline/1.0", a connect time-out and the stall guard).
+  // The client options give the user agent and limits of both clients (by default
+  // "tessaline/1.0" and the hosted services' total limit per request).
   HostedAuthBackend(AppEnvConfig config, std::shared_ptr<AuthStorage> store,
-                    http::ClientOptions client_options = {}, std::shared_ptr<Clock> clock = system_clock());
+                    http::ClientOptions client_options = {.limits = http::hosted_request_limits()},
+                    std::shared_ptr<Clock> clock = system_clock());
 
   // MAIN_VITE_SUPABASE_URL without any trailing "/".
   const std::string& base_url() const { return base_; }
@@ -108,6 +111,8 @@ class HostedAuthBackend final : public AuthBackend {
   AuthResult<std::string> sign_in_url(std::string_view provider, std::string_view redirect_to) override;
   AuthResult<std::string> link_identity_url(std::string_view provider, std::string_view redirect_to) override;
   AuthResult<std::vector<LinkedIdentity>> linked_identities() override;
+  // Trades the code of the browser sign-in started last for a session, with the PKCE verifier
+  // that start created (grant "pkce").
   AuthResult<void> exchange_code(std::string_view code) override;
   std::optional<BrowserSignInReceiver> take_browser_sign_in() override { return std::nullopt; }
   bool uses_email_links() const override { return false; }
@@ -144,6 +149,10 @@ class HostedAuthBackend final : public AuthBackend {
   std::shared_ptr<AuthStorage> store_;
   std::shared_ptr<Clock> clock_;
   http::Client client_;  // follows redirects, except where a request says otherwise
+
+  // The PKCE verifier of the browser sign-in or link started last; used once.
+  mutable std::mutex flow_mutex_;
+  mutable std::optional<std::string> code_verifier_;
 
   mutable std::mutex session_mutex_;
   std::optional<HeldSession> session_;

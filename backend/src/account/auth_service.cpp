@@ -46,6 +46,8 @@ bool is_network_error(std::string_view text) {
 
 bool is_network_auth_error(const AuthError& error) {
   if (error.transport) return true;
+  // A server that fails answers with a 5xx whatever its text says.
+  if (error.status && *error.status >= 500) return true;
   if (is_network_error(error.message)) return true;
   if (error.code && (is_network_error(*error.code) || error.code->starts_with('5'))) return true;
   return error.details && is_network_error(*error.details);

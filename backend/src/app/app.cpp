@@ -208,7 +208,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.account_callbacks = std::make_shared<AuthCallbackRoute>(account, s.events);
 
   // Feedback and install-problem reports: each request on a fresh client with the default limits.
-  const ReportContext reports{.settings = s.settings, .env = s.env, .tokens = account, .clock = s.clock, .limits = {}};
+  const ReportContext reports{.settings = s.settings, .env = s.env, .tokens = account, .clock = s.clock,
+                               .limits = http::hosted_request_limits()};
   managed.manage(std::make_shared<FeedbackService>(reports));
   managed.manage(std::make_shared<InstallReportService>(reports));
 

@@ -82,13 +82,13 @@ Result<std::optional<Json>> SyncedSettingsStore::read_row(const CloudSession& se
   if (!request) return fail(std::move(request.error()));
   request->header("Accept", std::string(kObjectMediaType));
   auto response = http_->send(*request);
-  if (!response) return fail(std::move(response.error().text));
+  if (!response) return fail(transport_error(response.error(), sync::kCloudServiceName).message);
   // No row: 404, or 406 for the object media type with nothing to give.
   if (response->status == 404 || response->status == 406) return std::optional<Json>();
   if (!is_success(response->status)) return fail(provider_error_message(response->status, response->body).message);
   if (response->body.empty()) return std::optional<Json>();
   auto value = json::parse_text(response->body);
-  if (!value) return fail(std::move(value.error()));
+  if (!value) return fail(unreadable_reply(sync::kCloudServiceName, value.error()).message);
   if (value->is_null()) return std::optional<Json>();
   return std::optional<Json>(std::move(*value));
 }
@@ -105,7 +105,7 @@ Status SyncedSettingsStore::write_row(const CloudSession& session, const Json& r
   request->header("Prefer", "resolution=merge-duplicates,return=minimal");
   request->body = json::write(row, json::Layout::compact, json::KeyOrder::sorted);
   auto response = http_->send(*request);
-  if (!response) return fail(std::move(response.error().text));
+  if (!response) return fail(transport_error(response.error(), sync::kCloudServiceName).message);
   if (!is_success(response->status)) return fail(provider_error_message(response->status, response->body).message);
   return ok();
 }

@@ -59,7 +59,7 @@ struct ReportContext {
   AppEnvConfig env;
   std::shared_ptr<AccessTokenSource> tokens;  // none: signed out
   std::shared_ptr<Clock> clock;
-  http::Limits limits;  // connect time-out and stall guard
+  http::Limits limits = http::hosted_request_limits();
 };
 
 class FeedbackService {

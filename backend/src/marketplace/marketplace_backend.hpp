@@ -49,11 +49,11 @@ class MarketplaceBackend {
 };
 
 // The hosted implementation over a copy of the configuration, with its own HTTP client
-// (user agent "tessaline/1.0", the client's connect time-out and stall guard). The account
-// service gives the signed-in user's token, asked anew for every request.
-std::shared_ptr<MarketplaceBackend> build_marketplace_http_client(AppEnvConfig config,
-                                                                  std::shared_ptr<AccessTokenSource> account,
-                                                                  http::ClientOptions client = {});
+// (user agent "tessaline/1.0", by default the hosted services' total limit per request). The
+// account service gives the signed-in user's token, asked anew for every request.
+std::shared_ptr<MarketplaceBackend> build_marketplace_http_client(
+    AppEnvConfig config, std::shared_ptr<AccessTokenSource> account,
+    http::ClientOptions client = {.limits = http::hosted_request_limits()});
 
 // Whether requests are sent at all: the identity-toolkit account mode, or both the hosted URL
 // and its publishable key given; in either case the URL must not be blank.

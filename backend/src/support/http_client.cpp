@@ -374,6 +374,43 @@ std::string provider_error_text(long status, std::string_view body) {
   return truncate_error_text(text);
 }
 
+// ------------------------------------------------------------------ texts for the user
+
+Limits hosted_request_limits() {
+  Limits limits;
+  limits.total_timeout = kHostedRequestLimit;
+  limits.stall_window = std::chrono::seconds(0);  // the total limit covers a stalled body
+  return limits;
+}
+
+namespace {
+std::string sentence_start(std::string_view service) {
+  std::string text(service);
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+}  // namespace
+
+std::string no_reply_text(const TransportError& error, std::string_view service) {
+  if (error.kind == FailureKind::timeout) return std::string(kNoAnswerInTimeText);
+  return fmt::format("Tessaline could not reach {}. Check your connection and try again.", service);
+}
+
+std::string error_status_text(std::string_view service, long status) {
+  return fmt::format("{} answered with an error (HTTP {}). Try again later.", sentence_start(service), status);
+}
+
+std::string unreadable_reply_text(std::string_view service) {
+  return fmt::format("{} sent a reply Tessaline could not read. Try again later.", sentence_start(service));
+}
+
+bool looks_like_html(std::string_view body) {
+  std::string start = text::ascii_lower(text::trim(body.substr(0, 512)));
+  return start.starts_with("<!doctype html") || start.starts_with("<html") || start.starts_with("<head") ||
+         start.starts_with("<body") || start.starts_with("<?xml") || start.starts_with("<h1") ||
+         start.starts_with("<title");
+}
+
 std::string truncate_error_text(std::string_view text) {
   std::string trimmed = text::trim(text);
   std::size_t characters = 0;

@@ -140,6 +140,27 @@ std::string hosted_error_text(const Response& response);
 // `truncate_error_text`.
 std::string provider_error_text(long status, std::string_view body);
 
+// ------------------------------------------------------------------ texts for the user
+
+// The longest a request to a hosted service's interface may take from start to end.
+inline constexpr std::chrono::seconds kHostedRequestLimit{30};
+inline constexpr std::string_view kNoAnswerInTimeText = "The service did not answer in time.";
+
+// The limits of a client of a hosted service's interface: the connect time-out and one total
+// limit of kHostedRequestLimit (a stalled body falls under it).
+Limits hosted_request_limits();
+
+// What a user reads when a request to `service` ("the account service", "Google Drive") got no
+// reply: the time-out text, else "Tessaline could not reach <service>. Check your connection and
+// try again.". The transport's own text is for the log only.
+std::string no_reply_text(const TransportError& error, std::string_view service);
+// "<Service> answered with an error (HTTP <status>). Try again later."
+std::string error_status_text(std::string_view service, long status);
+// "<Service> sent a reply Tessaline could not read. Try again later."
+std::string unreadable_reply_text(std::string_view service);
+// Whether an error reply's body is a web page rather than the service's own error form.
+bool looks_like_html(std::string_view body);
+
 // Trimmed; past 512 characters cut to 512 and "…" added.
 std::string truncate_error_text(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "support/encoding.hpp"
+#include "support/log.hpp"
 #include "support/text.hpp"
 #include "sync/worker_api.hpp"
 
@@ -30,8 +31,10 @@ std::string rest_sync_error_text(long status, std::string_view body) {
       break;  // the first key present decides, whatever it holds
     }
   }
-  if (!body.empty()) return text::to_valid_utf8(body);
-  return fmt::format("HTTP {}", status);
+  // A gateway's page or a proxy's text is no message for the user.
+  if (!body.empty()) log_line(fmt::format("[sync] the tables answered HTTP {}: {}", status,
+                                          http::truncate_error_text(text::to_valid_utf8(body))));
+  return http::error_status_text(kCloudServiceName, status);
 }
 
 SupabaseSyncBackend::SupabaseSyncBackend(AppEnvConfig config, std::shared_ptr<AccessTokenSource> accounts,
@@ -72,7 +75,10 @@ Result<http::Response> SupabaseSyncBackend::send(std::string method, std::string
   if (body) request.body = std::move(*body);
 
   auto response = client_.send(request);
-  if (!response) return fail(response.error().text);
+  if (!response) {
+    log_line(fmt::format("[sync] no reply from the tables: {}", response.error().text));
+    return fail(http::no_reply_text(response.error(), kCloudServiceName));
+  }
   return std::move(*response);
 }
 
@@ -90,7 +96,12 @@ Result<Json> SupabaseSyncBackend::read_json(std::string method, std::string path
   if (absent_on_not_found && (response->status == 404 || response->status == 406)) return Json(nullptr);
   if (!is_success(response->status)) return fail(rest_sync_error_text(response->status, response->body));
   if (response->status == 204 || response->body.empty()) return Json(nullptr);
-  return json::parse_text(response->body);
+  auto value = json::parse_text(response->body);
+  if (!value) {
+    log_line(fmt::format("[sync] unreadable reply of the tables: {}", value.error()));
+    return fail(http::unreadable_reply_text(kCloudServiceName));
+  }
+  return value;
 }
 
 Result<std::optional<SyncedProfileMeta>> SupabaseSyncBackend::get_profile_meta(std::string_view user_id,

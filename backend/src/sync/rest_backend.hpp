@@ -52,7 +52,7 @@ class SupabaseSyncBackend final : public CloudSyncBackend {
 };
 
 std::shared_ptr<SupabaseSyncBackend> sync_rest_client(AppEnvConfig config, std::shared_ptr<AccessTokenSource> accounts,
-                                                      http::Limits limits = {});
+                                                      http::Limits limits = http::hosted_request_limits());
 
 // The error text of a failing reply of the tables: the first of "message", "error_description"
 // and "msg" that the body's object holds decides (its text, even empty, when it is a string);

@@ -1,6 +1,9 @@
 #include "sync/worker_api.hpp"
 
+#include <fmt/format.h>
+
 #include "account/auth_service.hpp"
+#include "support/log.hpp"
 
 namespace tessaline::sync {
 namespace {
@@ -64,7 +67,10 @@ Result<WorkerReply> worker_request(const WorkerApiClient& client, std::string_vi
   }
 
   auto response = client.http_client().send(request);
-  if (!response) return fail(response.error().text);
+  if (!response) {
+    log_line(fmt::format("[sync] no reply from the web API: {}", response.error().text));
+    return fail(http::no_reply_text(response.error(), kCloudServiceName));
+  }
   return WorkerReply{static_cast<std::uint16_t>(response->status), worker_reply_body(response->body)};
 }
 

@@ -20,6 +20,8 @@
 namespace tessaline::sync {
 
 inline constexpr std::string_view kNotSignedInText = "Not signed in.";
+// How failure texts name the hosted tables and the web API to the user.
+inline constexpr std::string_view kCloudServiceName = "the cloud service";
 // From the start of connecting until the whole reply has been read.
 inline constexpr std::chrono::milliseconds kWorkerRequestTimeout{60'000};
 

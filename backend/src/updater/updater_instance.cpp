@@ -8,6 +8,7 @@
 #include "support/encoding.hpp"
 #include "support/file_store.hpp"
 #include "support/ids.hpp"
+#include "support/log.hpp"
 #include "updater/minisign.hpp"
 #include "updater/update_package.hpp"
 
@@ -122,6 +123,7 @@ Result<std::optional<UpdateDescription>> UpdaterInstance::check() const {
 
 Result<std::optional<UpdateDescription>> UpdaterInstance::check_endpoint(const std::string& address) const {
   http::Request request = http::get(address);
+  request.limits = http::hosted_request_limits();
   request.header("Accept", "application/json");
   request.cancel = settings_.cancel;
   std::string body;
@@ -136,7 +138,11 @@ Result<std::optional<UpdateDescription>> UpdaterInstance::check_endpoint(const s
   };
   auto response = client_.send(request);
   if (too_large) return fail("the release manifest is larger than allowed");
-  if (!response) return fail(std::move(response.error().text));
+  if (!response) {
+    logf("[updater] no reply to the update check: {}", response.error().text);
+    if (response.error().kind == http::FailureKind::aborted) return fail(std::move(response.error().text));
+    return fail(http::no_reply_text(response.error(), "the update service"));
+  }
   if (!response->ok())
     return fail("Release manifest request failed with status: " + status_with_reason(response->status));
   return read_release_manifest(body, settings_.running_version);

@@ -84,9 +84,11 @@ TEST(FirebaseReplies, ErrorRepliesBecomeTheUserTextsAndCodes) {
       {400, service("email_exists"), "The sign-in service returned an error. Please try again.", "email_exists", {}},
       {400, service("SOMETHING_NEW:detail"), "The sign-in service returned an error. Please try again.",
        "SOMETHING_NEW", {}},
-      {404, "<html>not here</html>", "HTTP 404", {}, {}},
+      // A page or a body without a message gives the status in a sentence.
+      {404, "<html>not here</html>", "The account service answered with an error (HTTP 404). Try again later.", {}, {}},
       {409, R"({"message":"Taken","code":"23505","details":"username"})", "Taken", "23505", "username"},
-      {418, R"({"code":"teapot"})", "HTTP 418", "teapot", {}},
+      {418, R"({"code":"teapot"})", "The account service answered with an error (HTTP 418). Try again later.", "teapot",
+       {}},
       // A server error's code is its status, whatever the body says.
       {503, service("INVALID_REFRESH_TOKEN"), std::string(kExpired), "503", {}},
       {502, R"({"message":"Bad gateway","code":"upstream"})", "Bad gateway", "502", {}},

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "account/auth_store.hpp"
+#include "account/auth_validation.hpp"
 #include "account/session_tokens.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "fakes/memory_auth_storage.hpp"
@@ -106,7 +107,10 @@ TEST_F(HostedBackendTest, ARefusedRefreshEndsTheSessionWhileAnUnavailableService
   struct Case {
     int status;
     bool kept;
-  } cases[] = {{401, false}, {400, false}, {503, true}};
+    std::string message;
+  } cases[] = {{401, false, "refused"},
+               {400, false, "refused"},
+               {503, true, "The account service answered with an error (HTTP 503). Try again later."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     hosted.clear_scripts();
@@ -116,7 +120,7 @@ TEST_F(HostedBackendTest, ARefusedRefreshEndsTheSessionWhileAnUnavailableService
     auto hosted_backend = backend();
     auto user = hosted_backend->get_user();
     ASSERT_FALSE(user);
-    EXPECT_EQ(user.error().message, "refused");
+    EXPECT_EQ(user.error().message, c.message);
     EXPECT_EQ(hosted_backend->current_access_token().has_value(), c.kept);
     EXPECT_EQ(store->get_item(kSessionKey), c.kept ? std::optional(json::to_compact(session)) : std::nullopt);
   }
@@ -223,15 +227,20 @@ TEST(HostedErrorText, TheFirstPresentMemberDecidesAndOnlyTextCounts) {
     std::optional<std::string> code;
     std::optional<std::string> details;
   } cases[] = {
-      {400, R"({"message":null,"error_description":"x"})", R"({"message":null,"error_description":"x"})", {}, {}},
+      {400, R"({"message":null,"error_description":"x"})", "The account service answered with an error (HTTP 400). Try again later.", {}, {}},
       {400, R"({"error":"y"})", "y", {}, {}},
       {400, R"({"message":""})", "", {}, {}},
-      {500, "", "HTTP 500", {}, {}},
+      {500, "", "The account service answered with an error (HTTP 500). Try again later.", {}, {}},
       {422, R"({"code":422,"msg":"Weak password"})", "Weak password", {}, {}},
       {409, R"({"code":"23505","message":"dup","details":"Key exists"})", "dup", "23505", "Key exists"},
-      {502, "<html>Bad gateway</html>", "<html>Bad gateway</html>", {}, {}},
+      {502, "<html>Bad gateway</html>", "The account service answered with an error (HTTP 502). Try again later.", {}, {}},
       {400, R"({"msg":"first","error":"second"})", "first", {}, {}},
-      {400, R"(["message"])", R"(["message"])", {}, {}},
+      {400, R"(["message"])", "The account service answered with an error (HTTP 400). Try again later.", {}, {}},
+      // The auth interface's own form: the status as a number, the reason as "error_code".
+      {400, R"({"code":400,"error_code":"email_not_confirmed","msg":"Email not confirmed"})", "Email not confirmed",
+       "email_not_confirmed", {}},
+      {500, R"({"code":500,"error_code":"unexpected_failure","msg":"Unexpected failure"})",
+       "The account service answered with an error (HTTP 500). Try again later.", "unexpected_failure", {}},
   };
   for (const auto& c : cases) {
     http::Response reply{.status = c.status, .body = c.body};
@@ -239,13 +248,37 @@ TEST(HostedErrorText, TheFirstPresentMemberDecidesAndOnlyTextCounts) {
     EXPECT_EQ(error.message, c.message) << c.body;
     EXPECT_EQ(error.code, c.code) << c.body;
     EXPECT_EQ(error.details, c.details) << c.body;
+    EXPECT_EQ(error.status, c.status) << c.body;
   }
-  // A 2xx body that does not parse gives the reader's message; 204 and empty bodies are null.
+  // A 2xx body that does not parse is an unreadable reply, counted as a transport failure; 204
+  // and empty bodies are null.
   auto broken = supabase_json_reply(http::Response{.status = 200, .body = "{oops"});
   ASSERT_FALSE(broken);
-  EXPECT_NE(broken.error().message.find("line 1 column"), std::string::npos) << broken.error().message;
+  EXPECT_EQ(broken.error().message, "The account service sent a reply Tessaline could not read. Try again later.");
+  EXPECT_TRUE(broken.error().transport);
   EXPECT_EQ(supabase_json_reply(http::Response{.status = 204, .body = "junk"}), Json(nullptr));
   EXPECT_EQ(supabase_json_reply(http::Response{.status = 200, .body = ""}), Json(nullptr));
+}
+
+TEST_F(HostedBackendTest, FailuresWithoutAReplyReachTheUserAsSentences) {
+  add_steve();
+  // Every request has one total limit, so that a stalled service cannot hold a sign-in.
+  EXPECT_EQ(backend()->client().options().limits.total_timeout, http::kHostedRequestLimit);
+  EXPECT_EQ(new_supabase_backend(config(), store)->client().options().limits.total_timeout, http::kHostedRequestLimit);
+
+  http::ClientOptions quick{.limits = {.total_timeout = std::chrono::milliseconds(300)}};
+  HostedAuthBackend impatient(config(), store, quick);
+  hosted.script("POST", "/auth/v1/token?grant_type=password", delayed(Reply::json(200, Json::object()), 3s), 1);
+  auto late = impatient.sign_in_with_password("steve@example.test", "right-pass");
+  ASSERT_FALSE(late);
+  EXPECT_EQ(late.error().message, "The service did not answer in time.");
+  EXPECT_TRUE(late.error().transport);
+
+  HostedAuthBackend nowhere(AppEnvConfig{.supabase_url = "http://127.0.0.1:9", .supabase_publishable_key = "k"}, store);
+  auto refused = nowhere.sign_in_with_password("steve@example.test", "right-pass");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "Tessaline could not reach the account service. Check your connection and try again.");
+  EXPECT_TRUE(refused.error().transport);
 }
 
 // ------------------------------------------------------------------ accounts and codes
@@ -261,11 +294,10 @@ TEST_F(HostedBackendTest, SignUpStoresASessionOnlyWhenTheReplyHasOne) {
   EXPECT_EQ(result->user->email, "alex@example.test");
   EXPECT_FALSE(result->session);
   EXPECT_EQ(store->get_item(kSessionKey), std::nullopt);
-  const Json body = sent("POST", "/auth/v1/signup").at(0).json();
-  EXPECT_EQ(body, (Json{{"email", "alex@example.test"},
-                        {"password", "pw-123456"},
-                        {"data", {{"username", "alex"}}},
-                        {"options", {{"emailRedirectTo", "tessaline://auth/callback"}, {"data", {{"username", "alex"}}}}}}));
+  // The confirmation redirect goes where the service reads it: the query.
+  const RecordedRequest signup = sent("POST", "/auth/v1/signup").at(0);
+  EXPECT_EQ(signup.target, "/auth/v1/signup?redirect_to=tessaline%3A%2F%2Fauth%2Fcallback");
+  EXPECT_EQ(signup.json(), (Json{{"email", "alex@example.test"}, {"password", "pw-123456"}, {"data", {{"username", "alex"}}}}));
 
   // Tokens without a user: the session is stored, and still no session in the result.
   hosted.script("POST", "/auth/v1/signup", Reply::json(200, {{"access_token", "t1"}, {"refresh_token", "r1"}}));
@@ -386,7 +418,8 @@ TEST_F(HostedBackendTest, AMissingProfileRowIsNoRowWhateverFormTheServiceSaysItI
   hosted.script("GET", "/rest/v1/profiles", Reply::json(500, {{"message", "boom"}, {"code", "XX000"}}));
   row = hosted_backend->get_profile("u1");
   ASSERT_FALSE(row);
-  EXPECT_EQ(row.error().message, "boom");
+  // A server's failure reaches the user as a sentence; its code stays for the callers.
+  EXPECT_EQ(row.error().message, "The account service answered with an error (HTTP 500). Try again later.");
   EXPECT_EQ(row.error().code, "XX000");
 }
 
@@ -499,8 +532,11 @@ TEST_F(HostedBackendTest, StartAddressesNameTheProviderAndTheScopesOnlyForAzure)
     auto url = backend(suffix)->sign_in_url("google", redirect);
     ASSERT_TRUE(url) << url.error().message;
     EXPECT_TRUE(url->starts_with("https://google.example.test/")) << *url;
-    EXPECT_EQ(hosted.requests().at(0).target,
-              "/auth/v1/authorize?provider=google&redirect_to=tessaline%3A%2F%2Fauth%2Fcallback&skip_http_redirect=true");
+    const std::string target = hosted.requests().at(0).target;
+    EXPECT_TRUE(target.starts_with("/auth/v1/authorize?provider=google&redirect_to=tessaline%3A%2F%2Fauth%2Fcallback"
+                                   "&skip_http_redirect=true&code_challenge="))
+        << target;
+    EXPECT_TRUE(target.ends_with("&code_challenge_method=s256")) << target;
   }
 }
 
@@ -552,26 +588,65 @@ TEST_F(HostedBackendTest, TheStartReplyGivesTheAddressFromALocationOrAUrlMember)
   EXPECT_EQ(*empty, std::string());
 }
 
-TEST_F(HostedBackendTest, ACodeExchangeSendsOnlyTheCodeAndHoldsTheSession) {
+TEST_F(HostedBackendTest, ACodeExchangeSendsTheVerifierOfItsStartAndHoldsTheSession) {
   add_steve();
-  hosted.add_auth_code("c", "u1");
   auto hosted_backend = backend();
+  // No start, no verifier: nothing is sent.
+  auto unstarted = hosted_backend->exchange_code("c");
+  ASSERT_FALSE(unstarted);
+  EXPECT_TRUE(sent("POST", "/auth/v1/token").empty());
+
+  ASSERT_TRUE(hosted_backend->sign_in_url("google", "tessaline://auth/callback"));
+  const RecordedRequest start = sent("GET", "/auth/v1/authorize").at(0);
+  const std::string challenge = start.query_value("code_challenge").value_or("");
+  EXPECT_EQ(challenge.size(), 43u);
+  EXPECT_EQ(start.query_value("code_challenge_method"), "s256");
+  hosted.add_auth_code("c", "u1");
   ASSERT_TRUE(hosted_backend->exchange_code("c"));
   auto exchange = sent("POST", "/auth/v1/token").at(0);
-  EXPECT_EQ(exchange.target, "/auth/v1/token?grant_type=authorization_code");
-  EXPECT_EQ(exchange.body, R"({"auth_code":"c"})");
+  EXPECT_EQ(exchange.target, "/auth/v1/token?grant_type=pkce");
+  const Json body = exchange.json();
+  ASSERT_EQ(body.size(), 2u) << body;
+  EXPECT_EQ(body["auth_code"], "c");
+  EXPECT_EQ(pkce_code_challenge(body["code_verifier"].get<std::string>()), challenge);
   auto user = hosted_backend->get_user();
   ASSERT_TRUE(user && *user);
   EXPECT_EQ((*user)->id, "u1");
   EXPECT_TRUE(stored_access_token(*store));
 
-  // A used code is the service's error; a reply without tokens holds nothing.
+  // The flow is used up; a reply without tokens holds nothing.
   auto again = hosted_backend->exchange_code("c");
   ASSERT_FALSE(again);
   store->remove_item(kSessionKey);
-  hosted.script("POST", "/auth/v1/token?grant_type=authorization_code", Reply::json(200, {{"user", {{"id", "u1"}}}}));
-  ASSERT_TRUE(backend()->exchange_code("d"));
+  auto fresh = backend();
+  ASSERT_TRUE(fresh->sign_in_url("azure", "tessaline://auth/callback"));
+  hosted.script("POST", "/auth/v1/token?grant_type=pkce", Reply::json(200, {{"user", {{"id", "u1"}}}}));
+  ASSERT_TRUE(fresh->exchange_code("d"));
   EXPECT_EQ(store->get_item(kSessionKey), std::nullopt);
+}
+
+TEST_F(HostedBackendTest, TheServiceFakeRefusesCodeExchangesOutsideThePkceForm) {
+  add_steve();
+  ASSERT_TRUE(backend()->sign_in_url("google", "tessaline://auth/callback"));
+  hosted.add_auth_code("c", "u1");
+  struct Case {
+    std::string target;
+    Json body;
+    int status;
+    std::string error_code;
+  } cases[] = {
+      {"/auth/v1/token?grant_type=authorization_code", {{"auth_code", "c"}}, 400, "unsupported_grant_type"},
+      {"/auth/v1/token?grant_type=pkce", {{"auth_code", "c"}}, 400, "validation_failed"},
+      {"/auth/v1/token?grant_type=pkce", {{"auth_code", "c"}, {"code_verifier", "not-the-one"}}, 400, "bad_code_verifier"},
+      {"/auth/v1/token?grant_type=pkce", {{"auth_code", "x"}, {"code_verifier", "v"}}, 404, "flow_state_not_found"},
+  };
+  http::Client client;
+  for (const auto& c : cases) {
+    auto reply = client.send(http::post(hosted.base_url() + c.target).apikey(kFakePublishableKey).json(c.body));
+    ASSERT_TRUE(reply) << c.target;
+    EXPECT_EQ(reply->status, c.status) << c.body;
+    EXPECT_EQ(json::parse_text(reply->body).value_or(Json())["error_code"], c.error_code) << c.body;
+  }
 }
 
 TEST_F(HostedBackendTest, LinkedIdentitiesKeepTheWellFormedElementsInOrder) {
@@ -636,7 +711,7 @@ TEST(HostedReplies, HostileReplyBodiesGiveErrorsOrValuesNeverACrash) {
       // An error reply is always an error with some message source; a redirect never is.
       const AuthError error = supabase_error_message(reply);
       if (body.empty()) {
-        EXPECT_EQ(error.message, "HTTP " + std::to_string(status));
+        EXPECT_EQ(error.message, http::error_status_text("the account service", status));
       }
       auto address = authorize_reply_url(reply);
       if (status == 302) {

@@ -798,7 +798,6 @@ TEST(HostedBrowserSignIn, TheDeepLinkMustCarryTheFlowOfThisStart) {
     return reply ? *reply : Json();
   };
   hosted.add_user({.id = "u1", .email = "steve@example.test", .password = "right-pass"});
-  hosted.add_auth_code("c-1", "u1");
   Reply redirect = Reply::empty(302);
   redirect.headers.emplace_back("Location", "https://login.example.test/authorize?x=1");
   hosted.script("GET", "/auth/v1/authorize", redirect);
@@ -813,6 +812,8 @@ TEST(HostedBrowserSignIn, TheDeepLinkMustCarryTheFlowOfThisStart) {
   ASSERT_TRUE(redirect_to.starts_with("tessaline://auth/callback?flow=")) << redirect_to;
   const std::string flow = redirect_to.substr(redirect_to.find('=') + 1);
   EXPECT_EQ(flow.size(), 43u);
+  // The service's code of this start, traded with the verifier the start created.
+  hosted.add_auth_code("c-1", "u1");
 
   const Json callback = {{"rawUrl", "tessaline://auth/callback?flow=" + flow + "&code=c-1"}};
   Json result = call("auth_handle_callback", callback);

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "account/auth_backend_supabase.hpp"
+#include "account/auth_service.hpp"
 #include "account/auth_store.hpp"
 #include "app/command_table.hpp"
 #include "fakes/hosted_backend_fake.hpp"
@@ -135,6 +136,58 @@ TEST_F(HostedAccountTest, WithoutTheHostedAddressOrKeyTheAccountIsNotConfiguredA
     EXPECT_EQ(call(app, "auth_get_state")["configured"], false);
   }
   EXPECT_TRUE(hosted.requests().empty());
+}
+
+TEST_F(HostedAccountTest, AServerErrorWhileASessionIsStoredKeepsTheAccountSignedIn) {
+  SimulatedApp app = start();
+  ASSERT_EQ(call(app, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}})["success"],
+            true);
+  hosted.script("GET", "/auth/v1/user",
+                Reply::json(500, {{"code", 500}, {"error_code", "unexpected_failure"}, {"msg", "Unexpected failure"}}));
+  CloudAuthState state = resolve_account(true, app.account()->backend(), app.account()->store());
+  EXPECT_TRUE(state.authenticated);
+  ASSERT_TRUE(state.profile);
+  EXPECT_EQ(state.profile->id, "u1");
+  EXPECT_TRUE(app.account()->store().get_item(kSessionKey));
+}
+
+TEST_F(HostedAccountTest, AnUnconfirmedAddressAsksForVerificationAtSignIn) {
+  hosted.add_user({.id = "u3", .email = "new@example.test", .password = "right-pass", .confirmed = false});
+  SimulatedApp app = start();
+  Json reply = call(app, "auth_sign_in", {{"input", {{"email", "new@example.test"}, {"password", "right-pass"}}}});
+  EXPECT_EQ(reply["success"], false) << reply;
+  EXPECT_EQ(reply["requiresEmailVerification"], true) << reply;
+  EXPECT_EQ(reply["message"], "Email not confirmed") << reply;
+}
+
+TEST_F(HostedAccountTest, FaultsOfTheServiceReachTheUserAsSentences) {
+  const std::string unreachable = "Tessaline could not reach the account service. Check your connection and try again.";
+  struct Case {
+    std::string name;
+    Reply reply;
+    std::string message;
+  } cases[] = {
+      {"gateway page", Reply::text(502, "<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html"),
+       "The account service answered with an error (HTTP 502). Try again later."},
+      {"proxy text", Reply::text(503, "upstream connect error or disconnect/reset before headers"),
+       "The account service answered with an error (HTTP 503). Try again later."},
+      {"server failure", Reply::json(500, {{"code", 500}, {"error_code", "unexpected_failure"}, {"msg", "Unexpected failure"}}),
+       "The account service answered with an error (HTTP 500). Try again later."},
+      {"not JSON", Reply::text(200, "<html>Welcome to the hotel network</html>", "text/html"),
+       "The account service sent a reply Tessaline could not read. Try again later."},
+      {"cut off", Reply::dropped(), unreachable},
+  };
+  SimulatedApp app = start();
+  for (const auto& c : cases) {
+    hosted.clear_scripts();
+    hosted.script("POST", "/auth/v1/token?grant_type=password", c.reply);
+    Json reply = call(app, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}});
+    EXPECT_EQ(reply["success"], false) << c.name;
+    EXPECT_EQ(reply["message"], c.message) << c.name;
+  }
+  SimulatedApp offline = start(AppEnvConfig{.supabase_url = "http://127.0.0.1:9", .supabase_publishable_key = "k"});
+  Json reply = call(offline, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}});
+  EXPECT_EQ(reply["message"], unreachable) << reply;
 }
 
 }  // namespace

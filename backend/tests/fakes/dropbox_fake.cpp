@@ -99,6 +99,34 @@ void DropboxFake::set_page_size(std::size_t entries) {
   page_size_ = std::max<std::size_t>(entries, 1);
 }
 
+void DropboxFake::set_delete_file_limit(std::size_t files) {
+  std::lock_guard lock(model_mutex_);
+  delete_file_limit_ = files;
+}
+
+void DropboxFake::set_batch_checks_in_progress(int checks) {
+  std::lock_guard lock(model_mutex_);
+  batch_checks_in_progress_ = std::max(checks, 0);
+}
+
+std::size_t DropboxFake::files_under(const std::string& folder) const {
+  std::size_t files = 0;
+  for (const auto& [key, entry] : entries_)
+    if (!entry.folder && (key == folder || under(key, folder))) ++files;
+  return files;
+}
+
+std::pair<Json, bool> DropboxFake::delete_entry(const std::string& path) {
+  auto found = entries_.find(lower(path));
+  if (found == entries_.end()) return {{{".tag", "path_lookup"}, {"path_lookup", {{".tag", "not_found"}}}}, false};
+  const std::string folder = lower(path);
+  if (files_under(folder) > delete_file_limit_) return {{{".tag", "too_many_files"}}, false};
+  Json gone = metadata(found->second);
+  std::erase_if(entries_, [&](const auto& entry) { return entry.first == folder || under(entry.first, folder); });
+  deleted_.push_back(gone["path_display"].get<std::string>());
+  return {gone, true};
+}
+
 Reply DropboxFake::unauthorized() const {
   return Reply::json(401, {{"error_summary", "invalid_access_token/.."}, {"error", {{".tag", "invalid_access_token"}}}});
 }
@@ -228,14 +256,43 @@ Reply DropboxFake::api_call(const RecordedRequest& request, const std::string& c
   const Json& argument = *parsed;
 
   if (call == "files/delete_v2") {
-    const std::string path = argument.value("path", std::string());
-    auto found = entries_.find(lower(path));
-    if (found == entries_.end()) return path_not_found("path_lookup");
-    Json gone = metadata(found->second);
-    const std::string folder = lower(path);
-    std::erase_if(entries_, [&](const auto& entry) { return entry.first == folder || under(entry.first, folder); });
-    deleted_.push_back(gone["path_display"].get<std::string>());
-    return Reply::json(200, {{"metadata", gone}});
+    auto [outcome, deleted] = delete_entry(argument.value("path", std::string()));
+    if (deleted) return Reply::json(200, {{"metadata", outcome}});
+    const std::string tag = outcome[".tag"].get<std::string>();
+    if (tag == "path_lookup") return path_not_found("path_lookup");
+    return conflict(tag + "/..", outcome);
+  }
+  if (call == "files/delete_batch") {
+    auto entries = argument.find("entries");
+    if (entries == argument.end() || !entries->is_array())
+      return bad_input(call, "request body: missing required field 'entries'");
+    if (entries->size() > 1000)
+      return bad_input(call, fmt::format("request body: entries: list has {} items, expected at most 1000", entries->size()));
+    BatchJob job{.checks_left = batch_checks_in_progress_};
+    for (const auto& entry : *entries) {
+      if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string())
+        return bad_input(call, "request body: entries: missing required field 'path'");
+      job.paths.push_back(entry["path"].get<std::string>());
+    }
+    const std::string id = fmt::format("dbjob:fake{:05d}", ++next_id_);
+    batch_jobs_[id] = std::move(job);
+    return Reply::json(200, {{".tag", "async_job_id"}, {"async_job_id", id}});
+  }
+  if (call == "files/delete_batch/check") {
+    auto found = batch_jobs_.find(argument.value("async_job_id", std::string()));
+    if (found == batch_jobs_.end()) return conflict("invalid_async_job_id/..", {{".tag", "invalid_async_job_id"}});
+    if (found->second.checks_left > 0) {
+      --found->second.checks_left;
+      return Reply::json(200, {{".tag", "in_progress"}});
+    }
+    Json results = Json::array();
+    for (const auto& path : found->second.paths) {
+      auto [outcome, deleted] = delete_entry(path);
+      if (deleted) results.push_back({{".tag", "success"}, {"metadata", outcome}});
+      else results.push_back({{".tag", "failure"}, {"failure", outcome}});
+    }
+    batch_jobs_.erase(found);
+    return Reply::json(200, {{".tag", "complete"}, {"entries", results}});
   }
   if (call == "files/list_folder") {
     const std::string path = argument.value("path", std::string());

@@ -3,8 +3,11 @@
 // A loopback Dropbox (API v2 files endpoints, API and content paths on one server): paths
 // compared without case, parents made on upload, recursive listings in pages with cursors,
 // upload sessions that answer a wrong offset with "incorrect_offset" and the right one, and the
-// service's refusal of an argument header holding bytes above 0x7E. Stands in for the endpoint
-// entries "dropbox-api" and "dropbox-content".
+// service's refusal of an argument header holding bytes above 0x7E. A deletion of a path that
+// holds more files than a limit is refused with "too_many_files", as the service does for large
+// folders; delete_batch (at most 1000 entries) runs as a job that delete_batch/check reports "in
+// progress" a set number of times before it completes. Stands in for the endpoint entries
+// "dropbox-api" and "dropbox-content".
 
 #include <cstdint>
 #include <map>
@@ -37,6 +40,11 @@ class DropboxFake final : public ProviderFake {
   std::vector<std::string> file_paths() const;
   // The listing pages hold at most this many entries (and at most the "limit" asked for).
   void set_page_size(std::size_t entries);
+  // A delete_v2 (or a batch entry) of a path holding more than this many files is refused with
+  // "too_many_files" (10000 at first).
+  void set_delete_file_limit(std::size_t files);
+  // How many checks of a delete_batch job answer "in_progress" before it completes (1 at first).
+  void set_batch_checks_in_progress(int checks);
 
  protected:
   Reply model(const RecordedRequest& request, const Effects& effects) override;
@@ -57,6 +65,10 @@ class DropboxFake final : public ProviderFake {
   struct Listing {
     std::vector<Json> remaining;
   };
+  struct BatchJob {
+    std::vector<std::string> paths;
+    int checks_left = 0;
+  };
 
   // Caller holds the model lock.
   void make_parents(const std::string& path);
@@ -65,12 +77,18 @@ class DropboxFake final : public ProviderFake {
   Reply api_call(const RecordedRequest& request, const std::string& call);
   Reply commit(const Json& commit_argument, std::string content);
   Reply page(std::vector<Json> entries, std::size_t limit);
+  std::size_t files_under(const std::string& lower_path) const;
+  // One deletion's outcome: the deleted entry's metadata, else the DeleteError object.
+  std::pair<Json, bool> delete_entry(const std::string& path);
 
   std::map<std::string, Entry> entries_;  // by lower-cased path
   std::vector<std::string> deleted_;      // display paths
   std::map<std::string, Session> sessions_;
   std::map<std::string, Listing> listings_;
   std::size_t page_size_ = 2000;
+  std::size_t delete_file_limit_ = 10000;
+  int batch_checks_in_progress_ = 1;
+  std::map<std::string, BatchJob> batch_jobs_;
   int next_id_ = 0;
 };
 

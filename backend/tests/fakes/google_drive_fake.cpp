@@ -518,7 +518,8 @@ Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::stri
   if (file_id) {
     auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == *file_id; });
     if (found == items_.end()) return not_found(*file_id);
-    if (metadata.contains("parents") && !(metadata["parents"].is_array() && metadata["parents"].empty()))
+    // Drive refuses the member on update even when empty; moves go through addParents/removeParents.
+    if (metadata.contains("parents"))
       return drive_error(403, "fieldNotWritable", "The resource body includes fields which are not directly writable.");
     if (metadata.contains("name") && metadata["name"].is_string()) found->name = metadata["name"].get<std::string>();
     found->content = std::move(content);
@@ -573,6 +574,9 @@ Reply GoogleDriveFake::open_session(const RecordedRequest& request, const std::o
   std::lock_guard lock(model_mutex_);
   if (file_id && std::none_of(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == *file_id; }))
     return not_found(*file_id);
+  // The metadata of an update is judged when the session opens, as for a one-request update.
+  if (file_id && metadata.contains("parents"))
+    return drive_error(403, "fieldNotWritable", "The resource body includes fields which are not directly writable.");
   const std::string id = fmt::format("sess{:04d}", ++next_id_);
   sessions_[id] = std::move(session);
   Reply reply = Reply::empty(200);

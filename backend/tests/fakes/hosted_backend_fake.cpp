@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <random>
 
+#include "account/auth_validation.hpp"
 #include "support/encoding.hpp"
 #include "fakes/web_api_fake.hpp"
 #include "support/text.hpp"
+#include "support/time.hpp"
 
 namespace tessaline::testing {
 
@@ -23,10 +26,6 @@ std::string id_text(const Json& project) {
   if (!project.is_object() || !project.contains("id")) return {};
   const Json& id = project["id"];
   return id.is_string() ? id.get<std::string>() : json::to_compact(id);
-}
-
-bool text_contains(const Json& value, const std::string& needle) {
-  return value.is_string() && lower(value.get<std::string>()).find(needle) != std::string::npos;
 }
 
 // The member when the value is an object holding it, else null.
@@ -63,6 +62,91 @@ Reply reply_from_json(const Json& value) {
   reply.stall = value.value("stall", false);
   reply.drop = value.value("drop", false);
   return reply;
+}
+
+// ---- the marketplace query of "get_marketplace"
+
+bool text_is(const Json& value, std::initializer_list<std::string_view> names) {
+  if (!value.is_string()) return false;
+  for (auto name : names)
+    if (text::ascii_iequals(value.get_ref<const std::string&>(), name)) return true;
+  return false;
+}
+
+bool in_categories(const Json& project, std::initializer_list<std::string_view> names) {
+  const Json categories = member_or_null(project, "categories");
+  if (!categories.is_array()) return false;
+  for (const auto& category : categories)
+    for (auto name : names)
+      if (category.is_string() && category.get_ref<const std::string&>() == name) return true;
+  return false;
+}
+
+bool class_id_is(const Json& project, std::int64_t id) {
+  const Json value = member_or_null(project, "classId");
+  return value.is_number_integer() && value.get<std::int64_t>() == id;
+}
+
+// The five kinds the service filters by; any other category lets every project through.
+bool in_category(const Json& project, const std::string& category) {
+  const Json class_name = member_or_null(project, "className");
+  if (category == "addon") return class_id_is(project, 4984) || text_is(class_name, {"addons"});
+  if (category == "world")
+    return class_id_is(project, 6913) || text_is(class_name, {"worlds", "maps"}) ||
+           in_categories(project, {"Map", "Maps", "World", "Worlds"});
+  if (category == "script")
+    return text_is(class_name, {"scripts", "scripting"}) || in_categories(project, {"Script", "Scripts", "Scripting"});
+  if (category == "texture")
+    return class_id_is(project, 6929) || text_is(class_name, {"texture packs"}) ||
+           in_categories(project, {"Shader", "Shaders", "Texture Pack", "Texture Packs", "Resource Pack", "Resource Packs"});
+  if (category == "skin")
+    return text_is(class_name, {"skins"}) || in_categories(project, {"Skin", "Skins", "Skin Pack", "Skin Packs"});
+  return true;
+}
+
+bool matches_search(const Json& project, const std::string& search) {
+  for (const char* key : {"name", "description"}) {
+    const Json value = member_or_null(project, key);
+    if (value.is_string() && text::to_lower(value.get_ref<const std::string&>()).find(search) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+// A date member as milliseconds; projects without one sort last.
+std::int64_t instant_of(const Json& project, const char* key) {
+  const Json value = member_or_null(project, key);
+  if (!value.is_string()) return std::numeric_limits<std::int64_t>::min();
+  return parse_rfc3339_unix_millis(value.get_ref<const std::string&>()).value_or(std::numeric_limits<std::int64_t>::min());
+}
+
+std::uint64_t downloads_of(const Json& project) {
+  const Json value = member_or_null(project, "downloadsCount");
+  return value.is_number_unsigned() ? value.get<std::uint64_t>() : 0;
+}
+
+// Orders the matches as the service does: "popular" (and any other value) by downloads,
+// "updated" by latestDate, "newest" by dateCreated (latestDate without one), all newest or
+// largest first; "random" by a hash of the id and the seed.
+void sort_projects(std::vector<Json>& projects, const std::string& sort_by, std::uint64_t seed) {
+  auto by = [&](auto key) {
+    std::stable_sort(projects.begin(), projects.end(), [&](const Json& a, const Json& b) { return key(a) > key(b); });
+  };
+  if (sort_by == "updated") {
+    by([](const Json& p) { return instant_of(p, "latestDate"); });
+  } else if (sort_by == "newest") {
+    by([](const Json& p) {
+      return member_or_null(p, "dateCreated").is_string() ? instant_of(p, "dateCreated") : instant_of(p, "latestDate");
+    });
+  } else if (sort_by == "random") {
+    by([seed](const Json& p) {
+      std::uint64_t h = 1469598103934665603ull ^ seed;
+      for (unsigned char c : id_text(p)) h = (h ^ c) * 1099511628211ull;
+      return h;
+    });
+  } else {
+    by(downloads_of);
+  }
 }
 
 }  // namespace
@@ -207,6 +291,10 @@ void HostedBackendFake::script(std::string method, std::string target, Reply rep
 
 std::optional<Reply> HostedBackendFake::scripted(const RecordedRequest& request) {
   std::lock_guard lock(mutex_);
+  // A start opens a flow whatever answers it.
+  if (request.method == "GET" &&
+      (request.path == "/auth/v1/authorize" || request.path == "/auth/v1/user/identities/authorize"))
+    newest_challenge_ = request.query_value("code_challenge").value_or("");
   for (auto it = route_scripts_.rbegin(); it != route_scripts_.rend(); ++it) {
     if (it->method != request.method) continue;
     const bool matches = it->target.find('?') != std::string::npos ? request.target.starts_with(it->target)
@@ -297,20 +385,15 @@ Reply HostedBackendFake::check_pack_updates(const Json& body) {
   }
 
   if (action == "get_marketplace") {
-    const std::string search = lower(text_or(body, "search", ""));
-    const std::string category = lower(text_or(body, "category", "all"));
+    const std::string search = text::to_lower(text::trim(text_or(body, "search", "")));
+    const std::string category = text::to_lower(text::trim(text_or(body, "category", "all")));
     std::vector<Json> matches;
     for (const auto& project : projects) {
-      if (!search.empty() && !text_contains(member_or_null(project, "name"), search)) continue;
-      if (!category.empty() && category != "all") {
-        bool in = text_contains(member_or_null(project, "className"), category);
-        const Json categories = member_or_null(project, "categories");
-        if (categories.is_array())
-          for (const auto& c : categories) in = in || text_contains(c, category);
-        if (!in) continue;
-      }
+      if (!search.empty() && !matches_search(project, search)) continue;
+      if (!in_category(project, category)) continue;
       matches.push_back(project);
     }
+    sort_projects(matches, text_or(body, "sortBy", "popular"), number_or(body, "seed", 0));
     const std::uint64_t page = std::max<std::uint64_t>(number_or(body, "page", 1), 1);
     const std::uint64_t size = number_or(body, "pageSize", 12);
     Json slice = Json::array();
@@ -385,7 +468,7 @@ void HostedBackendFake::set_token_lifetime(std::chrono::seconds lifetime) {
 
 void HostedBackendFake::add_auth_code(std::string code, std::string user_id) {
   std::lock_guard lock(mutex_);
-  auth_codes_[std::move(code)] = std::move(user_id);
+  auth_codes_[std::move(code)] = {std::move(user_id), newest_challenge_};
 }
 
 bool HostedBackendFake::refresh_token_live(const std::string& token) const {
@@ -488,10 +571,16 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
       refresh_tokens_.erase(found);  // each refresh token is used once
       return Reply::json(200, session_reply(user_id));
     }
-    if (grant == "authorization_code") {
-      auto found = auth_codes_.find(text_or(body, "auth_code", ""));
+    if (grant == "pkce") {
+      const std::string code = text_or(body, "auth_code", "");
+      const std::string verifier = text_or(body, "code_verifier", "");
+      if (code.empty() || verifier.empty())
+        return auth_error(400, "validation_failed", "invalid request: both auth code and code verifier should be non-empty");
+      auto found = auth_codes_.find(code);
       if (found == auth_codes_.end()) return auth_error(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
-      std::string user_id = found->second;
+      if (found->second.challenge.empty() || pkce_code_challenge(verifier) != found->second.challenge)
+        return auth_error(400, "bad_code_verifier", "code challenge does not match previously saved code verifier");
+      std::string user_id = found->second.user_id;
       auth_codes_.erase(found);
       return Reply::json(200, session_reply(user_id));
     }
@@ -527,6 +616,9 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
     const std::string provider = request.query_value("provider").value_or("");
     if (provider != "google" && provider != "azure")
       return auth_error(400, "validation_failed", "Unsupported provider: provider is not enabled");
+    const std::string method_name = request.query_value("code_challenge_method").value_or("");
+    if (request.query_value("code_challenge") && method_name != "s256" && method_name != "plain")
+      return auth_error(400, "validation_failed", "code challenge method not supported");
     return Reply::json(200, {{"url", "https://" + provider + ".example.test/oauth/authorize?state=" + std::to_string(++issued_)}});
   }
 

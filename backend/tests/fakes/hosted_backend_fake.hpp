@@ -117,7 +117,9 @@ class HostedBackendFake final : public FakeService {
   Session issue_session(const std::string& user_id);
   // Lifetime of the access tokens issued from now on (3600 s at first; negative: already expired).
   void set_token_lifetime(std::chrono::seconds lifetime);
-  // A code that the authorization-code grant trades for a session of the user.
+  // A code that the PKCE grant trades for a session of the user, with the verifier whose
+  // challenge the newest browser sign-in start carried (scripted starts count), as the service
+  // binds a code to its flow. Other grants ("authorization_code") are refused as unsupported.
   void add_auth_code(std::string code, std::string user_id);
   // Whether the refresh token (or the access token) is still accepted.
   bool refresh_token_live(const std::string& token) const;
@@ -141,9 +143,12 @@ class HostedBackendFake final : public FakeService {
 
   // ---------------------------------------------------------------- marketplace
 
-  // The projects "check-pack-updates" serves, in their order: pages are cut from the matches
-  // (search in the name, category in className or categories, both without letter case); media
-  // and details are found by id.
+  // The projects "check-pack-updates" serves: pages are cut from the matches (search in the name
+  // and description without letter case; category "addon", "world", "script", "texture" or
+  // "skin" by classId, className and categories, any other passes all) in the order of "sortBy"
+  // ("popular" by downloadsCount, "updated" by latestDate, "newest" by dateCreated, else
+  // latestDate; "random" by the seed), equal keys in the order given; media and details are
+  // found by id.
   void set_marketplace_projects(std::vector<Json> projects);
 
  private:
@@ -200,7 +205,12 @@ class HostedBackendFake final : public FakeService {
   std::map<std::string, User> users_;
   std::map<std::string, TokenGrant> access_tokens_;
   std::map<std::string, std::string> refresh_tokens_;  // token → user id
-  std::map<std::string, std::string> auth_codes_;
+  struct AuthCode {
+    std::string user_id;
+    std::string challenge;  // S256 of the flow's verifier; empty: the flow started without one
+  };
+  std::map<std::string, AuthCode> auth_codes_;
+  std::string newest_challenge_;
   std::chrono::seconds token_lifetime_{3600};
   std::uint64_t issued_ = 0;
   std::map<std::string, Json> profiles_;

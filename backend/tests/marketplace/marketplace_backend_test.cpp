@@ -4,6 +4,8 @@
 #include <atomic>
 
 #include "fakes/hosted_backend_fake.hpp"
+#include "marketplace/catalog_index.hpp"
+#include "marketplace/catalog_query.hpp"
 #include "marketplace/marketplace_backend.hpp"
 #include "support/raw_http_listener.hpp"
 
@@ -265,6 +267,73 @@ TEST_F(MarketplaceBackendTest, TheFakeFunctionAnswersEachAction) {
   hosted.script_function("check-pack-updates", "get_project_detail", Reply::text(503, "busy"), 1);
   EXPECT_EQ(call(*b, project_detail_request_body("3")).error().text, "HTTP 503: busy");
   EXPECT_TRUE(call(*b, project_detail_request_body("3")));
+}
+
+TEST_F(MarketplaceBackendTest, HostedAndLocalBrowsingGiveTheSamePages) {
+  // Distinct keys in every order, so that both roads have one right answer.
+  auto project = [](std::string id, std::string name, std::string description, std::optional<std::int64_t> class_id,
+                    std::vector<std::string> categories, std::uint64_t downloads, std::string updated,
+                    std::optional<std::string> created) {
+    return CatalogProject{.id = std::move(id), .name = std::move(name), .description = std::move(description),
+                          .categories = std::move(categories), .class_id = class_id, .latest_date = std::move(updated),
+                          .date_created = std::move(created), .downloads_count = downloads};
+  };
+  const std::vector<CatalogProject> catalogue = {
+      project("101", "Red Castle", "A keep on a hill", 6913, {"Maps"}, 500, "2025-03-01T00:00:00Z", "2024-01-05T00:00:00Z"),
+      project("102", "Desert Temple", "Sand and traps", 6913, {"Adventure"}, 80, "2025-01-10T00:00:00Z", "2024-06-01T00:00:00Z"),
+      project("103", "Castle Walls Addon", "More walls", 4984, {}, 950, "2024-12-24T00:00:00Z", std::nullopt),
+      project("104", "Soft Shaders", "Light for the desert nights", 6929, {"Shader"}, 1200, "2025-02-02T00:00:00Z",
+              "2023-11-11T00:00:00Z"),
+      project("105", "Knight Skins", "Armour for the castle guard", std::nullopt, {"Skin Pack"}, 42,
+              "2025-04-04T00:00:00Z", "2025-04-01T00:00:00Z"),
+      project("106", "Redstone Scripts", "Automation", std::nullopt, {"Scripting"}, 300, "2024-08-08T00:00:00Z",
+              "2024-08-01T00:00:00Z"),
+      project("107", "Sky Castle", "Floating islands", 6913, {"World"}, 610, "2024-10-10T00:00:00Z", "2024-02-02T00:00:00Z"),
+      project("108", "Cactus Farm", "Desert crops", 4984, {}, 5, "2025-05-05T00:00:00Z", "2025-05-01T00:00:00Z"),
+  };
+  const FakeClock clock;
+  const CatalogIndex index = build_catalog_index(catalogue, 1);
+  std::vector<Json> served;
+  for (const auto& p : catalogue) {
+    Json json = catalog_project_to_json(p, clock);
+    if (p.date_created) json["dateCreated"] = *p.date_created;
+    served.push_back(std::move(json));
+  }
+  hosted.set_marketplace_projects(served);
+  auto b = backend(hosted_config());
+  auto ids = [](const std::vector<Json>& projects) {
+    std::vector<std::string> out;
+    for (const auto& p : projects) out.push_back(p.value("id", std::string()));
+    return out;
+  };
+
+  for (std::string sort : {"popular", "updated", "newest", "random"}) {
+    for (std::string category : {"all", "addon", "world", "texture", "skin", "script"}) {
+      for (std::string search : {"", "castle", "DESERT ", "walls"}) {
+        for (std::uint32_t page : {1u, 2u}) {
+          MarketplaceProjectsQuery query{.search = search, .category = category, .sort_by = sort, .seed = 7,
+                                         .page = page, .page_size = sort == "random" ? 50u : 2u};
+          const std::string name = sort + "/" + category + "/'" + search + "'/" + std::to_string(page);
+          const MarketplaceProjectPage local = local_marketplace_page(index, query, clock);
+          auto reply = call(*b, marketplace_page_request_body(query, true));
+          ASSERT_TRUE(reply) << name << ": " << reply.error().text;
+          auto remote = read_marketplace_page_reply(*reply, query, std::nullopt);
+          ASSERT_TRUE(remote) << name << ": " << remote.error();
+          EXPECT_EQ(remote->total, local.total) << name;
+          auto remote_ids = ids(remote->projects);
+          auto local_ids = ids(local.projects);
+          // Each side shuffles in its own way: the same projects, not the same order.
+          if (sort == "random") {
+            std::ranges::sort(remote_ids);
+            std::ranges::sort(local_ids);
+          }
+          EXPECT_EQ(remote_ids, local_ids) << name;
+        }
+      }
+    }
+  }
+  // The table reaches into descriptions and every order differs.
+  EXPECT_EQ(local_marketplace_page(index, {.search = "desert", .page_size = 10}, clock).total, 3u);
 }
 
 // ------------------------------------------------------------------ unsuccessful replies

@@ -199,7 +199,7 @@ TEST_F(RestFixture, ProfileMetaRepliesGiveAbsentTimesOrBoth) {
   }
 }
 
-TEST_F(RestFixture, ListRepliesWithoutRowsAreEmptyAndUnreadableJsonFailsWithTheReadersText) {
+TEST_F(RestFixture, ListRepliesWithoutRowsAreEmptyAndUnreadableJsonFailsAsAnUnreadableReply) {
   for (const Reply& reply : {Reply::empty(204), Reply::text(200, ""), Reply::json(200, Json::object())}) {
     hosted.script("GET", std::string(kProfiles) + "?", reply, 1);
     auto rows = backend->list_profiles(user);
@@ -210,8 +210,8 @@ TEST_F(RestFixture, ListRepliesWithoutRowsAreEmptyAndUnreadableJsonFailsWithTheR
   hosted.script("GET", std::string(kProfiles) + "?", Reply::text(200, broken, "application/json"), 1);
   auto rows = backend->list_profiles(user);
   ASSERT_FALSE(rows);
-  EXPECT_EQ(rows.error(), json::parse_text(broken).error());
-  EXPECT_NE(rows.error().find("line 2"), std::string::npos) << rows.error();
+  // The reader's text is for the log; the user reads a sentence.
+  EXPECT_EQ(rows.error(), "The cloud service sent a reply Tessaline could not read. Try again later.");
 }
 
 TEST_F(RestFixture, ADeleteCountsTheReturnedRowsAndAnUpsertReadsNoSuccessBody) {
@@ -228,10 +228,11 @@ TEST_F(RestFixture, ADeleteCountsTheReturnedRowsAndAnUpsertReadsNoSuccessBody) {
   hosted.script("POST", std::string(kPacks) + "?", Reply::text(201, "{not json"), 1);
   EXPECT_TRUE(backend->upsert_pack_metadata({pack_row(user, "u", "resource")}));
   hosted.script("POST", std::string(kProfiles) + "?", Reply::text(409, "conflict"), 1);
-  EXPECT_EQ(backend->upsert_profile(profile_row(user, "p", "P")).error(), "conflict");
+  EXPECT_EQ(backend->upsert_profile(profile_row(user, "p", "P")).error(),
+            "The cloud service answered with an error (HTTP 409). Try again later.");
 }
 
-TEST_F(RestFixture, ErrorTextsComeFromTheFirstMessageKeyPresentElseTheBodyElseTheStatus) {
+TEST_F(RestFixture, ErrorTextsComeFromTheFirstMessageKeyPresentElseTheStatusInASentence) {
   struct Case {
     Reply reply;
     std::string expected;
@@ -239,11 +240,15 @@ TEST_F(RestFixture, ErrorTextsComeFromTheFirstMessageKeyPresentElseTheBodyElseTh
       {Reply::json(400, {{"message", "m"}, {"error_description", "d"}}), "m"},
       {Reply::json(400, {{"error_description", "d"}, {"msg", "x"}}), "d"},
       {Reply::json(400, {{"msg", "x"}}), "x"},
-      {Reply::text(400, R"({"message":null,"msg":"x"})", "application/json"), R"({"message":null,"msg":"x"})"},
+      {Reply::text(400, R"({"message":null,"msg":"x"})", "application/json"),
+       "The cloud service answered with an error (HTTP 400). Try again later."},
       {Reply::json(400, {{"message", ""}}), ""},
-      {Reply::text(502, "Bad gateway"), "Bad gateway"},
-      {Reply::text(400, R"({"error":"e","code":"c"})", "application/json"), R"({"error":"e","code":"c"})"},
-      {Reply::empty(500), "HTTP 500"},
+      {Reply::text(502, "Bad gateway"), "The cloud service answered with an error (HTTP 502). Try again later."},
+      {Reply::text(502, "<html><body>502 Bad Gateway</body></html>", "text/html"),
+       "The cloud service answered with an error (HTTP 502). Try again later."},
+      {Reply::text(400, R"({"error":"e","code":"c"})", "application/json"),
+       "The cloud service answered with an error (HTTP 400). Try again later."},
+      {Reply::empty(500), "The cloud service answered with an error (HTTP 500). Try again later."},
   };
   for (const auto& c : cases) {
     hosted.script("GET", std::string(kPacks) + "?", c.reply, 1);
@@ -253,7 +258,7 @@ TEST_F(RestFixture, ErrorTextsComeFromTheFirstMessageKeyPresentElseTheBodyElseTh
   }
 }
 
-TEST_F(RestFixture, AStalledReplyEndsThroughTheStallGuardWithTheClientsText) {
+TEST_F(RestFixture, AStalledReplyEndsThroughTheStallGuardWithTheTimeOutText) {
   // The stall guard's window shortened from 120 s.
   const http::Limits limits{.connect_timeout = 2000ms, .stall_bytes_per_second = 1, .stall_window = 1s};
   auto guarded = sync_rest_client(config(), tokens, limits);
@@ -265,7 +270,7 @@ TEST_F(RestFixture, AStalledReplyEndsThroughTheStallGuardWithTheClientsText) {
   auto direct = http::Client().send(same);
   ASSERT_FALSE(direct);
   EXPECT_EQ(direct.error().kind, http::FailureKind::timeout);
-  EXPECT_EQ(rows.error(), direct.error().text);
+  EXPECT_EQ(rows.error(), "The service did not answer in time.");
 }
 
 }  // namespace

@@ -115,13 +115,13 @@ TEST_F(WorkerApiFixture, ByosSettingsAreStoredAndReadAndFailuresGiveTheMessage) 
   }
 }
 
-TEST_F(WorkerApiFixture, ARequestEndsAtTheWholeRequestLimitWithTheClientsText) {
+TEST_F(WorkerApiFixture, ARequestEndsAtTheWholeRequestLimitWithTheTimeOutText) {
   EXPECT_EQ(client->http_client().options().limits.total_timeout, 60s);
   auto quick = worker_api_client(api.base_url(), tokens, 1s);
   api.server().on("GET", "/sync/rev", Reply::stalled());
   auto reply = worker_request(*quick, "GET", "/sync/rev");
   ASSERT_FALSE(reply);
-  EXPECT_TRUE(reply.error().starts_with("Operation timed out after")) << reply.error();
+  EXPECT_EQ(reply.error(), "The service did not answer in time.");
 }
 
 }  // namespace

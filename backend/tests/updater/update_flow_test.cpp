@@ -303,6 +303,13 @@ TEST_F(UpdateFlowTest, AManifestWithoutAnAddressIsAnErrorWithTwoLogLines) {
   EXPECT_FALSE(app.updater()->available_update());
 }
 
+TEST_F(UpdateFlowTest, ACheckWithoutAReplyTellsTheUserInASentence) {
+  start();
+  host.reply(std::string(ReleaseHostFake::kManifestPath), Reply::dropped());
+  EXPECT_EQ(call_text("updater_check"),
+            R"({"status":"error","error":"Tessaline could not reach the update service. Check your connection and try again."})");
+}
+
 TEST_F(UpdateFlowTest, WithoutAnEndpointTheUpdaterIsUnavailableAndKeepsWhatItFound) {
   start({.endpoint = false});
   app.updater()->set_available_update(UpdateDescription{.version = "2.3.0", .url = "https://h/p", .signature = "s"});

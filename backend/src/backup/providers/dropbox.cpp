@@ -76,10 +76,10 @@ class DropboxSession final : public SessionProtocol {
   ProviderStatus open(std::uint64_t) override {
     auto response = dropbox_.config_.http->send(
         octet_stream(dropbox_.content_call("/2/files/upload_session/start", {{"close", false}})));
-    if (!response) return std::unexpected(transport_error(response.error()));
+    if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
     if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
     auto reply = response->json();
-    if (!reply) return provider_fail(reply.error());
+    if (!reply) return std::unexpected(unreadable_reply("Dropbox", reply.error()));
     auto id = reply->is_object() ? reply->find("session_id") : reply->end();
     if (id == reply->end() || !id->is_string())
       return provider_fail(fmt::format("{}: no upload session id in the reply", kUploadContext));
@@ -96,7 +96,7 @@ class DropboxSession final : public SessionProtocol {
     std::swap(request.body, bytes);
     auto response = dropbox_.config_.http->send(request);
     std::swap(request.body, bytes);
-    if (!response) return ChunkReply::failed(transport_error(response.error()));
+    if (!response) return ChunkReply::failed(transport_error(response.error(), "Dropbox"));
     if (response->ok()) return last ? ChunkReply::done() : ChunkReply::progress(offset + bytes.size());
     if (response->status == 409) {
       if (auto reply = response->json()) {
@@ -233,7 +233,7 @@ ProviderStatus DropboxBackend::upload(std::string_view key, UploadSource source,
   request.header("Content-Type", "application/octet-stream");
   request.body = std::move(*bytes);
   auto response = config_.http->send(request);
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
   return {};
 }
@@ -244,7 +244,7 @@ ProviderResult<std::optional<std::string>> DropboxBackend::download(std::string_
   http::Request request = content_call("/2/files/download", {{"path", dropbox_path(*safe)}});
   request.header("Content-Type", "");  // no body and no content type (the client would add a form type)
   auto response = config_.http->send(request);
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (response->status == 409) {
     if (auto error = conflict_error(*response)) return std::unexpected(*error);
     return std::optional<std::string>();
@@ -255,7 +255,7 @@ ProviderResult<std::optional<std::string>> DropboxBackend::download(std::string_
 
 ProviderStatus DropboxBackend::delete_path(const std::string& path, std::string_view context) {
   auto response = config_.http->send(api_call("/2/files/delete_v2", {{"path", path}}));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (response->ok()) return {};
   if (response->status == 409) {
     if (auto error = conflict_error(*response)) return std::unexpected(*error);
@@ -270,7 +270,109 @@ ProviderStatus DropboxBackend::delete_object(std::string_view key) {
   return delete_path(dropbox_path(*safe), "Dropbox delete failed");
 }
 
-ProviderStatus DropboxBackend::delete_all_backups() { return delete_path(root_path(), "Dropbox backup delete failed"); }
+namespace {
+
+constexpr std::string_view kDeleteAllContext = "Dropbox backup delete failed";
+// The most entries one delete_batch takes, and how often one job is asked about before giving up.
+constexpr std::size_t kBatchEntries = 1000;
+constexpr int kBatchChecks = 600;
+
+bool too_many_files(const http::Response& response) {
+  auto reply = response.json();
+  return reply && tag_of(error_part(*reply, "")) == "too_many_files";
+}
+
+}  // namespace
+
+ProviderStatus DropboxBackend::delete_all_backups() {
+  auto response = config_.http->send(api_call("/2/files/delete_v2", {{"path", root_path()}}));
+  if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
+  if (response->ok()) return {};
+  if (response->status == 409) {
+    if (too_many_files(*response)) return delete_in_batches();
+    if (auto error = conflict_error(*response)) return std::unexpected(*error);
+    return {};
+  }
+  return std::unexpected(plain_http_error(*response, kDeleteAllContext));
+}
+
+ProviderStatus DropboxBackend::delete_in_batches() {
+  std::vector<std::string> files;
+  http::Request request = api_call("/2/files/list_folder", {{"limit", 2000}, {"path", root_path()}, {"recursive", true}});
+  bool first = true;
+  while (true) {
+    auto response = config_.http->send(request);
+    if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
+    if (response->status == 409) {
+      if (first && response->body.find("not_found") != std::string::npos) return {};
+      return std::unexpected(provider_error_message(409, response->body));
+    }
+    if (!response->ok()) return std::unexpected(plain_http_error(*response, kDeleteAllContext));
+    auto page = response->json();
+    if (!page) return std::unexpected(unreadable_reply("Dropbox", page.error()));
+    const Json* entries = page->is_object() && page->contains("entries") ? &(*page)["entries"] : nullptr;
+    if (entries && entries->is_array()) {
+      for (const auto& entry : *entries) {
+        if (!entry.is_object() || entry.value(".tag", std::string()) != "file") continue;
+        auto path = entry.find("path_lower");
+        if (path != entry.end() && path->is_string()) files.push_back(path->get<std::string>());
+      }
+    }
+    DropboxListPage read = read_dropbox_list_page(*page);
+    if (!read.has_more || !read.cursor) break;
+    request = api_call("/2/files/list_folder/continue", {{"cursor", *read.cursor}});
+    first = false;
+  }
+  for (std::size_t start = 0; start < files.size(); start += kBatchEntries) {
+    const std::vector<std::string> batch(files.begin() + static_cast<std::ptrdiff_t>(start),
+                                         files.begin() + static_cast<std::ptrdiff_t>(std::min(files.size(), start + kBatchEntries)));
+    if (auto done = run_delete_batch(batch); !done) return done;
+  }
+  // Only folders are left below the root now.
+  return delete_path(root_path(), kDeleteAllContext);
+}
+
+ProviderStatus DropboxBackend::run_delete_batch(const std::vector<std::string>& paths) {
+  Json entries = Json::array();
+  for (const auto& path : paths) entries.push_back({{"path", path}});
+  auto response = config_.http->send(api_call("/2/files/delete_batch", {{"entries", std::move(entries)}}));
+  if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
+  if (!response->ok()) return std::unexpected(error_from_response(*response, kDeleteAllContext));
+  auto status = response->json();
+  if (!status) return std::unexpected(unreadable_reply("Dropbox", status.error()));
+
+  std::string job;
+  for (int checks = 0;; ++checks) {
+    const std::string tag = status->is_object() ? status->value(".tag", std::string()) : std::string();
+    if (tag == "async_job_id") {
+      job = status->value("async_job_id", std::string());
+    } else if (tag == "complete") {
+      const Json* results = status->contains("entries") ? &(*status)["entries"] : nullptr;
+      if (!results || !results->is_array()) return {};
+      for (const auto& result : *results) {
+        if (!result.is_object() || result.value(".tag", std::string()) != "failure") continue;
+        const Json* failure = result.contains("failure") ? &result["failure"] : nullptr;
+        // An entry gone meanwhile is deleted all the same.
+        if (failure && json::to_compact(*failure).find("not_found") != std::string::npos) continue;
+        const std::string reason = failure ? tag_of(failure).value_or("other") : "other";
+        return provider_fail(fmt::format("{}: {}", kDeleteAllContext, reason));
+      }
+      return {};
+    } else if (tag != "in_progress") {
+      return provider_fail(fmt::format("{}: the deletion job ended with {}", kDeleteAllContext, tag.empty() ? "no status" : tag));
+    }
+    if (job.empty()) return provider_fail(fmt::format("{}: no deletion job id in the reply", kDeleteAllContext));
+    if (checks >= kBatchChecks) return provider_fail(fmt::format("{}: the deletion job did not finish", kDeleteAllContext));
+    // A job still running is asked again after a pause; a fresh one at once.
+    if (tag == "in_progress" && config_.sleeper && !config_.sleeper->sleep_for(config_.retry_base_delay))
+      return provider_fail(fmt::format("{}: stopped", kDeleteAllContext));
+    auto check = config_.http->send(api_call("/2/files/delete_batch/check", {{"async_job_id", job}}));
+    if (!check) return std::unexpected(transport_error(check.error(), "Dropbox"));
+    if (!check->ok()) return std::unexpected(error_from_response(*check, kDeleteAllContext));
+    status = check->json();
+    if (!status) return std::unexpected(unreadable_reply("Dropbox", status.error()));
+  }
+}
 
 ProviderResult<std::uint64_t> DropboxBackend::storage_usage() {
   std::uint64_t total = 0;
@@ -278,14 +380,14 @@ ProviderResult<std::uint64_t> DropboxBackend::storage_usage() {
   http::Request request = api_call("/2/files/list_folder", {{"limit", 2000}, {"path", root_path()}, {"recursive", true}});
   while (true) {
     auto response = config_.http->send(request);
-    if (!response) return std::unexpected(transport_error(response.error()));
+    if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
     if (response->status == 409) {
       if (!cursor && response->body.find("not_found") != std::string::npos) return std::uint64_t{0};
       return std::unexpected(provider_error_message(409, response->body));
     }
     if (!response->ok()) return std::unexpected(plain_http_error(*response, "Dropbox storage usage list failed"));
     auto page = response->json();
-    if (!page) return provider_fail(page.error());
+    if (!page) return std::unexpected(unreadable_reply("Dropbox", page.error()));
     DropboxListPage read = read_dropbox_list_page(*page);
     total = saturating_add(total, read.file_bytes);
     cursor = std::move(read.cursor);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backup/providers/provider.hpp"
 #include "backup/providers/provider_config.hpp"
@@ -33,6 +34,10 @@ class DropboxBackend : public CloudStorageProvider {
   http::Request content_call(std::string_view path, const Json& argument) const;
   http::Request api_call(std::string_view path, const Json& argument) const;
   ProviderStatus delete_path(const std::string& path, std::string_view context);
+  // Deletes the files below the root in batches (delete_batch and its job), then the root: the
+  // way when Dropbox refuses one deletion of the root for holding too many files.
+  ProviderStatus delete_in_batches();
+  ProviderStatus run_delete_batch(const std::vector<std::string>& paths);
 
   ProviderTokenSet access_;
   ProviderConfig config_;

@@ -92,7 +92,7 @@ class DriveSession final : public SessionProtocol {
     request.header("X-Upload-Content-Length", std::to_string(total));
     request.body = metadata_;
     auto response = drive_.config().http->send(request);
-    if (!response) return std::unexpected(transport_error(response.error()));
+    if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
     if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
     auto location = response->header("location");
     if (!location || location->empty())
@@ -132,7 +132,7 @@ class DriveSession final : public SessionProtocol {
   }
 
   ChunkReply reply_of(const http::HttpResult<http::Response>& response) {
-    if (!response) return ChunkReply::failed(transport_error(response.error()));
+    if (!response) return ChunkReply::failed(transport_error(response.error(), "Google Drive"));
     const long status = response->status;
     if (status == 308) {
       // "Range: bytes=0-N": the service holds N + 1 bytes; no Range means none.
@@ -194,10 +194,10 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::search(std::strin
   const std::string url = fmt::format("{}?q={}&fields=files(id,name)&pageSize={}", files_endpoint_,
                                       encoding::percent_encode(query), page_size);
   auto response = config_.http->send(limited(authorized(http::get(url))));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (!response->ok()) return std::unexpected(plain_http_error(*response, context));
   auto reply = response->json();
-  if (!reply) return provider_fail(reply.error());
+  if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
   if (!reply->is_object()) return std::optional<std::string>();
   auto files = reply->find("files");
   if (files == reply->end() || !files->is_array() || files->empty()) return std::optional<std::string>();
@@ -231,10 +231,10 @@ ProviderResult<std::string> GoogleDriveBackend::find_or_create_folder(std::strin
   body["name"] = name;
   body["parents"] = Json::array({parent_id});
   auto response = config_.http->send(authorized(http::post(files_endpoint_).json(body)));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive folder creation failed"));
   auto reply = response->json();
-  if (!reply) return provider_fail(reply.error());
+  if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
   auto id = string_member(*reply, "id");
   if (!id) return provider_fail("Google Drive folder creation failed.");
   return *id;
@@ -324,7 +324,8 @@ namespace {
 std::string drive_metadata(std::string_view name, const ResolvedDriveKey& resolved) {
   Json metadata = Json::object();
   metadata["name"] = name;
-  metadata["parents"] = resolved.file_id ? Json::array() : Json::array({resolved.parent_folder_id});
+  // An update names no parents: Drive refuses the field there (moves go through addParents).
+  if (!resolved.file_id) metadata["parents"] = Json::array({resolved.parent_folder_id});
   return json::to_compact(metadata);
 }
 
@@ -354,10 +355,10 @@ ProviderStatus GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& reso
   request.header("Content-Type", "multipart/related; boundary=" + boundary);
   request.body = std::move(body);
   auto response = config_.http->send(authorized(std::move(request)));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
   auto reply = response->json();
-  if (!reply) return provider_fail(reply.error());
+  if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
   if (auto id = string_member(*reply, "id")) {
     std::lock_guard guard(files_mutex_);
     file_ids_[resolved.key] = *id;
@@ -375,7 +376,7 @@ ProviderStatus GoogleDriveBackend::upload_resumable(const ResolvedDriveKey& reso
                        std::string(content_type));
   if (auto sent = run_upload_session(session, source, config_.google_drive.chunk_size, config_); !sent) return sent;
   auto reply = json::parse_text(session.final_body());
-  if (!reply) return provider_fail(reply.error());
+  if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
   if (auto id = string_member(*reply, "id")) {
     std::lock_guard guard(files_mutex_);
     file_ids_[resolved.key] = *id;
@@ -391,7 +392,7 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::download(std::str
   if (!resolved->file_id) return std::optional<std::string>();
   auto response = config_.http->send(authorized(
       http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(*resolved->file_id)))));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (response->status == 404) return std::optional<std::string>();
   if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive download failed"));
   return std::optional<std::string>(std::move(response->body));
@@ -405,7 +406,7 @@ ProviderStatus GoogleDriveBackend::delete_object(std::string_view key) {
   if (!resolved->file_id) return {};
   auto response = config_.http->send(
       limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *resolved->file_id)));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (!response->ok() && response->status != 404)
     return std::unexpected(error_from_response(*response, "Google Drive delete failed"));
   {
@@ -483,7 +484,7 @@ ProviderStatus delete_backup_item_with_retry(const ProviderConfig& config, std::
     auto response = config.http->send(request);
     ProviderError error;
     if (!response) {
-      error = transport_error(response.error());
+      error = transport_error(response.error(), "Google Drive");
     } else if (response->ok() || response->status == 404) {
       return {};
     } else {

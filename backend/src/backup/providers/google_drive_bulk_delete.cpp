@@ -121,7 +121,7 @@ ProviderStatus GoogleDriveBackend::delete_all_backups() {
 
   auto response = config_.http->send(
       limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, **root)));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (!response->ok() && response->status != 404) {
     if (response->status != 403 || !refuses_children(response->body))
       return std::unexpected(provider_http_error(response->status, response->body, kDeleteContext));
@@ -156,10 +156,10 @@ ProviderResult<GoogleDriveBackend::BackupTreeLevels> GoogleDriveBackend::list_ba
       if (token) parameters.emplace_back("pageToken", *token);
       auto response = config_.http->send(
           limited(authorized(http::get(files_endpoint_ + "?" + encoding::form_encode_pairs(parameters)))));
-      if (!response) return std::unexpected(transport_error(response.error()));
+      if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
       if (!response->ok()) return std::unexpected(error_from_response(*response, "Google Drive backup listing failed"));
       auto page = drive::read_tree_page(response->body);
-      if (!page) return provider_fail(page.error());
+      if (!page) return std::unexpected(unreadable_reply("Google Drive", page.error()));
       if (page->incomplete_search) return provider_fail("Google Drive backup listing was incomplete.");
       for (const auto& file : page->files) {
         if (file.id.empty()) return provider_fail("Google Drive returned an empty file ID.");

@@ -57,10 +57,10 @@ class GraphSession final : public SessionProtocol {
   ProviderStatus open(std::uint64_t total) override {
     total_ = total;
     auto response = config_.http->send(open_request_);
-    if (!response) return std::unexpected(transport_error(response.error()));
+    if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
     if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
     auto reply = response->json();
-    if (!reply) return provider_fail(reply.error());
+    if (!reply) return std::unexpected(unreadable_reply("OneDrive", reply.error()));
     auto url = reply->is_object() ? reply->find("uploadUrl") : reply->end();
     if (url == reply->end() || !url->is_string() || url->get_ref<const std::string&>().empty())
       return provider_fail(fmt::format("{}: no upload session address in the reply", kUploadContext));
@@ -80,7 +80,7 @@ class GraphSession final : public SessionProtocol {
     std::swap(request.body, bytes);
     auto response = config_.http->send(request);
     std::swap(request.body, bytes);
-    if (!response) return ChunkReply::failed(transport_error(response.error()));
+    if (!response) return ChunkReply::failed(transport_error(response.error(), "OneDrive"));
     if (response->status == 202) {
       auto reply = response->json();
       if (reply)
@@ -100,7 +100,7 @@ class GraphSession final : public SessionProtocol {
     http::Request request = http::get(upload_url_);
     request.path_as_is = true;
     auto response = config_.http->send(request);
-    if (!response) return ChunkReply::failed(transport_error(response.error()));
+    if (!response) return ChunkReply::failed(transport_error(response.error(), "OneDrive"));
     if (response->status == 404) return ChunkReply::expired(error_from_response(*response, kUploadContext));
     if (!response->ok()) return ChunkReply::failed(error_from_response(*response, kUploadContext));
     auto reply = response->json();
@@ -172,7 +172,7 @@ ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source
   request.header("Content-Type", std::string(content_type));
   request.body = std::move(*bytes);
   auto response = config_.http->send(request);
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
   if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
   return {};
 }
@@ -182,7 +182,7 @@ ProviderResult<std::optional<std::string>> OneDriveBackend::download(std::string
   if (!safe) return std::unexpected(safe.error());
   const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
   auto response = config_.http->send(authorized(http::get(item_url(path) + ":/content")));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
   if (response->status == 404) return std::optional<std::string>();
   if (!response->ok()) return std::unexpected(plain_http_error(*response, "OneDrive download failed"));
   return std::optional<std::string>(std::move(response->body));
@@ -193,7 +193,7 @@ ProviderStatus OneDriveBackend::delete_object(std::string_view key) {
   if (!safe) return std::unexpected(safe.error());
   const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
   auto response = config_.http->send(authorized(http::del(item_url(path))));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
   if (!response->ok() && response->status != 404)
     return std::unexpected(plain_http_error(*response, "OneDrive delete failed"));
   return {};
@@ -201,7 +201,7 @@ ProviderStatus OneDriveBackend::delete_object(std::string_view key) {
 
 ProviderStatus OneDriveBackend::delete_all_backups() {
   auto response = config_.http->send(authorized(http::del(item_url(onedrive_encode_path(kBackupRootFolder)))));
-  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
   if (!response->ok() && response->status != 404)
     return std::unexpected(plain_http_error(*response, "OneDrive backup delete failed"));
   return {};
@@ -209,7 +209,7 @@ ProviderStatus OneDriveBackend::delete_all_backups() {
 
 ProviderResult<std::uint64_t> OneDriveBackend::storage_usage() {
   auto root = config_.http->send(authorized(http::get(item_url(onedrive_encode_path(kBackupRootFolder)))));
-  if (!root) return std::unexpected(transport_error(root.error()));
+  if (!root) return std::unexpected(transport_error(root.error(), "OneDrive"));
   if (root->status == 404) return std::uint64_t{0};
   if (!root->ok()) return std::unexpected(plain_http_error(*root, "OneDrive storage usage failed to get root"));
   auto root_item = root->json();
@@ -227,10 +227,10 @@ ProviderResult<std::uint64_t> OneDriveBackend::storage_usage() {
     std::string address = fmt::format("{}/v1.0/me/drive/items/{}/children?$select=id,size,folder,file&$top=200", graph_, id);
     while (true) {
       auto response = config_.http->send(authorized(http::get(address)));
-      if (!response) return std::unexpected(transport_error(response.error()));
+      if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
       if (!response->ok()) return std::unexpected(plain_http_error(*response, kContext));
       auto page = response->json();
-      if (!page) return provider_fail(page.error());
+      if (!page) return std::unexpected(unreadable_reply("OneDrive", page.error()));
       OneDriveChildrenPage read = read_onedrive_children_page(*page);
       total = saturating_add(total, read.file_bytes);
       for (auto& folder : read.folder_ids) stack.push_back(std::move(folder));

@@ -12,6 +12,8 @@
 #include <fmt/format.h>
 
 #include "backup/repository/keys.hpp"
+#include "backup/repository/keys.hpp"
+#include "support/log.hpp"
 #include "support/text.hpp"
 
 namespace tessaline::backup {
@@ -140,7 +142,18 @@ ProviderError plain_http_error(const http::Response& response, std::string_view 
           retry_after_of(response, std::chrono::system_clock::now())};
 }
 
-ProviderError transport_error(const http::TransportError& error) { return {error.text, std::nullopt, std::nullopt}; }
+ProviderError transport_error(const http::TransportError& error, std::string_view provider) {
+  logf("[backup] no reply from {}: {}", provider, error.text);
+  if (error.kind == http::FailureKind::timeout)
+    return {fmt::format("{} did not answer in time: check your connection and try again.", provider), std::nullopt,
+            std::nullopt};
+  return {fmt::format("Tessaline could not reach {}: check your connection.", provider), std::nullopt, std::nullopt};
+}
+
+ProviderError unreadable_reply(std::string_view provider, std::string_view detail) {
+  logf("[backup] unreadable reply from {}: {}", provider, detail);
+  return {http::unreadable_reply_text(provider), std::nullopt, std::nullopt};
+}
 
 bool is_retryable_provider_error(const ProviderError& error) {
   if (!error.status) return true;

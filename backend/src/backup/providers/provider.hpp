@@ -122,8 +122,11 @@ ProviderError provider_http_error(long status, std::string_view body, std::strin
 ProviderError error_from_response(const http::Response& response, std::string_view context);
 // "<context>: HTTP <status>" without reading the body, keeping its Retry-After.
 ProviderError plain_http_error(const http::Response& response, std::string_view context);
-// The HTTP client's own text, without status.
-ProviderError transport_error(const http::TransportError& error);
+// A failure without a reply, as a sentence the user can act on ("Tessaline could not reach
+// Google Drive: check your connection."); the HTTP client's own text goes to the log.
+ProviderError transport_error(const http::TransportError& error, std::string_view provider = "your cloud storage");
+// A reply whose body could not be read, as a sentence; the reader's text goes to the log.
+ProviderError unreadable_reply(std::string_view provider, std::string_view detail);
 // No status, 429, 5xx, or a rate or quota reason in the message.
 bool is_retryable_provider_error(const ProviderError& error);
 

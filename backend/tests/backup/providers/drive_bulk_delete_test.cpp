@@ -200,7 +200,7 @@ TEST(DriveBulkDelete, ListingFailuresDeleteNothing) {
       {"empty id", [](BulkRig& t, const std::string&, const std::string& file) { t.drive.list_with_empty_id(file); },
        "Google Drive returned an empty file ID."},
       {"member left out", [](BulkRig& t, const std::string&, const std::string& file) { t.drive.leave_out(file, "mimeType"); },
-       "missing field `mimeType`"},
+       "Google Drive sent a reply Tessaline could not read. Try again later."},
       {"listing refused", [](BulkRig& t, const std::string&, const std::string&) {
          t.drive.inject(ProviderFault::reply("GET", "/drive/v3/files", 500, R"({"error":{"message":"Backend Error"}})").at(1));
        }, "Google Drive backup listing failed: HTTP 500: Backend Error"},

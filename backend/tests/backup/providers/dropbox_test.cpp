@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "backup/providers/dropbox.hpp"
 #include "fakes/dropbox_fake.hpp"
 #include "provider_rig.hpp"
@@ -145,6 +147,50 @@ TEST(Dropbox, DeleteAllBackupsRemovesTheRootFolder) {
   auto failed = t.client.delete_all_backups();
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().message, "Dropbox backup delete failed: HTTP 503");
+}
+
+TEST(Dropbox, ARootWithTooManyFilesIsDeletedInBatchesThroughTheirJobs) {
+  DropboxRig t;
+  // 1001 files: two batches, the first of 1000 entries.
+  for (int i = 0; i < 1001; ++i) t.dropbox.put_file(fmt::format("/TessalineBackups/v2/items/{:04d}.tsl", i), "x");
+  t.dropbox.put_file("/Other/keep.txt", "k");
+  t.dropbox.set_delete_file_limit(500);
+  t.dropbox.set_batch_checks_in_progress(2);
+  t.dropbox.set_page_size(400);
+
+  // The fake refuses the one deletion as the service does.
+  auto refused = http::Client().send(http::post(t.dropbox.url("/2/files/delete_v2"))
+                                         .bearer(testing::kFakeAccessToken)
+                                         .json(Json{{"path", "/TessalineBackups"}}));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 409);
+  EXPECT_EQ(json::parse_text(refused->body).value_or(Json())["error"][".tag"], "too_many_files") << refused->body;
+  t.dropbox.clear_requests();
+
+  auto deleted = t.client.delete_all_backups();
+  ASSERT_TRUE(deleted) << deleted.error().message;
+  EXPECT_EQ(t.dropbox.file_paths(), std::vector<std::string>{"/Other/keep.txt"});
+  const auto launches = t.dropbox.requests("POST", "/2/files/delete_batch");
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[0].json()["entries"].size(), 1000u);
+  EXPECT_EQ(launches[0].json()["entries"][0], (Json{{"path", "/tessalinebackups/v2/items/0000.tsl"}}));
+  EXPECT_EQ(launches[1].json()["entries"].size(), 1u);
+  // Each job: asked at once, then twice more after a pause while it is in progress.
+  EXPECT_EQ(t.dropbox.requests("POST", "/2/files/delete_batch/check").size(), 6u);
+  EXPECT_EQ(t.rig.waits().size(), 4u);
+  // The root goes last, with only folders left in it.
+  const auto deletions = t.dropbox.requests("POST", "/2/files/delete_v2");
+  ASSERT_EQ(deletions.size(), 2u);
+  EXPECT_EQ(deletions.back().body, R"({"path":"/TessalineBackups"})");
+
+  // A job that fails names its reason.
+  for (int i = 0; i < 3; ++i) t.dropbox.put_file(fmt::format("/TessalineBackups/{}.tsl", i), "x");
+  t.dropbox.set_delete_file_limit(1);
+  t.dropbox.inject(ProviderFault::reply("POST", "/2/files/delete_batch/check", 200,
+                                        R"({".tag":"failed","failed":{".tag":"too_many_write_operations"}})"));
+  auto failed = t.client.delete_all_backups();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message, "Dropbox backup delete failed: the deletion job ended with failed");
 }
 
 TEST(Dropbox, StorageUsageCountsFilesOverEveryPage) {

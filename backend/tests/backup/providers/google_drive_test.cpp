@@ -61,8 +61,43 @@ TEST(GoogleDrive, FreshObjectFindsTheExistingFileAndPatchesWithoutParents) {
   EXPECT_EQ(drive.queries().size(), 2u);  // "v2", then find_file
   const auto patched = of(drive, "PATCH", "/upload/drive/v3/files/" + file);
   ASSERT_EQ(patched.size(), 1u);
-  EXPECT_NE(patched[0].body.find("\r\n{\"name\":\"index.json\",\"parents\":[]}\r\n"), std::string::npos) << patched[0].body;
+  EXPECT_NE(patched[0].body.find("\r\n{\"name\":\"index.json\"}\r\n"), std::string::npos) << patched[0].body;
   EXPECT_EQ(drive.content_at("TessalineBackups/v2/index.json"), "new");
+}
+
+TEST(GoogleDrive, UpdatesOfBothFormsLeaveParentsOutAsDriveRefusesThemThere) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups", "root", "ROOT");
+  const std::string file = drive.add_file("big.bin", root, "old");
+  ProviderConfig config = rig.config(drive);
+  config.google_drive = {1u << 10, 256u * 1024};  // past 1 KiB through a session
+  GoogleDriveBackend client(testing::fake_access(root), config);
+  const std::string bytes(300 * 1024, 'x');
+  auto sent = client.upload("big.bin", bytes, "application/zip");
+  ASSERT_TRUE(sent) << sent.error().message;
+  const auto opened = of(drive, "PATCH", "/upload/drive/v3/files/" + file);
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened[0].query, "uploadType=resumable");
+  EXPECT_EQ(opened[0].body, R"({"name":"big.bin"})");
+  EXPECT_EQ(drive.content_at("TessalineBackups/big.bin"), bytes);
+
+  // The fake refuses what Drive refuses: parents on an update, in either form, even empty.
+  http::Client http;
+  for (const std::string query : {"uploadType=multipart", "uploadType=resumable"}) {
+    http::Request update = http::patch(drive.url("/upload/drive/v3/files/" + file + "?" + query)).bearer("test-access-token");
+    if (query == "uploadType=resumable") {
+      update.json(Json{{"name", "big.bin"}, {"parents", Json::array()}});
+    } else {
+      update.header("Content-Type", "multipart/related; boundary=b");
+      update.body = "--b\r\nContent-Type: application/json; charset=UTF-8\r\n\r\n{\"name\":\"big.bin\",\"parents\":[]}\r\n"
+                    "--b\r\nContent-Type: text/plain\r\n\r\nnew\r\n--b--\r\n";
+    }
+    auto reply = http.send(update);
+    ASSERT_TRUE(reply) << query;
+    EXPECT_EQ(reply->status, 403) << query;
+    EXPECT_NE(reply->body.find("fieldNotWritable"), std::string::npos) << reply->body;
+  }
 }
 
 TEST(GoogleDrive, MultipartBodyIsByteExact) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "backup/repository/keys.hpp"
@@ -21,7 +22,69 @@ namespace {
 using testing::DropboxFake;
 using testing::GoogleDriveFake;
 using testing::OneDriveFake;
+using testing::ProviderFault;
 using testing::ProviderRig;
+
+// What a backup failure tells the user when the provider gave no usable reply: a sentence
+// naming the provider, never the transport's or the JSON reader's own text.
+TEST(ProviderErrors, FailuresWithoutAUsableReplyNameTheProviderInASentence) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  OneDriveFake graph;
+  DropboxFake dropbox;
+  const http::Limits quick{.total_timeout = std::chrono::milliseconds(300)};
+  auto nowhere = [&](ProviderConfig config) {
+    config.hosts = ProviderHosts::all_at("http://127.0.0.1:9");
+    return config;
+  };
+  struct Case {
+    std::string name;
+    std::function<ProviderStatus()> run;
+    std::string message;
+  };
+  auto status_of = [](auto result) -> ProviderStatus {
+    if (!result) return std::unexpected(result.error());
+    return {};
+  };
+  const std::vector<Case> cases = {
+      {"Drive unreachable",
+       [&] { return status_of(GoogleDriveBackend(testing::fake_access(root), nowhere(rig.config(drive))).download("a.json")); },
+       "Tessaline could not reach Google Drive: check your connection."},
+      {"OneDrive unreachable",
+       [&] { return status_of(OneDriveBackend(testing::fake_access(), nowhere(rig.config(graph))).download("a.json")); },
+       "Tessaline could not reach OneDrive: check your connection."},
+      {"Dropbox unreachable",
+       [&] { return status_of(DropboxBackend(testing::fake_access(), nowhere(rig.config(dropbox))).download("a.json")); },
+       "Tessaline could not reach Dropbox: check your connection."},
+      {"Dropbox too slow",
+       [&] {
+         dropbox.inject(ProviderFault::delayed("POST", "/2/files/download", std::chrono::seconds(1)));
+         return status_of(DropboxBackend(testing::fake_access(), rig.config(dropbox, quick)).download("a.json"));
+       },
+       "Dropbox did not answer in time: check your connection and try again."},
+      {"Drive web page",
+       [&] {
+         drive.inject(ProviderFault::reply("GET", "/drive/v3/files", 200, "<html><body>Sign in to the hotel network</body></html>",
+                                           "text/html"));
+         return status_of(GoogleDriveBackend(testing::fake_access(root), rig.config(drive)).download("a.json"));
+       },
+       "Google Drive sent a reply Tessaline could not read. Try again later."},
+      {"Dropbox listing not JSON",
+       [&] {
+         dropbox.put_file("/TessalineBackups/a.bin", "x");
+         dropbox.inject(ProviderFault::reply("POST", "/2/files/list_folder", 200, "expected value", "text/plain"));
+         return status_of(DropboxBackend(testing::fake_access(), rig.config(dropbox)).storage_usage());
+       },
+       "Dropbox sent a reply Tessaline could not read. Try again later."},
+  };
+  for (const auto& c : cases) {
+    auto result = c.run();
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_EQ(result.error().message, c.message) << c.name;
+    EXPECT_FALSE(result.error().status) << c.name;
+  }
+}
 
 TEST(ProviderErrors, DetailedFormTakesTheBodysDetail) {
   struct Case {
