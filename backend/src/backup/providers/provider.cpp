@@ -12,7 +12,6 @@
 #include <fmt/format.h>
 
 #include "backup/repository/keys.hpp"
-#include "backup/repository/keys.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
 
