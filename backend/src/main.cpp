@@ -2,15 +2,20 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -23,6 +28,7 @@
 #include "platform/known_folders.hpp"
 #include "platform/single_instance.hpp"
 #include "platform/url_scheme.hpp"
+#include "platform/window_port.hpp"
 #include "shell/deep_link.hpp"
 #include "support/log.hpp"
 #include "updater/restart.hpp"
@@ -33,6 +39,101 @@
 #endif
 
 namespace {
+
+sigset_t termination_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// Runs before the shared libraries' initialisers: some of them start threads (the web view's
+// among them), and a thread keeps the mask it was started with. So every thread holds the
+// termination signals back and only the waiting thread below takes them.
+void block_termination_signals(int, char**, char**) {
+  const sigset_t set = termination_signals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*const hold_termination_signals)(int, char**, char**) =
+    &block_termination_signals;
+
+// The one thread that takes termination signals. The first ends the application the way closing
+// its window does, once a host has said how; a second one ends the process at once.
+class TerminationWatch {
+ public:
+  void start() {
+    std::thread([this] { wait(); }).detach();
+  }
+  // The host is up: a signal ends it through `end`. After a signal that came first, `end` runs
+  // at once, from a thread of its own, as it would have from the waiting one.
+  void arm(std::function<void()> end) {
+    std::lock_guard lock(mutex_);
+    end_ = std::move(end);
+    if (requested_) std::thread([this] { run_end(); }).detach();
+  }
+  // The host is going away: a signal from now on finds the application ending already. Waits
+  // for an ending in progress, which may still use the host.
+  void disarm() {
+    {
+      std::lock_guard lock(mutex_);
+      end_ = nullptr;
+      requested_ = true;
+    }
+    std::lock_guard ending(ending_);
+  }
+
+ private:
+  void run_end() {
+    std::lock_guard ending(ending_);
+    std::function<void()> end;
+    {
+      std::lock_guard lock(mutex_);
+      end = std::exchange(end_, nullptr);
+    }
+    if (end) end();
+  }
+
+  void wait() {
+    const sigset_t set = termination_signals();
+    int signal_number = 0;
+    while (sigwait(&set, &signal_number) != 0) {
+    }
+    bool already = false;
+    {
+      std::lock_guard lock(mutex_);
+      already = std::exchange(requested_, true);
+    }
+    tessaline::log_line(fmt::format("tessaline: SIG{} received, {}", sigabbrev_np(signal_number),
+                                    already ? "already closing" : "closing"));
+    run_end();
+    while (sigwait(&set, &signal_number) != 0) {
+    }
+    // Asked again while closing: end now, as the signal would without a handler.
+    std::signal(signal_number, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    raise(signal_number);
+    _exit(128 + signal_number);
+  }
+
+  std::mutex mutex_;
+  std::mutex ending_;
+  bool requested_ = false;
+  std::function<void()> end_;
+};
+
+// What closing window "main" does: the watcher stops, the window closes, the application exits.
+void end_like_window_close(tessaline::Services& services) {
+  if (services.hooks.stop_folder_watcher) services.hooks.stop_folder_watcher();
+  if (auto window = services.window) {
+    (void)window->close();
+    window->request_exit(0);
+  }
+}
 
 struct CommandLine {
   bool serve = false;
@@ -99,12 +200,11 @@ bool has_display() {
 
 int main(int argc, char** argv) {
   using namespace tessaline;
-  // Termination signals are taken by one thread with sigwait, so every other thread has them blocked.
-  sigset_t termination;
-  sigemptyset(&termination);
-  sigaddset(&termination, SIGINT);
-  sigaddset(&termination, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &termination, nullptr);
+  // Termination signals are taken by one thread with sigwait, so every other thread has them
+  // blocked (since before the libraries started any; again here for a start without that step).
+  block_termination_signals(argc, argv, nullptr);
+  // Never destroyed: the waiting thread outlives main.
+  static TerminationWatch& termination = *new TerminationWatch;
 
   CommandLine cl = parse_command_line(argc, argv);
   if (cl.help) {
@@ -121,6 +221,8 @@ int main(int argc, char** argv) {
     std::cerr << "tessaline: " << cl.error << "\n";
     return 2;
   }
+
+  termination.start();
 
   std::error_code ec;
   load_env_files(default_env_candidates(), std::filesystem::current_path(ec));
@@ -181,7 +283,12 @@ int main(int argc, char** argv) {
   bool use_desktop = !cl.serve && has_display();
 #ifdef TESSALINE_HAVE_DESKTOP
   if (use_desktop) {
-    int status = host::run_desktop(*app, host::DesktopOptions{cl.rest, accept_second_starts});
+    Services* services = &app->services();
+    int status = host::run_desktop(*app, host::DesktopOptions{cl.rest, [&accept_second_starts, services] {
+                                     accept_second_starts();
+                                     termination.arm([services] { end_like_window_close(*services); });
+                                   }});
+    termination.disarm();
     install_update_at_exit(*app);
     instance.reset();
     app->shutdown();
@@ -201,13 +308,10 @@ int main(int argc, char** argv) {
     log_line(fmt::format("Failed to setup app: error encountered during setup hook: {}", bound.error()));
     return 101;
   }
-  std::thread([&serve, termination] {
-    int signal_number = 0;
-    sigwait(&termination, &signal_number);
-    serve.stop();
-  }).detach();
+  termination.arm([services = &app->services()] { end_like_window_close(*services); });
   std::cout << "tessaline: serving " << serve.start_url() << std::endl;
   serve.run();
+  termination.disarm();
   install_update_at_exit(*app);
   instance.reset();
   app->shutdown();

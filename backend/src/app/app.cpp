@@ -349,6 +349,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
                 if (auto window = services->window) window->request_exit(0);
               },
       });
+  updater->remove_install_leftovers();
   managed.manage<updater::UpdaterPort>(updater);
   s.settings_fan_out->add_auto_download_listener(
       [updater_service](bool enabled) { updater_service->set_state_flag(enabled); });

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -137,10 +138,29 @@ Result<int> ServeHost::bind() {
   return port;
 }
 
-void ServeHost::run() { server_->listen_after_bind(); }
+void ServeHost::run() {
+  {
+    std::lock_guard lock(run_mutex_);
+    if (stopping_) return;
+    running_ = true;
+  }
+  server_->listen_after_bind();
+  std::lock_guard lock(run_mutex_);
+  running_ = false;
+}
 
 void ServeHost::stop() {
-  if (stopping_.exchange(true)) return;
+  {
+    // A stop before run() keeps it from serving; one just as it starts waits until the listener
+    // runs, since the server forgets a stop that comes before.
+    std::unique_lock lock(run_mutex_);
+    if (stopping_.exchange(true)) return;
+    while (running_ && !server_->is_running()) {
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      lock.lock();
+    }
+  }
   {
     std::lock_guard lock(clients_mutex_);
     for (auto& client : clients_) {

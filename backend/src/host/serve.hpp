@@ -78,6 +78,8 @@ class ServeHost {
   std::vector<std::shared_ptr<EventClient>> clients_;
   std::function<void(std::size_t)> clients_changed_;
   std::atomic<bool> stopping_{false};
+  std::mutex run_mutex_;
+  bool running_ = false;  // run() is in the listener
   std::shared_ptr<platform::HeadlessWindow> window_;
   std::unique_ptr<PageOperations> page_operations_;
 };

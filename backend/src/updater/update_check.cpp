@@ -30,6 +30,8 @@ UpdaterStatus AppUpdaterState::check_now() {
   } else if (!*found) {
     set_available_update(std::nullopt);
     service.report_update_not_available(service.current_version());
+  } else if (skip_failed_install(**found)) {
+    set_available_update(std::nullopt);
   } else {
     const UpdateDescription& update = **found;
     service.report_update_available(update.version, update.notes);

@@ -104,6 +104,7 @@ void AppUpdaterState::run_requested_download(UpdaterInstance instance, std::opti
       service.report_update_not_available(service.current_version());
       return;
     }
+    if (skip_failed_install(**found, &slot)) return;
     update = std::move(**found);
   }
   remove_stale_pending_updates(update->version);

@@ -9,10 +9,13 @@
 
 namespace tessaline::updater {
 
-Result<std::filesystem::path> AppUpdaterState::install_package(const DownloadedUpdate& update) {
+Result<std::filesystem::path> AppUpdaterState::install_package(const DownloadedUpdate& update, bool told) {
   auto instance = build_instance();
   if (!instance) return fail("Updater unavailable: " + instance.error());
-  return instance->install(update.description, update.bytes);
+  auto installed = instance->install(update.description, update.bytes);
+  // The same package would fail the same way: it is not offered again.
+  if (!installed) record_failed_install(update.description.version, installed.error(), told);
+  return installed;
 }
 
 Result<Json> AppUpdaterState::install_now() {
@@ -41,7 +44,7 @@ Result<Json> AppUpdaterState::install_now() {
   }
 
   log_line("[Updater] Installing update immediately...");
-  auto program = install_package(*update);
+  auto program = install_package(*update, true);
   if (!program) {
     logf("[Updater] Error installing update immediately: {}", program.error());
     service.report_updater_error(program.error());
@@ -56,7 +59,8 @@ void AppUpdaterState::install_update_at_exit() {
   std::optional<DownloadedUpdate> update = take_downloaded_update();
   if (!update) return;
   if (!service_->install_on_exit() || !service_->is_update_downloaded()) return;
-  if (auto installed = install_package(*update); !installed) service_->report_updater_error(installed.error());
+  // The process is ending: the next check says why.
+  if (auto installed = install_package(*update, false); !installed) service_->report_updater_error(installed.error());
 }
 
 }  // namespace tessaline::updater

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -75,11 +76,14 @@ Status errno_failure(std::string_view what, const fs::path& path) {
   return fail(fmt::format("{} {}: {}", what, path.string(), platform::os_error_text(errno)));
 }
 
+constexpr std::size_t kStagingIdBytes = 6;
+
+std::string staging_prefix(const fs::path& root) { return fmt::format(".{}.update-", root.filename().string()); }
+
 Result<fs::path> new_staging_folder(const fs::path& root, InstallSteps& steps) {
   const fs::path parent = root.parent_path();
-  const std::string name = root.filename().string();
   for (int attempt = 0; attempt < 8; ++attempt) {
-    fs::path candidate = parent / fmt::format(".{}.update-{}", name, encoding::to_hex(random_bytes(6)));
+    fs::path candidate = parent / (staging_prefix(root) + encoding::to_hex(random_bytes(kStagingIdBytes)));
     std::error_code ec;
     if (fs::exists(fs::symlink_status(candidate, ec))) continue;
     if (auto made = steps.make_folder(candidate); !made) return fail(std::move(made.error()));
@@ -316,6 +320,25 @@ Result<fs::path> stage_package(const std::shared_ptr<const std::string>& package
   if (reported != version)
     return discard(fmt::format("the unpacked update reports version {} instead of {}", name_text(line), version));
   return *staged;
+}
+
+std::size_t remove_interrupted_installs(const fs::path& root) {
+  const std::string prefix = staging_prefix(root);
+  std::size_t removed = 0;
+  std::error_code ec;
+  fs::directory_iterator it(root.parent_path(), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view id = std::string_view(name).substr(prefix.size());
+    const bool ours = id.size() == kStagingIdBytes * 2 &&
+                      std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    // Only folders: a link of that name is not followed.
+    std::error_code kind;
+    if (!ours || !fs::is_directory(it->symlink_status(kind))) continue;
+    if (remove_tree(it->path())) ++removed;
+  }
+  return removed;
 }
 
 Status swap_install_folder(const fs::path& staged, const fs::path& root, InstallSteps& steps) {

@@ -68,6 +68,10 @@ Result<std::filesystem::path> stage_package(const std::shared_ptr<const std::str
                                             const std::filesystem::path& root, std::string_view version,
                                             InstallSteps& steps);
 
+// Removes the unpacked trees that an interrupted install left beside the root (the staging
+// folders' names); gives how many.
+std::size_t remove_interrupted_installs(const std::filesystem::path& root);
+
 // Puts a staged folder in the root's place and removes the old tree. The root stays as it was
 // when the exchange fails (the staged folder is removed then).
 Status swap_install_folder(const std::filesystem::path& staged, const std::filesystem::path& root,

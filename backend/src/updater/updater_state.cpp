@@ -18,6 +18,7 @@
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
 #include "updater/minisign.hpp"
+#include "updater/update_package.hpp"
 
 namespace tessaline::updater {
 namespace fs = std::filesystem;
@@ -322,6 +323,55 @@ Status AppUpdaterState::write_pending_update(std::string_view version, std::stri
   }
   files.sync_folder(environment_.data_dir);
   return ok();
+}
+
+void AppUpdaterState::remove_install_leftovers() {
+  if (auto root = find_install_root(environment_.settings.install_root))
+    if (std::size_t removed = remove_interrupted_installs(*root); removed > 0)
+      logf("[Updater] Removed {} unfinished install(s) beside {}", removed, root->string());
+  // A package or signature whose write was cut short lies under its temporary name.
+  std::error_code ec;
+  fs::directory_iterator it(environment_.data_dir, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string file_name = it->path().filename().string();
+    std::string_view name = file_name;
+    if (!name.ends_with(".tmp")) continue;
+    name.remove_suffix(4);
+    if (name.ends_with(kSignatureSuffix)) name.remove_suffix(kSignatureSuffix.size());
+    if (pending_update_version(name)) remove_file(it->path());
+  }
+}
+
+void AppUpdaterState::record_failed_install(const std::string& version, const std::string& reason, bool told) {
+  service_->store().set(kFailedInstallKey, Json{{"version", version}, {"reason", reason}, {"told", told}});
+  sweep_package_files(environment_.data_dir, [&version](const std::string& found) { return found == version; });
+  std::lock_guard lock(available_mutex_);
+  if (available_ && available_->version == version) available_.reset();
+}
+
+bool AppUpdaterState::skip_failed_install(const UpdateDescription& update, DownloadSlot* slot) {
+  UpdaterService& service = *service_;
+  auto failed = service.store().get(kFailedInstallKey);
+  if (!failed) return false;
+  auto text = [&failed](const char* key) {
+    auto found = failed->is_object() ? failed->find(key) : failed->end();
+    return found != failed->end() && found->is_string() ? found->get<std::string>() : std::string();
+  };
+  if (text("version") != update.version) {
+    // A newer release: it is offered as usual.
+    service.store().remove(kFailedInstallKey);
+    return false;
+  }
+  if (slot) slot->release();
+  const auto told = failed->is_object() ? failed->find("told") : failed->end();
+  if (told != failed->end() && told->is_boolean() && told->get<bool>()) {
+    service.report_update_not_available(service.current_version());
+    return true;
+  }
+  (*failed)["told"] = true;
+  service.store().set(kFailedInstallKey, *failed);
+  service.report_updater_error(std::string(kFailedInstallText) + text("reason"));
+  return true;
 }
 
 Result<UpdaterInstance> AppUpdaterState::build_instance() const { return UpdaterInstance::build(environment_.settings); }

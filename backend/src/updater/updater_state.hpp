@@ -36,6 +36,10 @@ class RestartPort;
 
 inline constexpr std::string_view kStateFileName = "updater-state.json";
 inline constexpr std::string_view kPendingChangelogKey = "pendingChangelog";
+// The version whose install failed, with the reason and whether the user was told:
+// {"version", "reason", "told"}.
+inline constexpr std::string_view kFailedInstallKey = "failedInstall";
+inline constexpr std::string_view kFailedInstallText = "This update could not be installed: ";
 
 // Publishes a status.
 class UpdaterStatusSink {
@@ -187,6 +191,14 @@ class AppUpdaterState final : public UpdaterPort, public std::enable_shared_from
   // Writes the signature, then the package, each through a temporary name, flushed and renamed.
   Status write_pending_update(std::string_view version, std::string_view bytes, std::string_view signature);
 
+  // ---------------------------------------------------------------- interrupted and failed installs
+  // At start, before anything else of updates: removes the unpacked trees of an interrupted
+  // install beside the install folder and package files cut short while written.
+  void remove_install_leftovers();
+  // A package that failed to install: its version and the reason are kept, its package file is
+  // discarded. `told`: the user has seen the failure already.
+  void record_failed_install(const std::string& version, const std::string& reason, bool told);
+
   // ---------------------------------------------------------------- check, download, install
   // Asks the release host; the status current when it ends.
   UpdaterStatus check_now();
@@ -209,10 +221,14 @@ class AppUpdaterState final : public UpdaterPort, public std::enable_shared_from
   // The check's and the requested download's use of a complete package file: true when it
   // became the downloaded update.
   bool adopt_pending_update(const UpdateDescription& update, DownloadSlot* slot = nullptr);
+  // A found version whose install failed is not offered again: the reason is reported once, then
+  // "not-available" (after the slot is given back); true then. Another version forgets the failure.
+  bool skip_failed_install(const UpdateDescription& update, DownloadSlot* slot = nullptr);
   void start_automatic_download(UpdaterInstance instance, UpdateDescription update);
   void run_requested_download(UpdaterInstance instance, std::optional<UpdateDescription> update, DownloadSlot& slot);
   void fetch_and_store_update(const UpdaterInstance& instance, const UpdateDescription& update, DownloadSlot& slot);
-  Result<std::filesystem::path> install_package(const DownloadedUpdate& update);
+  // A failure of the install itself is recorded (`told`: the caller shows it).
+  Result<std::filesystem::path> install_package(const DownloadedUpdate& update, bool told);
 
   std::shared_ptr<UpdaterService> service_;
   UpdaterEnvironment environment_;

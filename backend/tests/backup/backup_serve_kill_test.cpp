@@ -3,20 +3,13 @@
 // the last committed snapshot is whole, and the next run commits (and finishes the pruning).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <httplib.h>
 #include <fmt/format.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <future>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -33,9 +26,8 @@
 #include "support/files.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/json.hpp"
+#include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace tessaline {
 namespace {
@@ -47,108 +39,12 @@ using testing::DropboxFake;
 using testing::eventually;
 using testing::HostedBackendFake;
 using testing::ProviderFault;
+using testing::ServedProgram;
 
 constexpr const char* kEmail = "sam@example.test";
 constexpr const char* kPassword = "snowfall42";
 constexpr const char* kInterrupted =
     "Previous backup was interrupted because the app was closed. Run backup again to continue.";
-
-std::string read_all(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// One `tessaline --serve` child on a home folder; output goes to files there.
-class ServedProgram {
- public:
-  ServedProgram(const fs::path& home, const std::vector<std::string>& env) {
-    const fs::path out = home / "serve.out";
-    const fs::path err = home / "serve.err";
-    std::vector<std::string> entries;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry(*e);
-      const std::string name = entry.substr(0, entry.find('='));
-      bool replaced = false;
-      for (const auto& own : env) replaced = replaced || own.starts_with(name + "=");
-      if (!replaced) entries.push_back(entry);
-    }
-    entries.insert(entries.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string binary = TESSALINE_BINARY;
-    std::string flag = "--serve";
-    char* argv[] = {binary.data(), flag.data(), nullptr};
-    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const std::string cwd = home.string();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out_fd, 1);
-      ::dup2(err_fd, 2);
-      if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-      ::execve(argv[0], argv, envp.data());
-      ::_exit(127);
-    }
-    ::close(out_fd);
-    ::close(err_fd);
-    // The start line names the address and the page token.
-    std::smatch match;
-    const std::regex line(R"(tessaline: serving http://127\.0\.0\.1:(\d+)/\?token=([^\s&]+))");
-    std::string seen;
-    started_ = eventually([&] {
-      seen = read_all(out);
-      return std::regex_search(seen, match, line) || !alive();
-    }, 30s, 20ms) && alive();
-    if (started_ && std::regex_search(seen, match, line)) {
-      port_ = std::stoi(match[1]);
-      token_ = match[2];
-    }
-    errors_ = err;
-  }
-  ~ServedProgram() { stop(SIGTERM); }
-  ServedProgram(const ServedProgram&) = delete;
-  ServedProgram& operator=(const ServedProgram&) = delete;
-
-  bool started() const { return started_ && port_ > 0; }
-  std::string errors() const { return read_all(errors_); }
-
-  bool alive() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-  // Ends the child with the signal and reaps it (a child that ignores SIGTERM is killed).
-  void stop(int signal) {
-    if (pid_ <= 0) return;
-    ::kill(pid_, signal);
-    int status = 0;
-    const bool ended = eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 15s, 20ms);
-    if (!ended) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-
-  // A command through the host's command route; the reply's JSON, or none when the request
-  // failed.
-  std::optional<Json> call(const std::string& name, const Json& args = Json::object(),
-                           std::chrono::seconds limit = 60s) const {
-    httplib::Client client("127.0.0.1", port_);
-    client.set_read_timeout(limit);
-    auto response = client.Post("/ipc/" + name, {{"X-Tessaline-Token", token_}}, json::to_compact(args),
-                                "application/json");
-    if (!response || response->status != 200) return std::nullopt;
-    auto parsed = json::parse_text(response->body);
-    if (!parsed) return std::nullopt;
-    return *parsed;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool started_ = false;
-  int port_ = 0;
-  std::string token_;
-  fs::path errors_;
-};
 
 class BackupServeKillTest : public ::testing::Test {
  protected:

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -17,8 +21,15 @@
 #include "platform/shell_open.hpp"
 #include "shell/local_file.hpp"
 #include "support/json.hpp"
+#include "support/eventually.hpp"
 #include "support/scoped_env.hpp"
+#include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
+
+// Last: Xlib's macros would rename the names of the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef Status
 
 namespace tessaline::host {
 namespace {
@@ -376,6 +387,98 @@ TEST_F(DesktopHostTest, WindowCloseEndsTheApplicationPromptly) {
   // The exit is asked for 1.5 s after the reply; the slack covers a slow, loaded machine.
   EXPECT_LE(elapsed, 1500ms + 3500ms);
   EXPECT_EQ(host->window(), nullptr);
+}
+
+// ------------------------------------------------------------------ the program's own exit
+
+// The program's window "main" on the X display, found by its process id.
+class ProgramWindow {
+ public:
+  ProgramWindow() : display_(XOpenDisplay(nullptr)) {}
+  ~ProgramWindow() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool open() const { return display_ != nullptr; }
+
+  // The shown top-level window of the process, or none.
+  std::optional<Window> shown_of(pid_t pid) {
+    const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success && data) {
+        const bool ours = items == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid);
+        XFree(data);
+        XWindowAttributes attributes{};
+        if (ours && XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+          found = children[i];
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // What a window manager sends when the user closes the window.
+  void ask_to_close(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+ private:
+  Display* display_;
+};
+
+TEST(DesktopProgram, ClosingTheWindowAndATerminationSignalBothExitWithZero) {
+  ProgramWindow x;
+  if (!x.open()) GTEST_SKIP() << "no display: run the tests under xvfb-run";
+  TempDir temp;
+  const fs::path home = temp.path() / "home";
+  fs::create_directories(home);
+  const std::vector<std::string> env = {
+      "HOME=" + home.string(),
+      "XDG_DATA_HOME=" + (home / "data").string(),
+      "XDG_CACHE_HOME=" + (home / "cache").string(),
+      "XDG_CONFIG_HOME=" + (home / "config").string(),
+      "XDG_RUNTIME_DIR=" + home.string(),
+      "TMPDIR=" + home.string(),
+      "APPDATA=" + (home / "appdata").string(),
+      "LOCALAPPDATA=" + (home / "localappdata").string(),
+      "MAIN_VITE_SUPABASE_URL=http://127.0.0.1:9",
+  };
+  struct Case {
+    const char* name;
+    std::function<void(testing::ServedProgram&, Window)> end;
+  } cases[] = {
+      {"closing the window", [&](testing::ServedProgram&, Window window) { x.ask_to_close(window); }},
+      {"SIGTERM", [](testing::ServedProgram& program, Window) { ::kill(program.pid(), SIGTERM); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ServedProgram program(testing::ProgramStart{.home = home, .env = env, .serve = false});
+    std::optional<Window> window;
+    ASSERT_TRUE(testing::eventually([&] { return (window = x.shown_of(program.pid())) || !program.alive(); }, 60s, 50ms))
+        << program.errors();
+    ASSERT_TRUE(window) << "the window never showed\n" << program.errors();
+    c.end(program, *window);
+    const auto status = program.wait_for_end(30s);
+    ASSERT_TRUE(status) << "still running\n" << program.errors();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << testing::describe_wait_status(*status) << "\n" << program.errors();
+  }
 }
 
 TEST(UriList, DroppedFilesBecomeLocalPaths) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -12,6 +16,7 @@
 #include "support/app_fixture.hpp"
 #include "support/failing_store_fs.hpp"
 #include "support/files.hpp"
+#include "support/killed_process.hpp"
 #include "support/temp_dir.hpp"
 #include "updater/restart.hpp"
 #include "updater/update_package.hpp"
@@ -550,6 +555,107 @@ TEST_F(UpdateFlowTest, AtExitNothingIsInstalledAfterALaterFailedDownload) {
   app.updater()->install_update_at_exit();
   EXPECT_EQ(snapshot(root), before);
   EXPECT_FALSE(app.updater()->downloaded_update()) << "the earlier package was dropped";
+}
+
+// ------------------------------------------------------------------ interrupted and failed installs
+
+// The steps of an install whose process dies after a few files.
+class DyingSteps final : public InstallSteps {
+ public:
+  Status write_file(const fs::path& file, std::string_view bytes, bool executable) override {
+    if (++written_ > 2) ::kill(::getpid(), SIGKILL);
+    return InstallSteps::write_file(file, bytes, executable);
+  }
+
+ private:
+  int written_ = 0;
+};
+
+TEST_F(UpdateFlowTest, TheNextStartRemovesWhatAnInterruptedInstallLeftBesideTheFolder) {
+  const auto before = snapshot(root);
+  auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root.parent_path()))
+      if (entry.path() != root) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto bytes = std::make_shared<const std::string>(package);
+  ASSERT_TRUE(testing::killed_in_child([&] {
+    DyingSteps steps;
+    (void)stage_package(bytes, root, "2.3.0", steps);
+  }));
+  ASSERT_EQ(leftovers().size(), 1u);
+  EXPECT_TRUE(leftovers()[0].starts_with(".tessaline.update-")) << leftovers()[0];
+  // Names it did not make stay: another folder, and a link of the staging form.
+  testing::write_file(root.parent_path() / ".tessaline.update-notes" / "keep.txt", "mine");
+  fs::create_directory_symlink(root / "lib", root.parent_path() / ".tessaline.update-0123456789ab");
+  // A package file cut short while it was written.
+  testing::write_file(pending("2.3.0").string() + ".tmp", "cut");
+  testing::write_file(pending("2.3.0").string() + ".sig.tmp", "cut");
+
+  start();
+  EXPECT_EQ(leftovers(), (std::vector<std::string>{".tessaline.update-0123456789ab", ".tessaline.update-notes"}));
+  EXPECT_EQ(snapshot(root), before);
+  EXPECT_FALSE(fs::exists(pending("2.3.0").string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(pending("2.3.0").string() + ".sig.tmp"));
+}
+
+// A release whose program answers with another version: its install always fails.
+class FailedInstallTest : public UpdateFlowTest {
+ protected:
+  void SetUp() override {
+    UpdateFlowTest::SetUp();
+    package = testing::zip_package(testing::script_package_files("2.2.9"));
+  }
+  void restart_app() {
+    app = {};
+    {
+      std::lock_guard lock(mutex);
+      statuses.clear();
+    }
+    start();
+  }
+  const std::string reason = "the unpacked update reports version \"tessaline 2.2.9\" instead of 2.3.0";
+};
+
+TEST_F(FailedInstallTest, AtExitTheFailureIsToldOnceAtTheNextCheckAndTheVersionIsNotOfferedAgain) {
+  start();
+  download();
+  const auto before = snapshot(root);
+  app.updater()->install_update_at_exit();
+  EXPECT_EQ(snapshot(root), before);
+  EXPECT_FALSE(fs::exists(pending("2.3.0"))) << "the package that failed is discarded";
+  EXPECT_FALSE(fs::exists(pending("2.3.0").string() + ".sig"));
+
+  restart_app();
+  const std::size_t downloads = host.package_requests();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(json::to_compact(call("updater_check")),
+            json::to_compact(Json{{"status", "error"}, {"error", "This update could not be installed: " + reason}}));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("[Updater] Error: This update could not be installed"),
+            std::string::npos);
+  EXPECT_EQ(call_text("updater_check"), R"({"status":"not-available","version":"2.2.1"})") << "said once";
+  EXPECT_EQ(call_text("updater_download"), R"({"status":"not-available","version":"2.2.1"})");
+  EXPECT_EQ(host.package_requests(), downloads) << "not downloaded again";
+
+  // A newer release is offered and downloaded as usual.
+  package = testing::zip_package(testing::script_package_files("2.4.0"));
+  publish("2.4.0");
+  call("updater_check");
+  ASSERT_TRUE(wait_for("downloaded"));
+  EXPECT_EQ(call("updater_install"), Json());
+  EXPECT_EQ(testing::read_file(root / "share" / "tessaline" / "notes.txt"), "Tessaline 2.4.0\n");
+}
+
+TEST_F(FailedInstallTest, AFailureTheUserSawIsNotOfferedAgainAfterARestart) {
+  start();
+  download();
+  EXPECT_EQ(call("updater_install"), Json("error: " + reason));
+  restart_app();
+  EXPECT_EQ(call_text("updater_check"), R"({"status":"not-available","version":"2.2.1"})");
+  EXPECT_FALSE(fs::exists(pending("2.3.0")));
+  EXPECT_EQ(seen_names(), (std::vector<std::string>{"checking", "not-available"}));
 }
 
 }  // namespace
