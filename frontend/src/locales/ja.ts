@@ -1107,6 +1107,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "プロフィールの変更はまだ保存されていません。このページを離れて変更を破棄しますか？",
+  "leaveWithoutSaving": "保存せずに移動",
+  "stayOnPage": "このページにとどまる",
   "exitConfirmTitle": "バックアップまたは復元を実行中",
   "exitConfirmBody": "クラウドのバックアップまたは復元を実行中です。今終了するとファイル操作が中断され、データが不完全になったり破損したりするおそれがあります。本当に終了しますか？",
   "exitCancel": "実行を続ける",
@@ -1553,13 +1556,25 @@ export const install = {
     "reinstalled": "再インストール済み"
   },
   "status": {
+    "skipped": "スキップ",
     "installed": "インストール済み",
     "partial": "一部のみ",
     "failed": "失敗"
   },
   "dependency": {
+    "missingNamed": "{{pack}} には、インストールされていない関連パックが必要です（ID: {{uuid}}）。同じダウンロードページから入手してインストールしてください。",
     "missing": "パックはインストールされましたが、必要な関連パックが見つかりません。ダウンロードページを確認し、必要な関連パックをすべてインストールしてください。",
     "missingBundle": "利用可能なパックをインストールしました。このバンドルは含まれていない追加の関連パックを参照していますが、アドオンは通常どおり動作する可能性があります。問題がある場合は、元のダウンロードページを確認するか作者に連絡してください。"
+  },
+  "issue": {
+    "damaged": "ファイルが壊れているか不完全です。もう一度ダウンロードしてください。",
+    "fileNotFound": "ファイルが見つかりません。移動または削除されました。現在の場所からもう一度選んでください。",
+    "unsupportedType": "この種類のファイルはインストールできません。.mcpack、.mcaddon、.mcworld、.mctemplate、.zip のファイルかフォルダーを選んでください。",
+    "unsafePaths": "このファイルは自身のフォルダーの外に書き込もうとするため、インストールしませんでした。信頼できる入手先から取得してください。",
+    "unsafeSourceFolder": "このフォルダーはゲームのデータフォルダーの中にあります。代わりにダウンロードしたファイルかフォルダーを選んでください。",
+    "tooLarge": "ファイルが大きすぎるか、含まれるファイルが多すぎるため、安全にインストールできません。",
+    "duplicate": "同じパックがこのインストールに 2 回含まれています。1 つだけインストールしました。",
+    "javaShader": "これは Minecraft Java Edition 用のシェーダーパックです。Bedrock Edition では使えません。"
   },
   "javaResourcePack": "これは Minecraft Java Edition のリソースパックのようです。Bedrock Edition では Java のリソースパックをインストールできません。",
   "report": {
@@ -1588,6 +1603,8 @@ export const install = {
     "saveFailed": "アイコンを追加できませんでした: {{error}}"
   },
   "downgrade": {
+    "kept": "インストール済みの新しいバージョン {{installed}} をそのまま残しました。バージョン {{incoming}} はインストールされていません。",
+    "keptUnknown": "インストール済みの新しいバージョンをそのまま残しました。古いバージョンはインストールされていません。",
     "title": "古いバージョンをインストールしますか？",
     "body": "選択したファイルの一部が、インストール済みのものより古いバージョンです。",
     "confirm": "それでも古いバージョンをインストールしますか？",
