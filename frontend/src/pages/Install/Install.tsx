@@ -500,7 +500,9 @@ function LogEntry({ entry, expanded, reportState, iconSaved, locale, onReport, a
   const file = entry.file;
   const status = isSkippedDowngrade(file) ? 'skipped' : file.status === 'success' ? 'success' : file.status === 'partial' ? 'partial' : 'failed';
   const badge = { success: '\u2713', partial: '!', failed: '\u2715', skipped: '\u2013' }[status];
-  const summary = status === 'skipped' ? problemMessage(file, t) : entrySummaryLabel(file, kindLabel(file, t), statusLabel(file, t), problemMessage(file, t));
+  // A source that was not installed says why on its row, not only under Details.
+  const summary =
+    status === 'skipped' || status === 'failed' ? problemMessage(file, t) : entrySummaryLabel(file, kindLabel(file, t), statusLabel(file, t), problemMessage(file, t));
   const details = hasEntryDetails(file);
 
   const openFolder = (path: string) => {
