@@ -8,7 +8,7 @@ import { inflateSync } from 'node:zlib';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder } from './gameFolder';
-import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 import { Pixels, SKIN_COLORS, writeSkinPack, type PreparedSkinPack } from './skinPacks';
 
 interface SkinsApp extends ServedApp {
@@ -735,6 +735,22 @@ test('the 2D canvas fits its view: Reset centres it, a window resize fits it aga
     await panel.getByRole('button', { name: 'Reset' }).click();
     await expect(readout).toHaveText('100%');
     await expect.poll(async () => (await placement()).offset).toBeLessThan(3);
+  } finally {
+    await stopServe(app);
+  }
+});
+
+test('at 1024×640 a skin name cut off in the viewer shows in full on hover', async ({ page }, testInfo) => {
+  const app = await startSkins();
+  try {
+    await page.setViewportSize({ width: 1024, height: 640 });
+    await openSkins(page, app);
+    const name = page.locator('.skins-viewer__title h2');
+    await expect(name).not.toHaveText('');
+    await settleAnimations(page);
+    expect(await hoverCutOffTexts(page, '.skins-viewer__details')).toBeGreaterThan(0);
+    await expect(name).toHaveAttribute('title', await firstPackSkin(app));
+    await page.screenshot({ path: testInfo.outputPath('skins-viewer-1024x640.png') });
   } finally {
     await stopServe(app);
   }
