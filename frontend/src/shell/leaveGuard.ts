@@ -7,11 +7,12 @@ type Ask = (proceed: () => void) => void;
 
 let guard: { ask: Ask } | null = null;
 
-// The page path of a "#/path?query" address ("" for none).
+// The page path of a "#/path?query" address; null for an address that names no page.
 function pagePath(url: string | URL | null | undefined): string | null {
   if (url === null || url === undefined) return null;
   const hash = new URL(String(url), window.location.href).hash;
-  return hash.replace(/^#/, '').split('?')[0] || '/';
+  if (!hash.startsWith('#/')) return null;
+  return hash.slice(1).split('?')[0];
 }
 
 // Wraps the history calls of the window once; returns the undo.
