@@ -208,18 +208,20 @@ test('problems say what to do, in the interface language, and the log fits the w
     }),
     'pack_icon.png': blockIcon([200, 200, 90]),
   });
+  const notes = writeArchive(downloads, 'Notes.zip', { 'readme.txt': 'just text' });
   const served = await startServe([], {}, { home, prepare: ({ appData }) => void prepareGameFolder(appData) });
   await markChangelogSeen(served);
   try {
     await page.goto(served.url);
     test.skip(!(await commandAvailable(page, 'addons_filter_installable_paths', { paths: [] })), 'the install commands are not part of this build yet');
     await openInstall(page);
-    await dropPaths(page, [cut, needy]);
+    await dropPaths(page, [cut, needy, notes]);
     const entry = (name: string) => page.locator('.install-log__entry', { hasText: name });
     await expect(entry('Cut Pack.mcpack')).toContainText('The file is damaged or incomplete: download it again.', { timeout: 30_000 });
     await entry('Needy Pack.mcpack').getByRole('button', { name: 'Details' }).click();
     await expect(entry('Needy Pack.mcpack')).toContainText(`Needy Pack needs a companion pack that is not installed (its ID: ${companion}). Get it from the same download page and install it.`);
-    await expect(page.locator('.install-log__summary')).toHaveText('Installed 1 target with 2 files needing attention');
+    await expect(entry('Notes.zip')).toContainText('No Minecraft: Bedrock Edition pack or world was found in it: check that you downloaded the Bedrock Edition version.');
+    await expect(page.locator('.install-log__summary')).toHaveText('Installed 1 target with 3 files needing attention');
     for (const [width, height] of [
       [1440, 900],
       [1024, 640],

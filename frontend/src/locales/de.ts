@@ -1593,6 +1593,9 @@ export const install = {
     "missingBundle": "Die vorhandenen Pakete wurden installiert. Diese Sammlung verweist auf ein weiteres Begleitpaket, das nicht enthalten war; das Add-on funktioniert aber womöglich trotzdem. Falls Probleme auftreten, prüfe die ursprüngliche Download-Seite oder wende dich an den Ersteller."
   },
   "issue": {
+    "noContent": "Darin wurde kein Paket und keine Welt für Minecraft: Bedrock Edition gefunden: Prüfe, ob du die Version für die Bedrock Edition heruntergeladen hast.",
+    "copyFailed": "Die Dateien konnten nicht in den Spielordner kopiert werden: Prüfe den freien Speicherplatz und installiere erneut.",
+    "trashFailed": "Installiert, aber die heruntergeladene Datei konnte nicht in den Papierkorb verschoben werden: Lösche sie selbst, wenn du sie nicht mehr brauchst.",
     "damaged": "Die Datei ist beschädigt oder unvollständig: Lade sie erneut herunter.",
     "fileNotFound": "Die Datei ist nicht mehr da: Sie wurde verschoben oder gelöscht. Wähle sie an ihrem jetzigen Ort erneut aus.",
     "unsupportedType": "Diese Dateiart kann nicht installiert werden: Wähle eine Datei vom Typ .mcpack, .mcaddon, .mcworld, .mctemplate oder .zip oder einen Ordner.",

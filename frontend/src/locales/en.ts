@@ -1594,6 +1594,9 @@ export const install = {
     missingBundle: 'Installed the available packs. This bundle references an additional companion pack that wasn’t included, but the addon may still work normally. If you notice any issues, check the original download page or contact the creator.',
   },
   issue: {
+    noContent: 'No Minecraft: Bedrock Edition pack or world was found in it: check that you downloaded the Bedrock Edition version.',
+    copyFailed: 'The files could not be copied into the game folder: check the free disk space, then install it again.',
+    trashFailed: 'Installed, but the downloaded file could not be moved to the trash: delete it yourself if you no longer need it.',
     damaged: 'The file is damaged or incomplete: download it again.',
     fileNotFound: 'The file is no longer there: it was moved or deleted. Choose it again from where it is now.',
     unsupportedType: 'This kind of file cannot be installed: choose a .mcpack, .mcaddon, .mcworld, .mctemplate or .zip file, or a folder.',

@@ -1635,6 +1635,9 @@ export const install = {
     "missingBundle": "Se instalaron los paquetes disponibles. Este conjunto hace referencia a un paquete complementario adicional que no estaba incluido, pero el complemento puede funcionar con normalidad. Si notas algún problema, revisa la página de descarga original o contacta con el creador."
   },
   "issue": {
+    "noContent": "No contiene ningún paquete ni mundo de Minecraft: Bedrock Edition: comprueba que has descargado la versión para Bedrock Edition.",
+    "copyFailed": "No se han podido copiar los archivos en la carpeta del juego: comprueba el espacio libre en disco y vuelve a instalarlo.",
+    "trashFailed": "Instalado, pero el archivo descargado no se ha podido mover a la papelera: bórralo tú si ya no lo necesitas.",
     "damaged": "El archivo está dañado o incompleto: vuelve a descargarlo.",
     "fileNotFound": "El archivo ya no está: se ha movido o eliminado. Vuelve a elegirlo desde donde esté ahora.",
     "unsupportedType": "Este tipo de archivo no se puede instalar: elige un archivo .mcpack, .mcaddon, .mcworld, .mctemplate o .zip, o una carpeta.",

@@ -1635,6 +1635,9 @@ export const install = {
     "missingBundle": "Se instalaron los paquetes disponibles. Este conjunto hace referencia a un paquete complementario adicional que no estaba incluido, pero el complemento puede funcionar con normalidad. Si notas algún problema, revisa la página de descarga original o contacta con el creador."
   },
   "issue": {
+    "noContent": "No contiene ningún paquete ni mundo de Minecraft: Bedrock Edition: verifica que descargaste la versión para Bedrock Edition.",
+    "copyFailed": "No se pudieron copiar los archivos en la carpeta del juego: revisa el espacio libre en disco y vuelve a instalarlo.",
+    "trashFailed": "Se instaló, pero el archivo descargado no se pudo mover a la papelera: bórralo tú si ya no lo necesitas.",
     "damaged": "El archivo está dañado o incompleto: vuelve a descargarlo.",
     "fileNotFound": "El archivo ya no está: se movió o se eliminó. Vuelve a elegirlo desde donde esté ahora.",
     "unsupportedType": "Este tipo de archivo no se puede instalar: elige un archivo .mcpack, .mcaddon, .mcworld, .mctemplate o .zip, o una carpeta.",

@@ -1635,6 +1635,9 @@ export const install = {
     "missingBundle": "Les packs disponibles sont installés. Ce lot fait référence à un pack compagnon supplémentaire qui n’était pas inclus, mais l’add-on peut tout de même fonctionner normalement. En cas de problème, consultez la page de téléchargement d’origine ou contactez le créateur."
   },
   "issue": {
+    "noContent": "Aucun pack ni monde pour Minecraft: Bedrock Edition n’y a été trouvé : vérifiez que vous avez téléchargé la version Bedrock Edition.",
+    "copyFailed": "Les fichiers n’ont pas pu être copiés dans le dossier du jeu : vérifiez l’espace disque libre, puis relancez l’installation.",
+    "trashFailed": "Installé, mais le fichier téléchargé n’a pas pu être placé dans la corbeille : supprimez-le vous-même si vous n’en avez plus besoin.",
     "damaged": "Le fichier est endommagé ou incomplet : téléchargez-le à nouveau.",
     "fileNotFound": "Le fichier n’est plus là : il a été déplacé ou supprimé. Choisissez-le à nouveau là où il se trouve maintenant.",
     "unsupportedType": "Ce type de fichier ne peut pas être installé : choisissez un fichier .mcpack, .mcaddon, .mcworld, .mctemplate ou .zip, ou un dossier.",

@@ -1567,6 +1567,9 @@ export const install = {
     "missingBundle": "Paket yang tersedia sudah terpasang. Bundel ini merujuk ke paket pendamping tambahan yang tidak disertakan, tetapi add-on mungkin tetap berfungsi normal. Jika ada masalah, periksa halaman unduhan asli atau hubungi pembuatnya."
   },
   "issue": {
+    "noContent": "Tidak ada paket atau dunia Minecraft: Bedrock Edition di dalamnya: periksa apakah Anda mengunduh versi Bedrock Edition.",
+    "copyFailed": "File tidak dapat disalin ke folder game: periksa ruang disk yang tersedia, lalu pasang lagi.",
+    "trashFailed": "Terpasang, tetapi file yang diunduh tidak dapat dipindahkan ke tempat sampah: hapus sendiri jika tidak diperlukan lagi.",
     "damaged": "File rusak atau tidak lengkap: unduh lagi.",
     "fileNotFound": "File sudah tidak ada: file dipindahkan atau dihapus. Pilih lagi dari lokasinya sekarang.",
     "unsupportedType": "Jenis file ini tidak dapat dipasang: pilih file .mcpack, .mcaddon, .mcworld, .mctemplate, atau .zip, atau sebuah folder.",

@@ -1635,6 +1635,9 @@ export const install = {
     "missingBundle": "I pacchetti disponibili sono stati installati. Questa raccolta fa riferimento a un pacchetto complementare aggiuntivo non incluso, ma l’add-on potrebbe funzionare comunque. Se noti problemi, controlla la pagina di download originale o contatta l’autore."
   },
   "issue": {
+    "noContent": "Non contiene nessun pacchetto o mondo per Minecraft: Bedrock Edition: verifica di aver scaricato la versione per Bedrock Edition.",
+    "copyFailed": "Non è stato possibile copiare i file nella cartella del gioco: controlla lo spazio libero su disco e installa di nuovo.",
+    "trashFailed": "Installato, ma non è stato possibile spostare il file scaricato nel cestino: eliminalo tu se non ti serve più.",
     "damaged": "Il file è danneggiato o incompleto: scaricalo di nuovo.",
     "fileNotFound": "Il file non c’è più: è stato spostato o eliminato. Sceglilo di nuovo dalla sua posizione attuale.",
     "unsupportedType": "Questo tipo di file non può essere installato: scegli un file .mcpack, .mcaddon, .mcworld, .mctemplate o .zip, oppure una cartella.",

@@ -1567,6 +1567,9 @@ export const install = {
     "missingBundle": "사용 가능한 팩을 설치했습니다. 이 번들은 포함되지 않은 추가 동반 팩을 참조하지만 애드온은 정상적으로 작동할 수도 있습니다. 문제가 있으면 원래 다운로드 페이지를 확인하거나 제작자에게 문의하세요."
   },
   "issue": {
+    "noContent": "Minecraft: Bedrock Edition용 팩이나 월드를 찾을 수 없습니다. Bedrock Edition 버전을 다운로드했는지 확인하세요.",
+    "copyFailed": "파일을 게임 폴더에 복사하지 못했습니다. 디스크 여유 공간을 확인한 다음 다시 설치하세요.",
+    "trashFailed": "설치했지만 다운로드한 파일을 휴지통으로 옮기지 못했습니다. 더 이상 필요 없으면 직접 삭제하세요.",
     "damaged": "파일이 손상되었거나 불완전합니다. 다시 다운로드하세요.",
     "fileNotFound": "파일이 더 이상 없습니다. 이동되었거나 삭제되었습니다. 현재 위치에서 다시 선택하세요.",
     "unsupportedType": "이 종류의 파일은 설치할 수 없습니다. .mcpack, .mcaddon, .mcworld, .mctemplate, .zip 파일이나 폴더를 선택하세요.",

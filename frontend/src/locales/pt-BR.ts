@@ -1635,6 +1635,9 @@ export const install = {
     "missingBundle": "Os pacotes disponíveis foram instalados. Este conjunto faz referência a um pacote complementar adicional que não foi incluído, mas o complemento ainda pode funcionar normalmente. Se notar algum problema, verifique a página de download original ou entre em contato com o criador."
   },
   "issue": {
+    "noContent": "Nenhum pacote ou mundo do Minecraft: Bedrock Edition foi encontrado nele: verifique se você baixou a versão para Bedrock Edition.",
+    "copyFailed": "Não foi possível copiar os arquivos para a pasta do jogo: verifique o espaço livre em disco e instale novamente.",
+    "trashFailed": "Instalado, mas o arquivo baixado não pôde ser movido para a lixeira: exclua-o você mesmo se não precisar mais dele.",
     "damaged": "O arquivo está danificado ou incompleto: baixe-o novamente.",
     "fileNotFound": "O arquivo não está mais lá: foi movido ou excluído. Escolha-o de novo no local onde está agora.",
     "unsupportedType": "Este tipo de arquivo não pode ser instalado: escolha um arquivo .mcpack, .mcaddon, .mcworld, .mctemplate ou .zip, ou uma pasta.",

@@ -1635,6 +1635,9 @@ export const install = {
     "missingBundle": "Os pacotes disponíveis foram instalados. Este conjunto faz referência a um pacote complementar adicional que não foi incluído, mas o complemento ainda pode funcionar normalmente. Se notar algum problema, verifique a página de download original ou entre em contato com o criador."
   },
   "issue": {
+    "noContent": "Não foi encontrado nenhum pacote ou mundo do Minecraft: Bedrock Edition: verifique se transferiu a versão para Bedrock Edition.",
+    "copyFailed": "Não foi possível copiar os ficheiros para a pasta do jogo: verifique o espaço livre em disco e instale novamente.",
+    "trashFailed": "Instalado, mas o ficheiro transferido não pôde ser movido para a reciclagem: elimine-o se já não precisar dele.",
     "damaged": "O ficheiro está danificado ou incompleto: transfira-o novamente.",
     "fileNotFound": "O ficheiro já não está lá: foi movido ou eliminado. Escolha-o de novo no local onde está agora.",
     "unsupportedType": "Este tipo de ficheiro não pode ser instalado: escolha um ficheiro .mcpack, .mcaddon, .mcworld, .mctemplate ou .zip, ou uma pasta.",

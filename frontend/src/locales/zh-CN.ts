@@ -1567,6 +1567,9 @@ export const install = {
     "missingBundle": "已安装可用的包。此合集引用了一个未包含的额外配套包，但附加包可能仍能正常工作。如遇问题，请查看原下载页面或联系作者。"
   },
   "issue": {
+    "noContent": "其中没有找到 Minecraft: Bedrock Edition 的包或世界：请确认你下载的是 Bedrock Edition 版本。",
+    "copyFailed": "无法将文件复制到游戏文件夹：请检查磁盘可用空间，然后重新安装。",
+    "trashFailed": "已安装，但无法将下载的文件移到回收站：如果不再需要，请自行删除。",
     "damaged": "文件已损坏或不完整：请重新下载。",
     "fileNotFound": "文件已不在原处：它已被移动或删除。请从它现在的位置重新选择。",
     "unsupportedType": "无法安装此类文件：请选择 .mcpack、.mcaddon、.mcworld、.mctemplate 或 .zip 文件，或一个文件夹。",

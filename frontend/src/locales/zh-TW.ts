@@ -1567,6 +1567,9 @@ export const install = {
     "missingBundle": "已安裝可用的套件。此組合包參照了一個未包含的額外搭配套件，但附加元件可能仍可正常運作。如有問題，請查看原始下載頁面或聯絡作者。"
   },
   "issue": {
+    "noContent": "其中沒有找到 Minecraft: Bedrock Edition 的包或世界：請確認你下載的是 Bedrock Edition 版本。",
+    "copyFailed": "無法將檔案複製到遊戲資料夾：請檢查磁碟可用空間，然後重新安裝。",
+    "trashFailed": "已安裝，但無法將下載的檔案移到資源回收筒：如果不再需要，請自行刪除。",
     "damaged": "檔案已損毀或不完整：請重新下載。",
     "fileNotFound": "檔案已不在原處：它已被移動或刪除。請從目前的位置重新選擇。",
     "unsupportedType": "無法安裝此類檔案：請選擇 .mcpack、.mcaddon、.mcworld、.mctemplate 或 .zip 檔案，或一個資料夾。",

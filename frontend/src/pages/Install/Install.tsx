@@ -81,7 +81,11 @@ const ISSUE_KEYS: Readonly<Record<string, string>> = {
   'duplicate-pack-uuid-in-batch': 'install.issue.duplicate',
   'java-edition-shader-pack': 'install.issue.javaShader',
   'java-edition-resource-pack': 'install.javaResourcePack',
+  'post-install-verification-failed': 'install.issue.copyFailed',
+  'move-source-to-trash-failed': 'install.issue.trashFailed',
 };
+// The installer's problem texts for a source with nothing to install in it.
+const NO_CONTENT = new Set(['No world or pack content was found in this archive', 'No world or pack content was found in this folder']);
 const DOWNGRADE_TEXT = /older pack version (\S+) for UUID \S+ because installed version (\S+) is newer/;
 const DEPENDENCY_TEXT = /^Pack (\S+) depends on (\S+),/;
 // The scan reports its limits and the read failures of a cut-off archive under one code.
@@ -119,6 +123,7 @@ export function problemMessage(report: AddonInstallReport, t: Translate): string
   // A failure the page can tell in its own words, rather than the installer's English.
   const told = issues.find((issue) => issue.severity !== 'warning' && isTold(issue));
   if (told && report.status === 'failed') return issueText(told, report, t);
+  if (report.problem && NO_CONTENT.has(report.problem)) return t('install.issue.noContent');
   if (report.problem) return report.problem;
   if (issues.length > 0) return issueText(issues[0], report, t);
   return statusLabel(report, t);
