@@ -227,6 +227,9 @@ test('problems say what to do, in the interface language, and the log fits the w
       [1024, 640],
     ]) {
       await page.setViewportSize({ width, height });
+      // Each problem line is read whole, not cut off.
+      for (const line of await page.locator('.install-log__meta').all()) expect(await line.evaluate((el) => el.scrollWidth <= el.clientWidth)).toBe(true);
+      await page.locator('.install-log').scrollIntoViewIfNeeded();
       await page.mouse.move(0, 0);
       await settleAnimations(page);
       await page.screenshot({ path: testInfo.outputPath(`install-problems-${width}x${height}.png`) });
