@@ -217,3 +217,68 @@ test('an account from sign-up to a new password, and the stored state after a re
     await stopFakes(fakes);
   }
 });
+
+test('notifications stack above the save bar, and leaving with unsaved changes asks first', async ({ page }, testInfo) => {
+  test.setTimeout(120_000);
+  const fakes = await startFakes(['hosted-backend']);
+  const served = await startServe([], hostedBackendEnv(fakes));
+  try {
+    await addHostedUser(fakes.urls['hosted-backend'], { email: 'sky@example.test', password: 'sky-pass12' }, { username: 'skylark', display_name: 'Sky Lark' });
+    await markChangelogSeen(served);
+    await page.goto(served.url);
+    await openAccount(page);
+    await page.getByRole('tab', { name: 'Sign in' }).click();
+    await page.getByLabel('Email or Username').fill('sky@example.test');
+    await page.getByLabel('Password', { exact: true }).fill('sky-pass12');
+    await page.getByRole('button', { name: 'Sign in', exact: true }).click();
+    await expect(page.getByRole('heading', { name: 'Sky Lark' })).toBeVisible();
+    // The notice that stays until closed.
+    await expect(page.getByText('Cloud Sync feature is now enabled.')).toBeVisible();
+
+    const bar = page.locator('.account-savebar');
+    const overlaps = async () => {
+      const barBox = (await bar.boundingBox())!;
+      const boxes = await page.locator('.toast').evaluateAll((toasts) => toasts.map((toast) => toast.getBoundingClientRect().toJSON() as DOMRect));
+      return boxes.some((box) => box.left < barBox.x + barBox.width && box.right > barBox.x && box.top < barBox.y + barBox.height && box.bottom > barBox.y);
+    };
+    for (const [width, height] of [
+      [1440, 900],
+      [1024, 640],
+    ]) {
+      await page.setViewportSize({ width, height });
+      await page.getByTitle(width === 1440 ? 'Glacial Peak' : 'Diamond Knight').click();
+      await expect(bar).toBeVisible();
+      await page.locator('.toast').first().waitFor();
+      await expect.poll(overlaps).toBe(false);
+      await shot(page, testInfo, `account-unsaved-${width}x${height}`);
+      // The bar's buttons take the click, not a notification over them.
+      await bar.getByRole('button', { name: 'Save changes' }).click({ timeout: 5_000 });
+      await expect(bar).toHaveCount(0);
+    }
+    await page.setViewportSize({ width: 1440, height: 900 });
+
+    // Unsaved changes hold a move to another page until the user answers.
+    await page.getByTitle('Glacial Peak').click();
+    await expect(bar).toBeVisible();
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Install' }).click();
+    const ask = page.getByRole('dialog');
+    await expect(ask.getByText('Your profile changes are not saved yet. Leave this page and lose them?')).toBeVisible();
+    await shot(page, testInfo, 'account-leave-asks');
+    await ask.getByRole('button', { name: 'Stay on page' }).click();
+    await expect(ask).toHaveCount(0);
+    await expect(page.getByRole('heading', { name: 'Sky Lark' })).toBeVisible();
+    await expect(bar).toBeVisible();
+
+    // Leaving after all drops the changes.
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Install' }).click();
+    await ask.getByRole('button', { name: 'Leave without saving' }).click();
+    await expect(page.getByRole('heading', { name: 'Install', level: 1 })).toBeVisible();
+    await openAccount(page);
+    await expect(page.getByRole('heading', { name: 'Sky Lark' })).toBeVisible();
+    await expect(bar).toHaveCount(0);
+    await expect(page.getByTitle('Diamond Knight')).toHaveAttribute('aria-pressed', 'true');
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});

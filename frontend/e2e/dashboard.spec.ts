@@ -1,4 +1,4 @@
-import { commandAvailable, expect, settleAnimations, startServe, stopServe, test } from './serve';
+import { commandAvailable, expect, hoverCutOffTexts, settleAnimations, startServe, stopServe, test } from './serve';
 
 test('the Dashboard greets the player and sums up the library', async ({ page, servedWithGame }, testInfo) => {
   const errors: string[] = [];
@@ -52,4 +52,17 @@ test("a first start shows What's new once", async ({ page }, testInfo) => {
   } finally {
     await stopServe(app);
   }
+});
+
+test('at 1024×640 a name or label cut off on the cards shows in full on hover', async ({ page, servedWithGame }, testInfo) => {
+  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.goto(servedWithGame.url);
+  await expect(page.getByTestId('app-shell')).toBeVisible();
+  test.skip(!(await commandAvailable(page, 'addons_scan_grouped')), 'the library is not part of this build yet');
+  await expect(page.locator('.dashboard__recent-name')).toHaveCount(7);
+  await settleAnimations(page);
+  expect(await hoverCutOffTexts(page, '.dashboard')).toBeGreaterThan(0);
+  // The sidebar's cut-off lines too.
+  expect(await hoverCutOffTexts(page, '.sidebar')).toBeGreaterThan(0);
+  await page.screenshot({ path: testInfo.outputPath('dashboard-1024x640.png') });
 });

@@ -99,7 +99,7 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     // Three chosen files on a log of 49 at the limit of 50: the two oldest entries go.
     let mark = commands.length;
     await page.getByRole('button', { name: 'Browse files' }).click();
-    await expect(page.getByText('Installed 3 targets', { exact: true })).toBeVisible({ timeout: 30_000 });
+    await expect(page.locator('.toast__message').getByText('Installed 3 targets', { exact: true })).toBeVisible({ timeout: 30_000 });
     expect(called(mark)).toEqual(expect.arrayContaining(['dialog_open_file', 'addons_install']));
     expect(called(mark)).not.toContain('addons_filter_installable_paths');
     await expect(page.locator('.install-log__entry')).toHaveCount(50);
@@ -107,6 +107,8 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     expect(names.slice(0, 4)).toEqual(['Moss Pack.mcpack', 'Stone Pack.mcpack', 'Fresh Pack.mcpack', 'old-48.mcpack']);
     expect(names.at(-1)).toBe('old-2.mcpack');
     await expect(page.locator('.install-log__entry').first()).toContainText('Pack \u00b7 Installed');
+    // The header tells of this install, not of the whole log.
+    await expect(page.locator('.install-log__summary')).toHaveText('Installed 3 targets');
 
     // Only the pack without an icon is offered one; its entry opened by itself.
     await expect(page.getByRole('img', { name: 'This pack is missing an icon' })).toHaveCount(1);
@@ -144,7 +146,7 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     expect(called(mark)).not.toContain('addons_install');
     await expect(page.locator('.install-log__entry')).toHaveCount(50);
 
-    // An older version asks first; cancelling logs the refusal with a warning.
+    // An older version asks first; cancelling keeps the newer one: the user's choice, no failure.
     await dropPaths(page, [readme, older]);
     const dialog = page.getByRole('dialog');
     await expect(dialog.getByText('Install older versions?')).toBeVisible();
@@ -153,14 +155,20 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     await page.screenshot({ path: testInfo.outputPath('install-downgrade.png') });
     await dialog.getByRole('button', { name: 'Cancel' }).click();
     await expect(page.getByText('Cancelled installing older addon versions.')).toBeVisible();
-    await expect(page.locator('.install-log__entry').first()).toContainText('Old Pack.mcpack');
-    await expect(page.locator('.install-log__status').first()).toHaveClass(/--failed/);
+    const kept = page.locator('.install-log__entry').first();
+    await expect(kept).toContainText('Old Pack.mcpack');
+    await expect(kept.locator('.install-log__status')).toHaveClass(/--skipped/);
+    await expect(kept).toContainText('Kept the newer version 2.0.0 that is installed; version 1.0.0 was not installed.');
+    await expect(kept.getByRole('button', { name: 'Report problem' })).toHaveCount(0);
+    await kept.getByRole('button', { name: 'Details' }).click();
+    await expect(kept).not.toContainText(oldUuid);
+    await expect(page.locator('.install-log__summary')).toHaveText('Installed 0 targets');
 
     // Confirming installs it again with downgrades allowed.
     mark = commands.length;
     await dropPaths(page, [older]);
     await dialog.getByRole('button', { name: 'Install Older Versions' }).click();
-    await expect(page.getByText('Installed 1 target', { exact: true })).toBeVisible({ timeout: 30_000 });
+    await expect(page.locator('.toast__message').getByText('Installed 1 target', { exact: true })).toBeVisible({ timeout: 30_000 });
     const installs = commands.slice(mark).filter((c) => c.name === 'addons_install').map((c) => JSON.parse(c.body ?? '{}'));
     expect(installs).toEqual([
       { filePaths: [older], options: null },
@@ -177,6 +185,64 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     await settleAnimations(page);
     await page.screenshot({ path: testInfo.outputPath('addons-after-install.png') });
     expect(errors).toEqual([]);
+  } finally {
+    await stopServe(served);
+  }
+});
+
+test('problems say what to do, in the interface language, and the log fits the window', async ({ page }, testInfo) => {
+  test.setTimeout(120_000);
+  const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
+  const downloads = path.join(home, 'downloads');
+  mkdirSync(downloads, { recursive: true });
+  const whole = zipArchive({ 'manifest.json': packManifest('Cut Pack', randomUUID(), [1, 0, 0], randomUUID()), 'pack_icon.png': blockIcon([90, 90, 200]) });
+  const cut = path.join(downloads, 'Cut Pack.mcpack');
+  writeFileSync(cut, whole.subarray(0, Math.floor(whole.length / 2)));
+  const companion = randomUUID();
+  const needy = writeArchive(downloads, 'Needy Pack.mcpack', {
+    'manifest.json': JSON.stringify({
+      format_version: 2,
+      header: { name: 'Needy Pack', description: 'needs a friend', uuid: randomUUID(), version: [1, 0, 0], min_engine_version: [1, 20, 0] },
+      modules: [{ type: 'data', uuid: randomUUID(), version: [1, 0, 0] }],
+      dependencies: [{ uuid: companion, version: [1, 0, 0] }],
+    }),
+    'pack_icon.png': blockIcon([200, 200, 90]),
+  });
+  const notes = writeArchive(downloads, 'Notes.zip', { 'readme.txt': 'just text' });
+  const served = await startServe([], {}, { home, prepare: ({ appData }) => void prepareGameFolder(appData) });
+  await markChangelogSeen(served);
+  try {
+    await page.goto(served.url);
+    test.skip(!(await commandAvailable(page, 'addons_filter_installable_paths', { paths: [] })), 'the install commands are not part of this build yet');
+    await openInstall(page);
+    await dropPaths(page, [cut, needy, notes]);
+    const entry = (name: string) => page.locator('.install-log__entry', { hasText: name });
+    await expect(entry('Cut Pack.mcpack')).toContainText('The file is damaged or incomplete: download it again.', { timeout: 30_000 });
+    await entry('Needy Pack.mcpack').getByRole('button', { name: 'Details' }).click();
+    await expect(entry('Needy Pack.mcpack')).toContainText(`Needy Pack needs a companion pack that is not installed (its ID: ${companion}). Get it from the same download page and install it.`);
+    await expect(entry('Notes.zip')).toContainText('No Minecraft: Bedrock Edition pack or world was found in it: check that you downloaded the Bedrock Edition version.');
+    await expect(page.locator('.install-log__summary')).toHaveText('Installed 1 target with 3 files needing attention');
+    for (const [width, height] of [
+      [1440, 900],
+      [1024, 640],
+    ]) {
+      await page.setViewportSize({ width, height });
+      // Each problem line is read whole, not cut off.
+      for (const line of await page.locator('.install-log__meta').all()) expect(await line.evaluate((el) => el.scrollWidth <= el.clientWidth)).toBe(true);
+      await page.locator('.install-log').scrollIntoViewIfNeeded();
+      await page.mouse.move(0, 0);
+      await settleAnimations(page);
+      await page.screenshot({ path: testInfo.outputPath(`install-problems-${width}x${height}.png`) });
+    }
+
+    // The same log in German.
+    await invoke(served, 'settings_set', { key: 'language', value: 'de' });
+    await page.reload();
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Installieren' }).click();
+    await expect(entry('Cut Pack.mcpack')).toContainText('Die Datei ist beschädigt oder unvollständig: Lade sie erneut herunter.');
+    await expect(entry('Needy Pack.mcpack')).toContainText(`Needy Pack braucht ein Begleitpaket, das nicht installiert ist (seine ID: ${companion}).`);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('install-problems-de-1024x640.png') });
   } finally {
     await stopServe(served);
   }

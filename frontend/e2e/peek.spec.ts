@@ -415,3 +415,15 @@ test('a pack beyond the entry limit says so, and a pack that vanished cannot be 
   await page.locator('.detail-panel').getByRole('button', { name: 'Peek Inside' }).click();
   await expect(peekDialog(page)).toContainText('Could not read addon contents.');
 });
+
+test('Escape closes Peek Inside while its filter has focus, then the add-on panel', async ({ page }) => {
+  test.skip(!(await openPeek(page, 'Peek Textures')), 'the pack preview is not part of this build yet');
+  const dialog = peekDialog(page);
+  await filter(page).fill('manifest');
+  await expect(filter(page)).toBeFocused();
+  await page.keyboard.press('Escape');
+  await expect(dialog).toHaveCount(0);
+  await expect(page.locator('.detail-panel')).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(page.locator('.detail-panel')).toHaveCount(0);
+});

@@ -50,11 +50,21 @@ test('a backed-up world and add-on: the Recovery Center lists both in sync and e
   writeFileSync(script, JSON.stringify([[exported]]));
   const app = await startBackedUp(page, context, ['--dialog-script', script]);
   const { served, game } = app;
+  // Icons the page asks for: only those that exist (the world has none, the packs have theirs).
+  const icons: Array<{ url: string; status: number }> = [];
+  page.on('response', (response) => {
+    if (response.url().includes('/local-file/icon')) icons.push({ url: decodeURIComponent(response.url()), status: response.status() });
+  });
   try {
     await page.locator('.byos-section').getByRole('button', { name: 'Restore from backup' }).click();
     const dialog = page.getByRole('dialog', { name: /Recovery Center/ });
     const list = dialog.getByRole('list', { name: 'Saved items' });
     for (const name of ['Island Survival', 'Dungeon Loot RP', 'Dungeon Loot BP']) await expect(list.getByText(name, { exact: true })).toBeVisible();
+    const histories = (await invoke(served, 'byos_list_item_histories')) as Array<{ itemType: string; iconPath?: string }>;
+    expect(histories.filter((history) => history.iconPath !== undefined && !existsSync(history.iconPath))).toEqual([]);
+    await expect(list.locator('img.recovery-row__icon')).toHaveCount(histories.filter((history) => history.iconPath !== undefined).length);
+    await expect(list.locator('.recovery-row__icon--glyph')).toHaveCount(histories.filter((history) => history.iconPath === undefined).length);
+    expect(icons.filter((icon) => icon.status !== 200 || icon.url.includes('world_icon'))).toEqual([]);
     await expect(dialog.locator('.recovery-status')).toHaveAttribute('data-status', 'in_sync');
     await shot(page, testInfo, 'recovery-healthy-list');
     // Right after the backup there is nothing to restore: no confirmation, only the note.

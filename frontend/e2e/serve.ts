@@ -207,3 +207,25 @@ export function openedUrls(logFile: string): string[] {
     .filter((entry) => entry.action === 'open_url')
     .map((entry) => entry.target);
 }
+
+// Every text in `scope` cut off with an ellipsis shows its whole text as a tooltip on hover;
+// returns how many were cut off.
+export async function hoverCutOffTexts(page: Page, scope: string): Promise<number> {
+  const cut = await page.locator(scope).evaluateAll((roots) =>
+    roots.flatMap((root) =>
+      [root, ...root.querySelectorAll<HTMLElement>('*')]
+        .filter((el): el is HTMLElement => el instanceof HTMLElement && getComputedStyle(el).textOverflow === 'ellipsis' && el.scrollWidth > el.clientWidth + 1 && el.getClientRects().length > 0)
+        .map((el, index) => {
+          el.setAttribute('data-cut-off', String(index));
+          return (el.textContent ?? '').trim();
+        }),
+    ),
+  );
+  const marked = page.locator(`${scope} [data-cut-off], ${scope}[data-cut-off]`);
+  for (let i = 0; i < cut.length; i++) {
+    const element = marked.nth(i);
+    await element.hover();
+    await expect(element).toHaveAttribute('title', cut[i]);
+  }
+  return cut.length;
+}

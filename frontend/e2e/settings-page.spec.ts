@@ -111,3 +111,36 @@ test('the directories tab adds a game folder chosen in the folder dialog and res
     await stopServe(served);
   }
 });
+
+test('at 1024×640 every tab is in sight, and a new language is confirmed in that language', async ({ page, servedWithGame }, testInfo) => {
+  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.goto(servedWithGame.url);
+  await openSettings(page);
+  // Each tab lies inside the window and inside its strip, with nothing to scroll to.
+  const strip = page.getByRole('tablist');
+  expect(await strip.evaluate((el) => el.scrollWidth - el.clientWidth)).toBeLessThanOrEqual(1);
+  const stripBox = (await strip.boundingBox())!;
+  for (const tab of TABS) {
+    const box = (await page.getByRole('tab', { name: tab }).boundingBox())!;
+    expect(box.x, tab).toBeGreaterThanOrEqual(stripBox.x - 1);
+    expect(box.x + box.width, tab).toBeLessThanOrEqual(Math.min(stripBox.x + stripBox.width, 1024) + 1);
+  }
+  await page.mouse.move(0, 0);
+  await settleAnimations(page);
+  await page.screenshot({ path: testInfo.outputPath('settings-1024x640.png') });
+
+  await page.getByRole('tab', { name: 'Language' }).click();
+  await page.getByRole('radio', { name: /Deutsch/ }).click();
+  await expect(page.locator('.toast', { hasText: 'Sprache auf Deutsch geändert' })).toBeVisible();
+  await expect(page.getByRole('tab', { name: 'Sprache', selected: true })).toBeVisible();
+  await page.mouse.move(0, 0);
+  await settleAnimations(page);
+  await page.screenshot({ path: testInfo.outputPath('settings-language-de-1024x640.png') });
+
+  await page.setViewportSize({ width: 1440, height: 900 });
+  await page.getByRole('radio', { name: 'English English' }).click();
+  await expect(page.locator('.toast', { hasText: 'Language changed to English' })).toBeVisible();
+  await page.mouse.move(0, 0);
+  await settleAnimations(page);
+  await page.screenshot({ path: testInfo.outputPath('settings-1440x900.png') });
+});

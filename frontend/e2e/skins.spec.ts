@@ -8,7 +8,7 @@ import { inflateSync } from 'node:zlib';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder } from './gameFolder';
-import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 import { Pixels, SKIN_COLORS, writeSkinPack, type PreparedSkinPack } from './skinPacks';
 
 interface SkinsApp extends ServedApp {
@@ -685,6 +685,72 @@ test('painting on the 3D model: layers, seams, fill, and the error states', asyn
     await expect(other.locator('.skins-viewer__stage').getByText('3D preview unavailable')).toBeVisible();
     await expect(other.locator('.skins-viewer__stage').getByText('WebGL is not supported in this browser')).toBeVisible();
     await other.close();
+  } finally {
+    await stopServe(app);
+  }
+});
+
+test('the 2D canvas fits its view: Reset centres it, a window resize fits it again, all of it shows at 1024×640', async ({ page }, testInfo) => {
+  const app = await startSkins();
+  try {
+    await openSkins(page, app);
+    await openFromViewer(page, 'Knights', 'Sir Red');
+    const panel = page.locator('.skin-editor__canvas-panel');
+    const readout = page.locator('.skin-editor__readout').first();
+    const scroll = page.locator('.skin-editor__scroll');
+    const stage = page.getByTestId('skin-stage');
+    // How far the middle of the texture is from the middle of the view, and whether all of it shows.
+    const placement = async () => {
+      const view = (await scroll.boundingBox())!;
+      const box = (await stage.boundingBox())!;
+      return {
+        offset: Math.hypot(box.x + box.width / 2 - (view.x + view.width / 2), box.y + box.height / 2 - (view.y + view.height / 2)),
+        whole: box.y >= view.y - 1 && box.y + box.height <= view.y + view.height + 1 && box.x >= view.x - 1 && box.x + box.width <= view.x + view.width + 1,
+      };
+    };
+    await expect(readout).toHaveText('100%');
+    expect((await placement()).offset).toBeLessThan(3);
+
+    // Panned away at the same zoom, Reset brings the texture back to the middle.
+    await scroll.evaluate((el) => el.scrollTo(0, 0));
+    expect((await placement()).offset).toBeGreaterThan(50);
+    await panel.getByRole('button', { name: 'Reset' }).click();
+    await expect.poll(async () => (await placement()).offset).toBeLessThan(3);
+    await expect(readout).toHaveText('100%');
+
+    // A smaller window: the texture is fitted again, head row included.
+    await page.setViewportSize({ width: 1024, height: 640 });
+    await expect.poll(async () => (await placement()).whole).toBe(true);
+    expect((await placement()).offset).toBeLessThan(3);
+    await expect(readout).toHaveText('67%');
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('skins-editor-1024.png') });
+
+    // Zoomed by hand, a resize keeps the zoom; Reset fits the texture again.
+    await panel.getByRole('button', { name: 'Zoom In' }).click();
+    await expect(readout).toHaveText('83%');
+    await page.setViewportSize({ width: 1440, height: 900 });
+    await expect.poll(async () => (await scroll.boundingBox())!.width).toBeGreaterThan(600);
+    await expect(readout).toHaveText('83%');
+    await panel.getByRole('button', { name: 'Reset' }).click();
+    await expect(readout).toHaveText('100%');
+    await expect.poll(async () => (await placement()).offset).toBeLessThan(3);
+  } finally {
+    await stopServe(app);
+  }
+});
+
+test('at 1024×640 a skin name cut off in the viewer shows in full on hover', async ({ page }, testInfo) => {
+  const app = await startSkins();
+  try {
+    await page.setViewportSize({ width: 1024, height: 640 });
+    await openSkins(page, app);
+    const name = page.locator('.skins-viewer__title h2');
+    await expect(name).not.toHaveText('');
+    await settleAnimations(page);
+    expect(await hoverCutOffTexts(page, '.skins-viewer__details')).toBeGreaterThan(0);
+    await expect(name).toHaveAttribute('title', await firstPackSkin(app));
+    await page.screenshot({ path: testInfo.outputPath('skins-viewer-1024x640.png') });
   } finally {
     await stopServe(app);
   }

@@ -1,10 +1,10 @@
 import { randomUUID } from 'node:crypto';
-import { readFileSync } from 'node:fs';
+import { readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { commandAvailable, expect, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 const CRISP = randomUUID();
 const MISSING = 'a1b2c3d4-0000-4000-8000-00000000dead';
@@ -186,4 +186,37 @@ test.describe('the Worlds page', () => {
     ]);
     expect(read('world_behavior_packs.json')).toEqual([{ pack_id: smarter.uuid, version: [1, 0, 0] }]);
   });
+});
+
+test('world cards write dates and sizes the way the interface language does', async ({ page }, testInfo) => {
+  const app = await startServe([], {}, {
+    prepare: ({ appData }) => {
+      const game = prepareGameFolder(appData, content());
+      const plots = game.worlds.find((world) => world.name === 'Creative Plots')!;
+      // 2.5 KB more, so that the size has a decimal mark to write; kept at the world's age.
+      const extra = path.join(plots.path, 'extra.bin');
+      writeFileSync(extra, Buffer.alloc(2560));
+      const old = new Date(Date.now() - 12 * 86_400_000);
+      utimesSync(extra, old, old);
+      utimesSync(plots.path, old, old);
+    },
+  });
+  await markChangelogSeen(app);
+  try {
+    await invoke(app, 'settings_set', { key: 'language', value: 'de' });
+    await page.goto(app.url);
+    await expect(page.getByTestId('app-shell')).toBeVisible();
+    test.skip(!(await commandAvailable(page, 'worlds_scan', { preScannedAddons: null })), 'the world listing is not part of this build yet');
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Welten' }).click();
+    await expect(page.locator('.world-card')).toHaveCount(2);
+    const plots = card(page, 'Creative Plots');
+    // "3. Dez. 2026", not "Dec 3, 2026"; "2,5 KB", not "2.5 KB".
+    const twelveDaysAgo = new Date(Date.now() - 12 * 86_400_000);
+    await expect(plots.locator('.addon-card__date')).toHaveText(new RegExp(`^${twelveDaysAgo.getDate()}\\. \\S+ ${twelveDaysAgo.getFullYear()}$`));
+    await expect(plots.locator('.addon-card__size')).toHaveText(/^\d+,\d (KB|MB)$/);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('worlds-de.png') });
+  } finally {
+    await stopServe(app);
+  }
 });

@@ -30,7 +30,7 @@ describe('sizes', () => {
     await i18n.changeLanguage('en');
     i18n.addResourceBundle('fr', 'translation', { units: { kilobytes: ' Ko' } }, true, true);
     await i18n.changeLanguage('fr');
-    expect(formatSize(1536, i18n.t)).toBe('1.5 Ko');
+    expect(formatSize(1536, i18n.t)).toBe('1,5 Ko');
     await i18n.changeLanguage('en');
   });
 });

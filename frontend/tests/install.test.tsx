@@ -121,9 +121,14 @@ describe('older versions', () => {
     expect(getInstallHistory().logEntries).toEqual([]);
 
     fireEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
-    expect(addToast).toHaveBeenCalledWith('warning', 'Cancelled installing older addon versions.');
+    expect(addToast).toHaveBeenCalledWith('info', 'Cancelled installing older addon versions.');
     expect(getInstallHistory().logEntries.map((e) => e.file.issues[0]?.code)).toEqual(['downgrade-confirmation-required']);
     expect(installs()).toHaveLength(1);
+    // The user's choice, not a failure: nothing to report and nothing needing attention.
+    const [row] = rows();
+    expect(row.querySelector('.install-log__status--skipped')).not.toBeNull();
+    expect(within(row).queryByRole('button', { name: 'Report problem' })).toBeNull();
+    expect(screen.getByText('Installed 0 targets')).toBeInTheDocument();
   });
 
   it('installs the same paths again with downgrades allowed and logs only that result', async () => {

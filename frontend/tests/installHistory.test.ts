@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   INSTALL_HISTORY_KEY,
   appendResult,
+  batchSummary,
   clearLog,
   entrySummaryLabel,
   getInstallHistory,
@@ -187,6 +188,10 @@ describe('entry tests', () => {
       [{ status: 'partial', detectedKind: 'java_resource_pack' }, true],
       [{ status: 'failed', issues: [issue('unsupported-file-type'), issue('note', 'warning')] }, false],
       [{ status: 'failed', issues: [issue('unsupported-file-type'), issue('invalid-manifest')] }, true],
+      // A kept newer version is the user's choice; a downgrade beside a real error is still a failure.
+      [{ status: 'failed', issues: [issue('downgrade-confirmation-required')] }, false],
+      [{ status: 'failed', issues: [issue('downgrade-install-cancelled'), issue('missing-pack-dependency', 'warning')] }, false],
+      [{ status: 'failed', issues: [issue('downgrade-confirmation-required'), issue('invalid-manifest')] }, true],
     ];
     for (const [overrides, expected] of cases) expect(isReportable(report(overrides)), JSON.stringify(overrides)).toBe(expected);
   });
@@ -196,5 +201,28 @@ describe('entry tests', () => {
     expect(entrySummaryLabel(report({ detectedKind: 'unknown' }), 'Unknown', 'Installed', 'x')).toBe('Installed');
     expect(entrySummaryLabel(report({ status: 'failed', problem: 'Broken archive' }), 'Pack', 'Failed', 'Broken archive')).toBe('Broken archive');
     expect(entrySummaryLabel(report({ status: 'failed', repairsApplied: ['fixed'] }), 'Pack', 'Failed', 'p')).toBe('Pack \u00b7 Failed');
+  });
+});
+
+describe('the header of the log', () => {
+  it('counts the newest install only, also for entries stored before installs were told apart', () => {
+    const broken = report({ sourceName: 'Broken.mcpack', status: 'failed', issues: [{ severity: 'error', code: 'archive-read-failed', message: 'x' }] });
+    const kept = report({ sourceName: 'Old.mcpack', status: 'failed', issues: [{ severity: 'error', code: 'downgrade-confirmation-required', message: 'x' }] });
+    appendResult(result([report({ installedItems: [target(), target({ name: 'B' })] }), broken], ['A', 'B']), 1000);
+    expect(batchSummary(getInstallHistory())).toEqual({ installed: 2, attention: 1 });
+    appendResult(result([report({ installedItems: [target()] }), kept], ['C']), 2000);
+    expect(batchSummary(getInstallHistory())).toEqual({ installed: 1, attention: 0 });
+
+    // Older stored entries: the newest time stands for the install, the targets for its count.
+    stored({
+      version: 1,
+      logEntries: [
+        { id: 'entry-3', timestamp: 50, file: report({ installedItems: [target()] }) },
+        { id: 'entry-2', timestamp: 50, file: broken },
+        { id: 'entry-1', timestamp: 10, file: report({ installedItems: [target(), target()] }) },
+      ],
+    });
+    expect(batchSummary(getInstallHistory())).toEqual({ installed: 1, attention: 1 });
+    expect(batchSummary(parseInstallHistory(null))).toEqual({ installed: 0, attention: 0 });
   });
 });

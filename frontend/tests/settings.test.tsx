@@ -281,11 +281,11 @@ describe('language', () => {
     expect(screen.getByRole('radio', { name: /English English/ })).toHaveAttribute('aria-checked', 'true');
   });
 
-  it('announces a stored change with the language name', async () => {
+  it('announces a stored change in the new language, with the language named in it', async () => {
     renderSettings({ settings_set: true });
     await openTab('Language');
     fireEvent.click(screen.getByRole('radio', { name: /Français/ }));
-    expect(await screen.findByText(/French/, { selector: '.toast__message' })).toBeInTheDocument();
+    expect(await screen.findByText('Langue changée en Français', { selector: '.toast__message' })).toBeInTheDocument();
     expect(i18n.language).toBe('fr');
   });
 });

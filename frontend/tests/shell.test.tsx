@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, renderHook, screen, within } from '@testing-library/react';
 import { useState } from 'react';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -15,6 +15,7 @@ import { i18n } from '../src/i18n';
 import { AppLayout } from '../src/shell/AppLayout';
 import { installContextMenuGuard } from '../src/shell/contextMenu';
 import { LAUNCH_TIMEOUT_MS } from '../src/shell/hooks';
+import { installLeaveGuard, useLeaveGuard } from '../src/shell/leaveGuard';
 import { ROUTES } from '../src/shell/routes';
 import { prepareStart } from '../src/shell/startup';
 import { fakeBackend, type Reply } from './backend';
@@ -243,5 +244,40 @@ describe('context menu', () => {
     expect(event.defaultPrevented).toBe(suppressed);
     host.remove();
     stop();
+  });
+});
+
+describe('the leave guard', () => {
+  it('holds a move to another page until the user agrees, and lets moves within the page through', () => {
+    window.history.replaceState(null, '', '#/profile');
+    const undo = installLeaveGuard();
+    const asked: Array<() => void> = [];
+    const pops = vi.fn();
+    window.addEventListener('popstate', pops);
+    try {
+      const guard = renderHook(({ active }) => useLeaveGuard(active, (proceed) => asked.push(proceed)), { initialProps: { active: true } });
+      window.history.pushState(null, '', '#/profile?tab=security');
+      expect(window.location.hash).toBe('#/profile?tab=security');
+      window.history.pushState({ idx: 2 }, '', '#/install');
+      window.history.replaceState(null, '', '#/settings');
+      expect(window.location.hash).toBe('#/profile?tab=security');
+      expect(asked).toHaveLength(2);
+
+      // Agreeing makes the held move and tells the router as a history step does.
+      asked[0]();
+      expect(window.location.hash).toBe('#/install');
+      expect(window.history.state).toEqual({ idx: 2 });
+      expect(pops).toHaveBeenCalledTimes(1);
+
+      // With nothing unsaved, moves go through at once.
+      guard.rerender({ active: false });
+      window.history.pushState(null, '', '#/worlds');
+      expect(window.location.hash).toBe('#/worlds');
+      expect(asked).toHaveLength(2);
+      guard.unmount();
+    } finally {
+      window.removeEventListener('popstate', pops);
+      undo();
+    }
   });
 });

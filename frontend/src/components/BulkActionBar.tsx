@@ -30,7 +30,7 @@ export function BulkActionBar({
   const suffix = totalSelected > 0 ? ` (${totalSelected})` : '';
   const nothing = totalSelected === 0 || busy;
   return createPortal(
-    <div className="bulk-action-bar" role="toolbar">
+    <div className="bulk-action-bar" role="toolbar" data-action-bar="">
       <div className="bulk-action-bar__left">
         <span className="bulk-action-bar__count">
           {totalSelected > 0 ? t('bulk.selected', { count: totalSelected }) : t('bulk.noneSelected')}

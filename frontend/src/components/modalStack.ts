@@ -1,4 +1,6 @@
 // Open dialogs, innermost last: only the innermost one answers Escape.
+import { useEffect, useRef } from 'react';
+
 const stack: string[] = [];
 
 export function pushModal(id: string): void {
@@ -16,4 +18,18 @@ export function isTopModal(id: string): boolean {
 
 export function openModalCount(): number {
   return stack.length;
+}
+
+// A side panel closes on Escape when no dialog is open over it (the dialog answers first).
+export function usePanelEscape(onClose: () => void): void {
+  const latest = useRef(onClose);
+  latest.current = onClose;
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.defaultPrevented || stack.length > 0) return;
+      latest.current();
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, []);
 }

@@ -1,4 +1,6 @@
 // Sizes, relative times and dates as the interface shows them.
+import { i18n } from '../i18n';
+
 type Translate = (key: string, options?: Record<string, unknown>) => string;
 export type Instant = Date | string | number;
 
@@ -6,14 +8,22 @@ const KB = 1024;
 const MB = KB * 1024;
 const GB = MB * 1024;
 
-// "1023 B", "1.5 KB", "12.0 MB", "1.00 GB". Pass `t` to use the interface language's unit names.
+// The interface language, for the places that format numbers and dates themselves.
+export function interfaceLocale(): string | undefined {
+  return i18n.language || undefined;
+}
+
+// "1023 B", "1.5 KB", "12.0 MB", "1.00 GB". Pass `t` to use the interface language's unit names
+// and decimal mark ("1,5 Ko").
 export function formatSize(bytes: number, t?: Translate): string {
   const value = Number.isFinite(bytes) ? bytes : 0;
   const unit = (key: string, english: string) => (t ? t(`units.${key}`) : english);
-  if (value < KB) return `${value}${unit('bytes', ' B')}`;
-  if (value < MB) return `${(value / KB).toFixed(1)}${unit('kilobytes', ' KB')}`;
-  if (value < GB) return `${(value / MB).toFixed(1)}${unit('megabytes', ' MB')}`;
-  return `${(value / GB).toFixed(2)}${unit('gigabytes', ' GB')}`;
+  const number = (n: number, digits: number) =>
+    t ? new Intl.NumberFormat(interfaceLocale(), { minimumFractionDigits: digits, maximumFractionDigits: digits, useGrouping: false }).format(n) : n.toFixed(digits);
+  if (value < KB) return `${number(value, 0)}${unit('bytes', ' B')}`;
+  if (value < MB) return `${number(value / KB, 1)}${unit('kilobytes', ' KB')}`;
+  if (value < GB) return `${number(value / MB, 1)}${unit('megabytes', ' MB')}`;
+  return `${number(value / GB, 2)}${unit('gigabytes', ' GB')}`;
 }
 
 function toDate(instant: Instant): Date {
@@ -30,11 +40,11 @@ export function formatRelativeTime(instant: Instant, t: Translate, locale?: stri
   if (hours < 24) return t('time.hoursAgo', { count: hours });
   const days = Math.floor(hours / 24);
   if (days < 7) return t('time.daysAgo', { count: days });
-  return date.toLocaleDateString(locale, { month: 'short', day: 'numeric' });
+  return date.toLocaleDateString(locale ?? interfaceLocale(), { month: 'short', day: 'numeric' });
 }
 
-// "Mar 4, 2026, 09:05" in the given locale (the web view's when none is given).
-export function formatDate(instant: Instant, withTime = true, locale?: string): string {
+// "Mar 4, 2026, 09:05" in the given locale (the interface language's when none is given).
+export function formatDate(instant: Instant, withTime = true, locale: string | undefined = interfaceLocale()): string {
   const options: Intl.DateTimeFormatOptions = { month: 'short', day: 'numeric', year: 'numeric' };
   if (withTime) {
     options.hour = '2-digit';

@@ -1128,6 +1128,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "Deine Profiländerungen sind noch nicht gespeichert. Seite verlassen und die Änderungen verwerfen?",
+  "leaveWithoutSaving": "Ohne Speichern verlassen",
+  "stayOnPage": "Auf der Seite bleiben",
   "exitConfirmTitle": "Backup oder Wiederherstellung läuft",
   "exitConfirmBody": "Gerade läuft ein Cloud-Backup oder eine Wiederherstellung. Wenn du jetzt beendest, können Dateivorgänge abbrechen und unvollständige oder beschädigte Daten zurückbleiben. Möchtest du wirklich beenden?",
   "exitCancel": "Weiterlaufen lassen",
@@ -1579,13 +1582,28 @@ export const install = {
     "reinstalled": "Neu installiert"
   },
   "status": {
+    "skipped": "Übersprungen",
     "installed": "Installiert",
     "partial": "Teilweise",
     "failed": "Fehlgeschlagen"
   },
   "dependency": {
+    "missingNamed": "{{pack}} braucht ein Begleitpaket, das nicht installiert ist (seine ID: {{uuid}}). Hol es dir von derselben Download-Seite und installiere es.",
     "missing": "Das Paket wurde installiert, aber ein oder mehrere benötigte Begleitpakete fehlen. Prüfe die Download-Seite und installiere alle benötigten Begleitpakete.",
     "missingBundle": "Die vorhandenen Pakete wurden installiert. Diese Sammlung verweist auf ein weiteres Begleitpaket, das nicht enthalten war; das Add-on funktioniert aber womöglich trotzdem. Falls Probleme auftreten, prüfe die ursprüngliche Download-Seite oder wende dich an den Ersteller."
+  },
+  "issue": {
+    "noContent": "Darin wurde kein Paket und keine Welt für Minecraft: Bedrock Edition gefunden: Prüfe, ob du die Version für die Bedrock Edition heruntergeladen hast.",
+    "copyFailed": "Die Dateien konnten nicht in den Spielordner kopiert werden: Prüfe den freien Speicherplatz und installiere erneut.",
+    "trashFailed": "Installiert, aber die heruntergeladene Datei konnte nicht in den Papierkorb verschoben werden: Lösche sie selbst, wenn du sie nicht mehr brauchst.",
+    "damaged": "Die Datei ist beschädigt oder unvollständig: Lade sie erneut herunter.",
+    "fileNotFound": "Die Datei ist nicht mehr da: Sie wurde verschoben oder gelöscht. Wähle sie an ihrem jetzigen Ort erneut aus.",
+    "unsupportedType": "Diese Dateiart kann nicht installiert werden: Wähle eine Datei vom Typ .mcpack, .mcaddon, .mcworld, .mctemplate oder .zip oder einen Ordner.",
+    "unsafePaths": "Die Datei versucht, außerhalb ihres eigenen Ordners zu schreiben, und wurde deshalb nicht installiert: Lade sie nur aus einer vertrauenswürdigen Quelle.",
+    "unsafeSourceFolder": "Dieser Ordner liegt im Datenordner des Spiels: Wähle stattdessen die heruntergeladene Datei oder den heruntergeladenen Ordner.",
+    "tooLarge": "Die Datei ist zu groß oder enthält zu viele Dateien, um sie sicher zu installieren.",
+    "duplicate": "Dasselbe Paket ist zweimal in dieser Installation: Nur eine Kopie wurde installiert.",
+    "javaShader": "Dies ist ein Shader-Paket für Minecraft Java Edition: Die Bedrock Edition kann es nicht verwenden."
   },
   "javaResourcePack": "Dies scheint ein Ressourcenpaket für Minecraft Java Edition zu sein. Die Bedrock Edition kann keine Java-Ressourcenpakete installieren.",
   "report": {
@@ -1615,6 +1633,8 @@ export const install = {
     "saveFailed": "Das Symbol konnte nicht hinzugefügt werden: {{error}}"
   },
   "downgrade": {
+    "kept": "Die neuere installierte Version {{installed}} wurde behalten; Version {{incoming}} wurde nicht installiert.",
+    "keptUnknown": "Die neuere installierte Version wurde behalten; die ältere wurde nicht installiert.",
     "title": "Ältere Versionen installieren?",
     "body": "Eine oder mehrere ausgewählte Dateien sind älter als das, was bereits installiert ist.",
     "confirm": "Ältere Versionen trotzdem installieren?",

@@ -1129,6 +1129,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  leaveUnsavedBody: 'Your profile changes are not saved yet. Leave this page and lose them?',
+  leaveWithoutSaving: 'Leave without saving',
+  stayOnPage: 'Stay on page',
   exitConfirmTitle: 'Backup or Restore in Progress',
   exitConfirmBody: 'A cloud backup or restore operation is currently running. Exiting now may interrupt file operations and cause incomplete or corrupt data. Are you sure you want to exit?',
   exitCancel: 'Keep Running',
@@ -1580,13 +1583,28 @@ export const install = {
     reinstalled: 'Reinstalled',
   },
   status: {
+    skipped: 'Skipped',
     installed: 'Installed',
     partial: 'Partial',
     failed: 'Failed',
   },
   dependency: {
+    missingNamed: '{{pack}} needs a companion pack that is not installed (its ID: {{uuid}}). Get it from the same download page and install it.',
     missing: 'Installed the pack, but one or more required companion packs were not found. Check the download page and install all required companion packs.',
     missingBundle: 'Installed the available packs. This bundle references an additional companion pack that wasn’t included, but the addon may still work normally. If you notice any issues, check the original download page or contact the creator.',
+  },
+  issue: {
+    noContent: 'No Minecraft: Bedrock Edition pack or world was found in it: check that you downloaded the Bedrock Edition version.',
+    copyFailed: 'The files could not be copied into the game folder: check the free disk space, then install it again.',
+    trashFailed: 'Installed, but the downloaded file could not be moved to the trash: delete it yourself if you no longer need it.',
+    damaged: 'The file is damaged or incomplete: download it again.',
+    fileNotFound: 'The file is no longer there: it was moved or deleted. Choose it again from where it is now.',
+    unsupportedType: 'This kind of file cannot be installed: choose a .mcpack, .mcaddon, .mcworld, .mctemplate or .zip file, or a folder.',
+    unsafePaths: 'The file tries to write outside its own folder, so it was not installed: get it from a source you trust.',
+    unsafeSourceFolder: 'This folder is inside the game’s own data folder: choose the downloaded file or folder instead.',
+    tooLarge: 'The file is too large or holds too many files to install safely.',
+    duplicate: 'The same pack is in this install twice: only one copy was installed.',
+    javaShader: 'This is a Minecraft Java Edition shader pack: Bedrock Edition cannot use it.',
   },
   javaResourcePack: 'This appears to be a Minecraft Java Edition resource pack. Bedrock Edition cannot install Java resource packs.',
   report: {
@@ -1616,6 +1634,8 @@ export const install = {
     saveFailed: 'Couldn\'t add the icon: {{error}}',
   },
   downgrade: {
+    kept: 'Kept the newer version {{installed}} that is installed; version {{incoming}} was not installed.',
+    keptUnknown: 'Kept the newer version that is installed; the older one was not installed.',
     title: 'Install older versions?',
     body: 'One or more selected files are older than what is already installed.',
     confirm: 'Install older versions anyway?',

@@ -1159,6 +1159,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "Los cambios de tu perfil aún no se han guardado. ¿Salir de esta página y perderlos?",
+  "leaveWithoutSaving": "Salir sin guardar",
+  "stayOnPage": "Quedarse en la página",
   "exitConfirmTitle": "Copia de seguridad o restauración en curso",
   "exitConfirmBody": "Hay una copia de seguridad o una restauración en la nube en curso. Salir ahora puede interrumpir operaciones con archivos y dejar datos incompletos o dañados. ¿Seguro que quieres salir?",
   "exitCancel": "Seguir ejecutando",
@@ -1621,13 +1624,28 @@ export const install = {
     "reinstalled": "Reinstalado"
   },
   "status": {
+    "skipped": "Omitido",
     "installed": "Instalado",
     "partial": "Parcial",
     "failed": "Fallido"
   },
   "dependency": {
+    "missingNamed": "{{pack}} necesita un paquete complementario que no está instalado (su ID: {{uuid}}). Descárgalo de la misma página de descarga e instálalo.",
     "missing": "Se instaló el paquete, pero no se encontraron uno o más paquetes complementarios necesarios. Revisa la página de descarga e instala todos los paquetes complementarios necesarios.",
     "missingBundle": "Se instalaron los paquetes disponibles. Este conjunto hace referencia a un paquete complementario adicional que no estaba incluido, pero el complemento puede funcionar con normalidad. Si notas algún problema, revisa la página de descarga original o contacta con el creador."
+  },
+  "issue": {
+    "noContent": "No contiene ningún paquete ni mundo de Minecraft: Bedrock Edition: comprueba que has descargado la versión para Bedrock Edition.",
+    "copyFailed": "No se han podido copiar los archivos en la carpeta del juego: comprueba el espacio libre en disco y vuelve a instalarlo.",
+    "trashFailed": "Instalado, pero el archivo descargado no se ha podido mover a la papelera: bórralo tú si ya no lo necesitas.",
+    "damaged": "El archivo está dañado o incompleto: vuelve a descargarlo.",
+    "fileNotFound": "El archivo ya no está: se ha movido o eliminado. Vuelve a elegirlo desde donde esté ahora.",
+    "unsupportedType": "Este tipo de archivo no se puede instalar: elige un archivo .mcpack, .mcaddon, .mcworld, .mctemplate o .zip, o una carpeta.",
+    "unsafePaths": "El archivo intenta escribir fuera de su propia carpeta, así que no se ha instalado: consíguelo de una fuente de confianza.",
+    "unsafeSourceFolder": "Esta carpeta está dentro de la carpeta de datos del juego: elige en su lugar el archivo o la carpeta descargados.",
+    "tooLarge": "El archivo es demasiado grande o contiene demasiados archivos para instalarlo de forma segura.",
+    "duplicate": "El mismo paquete aparece dos veces en esta instalación: solo se ha instalado una copia.",
+    "javaShader": "Este es un paquete de shaders de Minecraft Java Edition: Bedrock Edition no puede usarlo."
   },
   "javaResourcePack": "Parece ser un paquete de recursos de Minecraft Java Edition. Bedrock Edition no puede instalar paquetes de recursos de Java.",
   "report": {
@@ -1658,6 +1676,8 @@ export const install = {
     "saveFailed": "No se pudo añadir el icono: {{error}}"
   },
   "downgrade": {
+    "kept": "Se ha conservado la versión más reciente {{installed}} ya instalada; la versión {{incoming}} no se ha instalado.",
+    "keptUnknown": "Se ha conservado la versión más reciente ya instalada; la anterior no se ha instalado.",
     "title": "¿Instalar versiones anteriores?",
     "body": "Uno o más archivos seleccionados son más antiguos que lo que ya está instalado.",
     "confirm": "¿Instalar de todos modos las versiones anteriores?",

@@ -1159,6 +1159,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "Los cambios de tu perfil aún no se han guardado. ¿Salir de esta página y perderlos?",
+  "leaveWithoutSaving": "Salir sin guardar",
+  "stayOnPage": "Quedarse en la página",
   "exitConfirmTitle": "Respaldo o restauración en curso",
   "exitConfirmBody": "Hay un respaldo o una restauración en la nube en curso. Salir ahora puede interrumpir operaciones de archivos y dejar datos incompletos o dañados. ¿Seguro que quieres salir?",
   "exitCancel": "Seguir ejecutando",
@@ -1621,13 +1624,28 @@ export const install = {
     "reinstalled": "Reinstalado"
   },
   "status": {
+    "skipped": "Omitido",
     "installed": "Instalado",
     "partial": "Parcial",
     "failed": "Fallido"
   },
   "dependency": {
+    "missingNamed": "{{pack}} necesita un paquete complementario que no está instalado (su ID: {{uuid}}). Descárgalo de la misma página de descarga e instálalo.",
     "missing": "Se instaló el paquete, pero no se encontraron uno o más paquetes complementarios necesarios. Revisa la página de descarga e instala todos los paquetes complementarios necesarios.",
     "missingBundle": "Se instalaron los paquetes disponibles. Este conjunto hace referencia a un paquete complementario adicional que no estaba incluido, pero el complemento puede funcionar con normalidad. Si notas algún problema, revisa la página de descarga original o contacta con el creador."
+  },
+  "issue": {
+    "noContent": "No contiene ningún paquete ni mundo de Minecraft: Bedrock Edition: verifica que descargaste la versión para Bedrock Edition.",
+    "copyFailed": "No se pudieron copiar los archivos en la carpeta del juego: revisa el espacio libre en disco y vuelve a instalarlo.",
+    "trashFailed": "Se instaló, pero el archivo descargado no se pudo mover a la papelera: bórralo tú si ya no lo necesitas.",
+    "damaged": "El archivo está dañado o incompleto: vuelve a descargarlo.",
+    "fileNotFound": "El archivo ya no está: se movió o se eliminó. Vuelve a elegirlo desde donde esté ahora.",
+    "unsupportedType": "Este tipo de archivo no se puede instalar: elige un archivo .mcpack, .mcaddon, .mcworld, .mctemplate o .zip, o una carpeta.",
+    "unsafePaths": "El archivo intenta escribir fuera de su propia carpeta, así que no se instaló: consíguelo de una fuente confiable.",
+    "unsafeSourceFolder": "Esta carpeta está dentro de la carpeta de datos del juego: elige en su lugar el archivo o la carpeta descargados.",
+    "tooLarge": "El archivo es demasiado grande o contiene demasiados archivos para instalarlo de forma segura.",
+    "duplicate": "El mismo paquete aparece dos veces en esta instalación: solo se instaló una copia.",
+    "javaShader": "Este es un paquete de shaders de Minecraft Java Edition: Bedrock Edition no puede usarlo."
   },
   "javaResourcePack": "Parece ser un paquete de recursos de Minecraft Java Edition. Bedrock Edition no puede instalar paquetes de recursos de Java.",
   "report": {
@@ -1658,6 +1676,8 @@ export const install = {
     "saveFailed": "No se pudo agregar el icono: {{error}}"
   },
   "downgrade": {
+    "kept": "Se conservó la versión más reciente {{installed}} ya instalada; la versión {{incoming}} no se instaló.",
+    "keptUnknown": "Se conservó la versión más reciente ya instalada; la anterior no se instaló.",
     "title": "¿Instalar versiones anteriores?",
     "body": "Uno o más archivos seleccionados son más antiguos que lo que ya está instalado.",
     "confirm": "¿Instalar de todos modos las versiones anteriores?",

@@ -1159,6 +1159,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "Les modifications de votre profil ne sont pas encore enregistrées. Quitter cette page et les perdre ?",
+  "leaveWithoutSaving": "Quitter sans enregistrer",
+  "stayOnPage": "Rester sur la page",
   "exitConfirmTitle": "Sauvegarde ou restauration en cours",
   "exitConfirmBody": "Une sauvegarde ou une restauration cloud est en cours. Quitter maintenant peut interrompre des opérations sur les fichiers et laisser des données incomplètes ou corrompues. Voulez-vous vraiment quitter ?",
   "exitCancel": "Continuer",
@@ -1621,13 +1624,28 @@ export const install = {
     "reinstalled": "Réinstallé"
   },
   "status": {
+    "skipped": "Ignoré",
     "installed": "Installé",
     "partial": "Partiel",
     "failed": "Échec"
   },
   "dependency": {
+    "missingNamed": "{{pack}} a besoin d’un pack compagnon qui n’est pas installé (son identifiant : {{uuid}}). Récupérez-le sur la même page de téléchargement et installez-le.",
     "missing": "Le pack est installé, mais un ou plusieurs packs compagnons requis sont introuvables. Consultez la page de téléchargement et installez tous les packs compagnons requis.",
     "missingBundle": "Les packs disponibles sont installés. Ce lot fait référence à un pack compagnon supplémentaire qui n’était pas inclus, mais l’add-on peut tout de même fonctionner normalement. En cas de problème, consultez la page de téléchargement d’origine ou contactez le créateur."
+  },
+  "issue": {
+    "noContent": "Aucun pack ni monde pour Minecraft: Bedrock Edition n’y a été trouvé : vérifiez que vous avez téléchargé la version Bedrock Edition.",
+    "copyFailed": "Les fichiers n’ont pas pu être copiés dans le dossier du jeu : vérifiez l’espace disque libre, puis relancez l’installation.",
+    "trashFailed": "Installé, mais le fichier téléchargé n’a pas pu être placé dans la corbeille : supprimez-le vous-même si vous n’en avez plus besoin.",
+    "damaged": "Le fichier est endommagé ou incomplet : téléchargez-le à nouveau.",
+    "fileNotFound": "Le fichier n’est plus là : il a été déplacé ou supprimé. Choisissez-le à nouveau là où il se trouve maintenant.",
+    "unsupportedType": "Ce type de fichier ne peut pas être installé : choisissez un fichier .mcpack, .mcaddon, .mcworld, .mctemplate ou .zip, ou un dossier.",
+    "unsafePaths": "Le fichier tente d’écrire en dehors de son propre dossier, il n’a donc pas été installé : procurez-le-vous auprès d’une source de confiance.",
+    "unsafeSourceFolder": "Ce dossier se trouve dans le dossier de données du jeu : choisissez plutôt le fichier ou le dossier téléchargé.",
+    "tooLarge": "Le fichier est trop volumineux ou contient trop de fichiers pour être installé en toute sécurité.",
+    "duplicate": "Le même pack figure deux fois dans cette installation : une seule copie a été installée.",
+    "javaShader": "Il s’agit d’un pack de shaders pour Minecraft Java Edition : Bedrock Edition ne peut pas l’utiliser."
   },
   "javaResourcePack": "Il semble s’agir d’un pack de ressources pour Minecraft Java Edition. Bedrock Edition ne peut pas installer de packs de ressources Java.",
   "report": {
@@ -1658,6 +1676,8 @@ export const install = {
     "saveFailed": "Impossible d’ajouter l’icône : {{error}}"
   },
   "downgrade": {
+    "kept": "La version plus récente {{installed}} déjà installée a été conservée ; la version {{incoming}} n’a pas été installée.",
+    "keptUnknown": "La version plus récente déjà installée a été conservée ; l’ancienne n’a pas été installée.",
     "title": "Installer des versions plus anciennes ?",
     "body": "Un ou plusieurs fichiers sélectionnés sont plus anciens que ce qui est déjà installé.",
     "confirm": "Installer quand même les versions plus anciennes ?",

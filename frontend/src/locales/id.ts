@@ -1107,6 +1107,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "Perubahan profil Anda belum disimpan. Tinggalkan halaman ini dan buang perubahan?",
+  "leaveWithoutSaving": "Keluar tanpa menyimpan",
+  "stayOnPage": "Tetap di halaman",
   "exitConfirmTitle": "Pencadangan atau Pemulihan Sedang Berjalan",
   "exitConfirmBody": "Operasi pencadangan atau pemulihan cloud sedang berjalan. Keluar sekarang dapat memutus operasi file dan menyebabkan data tidak lengkap atau rusak. Yakin ingin keluar?",
   "exitCancel": "Tetap Jalankan",
@@ -1553,13 +1556,28 @@ export const install = {
     "reinstalled": "Dipasang ulang"
   },
   "status": {
+    "skipped": "Dilewati",
     "installed": "Terpasang",
     "partial": "Sebagian",
     "failed": "Gagal"
   },
   "dependency": {
+    "missingNamed": "{{pack}} memerlukan paket pendamping yang belum terpasang (ID-nya: {{uuid}}). Unduh dari halaman unduhan yang sama lalu pasang.",
     "missing": "Paket terpasang, tetapi satu atau lebih paket pendamping yang diperlukan tidak ditemukan. Periksa halaman unduhan dan pasang semua paket pendamping yang diperlukan.",
     "missingBundle": "Paket yang tersedia sudah terpasang. Bundel ini merujuk ke paket pendamping tambahan yang tidak disertakan, tetapi add-on mungkin tetap berfungsi normal. Jika ada masalah, periksa halaman unduhan asli atau hubungi pembuatnya."
+  },
+  "issue": {
+    "noContent": "Tidak ada paket atau dunia Minecraft: Bedrock Edition di dalamnya: periksa apakah Anda mengunduh versi Bedrock Edition.",
+    "copyFailed": "File tidak dapat disalin ke folder game: periksa ruang disk yang tersedia, lalu pasang lagi.",
+    "trashFailed": "Terpasang, tetapi file yang diunduh tidak dapat dipindahkan ke tempat sampah: hapus sendiri jika tidak diperlukan lagi.",
+    "damaged": "File rusak atau tidak lengkap: unduh lagi.",
+    "fileNotFound": "File sudah tidak ada: file dipindahkan atau dihapus. Pilih lagi dari lokasinya sekarang.",
+    "unsupportedType": "Jenis file ini tidak dapat dipasang: pilih file .mcpack, .mcaddon, .mcworld, .mctemplate, atau .zip, atau sebuah folder.",
+    "unsafePaths": "File ini mencoba menulis di luar foldernya sendiri, jadi tidak dipasang: dapatkan dari sumber tepercaya.",
+    "unsafeSourceFolder": "Folder ini berada di dalam folder data game: pilih file atau folder yang diunduh sebagai gantinya.",
+    "tooLarge": "File terlalu besar atau berisi terlalu banyak file untuk dipasang dengan aman.",
+    "duplicate": "Paket yang sama ada dua kali dalam pemasangan ini: hanya satu salinan yang dipasang.",
+    "javaShader": "Ini adalah paket shader Minecraft Java Edition: Bedrock Edition tidak dapat menggunakannya."
   },
   "javaResourcePack": "Ini tampaknya paket sumber daya Minecraft Java Edition. Bedrock Edition tidak dapat memasang paket sumber daya Java.",
   "report": {
@@ -1588,6 +1606,8 @@ export const install = {
     "saveFailed": "Tidak dapat menambahkan ikon: {{error}}"
   },
   "downgrade": {
+    "kept": "Versi lebih baru {{installed}} yang terpasang tetap dipertahankan; versi {{incoming}} tidak dipasang.",
+    "keptUnknown": "Versi lebih baru yang terpasang tetap dipertahankan; versi lama tidak dipasang.",
     "title": "Pasang versi lama?",
     "body": "Satu atau lebih file yang dipilih lebih lama daripada yang sudah terpasang.",
     "confirm": "Tetap pasang versi lama?",

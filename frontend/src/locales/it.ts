@@ -1159,6 +1159,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "Le modifiche al profilo non sono ancora salvate. Vuoi lasciare la pagina e perderle?",
+  "leaveWithoutSaving": "Esci senza salvare",
+  "stayOnPage": "Resta sulla pagina",
   "exitConfirmTitle": "Backup o ripristino in corso",
   "exitConfirmBody": "È in corso un backup o un ripristino cloud. Uscire ora può interrompere le operazioni sui file e lasciare dati incompleti o danneggiati. Vuoi davvero uscire?",
   "exitCancel": "Continua",
@@ -1621,13 +1624,28 @@ export const install = {
     "reinstalled": "Reinstallato"
   },
   "status": {
+    "skipped": "Saltato",
     "installed": "Installato",
     "partial": "Parziale",
     "failed": "Non riuscito"
   },
   "dependency": {
+    "missingNamed": "{{pack}} richiede un pacchetto complementare che non è installato (ID: {{uuid}}). Scaricalo dalla stessa pagina di download e installalo.",
     "missing": "Il pacchetto è stato installato, ma uno o più pacchetti complementari richiesti non sono stati trovati. Controlla la pagina di download e installa tutti i pacchetti complementari richiesti.",
     "missingBundle": "I pacchetti disponibili sono stati installati. Questa raccolta fa riferimento a un pacchetto complementare aggiuntivo non incluso, ma l’add-on potrebbe funzionare comunque. Se noti problemi, controlla la pagina di download originale o contatta l’autore."
+  },
+  "issue": {
+    "noContent": "Non contiene nessun pacchetto o mondo per Minecraft: Bedrock Edition: verifica di aver scaricato la versione per Bedrock Edition.",
+    "copyFailed": "Non è stato possibile copiare i file nella cartella del gioco: controlla lo spazio libero su disco e installa di nuovo.",
+    "trashFailed": "Installato, ma non è stato possibile spostare il file scaricato nel cestino: eliminalo tu se non ti serve più.",
+    "damaged": "Il file è danneggiato o incompleto: scaricalo di nuovo.",
+    "fileNotFound": "Il file non c’è più: è stato spostato o eliminato. Sceglilo di nuovo dalla sua posizione attuale.",
+    "unsupportedType": "Questo tipo di file non può essere installato: scegli un file .mcpack, .mcaddon, .mcworld, .mctemplate o .zip, oppure una cartella.",
+    "unsafePaths": "Il file cerca di scrivere fuori dalla propria cartella, quindi non è stato installato: procuratelo da una fonte affidabile.",
+    "unsafeSourceFolder": "Questa cartella si trova nella cartella dei dati del gioco: scegli invece il file o la cartella scaricati.",
+    "tooLarge": "Il file è troppo grande o contiene troppi file per essere installato in sicurezza.",
+    "duplicate": "Lo stesso pacchetto è presente due volte in questa installazione: ne è stata installata una sola copia.",
+    "javaShader": "Questo è un pacchetto di shader per Minecraft Java Edition: Bedrock Edition non può usarlo."
   },
   "javaResourcePack": "Sembra un pacchetto risorse di Minecraft Java Edition. Bedrock Edition non può installare pacchetti risorse Java.",
   "report": {
@@ -1658,6 +1676,8 @@ export const install = {
     "saveFailed": "Impossibile aggiungere l’icona: {{error}}"
   },
   "downgrade": {
+    "kept": "È stata mantenuta la versione più recente {{installed}} già installata; la versione {{incoming}} non è stata installata.",
+    "keptUnknown": "È stata mantenuta la versione più recente già installata; quella precedente non è stata installata.",
     "title": "Installare versioni precedenti?",
     "body": "Uno o più file selezionati sono più vecchi di quanto già installato.",
     "confirm": "Installare comunque le versioni precedenti?",

@@ -1107,6 +1107,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "프로필 변경 사항이 아직 저장되지 않았습니다. 이 페이지를 떠나고 변경 사항을 버릴까요?",
+  "leaveWithoutSaving": "저장하지 않고 나가기",
+  "stayOnPage": "이 페이지에 머무르기",
   "exitConfirmTitle": "백업 또는 복원 진행 중",
   "exitConfirmBody": "클라우드 백업 또는 복원 작업이 진행 중입니다. 지금 종료하면 파일 작업이 중단되어 데이터가 불완전하거나 손상될 수 있습니다. 정말 종료할까요?",
   "exitCancel": "계속 실행",
@@ -1553,13 +1556,28 @@ export const install = {
     "reinstalled": "다시 설치됨"
   },
   "status": {
+    "skipped": "건너뜀",
     "installed": "설치됨",
     "partial": "일부만",
     "failed": "실패"
   },
   "dependency": {
+    "missingNamed": "{{pack}}에는 설치되지 않은 동반 팩이 필요합니다(ID: {{uuid}}). 같은 다운로드 페이지에서 받아 설치하세요.",
     "missing": "팩을 설치했지만 필요한 동반 팩을 하나 이상 찾지 못했습니다. 다운로드 페이지를 확인하고 필요한 동반 팩을 모두 설치하세요.",
     "missingBundle": "사용 가능한 팩을 설치했습니다. 이 번들은 포함되지 않은 추가 동반 팩을 참조하지만 애드온은 정상적으로 작동할 수도 있습니다. 문제가 있으면 원래 다운로드 페이지를 확인하거나 제작자에게 문의하세요."
+  },
+  "issue": {
+    "noContent": "Minecraft: Bedrock Edition용 팩이나 월드를 찾을 수 없습니다. Bedrock Edition 버전을 다운로드했는지 확인하세요.",
+    "copyFailed": "파일을 게임 폴더에 복사하지 못했습니다. 디스크 여유 공간을 확인한 다음 다시 설치하세요.",
+    "trashFailed": "설치했지만 다운로드한 파일을 휴지통으로 옮기지 못했습니다. 더 이상 필요 없으면 직접 삭제하세요.",
+    "damaged": "파일이 손상되었거나 불완전합니다. 다시 다운로드하세요.",
+    "fileNotFound": "파일이 더 이상 없습니다. 이동되었거나 삭제되었습니다. 현재 위치에서 다시 선택하세요.",
+    "unsupportedType": "이 종류의 파일은 설치할 수 없습니다. .mcpack, .mcaddon, .mcworld, .mctemplate, .zip 파일이나 폴더를 선택하세요.",
+    "unsafePaths": "이 파일은 자기 폴더 밖에 쓰려고 해서 설치하지 않았습니다. 신뢰할 수 있는 곳에서 받으세요.",
+    "unsafeSourceFolder": "이 폴더는 게임 데이터 폴더 안에 있습니다. 대신 다운로드한 파일이나 폴더를 선택하세요.",
+    "tooLarge": "파일이 너무 크거나 들어 있는 파일이 너무 많아 안전하게 설치할 수 없습니다.",
+    "duplicate": "같은 팩이 이번 설치에 두 번 들어 있습니다. 하나만 설치했습니다.",
+    "javaShader": "Minecraft Java Edition용 셰이더 팩입니다. Bedrock Edition에서는 사용할 수 없습니다."
   },
   "javaResourcePack": "Minecraft Java Edition 리소스 팩으로 보입니다. Bedrock Edition에서는 Java 리소스 팩을 설치할 수 없습니다.",
   "report": {
@@ -1588,6 +1606,8 @@ export const install = {
     "saveFailed": "아이콘을 추가할 수 없습니다: {{error}}"
   },
   "downgrade": {
+    "kept": "설치된 최신 버전 {{installed}}을(를) 유지했습니다. 버전 {{incoming}}은(는) 설치하지 않았습니다.",
+    "keptUnknown": "설치된 최신 버전을 유지했습니다. 이전 버전은 설치하지 않았습니다.",
     "title": "이전 버전을 설치할까요?",
     "body": "선택한 파일 중 하나 이상이 이미 설치된 것보다 오래된 버전입니다.",
     "confirm": "그래도 이전 버전을 설치할까요?",

@@ -1159,6 +1159,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "As alterações do seu perfil ainda não foram salvas. Sair desta página e perdê-las?",
+  "leaveWithoutSaving": "Sair sem salvar",
+  "stayOnPage": "Ficar na página",
   "exitConfirmTitle": "Backup ou restauração em andamento",
   "exitConfirmBody": "Um backup ou restauração na nuvem está em andamento. Sair agora pode interromper operações de arquivos e deixar dados incompletos ou corrompidos. Tem certeza de que deseja sair?",
   "exitCancel": "Continuar executando",
@@ -1621,13 +1624,28 @@ export const install = {
     "reinstalled": "Reinstalado"
   },
   "status": {
+    "skipped": "Ignorado",
     "installed": "Instalado",
     "partial": "Parcial",
     "failed": "Falhou"
   },
   "dependency": {
+    "missingNamed": "{{pack}} precisa de um pacote complementar que não está instalado (ID: {{uuid}}). Baixe-o na mesma página de download e instale-o.",
     "missing": "O pacote foi instalado, mas um ou mais pacotes complementares necessários não foram encontrados. Verifique a página de download e instale todos os pacotes complementares necessários.",
     "missingBundle": "Os pacotes disponíveis foram instalados. Este conjunto faz referência a um pacote complementar adicional que não foi incluído, mas o complemento ainda pode funcionar normalmente. Se notar algum problema, verifique a página de download original ou entre em contato com o criador."
+  },
+  "issue": {
+    "noContent": "Nenhum pacote ou mundo do Minecraft: Bedrock Edition foi encontrado nele: verifique se você baixou a versão para Bedrock Edition.",
+    "copyFailed": "Não foi possível copiar os arquivos para a pasta do jogo: verifique o espaço livre em disco e instale novamente.",
+    "trashFailed": "Instalado, mas o arquivo baixado não pôde ser movido para a lixeira: exclua-o você mesmo se não precisar mais dele.",
+    "damaged": "O arquivo está danificado ou incompleto: baixe-o novamente.",
+    "fileNotFound": "O arquivo não está mais lá: foi movido ou excluído. Escolha-o de novo no local onde está agora.",
+    "unsupportedType": "Este tipo de arquivo não pode ser instalado: escolha um arquivo .mcpack, .mcaddon, .mcworld, .mctemplate ou .zip, ou uma pasta.",
+    "unsafePaths": "O arquivo tenta gravar fora da própria pasta, por isso não foi instalado: obtenha-o de uma fonte confiável.",
+    "unsafeSourceFolder": "Esta pasta fica dentro da pasta de dados do jogo: escolha o arquivo ou a pasta baixados.",
+    "tooLarge": "O arquivo é grande demais ou contém arquivos demais para ser instalado com segurança.",
+    "duplicate": "O mesmo pacote aparece duas vezes nesta instalação: apenas uma cópia foi instalada.",
+    "javaShader": "Este é um pacote de shaders do Minecraft Java Edition: o Bedrock Edition não pode usá-lo."
   },
   "javaResourcePack": "Este parece ser um pacote de recursos do Minecraft Java Edition. A Bedrock Edition não pode instalar pacotes de recursos Java.",
   "report": {
@@ -1658,6 +1676,8 @@ export const install = {
     "saveFailed": "Não foi possível adicionar o ícone: {{error}}"
   },
   "downgrade": {
+    "kept": "A versão mais recente {{installed}} já instalada foi mantida; a versão {{incoming}} não foi instalada.",
+    "keptUnknown": "A versão mais recente já instalada foi mantida; a mais antiga não foi instalada.",
     "title": "Instalar versões mais antigas?",
     "body": "Um ou mais arquivos selecionados são mais antigos do que o que já está instalado.",
     "confirm": "Instalar as versões mais antigas mesmo assim?",

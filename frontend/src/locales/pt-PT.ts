@@ -1159,6 +1159,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "As alterações ao seu perfil ainda não foram guardadas. Sair desta página e perdê-las?",
+  "leaveWithoutSaving": "Sair sem guardar",
+  "stayOnPage": "Ficar na página",
   "exitConfirmTitle": "Cópia de segurança ou restauro em curso",
   "exitConfirmBody": "Está em curso uma cópia de segurança ou um restauro na nuvem. Sair agora pode interromper operações de ficheiros e deixar dados incompletos ou danificados. Tem a certeza de que quer sair?",
   "exitCancel": "Continuar a executar",
@@ -1621,13 +1624,28 @@ export const install = {
     "reinstalled": "Reinstalado"
   },
   "status": {
+    "skipped": "Ignorado",
     "installed": "Instalado",
     "partial": "Parcial",
     "failed": "Falhou"
   },
   "dependency": {
+    "missingNamed": "{{pack}} precisa de um pacote complementar que não está instalado (ID: {{uuid}}). Transfira-o da mesma página de transferência e instale-o.",
     "missing": "O pacote foi instalado, mas um ou mais pacotes complementares necessários não foram encontrados. Verifique a página de download e instale todos os pacotes complementares necessários.",
     "missingBundle": "Os pacotes disponíveis foram instalados. Este conjunto faz referência a um pacote complementar adicional que não foi incluído, mas o complemento ainda pode funcionar normalmente. Se notar algum problema, verifique a página de download original ou entre em contato com o criador."
+  },
+  "issue": {
+    "noContent": "Não foi encontrado nenhum pacote ou mundo do Minecraft: Bedrock Edition: verifique se transferiu a versão para Bedrock Edition.",
+    "copyFailed": "Não foi possível copiar os ficheiros para a pasta do jogo: verifique o espaço livre em disco e instale novamente.",
+    "trashFailed": "Instalado, mas o ficheiro transferido não pôde ser movido para a reciclagem: elimine-o se já não precisar dele.",
+    "damaged": "O ficheiro está danificado ou incompleto: transfira-o novamente.",
+    "fileNotFound": "O ficheiro já não está lá: foi movido ou eliminado. Escolha-o de novo no local onde está agora.",
+    "unsupportedType": "Este tipo de ficheiro não pode ser instalado: escolha um ficheiro .mcpack, .mcaddon, .mcworld, .mctemplate ou .zip, ou uma pasta.",
+    "unsafePaths": "O ficheiro tenta escrever fora da sua própria pasta, por isso não foi instalado: obtenha-o de uma fonte fidedigna.",
+    "unsafeSourceFolder": "Esta pasta está dentro da pasta de dados do jogo: escolha antes o ficheiro ou a pasta transferidos.",
+    "tooLarge": "O ficheiro é demasiado grande ou contém demasiados ficheiros para ser instalado em segurança.",
+    "duplicate": "O mesmo pacote aparece duas vezes nesta instalação: só foi instalada uma cópia.",
+    "javaShader": "Este é um pacote de shaders do Minecraft Java Edition: o Bedrock Edition não o pode utilizar."
   },
   "javaResourcePack": "Este parece ser um pacote de recursos do Minecraft Java Edition. A Bedrock Edition não pode instalar pacotes de recursos Java.",
   "report": {
@@ -1658,6 +1676,8 @@ export const install = {
     "saveFailed": "Não foi possível adicionar o ícone: {{error}}"
   },
   "downgrade": {
+    "kept": "Foi mantida a versão mais recente {{installed}} já instalada; a versão {{incoming}} não foi instalada.",
+    "keptUnknown": "Foi mantida a versão mais recente já instalada; a mais antiga não foi instalada.",
     "title": "Instalar versões mais antigas?",
     "body": "Um ou mais ficheiros selecionados são mais antigos do que o que já está instalado.",
     "confirm": "Instalar as versões mais antigas mesmo assim?",

@@ -1107,6 +1107,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "个人资料的更改尚未保存。要离开此页面并丢弃更改吗？",
+  "leaveWithoutSaving": "不保存并离开",
+  "stayOnPage": "留在此页面",
   "exitConfirmTitle": "正在备份或恢复",
   "exitConfirmBody": "云备份或恢复操作正在进行。现在退出可能会中断文件操作，导致数据不完整或损坏。确定要退出吗？",
   "exitCancel": "继续运行",
@@ -1553,13 +1556,28 @@ export const install = {
     "reinstalled": "已重新安装"
   },
   "status": {
+    "skipped": "已跳过",
     "installed": "已安装",
     "partial": "部分完成",
     "failed": "失败"
   },
   "dependency": {
+    "missingNamed": "{{pack}} 需要一个未安装的配套包（ID：{{uuid}}）。请从同一下载页面获取并安装它。",
     "missing": "包已安装，但未找到一个或多个必需的配套包。请查看下载页面并安装所有必需的配套包。",
     "missingBundle": "已安装可用的包。此合集引用了一个未包含的额外配套包，但附加包可能仍能正常工作。如遇问题，请查看原下载页面或联系作者。"
+  },
+  "issue": {
+    "noContent": "其中没有找到 Minecraft: Bedrock Edition 的包或世界：请确认你下载的是 Bedrock Edition 版本。",
+    "copyFailed": "无法将文件复制到游戏文件夹：请检查磁盘可用空间，然后重新安装。",
+    "trashFailed": "已安装，但无法将下载的文件移到回收站：如果不再需要，请自行删除。",
+    "damaged": "文件已损坏或不完整：请重新下载。",
+    "fileNotFound": "文件已不在原处：它已被移动或删除。请从它现在的位置重新选择。",
+    "unsupportedType": "无法安装此类文件：请选择 .mcpack、.mcaddon、.mcworld、.mctemplate 或 .zip 文件，或一个文件夹。",
+    "unsafePaths": "此文件试图写入其自身文件夹之外的位置，因此未安装：请从可信的来源获取。",
+    "unsafeSourceFolder": "此文件夹位于游戏的数据文件夹内：请改为选择下载的文件或文件夹。",
+    "tooLarge": "文件过大或包含的文件过多，无法安全安装。",
+    "duplicate": "同一个包在本次安装中出现了两次：只安装了一份。",
+    "javaShader": "这是 Minecraft Java Edition 的光影包：Bedrock Edition 无法使用。"
   },
   "javaResourcePack": "这似乎是 Minecraft Java 版资源包。基岩版无法安装 Java 版资源包。",
   "report": {
@@ -1588,6 +1606,8 @@ export const install = {
     "saveFailed": "无法添加图标：{{error}}"
   },
   "downgrade": {
+    "kept": "已保留已安装的较新版本 {{installed}}；未安装版本 {{incoming}}。",
+    "keptUnknown": "已保留已安装的较新版本；未安装较旧的版本。",
     "title": "安装旧版本？",
     "body": "一个或多个所选文件比已安装的版本更旧。",
     "confirm": "仍要安装旧版本吗？",

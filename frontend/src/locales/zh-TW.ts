@@ -1107,6 +1107,9 @@ export const world = {
 } satisfies TranslationTree;
 
 export const modal = {
+  "leaveUnsavedBody": "個人檔案的變更尚未儲存。要離開此頁面並捨棄變更嗎？",
+  "leaveWithoutSaving": "不儲存並離開",
+  "stayOnPage": "留在此頁面",
   "exitConfirmTitle": "正在備份或還原",
   "exitConfirmBody": "雲端備份或還原作業正在進行。現在結束可能會中斷檔案作業，造成資料不完整或損毀。確定要結束嗎？",
   "exitCancel": "繼續執行",
@@ -1553,13 +1556,28 @@ export const install = {
     "reinstalled": "已重新安裝"
   },
   "status": {
+    "skipped": "已略過",
     "installed": "已安裝",
     "partial": "部分完成",
     "failed": "失敗"
   },
   "dependency": {
+    "missingNamed": "{{pack}} 需要一個尚未安裝的配套包（ID：{{uuid}}）。請從同一下載頁面取得並安裝。",
     "missing": "套件已安裝，但找不到一個或多個必要的搭配套件。請查看下載頁面並安裝所有必要的搭配套件。",
     "missingBundle": "已安裝可用的套件。此組合包參照了一個未包含的額外搭配套件，但附加元件可能仍可正常運作。如有問題，請查看原始下載頁面或聯絡作者。"
+  },
+  "issue": {
+    "noContent": "其中沒有找到 Minecraft: Bedrock Edition 的包或世界：請確認你下載的是 Bedrock Edition 版本。",
+    "copyFailed": "無法將檔案複製到遊戲資料夾：請檢查磁碟可用空間，然後重新安裝。",
+    "trashFailed": "已安裝，但無法將下載的檔案移到資源回收筒：如果不再需要，請自行刪除。",
+    "damaged": "檔案已損毀或不完整：請重新下載。",
+    "fileNotFound": "檔案已不在原處：它已被移動或刪除。請從目前的位置重新選擇。",
+    "unsupportedType": "無法安裝此類檔案：請選擇 .mcpack、.mcaddon、.mcworld、.mctemplate 或 .zip 檔案，或一個資料夾。",
+    "unsafePaths": "此檔案試圖寫入自身資料夾以外的位置，因此未安裝：請從可信任的來源取得。",
+    "unsafeSourceFolder": "此資料夾位於遊戲的資料資料夾內：請改為選擇下載的檔案或資料夾。",
+    "tooLarge": "檔案過大或包含的檔案過多，無法安全安裝。",
+    "duplicate": "同一個包在這次安裝中出現了兩次：只安裝了一份。",
+    "javaShader": "這是 Minecraft Java Edition 的光影包：Bedrock Edition 無法使用。"
   },
   "javaResourcePack": "這似乎是 Minecraft Java 版資源套件。基岩版無法安裝 Java 版資源套件。",
   "report": {
@@ -1588,6 +1606,8 @@ export const install = {
     "saveFailed": "無法加入圖示：{{error}}"
   },
   "downgrade": {
+    "kept": "已保留已安裝的較新版本 {{installed}}；未安裝版本 {{incoming}}。",
+    "keptUnknown": "已保留已安裝的較新版本；未安裝較舊的版本。",
     "title": "要安裝舊版本嗎？",
     "body": "一個或多個所選檔案比已安裝的版本更舊。",
     "confirm": "仍要安裝舊版本嗎？",

@@ -10,6 +10,8 @@ import { LibraryStore, LibraryStoreContext } from '../stores/library';
 import { addToast } from '../stores/toasts';
 import { accentForVariant, applyAccent, applyColorMode } from '../themes/theme';
 import { useBackupFailedToasts, useCloudSyncToast, useEngagementReminders } from './notifications';
+import { installLeaveGuard } from './leaveGuard';
+import { installTruncatedTitles } from './truncatedText';
 import { RestorePromptDialog, useRestoreSignInOutcome } from './RestorePromptDialog';
 import { FILL_ROUTES, PAGES, SKINS_PATH, pageForPath } from './routes';
 import { Sidebar } from './Sidebar';
@@ -72,6 +74,9 @@ function useRootAttributes(): void {
 export function AppLayout() {
   const [backupStore] = useState(() => new BackupStore(window.api));
   const [libraryStore] = useState(() => new LibraryStore(window.api, addToast));
+
+  useEffect(() => installLeaveGuard(), []);
+  useEffect(() => installTruncatedTitles(), []);
 
   useEffect(() => {
     backupStore.start();

@@ -60,6 +60,8 @@ export interface AddonsInstallResult {
 export interface InstallHistoryEntry {
   id: string;
   timestamp: number;
+  // The install the entry came from: the entries of one install share it.
+  batch?: string;
   file: AddonInstallReport;
 }
 
@@ -70,6 +72,8 @@ export interface InstallHistory {
   expandedKeys: string[];
   reportState: Record<string, 'sending' | 'sent'>;
   iconSaved: string[];
+  // The newest install and the number of targets it installed, for the log's header.
+  newestBatch?: { id: string; installed: number };
 }
 
 const isObject = (value: unknown): value is Record<string, unknown> =>
@@ -105,6 +109,7 @@ export function parseInstallHistory(text: string | null, now: number = Date.now(
     .map((entry) => ({
       id: entry.id as string,
       timestamp: typeof entry.timestamp === 'number' && Number.isFinite(entry.timestamp) ? entry.timestamp : now,
+      ...(typeof entry.batch === 'string' && entry.batch.length > 0 ? { batch: entry.batch } : {}),
       file: entry.file as unknown as AddonInstallReport,
     }));
   const count = stored.installedPackCount;
@@ -119,6 +124,9 @@ export function parseInstallHistory(text: string | null, now: number = Date.now(
     expandedKeys: nonEmptyTexts(stored.expandedKeys),
     reportState,
     iconSaved: nonEmptyTexts(stored.iconSaved),
+    ...(isObject(stored.newestBatch) && typeof stored.newestBatch.id === 'string' && typeof stored.newestBatch.installed === 'number'
+      ? { newestBatch: { id: stored.newestBatch.id, installed: Math.max(0, Math.floor(stored.newestBatch.installed)) } }
+      : {}),
   };
 }
 
@@ -227,6 +235,7 @@ export function iconSavedKey(entryId: string, target: AddonInstalledTarget): str
 // Failures worth a report: not our own crashes, not Java Edition content, not a plain wrong file type.
 export function isReportable(report: AddonInstallReport): boolean {
   if (report.status !== 'failed' && report.status !== 'partial') return false;
+  if (isSkippedDowngrade(report)) return false;
   const issues = texts(report.issues) as AddonInstallProblem[];
   if (issues.length > 0 && issues.every((issue) => issue.code === 'unexpected-error')) return false;
   if (report.status === 'failed') {
@@ -241,6 +250,45 @@ export function hasEntryDetails(report: AddonInstallReport): boolean {
   return texts(report.installedItems).length > 0 || texts(report.repairsApplied).length > 0 || texts(report.issues).length > 0;
 }
 
+// The codes of the issues that only say an older version was held back.
+export const DOWNGRADE_CODES: ReadonlySet<string> = new Set(['downgrade-confirmation-required', 'downgrade-install-cancelled']);
+
+// A source that failed only because the user kept the newer version installed: the user's choice,
+// not a failure.
+export function isSkippedDowngrade(report: AddonInstallReport): boolean {
+  if (report.status !== 'failed') return false;
+  const errors = (texts(report.issues) as AddonInstallProblem[]).filter((issue) => issue.severity !== 'warning');
+  return errors.length > 0 && errors.every((issue) => DOWNGRADE_CODES.has(issue.code));
+}
+
+export function needsAttention(report: AddonInstallReport): boolean {
+  if (isSkippedDowngrade(report)) return false;
+  return report.status !== 'success' || texts(report.issues).length > 0;
+}
+
+const batchOf = (entry: InstallHistoryEntry) => entry.batch ?? `at-${entry.timestamp}`;
+
+// The newest install's entries (entries logged before installs were told apart count by their time).
+export function latestBatch(entries: readonly InstallHistoryEntry[]): InstallHistoryEntry[] {
+  if (entries.length === 0) return [];
+  const newest = batchOf(entries[0]);
+  return entries.filter((entry) => batchOf(entry) === newest);
+}
+
+// What the log's header says of the newest install: the targets it put in place and the sources
+// that need a look.
+export function batchSummary(history: InstallHistory): { installed: number; attention: number } {
+  const batch = latestBatch(history.logEntries);
+  const newest = history.newestBatch;
+  return {
+    installed:
+      newest && batch.length > 0 && batch[0].batch === newest.id
+        ? newest.installed
+        : batch.reduce((sum, entry) => sum + texts(entry.file.installedItems).length, 0),
+    attention: batch.filter((entry) => needsAttention(entry.file)).length,
+  };
+}
+
 export function entrySummaryLabel(report: AddonInstallReport, kindLabel: string, statusLabel: string, problemMessage: string): string {
   if (report.status === 'success' || hasEntryDetails(report)) {
     return report.detectedKind === 'unknown' ? statusLabel : `${kindLabel} \u00b7 ${statusLabel}`;
@@ -252,7 +300,8 @@ export function entrySummaryLabel(report: AddonInstallReport, kindLabel: string,
 // they offer an icon.
 export function appendResult(result: AddonsInstallResult, now: number = Date.now()): string[] {
   const files = texts(result.files) as AddonInstallReport[];
-  const added = files.map((file) => ({ id: `entry-${nextSequence++}`, timestamp: now, file }));
+  const batch = `batch-${nextSequence}`;
+  const added = files.map((file) => ({ id: `entry-${nextSequence++}`, timestamp: now, batch, file }));
   const opened = added
     .filter((entry) => (texts(entry.file.installedItems) as AddonInstalledTarget[]).some(needsIconSuggestion))
     .map((entry) => entry.id);
@@ -260,6 +309,7 @@ export function appendResult(result: AddonsInstallResult, now: number = Date.now
     ...history,
     logEntries: [...added.reverse(), ...history.logEntries],
     installedPackCount: history.installedPackCount + texts(result.installedPacks).length,
+    newestBatch: { id: batch, installed: texts(result.installedPacks).length },
     expandedKeys: [...history.expandedKeys, ...opened.filter((id) => !history.expandedKeys.includes(id))],
   };
   update(trimInstallHistory(next, limit));

@@ -175,6 +175,13 @@ void invalidate_read_cache(ByosService& service) { service.read_cache()->invalid
 
 // ------------------------------------------------------------------ item history rows
 
+std::optional<std::string> local_item_icon_path(const std::filesystem::path& folder, BackupItemType type) {
+  const std::filesystem::path icon = folder / (type == BackupItemType::world ? "world_icon.jpeg" : "pack_icon.png");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(icon, ec)) return std::nullopt;
+  return icon.string();
+}
+
 std::vector<ByosItemHistorySummary> with_item_icon_paths(const std::vector<V2ItemHistoryRecord>& records,
                                                          const ItemOverrides& overrides) {
   std::vector<ByosItemHistorySummary> rows;
@@ -192,10 +199,8 @@ std::vector<ByosItemHistorySummary> with_item_icon_paths(const std::vector<V2Ite
       row.latest_version_at = latest.created_at;
       row.total_size_bytes = latest.total_size_bytes;
     }
-    if (auto found = overrides.find(record.item_key); found != overrides.end()) {
-      const char* icon = record.item_type == BackupItemType::world ? "world_icon.jpeg" : "pack_icon.png";
-      row.icon_path = (std::filesystem::path(found->second) / icon).string();
-    }
+    if (auto found = overrides.find(record.item_key); found != overrides.end())
+      row.icon_path = local_item_icon_path(found->second, record.item_type);
     rows.push_back(std::move(row));
   }
   return rows;

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -137,9 +138,12 @@ void store_cached_manifest(ByosService& service, const ReadCacheIdentity& identi
                            std::string snapshot_id, std::shared_ptr<const LoadedManifest> manifest);
 void invalidate_read_cache(ByosService& service);
 
+// The icon file of an item's folder on this PC ("world_icon.jpeg" for a world, else
+// "pack_icon.png"), when that file is there: the interface fetches every icon path it is given.
+std::optional<std::string> local_item_icon_path(const std::filesystem::path& folder, BackupItemType type);
+
 // One row per item history record, in order: the figures of the first (newest) version, and the
-// icon file of the item's folder on this PC ("world_icon.jpeg" for a world, else
-// "pack_icon.png") when the overrides know the item; whether that file exists is not looked at.
+// local icon of the item's folder (local_item_icon_path) when the overrides know the item.
 std::vector<ByosItemHistorySummary> with_item_icon_paths(const std::vector<V2ItemHistoryRecord>& records,
                                                          const ItemOverrides& overrides);
 

@@ -295,8 +295,7 @@ ByosRestorePreview preview_restore(ByosService& service, const RestorePorts& por
   preview.actionable_file_keys = std::move(file_list);
   for (const SnapshotItemMetadata* item : chosen) {
     ByosRestoreItem row{item->item_key, item->item_type, item->name, item->uuid, std::nullopt};
-    if (auto folder = item_folder(context, *item))
-      row.icon_path = (*folder / (item->item_type == BackupItemType::world ? "world_icon.jpeg" : "pack_icon.png")).string();
+    if (auto folder = item_folder(context, *item)) row.icon_path = local_item_icon_path(*folder, item->item_type);
     preview.items.push_back(std::move(row));
   }
   return preview;

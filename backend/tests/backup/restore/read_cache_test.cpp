@@ -13,12 +13,16 @@
 #include "backup/connection/retry.hpp"
 #include "fakes/memory_provider.hpp"
 #include "backup/service_fixture.hpp"
+#include "service_fixture.hpp"
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tessaline::backup {
 namespace {
 
 using tessaline::testing::MemoryProvider;
 using testing::ServiceFixture;
+using tessaline::testing::write_file;
 
 constexpr std::int64_t kStart = 1'800'000'000'000;
 
@@ -206,17 +210,22 @@ TEST(ReadCache, ItemHistoryRowsCarryTheNewestVersionAndALocalIcon) {
       {.item_key = "world:gone", .item_type = BackupItemType::world, .name = "G", .uuid = "gone",
        .versions = {version("s1", "2025-01-01T00:00:00Z", 5)}},
   };
-  const ItemOverrides overrides = {{"world:w", "/g/minecraftWorlds/w"}, {"resource:r", "/g/resource_packs/r"}};
+  const TempDir game;
+  const auto world = game.path() / "minecraftWorlds/w";
+  const auto pack = game.path() / "resource_packs/r";
+  write_file(world / "world_icon.jpeg", "jpeg");
+  write_file(pack / "manifest.json", "{}");
+  const ItemOverrides overrides = {{"world:w", world.string()}, {"resource:r", pack.string()}};
   const auto rows = with_item_icon_paths(records, overrides);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(json::encode(rows[0]).dump(),
             R"({"itemKey":"world:w","itemType":"world","name":"W","uuid":"w","versionCount":2,)"
             R"("latestSnapshotId":"s2","latestVersionAt":"2025-02-01T00:00:00Z","totalSizeBytes":20,)"
-            R"("iconPath":"/g/minecraftWorlds/w/world_icon.jpeg"})");
+            R"("iconPath":)" + nlohmann::json((world / "world_icon.jpeg").string()).dump() + "}");
+  // A pack on this PC without an icon file: no path the interface would ask for in vain.
   EXPECT_EQ(json::encode(rows[1]).dump(),
             R"({"itemKey":"resource:r","itemType":"resource","name":"R","uuid":"r","versionCount":0,)"
-            R"("latestSnapshotId":null,"latestVersionAt":null,"totalSizeBytes":0,)"
-            R"("iconPath":"/g/resource_packs/r/pack_icon.png"})");
+            R"("latestSnapshotId":null,"latestVersionAt":null,"totalSizeBytes":0})");
   EXPECT_FALSE(rows[2].icon_path);  // not on this PC, though its default folder could be named
 }
 

@@ -142,8 +142,11 @@ TEST(RestorePreview, EntryKindsDecideTheTarget) {
     auto missing = preview(rig);
     EXPECT_EQ(missing.missing_count, 1u);
     EXPECT_EQ(missing.conflict_count, 0u);
-    EXPECT_EQ(missing.items[0].icon_path, (rig.game / "minecraftWorlds/w/world_icon.jpeg").string());
+    EXPECT_FALSE(missing.items[0].icon_path);  // no folder, no icon to ask for
     const fs::path world = rig.game / "minecraftWorlds/w";
+    write_file(world / "world_icon.jpeg", "jpeg");
+    set_mtime_ms(world / "world_icon.jpeg", 1'700'000'000'000);
+    EXPECT_EQ(preview(rig).items[0].icon_path, (world / "world_icon.jpeg").string());
     write_file(world / "db/CURRENT", "x");
     set_mtime_ms(world / "db/CURRENT", 1'700'000'003'000);
     auto newer = preview(rig);

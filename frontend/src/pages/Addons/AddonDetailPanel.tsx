@@ -7,6 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { ByosItemBackupToggle } from '../../components/ByosItemBackupToggle';
 import { Icon, type IconName } from '../../components/Icon';
 import { MinecraftText } from '../../components/MinecraftText';
+import { usePanelEscape } from '../../components/modalStack';
 import { formatDate, formatRelativeTime, formatSize, timeOf } from '../../lib/format';
 import { localFileIconUrl } from '../../lib/localFile';
 import { stripFormatting } from '../../lib/minecraftText';
@@ -181,6 +182,7 @@ export function AddonDetailPanel({
   const pathsKey = packs.map((pack) => pack.path).join('\n');
   const [openSubpacks, setOpenSubpacks] = useState<ReadonlySet<string>>(new Set());
   const [technicalOpen, setTechnicalOpen] = useState(false);
+  usePanelEscape(onClose);
 
   useEffect(() => {
     setOpenSubpacks(new Set());

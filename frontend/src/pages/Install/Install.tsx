@@ -13,11 +13,14 @@ import { randomSeed, seedFromText } from '../../lib/generatedIcon';
 import { APP_VERSION } from '../../shell/WhatsNewDialog';
 import {
   appendResult,
+  batchSummary,
   clearLog,
+  DOWNGRADE_CODES,
   entrySummaryLabel,
   hasEntryDetails,
   iconSavedKey,
   isReportable,
+  isSkippedDowngrade,
   loadInstallHistoryLimit,
   markIconSaved,
   needsIconSuggestion,
@@ -55,6 +58,7 @@ export function kindLabel(report: AddonInstallReport, t: Translate): string {
 const actionLabel = (action: string | undefined, t: Translate) => t(`install.action.${action && KNOWN_ACTIONS.has(action) ? action : 'installed'}`);
 
 export function statusLabel(report: AddonInstallReport, t: Translate): string {
+  if (isSkippedDowngrade(report)) return t('install.status.skipped');
   if (report.status === 'success') {
     const actions = new Set(list(report.installedItems).filter((item) => item.kind === 'pack').map((item) => item.action ?? 'installed'));
     if (actions.size === 1) return actionLabel([...actions][0], t);
@@ -63,18 +67,63 @@ export function statusLabel(report: AddonInstallReport, t: Translate): string {
   return t(`install.status.${report.status === 'partial' ? 'partial' : 'failed'}`);
 }
 
+// The installer's texts are English and name packs by their UUID; the issue code says what
+// happened, so the page tells it in the interface language with what to do about it.
+const ISSUE_KEYS: Readonly<Record<string, string>> = {
+  'archive-read-failed': 'install.issue.damaged',
+  'embedded-archive-read-failed': 'install.issue.damaged',
+  'file-not-found': 'install.issue.fileNotFound',
+  'unsupported-file-type': 'install.issue.unsupportedType',
+  'unsafe-paths': 'install.issue.unsafePaths',
+  'unsafe-source-folder': 'install.issue.unsafeSourceFolder',
+  'embedded-archive-limit': 'install.issue.tooLarge',
+  'nested-archive-depth-limit': 'install.issue.tooLarge',
+  'duplicate-pack-uuid-in-batch': 'install.issue.duplicate',
+  'java-edition-shader-pack': 'install.issue.javaShader',
+  'java-edition-resource-pack': 'install.javaResourcePack',
+  'post-install-verification-failed': 'install.issue.copyFailed',
+  'move-source-to-trash-failed': 'install.issue.trashFailed',
+};
+// The installer's problem texts for a source with nothing to install in it.
+const NO_CONTENT = new Set(['No world or pack content was found in this archive', 'No world or pack content was found in this folder']);
+const DOWNGRADE_TEXT = /older pack version (\S+) for UUID \S+ because installed version (\S+) is newer/;
+const DEPENDENCY_TEXT = /^Pack (\S+) depends on (\S+),/;
+// The scan reports its limits and the read failures of a cut-off archive under one code.
+const READ_FAILURE = /^Failed to read|larger than its declared size/;
+
+// The name of the pack with this UUID among what the report installed.
+function packName(report: AddonInstallReport, uuid: string | undefined): string | null {
+  const item = list(report.installedItems).find((target) => target.uuid !== null && target.uuid === uuid);
+  return item?.name ?? null;
+}
+
 function issueText(issue: AddonInstallProblem, report: AddonInstallReport, t: Translate): string {
   if (issue.code === 'missing-pack-dependency') {
+    const match = DEPENDENCY_TEXT.exec(issue.message);
+    const name = packName(report, match?.[1]);
+    if (match && name) return t('install.dependency.missingNamed', { pack: name, uuid: match[2] });
     return t(report.sourceName.toLowerCase().endsWith('.mcaddon') ? 'install.dependency.missingBundle' : 'install.dependency.missing');
   }
-  if (issue.code === 'java-edition-resource-pack') return t('install.javaResourcePack');
-  return issue.message;
+  if (DOWNGRADE_CODES.has(issue.code)) {
+    const match = DOWNGRADE_TEXT.exec(issue.message);
+    return match ? t('install.downgrade.kept', { incoming: match[1], installed: match[2] }) : t('install.downgrade.keptUnknown');
+  }
+  if (issue.code === 'archive-budget-exceeded') return t(READ_FAILURE.test(issue.message) ? 'install.issue.damaged' : 'install.issue.tooLarge');
+  const key = ISSUE_KEYS[issue.code];
+  return key ? t(key) : issue.message;
 }
+
+const isTold = (issue: AddonInstallProblem) =>
+  issue.code in ISSUE_KEYS || DOWNGRADE_CODES.has(issue.code) || issue.code === 'archive-budget-exceeded';
 
 export function problemMessage(report: AddonInstallReport, t: Translate): string {
   const issues = list(report.issues);
   const special = issues.find((issue) => issue.code === 'missing-pack-dependency') ?? issues.find((issue) => issue.code === 'java-edition-resource-pack');
   if (special) return issueText(special, report, t);
+  // A failure the page can tell in its own words, rather than the installer's English.
+  const told = issues.find((issue) => issue.severity !== 'warning' && isTold(issue));
+  if (told && report.status === 'failed') return issueText(told, report, t);
+  if (report.problem && NO_CONTENT.has(report.problem)) return t('install.issue.noContent');
   if (report.problem) return report.problem;
   if (issues.length > 0) return issueText(issues[0], report, t);
   return statusLabel(report, t);
@@ -84,8 +133,6 @@ function repairText(text: string, t: Translate): string {
   const match = EXTRACTED_PACKS.exec(text);
   return match ? t('install.repairs.extractedPacks', { count: Number(match[1]) }) : text;
 }
-
-const needsAttention = (report: AddonInstallReport) => report.status !== 'success' || list(report.issues).length > 0;
 
 // The toast that sums up one finished install.
 function showResultToast(result: AddonsInstallResult, addToast: AddToast, t: Translate): void {
@@ -98,7 +145,7 @@ function showResultToast(result: AddonsInstallResult, addToast: AddToast, t: Tra
   } else if (installed > 0) {
     addToast('warning', `${t('install.installedCount', { count: installed })}, ${t('install.filesNeedingAttention', { count: failed + partial })}`);
   } else {
-    addToast('error', files[0]?.problem || result.message || t('install.installationFailed'));
+    addToast('error', files[0] ? problemMessage(files[0], t) : result.message || t('install.installationFailed'));
   }
 }
 
@@ -276,7 +323,7 @@ export default function InstallPage({ addToast }: PageProps) {
     if (!pending) return;
     setPending(null);
     appendResult(pending.result);
-    addToast('warning', t('install.downgrade.cancelled'));
+    addToast('info', t('install.downgrade.cancelled'));
   };
 
   const report = async (entry: InstallHistoryEntry) => {
@@ -309,7 +356,7 @@ export default function InstallPage({ addToast }: PageProps) {
     }
   };
 
-  const attention = history.logEntries.filter((entry) => needsAttention(entry.file)).length;
+  const { installed: batchInstalled, attention } = batchSummary(history);
 
   return (
     <div className="install-page">
@@ -388,7 +435,7 @@ export default function InstallPage({ addToast }: PageProps) {
                 {t('install.processLog')}
               </h2>
               <p className="install-log__summary">
-                {t('install.installedCount', { count: history.installedPackCount })}
+                {t('install.installedCount', { count: batchInstalled })}
                 {attention > 0 ? ` ${t('install.filesNeedingAttention', { count: attention })}` : ''}
               </p>
             </div>
@@ -456,9 +503,11 @@ interface LogEntryProps {
 function LogEntry({ entry, expanded, reportState, iconSaved, locale, onReport, addToast }: LogEntryProps) {
   const { t } = useTranslation();
   const file = entry.file;
-  const status = file.status === 'success' ? 'success' : file.status === 'partial' ? 'partial' : 'failed';
-  const badge = { success: '\u2713', partial: '!', failed: '\u2715' }[status];
-  const summary = entrySummaryLabel(file, kindLabel(file, t), statusLabel(file, t), problemMessage(file, t));
+  const status = isSkippedDowngrade(file) ? 'skipped' : file.status === 'success' ? 'success' : file.status === 'partial' ? 'partial' : 'failed';
+  const badge = { success: '\u2713', partial: '!', failed: '\u2715', skipped: '\u2013' }[status];
+  // A source that was not installed says why on its row, not only under Details.
+  const summary =
+    status === 'skipped' || status === 'failed' ? problemMessage(file, t) : entrySummaryLabel(file, kindLabel(file, t), statusLabel(file, t), problemMessage(file, t));
   const details = hasEntryDetails(file);
 
   const openFolder = (path: string) => {

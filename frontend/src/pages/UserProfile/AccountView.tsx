@@ -3,8 +3,10 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { ConfirmDialog } from '../../components/ConfirmDialog';
 import { Icon } from '../../components/Icon';
 import { ToggleSwitch } from '../../components/ToggleSwitch';
+import { useLeaveGuard } from '../../shell/leaveGuard';
 import type { AddToast } from '../../stores/toasts';
 import {
   FALLBACK_AVATARS,
@@ -115,6 +117,9 @@ export function AccountView({ addToast, onSignOut, cloudState, onRefresh }: Acco
   const avatarById = useMemo(() => new Map(avatars.map((a) => [a.id, a])), [avatars]);
   const tiles: BuiltInAvatar[] = avatars.length ? avatars : FALLBACK_AVATARS.map(({ id, label }) => ({ id, label, path: null }));
   const unsaved = !sameEdit(pending, saved);
+  // A move to another page while the profile has unsaved changes: asked before it happens.
+  const [leaving, setLeaving] = useState<{ proceed: () => void } | null>(null);
+  useLeaveGuard(unsaved, (proceed) => setLeaving({ proceed }));
   const google = identities.find((i) => i.provider === 'google');
   const xbox = identities.find((i) => i.provider === 'azure');
 
@@ -693,7 +698,7 @@ export function AccountView({ addToast, onSignOut, cloudState, onRefresh }: Acco
       </div>
       <div className="account-section">{section === 'profile' ? profileSection : securitySection}</div>
       {unsaved ? (
-        <div className="account-savebar">
+        <div className="account-savebar" data-action-bar="">
           <span className="account-savebar__text">{t('status.unsavedChanges')}</span>
           <ActionButton variant="ghost" disabled={busy} onClick={() => setPending(saved)}>
             {t('common.discard')}
@@ -702,6 +707,19 @@ export function AccountView({ addToast, onSignOut, cloudState, onRefresh }: Acco
             {busy ? t('common.saving') : t('common.saveChanges')}
           </ActionButton>
         </div>
+      ) : null}
+      {leaving ? (
+        <ConfirmDialog
+          title={t('status.unsavedChanges')}
+          body={t('modal.leaveUnsavedBody')}
+          confirmLabel={t('modal.leaveWithoutSaving')}
+          cancelLabel={t('modal.stayOnPage')}
+          onConfirm={() => {
+            setLeaving(null);
+            leaving.proceed();
+          }}
+          onCancel={() => setLeaving(null)}
+        />
       ) : null}
     </div>
   );

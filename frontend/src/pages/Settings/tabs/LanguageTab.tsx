@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../../components/Icon';
-import { SYSTEM_PREFERENCE, supportedLanguages } from '../../../i18n';
+import { i18n, SYSTEM_PREFERENCE, supportedLanguages } from '../../../i18n';
 import { useLanguage } from '../../../i18n/LanguageProvider';
 import type { AddToast } from '../../../stores/toasts';
 import { SettingsSection } from '../parts';
@@ -24,8 +24,11 @@ export function LanguageTab({ addToast }: { addToast: AddToast }) {
       addToast('error', t(result.appliedPreference ? 'settings.language.fallbackMessage' : 'settings.language.failedChange'));
       return;
     }
-    const name = code === SYSTEM_PREFERENCE ? `System (${system.nativeName})` : supportedLanguages.find((l) => l.code === code)?.englishName ?? code;
-    addToast('success', t('toast.languageChanged', { language: name }));
+    // Told in the language just chosen: this render's `t` still speaks the previous one.
+    const told = i18n.getFixedT(result.loadedLang);
+    const name =
+      code === SYSTEM_PREFERENCE ? `${told('settings.language.systemOption')} (${system.nativeName})` : supportedLanguages.find((l) => l.code === code)?.nativeName ?? code;
+    addToast('success', told('toast.languageChanged', { language: name }));
   };
 
   return (

@@ -31,6 +31,8 @@ import { CURSOR_HOTSPOT, CURSOR_SIZE, toolCursorImage } from './cursors';
 export const MIN_ZOOM_2D = 2;
 export const MAX_ZOOM_2D = 24;
 export const DEFAULT_ZOOM_2D = 6;
+// Room left around the texture when it is fitted into the view.
+const FIT_PADDING_PX = 24;
 const BACKGROUNDS: Record<string, string> = { dark: '#000000', light: '#f2f4f8', transparent: 'transparent' };
 const CHECKER: Record<string, [string, string]> = { light: ['#ffffff', '#cccccc'], dark: ['#2a2a2a', '#1a1a1a'] };
 const TOOLS: ReadonlyArray<[SkinTool, string, string]> = [
@@ -190,12 +192,35 @@ export function SkinEditor(props: SkinEditorProps) {
   const [bars, setBars] = useState({ showX: false, showY: false, xSize: 100, xOffset: 0, ySize: 100, yOffset: 0 });
   const pendingScroll = useRef<{ left: number; top: number } | null>(null);
   const centreNext = useRef(true);
+  // Whether the view shows the fitted texture: a resize then fits it again. Zooming ends it.
+  const fitted = useRef(true);
+  // Bumped by a re-fit, so that one that keeps the zoom still renders and centres.
+  const [, setRefits] = useState(0);
   const dpr = typeof window !== 'undefined' ? window.devicePixelRatio || 1 : 1;
   const stageW = W * zoom2d;
   const stageH = H * zoom2d;
   const deviceW = Math.max(1, Math.round(stageW * dpr));
   const deviceH = Math.max(1, Math.round(stageH * dpr));
   const lineWidth = Math.max(1, Math.round(dpr));
+
+  // The default zoom, or less when the whole texture would not fit into the view.
+  const fitZoom = useCallback(() => {
+    const scroll = scrollRef.current;
+    if (!scroll || scroll.clientWidth === 0) return DEFAULT_ZOOM_2D;
+    const room = Math.floor(Math.min((scroll.clientWidth - FIT_PADDING_PX) / W, (scroll.clientHeight - FIT_PADDING_PX) / H));
+    return clamp(room, MIN_ZOOM_2D, DEFAULT_ZOOM_2D);
+  }, [W, H]);
+  const refit = useCallback(() => {
+    fitted.current = true;
+    centreNext.current = true;
+    pendingScroll.current = null;
+    setZoom2d(fitZoom());
+    setRefits((n) => n + 1);
+  }, [fitZoom]);
+  const refitRef = useRef(refit);
+  refitRef.current = refit;
+  // The zoom and margins of the last render, for keeping the middle in place across a resize.
+  const geometry = useRef({ zoom: zoom2d, margin: { x: 0, y: 0 }, width: 0, height: 0 });
 
   const centre = useCallback(() => {
     const scroll = scrollRef.current;
@@ -212,11 +237,22 @@ export function SkinEditor(props: SkinEditorProps) {
     let sized = false;
     const measure = () => {
       const next = { x: Math.round(scroll.clientWidth / 2), y: Math.round(scroll.clientHeight / 2) };
+      const before = geometry.current;
+      const resized = sized && (before.width !== scroll.clientWidth || before.height !== scroll.clientHeight);
       setMargin((m) => (m.x === next.x && m.y === next.y ? m : next));
       if (!sized && scroll.clientWidth > 0) {
         sized = true;
-        centreNext.current = true;
+        if (fitted.current) refitRef.current();
+        else centreNext.current = true;
+      } else if (resized && fitted.current) {
+        refitRef.current();
+      } else if (resized) {
+        // Zoomed by hand: the point in the middle of the view stays there.
+        const contentX = (scroll.scrollLeft + before.width / 2 - before.margin.x) / before.zoom;
+        const contentY = (scroll.scrollTop + before.height / 2 - before.margin.y) / before.zoom;
+        pendingScroll.current = { left: next.x + contentX * before.zoom - scroll.clientWidth / 2, top: next.y + contentY * before.zoom - scroll.clientHeight / 2 };
       }
+      geometry.current = { ...geometry.current, width: scroll.clientWidth, height: scroll.clientHeight };
     };
     measure();
     const observer = new ResizeObserver(measure);
@@ -224,9 +260,9 @@ export function SkinEditor(props: SkinEditorProps) {
     return () => observer.disconnect();
   }, [layout]);
 
-  // Centre on a new document, a new texture size and on entering the 2D layout.
+  // Fit and centre a new document, a new texture size and on entering the 2D layout.
   useEffect(() => {
-    centreNext.current = true;
+    refitRef.current();
   }, [documentKey, W, H, layout]);
 
   useLayoutEffect(() => {
@@ -240,6 +276,7 @@ export function SkinEditor(props: SkinEditorProps) {
       centreNext.current = false;
       centre();
     }
+    geometry.current = { zoom: zoom2d, margin, width: scroll.clientWidth, height: scroll.clientHeight };
     updateBars();
   });
 
@@ -282,6 +319,7 @@ export function SkinEditor(props: SkinEditorProps) {
       const value = clamp(next, MIN_ZOOM_2D, MAX_ZOOM_2D);
       const scroll = scrollRef.current;
       if (value === zoom2d) return;
+      fitted.current = false;
       if (scroll) {
         const a = anchor ?? { x: scroll.clientWidth / 2, y: scroll.clientHeight / 2 };
         const contentX = (scroll.scrollLeft + a.x - margin.x) / zoom2d;
@@ -292,10 +330,7 @@ export function SkinEditor(props: SkinEditorProps) {
     },
     [zoom2d, margin],
   );
-  const resetZoom2d = () => {
-    setZoom2d(DEFAULT_ZOOM_2D);
-    centreNext.current = true;
-  };
+  const resetZoom2d = () => refit();
 
   useEffect(() => {
     const scroll = scrollRef.current;
@@ -569,8 +604,7 @@ export function SkinEditor(props: SkinEditorProps) {
           now.zoomTo(now.zoom2d + 1);
           return;
         case 'Digit0':
-          setZoom2d(DEFAULT_ZOOM_2D);
-          centreNext.current = true;
+          refitRef.current();
           return;
       }
     };
