@@ -13,7 +13,6 @@
 #include "backup/connection/retry.hpp"
 #include "fakes/memory_provider.hpp"
 #include "backup/service_fixture.hpp"
-#include "service_fixture.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
