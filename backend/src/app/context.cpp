@@ -141,8 +141,11 @@ AppContext generate_context(std::span<const host::EmbeddedFileRecord> interface_
   context.config.identifier = platform::kAppIdentifier;
   const std::string& manifest = endpoints.get(endpoint::kReleaseManifest);
   if (!manifest.empty()) context.config.plugins.updater.endpoints.push_back(manifest);
+  // A build that carries its release key trusts that key alone; only a build without one (a test
+  // build) takes the key from the endpoints file of its environment.
+  const std::string_view build_key = TESSALINE_UPDATER_PUBKEY;
   const std::string& key = endpoints.get(endpoint::kReleasePublicKey);
-  context.config.plugins.updater.public_key = key.empty() ? std::string(TESSALINE_UPDATER_PUBKEY) : key;
+  context.config.plugins.updater.public_key = build_key.empty() ? key : std::string(build_key);
   context.interface_files = interface_files;
   context.package.version = parse_semantic_version(kAppVersion).value_or(SemanticVersion{});
   context.package.authors = kAuthors;
