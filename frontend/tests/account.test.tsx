@@ -7,6 +7,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { i18n } from '../src/i18n';
 import { AccountAuthView } from '../src/pages/UserProfile/AccountAuthView';
 import { AccountView } from '../src/pages/UserProfile/AccountView';
+import { AvatarDisplay } from '../src/pages/UserProfile/AvatarPicker';
 import { runBrowserAuthAction, type CloudAccountProfile, type CloudAuthState } from '../src/pages/UserProfile/accountRules';
 import UserProfile from '../src/pages/UserProfile/UserProfile';
 import type { AddToast } from '../src/stores/toasts';
@@ -457,5 +458,20 @@ describe('signed-in view', () => {
     expect(await screen.findByText('Connected as steve@live.example')).toBeInTheDocument();
     expect(screen.getByText('Google account connected')).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: /Connect/ })).toBeNull();
+  });
+});
+
+describe('avatar pictures', () => {
+  it('shows only an https address, never another scheme', () => {
+    const presets = new Map();
+    for (const url of ['javascript:alert(1)', 'data:image/png;base64,AAAA', 'http://x.test/a.png', 'not a url']) {
+      const { container, unmount } = render(<AvatarDisplay avatarPreset={null} avatarUrl={url} builtInAvatarById={presets} altText="me" />);
+      expect(container.querySelector('img')).toBeNull();
+      unmount();
+    }
+    const { container } = render(
+      <AvatarDisplay avatarPreset={null} avatarUrl="https://cdn.example/u1/avatar.png" builtInAvatarById={presets} altText="me" />,
+    );
+    expect(container.querySelector('img')?.getAttribute('src')).toBe('https://cdn.example/u1/avatar.png');
   });
 });

@@ -2,6 +2,8 @@
 
 #include "account/auth_service.hpp"
 #include "config/event_sink.hpp"
+#include "account/auth_store.hpp"
+#include "account/session_tokens.hpp"
 #include "support/encoding.hpp"
 #include "support/text.hpp"
 #include "support/url.hpp"
@@ -13,6 +15,41 @@ constexpr std::string_view kMicrosoftAccountHost = "account.microsoft.com";
 
 AuthCallbackResult failed(std::string message, CallbackFlowType flow) {
   return AuthCallbackResult{.success = false, .message = std::move(message), .flow_type = flow};
+}
+
+bool has_control_bytes(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+// Whether the token's claims name the address (compared in lower case). An entry kept without an
+// address matches nobody.
+bool token_is_for(std::string_view access_token, std::string_view address) {
+  if (address.empty()) return false;
+  auto claims = access_token_claims(access_token);
+  if (!claims) return false;
+  auto email = claims->find("email");
+  return email != claims->end() && email->is_string() &&
+         text::to_lower(text::trim(email->get_ref<const std::string&>())) == address;
+}
+
+bool stored_session_is_for(const std::optional<std::string>& stored, std::string_view address) {
+  if (!stored) return true;  // no session was opened
+  auto tokens = read_stored_session(*stored);
+  return tokens && tokens->access_token && token_is_for(*tokens->access_token, address);
+}
+
+// Puts back the session held before a refused callback, or none.
+void restore_session(AuthBackend& backend, const std::optional<std::string>& before) {
+  auto tokens = before ? read_stored_session(*before) : std::nullopt;
+  if (tokens && tokens->access_token) {
+    const auto& refresh = tokens->refresh_token;
+    (void)backend.set_session(*tokens->access_token,
+                              refresh ? std::optional<std::string_view>(*refresh) : std::nullopt);
+  } else {
+    (void)backend.sign_out();
+  }
 }
 
 OtpType otp_type_of(std::string_view type) {
@@ -75,17 +112,19 @@ AuthCallbackResult process_auth_callback(AuthService& auth, std::string_view raw
   const auto type = param("type");
   const auto flow = param("flow");
   auto refused = [&] { return failed(std::string(kUnsolicitedCallbackText), callback_flow_type(type)); };
+  // Nothing a link carries may smuggle line breaks or other control bytes into the store or a header.
+  for (std::string_view name : {"code", "access_token", "refresh_token", "token_hash", "type", "flow"}) {
+    if (auto value = param(name); value && has_control_bytes(*value))
+      return failed(std::string(kMalformedCallbackText), callback_flow_type(type));
+  }
   auto take_flow = [&] { return flow && pending.take_browser_flow(*flow); };
-  // Tokens and token hashes come from a browser flow or an e-mail sent on this user's request.
-  auto take_flow_or_email = [&] {
-    if (take_flow()) return true;
-    return pending.take_email(type == "recovery" ? EmailCallbackKind::recovery : EmailCallbackKind::signup);
-  };
+  const EmailCallbackKind email_kind = type == "recovery" ? EmailCallbackKind::recovery : EmailCallbackKind::signup;
   auto succeeded = [&](std::string message, CallbackFlowType flow_type) {
     CloudAuthState state = auth.reload_account_state();
     return AuthCallbackResult{
         .success = true, .message = std::move(message), .flow_type = flow_type, .state = std::move(state)};
   };
+  auto other_account = [&] { return failed(std::string(kOtherAccountCallbackText), callback_flow_type(type)); };
 
   auto error = param("error_description");
   if (!error) error = param("error");
@@ -108,7 +147,14 @@ AuthCallbackResult process_auth_callback(AuthService& auth, std::string_view raw
   const auto access_token = param("access_token");
   const auto refresh_token = param("refresh_token");
   if (access_token && refresh_token) {
-    if (!take_flow_or_email()) return refused();
+    // A browser flow signs in whoever the user chose there; an e-mailed link only the address
+    // it was sent to, checked before anything is stored.
+    if (!take_flow()) {
+      auto address = pending.email_address(email_kind);
+      if (!address) return refused();
+      if (!token_is_for(*access_token, *address)) return other_account();
+      if (!pending.take_email(email_kind)) return refused();
+    }
     if (auto set = backend.set_session(*access_token, *refresh_token); !set)
       return failed(set.error().message, callback_flow_type(type));
     return succeeded(type == "recovery" ? "Recovery session established. You can now set a new password."
@@ -118,9 +164,25 @@ AuthCallbackResult process_auth_callback(AuthService& auth, std::string_view raw
 
   const auto token_hash = param("token_hash");
   if (token_hash && type) {
-    if (!take_flow_or_email()) return refused();
+    const bool browser_flow = take_flow();
+    std::optional<std::string> address;
+    if (!browser_flow) {
+      address = pending.email_address(email_kind);
+      if (!address) return refused();
+    }
+    const auto before = auth.store().get_item(kSessionKey);
     if (auto verified = backend.verify_otp({.type = otp_type_of(*type), .token_hash = *token_hash}); !verified)
       return failed(verified.error().message, callback_flow_type(type));
+    if (!browser_flow) {
+      // The hash names its account only to the service: a session it opened for anyone else
+      // than the address the e-mail went to is undone.
+      const auto after = auth.store().get_item(kSessionKey);
+      const bool foreign = after != before && !stored_session_is_for(after, *address);
+      if (foreign || !pending.take_email(email_kind)) {
+        restore_session(backend, before);
+        return foreign ? other_account() : refused();
+      }
+    }
     return succeeded("Verification completed successfully.", callback_flow_type(type));
   }
 

@@ -6,8 +6,9 @@
 //
 // A callback acts only for a flow this application started and still waits for: a code or
 // tokens need the "flow" value of a pending browser flow in the URL, or (tokens and token
-// hashes) a pending e-mail of the matching kind; each is used once. Anything else is refused
-// without a request, and its error parameters are not shown.
+// hashes) a pending e-mail of the matching kind whose tokens are for the address it was sent to;
+// each is used once. Anything else is refused without a request, and its error parameters are
+// not shown; a value holding control bytes is refused before anything is looked at.
 
 #include <map>
 #include <memory>
@@ -26,6 +27,10 @@ class EventSink;
 inline constexpr std::string_view kAuthCallbackEvent = "auth:callback";
 inline constexpr std::string_view kUnsolicitedCallbackText =
     "This link was not started from Tessaline. Start again from the Account page.";
+inline constexpr std::string_view kMalformedCallbackText =
+    "This sign-in link is damaged. Start again from the Account page.";
+inline constexpr std::string_view kOtherAccountCallbackText =
+    "This link belongs to another account than the one it was sent for. Start again from the Account page.";
 
 // "email", "signup", "email_change" → email; "recovery" → recovery; anything else → unknown.
 CallbackFlowType callback_flow_type(const std::optional<std::string>& type);

@@ -29,9 +29,11 @@ class FileDialogs;
 
 inline constexpr std::uint32_t kAvatarSide = 512;
 inline constexpr std::uint64_t kAvatarFileLimit = 2 * 1024 * 1024;
-// Larger pictures are refused from their header.
+// Larger pictures are refused from their header. The decoded picture (4 bytes a pixel) stays
+// within a fixed memory budget, whatever the file's size.
 inline constexpr std::uint32_t kAvatarMaxSide = 16384;
-inline constexpr std::uint64_t kAvatarMaxPixels = 40'000'000;
+inline constexpr std::uint64_t kAvatarDecodeBudget = 64ULL * 1024 * 1024;
+inline constexpr std::uint64_t kAvatarMaxPixels = kAvatarDecodeBudget / 4;  // 4096 × 4096
 
 inline constexpr std::string_view kAvatarProcessingFailed =
     "Failed to process the selected image. Please ensure it is a valid, uncorrupted image.";

@@ -4,6 +4,7 @@
 
 #include "account/auth_store.hpp"
 #include "support/json.hpp"
+#include "support/text.hpp"
 
 namespace tessaline {
 namespace {
@@ -46,47 +47,88 @@ Json live_entries(const std::optional<std::string>& stored, std::int64_t now) {
   return out;
 }
 
+std::int64_t now_seconds(Clock& clock) {
+  return std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 PendingCallbacks::PendingCallbacks(std::shared_ptr<AuthStorage> store, std::shared_ptr<Clock> clock)
     : store_(std::move(store)), clock_(std::move(clock)) {}
 
-void PendingCallbacks::register_browser_flow(std::string_view flow) { add("flow", flow); }
+void PendingCallbacks::register_browser_flow(std::string_view flow) {
+  add(Json{{"flow", std::string(flow)}}, false);
+}
 
-void PendingCallbacks::register_email(EmailCallbackKind kind) { add("kind", kind_text(kind)); }
+void PendingCallbacks::register_email(EmailCallbackKind kind, std::string_view email) {
+  add(Json{{"kind", std::string(kind_text(kind))}, {"email", text::to_lower(text::trim(email))}}, true);
+}
 
 bool PendingCallbacks::take_browser_flow(std::string_view flow) {
   if (flow.empty()) return false;
-  return take("flow", flow);
+  return find("flow", flow, true).has_value();
 }
 
-bool PendingCallbacks::take_email(EmailCallbackKind kind) { return take("kind", kind_text(kind)); }
+bool PendingCallbacks::take_email(EmailCallbackKind kind) { return find("kind", kind_text(kind), true).has_value(); }
 
-bool PendingCallbacks::has_email(EmailCallbackKind kind) { return take("kind", kind_text(kind), false); }
+bool PendingCallbacks::has_email(EmailCallbackKind kind) { return find("kind", kind_text(kind), false).has_value(); }
 
-void PendingCallbacks::add(std::string_view member, std::string_view value) {
+std::optional<std::string> PendingCallbacks::email_address(EmailCallbackKind kind) {
+  auto entry = find("kind", kind_text(kind), false);
+  if (!entry) return std::nullopt;
+  auto email = entry->find("email");
+  return email != entry->end() && email->is_string() ? email->get<std::string>() : std::string();
+}
+
+void PendingCallbacks::end_email(EmailCallbackKind kind) { remove_all("kind", kind_text(kind)); }
+
+void PendingCallbacks::clear() {
   std::lock_guard lock(callbacks_mutex());
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(clock_->now().time_since_epoch()).count();
+  if (store_->get_item(kPendingCallbacksKey)) store_->remove_item(kPendingCallbacksKey);
+}
+
+void PendingCallbacks::add(Json entry, bool replace_emails) {
+  std::lock_guard lock(callbacks_mutex());
+  const std::int64_t now = now_seconds(*clock_);
   Json entries = live_entries(store_->get_item(kPendingCallbacksKey), now);
-  Json entry = Json::object();
-  entry[std::string(member)] = std::string(value);
+  Json kept = Json::array();
+  for (auto& old : entries)
+    if (!(replace_emails && old.contains("kind"))) kept.push_back(std::move(old));
   entry["since"] = now;
-  entries.push_back(std::move(entry));
-  store_->set_item(kPendingCallbacksKey, json::to_compact(entries));
+  kept.push_back(std::move(entry));
+  store_->set_item(kPendingCallbacksKey, json::to_compact(kept));
 }
 
-bool PendingCallbacks::take(std::string_view member, std::string_view value, bool remove) {
+void PendingCallbacks::remove_all(std::string_view member, std::optional<std::string_view> value) {
   std::lock_guard lock(callbacks_mutex());
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(clock_->now().time_since_epoch()).count();
   auto stored = store_->get_item(kPendingCallbacksKey);
-  if (!stored) return false;
+  if (!stored) return;
+  Json kept = Json::array();
+  for (auto& entry : live_entries(stored, now_seconds(*clock_))) {
+    auto named = entry.find(member);
+    const bool matches = named != entry.end() && named->is_string() &&
+                         (!value || named->get_ref<const std::string&>() == *value);
+    if (!matches) kept.push_back(std::move(entry));
+  }
+  if (kept.empty()) {
+    store_->remove_item(kPendingCallbacksKey);
+  } else if (std::string text = json::to_compact(kept); text != *stored) {
+    store_->set_item(kPendingCallbacksKey, std::move(text));
+  }
+}
+
+std::optional<Json> PendingCallbacks::find(std::string_view member, std::string_view value, bool remove) {
+  std::lock_guard lock(callbacks_mutex());
+  const std::int64_t now = now_seconds(*clock_);
+  auto stored = store_->get_item(kPendingCallbacksKey);
+  if (!stored) return std::nullopt;
   Json entries = live_entries(stored, now);
-  bool found = false;
+  std::optional<Json> found;
   Json kept = Json::array();
   for (auto& entry : entries) {
     auto named = entry.find(member);
     if (!found && named != entry.end() && named->is_string() && named->get_ref<const std::string&>() == value) {
-      found = true;
+      found = entry;
       continue;
     }
     kept.push_back(std::move(entry));

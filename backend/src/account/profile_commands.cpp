@@ -53,6 +53,7 @@ AuthActionReply update_account_profile(AuthService& auth, const CloudProfileUpda
   } else if (const std::string* url = updates.avatar_url.value()) {
     std::string trimmed = text::trim(*url);
     if (trimmed.empty()) return failure("Avatar URL cannot be empty.");
+    if (!is_safe_avatar_url(trimmed)) return failure("Avatar URL must be an https address.");
     // Given together with a preset, the picture wins.
     changes["avatar_url"] = std::move(trimmed);
     changes["avatar_preset"] = nullptr;
@@ -105,7 +106,8 @@ std::optional<ActiveIdentity> identity_get_active(AuthService& auth,
   identity.subtitle = profile.username.empty() ? "My Account" : "@" + profile.username;
   identity.avatar_path = built_in_avatar_path(avatar_dir, profile.avatar_preset);
   identity.avatar_preset = profile.avatar_preset;
-  identity.avatar_url = profile.avatar_url;
+  // A cached state from before the check may still hold another scheme.
+  if (profile.avatar_url && is_safe_avatar_url(*profile.avatar_url)) identity.avatar_url = profile.avatar_url;
   return identity;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "support/text.hpp"
+#include "support/url.hpp"
 
 namespace tessaline {
 namespace {
@@ -34,6 +35,11 @@ bool not_blank(const std::string& text) { return !text::trim(text).empty(); }
 
 }  // namespace
 
+bool is_safe_avatar_url(std::string_view url) {
+  auto parsed = is_http_url(url);
+  return parsed && parsed->scheme() == "https";
+}
+
 CloudAccountProfile profile_from_row(const AuthUser& user, const Json& row) {
   CloudAccountProfile profile;
   profile.id = text_member(row, "id").value_or("");
@@ -43,6 +49,7 @@ CloudAccountProfile profile_from_row(const AuthUser& user, const Json& row) {
   profile.display_name = display_name_from_metadata(user, &row);
   profile.avatar_preset = text_member(row, "avatar_preset");
   profile.avatar_url = text_member(row, "avatar_url");
+  if (profile.avatar_url && !is_safe_avatar_url(*profile.avatar_url)) profile.avatar_url.reset();
   profile.is_private = bool_member(row, "is_private");
   profile.created_at = text_member(row, "created_at").value_or("");
   profile.updated_at = text_member(row, "updated_at").value_or("");

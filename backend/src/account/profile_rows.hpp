@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "account/auth_backend.hpp"
 #include "records/account_records.hpp"
@@ -27,6 +28,10 @@ std::string display_name_from_metadata(const AuthUser& user, const Json* row = n
 // address's local part reduced to ASCII letters, digits, "_" and "-" ("user" when 2 or fewer
 // remain); attempts from 1 append "-n". Never more than 24 characters.
 std::string username_with_suffix(const AuthUser& user, std::uint32_t attempt);
+
+// An avatar address the interface may show: an https URL. Anything else (a "javascript:" or
+// "data:" address, plain text) is no picture.
+bool is_safe_avatar_url(std::string_view url);
 
 // A failed insert or update clashed on the unique username.
 bool is_username_conflict(const AuthError& error);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "account/auth_store.hpp"
+#include "account/profile_rows.hpp"
 #include "support/encoding.hpp"
 #include "support/json.hpp"
 #include "support/text.hpp"
@@ -47,6 +48,8 @@ std::optional<StoredSessionTokens> read_stored_session(std::string_view text) {
   return StoredSessionTokens{.access_token = token("access_token"), .refresh_token = token("refresh_token")};
 }
 
+std::optional<Json> access_token_claims(std::string_view token) { return token_payload(token, false); }
+
 bool token_needs_refresh(std::string_view token, SystemTime now) {
   auto payload = token_payload(token, false);
   if (!payload) return true;
@@ -90,6 +93,7 @@ std::optional<CloudAuthState> profile_from_session_claims(AuthStorage& store) {
   profile.display_name = display_name ? std::move(*display_name) : profile.username;
   profile.avatar_preset = text_member(metadata, "avatar_preset");
   profile.avatar_url = text_member(metadata, "avatar_url");
+  if (profile.avatar_url && !is_safe_avatar_url(*profile.avatar_url)) profile.avatar_url.reset();
   profile.email_verified = true;
   return CloudAuthState{.configured = true, .authenticated = true, .profile = std::move(profile)};
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "records/account_records.hpp"
+#include "support/json.hpp"
 #include "support/time.hpp"
 
 namespace tessaline {
@@ -32,6 +33,10 @@ std::optional<StoredSessionTokens> read_stored_session(std::string_view text);
 // base64url, not a JSON object), its "exp" is not a non-negative integer, or it expires within
 // 60 s of `now` (exactly 60 s included).
 bool token_needs_refresh(std::string_view token, SystemTime now = system_clock()->now());
+
+// The claims of an access token (its payload read as unpadded base64url); nothing when they do
+// not read. Not verified: only the service can say whether the token is genuine.
+std::optional<Json> access_token_claims(std::string_view token);
 
 // The top-level "access_token" of the stored session ("currentSession" is not looked into).
 std::optional<std::string> stored_access_token(AuthStorage& store);

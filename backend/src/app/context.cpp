@@ -135,14 +135,18 @@ Result<SemanticVersion> parse_semantic_version(std::string_view text) {
   return SemanticVersion{parts[0], parts[1], parts[2]};
 }
 
+std::string trusted_release_key(std::string_view build_key, const Endpoints& endpoints) {
+  if (!build_key.empty()) return std::string(build_key);
+  return endpoints.get(endpoint::kReleasePublicKey);
+}
+
 AppContext generate_context(std::span<const host::EmbeddedFileRecord> interface_files, const Endpoints& endpoints) {
   AppContext context;
   context.config.windows.push_back(WindowRecord{});
   context.config.identifier = platform::kAppIdentifier;
   const std::string& manifest = endpoints.get(endpoint::kReleaseManifest);
   if (!manifest.empty()) context.config.plugins.updater.endpoints.push_back(manifest);
-  const std::string& key = endpoints.get(endpoint::kReleasePublicKey);
-  context.config.plugins.updater.public_key = key.empty() ? std::string(TESSALINE_UPDATER_PUBKEY) : key;
+  context.config.plugins.updater.public_key = trusted_release_key(TESSALINE_UPDATER_PUBKEY, endpoints);
   context.interface_files = interface_files;
   context.package.version = parse_semantic_version(kAppVersion).value_or(SemanticVersion{});
   context.package.authors = kAuthors;

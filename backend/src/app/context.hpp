@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/result.hpp"
@@ -120,8 +121,12 @@ struct AppContext {
   const WindowRecord* main_window() const { return config.windows.empty() ? nullptr : &config.windows.front(); }
 };
 
+// The key release packages must be signed with: the build's own whenever it has one; only a
+// build without one (a test build) takes the endpoint table's "release-public-key".
+std::string trusted_release_key(std::string_view build_key, const Endpoints& endpoints);
+
 // Lays out the record from the build's constants; the release manifest address comes from the
-// endpoint table and the release key from the build option unless the table carries one.
+// endpoint table and the release key from trusted_release_key.
 AppContext generate_context(std::span<const host::EmbeddedFileRecord> interface_files, const Endpoints& endpoints);
 
 // Runs `body` on a thread of its own with an 8 MiB stack and waits for it. Fails with

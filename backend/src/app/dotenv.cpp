@@ -1,10 +1,12 @@
 #include "app/dotenv.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "support/log.hpp"
 
@@ -155,20 +157,32 @@ Status parse_dotenv(std::string_view text, const DotenvLookup& lookup, const Dot
   return ok();
 }
 
+bool dotenv_may_set(std::string_view key) { return key.starts_with("MAIN_VITE_") && key.size() > 10; }
+
 Status load_dotenv_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail(fmt::format("cannot open {}", path.string()));
   std::stringstream buffer;
   buffer << in.rdbuf();
-  return parse_dotenv(
+  std::vector<std::string> ignored;
+  auto parsed = parse_dotenv(
       buffer.str(),
       [](const std::string& name) {
         const char* value = std::getenv(name.c_str());
         return value ? std::string(value) : std::string();
       },
-      [](const std::string& key, const std::string& value) {
+      [&ignored](const std::string& key, const std::string& value) {
+        if (!dotenv_may_set(key)) {
+          if (std::find(ignored.begin(), ignored.end(), key) == ignored.end()) ignored.push_back(key);
+          return;
+        }
         if (std::getenv(key.c_str()) == nullptr) ::setenv(key.c_str(), value.c_str(), 0);
       });
+  // Only the names: a value may be a secret.
+  if (!ignored.empty())
+    log_line(fmt::format("[dotenv] ignored {} in {}: a .env file may set only MAIN_VITE_* variables",
+                         fmt::join(ignored, ", "), path.string()));
+  return parsed;
 }
 
 std::vector<fs::path> default_env_candidates() {

@@ -1,7 +1,9 @@
 #pragma once
 
 // Optional ".env" files with KEY=VALUE lines; a variable already set in the environment
-// keeps its value.
+// keeps its value. Such a file may be found in any folder above the working folder, so it may set
+// only the hosted-service variables (MAIN_VITE_*): anything else (the endpoints file, the
+// updater's hosts and key, library search paths) comes from the real environment alone.
 
 #include <filesystem>
 #include <functional>
@@ -21,8 +23,11 @@ using DotenvAssign = std::function<void(const std::string& key, const std::strin
 // in order, until the first faulty line: "error parsing line N".
 Status parse_dotenv(std::string_view text, const DotenvLookup& lookup, const DotenvAssign& assign);
 
-// Loads one file, setting each key not yet in the environment. Keys set before a
-// faulty line stay set.
+// Whether a .env file may set the variable.
+bool dotenv_may_set(std::string_view key);
+
+// Loads one file, setting each allowed key not yet in the environment; the names of the others
+// are logged as ignored. Keys set before a faulty line stay set.
 Status load_dotenv_file(const std::filesystem::path& path);
 
 // The two fixed candidates: ".env" in the back end's project folder and in its parent.

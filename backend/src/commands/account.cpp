@@ -45,6 +45,13 @@ std::optional<std::string> first_failure(Checks&&... checks) {
   return found;
 }
 
+// The e-mail just requested may come back as a callback link carrying tokens for its address. The
+// identity-toolkit back end never sends tokens by e-mail, so nothing waits for one there.
+void remember_email(AuthService& auth, EmailCallbackKind kind, std::string_view address) {
+  if (auth.uses_email_links()) return;
+  auth.pending_callbacks().register_email(kind, address);
+}
+
 // ------------------------------------------------------------------ username availability
 
 struct Availability {
@@ -104,7 +111,7 @@ AuthActionReply sign_up(AuthService& auth, const CloudSignUpInput& input) {
   CloudAuthState state = auth.reload_account_state();
   const bool verify = !result->session || (result->user && !result->user->email_confirmed_at);
   // The confirmation link of this sign-up may come back as a callback.
-  if (verify) auth.pending_callbacks().register_email(EmailCallbackKind::signup);
+  if (verify) remember_email(auth, EmailCallbackKind::signup, input.email);
   AuthActionReply reply = AuthActionReply::ok(!verify && state.authenticated
                                                   ? "Account created and signed in successfully."
                                                   : "Account created. Please verify your email when ready.");
@@ -140,6 +147,8 @@ AuthActionReply sign_in(AuthService& auth, const CloudSignInInput& input) {
   AuthActionReply reply = AuthActionReply::ok("Signed in successfully.");
   reply.profile = state.profile;
   reply.requires_email_verification = state.profile && !state.profile->email_verified;
+  // A confirmed address needs its confirmation link no more.
+  if (state.profile && state.profile->email_verified) auth.pending_callbacks().end_email(EmailCallbackKind::signup);
   return reply;
 }
 
@@ -150,6 +159,8 @@ AuthActionReply sign_out(AuthService& auth) {
     logf("[auth] sign-out: the server did not confirm it: {}", out.error().message);
     auth.store().remove_item(kSessionKey);
   }
+  // No link requested before may sign anybody in after the user left.
+  auth.pending_callbacks().clear();
   (void)auth.reload_account_state();
   return AuthActionReply::ok("Signed out successfully.");
 }
@@ -165,7 +176,7 @@ AuthActionReply resend_verification(AuthService& auth, std::string_view email) {
   }
   if (auto sent = auth.backend()->resend_verification(address, auth.link_redirect_address()); !sent)
     return failure(sent.error().message);
-  auth.pending_callbacks().register_email(EmailCallbackKind::signup);
+  remember_email(auth, EmailCallbackKind::signup, address);
   AuthActionReply reply = AuthActionReply::ok("Verification email sent.");
   reply.verification_method = auth.link_verification_method();
   return reply;
@@ -191,6 +202,7 @@ AuthActionReply verify_email_code(AuthService& auth, const CloudEmailVerificatio
     last_error = result.error().message;
   }
   if (!verified) return failure(*last_error);
+  auth.pending_callbacks().end_email(EmailCallbackKind::signup);
   // The code opened a session; the user signs in with the password afterwards.
   (void)backend.sign_out();
   (void)auth.reload_account_state();
@@ -210,6 +222,7 @@ std::pair<AuthActionReply, bool> check_email_verification(AuthService& auth) {
     reply.verification_method = auth.link_verification_method();
     return {reply, false};
   }
+  auth.pending_callbacks().end_email(EmailCallbackKind::signup);
   CloudAuthState state = auth.reload_account_state();
   if (!state.authenticated)
     return {failure(state.error.value_or("Your email is verified, but signing in failed. Please sign in again.")),
@@ -227,7 +240,7 @@ AuthActionReply send_password_reset(AuthService& auth, std::string_view email) {
   if (auto invalid = validate_email(email)) return failure(*invalid);
   if (auto sent = auth.backend()->send_password_reset(text::trim(email), auth.link_redirect_address()); !sent)
     return failure(sent.error().message);
-  auth.pending_callbacks().register_email(EmailCallbackKind::recovery);
+  remember_email(auth, EmailCallbackKind::recovery, email);
   AuthActionReply reply = AuthActionReply::ok("Password reset email sent.");
   reply.verification_method = auth.link_verification_method();
   return reply;
@@ -245,6 +258,8 @@ AuthActionReply confirm_password_reset(AuthService& auth, const CloudPasswordRes
   if (auto verified = backend.verify_otp({.type = OtpType::recovery, .email = text::trim(input.email), .token = code});
       !verified)
     return failure(verified.error().message);
+  // The code has done what the e-mailed link would have.
+  auth.pending_callbacks().end_email(EmailCallbackKind::recovery);
   if (auto updated = backend.update_user({.password = input.new_password}); !updated)
     return failure(updated.error().message);
   (void)auth.reload_account_state();

@@ -140,8 +140,10 @@ Status zip_directory(ZipWriter& archive, const fs::path& folder, std::string_vie
         stack.emplace_back(entry.path(), std::move(entry_name));
         continue;
       }
+      // Only the item's own files: a link may lead anywhere on the machine (a pipe or a device
+      // would stall the export), so anything but a regular file is left out.
+      if (kind.type() != fs::file_type::regular) continue;
       if (written_names && !written_names->insert(entry_name).second) continue;
-      // Links are followed to what they name; a link to a folder fails when it is read.
       std::error_code size_error;
       std::uintmax_t size = fs::file_size(entry.path(), size_error);
       if (size_error) size = 0;

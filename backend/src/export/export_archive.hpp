@@ -29,8 +29,8 @@ CommandResult export_world_archive(const std::filesystem::path& world_folder, co
                                    const std::vector<std::filesystem::path>& game_folders);
 
 // Adds every file below `folder` under `prefix` (none when empty). Files of a folder come before
-// those of its sub-folders; links to folders are not followed. With a written-names set, a name
-// already in it is skipped and every added name goes into it.
+// those of its sub-folders; links, pipes and devices are left out, never followed. With a
+// written-names set, a name already in it is skipped and every added name goes into it.
 Status zip_directory(ZipWriter& archive, const std::filesystem::path& folder, std::string_view prefix,
                      std::set<std::string>* written_names);
 

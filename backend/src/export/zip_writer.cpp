@@ -56,7 +56,13 @@ struct FileSource {
 };
 
 bool load(FileSource& source) {
-  UniqueFd fd(::open(source.path.c_str(), O_RDONLY | O_CLOEXEC));
+  // The walk chose a regular file; one swapped for a link or a pipe since is refused, never followed.
+  UniqueFd fd(::open(source.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  struct stat status {};
+  if (fd.get() >= 0 && (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))) {
+    fd = UniqueFd(-1);
+    errno = EINVAL;
+  }
   if (fd.get() < 0) {
     int error = errno;
     source.state->source_error =

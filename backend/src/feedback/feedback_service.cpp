@@ -6,6 +6,7 @@
 #include "account/access_token_source.hpp"
 #include "config/app_env.hpp"
 #include "feedback/report_transport.hpp"
+#include "packs/redact.hpp"
 #include "settings/settings.hpp"
 #include "support/ids.hpp"
 #include "support/log.hpp"
@@ -121,7 +122,9 @@ FeedbackSubmitResult FeedbackService::submit(const FeedbackSubmitInput& input) {
   if (!feedback::reports_configured(context_.env)) return refusal("Cloud feedback is not configured right now.");
 
   Json comment = nullptr;
-  if (input.comment && !blank(*input.comment)) comment = text::trim(*input.comment);
+  // The comment leaves the machine: it loses paths, addresses and keys as reports do.
+  if (input.comment && !blank(*input.comment))
+    comment = redact_personal_data(text::trim(*input.comment), kFeedbackCommentLimit);
   Json body = {{"appVersion", input.app_version},
                {"clientId", feedback_client_id(settings)},
                {"comment", std::move(comment)},

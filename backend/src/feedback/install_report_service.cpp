@@ -1,6 +1,7 @@
 #include "feedback/install_report_service.hpp"
 
 #include <array>
+#include <limits>
 #include <system_error>
 
 #include "config/app_env.hpp"
@@ -120,6 +121,24 @@ void scan_archive(const fs::path& source, std::vector<ReportManifest>& found) {
   }
 }
 
+// Every text inside a manifest (its author's address, a path in a description) gets the same
+// redaction as the report's own texts, without a length cut.
+Json redacted_json(const Json& value) {
+  if (value.is_string())
+    return redact_personal_data(value.get_ref<const std::string&>(), std::numeric_limits<std::size_t>::max());
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const auto& element : value) out.push_back(redacted_json(element));
+    return out;
+  }
+  if (value.is_object()) {
+    Json out = Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = redacted_json(it.value());
+    return out;
+  }
+  return value;
+}
+
 Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 // Null when absent or blank, else trimmed and redacted.
@@ -214,7 +233,9 @@ Json build_install_report_body(const InstallReportInput& input, const std::vecto
     repairs.push_back(redact_personal_data(text::trim(repair), 300));
   }
   Json found = Json::array();
-  for (const auto& manifest : manifests) found.push_back({{"content", manifest.content}, {"path", manifest.path}});
+  for (const auto& manifest : manifests)
+    found.push_back({{"content", redacted_json(manifest.content)},
+                     {"path", redact_personal_data(manifest.path, std::numeric_limits<std::size_t>::max())}});
   return Json{{"appVersion", input.app_version},
               {"clientId", client_id},
               {"detectedKind", text_or_null_when_absent(input.detected_kind, 64)},

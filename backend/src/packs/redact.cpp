@@ -16,13 +16,24 @@ struct Redaction {
 };
 
 // Applied in this order, each to the output of the one before: a path that holds an address
-// is gone before the address pattern runs.
-constexpr std::array<Redaction, 5> kRedactions = {{
+// is gone before the address pattern runs. A UUID in its 8-4-4-4-12 form names a pack, not a
+// person, and stays.
+constexpr std::array<Redaction, 9> kRedactions = {{
     {R"((?i)[a-z]:\\[^\s\x22']*)", "<path>"},
     {R"(\\\\[^\s\x22']+)", "<path>"},
-    {R"((?i)/(?:Users|home)/[^\s\x22'/]+(?:/[^\s\x22']*)?)", "<path>"},
+    {R"((?i)(?:/var)?/(?:Users|home)/[^\s\x22'/]+(?:/[^\s\x22']*)?)", "<path>"},
+    {R"((?<![\w.\-])/root(?![\w.\-])(?:/[^\s\x22']*)?)", "<path>"},
+    {R"((?<![\w~])~/[^\s\x22']*)", "<path>"},
     {R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})", "<email>"},
-    {R"(\b[A-Za-z0-9_\-]{24,}\.?[A-Za-z0-9_\-.]*\b)", "<redacted>"},
+    // Keys and tokens of well-known services, by their prefixes.
+    {R"(\b(?:(?:sk|pk|rk)-[A-Za-z0-9_\-]{8,}|gh[oprsu]_[A-Za-z0-9]{16,}|github_pat_[A-Za-z0-9_]{16,}|xox[abposr]-[A-Za-z0-9\-]{8,}|AKIA[0-9A-Z]{12,}|AIza[0-9A-Za-z_\-]{16,}|sb_(?:secret|publishable)_[A-Za-z0-9_\-]{8,}))",
+     "<redacted>"},
+    {R"((?<![A-Za-z0-9_\-])(?![0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}(?![A-Za-z0-9_\-]))[A-Za-z0-9_\-]{24,}\.?[A-Za-z0-9_\-.]*\b)",
+     "<redacted>"},
+    // Shorter runs that mix letters and digits read as keys too.
+    {R"((?<![A-Za-z0-9_\-])(?![0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}(?![A-Za-z0-9_\-])))"
+     R"((?=[A-Za-z_\-]*[0-9])(?=[0-9_\-]*[A-Za-z])[A-Za-z0-9_\-]{20,}(?:\.[A-Za-z0-9_\-]+)*)",
+     "<redacted>"},
 }};
 
 struct CompiledRedaction {

@@ -4,6 +4,7 @@
 // stem of a file name, a file replaced through a temporary file beside it, JSON files with sorted
 // keys, path comparison, and the text of a failed file-system operation.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -41,6 +42,15 @@ Status write_json_file(const std::filesystem::path& path, const Json& value);
 
 // The whole file; the I/O error text when it cannot be read.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
+
+// A skin picture is at most 64 × 64 pixels: no file of one comes near this.
+inline constexpr std::uint64_t kSkinFileLimit = 1024 * 1024;
+inline constexpr std::string_view kNotARegularFile = "Not a file";
+inline constexpr std::string_view kSkinFileTooLarge = "The file is too large to be a skin.";
+
+// A file from outside the app's folders: only a regular file (a pipe or a device is refused
+// before it could block a reader) of at most `limit` bytes, read whole.
+Result<std::string> read_regular_file(const std::filesystem::path& path, std::uint64_t limit);
 
 // The canonical path as text, or the path itself when it cannot be canonicalised. Paths on
 // this system compare with their letter case.

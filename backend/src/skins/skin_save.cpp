@@ -23,7 +23,9 @@ namespace {
 constexpr std::string_view kUnsafeTexture = "Tessaline skin contains an unsafe texture path";
 
 // The texture must name a file directly inside the pack folder, also after links are resolved.
+// A separator of either kind is refused: "a\\b.png" is one name here but a path on the game's system.
 Status check_texture_path(const fs::path& pack_folder, std::string_view texture) {
+  if (texture.find_first_of("/\\") != std::string_view::npos) return fail(std::string(kUnsafeTexture));
   const fs::path relative{std::string(texture)};
   if (relative.has_root_path()) return fail(std::string(kUnsafeTexture));
   for (const auto& part : relative)

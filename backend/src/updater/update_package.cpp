@@ -23,6 +23,7 @@
 #include "installer/archive.hpp"
 #include "platform/os_error.hpp"
 #include "platform/processes.hpp"
+#include "updater/release_manifest.hpp"
 #include "support/encoding.hpp"
 #include "support/ids.hpp"
 #include "support/text.hpp"
@@ -339,6 +340,31 @@ std::size_t remove_interrupted_installs(const fs::path& root) {
     if (remove_tree(it->path())) ++removed;
   }
   return removed;
+}
+
+Status refuse_rollback(std::string_view version, std::string_view running_version) {
+  auto offered = parse_semver(version);
+  auto running = parse_semver(running_version);
+  if (!offered || !running)
+    return fail(fmt::format("the update's version {} cannot be compared with the running version {}",
+                            name_text(version), name_text(running_version)));
+  if (compare_semver(*offered, *running) <= 0)
+    return fail(fmt::format("the update's version {} is not newer than the running version {}", name_text(version),
+                            name_text(running_version)));
+  return ok();
+}
+
+Status check_package_version(const std::shared_ptr<const std::string>& package, std::string_view version,
+                             InstallSteps& steps) {
+  // Unpacked in a private folder: the install folder may be one only the installer can write.
+  const fs::path folder =
+      fs::temp_directory_path() / fmt::format("tessaline-update-check-{}", encoding::to_hex(random_bytes(6)));
+  if (::mkdir(folder.c_str(), 0700) != 0)
+    return fail("the update package cannot be checked: " + platform::os_error_text(errno));
+  auto staged = stage_package(package, folder / "tessaline", version, steps);
+  (void)remove_tree(folder);
+  if (!staged) return fail(std::move(staged.error()));
+  return ok();
 }
 
 Status swap_install_folder(const fs::path& staged, const fs::path& root, InstallSteps& steps) {

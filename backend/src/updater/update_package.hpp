@@ -72,6 +72,15 @@ Result<std::filesystem::path> stage_package(const std::shared_ptr<const std::str
 // folders' names); gives how many.
 std::size_t remove_interrupted_installs(const std::filesystem::path& root);
 
+// Refuses a release that is not newer than the running version (or whose version does not read):
+// a validly signed older package must never replace a newer program.
+Status refuse_rollback(std::string_view version, std::string_view running_version);
+
+// For an install by a configured installer: unpacks the package into a private temporary folder
+// as stage_package does, checks that its program reports `version`, and removes it again.
+Status check_package_version(const std::shared_ptr<const std::string>& package, std::string_view version,
+                             InstallSteps& steps);
+
 // Puts a staged folder in the root's place and removes the old tree. The root stays as it was
 // when the exchange fails (the staged folder is removed then).
 Status swap_install_folder(const std::filesystem::path& staged, const std::filesystem::path& root,

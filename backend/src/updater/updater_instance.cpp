@@ -155,10 +155,16 @@ Status UpdaterInstance::verify(std::string_view signature, std::string_view byte
 Result<fs::path> UpdaterInstance::install(const UpdateDescription& update, const PackageBytes& bytes) const {
   if (!bytes || bytes->empty()) return fail("the update package is empty");
   if (auto verified = verify(update.signature, *bytes); !verified) return fail(std::move(verified.error()));
+  // Every road refuses a rollback: the release must be newer than this program, and the
+  // package must hold the release it claims to be.
+  if (auto newer = refuse_rollback(update.version, settings_.running_version); !newer)
+    return fail(std::move(newer.error()));
   auto root = find_install_root(settings_.install_root);
   if (!root) return fail("Updater unavailable: " + root.error());
   InstallSteps& steps = *settings_.steps;
   if (!settings_.installer_command.empty()) {
+    if (auto checked = check_package_version(bytes, update.version, steps); !checked)
+      return fail(std::move(checked.error()));
     // The configured installer takes the package as a file and the folder to install into.
     fs::path package = fs::temp_directory_path() / fmt::format("tessaline-update-{}.zip", encoding::to_hex(random_bytes(6)));
     auto written = real_store_file_system()->write_synced(package, *bytes);

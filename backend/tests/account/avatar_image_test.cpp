@@ -243,6 +243,11 @@ TEST(AvatarImage, BrokenForeignAndHugePicturesAreRefusedBeforeAnyPixelBuffer) {
   put32(huge_png, 16, 30000);
   put32(huge_png, 20, 30000);
   put32(huge_png, 29, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(huge_png.data() + 12), 17)));
+  // Within the side limit, yet 40 megapixels: 160 MB of pixels, beyond the decoding budget.
+  std::string wide_png = huge_png;
+  put32(wide_png, 16, 8000);
+  put32(wide_png, 20, 5000);
+  put32(wide_png, 29, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(wide_png.data() + 12), 17)));
   // A JPEG whose frame header says 30000 × 30000.
   std::string huge_jpeg = jpeg_of(picture);
   const std::size_t sof = huge_jpeg.find("\xFF\xC0");
@@ -266,7 +271,7 @@ TEST(AvatarImage, BrokenForeignAndHugePicturesAreRefusedBeforeAnyPixelBuffer) {
     auto converted = convert_avatar_image(bytes_of(c.bytes));
     EXPECT_FALSE(converted) << c.name;
   }
-  for (const std::string& huge : {huge_png, huge_jpeg, huge_webp}) {
+  for (const std::string& huge : {huge_png, wide_png, huge_jpeg, huge_webp}) {
     auto refused = decode_avatar_image(bytes_of(huge));
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("too large"), std::string::npos) << refused.error();

@@ -123,6 +123,95 @@ TEST_F(HostedAccountTest, SignInShowsTheProfileAndTheNextStartAnswersFromTheStor
   EXPECT_EQ(call(again, "auth_get_state")["authenticated"], false);
 }
 
+TEST_F(HostedAccountTest, AnEmailedLinkSignsInOnlyItsOwnAddressAndOnlyWhileItsFlowWaits) {
+  const std::string eve = hosted.add_user({.email = "eve@example.test", .password = "eve-pass1"});
+  hosted.set_profile({{"id", eve}, {"username", "eve"}, {"display_name", "Eve"}});
+  const auto theirs = hosted.issue_session(eve);
+  const std::string foreign =
+      "tessaline://auth/callback#access_token=" + theirs.access_token + "&refresh_token=" + theirs.refresh_token;
+  const std::string other_account =
+      "This link belongs to another account than the one it was sent for. Start again from the Account page.";
+  SimulatedApp app = start();
+  auto backend = backend_of(app);
+  ASSERT_TRUE(backend);
+  // A refused link leaves the session as it was and announces nothing.
+  auto refused = [&](const std::string& url, std::string_view message) {
+    SCOPED_TRACE(url);
+    const auto before = backend->current_access_token();
+    Json result = call(app, "auth_handle_callback", {{"rawUrl", url}});
+    EXPECT_EQ(result["success"], false) << result;
+    EXPECT_EQ(result["message"], message) << result;
+    EXPECT_EQ(backend->current_access_token(), before);
+    EXPECT_NE(backend->current_access_token(), theirs.access_token);
+  };
+  const std::string unsolicited = "This link was not started from Tessaline. Start again from the Account page.";
+
+  // Sign-up confirmed by its code: its e-mailed link may act no more.
+  Json reply = call(app, "auth_sign_up", {{"input", {{"email", "new@example.test"}, {"username", "newbie"},
+                                                     {"displayName", "New"}, {"password", "Str0ng-pass"}}}});
+  ASSERT_EQ(reply["success"], true) << reply;
+  refused(foreign, other_account);  // while it waits, only its own address
+  const auto code = hosted.emailed_code("new@example.test");
+  ASSERT_TRUE(code);
+  reply = call(app, "auth_verify_email_code", {{"input", {{"email", "new@example.test"}, {"verificationCode", *code}}}});
+  ASSERT_EQ(reply["success"], true) << reply;
+  refused(foreign, unsolicited);
+  refused(foreign + "&type=signup", unsolicited);
+
+  // A reset confirmed by its code.
+  reply = call(app, "auth_send_password_reset", {{"email", "steve@example.test"}});
+  ASSERT_EQ(reply["success"], true) << reply;
+  const auto reset = hosted.emailed_code("steve@example.test");
+  ASSERT_TRUE(reset);
+  reply = call(app, "auth_confirm_password_reset",
+               {{"input", {{"email", "steve@example.test"}, {"verificationCode", *reset}, {"newPassword", "N3w-pass!"}}}});
+  ASSERT_EQ(reply["success"], true) << reply;
+  refused(foreign + "&type=recovery", unsolicited);
+
+  // A reset still waiting: another account's tokens and a damaged token change nothing; the
+  // user's own link acts once.
+  ASSERT_EQ(call(app, "auth_send_password_reset", {{"email", "steve@example.test"}})["success"], true);
+  refused(foreign + "&type=recovery", other_account);
+  const auto mine = hosted.issue_session("u1");
+  const std::string own = "tessaline://auth/callback#access_token=" + mine.access_token +
+                          "&refresh_token=" + mine.refresh_token + "&type=recovery";
+  refused("tessaline://auth/callback#access_token=" + mine.access_token + "%0D%0AX-Injected:%201&refresh_token=" +
+              mine.refresh_token + "&type=recovery",
+          "This sign-in link is damaged. Start again from the Account page.");
+  Json result = call(app, "auth_handle_callback", {{"rawUrl", own}});
+  EXPECT_EQ(result["success"], true) << result;
+  EXPECT_EQ(result["state"]["profile"]["username"], "steve") << result;
+  EXPECT_EQ(backend->current_access_token(), mine.access_token);
+  refused(own, unsolicited);
+
+  // Signing out ends whatever still waits.
+  ASSERT_EQ(call(app, "auth_send_password_reset", {{"email", "steve@example.test"}})["success"], true);
+  ASSERT_EQ(call(app, "auth_sign_out")["success"], true);
+  refused(own, unsolicited);
+}
+
+TEST_F(HostedAccountTest, AnAvatarAddressOtherThanHttpsIsRefusedAndNeverShown) {
+  SimulatedApp app = start();
+  ASSERT_EQ(call(app, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}})["success"],
+            true);
+  for (const char* address : {"javascript:alert(1)", "http://x.test/a.png", "data:image/png;base64,AAAA", "a.png"}) {
+    SCOPED_TRACE(address);
+    Json reply = call(app, "auth_update_profile", {{"updates", {{"avatarUrl", address}}}});
+    EXPECT_EQ(reply["success"], false) << reply;
+    EXPECT_EQ(reply["message"], "Avatar URL must be an https address.") << reply;
+  }
+  EXPECT_EQ(hosted.profile("u1").value().value("avatar_url", Json()), Json()) << "nothing was written";
+  // One written by another client is not handed to the page.
+  hosted.set_profile({{"id", "u1"}, {"username", "steve"}, {"display_name", "Steve"},
+                      {"avatar_url", "javascript:alert(1)"}});
+  app.account()->forget_account_state();
+  EXPECT_EQ(call(app, "auth_get_state")["profile"]["avatarUrl"], nullptr);
+  EXPECT_EQ(call(app, "identity_get_active")["avatarUrl"], nullptr);
+  Json reply = call(app, "auth_update_profile", {{"updates", {{"avatarUrl", " https://cdn.example.test/a.png "}}}});
+  EXPECT_EQ(reply["success"], true) << reply;
+  EXPECT_EQ(call(app, "identity_get_active")["avatarUrl"], "https://cdn.example.test/a.png");
+}
+
 TEST_F(HostedAccountTest, WithoutTheHostedAddressOrKeyTheAccountIsNotConfiguredAndNothingIsSent) {
   const AppEnvConfig configs[] = {
       {.supabase_url = hosted.base_url()},

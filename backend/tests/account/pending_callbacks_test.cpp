@@ -35,7 +35,7 @@ TEST(PendingCallbacks, ABrowserFlowIsTakenOnceWithinTenMinutes) {
 TEST(PendingCallbacks, OnlyTheRegisteredValueOrKindMatches) {
   Fixture f;
   f.pending.register_browser_flow("state-1");
-  f.pending.register_email(EmailCallbackKind::signup);
+  f.pending.register_email(EmailCallbackKind::signup, "a@example.test");
   EXPECT_FALSE(f.pending.take_browser_flow("state-2"));
   EXPECT_FALSE(f.pending.take_browser_flow(""));
   EXPECT_FALSE(f.pending.take_browser_flow("signup"));  // a kind is no flow
@@ -47,12 +47,12 @@ TEST(PendingCallbacks, OnlyTheRegisteredValueOrKindMatches) {
 
 TEST(PendingCallbacks, AnEmailRequestLastsADayAndIsTakenOnce) {
   Fixture f;
-  f.pending.register_email(EmailCallbackKind::recovery);
+  f.pending.register_email(EmailCallbackKind::recovery, "a@example.test");
   f.clock->advance(hours(23) + minutes(59));
   EXPECT_TRUE(f.pending.take_email(EmailCallbackKind::recovery));
   EXPECT_FALSE(f.pending.take_email(EmailCallbackKind::recovery));
 
-  f.pending.register_email(EmailCallbackKind::recovery);
+  f.pending.register_email(EmailCallbackKind::recovery, "a@example.test");
   f.clock->advance(hours(24) + seconds(1));
   EXPECT_FALSE(f.pending.take_email(EmailCallbackKind::recovery));
 }
@@ -62,16 +62,46 @@ TEST(PendingCallbacks, TheRecordIsTheDocumentedArrayAndDropsExpiredEntriesWhenWr
   const auto start = duration_cast<seconds>(f.clock->now().time_since_epoch()).count();
   f.pending.register_browser_flow("old");
   f.clock->advance(minutes(11));
-  f.pending.register_email(EmailCallbackKind::signup);
+  f.pending.register_email(EmailCallbackKind::signup, " Ann@Example.TEST ");
   auto stored = json::parse_text(*f.store->get_item(kPendingCallbacksKey));
   ASSERT_TRUE(stored);
-  EXPECT_EQ(*stored, Json::parse(R"([{"kind":"signup","since":)" + std::to_string(start + 660) + "}]"));
+  EXPECT_EQ(*stored, Json::parse(R"([{"kind":"signup","email":"ann@example.test","since":)" +
+                                 std::to_string(start + 660) + "}]"));
 
   // A record that does not read counts as empty and is replaced.
   f.store->set_item(kPendingCallbacksKey, R"({"flow":"x"})");
   EXPECT_FALSE(f.pending.take_browser_flow("x"));
   f.store->set_item(kPendingCallbacksKey, R"([{"flow":"x"},{"flow":7,"since":0},"y"])");
   EXPECT_FALSE(f.pending.take_browser_flow("x"));
+}
+
+TEST(PendingCallbacks, OnlyTheNewestMailWaitsAndItEndsWithItsFlowOrASignOut) {
+  Fixture f;
+  f.pending.register_browser_flow("state-1");
+  f.pending.register_email(EmailCallbackKind::signup, "a@example.test");
+  EXPECT_EQ(f.pending.email_address(EmailCallbackKind::signup), "a@example.test");
+  // A new mail of either kind replaces the one before.
+  f.pending.register_email(EmailCallbackKind::recovery, "b@example.test");
+  EXPECT_EQ(f.pending.email_address(EmailCallbackKind::signup), std::nullopt);
+  EXPECT_EQ(f.pending.email_address(EmailCallbackKind::recovery), "b@example.test");
+  EXPECT_TRUE(f.pending.has_email(EmailCallbackKind::recovery)) << "looking takes nothing";
+
+  f.pending.end_email(EmailCallbackKind::signup);
+  EXPECT_TRUE(f.pending.has_email(EmailCallbackKind::recovery)) << "another kind stays";
+  f.pending.end_email(EmailCallbackKind::recovery);
+  EXPECT_FALSE(f.pending.take_email(EmailCallbackKind::recovery));
+  EXPECT_TRUE(f.pending.has_email(EmailCallbackKind::signup) == false);
+
+  // An entry written before addresses were kept matches no address.
+  f.store->set_item(kPendingCallbacksKey, R"([{"kind":"signup","since":)" +
+                                              std::to_string(duration_cast<seconds>(f.clock->now().time_since_epoch()).count()) +
+                                              "}]");
+  EXPECT_EQ(f.pending.email_address(EmailCallbackKind::signup), "");
+
+  f.pending.register_email(EmailCallbackKind::signup, "a@example.test");
+  f.pending.clear();
+  EXPECT_EQ(f.store->get_item(kPendingCallbacksKey), std::nullopt);
+  EXPECT_FALSE(f.pending.take_browser_flow("state-1"));
 }
 
 TEST(PendingCallbacks, ConcurrentTakesOfOneFlowSucceedOnce) {

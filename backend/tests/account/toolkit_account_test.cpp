@@ -201,6 +201,31 @@ TEST_F(ToolkitAccountTest, SignUpKeepsItsMetadataAndWaitsForTheLink) {
   EXPECT_TRUE(toolkit.requests("POST", "/v1/accounts:signUp").empty());
 }
 
+TEST_F(ToolkitAccountTest, NoMailedLinkWaitsForTokensSoACallbackAfterSignUpOrResetChangesNothing) {
+  SimulatedApp app = start(toolkit_env());
+  Json reply = call(app, "auth_sign_up", {{"input",
+                                          {{"email", "alex@example.test"},
+                                           {"password", "secret-1"},
+                                           {"username", "alex"},
+                                           {"displayName", "Alex"}}}});
+  ASSERT_EQ(reply["success"], true) << reply;
+  ASSERT_EQ(call(app, "auth_send_password_reset", {{"email", "steve@example.test"}})["success"], true);
+  // The service's mails carry no tokens back to the app, so nothing is kept waiting for them.
+  EXPECT_EQ(app.account()->store().get_item(kPendingCallbacksKey), std::nullopt);
+
+  toolkit.clear_requests();
+  for (const char* url : {"tessaline://auth/callback#access_token=other-a&refresh_token=other-b",
+                          "tessaline://auth/callback#access_token=other-a&refresh_token=other-b&type=recovery",
+                          "tessaline://auth/callback?token_hash=h&type=signup"}) {
+    SCOPED_TRACE(url);
+    Json result = call(app, "auth_handle_callback", {{"rawUrl", url}});
+    EXPECT_EQ(result["success"], false) << result;
+    EXPECT_EQ(result["message"], "This link was not started from Tessaline. Start again from the Account page.");
+  }
+  EXPECT_TRUE(toolkit.requests().empty());
+  EXPECT_EQ(call(app, "auth_get_state")["authenticated"], false);
+}
+
 TEST_F(ToolkitAccountTest, TheConfigurationChoosesTheBackEndAndWhetherTheCarryOverRuns) {
   leave_hosted_session();
   struct Case {

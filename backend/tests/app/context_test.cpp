@@ -59,6 +59,11 @@ TEST(Context, TheUpdaterTakesTheReleaseEntriesOfTheEndpointTable) {
   AppContext served = generate_context({}, *endpoints);
   EXPECT_EQ(served.config.plugins.updater.endpoints, std::vector<std::string>{"http://127.0.0.1:9/latest-stable.json"});
   EXPECT_EQ(served.config.plugins.updater.public_key, "RWQkey");
+
+  // A build with a key of its own trusts no other, whatever the table says.
+  EXPECT_EQ(trusted_release_key("RWQbuild", *endpoints), "RWQbuild");
+  EXPECT_EQ(trusted_release_key("", *endpoints), "RWQkey");
+  EXPECT_EQ(trusted_release_key("", Endpoints()), "");
 }
 
 TEST(Context, TheDefaultIconIsATileOnATransparentGround) {

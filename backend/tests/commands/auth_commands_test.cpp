@@ -187,9 +187,10 @@ TEST_F(AuthCommandsTest, SignUpRepliesVerifyOrSignedInByTheSessionItOpened) {
     if (c.result.session) answer_user("u1");
     EXPECT_EQ(call_text("auth_sign_up", sign_up_input()), c.reply);
     EXPECT_EQ(state_events(), 1u);
-    // A confirmation link of this sign-up may come back as a callback.
+    // A confirmation link of this sign-up may come back as a callback with tokens; the link
+    // back end's never does.
     PendingCallbacks pending(store, clock);
-    EXPECT_EQ(pending.take_email(EmailCallbackKind::signup), !c.result.session);
+    EXPECT_EQ(pending.take_email(EmailCallbackKind::signup), !c.result.session && !c.links);
   }
 }
 
@@ -363,8 +364,10 @@ TEST_F(AuthCommandsTest, ResetAndResendSendTheTrimmedAddressAndRememberTheirEmai
             R"({"success":true,"message":"Verification email sent."})");
   EXPECT_EQ(call_text("auth_resend_verification", {{"email", " "}}), R"({"success":false,"message":"Email is required."})");
   EXPECT_EQ(state_events(), 0u);
+  // Only the newest mail waits, for its trimmed address.
   PendingCallbacks pending(store, clock);
-  EXPECT_TRUE(pending.take_email(EmailCallbackKind::recovery));
+  EXPECT_FALSE(pending.has_email(EmailCallbackKind::recovery));
+  EXPECT_EQ(pending.email_address(EmailCallbackKind::signup), "a@b.c");
   EXPECT_TRUE(pending.take_email(EmailCallbackKind::signup));
   EXPECT_FALSE(pending.take_email(EmailCallbackKind::signup)) << "a refused resend registers nothing";
   ::testing::Mock::VerifyAndClearExpectations(backend.get());

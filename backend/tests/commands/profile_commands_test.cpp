@@ -11,6 +11,7 @@
 #include "account/avatar_presets.hpp"
 #include "account/pending_callbacks.hpp"
 #include "support/account_fixture.hpp"
+#include "support/encoding.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -30,6 +31,13 @@ using testing::user_of;
 using testing::UserResult;
 
 using ProfileCommandsTest = testing::AuthCommandsTestBase<NiceMock<MockAuthBackend>>;
+
+// An access token shaped as the service issues them, naming the user's address.
+std::string token_for(std::string_view email) {
+  const std::string claims = json::to_compact(Json{{"sub", "u1"}, {"email", std::string(email)}});
+  return "h." + encoding::base64_encode(claims, encoding::Base64::url_unpadded) + ".s";
+}
+constexpr std::string_view kMine = "steve@example.test";
 
 std::string file_text(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -271,13 +279,16 @@ TEST_F(CallbackTest, EachPayloadIsActedOnAsItsParametersSay) {
     bool success;
     const char* message;
     const char* flow_type;
-  } cases[] = {
-      {"recovery tokens", [](auto& p) { p.register_email(EmailCallbackKind::recovery); },
-       "tessaline://auth/callback#access_token=a&refresh_token=b&type=recovery",
-       [](auto& b) { EXPECT_CALL(b, set_session(Eq("a"), Eq(std::optional<std::string_view>("b")))); }, true,
+  };
+  const std::string a = token_for(kMine);
+  const Case cases[] = {
+      {"recovery tokens", [](auto& p) { p.register_email(EmailCallbackKind::recovery, kMine); },
+       "tessaline://auth/callback#access_token=" + a + "&refresh_token=b&type=recovery",
+       [&](auto& b) { EXPECT_CALL(b, set_session(Eq(a), Eq(std::optional<std::string_view>("b")))); }, true,
        "Recovery session established. You can now set a new password.", "recovery"},
-      {"sign-up tokens", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
-       "tessaline://auth/callback#access_token=a&refresh_token=b&type=signup",
+      {"sign-up tokens for the address in other letter case",
+       [](auto& p) { p.register_email(EmailCallbackKind::signup, " Steve@Example.test "); },
+       "tessaline://auth/callback#access_token=" + a + "&refresh_token=b&type=signup",
        [](auto& b) { EXPECT_CALL(b, set_session(_, _)); }, true, "Signed in successfully.", "email"},
       {"a code with its flow", [](auto& p) { p.register_browser_flow("s1"); },
        "tessaline://auth/callback?code=c1&flow=s1", [](auto& b) { EXPECT_CALL(b, exchange_code(Eq("c1"))); }, true,
@@ -290,7 +301,7 @@ TEST_F(CallbackTest, EachPayloadIsActedOnAsItsParametersSay) {
       {"an error beside a code", [](auto& p) { p.register_browser_flow("s1"); },
        "tessaline://auth/callback?code=c1&flow=s1&error=access_denied",
        [](auto& b) { EXPECT_CALL(b, exchange_code(_)).Times(0); }, false, "access_denied", "unknown"},
-      {"a description with plus signs", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
+      {"a description with plus signs", [](auto& p) { p.register_email(EmailCallbackKind::signup, kMine); },
        "tessaline://auth/callback#error=x&error_description=Email+link+is+invalid",
        [](auto&) {}, false, "Email link is invalid", "unknown"},
       {"no address from Microsoft", [](auto& p) { p.register_browser_flow("s2"); },
@@ -299,17 +310,17 @@ TEST_F(CallbackTest, EachPayloadIsActedOnAsItsParametersSay) {
        "Your Microsoft/Xbox account didn't share an email address, so sign-in couldn't complete. Add a verified email "
        "to your Microsoft account (account.microsoft.com) and try again, or use a different sign-in method.",
        "unknown"},
-      {"the fragment's type wins", [](auto& p) { p.register_email(EmailCallbackKind::recovery); },
-       "tessaline://auth/callback?type=signup#access_token=a&refresh_token=b&type=recovery",
+      {"the fragment's type wins", [](auto& p) { p.register_email(EmailCallbackKind::recovery, kMine); },
+       "tessaline://auth/callback?type=signup#access_token=" + a + "&refresh_token=b&type=recovery",
        [](auto& b) { EXPECT_CALL(b, set_session(_, _)); }, true,
        "Recovery session established. You can now set a new password.", "recovery"},
-      {"an access token alone", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
+      {"an access token alone", [](auto& p) { p.register_email(EmailCallbackKind::signup, kMine); },
        "tessaline://auth/callback#access_token=a", [](auto& b) { EXPECT_CALL(b, set_session(_, _)).Times(0); }, false,
        "No usable auth payload found in callback URL.", "unknown"},
-      {"a token hash without type", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
+      {"a token hash without type", [](auto& p) { p.register_email(EmailCallbackKind::signup, kMine); },
        "tessaline://auth/callback?token_hash=h", [](auto& b) { EXPECT_CALL(b, verify_otp(_)).Times(0); }, false,
        "No usable auth payload found in callback URL.", "unknown"},
-      {"a token hash of another kind", [](auto& p) { p.register_email(EmailCallbackKind::signup); },
+      {"a token hash of another kind", [](auto& p) { p.register_email(EmailCallbackKind::signup, kMine); },
        "tessaline://auth/callback?token_hash=h&type=magiclink",
        [](auto& b) { EXPECT_CALL(b, verify_otp(OtpVerification{.type = OtpType::email, .token_hash = "h"})); }, true,
        "Verification completed successfully.", "unknown"},
@@ -367,7 +378,7 @@ TEST_F(CallbackTest, ALinkThisAppDidNotStartChangesNothing) {
            "tessaline://auth/callback?code=c&flow=spent", "tessaline://auth/callback?code=c&flow=old",
            "tessaline://auth/callback?error_description=Call+us", "tessaline://auth/callback?error=x&flow=old"});
   // A pending reset e-mail opens no sign-up link.
-  waiting.register_email(EmailCallbackKind::recovery);
+  waiting.register_email(EmailCallbackKind::recovery, kMine);
   refused({"tessaline://auth/callback?token_hash=h&type=signup",
            "tessaline://auth/callback#access_token=a&refresh_token=b&type=signup"});
   EXPECT_EQ(state_events(), 0u);
@@ -379,6 +390,42 @@ TEST_F(CallbackTest, ALinkThisAppDidNotStartChangesNothing) {
   EXPECT_CALL(*backend, exchange_code(Eq("c"))).Times(1);
   EXPECT_EQ(handle(url)["success"], true);
   EXPECT_EQ(handle(url)["message"], refusal);
+}
+
+TEST_F(CallbackTest, ATokenHashThatOpensAnotherAccountIsUndoneAndTheMailStillWaits) {
+  pending().register_email(EmailCallbackKind::signup, kMine);
+  const std::string mine = token_for(kMine);
+  store->set_item(kSessionKey, R"({"access_token":")" + mine + R"(","refresh_token":"r0"})");
+  EXPECT_CALL(*backend, verify_otp(_)).WillOnce([&](const OtpVerification&) {
+    store->set_item(kSessionKey, R"({"access_token":")" + token_for("eve@example.test") + R"(","refresh_token":"r1"})");
+    return AuthResult<void>();
+  });
+  // The session held before comes back.
+  EXPECT_CALL(*backend, set_session(Eq(mine), Eq(std::optional<std::string_view>("r0")))).Times(1);
+  Json result = handle("tessaline://auth/callback?token_hash=h&type=signup");
+  EXPECT_EQ(result["success"], false);
+  EXPECT_EQ(result["message"], kOtherAccountCallbackText);
+  EXPECT_EQ(state_events(), 0u);
+  EXPECT_EQ(pending().email_address(EmailCallbackKind::signup), kMine);
+}
+
+TEST_F(CallbackTest, ControlBytesInAnyValueAreRefusedBeforeAnythingIsTakenOrStored) {
+  auto waiting = pending();
+  waiting.register_browser_flow("f1");
+  EXPECT_CALL(*backend, set_session(_, _)).Times(0);
+  EXPECT_CALL(*backend, exchange_code(_)).Times(0);
+  EXPECT_CALL(*backend, verify_otp(_)).Times(0);
+  for (const std::string url : {"tessaline://auth/callback?flow=f1#access_token=a%0Ab&refresh_token=r",
+                                "tessaline://auth/callback?flow=f1#access_token=a&refresh_token=r%0D",
+                                "tessaline://auth/callback?flow=f1&code=c%00",
+                                "tessaline://auth/callback?flow=f1&token_hash=h%7F&type=signup"}) {
+    SCOPED_TRACE(url);
+    Json result = handle(url);
+    EXPECT_EQ(result["success"], false);
+    EXPECT_EQ(result["message"], kMalformedCallbackText);
+  }
+  EXPECT_TRUE(waiting.take_browser_flow("f1")) << "the flow was not used up";
+  EXPECT_EQ(state_events(), 0u);
 }
 
 TEST_F(CallbackTest, TheDeepLinkRouteReportsTheResultThenTheStateOnlyAfterASuccess) {

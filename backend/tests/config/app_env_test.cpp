@@ -50,38 +50,38 @@ TEST(EnvValue, TheBackEndModeFollowsTheConfiguration) {
 
 TEST(Dotenv, ParsesQuotesEscapesCommentsAndReferences) {
   TempDir dir;
-  ::unsetenv("TESSALINE_T_A");
-  ::unsetenv("TESSALINE_T_B");
-  ::unsetenv("TESSALINE_T_C");
-  ::unsetenv("TESSALINE_T_D");
-  ::unsetenv("TESSALINE_T_E");
+  ::unsetenv("MAIN_VITE_T_A");
+  ::unsetenv("MAIN_VITE_T_B");
+  ::unsetenv("MAIN_VITE_T_C");
+  ::unsetenv("MAIN_VITE_T_D");
+  ::unsetenv("MAIN_VITE_T_E");
   write(dir.path() / ".env",
         "\xEF\xBB\xBF# comment\n"
-        "TESSALINE_T_A=plain value # trailing comment\n"
-        "export TESSALINE_T_B='single $NOT'\n"
-        "TESSALINE_T_C=\"line\\nbreak ${TESSALINE_T_A}\"\n"
+        "MAIN_VITE_T_A=plain value # trailing comment\n"
+        "export MAIN_VITE_T_B='single $NOT'\n"
+        "MAIN_VITE_T_C=\"line\\nbreak ${MAIN_VITE_T_A}\"\n"
         "\n"
-        "TESSALINE_T_D=$TESSALINE_T_A-x\n");
+        "MAIN_VITE_T_D=$MAIN_VITE_T_A-x\n");
   ASSERT_TRUE(load_dotenv_file(dir.path() / ".env"));
-  EXPECT_STREQ(std::getenv("TESSALINE_T_A"), "plain value");
-  EXPECT_STREQ(std::getenv("TESSALINE_T_B"), "single $NOT");
-  EXPECT_STREQ(std::getenv("TESSALINE_T_C"), "line\nbreak plain value");
-  EXPECT_STREQ(std::getenv("TESSALINE_T_D"), "plain value-x");
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_A"), "plain value");
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_B"), "single $NOT");
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_C"), "line\nbreak plain value");
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_D"), "plain value-x");
 }
 
 TEST(Dotenv, AnExistingVariableKeepsItsValueAndAFaultyLineKeepsEarlierKeys) {
   TempDir dir;
-  ::setenv("TESSALINE_T_KEEP", "from-environment", 1);
-  ::unsetenv("TESSALINE_T_EARLY");
-  ::unsetenv("TESSALINE_T_LATE");
+  ::setenv("MAIN_VITE_T_KEEP", "from-environment", 1);
+  ::unsetenv("MAIN_VITE_T_EARLY");
+  ::unsetenv("MAIN_VITE_T_LATE");
   write(dir.path() / ".env",
-        "TESSALINE_T_KEEP=from-file\nTESSALINE_T_EARLY=1\nthis line is not valid secret-value\nTESSALINE_T_LATE=2\n");
+        "MAIN_VITE_T_KEEP=from-file\nMAIN_VITE_T_EARLY=1\nthis line is not valid secret-value\nMAIN_VITE_T_LATE=2\n");
   auto loaded = load_dotenv_file(dir.path() / ".env");
   ASSERT_FALSE(loaded.has_value());
   EXPECT_EQ(loaded.error().find("secret-value"), std::string::npos) << "the failing line must not be quoted";
-  EXPECT_STREQ(std::getenv("TESSALINE_T_KEEP"), "from-environment");
-  EXPECT_STREQ(std::getenv("TESSALINE_T_EARLY"), "1");
-  EXPECT_EQ(std::getenv("TESSALINE_T_LATE"), nullptr);
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_KEEP"), "from-environment");
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_EARLY"), "1");
+  EXPECT_EQ(std::getenv("MAIN_VITE_T_LATE"), nullptr);
 }
 
 TEST(Dotenv, StartUpSearchLogsWhatItDid) {
@@ -97,12 +97,12 @@ TEST(Dotenv, StartUpSearchLogsWhatItDid) {
   std::string none = testing::internal::GetCapturedStderr();
   EXPECT_EQ(none, "[dotenv] no .env file found (looked in [\"" + a.string() + "\", \"" + b.string() + "\"])\n");
 
-  ::unsetenv("TESSALINE_T_UP");
-  write(dir.path() / "work" / ".env", "TESSALINE_T_UP=found\n");
+  ::unsetenv("MAIN_VITE_T_UP");
+  write(dir.path() / "work" / ".env", "MAIN_VITE_T_UP=found\n");
   testing::internal::CaptureStderr();
   load_env_files({a, b}, work);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[dotenv] loaded " + (dir.path() / "work" / ".env").string() + "\n");
-  EXPECT_STREQ(std::getenv("TESSALINE_T_UP"), "found");
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_UP"), "found");
 
   // A faulty candidate is reported and the search goes on; a faulty upward file is "not found".
   write(b, "=nokey\n");

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <signal.h>
 
 #include "app/app.hpp"
 #include "config/endpoints.hpp"
+#include "fakes/release_host_fake.hpp"
 #include "platform/processes.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -131,6 +135,42 @@ TEST(Endpoints, ProgramStartFailsOnABadEndpointsFileInEitherHost) {
       EXPECT_EQ(run->stdout_bytes.find("serving"), std::string::npos);
     }
   }
+}
+
+TEST(Endpoints, ADotEnvAboveTheWorkingFolderCannotNameEndpointsOrTheReleaseKey) {
+  // A .env planted in a shared folder above where the program is started.
+  testing::ReleaseHostFake host;
+  host.publish({.version = "99.0.0", .package = "not a package"});
+  TempDir temp;
+  const auto file = write_file(temp, R"({"release-manifest": ")" + host.manifest_url() +
+                                         R"(", "release-public-key": ")" + host.keys().public_key_text() + R"("})");
+  std::ofstream(temp.path() / ".env", std::ios::binary)
+      << "TESSALINE_ENDPOINTS=" << file.string() << "\nLD_PRELOAD=/nowhere/evil.so\nMAIN_VITE_T_SERVICE=x\n";
+  const auto work = temp.path() / "shared" / "work";
+  std::filesystem::create_directories(work);
+
+  platform::SpawnOptions options;
+  options.working_dir = work;
+  options.extra_env = {"XDG_RUNTIME_DIR=" + temp.path().string(), "HOME=" + temp.path().string(),
+                       "XDG_DATA_HOME=" + (temp.path() / "data").string(),
+                       "APPDATA=" + (temp.path() / "appdata").string()};
+  auto child = platform::spawn_child({TESSALINE_BINARY, "--serve"}, options);
+  ASSERT_TRUE(child) << child.error();
+  // Long enough for a start-up check of updates to go out; then the program is asked to end.
+  std::thread stopper([pid = child->pid()] {
+    std::this_thread::sleep_for(3s);
+    ::kill(-pid, SIGTERM);
+  });
+  auto run = child->wait();
+  stopper.join();
+  ASSERT_TRUE(run) << run.error();
+  EXPECT_NE(run->stderr_bytes.find("[dotenv] ignored TESSALINE_ENDPOINTS, LD_PRELOAD in " +
+                                   (temp.path() / ".env").string() +
+                                   ": a .env file may set only MAIN_VITE_* variables"),
+            std::string::npos)
+      << run->stderr_bytes;
+  EXPECT_EQ(host.manifest_requests(), 0u);
+  EXPECT_EQ(host.package_requests(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <zip.h>
 
@@ -114,28 +115,6 @@ TEST_F(ExportArchives, FailuresKeepTheEarlierArchiveAndLeaveNoTemporaryFile) {
     EXPECT_EQ(read_file(out / "Pack.mcpack"), "the earlier archive");
   };
 
-  // A link to a folder is read as a file, which fails after earlier entries were written.
-  fs::create_directory_symlink(pack / "sub", pack / "sub/z-link");
-  auto result = exports::export_addon_archive(pack, out / "Pack.mcpack");
-  EXPECT_EQ(result, (CommandResult{false, "Failed to read file " + (pack / "sub/z-link").string() +
-                                              ": Is a directory (os error 21)"}));
-  only_earlier_archive();
-  fs::remove(pack / "sub/z-link");
-
-  // A socket cannot be opened.
-  const fs::path socket_path = pack / "sub/socket";
-  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  result = exports::export_addon_archive(pack, out / "Pack.mcpack");
-  ::close(fd);
-  EXPECT_EQ(result, (CommandResult{false, "Failed to open file " + socket_path.string() +
-                                              ": No such device or address (os error 6)"}));
-  only_earlier_archive();
-  fs::remove(socket_path);
-
   EXPECT_EQ(exports::export_addon_archive(at("gone"), out / "Pack.mcpack"),
             (CommandResult{false, "Addon folder not found"}));
   EXPECT_EQ(exports::export_addon_archive(pack, at("missing/Pack.mcpack")),
@@ -144,9 +123,44 @@ TEST_F(ExportArchives, FailuresKeepTheEarlierArchiveAndLeaveNoTemporaryFile) {
             (CommandResult{false, "Failed to export world: Is a directory (os error 21)"}));
   only_earlier_archive();
 
-  // Once the folder can be read again, the archive replaces the earlier file.
+  // A complete archive replaces the earlier file.
   ASSERT_TRUE(exports::export_addon_archive(pack, out / "Pack.mcpack").success);
   EXPECT_EQ(names_of(out / "Pack.mcpack"), (Names{"manifest.json", "a.txt", "sub/b.txt"}));
+}
+
+TEST_F(ExportArchives, LinksPipesAndSocketsAreLeftOutAndNothingOutsideTheItemIsRead) {
+  const fs::path secret = at("elsewhere/passwd");
+  write_file(secret, "root:x:0:0:secret-bytes");
+  write_file(at("elsewhere/inner/more.txt"), "more-secret-bytes");
+  const fs::path pack = at("pack");
+  write_file(pack / "manifest.json", manifest("a-1"));
+  write_file(pack / "sub/b.txt", "b");
+  fs::create_symlink(secret, pack / "x.txt");
+  fs::create_symlink("../manifest.json", pack / "sub/inside-link.json");
+  fs::create_directory_symlink(at("elsewhere/inner"), pack / "sub/folder-link");
+  fs::create_directory_symlink(pack / "sub", pack / "sub/z-link");
+  ASSERT_EQ(::mkfifo((pack / "sub/pipe").c_str(), 0600), 0);
+  const fs::path socket_path = pack / "sub/socket";
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  const fs::path output = at("Pack.mcpack");
+  auto result = exports::export_addon_archive(pack, output);
+  ::close(fd);
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(names_of(output), (Names{"manifest.json", "sub/b.txt"}));
+  const std::string bytes = read_file(output);
+  EXPECT_EQ(bytes.find("secret-bytes"), std::string::npos);
+
+  // The same walk serves a world's archive.
+  const fs::path world = at("games/com.mojang/minecraftWorlds/w1");
+  write_file(world / "levelname.txt", "W");
+  fs::create_symlink(secret, world / "db.txt");
+  ASSERT_TRUE(exports::export_world_archive(world, at("W.mcworld"), {}).success);
+  EXPECT_EQ(names_of(at("W.mcworld")), (Names{"levelname.txt"}));
 }
 
 TEST_F(ExportArchives, AnEmptyFolderGivesAnEmptyArchive) {

@@ -136,6 +136,16 @@ TEST_F(FeedbackTest, WebApiRequestCarriesBearerButNoApikeyOrUserAgent) {
                                R"(","comment":"Great app","language":"en","platform":"Linux x86_64","rating":4})");
 }
 
+TEST_F(FeedbackTest, TheCommentLeavesRedactedAsReportsDo) {
+  FeedbackService service(f.context(f.web_env()));
+  auto sent = service.submit(
+      input(5, " Crashes on /home/sam/games/x.mcpack, mail sam@example.com, my key sk-abcdef0123456789 "));
+  ASSERT_TRUE(sent.success) << sent.message;
+  auto calls = f.web.requests("POST", "/feedback");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].json()["comment"], "Crashes on <path> mail <email>, my key <redacted>");
+}
+
 TEST_F(FeedbackTest, HostedFunctionRequestAndLanguageFallbacks) {
   struct Case {
     std::optional<std::string> language;

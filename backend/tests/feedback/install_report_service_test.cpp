@@ -155,6 +155,29 @@ TEST_F(InstallReportTest, BodyIsLimitedAndRedacted) {
   EXPECT_TRUE(build_install_report_body(input, {}, ReportSourceFacts{}, "id", "en")["detectedKind"].is_null());
 }
 
+TEST_F(InstallReportTest, ManifestsLeaveTheMachineRedactedAsTheOtherTexts) {
+  const Json manifest = Json::parse(R"({
+    "header": {"name": "Pack by jane@mail.example", "uuid": "3f1c2a9e-7b7d-4b8e-9c11-2f3a4b5c6d7e",
+               "version": [1, 0, 0]},
+    "metadata": {"authors": ["Jane <jane@mail.example>"], "url": "file:///home/jane/packs",
+                 "notes": ["built in /root/work with key sk-live-0123456789abcdef"]},
+    "modules": [{"type": "resources", "uuid": "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d", "version": [1, 0, 0]}]
+  })");
+  const std::vector<ReportManifest> manifests = {{"~/p/manifest.json", manifest}};
+  const Json body = build_install_report_body(report("/tmp/p.mcpack"), manifests, ReportSourceFacts{}, "id", "en");
+  const Json& sent = body["manifests"][0];
+  EXPECT_EQ(sent["path"], "<path>");
+  EXPECT_EQ(sent["content"]["header"]["name"], "Pack by <email>");
+  EXPECT_EQ(sent["content"]["header"]["uuid"], "3f1c2a9e-7b7d-4b8e-9c11-2f3a4b5c6d7e");
+  EXPECT_EQ(sent["content"]["header"]["version"], Json::parse("[1, 0, 0]"));
+  EXPECT_EQ(sent["content"]["metadata"]["authors"][0], "Jane <<email>>");
+  EXPECT_EQ(sent["content"]["metadata"]["url"], "file://<path>");
+  EXPECT_EQ(sent["content"]["metadata"]["notes"][0], "built in <path> with key <redacted>");
+  EXPECT_EQ(sent["content"]["modules"][0]["uuid"], "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+  const std::string text = json::to_compact(body);
+  for (const char* secret : {"jane", "/root", "sk-live"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+}
+
 TEST_F(InstallReportTest, SubmissionRefusalsCooldownAndRequest) {
   const fs::path archive = sources.path() / "Pack.MCPACK";
   testing::write_bytes(archive, testing::libzip_zip({{"RP/manifest.json", manifest("rp")}}));

@@ -39,6 +39,26 @@ TEST(ReportRedaction, ReplacesPathsAddressesAndTokensInOrder) {
   for (const auto& c : cases) EXPECT_EQ(redact_personal_data(c.input, c.max), c.expected) << c.input;
 }
 
+TEST(ReportRedaction, HomesOfEverySystemAndKeysAreGoneButPackIdentifiersStay) {
+  const Case cases[] = {
+      {"in /root/packs/x.mcpack now", 300, "in <path> now"},
+      {"at /root", 300, "at <path>"},
+      {"in /srv/root/x and /rooted", 300, "in /srv/root/x and /rooted"},
+      {"from ~/Downloads/pack.zip ok", 300, "from <path> ok"},
+      {"see \"~/x y\"", 300, "see \"<path> y\""},
+      {"in /var/home/alice/games/p.zip", 300, "in <path>"},
+      {"key sk-proj-Abc123xyz end", 300, "key <redacted> end"},
+      {"ghp_0123456789abcdefABCDEF and AKIAIOSFODNN7EXAMPLE", 300, "<redacted> and <redacted>"},
+      {"token a1b2c3d4e5f6g7h8i9j0 end", 300, "token <redacted> end"},
+      {"Ab3deFgh1jkLmn0pQrs9", 300, "<redacted>"},
+      // Plain long words and short mixes are no keys.
+      {"abcdefghijklmnopqrstuvw and v1_2_3 and abc123", 300, "abcdefghijklmnopqrstuvw and v1_2_3 and abc123"},
+      {"uuid 3f1c2a9e-7b7d-4b8e-9c11-2f3a4b5c6d7e kept", 300, "uuid 3f1c2a9e-7b7d-4b8e-9c11-2f3a4b5c6d7e kept"},
+      {"x3f1c2a9e-7b7d-4b8e-9c11-2f3a4b5c6d7e", 300, "<redacted>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(redact_personal_data(c.input, c.max), c.expected) << c.input;
+}
+
 TEST(ReportRedaction, IsSafeFromManyThreadsAtOnce) {
   std::vector<std::thread> threads;
   std::vector<std::string> results(8);

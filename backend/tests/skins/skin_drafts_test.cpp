@@ -1,6 +1,7 @@
 // Drafts from templates and imported files, the built-in templates, and deleting custom skins.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <regex>
 
@@ -97,7 +98,14 @@ TEST_F(SkinDraftsTest, ImportsAreCheckedAndNamed) {
       {"photo.jpg", "Invalid PNG data"},
       {"big.png", "Invalid skin dimensions. Expected 64x64 or 64x32 PNG."},
       {"missing.png", "No such file or directory (os error 2)"},
+      // A pipe would block the reader for ever; a folder or a huge file is no skin either.
+      {"pipe.png", "Not a file"},
+      {"folder.png", "Not a file"},
+      {"huge.png", "The file is too large to be a skin."},
   };
+  ASSERT_EQ(::mkfifo((source / "pipe.png").c_str(), 0600), 0);
+  fs::create_directories(source / "folder.png");
+  write_file(source / "huge.png", testing::skin_png() + std::string(2 * 1024 * 1024, '\0'));
   for (const auto& [file, message] : refused) {
     auto imported = import_skin_file(source / file, std::nullopt);
     ASSERT_FALSE(imported) << file;

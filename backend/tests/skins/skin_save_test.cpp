@@ -243,15 +243,19 @@ TEST_F(SkinSaveTest, AppPackSkinsAreOverwrittenInPlaceOnlyInsideThePack) {
   fs::create_directories(pack / "sub");
   fs::create_symlink(folders.root(), pack / "escape");
   Json list = skins_list(pack);
-  for (auto texture : {"sub/a.png", "../a.png", "/etc/a.png", "escape/a.png"})
+  // A backslash is a separator where the game runs: "..\\a.png" leaves the pack there.
+  const char* const unsafe[] = {"sub/a.png", "../a.png", "/etc/a.png", "escape/a.png", "..\\a.png", "sub\\a.png"};
+  for (auto texture : unsafe)
     list.push_back(Json{{"texture", texture}, {"localization_name", "x"}});
   write_file(pack / "skins.json", json::to_compact(Json{{"skins", list}}));
-  for (auto texture : {"sub/a.png", "../a.png", "/etc/a.png", "escape/a.png"}) {
+  for (auto texture : unsafe) {
     auto saved = save("5145e8a7-6e33-4f0e-8f5f-be0d00000001:" + std::string(texture), skin_png());
     ASSERT_FALSE(saved) << texture;
     EXPECT_EQ(saved.error(), "Tessaline skin contains an unsafe texture path") << texture;
   }
   EXPECT_FALSE(fs::exists(pack / "sub" / "a.png"));
+  EXPECT_FALSE(fs::exists(pack / "..\\a.png"));
+  EXPECT_FALSE(fs::exists(pack / "sub\\a.png"));
   EXPECT_FALSE(fs::exists(folders.root() / "a.png"));
   EXPECT_FALSE(fs::exists(folders.game() / "skin_packs" / "a.png"));
 }

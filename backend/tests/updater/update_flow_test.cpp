@@ -532,6 +532,26 @@ TEST_F(UpdateFlowTest, AConfiguredInstallerTakesThePackageInsteadOfTheSwap) {
   EXPECT_EQ(restart->calls().size(), 1u);
 }
 
+TEST_F(UpdateFlowTest, AConfiguredInstallerIsNeverHandedAnOlderPackageNowOrAtExit) {
+  const fs::path record = temp.path() / "installer-ran.txt";
+  const fs::path installer = temp.path() / "installer.sh";
+  testing::write_file(installer, "#!/bin/sh\necho ran >> " + record.string() + "\n");
+  fs::permissions(installer, fs::perms(0755));
+  // A validly signed package of an older release, offered as the newer one.
+  package = testing::zip_package(testing::script_package_files("2.0.0"));
+  start({.installer = installer.string()});
+  download();
+  const auto before = snapshot(root);
+  const Json reply = call("updater_install");
+  ASSERT_TRUE(reply.is_string()) << reply;
+  EXPECT_NE(reply.get<std::string>().find("reports version \"tessaline 2.0.0\" instead of 2.3.0"), std::string::npos)
+      << reply;
+  app.updater()->install_update_at_exit();
+  EXPECT_FALSE(fs::exists(record)) << "the installer never ran";
+  EXPECT_EQ(snapshot(root), before);
+  EXPECT_TRUE(restart->calls().empty());
+}
+
 // ------------------------------------------------------------------ at exit
 
 TEST_F(UpdateFlowTest, AtExitADownloadedUpdateIsInstalledWithoutALineBefore) {

@@ -187,6 +187,38 @@ TEST_F(UpdatePackageTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
   }
 }
 
+TEST(UpdateRollback, OnlyAReleaseNewerThanTheRunningOneMayBeInstalled) {
+  const struct {
+    const char* offered;
+    const char* running;
+    bool allowed;
+  } cases[] = {
+      {"2.3.0", "2.2.1", true},   {"2.2.10", "2.2.9", true},  {"2.3.0", "2.3.0-rc.1", true},
+      {"2.2.1", "2.2.1", false},  {"2.0.0", "2.2.1", false},  {"2.3.0-rc.1", "2.3.0", false},
+      {"2.2.1+b7", "2.2.1", false}, {"banana", "2.2.1", false}, {"2.3.0", "", false},
+  };
+  for (const auto& c : cases) {
+    auto checked = refuse_rollback(c.offered, c.running);
+    EXPECT_EQ(checked.has_value(), c.allowed) << c.offered << " over " << c.running;
+  }
+}
+
+TEST_F(UpdatePackageTest, ThePackageCheckForAnInstallerUnpacksAsideAndLeavesNothing) {
+  InstallSteps steps;
+  auto count_checks = [] {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+      n += entry.path().filename().string().starts_with("tessaline-update-check-") ? 1 : 0;
+    return n;
+  };
+  const std::size_t before = count_checks();
+  EXPECT_TRUE(check_package_version(bytes_of(zip_package(script_package_files("2.3.0"))), "2.3.0", steps));
+  auto older = check_package_version(bytes_of(zip_package(script_package_files("2.0.0"))), "2.3.0", steps);
+  ASSERT_FALSE(older);
+  EXPECT_NE(older.error().find("reports version"), std::string::npos) << older.error();
+  EXPECT_EQ(count_checks(), before);
+}
+
 TEST_F(UpdatePackageTest, OnlyAMarkedFolderIsAnInstallFolder) {
   EXPECT_EQ(find_install_root(root).value(), root);
   fs::remove(root / ".tessaline-install");

@@ -3,6 +3,7 @@ import { Link, useLocation } from 'react-router-dom';
 
 import { Icon, type IconName } from '../components/Icon';
 import { SnowPile } from '../ember/host';
+import { httpsUrlOrNull } from '../lib/links';
 import { localFileIconUrl } from '../lib/localFile';
 import { useActiveIdentity, useGameStatus, type LaunchState } from './hooks';
 import { PAGES } from './routes';
@@ -87,7 +88,7 @@ function ProfileTab({ pathname }: { pathname: string }) {
   const known = identity !== undefined;
   const name = !known ? t('common.loading') : identity?.username || t('sidebar.signIn');
   const subtitle = !known ? t('common.loading') : identity?.subtitle || t('sidebar.signInSubtitle');
-  const avatar = identity?.avatarUrl || (identity?.avatarPath ? localFileIconUrl(identity.avatarPath) : null);
+  const avatar = httpsUrlOrNull(identity?.avatarUrl) || (identity?.avatarPath ? localFileIconUrl(identity.avatarPath) : null);
   return (
     <Link
       to="/profile"

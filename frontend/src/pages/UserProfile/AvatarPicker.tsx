@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../components/Icon';
+import { httpsUrlOrNull } from '../../lib/links';
 import { localFileIconUrl } from '../../lib/localFile';
 import type { BuiltInAvatar } from './accountRules';
 import { cx } from './parts';
@@ -91,7 +92,7 @@ function Picture({ src, alt, fallback }: { src: string; alt: string; fallback: R
 // An uploaded picture first, then the preset's image, else a person icon.
 export function AvatarDisplay({ avatarPreset, avatarUrl, builtInAvatarById, size = 80, altText }: AvatarDisplayProps) {
   const presetPath = avatarPreset ? builtInAvatarById.get(avatarPreset)?.path : null;
-  const source = avatarUrl || (presetPath ? localFileIconUrl(presetPath) : null);
+  const source = httpsUrlOrNull(avatarUrl) || (presetPath ? localFileIconUrl(presetPath) : null);
   const icon = <Icon name="user" size={Math.round(size * 0.45)} />;
   return (
     <span className="avatar-display" style={{ width: size, height: size }}>
