@@ -192,6 +192,7 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
           prev->total_bytes == entry.total_bytes) {
         entry.hash = prev->hash;
         entry.size = prev->size;
+        entry.files = prev->files;
         changed = false;
       } else {
         auto packaged = package(item.root_path, options.archive);
@@ -201,6 +202,7 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
         }
         entry.size = packaged->size();
         entry.hash = packaged->sha256();
+        entry.files = packaged->take_files();
         changed = !prev || prev->hash != entry.hash;
         if (changed) archive = std::move(*packaged);
       }

@@ -112,6 +112,17 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   if (auto preserved = preserve_superseded_archives(provider, previous, uploads); !preserved)
     return fail(std::move(preserved.error()));
 
+  if (options.journal) {
+    std::vector<std::string> keys;
+    for (const auto& upload : uploads) {
+      if (upload.entry.version_key) keys.push_back(*upload.entry.version_key);
+      keys.push_back(upload.entry.object_key);
+    }
+    keys.push_back(manifest_key(kStagingPrefix, manifest.snapshot_id));
+    keys.push_back(manifest_key(kManifestPrefix, manifest.snapshot_id));
+    options.journal(keys);
+  }
+
   const std::uint32_t n = count32(uploads.size());
   std::uint32_t uploaded = 0;
   if (n > 0) report(options, "uploading", 0, 0, n);

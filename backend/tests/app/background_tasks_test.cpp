@@ -95,12 +95,13 @@ TEST_F(BackgroundTasksTest, EachTaskActsOnItsOwnSchedule) {
   // The backup scheduler's start phase at 5 s, then a tick every 60 s; the first due test at 65 s.
   auto& backup = app.backup()->log();
   auto calls = backup.calls();
-  ASSERT_GE(calls.size(), 6u);
-  std::vector<std::string> start_phase(calls.begin(), calls.begin() + 6);
-  EXPECT_EQ(start_phase, (std::vector<std::string>{"set_minecraft_root_path", "finish_interrupted_job",
-                                                   "resolve_connection_state(force)", "pull_synced_byos_settings",
-                                                   "refresh_remote_snapshot_summary", "run_startup_backup_check"}));
-  EXPECT_EQ(times_of(backup, "finish_interrupted_job"), std::vector<milliseconds>{5s});
+  ASSERT_GE(calls.size(), 5u);
+  std::vector<std::string> start_phase(calls.begin(), calls.begin() + 5);
+  EXPECT_EQ(start_phase, (std::vector<std::string>{"set_minecraft_root_path", "resolve_connection_state(force)",
+                                                   "pull_synced_byos_settings", "refresh_remote_snapshot_summary",
+                                                   "run_startup_backup_check"}));
+  // The set-up step settled what a killed run left; a run started since is never taken for it.
+  EXPECT_EQ(backup.count("finish_interrupted_job"), 0u);
   EXPECT_EQ(times_of(backup, "is_scheduled_backup_due"), (std::vector<milliseconds>{65s, 125s, 185s, 245s, 305s}));
   EXPECT_EQ(times_of(backup, "resolve_connection_state").front(), 65s);
   // The game folder of the backups is the default one when minecraftPath is blank.
