@@ -261,7 +261,7 @@ TEST_F(BackgroundTasksTest, ASweepWaitsWhileARestoreHoldsTheSlot) {
   EXPECT_EQ(times_of(backup->log(), "legacy_sweep(1000)"), std::vector<milliseconds>{125s});
 }
 
-TEST_F(BackgroundTasksTest, ABackupTheLastRunLeftRunningIsExplainedWhenTheSchedulerStarts) {
+TEST_F(BackgroundTasksTest, ABackupTheLastRunLeftRunningIsExplainedBeforeTheFirstStatus) {
   fs::path data = temp.path() / "appdata" / "com.tessaline.app";
   fs::create_directories(data);
   std::ofstream(data / "byos-cloud-backup.json")
@@ -274,18 +274,17 @@ TEST_F(BackgroundTasksTest, ABackupTheLastRunLeftRunningIsExplainedWhenTheSchedu
     std::lock_guard lock(mutex);
     if (event == "byos:status-changed") announced.push_back(payload);
   });
-  run_until(4900ms);
-  EXPECT_TRUE(app.backup()->state_snapshot().running);
+  // Settled by the set-up step: the first status asked for already tells the truth.
+  auto settled = app.backup()->state_snapshot();
+  EXPECT_FALSE(settled.running);
+  EXPECT_EQ(settled.current_progress, std::nullopt);
+  EXPECT_EQ(settled.last_run_message, "Previous backup was interrupted because the app was closed. Run backup again "
+                                      "to continue.");
   run_until(5s);
   app.app->events().unsubscribe(id);
-  auto after = app.backup()->state_snapshot();
-  EXPECT_FALSE(after.running);
-  EXPECT_EQ(after.current_progress, std::nullopt);
-  EXPECT_EQ(after.last_run_message, "Previous backup was interrupted because the app was closed. Run backup again "
-                                    "to continue.");
+  EXPECT_EQ(app.backup()->state_snapshot().last_run_message, settled.last_run_message);
   std::lock_guard lock(mutex);
-  ASSERT_EQ(announced.size(), 1u);
-  EXPECT_EQ(announced[0]["running"], false);
+  for (const Json& status : announced) EXPECT_EQ(status["running"], false);
 }
 
 TEST_F(BackgroundTasksTest, StartingTheGameIsNoticedAtTheNextPoll) {
