@@ -37,6 +37,8 @@ class DropboxFake final : public ProviderFake {
   std::vector<std::string> file_paths() const;
   // The listing pages hold at most this many entries (and at most the "limit" asked for).
   void set_page_size(std::size_t entries);
+  // Files made by files/copy_v2.
+  int copies() const;
 
  protected:
   Reply model(const RecordedRequest& request, const Effects& effects) override;
@@ -68,6 +70,7 @@ class DropboxFake final : public ProviderFake {
 
   std::map<std::string, Entry> entries_;  // by lower-cased path
   std::vector<std::string> deleted_;      // display paths
+  int copies_ = 0;
   std::map<std::string, Session> sessions_;
   std::map<std::string, Listing> listings_;
   std::size_t page_size_ = 2000;
