@@ -148,6 +148,8 @@ TEST(RestoreLibrary, AnUnchangedLibraryRestoresNothingAndTrashesNothing) {
   lib.fill();
   auto backed_up = lib.back_up();
   ASSERT_TRUE(backed_up.success) << backed_up.message;
+  // Each item's bytes went up once; Drive made the category copies itself.
+  EXPECT_EQ(lib.drive.copies(), 3);
 
   auto preview = lib.preview();
   ASSERT_TRUE(preview.success) << preview.message;
