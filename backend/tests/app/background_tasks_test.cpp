@@ -11,13 +11,16 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "fakes/google_drive_fake.hpp"
 #include "fakes/mock_auth_backend.hpp"
 #include "app/background_tasks.hpp"
+#include "backup/keys.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "platform/processes.hpp"
 #include "settings/settings.hpp"
 #include "support/app_fixture.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
@@ -189,6 +192,31 @@ TEST_F(BackgroundTasksTest, ATickWhoseConnectionFailsNeitherTestsTheScheduleNorS
   run_until(245s);
   EXPECT_EQ(times_of(backup->log(), "start_backup_run(scheduled)"), std::vector<milliseconds>{245s});
   EXPECT_EQ(times_of(backup->log(), "legacy_sweep(1000)"), std::vector<milliseconds>{245s});
+}
+
+TEST_F(BackgroundTasksTest, TheLegacySweepReachesGoogleDriveAndIsRecorded) {
+  testing::GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  drive.add_file(backup::google_flat_file_name("objects/0123"), root, "old");
+  const fs::path data = temp.path() / "appdata" / "com.tessaline.app";
+  testing::write_file(data / "byos-cloud-backup.json",
+                      fmt::format(R"({{"activeProvider":"google_drive","tokensByProvider":{{"google_drive":{{)"
+                                  R"("accessToken":"{}","refreshToken":"r","expiresAt":253402300799000,)"
+                                  R"("connectedAt":"2026-01-01T00:00:00.000Z","accountEmail":null}}}}}})",
+                                  testing::kFakeAccessToken));
+  Json table = Json::object();
+  for (const auto& [name, address] : drive.endpoints()) table[name] = address;
+  testing::write_file(temp.path() / "endpoints.json", json::to_compact(table));
+  auto endpoints = Endpoints::from_file(temp.path() / "endpoints.json");
+  ASSERT_TRUE(endpoints) << endpoints.error();
+  AppOptions options;
+  options.endpoints = *endpoints;
+  start(std::move(options));
+
+  run_legacy_sweep(*app.backup());
+  EXPECT_FALSE(drive.requests().empty()) << "the sweep never reached the storage";
+  const auto state = app.backup()->state_snapshot();
+  EXPECT_EQ(state.last_legacy_sweep_at, app.backup()->now_utc());
 }
 
 TEST_F(BackgroundTasksTest, TheLegacySweepRunsDailyThenWeeklyAndOnlyForGoogleDrive) {
