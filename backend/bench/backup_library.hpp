@@ -35,7 +35,17 @@ class MemoryStore final : public backup::CloudStorageProvider {
     auto bytes = source.read_all();
     if (!bytes) return backup::provider_fail(bytes.error());
     std::lock_guard lock(mutex_);
+    bytes_uploaded_ += bytes->size();
     objects_[std::string(key)] = std::move(*bytes);
+    ++writes_;
+    return {};
+  }
+  // As the storages do it: no bytes travel.
+  backup::ProviderStatus copy_object(std::string_view from, std::string_view to) override {
+    std::lock_guard lock(mutex_);
+    auto found = objects_.find(std::string(from));
+    if (found == objects_.end()) return backup::provider_fail("no such object");
+    objects_[std::string(to)] = found->second;
     ++writes_;
     return {};
   }
@@ -61,11 +71,16 @@ class MemoryStore final : public backup::CloudStorageProvider {
     std::lock_guard lock(mutex_);
     return writes_;
   }
+  std::uint64_t bytes_uploaded() const {
+    std::lock_guard lock(mutex_);
+    return bytes_uploaded_;
+  }
 
  private:
   mutable std::mutex mutex_;
   std::map<std::string, std::string> objects_;
   int writes_ = 0;
+  std::uint64_t bytes_uploaded_ = 0;
 };
 
 inline const std::vector<backup::BackupScanItem>& library() {

@@ -95,6 +95,46 @@ void BM_UnchangedBackup(benchmark::State& state) {
   if (committed()->store->writes() != writes) state.SkipWithError("the unchanged run wrote");
 }
 
+// One world of 20 MiB that does not compress, backed up, then changed in one file and backed
+// up again: the second run's bytes sent, which the world's archive should account for once.
+void BM_ChangedWorldBackup(benchmark::State& state) {
+  const fs::path world = work_folder() / "changed-world" / "minecraftWorlds" / "big";
+  std::mt19937_64 random(84);
+  auto noise = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      const std::uint64_t value = random();
+      std::memcpy(bytes.data() + i, &value, 8);
+    }
+    return bytes;
+  };
+  for (int i = 0; i < 20; ++i) bench::write_bytes(world / "db" / (std::to_string(i) + ".ldb"), noise(1 << 20));
+  backup::BackupScanItem item;
+  item.name = "big";
+  item.container_folder = "minecraftWorlds";
+  item.folder_name = "big";
+  item.root_path = world.string();
+  item.uuid = "big-uuid";
+  item.item_type = BackupItemType::world;
+  Service service;
+  service.ports.list_candidates = [item](const std::string&) { return std::vector<backup::BackupScanItem>{item}; };
+  if (auto first = service.run(); !first.success) state.SkipWithError(first.message.c_str());
+  std::uint64_t sent = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::write_bytes(world / "db" / "0.ldb", noise(1 << 20));
+    const std::uint64_t before = service.store->bytes_uploaded();
+    state.ResumeTiming();
+    auto result = service.run();
+    if (!result.success || result.uploaded != 1) state.SkipWithError(result.message.c_str());
+    sent = service.store->bytes_uploaded() - before;
+  }
+  state.counters["world_mib"] = 20.0;
+  state.counters["uploaded_mib"] = static_cast<double>(sent) / (1 << 20);
+  std::error_code ignored;
+  fs::remove_all(work_folder() / "changed-world", ignored);
+}
+
 void BM_FindPrintf(benchmark::State& state) {
   for (auto _ : state)
     bench::tool_round(state, "find '" + game_root().string() + "' -printf '%T@ %s\\n' > /dev/null", "find failed");
@@ -104,6 +144,7 @@ BENCHMARK(BM_FirstBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_ZipAndSha256sum)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnchangedBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindPrintf)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChangedWorldBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline

@@ -1,6 +1,6 @@
 // The Recovery Center and the per-item backup toggle through the serve host, signed in on the
 // hosted back end's fake.
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
@@ -115,6 +115,49 @@ test('a backed-up world and add-on: the Recovery Center lists both in sync and e
   }
 });
 
+
+test('restoring everything brings back a missing pack and asks about a world played since its backup', async ({ page, context }, testInfo) => {
+  test.setTimeout(90_000);
+  const app = await startBackedUp(page, context);
+  const { game } = app;
+  try {
+    const crisp = game.packs.find((pack) => pack.name === 'Crisp Textures')!;
+    const manifest = readFileSync(path.join(crisp.path, 'manifest.json'), 'utf8');
+    rmSync(crisp.path, { recursive: true, force: true });
+    const island = game.worlds.find((world) => world.name === 'Island Survival')!;
+    const played = path.join(island.path, 'db', '000007.ldb');
+    mkdirSync(path.dirname(played), { recursive: true });
+    writeFileSync(played, 'recent play');
+    // The unchanged world must stay the very folder it is.
+    const plots = game.worlds.find((world) => world.name === 'Creative Plots')!;
+    const plotsFolder = statSync(plots.path).ino;
+
+    await page.locator('.byos-section').getByRole('button', { name: 'Restore from backup' }).click();
+    const dialog = page.getByRole('dialog', { name: /Recovery Center/ });
+    await expect(dialog.getByRole('list', { name: 'Saved items' }).getByText('Crisp Textures', { exact: true })).toBeVisible();
+    await dialog.locator('.recovery-toolbar').getByRole('button', { name: 'Restore everything' }).click();
+    const confirm = page.getByRole('dialog', { name: 'Recover All Items' });
+    await expect(confirm.getByText('1 item(s) have local modifications that differ from the backup.')).toBeVisible();
+    await expect(confirm.locator('.recovery-stats dd')).toHaveText(['5', '1', '1']);
+    await confirm.getByRole('radio', { name: /^Review Each Item/ }).check();
+    await shot(page, testInfo, 'recovery-everything-confirm-conflict');
+    await confirm.getByRole('button', { name: 'Proceed with Recovery' }).click();
+
+    const conflicts = page.getByRole('dialog', { name: 'Resolve Restore Conflicts' });
+    await expect(conflicts.locator('fieldset.recovery-conflict')).toHaveCount(1);
+    const world = conflicts.locator('fieldset.recovery-conflict', { hasText: 'Island Survival' });
+    await world.getByRole('radio', { name: /^Skip/ }).check();
+    await shot(page, testInfo, 'recovery-everything-conflict-world');
+    await conflicts.getByRole('button', { name: 'Apply and Restore' }).click();
+    await expect(page.locator('.toast--success', { hasText: 'Restore complete.' })).toBeVisible({ timeout: 30_000 });
+
+    expect(readFileSync(path.join(crisp.path, 'manifest.json'), 'utf8')).toBe(manifest);
+    expect(readFileSync(played, 'utf8')).toBe('recent play');
+    expect(statSync(plots.path).ino).toBe(plotsFolder);
+  } finally {
+    await app.stop();
+  }
+});
 
 test('a second device restores from the prompt: connecting opens the Recovery Center, restoring everything brings the world back', async ({ page, context }, testInfo) => {
   test.setTimeout(120_000);

@@ -317,7 +317,7 @@ describe('the dialog', () => {
           '/g/minecraftWorlds/w1/level.dat': 'restore_as_copy',
           '/g/minecraftWorlds/w1/db/CURRENT': 'restore_as_copy',
         },
-        forceOverwrite: true,
+        forceOverwrite: false,
       },
     });
     expect(toasts).toContainEqual([
@@ -427,7 +427,7 @@ describe('the dialog', () => {
     expect(calls('byos_restore')).toEqual([{ input: { snapshotId: 's2', itemKeys: ['world:w1', 'resource:p1'], conflictResolutions: resolutions, forceOverwrite: force } }]);
   });
 
-  it('"Review Each Item" hands the conflicts to the resolver, which always forces', async () => {
+  it('"Review Each Item" hands the conflicts to the resolver, whose answers leave what is in sync alone', async () => {
     const conflicts: RestoreTarget[] = [{ targetPath: '/p/manifest.json', itemKey: 'resource:p1', itemName: 'Pack' }];
     const { calls } = mount({
       byos_preview_restore: (args: Record<string, unknown>) =>
@@ -443,7 +443,7 @@ describe('the dialog', () => {
     fireEvent.click(within(resolver).getByRole('radio', { name: /Overwrite Local Pack/ }));
     await act(async () => void fireEvent.click(within(resolver).getByRole('button', { name: 'Apply and Restore' })));
     expect(calls('byos_restore')).toEqual([
-      { input: { snapshotId: 's2', itemKeys: ['world:w1', 'resource:p1'], conflictResolutions: { 'resource:p1': 'use_cloud', '/p/manifest.json': 'use_cloud' }, forceOverwrite: true } },
+      { input: { snapshotId: 's2', itemKeys: ['world:w1', 'resource:p1'], conflictResolutions: { 'resource:p1': 'use_cloud', '/p/manifest.json': 'use_cloud' }, forceOverwrite: false } },
     ]);
   });
 

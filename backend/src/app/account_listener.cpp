@@ -33,9 +33,9 @@ void AccountStateListener::apply(const AccountStateChange& change) {
   // The connection runtime follows the account before anything waits on the network.
   if (backup) backup->mark_provider_access_lost(change.account_id);
 
-  if (auto sync = managed_.try_state<sync::CloudSyncPort>();
-      sync && change.authenticated && change.has_profile && sync->sync_enabled()) {
-    sync->run_startup_sync();
+  if (auto sync = managed_.try_state<sync::CloudSyncPort>()) {
+    if (!change.authenticated) sync->note_signed_out();
+    else if (change.has_profile && sync->sync_enabled()) sync->run_startup_sync();
   }
   if (!backup) return;
 

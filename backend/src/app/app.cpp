@@ -18,6 +18,7 @@
 #include "backup/connection/provider_access.hpp"
 #include "backup/connection/retry.hpp"
 #include "backup/run/run.hpp"
+#include "backup/run/run_state.hpp"
 #include "backup/service.hpp"
 #include "backup/settings_follower.hpp"
 #include "backup/synced_settings.hpp"
@@ -298,6 +299,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .synced_settings = synced_settings,
   });
   backup->finish_setup(legacy_account_id);
+  // A run or restore the last process was killed in is settled before any status is served.
+  backup::finish_interrupted_job(*byos);
   managed.manage<backup::BackupServicePort>(backup);
   // Connecting a storage provider; deep links and second starts reach it as the storage callbacks.
   auto storage_connection = backup::StorageConnection::create({

@@ -32,7 +32,6 @@ void backup_scheduler(Sleeper& sleeper, std::shared_ptr<SettingsState> settings,
   if (!sleeper.sleep_for(kBackupStart)) return;
   guarded([&] {
     service->set_minecraft_root_path(effective_minecraft_path(*settings));
-    service->finish_interrupted_job();
     if (service->resolve_connection_state(true)) (void)service->pull_synced_byos_settings();
     (void)service->refresh_remote_snapshot_summary();
     service->run_startup_backup_check();

@@ -144,8 +144,16 @@ bool StandInBackupService::operation_slot_free() { return parts_.service->operat
 
 backup::LegacySweepOutcome StandInBackupService::legacy_sweep_with_provider_access(std::uint32_t limit) {
   log_.add(fmt::format("legacy_sweep({})", limit));
-  std::lock_guard lock(mutex_);
-  return sweep_outcome_;
+  {
+    std::lock_guard lock(mutex_);
+    if (sweep_outcome_) return *sweep_outcome_;
+  }
+  if (!parts_.run_ports || !parts_.run_ports->provider) return {.access_error = std::string(backup::kNoCloudStorageText)};
+  auto provider = parts_.run_ports->provider();
+  if (!provider) return {.access_error = provider.error()};
+  auto swept = (*provider)->legacy_sweep(limit);
+  if (!swept) return {.access_error = std::nullopt, .swept = fail(swept.error().message)};
+  return {.access_error = std::nullopt, .swept = static_cast<std::uint64_t>(*swept)};
 }
 
 void StandInBackupService::record_legacy_sweep(const std::string& timestamp, bool clean) {

@@ -22,6 +22,7 @@
 #include "backup/run/operation_slot.hpp"
 #include "backup/ports.hpp"
 #include "backup/run/run.hpp"
+#include "backup/connection/provider_access.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "backup/synced_settings.hpp"
@@ -143,7 +144,8 @@ class StandInBackupService final : public backup::BackupServicePort,
   std::optional<std::string> current_account_;
   bool signed_in_ = false;
   std::optional<backup::SlotClaim> slot_claim_;
-  backup::LegacySweepOutcome sweep_outcome_{.access_error = "No cloud provider is connected."};
+  // Set by tests; otherwise the active provider sweeps for real.
+  std::optional<backup::LegacySweepOutcome> sweep_outcome_;
   std::optional<bool> due_;
   std::optional<bool> retry_;
   // Set by tests; otherwise the service resolves for real.

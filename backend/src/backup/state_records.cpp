@@ -75,6 +75,7 @@ const json::Record<BackupStoreState>& json_record(json::Tag<BackupStoreState>) {
           .optional("retryNextAt", &S::retry_next_at, null)
           .defaulted("retentionCleanupPending", &S::retention_cleanup_pending)
           .defaulted("retentionPendingDeletes", &S::retention_pending_deletes)
+          .defaulted("uncommittedUploads", &S::uncommitted_uploads)
           .optional("lastDailyMarker", &S::last_daily_marker, null)
           .optional("lastWeeklyMarker", &S::last_weekly_marker, null)
           .defaulted("backedUpAddonKeys", &S::backed_up_addon_keys)

@@ -2,7 +2,7 @@
 
 // The persisted backup state (byos-cloud-backup.json) and the small records nested in it.
 //
-// The file holds the 36 members of `BackupStoreState` in their fixed order, every one of them
+// The file holds the 37 members of `BackupStoreState` in their fixed order, every one of them
 // every time (null, false, 0, [] and {} when empty), in the indented form. `pendingConnect` is
 // read when a file has it but never written. Readers are strict: a repeated key, a wrong type,
 // a counter out of range or an unknown provider text fails the whole state.
@@ -88,6 +88,9 @@ struct BackupStoreState {
   bool retention_cleanup_pending = false;
   // The deletions of a retention pass not known to be done yet, in order.
   std::vector<std::string> retention_pending_deletes;
+  // What a run is storing for a snapshot not yet listed; a run that never listed it left them,
+  // and the next retention pass removes those no kept snapshot names.
+  std::vector<std::string> uncommitted_uploads;
   std::optional<std::string> last_daily_marker;
   std::optional<std::string> last_weekly_marker;
   std::vector<std::string> backed_up_addon_keys;
@@ -121,7 +124,7 @@ const json::Record<PendingAccountDisconnect>& json_record(json::Tag<PendingAccou
 const json::Record<PendingConnectState>& json_record(json::Tag<PendingConnectState>);
 const json::Record<BackupStoreState>& json_record(json::Tag<BackupStoreState>);
 
-// The file's text: the 36 members in order, indented by two spaces, no final line break.
+// The file's text: the 37 members in order, indented by two spaces, no final line break.
 std::string serialize_backup_store_state(const BackupStoreState& state);
 // A whole file's bytes; the reader's error text (with line and column) when they do not read.
 Result<BackupStoreState> deserialize_backup_store_state(std::string_view bytes);

@@ -75,7 +75,21 @@ void CloudSyncScheduler::note_flush(std::uint32_t failed) {
   if (failed > 0) note_run(false);
 }
 
-void CloudSyncScheduler::run_startup_sync() { note_run(sync::run_startup_sync(*parts_.service)); }
+void CloudSyncScheduler::run_startup_sync() {
+  if (auto user = resolve_sync_user(*parts_.service)) {
+    std::lock_guard lock(startup_mutex_);
+    if (startup_user_ == user) return;
+    startup_user_ = std::move(user);
+  }
+  run_startup_pull();
+}
+
+void CloudSyncScheduler::note_signed_out() {
+  std::lock_guard lock(startup_mutex_);
+  startup_user_.reset();
+}
+
+void CloudSyncScheduler::run_startup_pull() { note_run(sync::run_startup_sync(*parts_.service)); }
 
 void CloudSyncScheduler::run_startup_sync_task() {
   if (parts_.sleeper->sleep_for(kStartupDelay)) run_startup_sync();
@@ -90,7 +104,7 @@ void CloudSyncScheduler::run_retry() {
     retry_delay_ = kFirstRetry;
     return;
   }
-  run_startup_sync();
+  run_startup_pull();
 }
 
 void CloudSyncScheduler::run_scheduled_sync() {

@@ -54,6 +54,7 @@ class CloudSyncScheduler final : public CloudSyncPort {
   bool sync_enabled() override;
   // The start-up run; a failed one arms the retry, a clean one ends it.
   void run_startup_sync() override;
+  void note_signed_out() override;
   // Waits 1 s, then performs the start-up run once.
   void run_startup_sync_task() override;
   void announce_status() override;
@@ -84,9 +85,14 @@ class CloudSyncScheduler final : public CloudSyncPort {
   void note_run(bool clean);
   void note_flush(std::uint32_t failed);
   void run_retry();
+  // The start-up run itself, whoever asked.
+  void run_startup_pull();
   void spawn(std::function<void()> body);
 
   Parts parts_;
+  std::mutex startup_mutex_;
+  // The user the last start-up run served, until a sign-out.
+  std::optional<std::string> startup_user_;
   std::mutex retry_mutex_;
   std::optional<SteadyTime> retry_at_;
   std::chrono::nanoseconds retry_delay_ = scheduler_timing::kFirstRetry;

@@ -11,13 +11,16 @@
 #include <fmt/format.h>
 
 #include "app/app.hpp"
+#include "fakes/google_drive_fake.hpp"
 #include "fakes/mock_auth_backend.hpp"
 #include "app/background_tasks.hpp"
+#include "backup/repository/keys.hpp"
 #include "backup/service.hpp"
 #include "backup/state_store.hpp"
 #include "platform/processes.hpp"
 #include "settings/settings.hpp"
 #include "support/app_fixture.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
@@ -95,12 +98,13 @@ TEST_F(BackgroundTasksTest, EachTaskActsOnItsOwnSchedule) {
   // The backup scheduler's start phase at 5 s, then a tick every 60 s; the first due test at 65 s.
   auto& backup = app.backup()->log();
   auto calls = backup.calls();
-  ASSERT_GE(calls.size(), 6u);
-  std::vector<std::string> start_phase(calls.begin(), calls.begin() + 6);
-  EXPECT_EQ(start_phase, (std::vector<std::string>{"set_minecraft_root_path", "finish_interrupted_job",
-                                                   "resolve_connection_state(force)", "pull_synced_byos_settings",
-                                                   "refresh_remote_snapshot_summary", "run_startup_backup_check"}));
-  EXPECT_EQ(times_of(backup, "finish_interrupted_job"), std::vector<milliseconds>{5s});
+  ASSERT_GE(calls.size(), 5u);
+  std::vector<std::string> start_phase(calls.begin(), calls.begin() + 5);
+  EXPECT_EQ(start_phase, (std::vector<std::string>{"set_minecraft_root_path", "resolve_connection_state(force)",
+                                                   "pull_synced_byos_settings", "refresh_remote_snapshot_summary",
+                                                   "run_startup_backup_check"}));
+  // The set-up step settled what a killed run left; a run started since is never taken for it.
+  EXPECT_EQ(backup.count("finish_interrupted_job"), 0u);
   EXPECT_EQ(times_of(backup, "is_scheduled_backup_due"), (std::vector<milliseconds>{65s, 125s, 185s, 245s, 305s}));
   EXPECT_EQ(times_of(backup, "resolve_connection_state").front(), 65s);
   // The game folder of the backups is the default one when minecraftPath is blank.
@@ -190,6 +194,31 @@ TEST_F(BackgroundTasksTest, ATickWhoseConnectionFailsNeitherTestsTheScheduleNorS
   EXPECT_EQ(times_of(backup->log(), "legacy_sweep(1000)"), std::vector<milliseconds>{245s});
 }
 
+TEST_F(BackgroundTasksTest, TheLegacySweepReachesGoogleDriveAndIsRecorded) {
+  testing::GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  drive.add_file(backup::google_flat_file_name("objects/0123"), root, "old");
+  const fs::path data = temp.path() / "appdata" / "com.tessaline.app";
+  testing::write_file(data / "byos-cloud-backup.json",
+                      fmt::format(R"({{"activeProvider":"google_drive","tokensByProvider":{{"google_drive":{{)"
+                                  R"("accessToken":"{}","refreshToken":"r","expiresAt":253402300799000,)"
+                                  R"("connectedAt":"2026-01-01T00:00:00.000Z","accountEmail":null}}}}}})",
+                                  testing::kFakeAccessToken));
+  Json table = Json::object();
+  for (const auto& [name, address] : drive.endpoints()) table[name] = address;
+  testing::write_file(temp.path() / "endpoints.json", json::to_compact(table));
+  auto endpoints = Endpoints::from_file(temp.path() / "endpoints.json");
+  ASSERT_TRUE(endpoints) << endpoints.error();
+  AppOptions options;
+  options.endpoints = *endpoints;
+  start(std::move(options));
+
+  run_legacy_sweep(*app.backup());
+  EXPECT_FALSE(drive.requests().empty()) << "the sweep never reached the storage";
+  const auto state = app.backup()->state_snapshot();
+  EXPECT_EQ(state.last_legacy_sweep_at, app.backup()->now_utc());
+}
+
 TEST_F(BackgroundTasksTest, TheLegacySweepRunsDailyThenWeeklyAndOnlyForGoogleDrive) {
   using Outcome = backup::LegacySweepOutcome;
   const auto day = 24h;
@@ -260,7 +289,7 @@ TEST_F(BackgroundTasksTest, ASweepWaitsWhileARestoreHoldsTheSlot) {
   EXPECT_EQ(times_of(backup->log(), "legacy_sweep(1000)"), std::vector<milliseconds>{125s});
 }
 
-TEST_F(BackgroundTasksTest, ABackupTheLastRunLeftRunningIsExplainedWhenTheSchedulerStarts) {
+TEST_F(BackgroundTasksTest, ABackupTheLastRunLeftRunningIsExplainedBeforeTheFirstStatus) {
   fs::path data = temp.path() / "appdata" / "com.tessaline.app";
   fs::create_directories(data);
   std::ofstream(data / "byos-cloud-backup.json")
@@ -273,18 +302,17 @@ TEST_F(BackgroundTasksTest, ABackupTheLastRunLeftRunningIsExplainedWhenTheSchedu
     std::lock_guard lock(mutex);
     if (event == "byos:status-changed") announced.push_back(payload);
   });
-  run_until(4900ms);
-  EXPECT_TRUE(app.backup()->state_snapshot().running);
+  // Settled by the set-up step: the first status asked for already tells the truth.
+  auto settled = app.backup()->state_snapshot();
+  EXPECT_FALSE(settled.running);
+  EXPECT_EQ(settled.current_progress, std::nullopt);
+  EXPECT_EQ(settled.last_run_message, "Previous backup was interrupted because the app was closed. Run backup again "
+                                      "to continue.");
   run_until(5s);
   app.app->events().unsubscribe(id);
-  auto after = app.backup()->state_snapshot();
-  EXPECT_FALSE(after.running);
-  EXPECT_EQ(after.current_progress, std::nullopt);
-  EXPECT_EQ(after.last_run_message, "Previous backup was interrupted because the app was closed. Run backup again "
-                                    "to continue.");
+  EXPECT_EQ(app.backup()->state_snapshot().last_run_message, settled.last_run_message);
   std::lock_guard lock(mutex);
-  ASSERT_EQ(announced.size(), 1u);
-  EXPECT_EQ(announced[0]["running"], false);
+  for (const Json& status : announced) EXPECT_EQ(status["running"], false);
 }
 
 TEST_F(BackgroundTasksTest, StartingTheGameIsNoticedAtTheNextPoll) {

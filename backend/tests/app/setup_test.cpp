@@ -171,6 +171,20 @@ TEST(SetUp, TheBackupServiceStartsOnTheRecordedOwnerElseTheCachedAccount) {
   EXPECT_EQ(app->backup()->starting_account(), "toolkit-user");
 }
 
+TEST(SetUp, ARunTheLastProcessWasKilledInIsSettledBeforeAnyStatus) {
+  TempDir temp;
+  write(data_dir(temp) / "byos-cloud-backup.json",
+        R"({"running":true,"currentProgress":{"operation":"backup","stage":"uploading","percent":40,"completed":2,"total":5}})");
+  auto app = create_simulated_app(temp.path());
+  ASSERT_TRUE(app) << app.error();
+  // No time has passed: the background tasks have not started their work.
+  const auto state = app->backup()->state_snapshot();
+  EXPECT_FALSE(state.running);
+  EXPECT_EQ(state.current_progress, std::nullopt);
+  EXPECT_EQ(state.last_run_message,
+            "Previous backup was interrupted because the app was closed. Run backup again to continue.");
+}
+
 TEST(SetUp, TheBackupServiceClientsHaveTheirLimits) {
   TempDir temp;
   auto app = create_simulated_app(temp.path());

@@ -186,8 +186,9 @@ TEST_F(BackupServeKillTest, KilledWhileAnUploadIsHeldTheLastSnapshotStaysWholeAn
   ASSERT_FALSE(committed.empty());
 
   change_first_pack();
-  dropbox.inject(ProviderFault::stalled("POST", "/2/files/upload").on_file("/resource_packs/Amber"));
-  std::thread running = backup_until_held(*first, "POST", "/2/files/upload", "/resource_packs/Amber");
+  // The changed pack's bytes go up once, as its version copy.
+  dropbox.inject(ProviderFault::stalled("POST", "/2/files/upload").on_file("/versions/"));
+  std::thread running = backup_until_held(*first, "POST", "/2/files/upload", "/versions/");
   first->stop(SIGKILL);
   running.join();
   dropbox.clear_faults();

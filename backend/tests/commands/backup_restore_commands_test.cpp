@@ -210,11 +210,10 @@ TEST_F(BackupRestoreCommands, AnApplicationKilledMidRestoreFinishesTheWorldAtIts
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(read_file(world / "level.dat"), "cloud level");
   EXPECT_FALSE(fs::exists(game() / ".tessaline-restore"));
-  EXPECT_TRUE(service()->job_snapshot().running);
-  backup::finish_interrupted_job(*service());
+  // Settled by the start itself, before any status is served.
+  EXPECT_FALSE(service()->job_snapshot().running);
   EXPECT_EQ(service()->state_snapshot().last_run_message,
             "Previous recovery was interrupted because the app was closed. Start recovery again to continue.");
-  EXPECT_FALSE(service()->job_snapshot().running);
 }
 
 TEST_F(BackupRestoreCommands, TheGateRefusesWhileABackupRunsAndAFailedRestoreFreesTheSlot) {

@@ -131,6 +131,11 @@ Reply DropboxFake::unauthorized() const {
   return Reply::json(401, {{"error_summary", "invalid_access_token/.."}, {"error", {{".tag", "invalid_access_token"}}}});
 }
 
+int DropboxFake::copies() const {
+  std::lock_guard lock(model_mutex_);
+  return copies_;
+}
+
 Reply DropboxFake::model(const RecordedRequest& request, const Effects& effects) {
   if (request.method != "POST") return Reply::text(405, "Method not allowed", "text/plain");
   const std::string& path = request.path;
@@ -293,6 +298,25 @@ Reply DropboxFake::api_call(const RecordedRequest& request, const std::string& c
     }
     batch_jobs_.erase(found);
     return Reply::json(200, {{".tag", "complete"}, {"entries", results}});
+  }
+  if (call == "files/copy_v2") {
+    const std::string from = argument.value("from_path", std::string());
+    const std::string to = argument.value("to_path", std::string());
+    auto source = entries_.find(lower(from));
+    if (source == entries_.end())
+      return conflict("from_lookup/not_found/..", {{".tag", "from_lookup"}, {"from_lookup", {{".tag", "not_found"}}}});
+    if (!to.starts_with("/") || to.ends_with("/"))
+      return conflict("to/malformed_path/..", {{".tag", "to"}, {"to", {{".tag", "malformed_path"}}}});
+    if (entries_.contains(lower(to)))
+      return conflict("to/conflict/file/..",
+                      {{".tag", "to"}, {"to", {{".tag", "conflict"}, {"conflict", {{".tag", "file"}}}}}});
+    if (source->second.folder) return conflict("from_write/..", {{".tag", "from_write"}});
+    make_parents(to);
+    const std::string content = entries_.at(lower(from)).content;
+    Entry& entry = entries_[lower(to)];
+    entry = Entry{to, false, content, fmt::format("id:fake{:05d}", ++next_id_)};
+    ++copies_;
+    return Reply::json(200, {{"metadata", metadata(entry)}});
   }
   if (call == "files/list_folder") {
     const std::string path = argument.value("path", std::string());

@@ -45,6 +45,8 @@ class DropboxFake final : public ProviderFake {
   void set_delete_file_limit(std::size_t files);
   // How many checks of a delete_batch job answer "in_progress" before it completes (1 at first).
   void set_batch_checks_in_progress(int checks);
+  // Files made by files/copy_v2.
+  int copies() const;
 
  protected:
   Reply model(const RecordedRequest& request, const Effects& effects) override;
@@ -83,6 +85,7 @@ class DropboxFake final : public ProviderFake {
 
   std::map<std::string, Entry> entries_;  // by lower-cased path
   std::vector<std::string> deleted_;      // display paths
+  int copies_ = 0;
   std::map<std::string, Session> sessions_;
   std::map<std::string, Listing> listings_;
   std::size_t page_size_ = 2000;

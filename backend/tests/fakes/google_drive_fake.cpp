@@ -391,6 +391,11 @@ Reply GoogleDriveFake::model(const RecordedRequest& request, const Effects& effe
     if (method == "POST") return create(request);
     return drive_error(405, "methodNotAllowed", "Method not allowed");
   }
+  if (path.starts_with(std::string(kFiles) + "/") && path.ends_with("/copy")) {
+    const std::string id = after(path, std::string(kFiles) + "/");
+    if (method != "POST") return drive_error(404, "notFound", "Not Found");
+    return copy(request, id.substr(0, id.size() - std::string_view("/copy").size()));
+  }
   if (path.starts_with(std::string(kFiles) + "/")) {
     const std::string id = after(path, std::string(kFiles) + "/");
     if (method == "DELETE") return remove(id);
@@ -504,6 +509,31 @@ Reply GoogleDriveFake::remove(const std::string& id) {
                        "The user has not granted the app " + id + " write access to the child file.");
   remove_tree(id);
   return Reply::empty(204);
+}
+
+// files.copy: a new file with the source's content; the body's name and parents (patch
+// semantics) or else "Copy of {name}" beside the source. Folders cannot be copied.
+Reply GoogleDriveFake::copy(const RecordedRequest& request, const std::string& source_id) {
+  Json metadata = Json::object();
+  if (!request.body.empty()) {
+    auto parsed = json::parse_text(request.body);
+    if (!parsed || !parsed->is_object()) return drive_error(400, "parseError", "Parse Error");
+    metadata = std::move(*parsed);
+  }
+  std::lock_guard lock(model_mutex_);
+  auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == source_id; });
+  if (found == items_.end() || found->trashed) return not_found(source_id);
+  if (found->is_folder()) return drive_error(403, "cannotCopyFile", "This file cannot be copied by the user.");
+  if (!metadata.contains("name")) metadata["name"] = "Copy of " + found->name;
+  if (!metadata.contains("parents")) metadata["parents"] = found->parents;
+  if (!metadata.contains("mimeType")) metadata["mimeType"] = found->mime_type;
+  ++copies_;
+  return store(metadata, std::nullopt, found->content, found->mime_type);
+}
+
+int GoogleDriveFake::copies() const {
+  std::lock_guard lock(model_mutex_);
+  return copies_;
 }
 
 Reply GoogleDriveFake::create(const RecordedRequest& request) {

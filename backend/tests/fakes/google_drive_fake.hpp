@@ -73,6 +73,8 @@ class GoogleDriveFake final : public ProviderFake {
   void set_delete_delay(std::chrono::milliseconds delay);
   // The most DELETEs the model worked on at one time.
   int peak_deletes_in_flight() const;
+  // Files made by files.copy.
+  int copies() const;
 
  protected:
   Reply model(const RecordedRequest& request, const Effects& effects) override;
@@ -91,6 +93,7 @@ class GoogleDriveFake final : public ProviderFake {
 
   Reply search(const RecordedRequest& request);
   Reply create(const RecordedRequest& request);
+  Reply copy(const RecordedRequest& request, const std::string& source_id);
   Reply multipart(const RecordedRequest& request, const std::optional<std::string>& file_id);
   Reply open_session(const RecordedRequest& request, const std::optional<std::string>& file_id);
   Reply session_chunk(const RecordedRequest& request, const Effects& effects);
@@ -116,6 +119,7 @@ class GoogleDriveFake final : public ProviderFake {
   std::chrono::milliseconds delete_delay_{0};
   int deletes_in_flight_ = 0;
   int peak_deletes_in_flight_ = 0;
+  int copies_ = 0;
 };
 
 }  // namespace tessaline::testing

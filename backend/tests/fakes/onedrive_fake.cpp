@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kRootPrefix = "/v1.0/me/drive/root:/";
 constexpr std::string_view kItemsPrefix = "/v1.0/me/drive/items/";
 constexpr std::string_view kSessionPrefix = "/upload-session/";
+// Where the fake's copy operations report, as Graph's monitor addresses do (no token).
+constexpr std::string_view kMonitorPrefix = "/monitor/";
 
 Reply graph_error(int status, const std::string& code, const std::string& message) {
   return Reply::json(status, {{"error", {{"code", code}, {"message", message}}}});
@@ -151,7 +153,7 @@ Reply OneDriveFake::unauthorized() const {
 }
 
 bool OneDriveFake::needs_token(const RecordedRequest& request) const {
-  return !request.path.starts_with(kSessionPrefix);
+  return !request.path.starts_with(kSessionPrefix) && !request.path.starts_with(kMonitorPrefix);
 }
 
 Reply OneDriveFake::write_file(const std::vector<std::string>& segments, std::string content, const std::string& conflict) {
@@ -187,6 +189,12 @@ Reply OneDriveFake::model(const RecordedRequest& request, const Effects& effects
   std::lock_guard lock(model_mutex_);
 
   if (path.starts_with(kSessionPrefix)) return session_request(request, path.substr(kSessionPrefix.size()), effects);
+  if (path.starts_with(kMonitorPrefix)) {
+    if (request.method != "GET") return graph_error(405, "invalidRequest", "Method not allowed");
+    auto found = monitors_.find(path.substr(kMonitorPrefix.size()));
+    if (found == monitors_.end()) return item_not_found();
+    return Reply::json(200, {{"status", "completed"}, {"percentageComplete", 100.0}, {"resourceId", found->second}});
+  }
 
   if (path.starts_with(kItemsPrefix)) {
     const std::string rest = path.substr(kItemsPrefix.size());
@@ -198,8 +206,11 @@ Reply OneDriveFake::model(const RecordedRequest& request, const Effects& effects
 
   if (!path.starts_with(kRootPrefix)) return graph_error(400, "invalidRequest", "Invalid API or resource");
   std::string item_path = path.substr(kRootPrefix.size());
-  enum class Op { item, content, session } op = Op::item;
-  if (item_path.ends_with(":/content")) {
+  enum class Op { item, content, session, copy } op = Op::item;
+  if (item_path.ends_with(":/copy")) {
+    op = Op::copy;
+    item_path.resize(item_path.size() - 6);
+  } else if (item_path.ends_with(":/content")) {
     op = Op::content;
     item_path.resize(item_path.size() - 9);
   } else if (item_path.ends_with(":/createUploadSession")) {
@@ -226,6 +237,7 @@ Reply OneDriveFake::model(const RecordedRequest& request, const Effects& effects
                              {"expirationDateTime", "2030-01-01T00:00:00.000Z"}});
   }
   Item* item = at_path(segments);
+  if (op == Op::copy && request.method == "POST") return copy(request, item);
   if (op == Op::content && request.method == "GET") {
     if (!item || item->folder) return item_not_found();
     return Reply::text(200, item->content, "application/octet-stream");
@@ -240,6 +252,42 @@ Reply OneDriveFake::model(const RecordedRequest& request, const Effects& effects
     return Reply::empty(204);
   }
   return graph_error(405, "invalidRequest", "Method not allowed");
+}
+
+// driveItem copy: into the folder parentReference.id names, under the body's name or the
+// source's; an item of that name there fails the copy (consumer OneDrive honours no
+// conflictBehavior). Accepted with 202 and a monitor address in Location, no body.
+Reply OneDriveFake::copy(const RecordedRequest& request, const Item* source) {
+  if (!source) return item_not_found();
+  auto body = json::parse_text(request.body);
+  if (!body || !body->is_object()) return graph_error(400, "invalidRequest", "Invalid request body");
+  std::string parent_id = source->parent_id;
+  if (body->contains("parentReference")) {
+    const Json& reference = (*body)["parentReference"];
+    if (!reference.is_object() || !reference.contains("id") || !reference["id"].is_string())
+      return graph_error(400, "invalidRequest", "parentReference needs an id");
+    parent_id = reference["id"].get<std::string>();
+  }
+  auto parent = items_.find(parent_id);
+  if (parent == items_.end() || !parent->second.folder) return item_not_found();
+  const std::string name = body->value("name", source->name);
+  if (child(parent_id, name)) return graph_error(409, "nameAlreadyExists", "The specified item name already exists.");
+  if (source->folder) return graph_error(400, "invalidRequest", "Folders are not copied by this fake.");
+  const int n = ++next_id_;
+  const std::string id = fmt::format("01ODFAKE{:06d}!{}", n, n % 97);
+  items_[id] = Item{id, name, parent_id, false, source->content};
+  order_.push_back(id);
+  const std::string monitor = fmt::format("copy{:05d}", n);
+  monitors_[monitor] = id;
+  ++copies_;
+  Reply reply = Reply::empty(202);
+  reply.headers.emplace_back("Location", url(std::string(kMonitorPrefix) + monitor));
+  return reply;
+}
+
+int OneDriveFake::copies() const {
+  std::lock_guard lock(model_mutex_);
+  return copies_;
 }
 
 Reply OneDriveFake::children(const RecordedRequest& request, const std::string& id) {

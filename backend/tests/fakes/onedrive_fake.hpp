@@ -35,6 +35,8 @@ class OneDriveFake final : public ProviderFake {
   void set_page_size(std::size_t entries);
   // The bodies that opened upload sessions, in order.
   std::vector<Json> session_requests() const;
+  // Items made by driveItem copy.
+  int copies() const;
 
  protected:
   Reply model(const RecordedRequest& request, const Effects& effects) override;
@@ -66,6 +68,7 @@ class OneDriveFake final : public ProviderFake {
   Reply write_file(const std::vector<std::string>& segments, std::string content, const std::string& conflict);
   void remove_tree(const std::string& id);
   Reply children(const RecordedRequest& request, const std::string& id);
+  Reply copy(const RecordedRequest& request, const Item* source);
   Reply session_request(const RecordedRequest& request, const std::string& id, const Effects& effects);
 
   std::map<std::string, Item> items_;     // by id
@@ -74,6 +77,8 @@ class OneDriveFake final : public ProviderFake {
   std::vector<Json> session_requests_;
   std::size_t page_size_ = 200;
   int next_id_ = 0;
+  std::map<std::string, std::string> monitors_;  // monitor id → the copy's item id
+  int copies_ = 0;
 };
 
 }  // namespace tessaline::testing

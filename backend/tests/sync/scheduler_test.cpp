@@ -227,6 +227,34 @@ TEST(Scheduler, AFlushThatLeavesFailedOperationsIsRetried) {
   EXPECT_TRUE(stamped_at(f.last_pull(), 31200ms));
 }
 
+TEST(Scheduler, OneStartUpRunPerSignedInUser) {
+  Scheduled f(0);
+  f.start_startup_task();
+  f.run_until(1s);
+  EXPECT_EQ(f.calls(Op::list_profiles), 1);
+  // The listener's answer to the session restored at launch, and to a refreshed one.
+  f.scheduler->run_startup_sync();
+  f.scheduler->run_startup_sync();
+  EXPECT_EQ(f.calls(Op::list_profiles), 1);
+
+  // A sign-out, then the same user signs in again: a new start-up run.
+  f.device.auth->sign_out();
+  f.scheduler->note_signed_out();
+  {
+    std::lock_guard lock(f.device.auth->mutex);
+    f.device.auth->user = "user-1";
+  }
+  f.scheduler->run_startup_sync();
+  EXPECT_EQ(f.calls(Op::list_profiles), 2);
+  // Another account without a sign-out between: a run for it too.
+  {
+    std::lock_guard lock(f.device.auth->mutex);
+    f.device.auth->user = "user-2";
+  }
+  f.scheduler->run_startup_sync();
+  EXPECT_EQ(f.calls(Op::list_profiles), 3);
+}
+
 TEST(Scheduler, NoRetryWhileSignedOut) {
   Scheduled f(1);
   f.backend->down = true;

@@ -198,6 +198,10 @@ ProviderStatus RetryingProvider::upload(std::string_view key, UploadSource sourc
                    [&](CloudStorageProvider& client) { return client.upload(key, source, content_type); });
 }
 
+ProviderStatus RetryingProvider::copy_object(std::string_view from, std::string_view to) {
+  return run<void>(Repeat::auth_only, true, [&](CloudStorageProvider& client) { return client.copy_object(from, to); });
+}
+
 ProviderResult<std::optional<std::string>> RetryingProvider::download(std::string_view key) {
   return run<std::optional<std::string>>(Repeat::full, false,
                                          [&](CloudStorageProvider& client) { return client.download(key); });

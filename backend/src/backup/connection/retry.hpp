@@ -109,6 +109,8 @@ class RetryingProvider final : public CloudStorageProvider {
   // Checks the connection only; the inner client is not asked.
   ProviderStatus prepare() override;
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  // Repeated only after a refused access: a copy that fails is replaced by an upload.
+  ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;

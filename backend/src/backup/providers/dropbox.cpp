@@ -264,6 +264,21 @@ ProviderStatus DropboxBackend::delete_path(const std::string& path, std::string_
   return std::unexpected(plain_http_error(*response, context));
 }
 
+ProviderStatus DropboxBackend::copy_object(std::string_view from, std::string_view to) {
+  auto safe_from = safe_remote_key(from);
+  if (!safe_from) return std::unexpected(safe_from.error());
+  auto safe_to = safe_remote_key(to);
+  if (!safe_to) return std::unexpected(safe_to.error());
+  const std::string target = dropbox_path(*safe_to);
+  if (auto cleared = delete_path(target, "Dropbox copy failed"); !cleared) return cleared;
+  auto response = config_.http->send(
+      api_call("/2/files/copy_v2", {{"autorename", false}, {"from_path", dropbox_path(*safe_from)}, {"to_path", target}}));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (response->ok()) return {};
+  if (response->status == 409) return std::unexpected(provider_error_message(409, response->body));
+  return std::unexpected(plain_http_error(*response, "Dropbox copy failed"));
+}
+
 ProviderStatus DropboxBackend::delete_object(std::string_view key) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());

@@ -23,6 +23,8 @@ class DropboxBackend : public CloudStorageProvider {
 
   ByosProvider kind() const override { return ByosProvider::dropbox; }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  // copy_v2 never replaces: an object the key named before is deleted first.
+  ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;

@@ -331,6 +331,51 @@ std::string drive_metadata(std::string_view name, const ResolvedDriveKey& resolv
 
 }  // namespace
 
+ProviderStatus GoogleDriveBackend::copy_object(std::string_view from, std::string_view to) {
+  auto safe_from = safe_remote_key(from);
+  if (!safe_from) return std::unexpected(safe_from.error());
+  auto safe_to = safe_remote_key(to);
+  if (!safe_to) return std::unexpected(safe_to.error());
+  auto source = resolve_drive_key(*safe_from, false);
+  if (!source) return std::unexpected(source.error());
+  if (!source->file_id) return provider_fail(fmt::format("Google Drive copy failed: '{}' is not stored", *safe_from));
+  auto target = resolve_drive_key(*safe_to, false);
+  if (!target) return std::unexpected(target.error());
+  const auto slash = target->key.rfind('/');
+  Json metadata = Json::object();
+  metadata["name"] = slash == std::string::npos ? target->key : target->key.substr(slash + 1);
+  metadata["parents"] = Json::array({target->parent_folder_id});
+  http::Request request =
+      http::post(fmt::format("{}/{}/copy?fields=id", files_endpoint_, encoding::percent_encode(*source->file_id)));
+  request.header("Content-Type", "application/json; charset=UTF-8");
+  request.body = json::to_compact(metadata);
+  auto response = config_.http->send(limited(authorized(std::move(request))));
+  if (!response) return std::unexpected(transport_error(response.error()));
+  if (!response->ok()) return std::unexpected(error_from_response(*response, "Google Drive copy failed"));
+  auto reply = response->json();
+  if (!reply) return provider_fail(reply.error());
+  auto id = string_member(*reply, "id");
+  if (!id) return provider_fail("Google Drive copy failed: the reply names no file");
+  {
+    std::lock_guard guard(files_mutex_);
+    file_ids_[target->key] = *id;
+  }
+  // Drive keeps two files of one name side by side: the one the key named before goes, or else
+  // the copy does, so that the key never names two files.
+  if (!target->file_id || *target->file_id == *id) return {};
+  auto removed = config_.http->send(
+      limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *target->file_id)));
+  if (removed && (removed->ok() || removed->status == 404)) return {};
+  (void)config_.http->send(
+      limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *id)));
+  {
+    std::lock_guard guard(files_mutex_);
+    file_ids_[target->key] = *target->file_id;
+  }
+  if (!removed) return std::unexpected(transport_error(removed.error()));
+  return std::unexpected(error_from_response(*removed, "Google Drive copy failed"));
+}
+
 ProviderStatus GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& resolved, std::string_view name,
                                                     const UploadSource& source, std::string_view content_type) {
   auto bytes = source.read_all();

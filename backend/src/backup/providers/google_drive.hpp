@@ -30,6 +30,9 @@ class GoogleDriveBackend : public CloudStorageProvider {
 
   ByosProvider kind() const override { return ByosProvider::google_drive; }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  // files.copy into the destination's folder under its name; a file the key named before is
+  // deleted once the copy stands.
+  ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;

@@ -4,11 +4,22 @@
 
 #include "backup/repository/keys.hpp"
 #include "backup/providers/upload_session.hpp"
+#include "support/json.hpp"
 #include "support/url.hpp"
 
 namespace tessaline::backup {
 
 namespace {
+
+// A copy's monitor is asked this many times, a second apart, before the copy counts as failed.
+constexpr int kCopyPolls = 60;
+
+std::optional<std::string> string_member(const Json& value, std::string_view name) {
+  if (!value.is_object()) return std::nullopt;
+  auto found = value.find(name);
+  if (found == value.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
 
 constexpr std::string_view kUploadContext = "OneDrive upload failed";
 
@@ -175,6 +186,49 @@ ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source
   if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
   if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
   return {};
+}
+
+ProviderStatus OneDriveBackend::copy_object(std::string_view from, std::string_view to) {
+  constexpr std::string_view kContext = "OneDrive copy failed";
+  auto safe_from = safe_remote_key(from);
+  if (!safe_from) return std::unexpected(safe_from.error());
+  auto safe_to = safe_remote_key(to);
+  if (!safe_to) return std::unexpected(safe_to.error());
+  const std::string target = fmt::format("{}/{}", kBackupRootFolder, *safe_to);
+  const auto slash = target.rfind('/');
+  // The destination folder's id: a copy names its parent by id.
+  auto folder = config_.http->send(authorized(http::get(item_url(onedrive_encode_path(target.substr(0, slash))))));
+  if (!folder) return std::unexpected(transport_error(folder.error()));
+  if (!folder->ok()) return std::unexpected(plain_http_error(*folder, kContext));
+  auto folder_item = folder->json();
+  if (!folder_item) return provider_fail(folder_item.error());
+  auto folder_id = string_member(*folder_item, "id");
+  if (!folder_id) return provider_fail(fmt::format("{}: the folder has no id", kContext));
+  if (auto cleared = delete_object(*safe_to); !cleared) return cleared;
+
+  Json body = {{"parentReference", {{"id", *folder_id}}}, {"name", target.substr(slash + 1)}};
+  const std::string source = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe_from));
+  auto accepted = config_.http->send(authorized(http::post(item_url(source) + ":/copy").json(body)));
+  if (!accepted) return std::unexpected(transport_error(accepted.error()));
+  if (accepted->status != 202) return std::unexpected(error_from_response(*accepted, kContext));
+  const auto location = accepted->header("location");
+  if (!location) return provider_fail(fmt::format("{}: no monitor address", kContext));
+  const std::string monitor(*location);
+  // The monitor address carries its own authorization.
+  for (int poll = 0; poll < kCopyPolls; ++poll) {
+    auto state = config_.http->send(http::get(monitor));
+    if (!state) return std::unexpected(transport_error(state.error()));
+    if (!state->ok() && state->status != 202) return std::unexpected(plain_http_error(*state, kContext));
+    auto reply = state->json();
+    if (!reply) return provider_fail(reply.error());
+    const auto status = string_member(*reply, "status");
+    // A finished copy may also answer with a redirect to the new item itself.
+    if (status == "completed" || (!status && string_member(*reply, "id"))) return {};
+    if (status == "failed" || status == "cancelled")
+      return provider_fail(fmt::format("{}: the copy ended as {}", kContext, *status));
+    if (!config_.sleeper->sleep_for(std::chrono::seconds(1))) break;
+  }
+  return provider_fail(fmt::format("{}: the copy did not finish", kContext));
 }
 
 ProviderResult<std::optional<std::string>> OneDriveBackend::download(std::string_view key) {

@@ -22,6 +22,9 @@ class OneDriveBackend : public CloudStorageProvider {
 
   ByosProvider kind() const override { return ByosProvider::onedrive; }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  // driveItem copy into the destination's folder, followed on its monitor until done; an item
+  // the key named before is deleted first (OneDrive honours no conflictBehavior on copies).
+  ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;

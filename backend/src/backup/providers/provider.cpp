@@ -156,8 +156,13 @@ ProviderError unreadable_reply(std::string_view provider, std::string_view detai
 
 bool is_retryable_provider_error(const ProviderError& error) {
   if (!error.status) return true;
-  if (*error.status == 429 || (*error.status >= 500 && *error.status <= 599)) return true;
   const std::string lower = text::ascii_lower(error.message);
+  // A full storage stays full for the rest of the run; "storagequotaexceeded" holds the rate
+  // limit's "quotaexceeded", and Graph says 507 alone.
+  if (*error.status == 507) return false;
+  for (std::string_view word : {"storagequotaexceeded", "insufficient_space", "insufficientstorage"})
+    if (lower.find(word) != std::string::npos) return false;
+  if (*error.status == 429 || (*error.status >= 500 && *error.status <= 599)) return true;
   for (std::string_view word : {"ratelimitexceeded", "quotaexceeded", "dailylimitexceeded"})
     if (lower.find(word) != std::string::npos) return true;
   return false;

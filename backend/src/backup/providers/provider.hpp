@@ -87,6 +87,8 @@ class UploadSource {
   std::shared_ptr<Chunk::Counter> counter_;
 };
 
+inline constexpr std::string_view kCopyUnsupportedText = "This storage cannot copy objects.";
+
 // The provider interface; operations in this fixed order. Objects are built from the stored
 // `ProviderTokenSet` and read only its access token (and, on Google Drive, the root folder id);
 // they never refresh it or write it back.
@@ -99,6 +101,12 @@ class CloudStorageProvider {
   virtual ProviderStatus prepare() { return {}; }
   // Stores the source under the key, replacing an object of that key.
   virtual ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) = 0;
+  // Copies the stored object `from` to `to` inside the storage, replacing an object of that key,
+  // without sending its bytes again. A storage that cannot copies nothing and says so; the
+  // caller then uploads the bytes instead.
+  virtual ProviderStatus copy_object(std::string_view /*from*/, std::string_view /*to*/) {
+    return std::unexpected(ProviderError{std::string(kCopyUnsupportedText), std::nullopt, std::nullopt});
+  }
   // The object's bytes; none when no object has the key.
   virtual ProviderResult<std::optional<std::string>> download(std::string_view key) = 0;
   // Removes the object; a missing object counts as success.

@@ -62,7 +62,8 @@ ItemArchive::ItemArchive(ItemArchive&& other) noexcept
     : bytes_(std::move(other.bytes_)),
       file_(std::exchange(other.file_, fs::path())),
       size_(other.size_),
-      sha256_(std::move(other.sha256_)) {}
+      sha256_(std::move(other.sha256_)),
+      files_(std::move(other.files_)) {}
 
 ItemArchive& ItemArchive::operator=(ItemArchive&& other) noexcept {
   if (this != &other) {
@@ -71,6 +72,7 @@ ItemArchive& ItemArchive::operator=(ItemArchive&& other) noexcept {
     file_ = std::exchange(other.file_, fs::path());
     size_ = other.size_;
     sha256_ = std::move(other.sha256_);
+    files_ = std::move(other.files_);
   }
   return *this;
 }
@@ -201,7 +203,8 @@ class ZipWriter {
     return ok();
   }
 
-  Status add_file(const std::string& name, int fd) {
+  // Adds the file; `file` gets the size and SHA-256 of the bytes read.
+  Status add_file(const std::string& name, int fd, ArchivedFile& file) {
     if (name.size() > 0xFFFF) return fail(fmt::format("Failed to start file '{}' in zip: the name is too long", name));
     auto offset = entry_offset();
     if (!offset) return fail(std::move(offset.error()));
@@ -211,6 +214,8 @@ class ZipWriter {
       return fail(fmt::format("Failed to start file '{}' in zip: {}", name, written.error()));
     auto copied = copy_deflated(fd, entry);
     if (!copied) return fail(fmt::format("Failed to write file '{}' in zip: {}", name, copied.error()));
+    file.hash = file_hash_.hex_digest();
+    file.size = last_size_;
     central_.push_back(std::move(entry));
     return ok();
   }
@@ -325,6 +330,7 @@ class ZipWriter {
       uncompressed += static_cast<std::uint64_t>(n);
       if (uncompressed > limits_.max_entry_size) return fail("Large file option has not been set");
       crc = crc32(crc, reinterpret_cast<const Bytef*>(input_.data()), static_cast<uInt>(n));
+      file_hash_.update(std::string_view(input_.data(), static_cast<std::size_t>(n)));
       stream_.next_in = reinterpret_cast<Bytef*>(input_.data());
       stream_.avail_in = static_cast<uInt>(n);
       const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
@@ -338,6 +344,7 @@ class ZipWriter {
       } while (stream_.avail_out == 0);
       if (flush == Z_FINISH) break;
     }
+    last_size_ = uncompressed;
     entry.crc = static_cast<std::uint32_t>(crc);
     entry.compressed = static_cast<std::uint32_t>(compressed);
     entry.uncompressed = static_cast<std::uint32_t>(uncompressed);
@@ -355,6 +362,8 @@ class ZipWriter {
   std::string input_;
   std::string output_;
   std::vector<Central> central_;
+  Sha256 file_hash_;
+  std::uint64_t last_size_ = 0;
 };
 
 // The entry name of a listed name: UTF-8 text, "\" a separator like "/".
@@ -416,6 +425,7 @@ Result<ItemArchive> package_item_archive(const fs::path& folder, const ItemArchi
   const FolderLister list = options.list_folder ? options.list_folder : FolderLister(list_folder_entries);
   ArchiveSink sink(options.memory_limit, options.temp_dir);
   ZipWriter zip(sink, options.limits);
+  std::vector<ArchivedFile> files;
 
   auto listed = [&](const fs::path& path) -> Result<std::vector<FolderEntry>> {
     auto entries = list(path);
@@ -456,10 +466,19 @@ Result<ItemArchive> package_item_archive(const fs::path& folder, const ItemArchi
     if (!fd.valid())
       return fail(fmt::format("Failed to open file '{}': {}", path_text(path), platform::os_error_text(errno)));
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    if (auto added = zip.add_file(name, fd.get()); !added) return fail(std::move(added.error()));
+    struct stat info {};
+    const bool timed = ::fstat(fd.get(), &info) == 0;
+    ArchivedFile file{name, 0, 0, {}};
+    if (auto added = zip.add_file(name, fd.get(), file); !added) return fail(std::move(added.error()));
+    if (timed && info.st_mtim.tv_sec >= 0)
+      file.mtime_ms =
+          (static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9) * 1000.0;
+    files.push_back(std::move(file));
   }
   if (auto finished = zip.finish(); !finished) return fail(std::move(finished.error()));
-  return sink.finish();
+  auto archive = sink.finish();
+  if (archive) archive->files_ = std::move(files);
+  return archive;
 }
 
 void remove_leftover_item_archives(const fs::path& temp_dir) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "backup/providers/provider.hpp"
+#include "backup/repository/repository.hpp"
 #include "support/result.hpp"
 
 namespace tessaline::backup {
@@ -77,13 +78,19 @@ class ItemArchive {
   UploadSource upload_source() const;
   // All bytes, from memory or from the file.
   Result<std::string> read_all() const;
+  // Every file the archive holds, in archive order, with its size, time and content hash.
+  const std::vector<ArchivedFile>& files() const { return files_; }
+  std::vector<ArchivedFile> take_files() { return std::move(files_); }
 
  private:
   friend class ArchiveSink;
+  friend Result<ItemArchive> package_item_archive(const std::filesystem::path& folder,
+                                                  const ItemArchiveOptions& options);
   std::string bytes_;
   std::filesystem::path file_;
   std::uint64_t size_ = 0;
   std::string sha256_;
+  std::vector<ArchivedFile> files_;
 };
 
 // Archives the folder's content (the folder itself has no entry). Errors: "Failed to read

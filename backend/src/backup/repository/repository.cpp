@@ -31,6 +31,16 @@ std::string write_document(const T& value) {
 
 }  // namespace
 
+const json::Record<ArchivedFile>& json_record(json::Tag<ArchivedFile>) {
+  using F = ArchivedFile;
+  static const auto record = json::Record<F>("ArchivedFile")
+                                 .required("path", &F::path)
+                                 .required("size", &F::size)
+                                 .required("mtimeMs", &F::mtime_ms)
+                                 .required("hash", &F::hash);
+  return record;
+}
+
 const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>) {
   using E = BackupFileEntry;
   constexpr auto omit = json::Absent::omit;
@@ -45,6 +55,7 @@ const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>) {
                                  .optional("versionKey", &E::version_key, omit)
                                  .optional("fileCount", &E::file_count, omit)
                                  .optional("totalBytes", &E::total_bytes, omit)
+                                 .optional("files", &E::files, omit)
                                  .short_arrays();
   return record;
 }

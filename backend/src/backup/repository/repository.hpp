@@ -23,6 +23,17 @@
 
 namespace tessaline::backup {
 
+// One file inside an item archive, as the backup found it: the way a later restore or preview
+// tells an unchanged folder from a changed one without the archive.
+struct ArchivedFile {
+  std::string path;  // "/"-separated, as named in the archive
+  std::uint64_t size = 0;
+  double mtime_ms = 0;  // Unix milliseconds
+  std::string hash;     // SHA-256, 64 lower-case hex digits
+
+  bool operator==(const ArchivedFile&) const = default;
+};
+
 // One file of a snapshot.
 struct BackupFileEntry {
   std::string file_key;
@@ -36,6 +47,8 @@ struct BackupFileEntry {
   // What a folder item's walk found beside its newest time; absent in older manifests.
   std::optional<std::uint32_t> file_count;
   std::optional<std::uint64_t> total_bytes;
+  // The files of a folder item's archive; absent for single files and in older manifests.
+  std::optional<std::vector<ArchivedFile>> files;
 
   bool operator==(const BackupFileEntry&) const = default;
 };
@@ -136,6 +149,7 @@ struct V2BlobIndex {
   bool operator==(const V2BlobIndex&) const = default;
 };
 
+const json::Record<ArchivedFile>& json_record(json::Tag<ArchivedFile>);
 const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>);
 const json::Record<SnapshotItemMetadata>& json_record(json::Tag<SnapshotItemMetadata>);
 const json::Record<SnapshotManifest>& json_record(json::Tag<SnapshotManifest>);

@@ -11,8 +11,8 @@ namespace tessaline::backup {
 class ByosService;
 
 // The local candidates of the service's game folder (its preset list when it holds one), keyed
-// as the backup run keys them; each scope key mapped to the item's path, a later item of one key
-// replacing an earlier one. Never fails: unreadable places add nothing.
+// as the backup run keys them; each scope key mapped to the item's folder (for a custom skin, the
+// folder holding its file), a later item of one key replacing an earlier one. Never fails: unreadable places add nothing.
 ItemOverrides restore_task_step(const ByosService& service);
 
 }  // namespace tessaline::backup

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <map>
@@ -120,13 +121,20 @@ void remove_quietly(const fs::path& path) {
   fs::remove_all(path, ignored);
 }
 
-// The archive's entries carry a fixed date; the extracted files take the item's backed-up time
-// instead, so that the next preview finds the restored item in sync.
-void set_tree_times(const fs::path& folder, double mtime_ms) {
+// The archive's entries carry a fixed date; the extracted files take the times the backup found
+// (each file's own where the snapshot lists them, else the item's), so that the next preview
+// finds the restored item in sync without hashing it.
+void set_tree_times(const fs::path& folder, const BackupFileEntry& entry) {
+  std::unordered_map<std::string, double> times;
+  if (entry.files)
+    for (const ArchivedFile& file : *entry.files) times.emplace(file.path, file.mtime_ms);
   std::error_code error;
   for (fs::recursive_directory_iterator it(folder, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error))
-    if (it->is_regular_file(error) && !it->is_symlink(error)) set_restored_file_times(it->path(), mtime_ms);
+       it.increment(error)) {
+    if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
+    auto found = times.find(it->path().lexically_relative(folder).generic_string());
+    set_restored_file_times(it->path(), found == times.end() ? entry.mtime_ms : found->second);
+  }
 }
 
 // A temporary folder holding the world as the snapshot has it, or none.
@@ -142,7 +150,7 @@ std::optional<fs::path> stage_world(const SnapshotItemMetadata& world, const std
         (files[0]->relative_path.ends_with(".mcworld") || files[0]->relative_path.ends_with(".zip"))) {
       auto bytes = fetch_checked(*files[0], context);
       if (!bytes || !extract_zip_to_folder(*bytes, folder)) return false;
-      set_tree_times(folder, files[0]->mtime_ms);
+      set_tree_times(folder, *files[0]);
       return true;
     }
     for (const BackupFileEntry* entry : files) {
@@ -212,7 +220,7 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
   remove_quietly(staged);
   bool placed = extract_zip_to_folder(*bytes, staged).has_value();
   bytes.reset();
-  if (placed) set_tree_times(staged, entry.mtime_ms);
+  if (placed) set_tree_times(staged, entry);
   placed = placed && context.provider().prepare().has_value();
   placed = placed && replace_from_staging(staged, *target, area, *context.trash).has_value();
   remove_quietly(staged);
@@ -324,7 +332,10 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
     for (std::size_t i = 0; !answer && i < entries.size(); ++i)
       if (auto local = find_entry_by_key(context->world_root, world, entries[i]->relative_path, context->overrides))
         answer = context->resolution(local->string());
-    if (answer == Answer::keep_local) {
+    // A world the preview found in sync is left as it is, unless the overwrite is forced.
+    const bool in_sync = std::ranges::none_of(
+        entries, [&](const BackupFileEntry* entry) { return context->actionable.contains(entry->file_key); });
+    if (answer == Answer::keep_local || (in_sync && !context->force)) {
       skipped += n;
     } else {
       bool placed = false;

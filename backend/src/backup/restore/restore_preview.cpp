@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -18,7 +19,10 @@
 #include "backup/connection/provider_access.hpp"
 #include "backup/repository/repository_access.hpp"
 #include "backup/run/run_state.hpp"
+#include "backup/repository/item_archive.hpp"
+#include "backup/run/item_scan.hpp"
 #include "platform/os_error.hpp"
+#include "support/text.hpp"
 
 namespace tessaline::backup {
 namespace fs = std::filesystem;
@@ -47,37 +51,6 @@ double modification_time_ms(const struct ::timespec& time) {
   return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_nsec) / 1'000'000.0;
 }
 
-namespace {
-
-Result<double> newest_below(const fs::path& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return fail(platform::os_error_text(errno));
-  struct Closer {
-    DIR* dir;
-    ~Closer() { ::closedir(dir); }
-  } closer{dir};
-  double newest = 0;
-  while (struct dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    const fs::path path = folder / entry->d_name;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) continue;
-    if (S_ISLNK(info.st_mode)) continue;
-    if (S_ISDIR(info.st_mode)) {
-      auto inner = newest_below(path);
-      if (!inner) return inner;
-      newest = std::max(newest, *inner);
-      continue;
-    }
-    newest = std::max(newest, modification_time_ms(info.st_mtim));
-  }
-  return newest;
-}
-
-}  // namespace
-
-Result<double> newest_file_time_ms(const fs::path& folder) { return newest_below(folder); }
 
 bool is_archive_entry(std::string_view relative_path, std::string_view container_folder) {
   return relative_path.ends_with(".mcpack") || relative_path.ends_with(".mcworld") ||
@@ -128,7 +101,76 @@ std::optional<fs::path> item_folder(const CheckContext& context, const SnapshotI
   return local_target_for_item(root_of(context, item), item);
 }
 
-bool within_tolerance(double a, double b) { return std::fabs(a - b) <= kTimeToleranceMs; }
+struct LocalFile {
+  fs::path path;
+  std::uint64_t size = 0;
+  double mtime_ms = 0;
+};
+
+// The regular files below the folder by their archive names ("/"-separated, as the packaging
+// names them); links are skipped as the packaging skips them. False when a folder cannot be read.
+bool list_local_files(const fs::path& folder, const std::string& prefix, std::unordered_map<std::string, LocalFile>& out) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  struct Closer {
+    DIR* dir;
+    ~Closer() { ::closedir(dir); }
+  } closer{dir};
+  while (struct dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const fs::path path = folder / entry->d_name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    if (S_ISLNK(info.st_mode)) continue;
+    std::string archived = prefix + text::to_valid_utf8(name);
+    std::replace(archived.begin(), archived.end(), '\\', '/');
+    if (S_ISDIR(info.st_mode)) {
+      if (!list_local_files(path, archived + "/", out)) return false;
+      continue;
+    }
+    out.insert_or_assign(std::move(archived),
+                         LocalFile{path, info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0,
+                                   modification_time_ms(info.st_mtim)});
+  }
+  return true;
+}
+
+// Whether the folder holds the same files with the same bytes as the item archive the entry
+// names. With the archive's file list: names and sizes first, then a file whose time moved is
+// hashed; a time alone never makes a file equal or different. Without it (older snapshots): the
+// walk's count and bytes first, then the archive the folder would package to.
+bool folder_matches_entry(const fs::path& folder, const BackupFileEntry& entry) {
+  if (entry.files) {
+    std::unordered_map<std::string, LocalFile> local;
+    if (!list_local_files(folder, "", local)) return false;
+    if (local.size() != entry.files->size()) return false;
+    for (const ArchivedFile& recorded : *entry.files) {
+      auto found = local.find(recorded.path);
+      if (found == local.end() || found->second.size != recorded.size) return false;
+    }
+    for (const ArchivedFile& recorded : *entry.files) {
+      const LocalFile& file = local.at(recorded.path);
+      if (same_file_time(file.mtime_ms, recorded.mtime_ms)) continue;
+      auto hash = sha256_file_hex(file.path);
+      if (!hash || *hash != recorded.hash) return false;
+    }
+    return true;
+  }
+  if (entry.file_count && entry.total_bytes) {
+    auto stats = newest_file_mtime_ms(folder);
+    if (!stats || stats->file_count != *entry.file_count || stats->total_bytes != *entry.total_bytes) return false;
+  }
+  auto archive = package_item_archive(folder);
+  return archive && archive->size() == entry.size && archive->sha256() == entry.hash;
+}
+
+// A pack folder the game cannot load (its manifest gone) is no copy of the item at all.
+bool is_item_folder(const fs::path& folder, const SnapshotItemMetadata& item) {
+  if (item.item_type == BackupItemType::world) return true;
+  struct stat info {};
+  return ::stat((folder / "manifest.json").c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 void classify_restore_entry(const BackupFileEntry& entry, const CheckContext& context, Check& check) {
   check.ran = true;
@@ -151,8 +193,11 @@ void classify_restore_entry(const BackupFileEntry& entry, const CheckContext& co
       return;
     }
     if (S_ISDIR(info.st_mode)) {
-      auto newest = newest_file_time_ms(*folder);
-      if (within_tolerance(newest ? *newest : 0.0, entry.mtime_ms)) {
+      if (!is_item_folder(*folder, item)) {
+        check.outcome = Outcome::missing;
+        return;
+      }
+      if (folder_matches_entry(*folder, entry)) {
         check.outcome = Outcome::in_sync;
         return;
       }
@@ -172,7 +217,9 @@ void classify_restore_entry(const BackupFileEntry& entry, const CheckContext& co
   }
   if (!S_ISREG(info.st_mode)) return;
   if (static_cast<std::uint64_t>(info.st_size) == entry.size) {
-    if (within_tolerance(modification_time_ms(info.st_mtim), entry.mtime_ms)) {
+    // A file rewritten within moments of its backup keeps nearly its time: only an equal time
+    // spares the hash.
+    if (same_file_time(modification_time_ms(info.st_mtim), entry.mtime_ms)) {
       check.outcome = Outcome::in_sync;
       return;
     }

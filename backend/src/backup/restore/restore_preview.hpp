@@ -34,8 +34,6 @@ inline constexpr std::string_view kInvalidRestorePathsText =
     "Snapshot contains invalid restore paths and was blocked for safety.";
 // Files a preview checks at once.
 inline constexpr std::size_t kPreviewParallelChecks = 24;
-// Times within this many milliseconds count as equal.
-inline constexpr double kTimeToleranceMs = 2000.0;
 
 // What the preview, the restore and the export need from the rest of the application.
 struct RestorePorts {
@@ -60,10 +58,6 @@ enum class PreviewReads { cached, direct };
 ByosRestorePreview preview_restore(ByosService& service, const RestorePorts& ports,
                                    const std::optional<std::string>& snapshot_id,
                                    const std::optional<std::vector<std::string>>& item_keys, PreviewReads reads);
-
-// The newest modification time in Unix milliseconds of the files below the folder (links
-// skipped, times before 1970 counting 0, 0 without files), or the listing's error text.
-Result<double> newest_file_time_ms(const std::filesystem::path& folder);
 
 // A file's modification time in Unix milliseconds with its fraction; 0 before 1970.
 double modification_time_ms(const struct ::timespec& time);

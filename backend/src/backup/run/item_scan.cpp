@@ -187,11 +187,13 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
       entry.file_count = stats->file_count;
       entry.total_bytes = stats->total_bytes;
       // A removed file or an older copy of another size moves the count or the bytes even when
-      // the newest time stays; an entry without them counts as moved.
+      // the newest time stays; an entry without them counts as moved. An entry without its file
+      // list is packaged once more to record it, uploaded only when the archive differs.
       if (prev && same_file_time(prev->mtime_ms, entry.mtime_ms) && prev->file_count == entry.file_count &&
-          prev->total_bytes == entry.total_bytes) {
+          prev->total_bytes == entry.total_bytes && prev->files) {
         entry.hash = prev->hash;
         entry.size = prev->size;
+        entry.files = prev->files;
         changed = false;
       } else {
         auto packaged = package(item.root_path, options.archive);
@@ -201,6 +203,7 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
         }
         entry.size = packaged->size();
         entry.hash = packaged->sha256();
+        entry.files = packaged->take_files();
         changed = !prev || prev->hash != entry.hash;
         if (changed) archive = std::move(*packaged);
       }

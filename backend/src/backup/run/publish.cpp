@@ -112,6 +112,17 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   if (auto preserved = preserve_superseded_archives(provider, previous, uploads); !preserved)
     return fail(std::move(preserved.error()));
 
+  if (options.journal) {
+    std::vector<std::string> keys;
+    for (const auto& upload : uploads) {
+      if (upload.entry.version_key) keys.push_back(*upload.entry.version_key);
+      keys.push_back(upload.entry.object_key);
+    }
+    keys.push_back(manifest_key(kStagingPrefix, manifest.snapshot_id));
+    keys.push_back(manifest_key(kManifestPrefix, manifest.snapshot_id));
+    options.journal(keys);
+  }
+
   const std::uint32_t n = count32(uploads.size());
   std::uint32_t uploaded = 0;
   if (n > 0) report(options, "uploading", 0, 0, n);
@@ -131,12 +142,17 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
       source = UploadSource(std::move(*bytes));
       content_type = content_type_for_path(upload.entry.relative_path);
     }
-    // A source's copies share its bytes, so the version copy costs no second buffer.
-    if (upload.entry.version_key)
+    // The bytes go up once, as the version copy; the storage copies them to the category key
+    // itself, and only a storage that cannot gets them a second time.
+    bool copied = false;
+    if (upload.entry.version_key) {
       if (auto sent = provider.upload(*upload.entry.version_key, *source, content_type); !sent)
         return fail(std::move(sent.error().message));
-    if (auto sent = provider.upload(upload.entry.object_key, std::move(*source), content_type); !sent)
-      return fail(std::move(sent.error().message));
+      copied = provider.copy_object(*upload.entry.version_key, upload.entry.object_key).has_value();
+    }
+    if (!copied)
+      if (auto sent = provider.upload(upload.entry.object_key, std::move(*source), content_type); !sent)
+        return fail(std::move(sent.error().message));
     // The archive's temporary file goes as soon as its bytes are stored.
     upload.archive.reset();
     ++uploaded;

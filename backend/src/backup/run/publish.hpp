@@ -8,6 +8,8 @@
 // made one at a time.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "backup/backup_items.hpp"
@@ -23,6 +25,9 @@ struct PublishOptions {
   BackupProgress progress;
   // For a folder that has to be packaged at upload time (an item found as a file by the scan).
   ItemArchiveOptions archive;
+  // Gets every key the publication may write for the new snapshot (content and manifests),
+  // before the first of them is written.
+  std::function<void(const std::vector<std::string>&)> journal;
 };
 
 // Copies, for each changed item, the previous archive stored only under its category key

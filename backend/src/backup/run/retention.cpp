@@ -201,7 +201,8 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 
 Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
                                                   const V2BackupIndex& v2_index, std::uint32_t count,
-                                                  const RetentionJournal& journal) {
+                                                  const RetentionJournal& journal,
+                                                  const std::vector<std::string>& uncommitted) {
   SkippedKeys skipped;
 
   // 1–2: every listed snapshot's manifest; an id that cannot name a key has none.
@@ -306,6 +307,30 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
 
   // 15: content-folder keys only (checked when collected).
   for (const auto& key : transparent) deletions.add(key);
+
+  // What a run stored for a snapshot it never listed, unless a kept snapshot names it.
+  if (!uncommitted.empty()) {
+    std::unordered_set<std::string> named;
+    for (const auto& row : rows) {
+      named.insert(manifest_key(kManifestPrefix, row.snapshot_id));
+      named.insert(manifest_key(kStagingPrefix, row.snapshot_id));
+      named.insert(manifest_key(kV1ManifestPrefix, row.snapshot_id));
+    }
+    for (const auto& pair : pairs) {
+      if (!plan.kept_ids.contains(pair.row.snapshot_id)) continue;
+      for (const auto& entry : pair.manifest.entries) {
+        named.insert(normalize_remote_key(entry.object_key));
+        if (auto version = entry_object_key(entry)) named.insert(normalize_remote_key(*version));
+      }
+    }
+    for (const auto& key : uncommitted) {
+      const std::string normalized = normalize_remote_key(key);
+      if (named.contains(normalized) || !is_retention_deletion_key(normalized)) continue;
+      // Content whose keeper is unknown stays.
+      if (plan.kept_without_manifest && is_backup_content_key(normalized)) continue;
+      deletions.add(normalized);
+    }
+  }
   skipped.log();
   // Once the indexes no longer list the pruned snapshots nothing else names these keys: the
   // caller keeps them until they are gone, so that a pass cut short is finished later.

@@ -78,10 +78,14 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 // "v2/index.json" record it saved, or the first failing load's or write's text; nothing is
 // deleted before both indexes are written. `journal` is handed every key about to be deleted,
 // after the indexes are written and before the first deletion.
+// `uncommitted` names keys a run wrote for a snapshot it may never have listed: each that no
+// kept snapshot names (its content, its manifests) is deleted with the rest; while a kept
+// snapshot's manifest is missing only manifest keys of unlisted snapshots are.
 using RetentionJournal = std::function<void(const std::vector<std::string>&)>;
 Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
                                                   const V2BackupIndex& v2_index, std::uint32_t count,
-                                                  const RetentionJournal& journal = {});
+                                                  const RetentionJournal& journal = {},
+                                                  const std::vector<std::string>& uncommitted = {});
 
 // Deletes the keys a pass that was cut short left (its journal), in order, failures ignored;
 // only keys a pass deletes are touched (content folders, snapshot manifests, older-layout stores).

@@ -142,14 +142,21 @@ class Run {
     return [this](const std::vector<std::string>& keys) { record_retention_deletes(service_, keys); };
   }
 
+  std::vector<std::string> uncommitted_uploads() const {
+    return service_.read_state([](const BackupStoreState& state) { return state.uncommitted_uploads; });
+  }
+
   ByosBackupNowResult no_change(const SnapshotManifest& manifest, const ScanOutcome& scan, const std::string& created_at,
                                 std::uint32_t read_failures, std::uint32_t committed_items) {
-    if (service_.is_retention_cleanup_pending()) {
+    // Content a killed run stored for a snapshot it never listed goes with the next pass.
+    const auto uncommitted = uncommitted_uploads();
+    if (service_.is_retention_cleanup_pending() || !uncommitted.empty()) {
       auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
-                                                prune_journal());
+                                                prune_journal(), uncommitted);
       if (!pruned) return failure("Backup files are up to date, but retention cleanup failed: " + pruned.error());
       v2_index_ = std::move(*pruned);
       clear_retention_cleanup_pending(service_);
+      clear_uncommitted_uploads(service_);
     }
     if (auto prepared = provider_->prepare(); !prepared) return failure(prepared.error());
 
@@ -177,6 +184,7 @@ class Run {
     PublishOptions options;
     options.progress = [this](const ByosProgressStatus& status) { progress(status); };
     options.archive = ports_.archive;
+    options.journal = [this](const std::vector<std::string>& keys) { record_uncommitted_uploads(service_, keys); };
     const std::vector<BackupFileEntry> fresh_entries = scan.entries;
     auto uploaded = publish_snapshot(*provider_, previous, manifest, std::move(scan.pending_uploads), v2_index_, options);
     if (!uploaded) return failure(uploaded.error());
@@ -185,10 +193,11 @@ class Run {
 
     mark_retention_cleanup_pending(service_, progress_status("backup", "finishing", 98, 0, 1));
     auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
-                                                prune_journal());
+                                                prune_journal(), uncommitted_uploads());
     if (!pruned) return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
     v2_index_ = std::move(*pruned);
     clear_retention_cleanup_pending(service_);
+    clear_uncommitted_uploads(service_);
     if (auto prepared = provider_->prepare(); !prepared) return failure(prepared.error());
 
     const auto keys = backed_up_item_keys(manifest);

@@ -112,6 +112,18 @@ void clear_retention_cleanup_pending(ByosService& service) {
   });
 }
 
+void record_uncommitted_uploads(ByosService& service, const std::vector<std::string>& keys) {
+  save_and_announce(service, [&](BackupStoreState& state) {
+    std::unordered_set<std::string> seen(state.uncommitted_uploads.begin(), state.uncommitted_uploads.end());
+    for (const auto& key : keys)
+      if (seen.insert(key).second) state.uncommitted_uploads.push_back(key);
+  });
+}
+
+void clear_uncommitted_uploads(ByosService& service) {
+  save_and_announce(service, [](BackupStoreState& state) { state.uncommitted_uploads.clear(); });
+}
+
 void record_backed_up_items(ByosService& service, const std::string& at, std::span<const BackupFileEntry> entries,
                             const std::unordered_set<std::string>& keep) {
   save_and_announce(service, [&](BackupStoreState& state) {

@@ -59,6 +59,10 @@ void mark_retention_cleanup_pending(ByosService& service, std::optional<ByosProg
 void clear_retention_cleanup_pending(ByosService& service);
 // The deletions a retention pass is about to make, kept until the pending cleanup is cleared.
 void record_retention_deletes(ByosService& service, std::vector<std::string> keys);
+// Adds keys a run is about to store for a snapshot not yet listed (kept once each, in order).
+void record_uncommitted_uploads(ByosService& service, const std::vector<std::string>& keys);
+// After a retention pass that removed those of them no kept snapshot names.
+void clear_uncommitted_uploads(ByosService& service);
 // Rebuilds backedUpItems: entries outside `keep` are dropped, then every file entry sets its
 // item to {at, its mtimeMs}, the last entry of an item deciding.
 void record_backed_up_items(ByosService& service, const std::string& at, std::span<const BackupFileEntry> entries,

@@ -416,6 +416,19 @@ TEST(RetryingProvider, PassingFailuresAreRepeatedWithTheSameBytes) {
     EXPECT_GT(rig.drive.requests("PUT", "/upload/drive/v3/files").size(), 3u);  // the cut chunk went again
   }
   {
+    SCOPED_TRACE("a full Drive: asked once, and the run pauses for the quota");
+    DriveRig rig;
+    rig.drive.inject(ProviderFault::reply(
+                         "POST", "/upload/drive/v3/files", 403,
+                         R"({"error":{"code":403,"message":"The user's Drive storage quota has been exceeded.","errors":[{"domain":"usageLimits","reason":"storageQuotaExceeded","message":"The user's Drive storage quota has been exceeded."}]}})")
+                         .repeated(0));
+    auto result = rig.handle()->upload("v2/a.bin", bytes, "application/octet-stream");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(rig.uploads(), 1u);
+    EXPECT_TRUE(rig.provider_rig.waits().empty());
+    EXPECT_EQ(classify_backup_failure(result.error().message, result.error().status), ByosPausedReason::quota_exceeded);
+  }
+  {
     SCOPED_TRACE("a refusal that is not passing");
     DriveRig rig;
     rig.drive.inject(ProviderFault::reply("POST", "/upload/drive/v3/files", 403,

@@ -249,5 +249,26 @@ TEST(Dropbox, StorageUsageEdges) {
   EXPECT_FALSE(read.cursor);
 }
 
+TEST(Dropbox, CopyReplacesTheCategoryFileWithoutSendingTheBytes) {
+  DropboxRig t;
+  t.dropbox.put_file("/TessalineBackups/versions/h1.mcpack", "first");
+  t.dropbox.put_file("/TessalineBackups/resource_packs/P.mcpack", "old");
+  auto copied = t.client.copy_object("versions/h1.mcpack", "resource_packs/P.mcpack");
+  ASSERT_TRUE(copied) << copied.error().message;
+  const auto copy = t.dropbox.requests().back();
+  EXPECT_EQ(copy.path, "/2/files/copy_v2");
+  EXPECT_EQ(copy.body,
+            R"({"autorename":false,"from_path":"/TessalineBackups/versions/h1.mcpack","to_path":"/TessalineBackups/resource_packs/P.mcpack"})");
+  EXPECT_EQ(t.dropbox.content_at("/TessalineBackups/resource_packs/P.mcpack"), "first");
+  EXPECT_TRUE(t.dropbox.requests("POST", "/2/files/upload").empty());
+  EXPECT_EQ(t.dropbox.copies(), 1);
+
+  // A missing source: the service's own refusal.
+  auto missing = t.client.copy_object("versions/none.mcpack", "resource_packs/Q.mcpack");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().status, 409);
+  EXPECT_NE(missing.error().message.find("from_lookup/not_found"), std::string::npos) << missing.error().message;
+}
+
 }  // namespace
 }  // namespace tessaline::backup

@@ -286,5 +286,36 @@ TEST(GoogleDrive, ParallelFirstUploadsMakeEachFolderOnce) {
   EXPECT_EQ(drive.content_at("TessalineBackups/v2/b.json"), "b");
 }
 
+TEST(GoogleDrive, CopyMakesTheCategoryFileOnTheServerAndReplacesTheOneBefore) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
+  ASSERT_TRUE(client.upload("versions/h1.mcpack", std::string("first"), "application/zip"));
+  auto copied = client.copy_object("versions/h1.mcpack", "resource_packs/P.mcpack");
+  ASSERT_TRUE(copied) << copied.error().message;
+  EXPECT_EQ(drive.content_at("TessalineBackups/resource_packs/P.mcpack"), "first");
+  ASSERT_EQ(of(drive, "POST", "/upload/drive/v3/files").size(), 1u) << "the bytes went up once";
+  const auto copy = of(drive, "POST", "/drive/v3/files/" + drive.named("h1.mcpack").at(0).id + "/copy");
+  ASSERT_EQ(copy.size(), 1u);
+  EXPECT_EQ(Json::parse(copy[0].body),
+            Json({{"name", "P.mcpack"}, {"parents", Json::array({drive.named("resource_packs").at(0).id})}}));
+
+  // A new version: the category key names the new copy alone, through a fresh object too.
+  ASSERT_TRUE(client.upload("versions/h2.mcpack", std::string("second"), "application/zip"));
+  ASSERT_TRUE(client.copy_object("versions/h2.mcpack", "resource_packs/P.mcpack"));
+  GoogleDriveBackend fresh(testing::fake_access(), rig.config(drive));
+  auto read = fresh.download("resource_packs/P.mcpack");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->value_or(""), "second");
+  std::size_t live = 0;
+  for (const auto& item : drive.named("P.mcpack")) live += !item.trashed;
+  EXPECT_EQ(live, 1u);
+  EXPECT_EQ(drive.copies(), 2);
+
+  // Nothing to copy from: an error, and nothing made.
+  EXPECT_FALSE(client.copy_object("versions/none.mcpack", "resource_packs/Q.mcpack"));
+  EXPECT_TRUE(drive.named("Q.mcpack").empty());
+}
+
 }  // namespace
 }  // namespace tessaline::backup

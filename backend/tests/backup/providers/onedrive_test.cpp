@@ -182,5 +182,25 @@ TEST(OneDrive, ListingEntriesAddOnlyWholeFileSizes) {
   EXPECT_EQ(read_onedrive_children_page(Json::parse(R"({"value": {"id": "1"}})")).folder_ids.size(), 0u);
 }
 
+TEST(OneDrive, CopyMakesTheCategoryFileOnTheServerAndWaitsForItsMonitor) {
+  GraphRig t;
+  ASSERT_TRUE(t.client.upload("versions/h1.mcpack", std::string("first"), "application/zip"));
+  t.graph.put_file("TessalineBackups/resource_packs/P.mcpack", "old");
+  auto copied = t.client.copy_object("versions/h1.mcpack", "resource_packs/P.mcpack");
+  ASSERT_TRUE(copied) << copied.error().message;
+  EXPECT_EQ(t.graph.content_at("TessalineBackups/resource_packs/P.mcpack"), "first");
+  EXPECT_EQ(t.graph.copies(), 1);
+  const auto copy = t.graph.requests("POST", "/v1.0/me/drive/root:/TessalineBackups/versions/h1.mcpack:/copy");
+  ASSERT_EQ(copy.size(), 1u);
+  const Json body = Json::parse(copy[0].body);
+  EXPECT_EQ(body["name"], "P.mcpack");
+  EXPECT_TRUE(body["parentReference"]["id"].is_string());
+  EXPECT_EQ(t.graph.requests("PUT", "/v1.0/me/drive/root:/TessalineBackups/resource_packs/P.mcpack:/content").size(), 0u);
+
+  // A category folder not made yet: no copy, the caller uploads instead.
+  EXPECT_FALSE(t.client.copy_object("versions/h1.mcpack", "behavior_packs/B.mcpack"));
+  EXPECT_EQ(t.graph.copies(), 1);
+}
+
 }  // namespace
 }  // namespace tessaline::backup

@@ -137,6 +137,10 @@ TEST(ProviderErrors, RetryableByStatusAndByTheWordsInTheMessageOnly) {
       {provider_http_error(403, R"({"error":{"message":"Quota","errors":[{"reason":"quotaExceeded"}]}})", "x"), true},
       {provider_http_error(403, R"({"error":{"message":"x","errors":[{"reason":"dailyLimitExceeded"}]}})", "x"), true},
       {provider_http_error(403, R"({"error":{"message":"x","errors":[{"reason":"userRateLimitExceeded"}]}})", "x"), true},
+      // A full storage is not a rate limit, though Drive's reason holds "quotaExceeded".
+      {provider_http_error(403, R"({"error":{"message":"Full","errors":[{"reason":"storageQuotaExceeded"}]}})", "x"),
+       false},
+      {{"x: HTTP 507", 507, std::nullopt}, false},
       {{"x: HTTP 401", 401, std::nullopt}, false},
       {{"x: HTTP 403", 403, std::nullopt}, false},
       {{"x: HTTP 404", 404, std::nullopt}, false},

@@ -12,6 +12,7 @@
 
 #include "backup/restore/restore.hpp"
 #include "backup/restore/restore_preview.hpp"
+#include "backup/repository/item_archive.hpp"
 #include "restore_rig.hpp"
 #include "skins/skin_places.hpp"
 #include "support/world_fixture.hpp"
@@ -90,8 +91,11 @@ TEST(RestorePreview, LooseFilesBySizeTimeAndContent) {
   };
   const std::string backed_up = "cloud content";
   const std::vector<Case> cases = {
-      // Same size, 2,000 ms apart: in sync without being read (the bytes differ).
-      {"2000 ms, other bytes of the same size", "other content", 2000, 0, 1, 0},
+      // Same size and the same time: in sync without being read.
+      {"the same time, other bytes of the same size", "other content", 0, 0, 1, 0},
+      // A file rewritten moments after its backup: the bytes decide.
+      {"200 ms, other bytes of the same size", "other content", 200, 0, 0, 1},
+      {"2000 ms, other bytes of the same size", "other content", 2000, 0, 0, 1},
       {"2001 ms, same bytes", backed_up, 2001, 0, 1, 0},
       {"2001 ms, other bytes of the same size", "other content", 2001, 0, 0, 1},
       {"another size", "short", 0, 0, 0, 1},
@@ -134,26 +138,32 @@ TEST(RestorePreview, EntryKindsDecideTheTarget) {
     EXPECT_EQ(result.missing_count + result.in_sync_count + result.conflict_count, 0u);
   }
   {
-    SCOPED_TRACE("a world archive: missing, then in conflict with a newer folder");
+    SCOPED_TRACE("a world archive of an older snapshot (no file list): missing, then the archive decides");
     RestoreRig rig;
+    const fs::path source = rig.temp.path() / "source";
+    write_file(source / "db/CURRENT", "x");
+    auto archive = package_item_archive(source);
+    ASSERT_TRUE(archive) << archive.error();
     rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
-    rig.add_file("world:w", "w.mcworld", "zip", 1'700'000'000'000);
+    rig.add_file("world:w", "w.mcworld", archive->bytes(), 1'700'000'000'000);
     rig.publish();
     auto missing = preview(rig);
     EXPECT_EQ(missing.missing_count, 1u);
     EXPECT_EQ(missing.conflict_count, 0u);
     EXPECT_FALSE(missing.items[0].icon_path);  // no folder, no icon to ask for
     const fs::path world = rig.game / "minecraftWorlds/w";
+    write_file(world / "db/CURRENT", "y");
+    set_mtime_ms(world / "db/CURRENT", 1'700'000'000'000);
+    auto changed = preview(rig);
+    EXPECT_EQ(changed.conflict_count, 1u);
+    EXPECT_EQ(changed.conflicts[0].target_path, world.string());
+    // The same content, whatever its time.
+    write_file(world / "db/CURRENT", "x");
+    set_mtime_ms(world / "db/CURRENT", 1'700'000'009'000);
+    EXPECT_EQ(preview(rig).in_sync_count, 1u);
     write_file(world / "world_icon.jpeg", "jpeg");
     set_mtime_ms(world / "world_icon.jpeg", 1'700'000'000'000);
     EXPECT_EQ(preview(rig).items[0].icon_path, (world / "world_icon.jpeg").string());
-    write_file(world / "db/CURRENT", "x");
-    set_mtime_ms(world / "db/CURRENT", 1'700'000'003'000);
-    auto newer = preview(rig);
-    EXPECT_EQ(newer.conflict_count, 1u);
-    EXPECT_EQ(newer.conflicts[0].target_path, world.string());
-    set_mtime_ms(world / "db/CURRENT", 1'700'000'001'000);
-    EXPECT_EQ(preview(rig).in_sync_count, 1u);
   }
   {
     SCOPED_TRACE(".zip under skins is loose, under resource_packs an archive; .MCPACK is loose");
@@ -168,8 +178,7 @@ TEST(RestorePreview, EntryKindsDecideTheTarget) {
     // Each target exists as a folder: a loose entry then counts nowhere, an archive entry is a
     // conflict on the folder.
     fs::create_directories(skins::custom_skins_dir() / "s.zip");
-    fs::create_directories(rig.game / "resource_packs/p");
-    write_file(rig.game / "resource_packs/p/f", "new");
+    write_file(rig.game / "resource_packs/p/manifest.json", "{}");
     fs::create_directories(rig.game / "resource_packs/q/Q.MCPACK");
     auto result = preview(rig);
     ASSERT_TRUE(result.success) << result.message;
@@ -279,14 +288,22 @@ TEST(Restore, WorldAsACopyBesideTheLocalOne) {
 TEST(Restore, RestoredArchivesAreInSyncForTheNextPreview) {
   RestoreRig rig;
   rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
-  rig.add_file("world:w", "w.mcworld", libzip_zip({{"db/", ""}, {"db/a.ldb", "a"}, {"level.dat", "L"}}), 1'600'000'000'000);
+  // Archives from another writer, with the file lists the backup records: each restored file
+  // takes its own backed-up time.
+  rig.add_file("world:w", "w.mcworld", libzip_zip({{"db/", ""}, {"db/a.ldb", "a"}, {"level.dat", "L"}}), 1'600'000'000'000)
+      .files = std::vector<ArchivedFile>{{"db/a.ldb", 1, 1'500'000'000'000, sha256_hex("a")},
+                                         {"level.dat", 1, 1'600'000'000'000, sha256_hex("L")}};
   rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
-  rig.add_file("resource:p", "p.mcpack", libzip_zip({{"manifest.json", "{}"}}), 1'600'000'500'000);
+  rig.add_file("resource:p", "p.mcpack", libzip_zip({{"manifest.json", "{}"}}), 1'600'000'500'000)
+      .files = std::vector<ArchivedFile>{{"manifest.json", 2, 1'600'000'500'000, sha256_hex("{}")}};
   rig.publish();
   auto result = restore(rig);
   EXPECT_EQ(result.message, "Restore completed (2 files restored).");
   EXPECT_EQ(read_file(rig.game / "minecraftWorlds/w/db/a.ldb"), "a");
   EXPECT_EQ(read_file(rig.game / "resource_packs/p/manifest.json"), "{}");
+  struct stat info {};
+  ASSERT_EQ(::stat((rig.game / "minecraftWorlds/w/db/a.ldb").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1'500'000'000);
   auto after = preview(rig);
   EXPECT_EQ(after.in_sync_count, 2u);
   EXPECT_EQ(after.pending_restore_count, 0u);

@@ -401,6 +401,43 @@ TEST_F(BackupRun, FailedManifestUploadsLeaveTheSnapshotUnlistedAndTheNextRunComm
   EXPECT_EQ(v2_index().snapshots[0].snapshot_id, *next.snapshot_id);
 }
 
+TEST_F(BackupRun, WhatARunStoppedBeforeItsCommitStoredIsGoneAfterTheNextRetentionPass) {
+  add_item("A", BackupItemType::resource, "one");
+  ASSERT_TRUE(run().success);
+  const auto stored_before = memory_->keys();
+
+  // B's archive, its version copy and the staging manifest go up; the commit never comes.
+  add_item("B", BackupItemType::resource, "bee");
+  faults_->failing_prefix = "v2/manifests/";
+  ASSERT_FALSE(run().success);
+  EXPECT_GT(memory_->keys().size(), stored_before.size());
+  EXPECT_FALSE(fixture_.state().uncommitted_uploads.empty());
+
+  // B is gone from this PC before the next run: nothing names what the stopped run stored.
+  candidates_.pop_back();
+  faults_->failing_prefix.clear();
+  auto next = run();
+  ASSERT_TRUE(next.success) << next.message;
+  EXPECT_EQ(next.message, "No changes detected. Existing backup snapshot is already up to date.");
+  EXPECT_EQ(memory_->keys(), stored_before);
+  EXPECT_TRUE(fixture_.state().uncommitted_uploads.empty());
+
+  // Stopped again, then committed by the next run: what it stored is kept.
+  write_file(candidates_[0].root_path + "/file.txt", "two, longer");
+  faults_->failing_prefix = "v2/index.json";
+  ASSERT_FALSE(run().success);
+  faults_->failing_prefix.clear();
+  auto committed = run();
+  ASSERT_TRUE(committed.success) << committed.message;
+  auto manifest = load_snapshot_manifest(*memory_, *committed.snapshot_id);
+  ASSERT_TRUE(manifest && *manifest);
+  for (const auto& entry : (*manifest)->manifest.entries) {
+    EXPECT_TRUE(memory_->object(entry.object_key)) << entry.object_key;
+    EXPECT_TRUE(memory_->object(*entry.version_key)) << *entry.version_key;
+  }
+  EXPECT_TRUE(fixture_.state().uncommitted_uploads.empty());
+}
+
 TEST_F(BackupRun, AnItemUnreadableForManyRunsStaysRestorableFromTheNewestSnapshot) {
   fixture_.settings->store_byos_retention_count(1);
   const fs::path a = add_item("A", BackupItemType::resource, "a0");

@@ -723,7 +723,8 @@ export class RecoveryStore {
     if (snapshotId === null || keys === null) return this.toast('error', this.t(`${R}chooseVersion`));
     const resolutions = resolutionsFromChoices(conflict.conflicts, conflict.choices, this.state.histories);
     this.set({ conflict: null });
-    await this.runRestore(snapshotId, keys, resolutions, true);
+    // The answers cover the conflicts; what the preview found in sync stays untouched.
+    await this.runRestore(snapshotId, keys, resolutions, false);
   }
 
   async runRestore(snapshotId: string, itemKeys: string[], conflictResolutions: Record<string, string>, forceOverwrite: boolean): Promise<boolean> {
