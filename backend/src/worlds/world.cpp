@@ -17,6 +17,8 @@
 
 #include "packs/manifest.hpp"
 #include "platform/os_error.hpp"
+#include "support/file_store.hpp"
+#include "support/game_json.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
@@ -82,20 +84,9 @@ const Json* member(const Json& object, std::string_view key) {
 // ------------------------------------------------------------------ file operations
 
 Result<std::string> WorldFiles::read(const fs::path& file) {
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return fail(os_error(errno));
-  std::string out;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(os_error(errno));
-    }
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  return out;
+  auto read = read_regular_file(file, kGameFileLimit);
+  if (read.error != 0) return fail(os_error(read.error));
+  return std::move(read.bytes);
 }
 
 Status WorldFiles::write(const fs::path& file, std::string_view bytes) { return write_bytes(file, bytes, false); }
