@@ -5,6 +5,7 @@
 #include "backup/placement.hpp"
 #include "backup/restore.hpp"
 #include "backup/service.hpp"
+#include "installer/staging.hpp"
 #include "account/auth_service.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "settings/settings.hpp"
@@ -113,6 +114,10 @@ void BackgroundTasks::start(Services& services) {
     spawn([byos, settings] {
       backup::sweep_restore_leftovers(backup::restore_area_bases(*byos, effective_minecraft_path(*settings)));
     });
+  }
+  // So are the staging folders of installs killed with the last run.
+  if (settings) {
+    spawn([settings] { installer::recover_staging_in_game_roots(settings_scan_roots(*settings)); });
   }
   if (auto status = managed.try_state<MinecraftStatusState>()) {
     spawn([status] { status->run_poll(); });

@@ -458,6 +458,16 @@ std::vector<fs::path> recover_staging_leftovers(const fs::path& parent, InstallF
   return kept;
 }
 
+void recover_staging_in_game_roots(const std::vector<std::string>& roots, InstallFiles& files) {
+  static constexpr std::string_view kContentFolders[] = {
+      "resource_packs",           "behavior_packs",           "skin_packs",           "minecraftWorlds",
+      "development_resource_packs", "development_behavior_packs", "development_skin_packs"};
+  for (const std::string& root : roots) {
+    if (root.empty()) continue;
+    for (std::string_view folder : kContentFolders) recover_staging_leftovers(fs::path(root) / folder, files);
+  }
+}
+
 // ------------------------------------------------------------------ pack and world forms
 
 namespace {

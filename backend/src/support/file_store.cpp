@@ -182,6 +182,13 @@ fs::path JsonFileStore::temporary_file() const { return fs::path(file_.string() 
 fs::path JsonFileStore::corrupt_file() const { return fs::path(file_.string() + ".corrupt"); }
 
 JsonFileStore::Raw JsonFileStore::read() {
+  {
+    // A save cut short (the process killed, a full disk) leaves its temporary sibling behind; the
+    // file itself still holds the last completed save.
+    std::lock_guard save_lock(*save_mutex_);
+    struct stat st {};
+    if (::lstat(temporary_file().c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(temporary_file().c_str());
+  }
   auto result = fs_->read(file_);
   Raw raw;
   switch (result.state) {
