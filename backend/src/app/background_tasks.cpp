@@ -13,6 +13,7 @@
 #include "support/time.hpp"
 #include "sync/cloud_sync_port.hpp"
 #include "updater/updater_port.hpp"
+#include "worlds/world.hpp"
 
 namespace tessaline {
 namespace {
@@ -115,9 +116,15 @@ void BackgroundTasks::start(Services& services) {
       backup::sweep_restore_leftovers(backup::restore_area_bases(*byos, effective_minecraft_path(*settings)));
     });
   }
-  // So are the staging folders of installs killed with the last run.
+  // So are the staging folders of installs and the temporary files of world writes killed with
+  // the last run.
   if (settings) {
-    spawn([settings] { installer::recover_staging_in_game_roots(settings_scan_roots(*settings)); });
+    spawn([settings, started = std::filesystem::file_time_type::clock::now()] {
+      const auto roots = settings_scan_roots(*settings);
+      installer::recover_staging_in_game_roots(roots);
+      for (const auto& root : roots)
+        if (!root.empty()) remove_stale_world_temporaries(std::filesystem::path(root) / "minecraftWorlds", started);
+    });
   }
   if (auto status = managed.try_state<MinecraftStatusState>()) {
     spawn([status] { status->run_poll(); });

@@ -41,15 +41,17 @@ std::string peer_of(socket_t sock, int& port) {
   return address_text(address, port);
 }
 
-// Waits up to `ms` for the socket to be ready for `events`; false on a timeout or a dead socket.
+// Waits up to `ms` for the socket to be ready for `events`; false on a timeout, and for writing
+// also on a dead socket.
 bool wait_for(socket_t sock, short events, int ms) {
   for (;;) {
     pollfd entry{sock, events, 0};
     const int ready = ::poll(&entry, 1, ms);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
-    if (events == POLLOUT && (entry.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
-    return (entry.revents & (events | POLLHUP)) != 0;
+    if (events == POLLOUT) return (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0 && (entry.revents & POLLOUT);
+    // An error or a hang-up is ready too: the read that follows reports it.
+    return entry.revents != 0;
   }
 }
 

@@ -157,6 +157,23 @@ std::string encode_level_dat(std::int32_t version, std::string_view body) {
   return out;
 }
 
+void remove_stale_world_temporaries(const fs::path& worlds_folder, fs::file_time_type started) {
+  static constexpr std::string_view kWritten[] = {kLevelDat, kLevelNameTxt, kWorldResourcePacks, kWorldBehaviorPacks};
+  std::error_code error;
+  for (fs::directory_iterator it(worlds_folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code status_error;
+    if (it->is_symlink(status_error) || !it->is_directory(status_error)) continue;
+    for (std::string_view name : kWritten) {
+      const fs::path temporary = it->path() / (std::string(name) + ".tmp");
+      std::error_code file_error;
+      const auto status = fs::symlink_status(temporary, file_error);
+      if (file_error || !fs::is_regular_file(status)) continue;
+      const auto changed = fs::last_write_time(temporary, file_error);
+      if (!file_error && changed < started) fs::remove(temporary, file_error);
+    }
+  }
+}
+
 Status write_file_atomically(const fs::path& path, std::string_view bytes, WorldFiles& files) {
   if (!path.has_filename()) return fail("path has no file name");
   fs::path temporary = path.parent_path() / (path.filename().string() + ".tmp");
