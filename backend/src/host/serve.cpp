@@ -21,8 +21,8 @@
 #include "support/ids.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
-#include "support/text.hpp"
 #include "support/sleeper.hpp"
+#include "support/text.hpp"
 
 namespace tessaline::host {
 namespace {
