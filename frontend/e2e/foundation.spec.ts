@@ -48,7 +48,11 @@ test('commands answer through the page bridge with their error texts', async ({ 
   await expect(page.getByTestId('app-shell')).toBeVisible();
   const results = await page.evaluate(async () => {
     const transport = (name: string, args: unknown) =>
-      fetch(`/ipc/${encodeURIComponent(name)}`, { method: 'POST', body: JSON.stringify(args) }).then(async (r) => ({
+      fetch(`/ipc/${encodeURIComponent(name)}`, {
+        method: 'POST',
+        headers: { 'X-Tessaline-Token': sessionStorage.getItem('tessaline:token') ?? '' },
+        body: JSON.stringify(args),
+      }).then(async (r) => ({
         status: r.status,
         text: await r.text(),
       }));

@@ -176,7 +176,8 @@ export const test = base.extend<{ served: ServedApp; servedWithGame: ServedApp &
 export async function commandAvailable(page: Page, command: string, args: Record<string, unknown> = {}): Promise<boolean> {
   return page.evaluate(
     async ([name, body]) => {
-      const response = await fetch(`/ipc/${name}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body });
+      const headers = { 'Content-Type': 'application/json', 'X-Tessaline-Token': sessionStorage.getItem('tessaline:token') ?? '' };
+      const response = await fetch(`/ipc/${name}`, { method: 'POST', headers, body });
       return response.ok || !(await response.text()).includes('is not available');
     },
     [command, JSON.stringify(args)] as const,

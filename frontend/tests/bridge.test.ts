@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { createApi, installApi } from '../src/bridge/api';
 import { EventHub, EVENT_NAMES } from '../src/bridge/events';
 import { installLinkHandler } from '../src/bridge/links';
-import { createNativeTransport, DRAG_DROP_EVENT, type Transport } from '../src/bridge/transport';
+import { createHttpTransport, createNativeTransport, DRAG_DROP_EVENT, type Transport } from '../src/bridge/transport';
 
 function fakeTransport(replies: Record<string, unknown> = {}, failListen: string[] = []) {
   const calls: Array<{ command: string; args: Record<string, unknown> }> = [];
@@ -221,5 +221,69 @@ describe('the host operations of the page', () => {
       ['shell', 'open', { path: 'mailto:someone@example.org' }],
     ]);
     stop();
+  });
+});
+
+describe('the HTTP transport', () => {
+  function httpWindow(search: string, replies: Array<() => Response>) {
+    const requests: Array<{ url: string; headers: Record<string, string> }> = [];
+    window.sessionStorage.clear();
+    window.history.replaceState(null, '', `/${search}#/skins`);
+    const win = Object.create(window) as Window;
+    Object.defineProperty(win, 'fetch', {
+      value: vi.fn(async (url: string, init: RequestInit = {}) => {
+        requests.push({ url, headers: { ...(init.headers as Record<string, string>) } });
+        const next = replies.shift();
+        if (!next) throw new TypeError('no reply');
+        return next();
+      }),
+    });
+    return { win, requests };
+  }
+
+  it('takes the token out of the start address and sends it only as a header', async () => {
+    const { win, requests } = httpWindow('?token=abc&x=1', [() => new Response('{"ok":true}', { status: 200 })]);
+    const transport = createHttpTransport(win);
+    expect(window.location.search).toBe('?x=1');
+    expect(window.location.hash).toBe('#/skins');
+    expect(window.sessionStorage.getItem('tessaline:token')).toBe('abc');
+    await expect(transport.invoke('settings_get', {})).resolves.toEqual({ ok: true });
+    expect(requests[0]).toEqual({
+      url: '/ipc/settings_get',
+      headers: { 'Content-Type': 'application/json', 'X-Tessaline-Token': 'abc' },
+    });
+    // A reload finds the token kept for the tab.
+    window.history.replaceState(null, '', '/#/skins');
+    const again = httpWindow('', [() => new Response('null', { status: 200 })]);
+    window.sessionStorage.setItem('tessaline:token', 'abc');
+    await createHttpTransport(again.win).invoke('dev_log', {});
+    expect(again.requests[0].headers['X-Tessaline-Token']).toBe('abc');
+  });
+
+  it('reads events from the stream it opens with the token', async () => {
+    const encoder = new TextEncoder();
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        controller.enqueue(encoder.encode(': connected\n\ndata: {"event":"theme:changed",'));
+        controller.enqueue(encoder.encode('"payload":"light"}\n\ndata: not json\n\n'));
+      },
+    });
+    const { win, requests } = httpWindow('?token=t', [() => new Response(body, { status: 200 })]);
+    const transport = createHttpTransport(win);
+    const seen: unknown[] = [];
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await transport.listen('theme:changed', (payload) => seen.push(payload));
+    await vi.waitFor(() => expect(seen).toEqual(['light']));
+    expect(requests[0].url).toBe('/events');
+    expect(requests[0].headers['X-Tessaline-Token']).toBe('t');
+    await vi.waitFor(() => expect(errors).toHaveBeenCalled());
+    errors.mockRestore();
+  });
+
+  it('reports an event stream the host refuses', async () => {
+    const { win } = httpWindow('', [() => new Response('Forbidden', { status: 403 })]);
+    await expect(createHttpTransport(win).listen('theme:changed', () => undefined)).rejects.toBe(
+      'the event stream could not be opened',
+    );
   });
 });

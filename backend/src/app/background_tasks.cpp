@@ -5,6 +5,7 @@
 #include "backup/restore/placement.hpp"
 #include "backup/restore/restore.hpp"
 #include "backup/service.hpp"
+#include "installer/staging.hpp"
 #include "account/auth_service.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "settings/settings.hpp"
@@ -12,6 +13,7 @@
 #include "support/time.hpp"
 #include "sync/cloud_sync_port.hpp"
 #include "updater/updater_port.hpp"
+#include "worlds/world.hpp"
 
 namespace tessaline {
 namespace {
@@ -111,6 +113,16 @@ void BackgroundTasks::start(Services& services) {
   if (auto byos = managed.try_state<backup::ByosService>(); byos && settings) {
     spawn([byos, settings] {
       backup::sweep_restore_leftovers(backup::restore_area_bases(*byos, effective_minecraft_path(*settings)));
+    });
+  }
+  // So are the staging folders of installs and the temporary files of world writes killed with
+  // the last run.
+  if (settings) {
+    spawn([settings, started = std::filesystem::file_time_type::clock::now()] {
+      const auto roots = settings_scan_roots(*settings);
+      installer::recover_staging_in_game_roots(roots);
+      for (const auto& root : roots)
+        if (!root.empty()) remove_stale_world_temporaries(std::filesystem::path(root) / "minecraftWorlds", started);
     });
   }
   if (auto status = managed.try_state<MinecraftStatusState>()) {

@@ -16,33 +16,21 @@
 #include "packs/pack_preview.hpp"
 #include "platform/os_error.hpp"
 #include "shell/local_file.hpp"
-#include "support/unique_fd.hpp"
+#include "support/file_store.hpp"
 
 namespace tessaline {
 namespace {
 
 constexpr const char* kNotInsidePack = "This file is not inside an installed pack.";
 
-// The whole file; pipes and devices are refused before they are opened, as they could block.
+// Sound banks hold whole songs; this is far above any the game ships.
+constexpr std::uint64_t kSoundBankLimit = 512ull * 1024 * 1024;
+
+// The whole file; pipes and devices are refused without being waited on.
 Result<std::string> read_whole_file(const std::filesystem::path& path) {
-  auto error = [](int number) { return fail("Could not read file: " + platform::os_error_text(number)); };
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return error(errno);
-  if (!S_ISREG(st.st_mode)) return error(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return error(errno);
-  std::string bytes;
-  char buffer[65536];
-  while (true) {
-    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return error(errno);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  return bytes;
+  auto read = read_regular_file(path, kSoundBankLimit);
+  if (read.error != 0) return fail("Could not read file: " + platform::os_error_text(read.error));
+  return std::move(read.bytes);
 }
 
 Result<Json> inspect_bank_file(const std::filesystem::path& path) {

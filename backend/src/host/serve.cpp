@@ -14,6 +14,7 @@
 #include "app/app.hpp"
 #include "backup/service.hpp"
 #include "host/embedded_files.hpp"
+#include "host/guarded_server.hpp"
 #include "platform/window_port.hpp"
 #include "shell/local_file.hpp"
 #include "shell/window_events.hpp"
@@ -22,11 +23,15 @@
 #include "support/json.hpp"
 #include "support/log.hpp"
 #include "support/sleeper.hpp"
+#include "support/text.hpp"
 
 namespace tessaline::host {
 namespace {
 
-constexpr const char* kCookieName = "tessaline_token";
+// The cookie grants the page's files and /local-file reads only: browsers send a cookie to every
+// port of the host, so it must never carry the command token.
+constexpr const char* kViewCookie = "tessaline_view";
+constexpr const char* kTokenHeader = "X-Tessaline-Token";
 
 bool equal_secret(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
@@ -98,12 +103,19 @@ struct ServeHost::EventClient {
 };
 
 ServeHost::ServeHost(App& app, ServeOptions options)
-    : app_(app), options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
+    : app_(app),
+      options_(std::move(options)),
+      server_(std::make_unique<GuardedServer>(ConnectionLimits{.head_time = options_.head_time,
+                                                               .waiting_heads_per_client =
+                                                                   options_.waiting_heads_per_client})) {
   token_ = options_.token.empty() ? random_token() : options_.token;
+  view_key_ = random_token();
   // Event streams each hold a thread for as long as the page is open.
   server_->new_task_queue = [] { return new httplib::ThreadPool(96); };
   // Idle keep-alive connections hold a worker; a short limit lets a stop finish promptly.
   server_->set_keep_alive_timeout(1);
+  server_->set_payload_max_length(kMaxRequestBody);
+  server_->set_default_headers({{"X-Frame-Options", "DENY"}});
   subscription_ = app_.events().subscribe([this](std::string_view event, const Json& payload) {
     Json envelope = Json::object();
     envelope["event"] = event;
@@ -134,6 +146,7 @@ Result<int> ServeHost::bind() {
   } else if (!server_->bind_to_port("127.0.0.1", port)) {
     return fail(fmt::format("cannot bind 127.0.0.1:{}", port));
   }
+  static_cast<GuardedServer&>(*server_).widen_accept_queue();
   port_ = port;
   return port;
 }
@@ -221,26 +234,35 @@ void ServeHost::install_routes() {
   auto& server = *server_;
 
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    std::string host = req.get_header_value("Host");
-    if (host != fmt::format("127.0.0.1:{}", port_) && host != fmt::format("localhost:{}", port_)) {
+    auto refuse = [&res] {
       res.status = 403;
       res.set_content("Forbidden", "text/plain; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;
-    }
-    if (equal_secret(req.get_header_value("X-Tessaline-Token"), token_) ||
-        equal_secret(cookie_value(req.get_header_value("Cookie"), kCookieName), token_))
+    };
+    std::string host = req.get_header_value("Host");
+    if (host != fmt::format("127.0.0.1:{}", port_) && host != fmt::format("localhost:{}", port_)) return refuse();
+    if (equal_secret(req.get_header_value(kTokenHeader), token_)) {
+      // Commands also come only from this host's own pages (or from no page at all).
+      if (req.has_header("Origin") && !caller_of(req).local_origin) return refuse();
+      // A body past the limit is refused before any of it is read.
+      if (req.get_header_value<std::uint64_t>("Content-Length") > kMaxRequestBody) {
+        res.status = 413;
+        res.set_content("Payload Too Large", "text/plain; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+      }
       return httplib::Server::HandlerResponse::Unhandled;
-    // The start URL carries the token once; it moves into a cookie the page cannot read.
-    if (req.method == "GET" && req.has_param("token") && equal_secret(req.get_param_value("token"), token_)) {
-      res.status = 303;
-      res.set_header("Set-Cookie", fmt::format("{}={}; Path=/; HttpOnly; SameSite=Strict", kCookieName, token_));
-      res.set_header("Location", req.path.empty() ? "/" : req.path);
-      res.set_header("Cache-Control", "no-store");
-      return httplib::Server::HandlerResponse::Handled;
     }
-    res.status = 403;
-    res.set_content("Forbidden", "text/plain; charset=utf-8");
-    return httplib::Server::HandlerResponse::Handled;
+    // Without the header only the page's files and /local-file reads are open, to the view cookie
+    // or the start URL; the page keeps the token itself.
+    const bool readable = (req.method == "GET" || req.method == "HEAD") && req.path != "/events";
+    if (!readable) return refuse();
+    if (equal_secret(cookie_value(req.get_header_value("Cookie"), kViewCookie), view_key_))
+      return httplib::Server::HandlerResponse::Unhandled;
+    if (req.has_param("token") && equal_secret(req.get_param_value("token"), token_)) {
+      res.set_header("Set-Cookie", fmt::format("{}={}; Path=/; HttpOnly; SameSite=Strict", kViewCookie, view_key_));
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    return refuse();
   });
 
   server.Post(R"(/ipc/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -332,12 +354,12 @@ void ServeHost::install_routes() {
     LocalFileRequest request;
     request.uri = req.target;
     request.header = [&req](std::string_view name) -> std::optional<std::string> {
-      if (!req.has_header(std::string(name))) return std::nullopt;
-      return req.get_header_value(std::string(name));
+      // The server forwards a request's Range under a name of its own.
+      std::string key = text::ascii_iequals(name, "Range") ? kForwardedRangeHeader : std::string(name);
+      if (!req.has_header(key)) return std::nullopt;
+      return req.get_header_value(key);
     };
     LocalFileResponse answer = serve_local_file(app_.services(), request);
-    // The answer already carries its range; keep the server from cutting it again.
-    const_cast<httplib::Request&>(req).ranges.clear();
     res.status = answer.status;
     std::string content_type;
     for (const auto& [name, value] : answer.headers) {
@@ -356,6 +378,9 @@ void ServeHost::install_routes() {
     }
     res.set_header("Cache-Control", asset->key == "/index.html" ? "no-cache" : "max-age=31536000, immutable");
     res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
+    // The start URL carries the token; no address of this host is passed on to another.
+    res.set_header("Referrer-Policy", "no-referrer");
     res.set_content(std::move(asset->bytes), asset->mime);
   });
 }

@@ -2,9 +2,12 @@
 
 // The loopback HTTP host: serves the embedded interface, carries commands as
 // POST /ipc/<command> and events as a Server-Sent Events stream on /events.
-// Every request needs the per-start token and a loopback Host header.
+// Every request needs a loopback Host header. Commands, host operations and events need the
+// per-start token in the X-Tessaline-Token header; the page's files and /local-file reads also
+// accept the view cookie that the start URL sets, which grants nothing else.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,7 +39,14 @@ struct ServeOptions {
   // Tests only: POST /test/clock {"nowMs": n | null} sets or clears the backup service's clock
   // override. Never set by a normal start.
   bool test_clock = false;
+  // A request's head must arrive within head_time; a client keeping more heads waiting than
+  // this loses its oldest.
+  std::chrono::milliseconds head_time{10000};
+  std::size_t waiting_heads_per_client = 16;
 };
+
+// Command bodies above this are refused before they are read.
+inline constexpr std::size_t kMaxRequestBody = 16 * 1024 * 1024;
 
 class ServeHost {
  public:
@@ -72,6 +82,7 @@ class ServeHost {
   ServeOptions options_;
   std::unique_ptr<httplib::Server> server_;
   std::string token_;
+  std::string view_key_;
   int port_ = 0;
   std::uint64_t subscription_ = 0;
   mutable std::mutex clients_mutex_;

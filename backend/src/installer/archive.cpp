@@ -1,5 +1,6 @@
 #include "installer/archive.hpp"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "installer/naming.hpp"
 #include "installer/records.hpp"
 #include "platform/os_error.hpp"
+#include "support/file_store.hpp"
 #include "support/text.hpp"
 
 namespace tessaline::installer {
@@ -214,14 +216,11 @@ namespace {
 
 // Reads a listed file, refusing one that grew past its listed size since the listing.
 Status read_listed_file(const fs::path& file, const std::string& cleaned, std::uint64_t size, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(format_install_message(cleaned, platform::os_error_text(errno)));
-  out.resize(static_cast<std::size_t>(size) + 1);
-  in.read(out.data(), static_cast<std::streamsize>(out.size()));
-  if (in.bad()) return fail(format_install_message(cleaned, platform::os_error_text(errno)));
-  const auto got = static_cast<std::uint64_t>(in.gcount());
-  if (got > size) return fail(format_install_message(cleaned, "the file grew while it was read"));
-  out.resize(static_cast<std::size_t>(got));
+  // A pipe or a device put in the file's place since the listing is not waited on.
+  auto read = read_regular_file(file, size);
+  if (read.error == EFBIG) return fail(format_install_message(cleaned, "the file grew while it was read"));
+  if (read.error != 0) return fail(format_install_message(cleaned, platform::os_error_text(read.error)));
+  out = std::move(read.bytes);
   return ok();
 }
 
@@ -305,8 +304,15 @@ Result<ArchiveScan> scan_folder_limits(const fs::path& folder, ScanBudget& budge
 // ------------------------------------------------------------------ ZIP archives
 
 Result<ZipArchive> ZipArchive::open_file(const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return fail(platform::os_error_text(errno));
+  // Only a regular file: opening a pipe would wait for a writer that never comes.
+  const int fd = open_regular_file(path);
+  if (fd < 0) return fail(platform::os_error_text(errno));
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    return fail(platform::os_error_text(error));
+  }
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);

@@ -17,6 +17,7 @@
 #include "installer/naming.hpp"
 #include "installer/records.hpp"
 #include "platform/os_error.hpp"
+#include "support/file_store.hpp"
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
 
@@ -92,7 +93,8 @@ std::unexpected<ExtractFailure> source_fault(std::string text) {
 
 // At most one byte past the declared size, so a file that grew is caught without reading it all.
 Step copy_from_disk(const SourceEntry& entry, OutputFile& out) {
-  const UniqueFd file(::open(entry.disk_path->c_str(), O_RDONLY | O_CLOEXEC));
+  // A pipe or a device put in the file's place since the scan is refused, not waited on.
+  const UniqueFd file(open_regular_file(*entry.disk_path));
   if (!file.valid()) return stopped(format_install_message_record(entry.path, platform::os_error_text(errno)));
 
   const std::uint64_t limit =
@@ -150,7 +152,7 @@ class ArchiveStream {
   Status open() {
     const std::string path(source_path_);
     // Told apart from an unreadable directory, which the archive reader reports alike.
-    if (!UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)).valid())
+    if (!UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)).valid())
       return fail(open_archive_file_error(platform::os_error_text(errno)));
     auto archive = ZipArchive::open_file(path);
     if (!archive) return fail(read_archive_error(archive.error()));

@@ -15,6 +15,7 @@
 
 #include "installer/extraction.hpp"
 #include "installer/verification.hpp"
+#include "support/file_store.hpp"
 #include "support/ids.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
@@ -69,9 +70,10 @@ std::string encode_journal(const Journal& journal) {
 }
 
 std::optional<Journal> read_journal(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Three file names: a journal far larger, or one that is not a regular file, is not ours.
+  auto read = read_regular_file(file, 64 * 1024);
+  if (read.error != 0) return std::nullopt;
+  const std::string& bytes = read.bytes;
   if (!bytes.starts_with(kJournalMagic)) return std::nullopt;
   std::string_view rest = std::string_view(bytes).substr(kJournalMagic.size());
   std::vector<std::string> names;
@@ -454,6 +456,16 @@ std::vector<fs::path> recover_staging_leftovers(const fs::path& parent, InstallF
     if (files.remove_all(backup)) kept.push_back(backup);
   }
   return kept;
+}
+
+void recover_staging_in_game_roots(const std::vector<std::string>& roots, InstallFiles& files) {
+  static constexpr std::string_view kContentFolders[] = {
+      "resource_packs",           "behavior_packs",           "skin_packs",           "minecraftWorlds",
+      "development_resource_packs", "development_behavior_packs", "development_skin_packs"};
+  for (const std::string& root : roots) {
+    if (root.empty()) continue;
+    for (std::string_view folder : kContentFolders) recover_staging_leftovers(fs::path(root) / folder, files);
+  }
 }
 
 // ------------------------------------------------------------------ pack and world forms

@@ -98,6 +98,10 @@ std::expected<StagedContent, ExtractFailure> stage_world_root(const std::filesys
 std::vector<std::filesystem::path> recover_staging_leftovers(const std::filesystem::path& parent,
                                                              InstallFiles& files = real_install_files());
 
+// At start: recover_staging_leftovers in every content folder of each game root, so that what a
+// killed run left does not wait for the next install into the same folder.
+void recover_staging_in_game_roots(const std::vector<std::string>& roots, InstallFiles& files = real_install_files());
+
 // A new empty folder named `prefix` and 8 random lower-case hexadecimal digits.
 Result<std::filesystem::path> create_unique_temp_dir(const std::filesystem::path& parent, std::string_view prefix,
                                                      InstallFiles& files = real_install_files());

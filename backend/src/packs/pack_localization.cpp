@@ -7,6 +7,7 @@
 
 #include "platform/known_folders.hpp"
 #include "support/file_store.hpp"
+#include "support/game_json.hpp"
 #include "support/json.hpp"
 #include "support/text.hpp"
 
@@ -58,8 +59,8 @@ std::optional<std::string> usable_language(std::string_view text) {
 }
 
 std::optional<std::string> read_utf8_file(const fs::path& path) {
-  auto file = real_store_file_system()->read(path);
-  if (file.state != StoreFileSystem::ReadState::ok || !text::is_valid_utf8(file.bytes)) return std::nullopt;
+  auto file = read_regular_file(path, kGameFileLimit);
+  if (file.error != 0 || !text::is_valid_utf8(file.bytes)) return std::nullopt;
   return std::move(file.bytes);
 }
 

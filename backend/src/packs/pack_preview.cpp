@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/os_error.hpp"
+#include "support/file_store.hpp"
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
 
@@ -167,14 +168,12 @@ std::optional<Json> build_peek_tree(const fs::path& root) {
 }
 
 Result<Json> read_pack_file(const fs::path& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return fail(read_error(errno));
   // Folders, and also pipes and devices: opening those could block the worker or never end.
-  if (!S_ISREG(st.st_mode)) return fail("Not a file");
+  UniqueFd fd(open_regular_file(file));
+  if (!fd.valid()) return fail(errno == EINVAL || errno == EISDIR ? std::string("Not a file") : read_error(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return fail(read_error(errno));
   const auto size = static_cast<std::uint64_t>(st.st_size);
-
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return fail(read_error(errno));
   std::string bytes(kPreviewTextLimit + 1, '\0');
   std::size_t length = 0;
   while (length < bytes.size()) {

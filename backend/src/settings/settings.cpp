@@ -175,7 +175,27 @@ Json SettingsState::get_setting_value(std::string_view key) const {
 
 Status SettingsState::save_locked() { return store_->save(serialize_app_settings(settings_)); }
 
+namespace {
+
+// Keys whose values are short names (a theme, a language, a time); a text far longer than any of
+// them is refused rather than stored and saved on every later write.
+constexpr std::size_t kMaxNameSetting = 256;
+constexpr std::string_view kNameSettings[] = {
+    "theme",          "uiThemeVariant",        "uiThemeAccent",         "uiThemeAccentClassic",
+    "uiThemeAccentWorkshop", "language",       "downgradeBehavior",     "cloudSyncTrigger",
+    "byosProvider",   "byosScheduleMode",      "byosDailyTime",         "byosWeeklyTime",
+    "byosItemScope",  "skinEditorDefaultView", "skinEditorGridStyle",   "skinEditorGridColor",
+    "skinEditorCanvasTheme", "skinEditorPreviewBackground", "skinEditorAutosaveDelay",
+};
+
+}  // namespace
+
 SettingsState::WriteOutcome SettingsState::write_setting(std::string_view key, Json value) {
+  if (value.is_string() && value.get_ref<const std::string&>().size() > kMaxNameSetting &&
+      std::find(std::begin(kNameSettings), std::end(kNameSettings), key) != std::end(kNameSettings)) {
+    logf("[settings] error: invalid schema/type for key {}: longer than {} bytes", key, kMaxNameSetting);
+    return WriteOutcome::rejected;
+  }
   if (key == "uiScale" && !supported_ui_scale(value)) {
     logf("[settings] error: invalid uiScale value: {}", json::to_compact(value));
     return WriteOutcome::rejected;

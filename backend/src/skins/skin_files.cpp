@@ -9,6 +9,8 @@
 #include "installer/naming.hpp"
 #include "platform/os_error.hpp"
 #include "support/encoding.hpp"
+#include "support/file_store.hpp"
+#include "support/game_json.hpp"
 #include "support/ids.hpp"
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
@@ -108,20 +110,10 @@ Status write_json_file(const fs::path& path, const Json& value) {
 }
 
 Result<std::string> read_whole_file(const fs::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return fail(io_error_text(errno));
-  std::string out;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(io_error_text(errno));
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  return out;
+  // Skin pack files live in the game folders: a pipe or a device there is refused, not waited on.
+  auto read = read_regular_file(path, kGameFileLimit);
+  if (read.error != 0) return fail(io_error_text(read.error));
+  return std::move(read.bytes);
 }
 
 Result<std::string> read_regular_file(const fs::path& path, std::uint64_t limit) {

@@ -253,9 +253,9 @@ std::string png_chunk(std::string_view type, std::string_view data) {
   append_be32(out, static_cast<std::uint32_t>(data.size()));
   out += type;
   out += data;
-  uLong crc = crc32(0L, Z_NULL, 0);
-  crc = crc32(crc, reinterpret_cast<const Bytef*>(type.data()), static_cast<uInt>(type.size()));
-  crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data.data()), data.size());
+  // Over type and data in one call: zlib answers 0 for a null buffer, which an empty
+  // string_view may hand it.
+  const uLong crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data() + 4), out.size() - 4);
   append_be32(out, static_cast<std::uint32_t>(crc));
   return out;
 }

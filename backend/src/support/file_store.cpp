@@ -40,11 +40,63 @@ std::shared_ptr<std::mutex> save_mutex_for(const fs::path& file) {
 
 }  // namespace
 
+int open_regular_file(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  // Reads of a regular file never wait; the flag only mattered for the open.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+RegularFileRead read_regular_file(const fs::path& file, std::uint64_t max_bytes) {
+  RegularFileRead result;
+  UniqueFd fd(open_regular_file(file));
+  if (fd.get() < 0) {
+    result.error = errno;
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    result.error = errno;
+    return result;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+    result.error = EFBIG;
+    return result;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.error = errno;
+      result.bytes.clear();
+      return result;
+    }
+    // A file that grows while it is read stops at the limit too.
+    if (result.bytes.size() + static_cast<std::size_t>(n) > max_bytes) {
+      result.error = EFBIG;
+      result.bytes.clear();
+      return result;
+    }
+    result.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return result;
+}
+
 // ------------------------------------------------------------------ file system
 
 StoreFileSystem::ReadResult StoreFileSystem::read(const fs::path& file) {
   ReadResult result;
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(open_regular_file(file));
   if (fd.get() < 0) {
     int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
@@ -130,6 +182,13 @@ fs::path JsonFileStore::temporary_file() const { return fs::path(file_.string() 
 fs::path JsonFileStore::corrupt_file() const { return fs::path(file_.string() + ".corrupt"); }
 
 JsonFileStore::Raw JsonFileStore::read() {
+  {
+    // A save cut short (the process killed, a full disk) leaves its temporary sibling behind; the
+    // file itself still holds the last completed save.
+    std::lock_guard save_lock(*save_mutex_);
+    struct stat st {};
+    if (::lstat(temporary_file().c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(temporary_file().c_str());
+  }
   auto result = fs_->read(file_);
   Raw raw;
   switch (result.state) {

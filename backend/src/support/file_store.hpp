@@ -26,6 +26,18 @@
 
 namespace tessaline {
 
+// Opens a file for reading only when it is a regular file; a pipe or a device standing at the
+// path is refused (EINVAL) without being waited on. -1 with errno set when it fails.
+int open_regular_file(const std::filesystem::path& file);
+
+// A file's bytes, read only when it is a regular file of at most `max_bytes`. `error` is the
+// errno of a failure (EINVAL: not a regular file, EFBIG: larger than the limit), else 0.
+struct RegularFileRead {
+  int error = 0;
+  std::string bytes;
+};
+RegularFileRead read_regular_file(const std::filesystem::path& file, std::uint64_t max_bytes);
+
 // The file operations of the store; tests override single ones to force failures.
 class StoreFileSystem {
  public:

@@ -101,8 +101,8 @@ std::optional<Json> parse_json_lenient(std::string_view bytes) {
 }
 
 std::optional<Json> read_json_file(const std::filesystem::path& path) {
-  auto file = real_store_file_system()->read(path);
-  if (file.state != StoreFileSystem::ReadState::ok || !text::is_valid_utf8(file.bytes)) return std::nullopt;
+  auto file = read_regular_file(path, kGameFileLimit);
+  if (file.error != 0 || !text::is_valid_utf8(file.bytes)) return std::nullopt;
   return parse_json_lenient_bytes(file.bytes);
 }
 

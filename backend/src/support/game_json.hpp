@@ -14,6 +14,7 @@
 // A repeated key keeps its last value; objects come out with their members in ascending byte
 // order of the key. Safe to call from any thread.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,8 +24,12 @@
 
 namespace tessaline {
 
-// The whole file read as UTF-8 and parsed leniently; absent when it cannot be read, is not valid
-// UTF-8 or is beyond every pass.
+// The most read of one file from a game folder (a manifest, a language file, level.dat): far
+// above any real one, and a bound on what a hostile or broken file can take.
+inline constexpr std::uint64_t kGameFileLimit = 32ull * 1024 * 1024;
+
+// The whole file read as UTF-8 and parsed leniently; absent when it cannot be read, is not a
+// regular file within kGameFileLimit, is not valid UTF-8 or is beyond every pass.
 std::optional<Json> read_json_file(const std::filesystem::path& path);
 
 // The last pass takes the first "{" whatever text stands before it.

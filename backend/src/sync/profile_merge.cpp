@@ -38,6 +38,35 @@ std::optional<std::int64_t> parse_rfc3339_millis(std::string_view text) {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+// "yyyy-mm-dd", "T" or a blank, "hh:mm:ss", an optional fraction, then "+hh", "+hhmm" or "+hh:mm"
+// (or "-"). date::parse turns some other texts into arithmetic that overflows, so only this
+// shape reaches it.
+bool has_offset_time_shape(std::string_view text) {
+  std::size_t at = 0;
+  auto digits = [&](std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, ++at)
+      if (at >= text.size() || !is_ascii_digit(text[at])) return false;
+    return true;
+  };
+  auto one_of = [&](std::string_view chars) {
+    if (at >= text.size() || chars.find(text[at]) == std::string_view::npos) return false;
+    ++at;
+    return true;
+  };
+  if (!(digits(4) && one_of("-") && digits(2) && one_of("-") && digits(2) && one_of("T ") && digits(2) &&
+        one_of(":") && digits(2) && one_of(":") && digits(2)))
+    return false;
+  if (one_of(".")) {
+    const std::size_t start = at;
+    while (at < text.size() && is_ascii_digit(text[at])) ++at;
+    if (at == start || at - start > 9) return false;
+  }
+  if (!one_of("+-") || !digits(2)) return false;
+  if (at == text.size()) return true;
+  one_of(":");
+  return digits(2) && at == text.size();
+}
+
 struct Keyed {
   std::int64_t created_ms;
   const SyncProfile* profile;
@@ -130,6 +159,7 @@ AddonProfile addon_profile_from(const SyncProfile& profile) {
 std::int64_t parse_timestamp_millis(std::string_view text) {
   if (text.empty()) return 0;
   if (auto millis = parse_rfc3339_millis(text)) return *millis;
+  if (!has_offset_time_shape(text)) return 0;
   // ISO 8601 with an offset, "+hh:mm", "+hhmm" or "+hh".
   if (auto millis = parse_pattern(text, "%FT%T%Ez")) return *millis;
   if (auto millis = parse_pattern(text, "%FT%T%z")) return *millis;

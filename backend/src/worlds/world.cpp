@@ -17,6 +17,8 @@
 
 #include "packs/manifest.hpp"
 #include "platform/os_error.hpp"
+#include "support/file_store.hpp"
+#include "support/game_json.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
@@ -82,20 +84,9 @@ const Json* member(const Json& object, std::string_view key) {
 // ------------------------------------------------------------------ file operations
 
 Result<std::string> WorldFiles::read(const fs::path& file) {
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return fail(os_error(errno));
-  std::string out;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(os_error(errno));
-    }
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  return out;
+  auto read = read_regular_file(file, kGameFileLimit);
+  if (read.error != 0) return fail(os_error(read.error));
+  return std::move(read.bytes);
 }
 
 Status WorldFiles::write(const fs::path& file, std::string_view bytes) { return write_bytes(file, bytes, false); }
@@ -164,6 +155,23 @@ std::string encode_level_dat(std::int32_t version, std::string_view body) {
   put_le32(out, static_cast<std::uint32_t>(body.size()));
   out.append(body);
   return out;
+}
+
+void remove_stale_world_temporaries(const fs::path& worlds_folder, fs::file_time_type started) {
+  static constexpr std::string_view kWritten[] = {kLevelDat, kLevelNameTxt, kWorldResourcePacks, kWorldBehaviorPacks};
+  std::error_code error;
+  for (fs::directory_iterator it(worlds_folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code status_error;
+    if (it->is_symlink(status_error) || !it->is_directory(status_error)) continue;
+    for (std::string_view name : kWritten) {
+      const fs::path temporary = it->path() / (std::string(name) + ".tmp");
+      std::error_code file_error;
+      const auto status = fs::symlink_status(temporary, file_error);
+      if (file_error || !fs::is_regular_file(status)) continue;
+      const auto changed = fs::last_write_time(temporary, file_error);
+      if (!file_error && changed < started) fs::remove(temporary, file_error);
+    }
+  }
 }
 
 Status write_file_atomically(const fs::path& path, std::string_view bytes, WorldFiles& files) {

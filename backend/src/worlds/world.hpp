@@ -142,6 +142,12 @@ std::uint64_t directory_size(const std::filesystem::path& folder);
 inline constexpr std::string_view kWorldResourcePacks = "world_resource_packs.json";
 inline constexpr std::string_view kWorldBehaviorPacks = "world_behavior_packs.json";
 
+// At start: the temporary siblings ("<name>.tmp") that writes of level.dat, levelname.txt and the
+// pack lists cut short by the end of an earlier run left in the worlds of `worlds_folder`. Only
+// files last changed before `started` are removed, so a write of this run is never touched.
+void remove_stale_world_temporaries(const std::filesystem::path& worlds_folder,
+                                    std::filesystem::file_time_type started);
+
 // The two-space pretty form of a pack list ("[]" when empty), keys of every object in byte order.
 std::string pack_list_text(const Json& list);
 

@@ -2,6 +2,13 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -10,12 +17,53 @@
 
 #include "app/app.hpp"
 #include "host/embedded_files.hpp"
+#include "host/guarded_server.hpp"
 #include "host/serve.hpp"
 #include "platform/shell_open.hpp"
 #include "platform/window_port.hpp"
 
 namespace tessaline::host {
 namespace {
+
+
+// A plain TCP connection to the host, for requests a well-behaved client would not send.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  bool connected() const { return connected_; }
+  bool send(std::string_view bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+  // What the host sends until it closes, or until `wait` passes; nullopt when it is still open then.
+  std::optional<std::string> read_until_closed(std::chrono::milliseconds wait) {
+    std::string out;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      pollfd entry{fd_, POLLIN, 0};
+      if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+      char chunk[4096];
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) return out;
+      out.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
 
 class ServeHostTest : public ::testing::Test {
  protected:
@@ -35,6 +83,7 @@ class ServeHostTest : public ::testing::Test {
     if (thread_.joinable()) thread_.join();
   }
   httplib::Headers auth() const { return {{"X-Tessaline-Token", host_->token()}}; }
+  std::string host_line() const { return fmt::format("Host: 127.0.0.1:{}\r\n", host_->port()); }
 
   std::unique_ptr<App> app_;
   std::unique_ptr<ServeHost> host_;
@@ -57,15 +106,79 @@ TEST_F(ServeHostTest, RefusesRequestsWithoutTheTokenOrWithAForeignHost) {
   EXPECT_EQ(ok->get_header_value("Content-Type"), "text/html; charset=utf-8");
 }
 
-TEST_F(ServeHostTest, TheStartUrlMovesTheTokenIntoAStrictHttpOnlyCookie) {
+TEST_F(ServeHostTest, TheStartUrlSetsAViewCookieThatOpensNoCommand) {
   auto res = client_->Get("/?token=" + host_->token());
   ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 303);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_FALSE(res->has_header("Location"));
   std::string cookie = res->get_header_value("Set-Cookie");
   EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
   EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
-  auto with_cookie = client_->Get("/", {{"Cookie", "tessaline_token=" + host_->token()}});
-  EXPECT_EQ(with_cookie->status, 200);
+  EXPECT_EQ(cookie.find(host_->token()), std::string::npos) << "the command token never travels in a cookie";
+  const std::string view = cookie.substr(0, cookie.find(';'));
+  const httplib::Headers with_view = {{"Cookie", view}};
+
+  EXPECT_EQ(client_->Get("/", with_view)->status, 200);
+  EXPECT_EQ(client_->Get("/local-file/icon?path=%2Fnowhere", with_view)->status, 404);
+  EXPECT_EQ(client_->Post("/ipc/settings_get", with_view, "{}", "application/json")->status, 403);
+  EXPECT_EQ(client_->Post("/host/shell/open", with_view, R"({"path":"https://x.y/"})", "application/json")->status,
+            403);
+  EXPECT_EQ(client_->Get("/events", with_view)->status, 403);
+  // Neither does a cookie holding the token itself.
+  const httplib::Headers token_cookie = {{"Cookie", "tessaline_token=" + host_->token()}};
+  EXPECT_EQ(client_->Post("/ipc/settings_get", token_cookie, "{}", "application/json")->status, 403);
+  EXPECT_EQ(client_->Get("/", token_cookie)->status, 403);
+}
+
+TEST_F(ServeHostTest, CommandsComeOnlyWithTheTokenHeaderFromTheOwnOrigin) {
+  const std::string own = fmt::format("http://127.0.0.1:{}", host_->port());
+  struct Case {
+    std::optional<std::string> origin;
+    const char* content_type;
+    int status;
+  } cases[] = {
+      {std::nullopt, "application/json", 200},
+      {own, "application/json", 200},
+      {fmt::format("http://localhost:{}", host_->port()), "text/plain", 200},
+      {fmt::format("http://127.0.0.1:{}", host_->port() + 1), "text/plain", 403},
+      {"http://127.0.0.1", "application/json", 403},
+      {"null", "text/plain", 403},
+      {"https://example.org", "application/json", 403},
+  };
+  for (const auto& c : cases) {
+    httplib::Headers headers = auth();
+    if (c.origin) headers.emplace("Origin", *c.origin);
+    auto res = client_->Post("/ipc/dev_log", headers, R"({"level":"a","message":"b"})", c.content_type);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status) << c.origin.value_or("(none)");
+  }
+}
+
+TEST_F(ServeHostTest, ThePageCannotBeFramedAndPathsNeverRedirectOffSite) {
+  auto page = client_->Get("/", auth());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"), std::string::npos);
+  for (const std::string target : {"//evil.example/x?token=", "//evil.example?token=", "/\\evil.example/?token="}) {
+    auto res = client_->Get(target + host_->token());
+    ASSERT_TRUE(res) << target;
+    EXPECT_FALSE(res->status >= 300 && res->status < 400) << target << " " << res->status;
+    EXPECT_FALSE(res->has_header("Location")) << target;
+  }
+}
+
+TEST_F(ServeHostTest, TheTokenIsCheckedBeforeARangeAndAnUnusableRangeIsIgnored) {
+  for (const char* range : {"bytes=zz", "bytes=5-1", "items=0-1"}) {
+    auto refused = client_->Get("/local-file/file?path=%2Fetc%2Fhostname", {{"Range", range}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403) << range;
+    httplib::Headers headers = auth();
+    headers.emplace("Range", range);
+    auto page = client_->Get("/", headers);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200) << range;
+    EXPECT_EQ(page->body, client_->Get("/", auth())->body) << range;
+  }
 }
 
 TEST_F(ServeHostTest, CarriesCommandsAndTheirErrors) {
@@ -147,6 +260,88 @@ TEST_F(ServeHostTest, HostOperationsAreCheckedAgainstThePageGrants) {
   ASSERT_TRUE(events);
   EXPECT_EQ(events->status, 403);
   EXPECT_EQ(host_->event_clients(), 0u);
+}
+
+TEST_F(ServeHostTest, LargeBodiesAreRefusedBeforeTheyAreRead) {
+  // Only the head is sent: the answer must come without waiting for the body.
+  RawConnection with_token(host_->port());
+  ASSERT_TRUE(with_token.connected());
+  ASSERT_TRUE(with_token.send("POST /ipc/dev_log HTTP/1.1\r\n" + host_line() + "X-Tessaline-Token: " + host_->token() +
+                              "\r\nContent-Type: application/json\r\nContent-Length: 1073741824\r\n\r\n{"));
+  auto answer = with_token.read_until_closed(std::chrono::seconds(20));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(answer->starts_with("HTTP/1.1 413")) << *answer;
+
+  RawConnection without_token(host_->port());
+  ASSERT_TRUE(without_token.send("POST /ipc/dev_log HTTP/1.1\r\n" + host_line() +
+                                 "Content-Type: text/plain\r\nContent-Length: 1073741824\r\n\r\n{"));
+  answer = without_token.read_until_closed(std::chrono::seconds(20));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(answer->starts_with("HTTP/1.1 403")) << *answer;
+
+  // A body just under the limit is still read.
+  std::string message(kMaxRequestBody - 64, 'x');
+  auto big = client_->Post("/ipc/dev_log", auth(), R"({"level":"a","message":")" + message + "\"}", "application/json");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 200);
+}
+
+TEST_F(ServeHostTest, HeldConnectionsDoNotStarveCommands) {
+  // 150 connections that each feed their head a byte at a time and never finish it.
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 150; ++i) {
+    held.push_back(std::make_unique<RawConnection>(host_->port()));
+    ASSERT_TRUE(held.back()->connected());
+    held.back()->send("G");
+  }
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      for (auto& connection : held) connection->send("E");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+  });
+  httplib::Client client("127.0.0.1", host_->port());
+  client.set_read_timeout(8, 0);
+  client.set_connection_timeout(8, 0);
+  for (int i = 0; i < 3; ++i) {
+    auto res = client.Post("/ipc/dev_log", auth(), R"({"level":"a","message":"b"})", "application/json");
+    ASSERT_TRUE(res) << "a command got no answer while connections were held";
+    EXPECT_EQ(res->status, 200);
+  }
+  feeding = false;
+  feeder.join();
+}
+
+TEST(ServeHostHeads, AHeadThatDoesNotArriveInTimeIsDropped) {
+  auto created = App::create(AppOptions{AppEnvConfig{}});
+  ASSERT_TRUE(created.has_value());
+  auto app = std::move(*created);
+  ServeOptions options;
+  options.head_time = std::chrono::milliseconds(300);
+  ServeHost host(*app, options);
+  ASSERT_TRUE(host.bind().has_value());
+  std::thread runner([&] { host.run(); });
+  RawConnection slow(host.port());
+  ASSERT_TRUE(slow.connected());
+  slow.send("GET / HTTP/1.1\r\n");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding && slow.send("X")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  auto answer = slow.read_until_closed(std::chrono::seconds(20));
+  feeding = false;
+  feeder.join();
+  EXPECT_TRUE(answer.has_value()) << "the connection was still open";
+  host.stop();
+  runner.join();
+}
+
+TEST(ServeHostHeads, RangeHeadersAreForwardedUnderTheHostsOwnName) {
+  EXPECT_EQ(forward_range_headers("GET / HTTP/1.1\r\nHost: a\r\nrange: bytes=zz\r\n\r\n"),
+            "GET / HTTP/1.1\r\nHost: a\r\nX-Tessaline-Range: bytes=zz\r\n\r\n");
+  EXPECT_EQ(forward_range_headers("GET /range: HTTP/1.1\r\nX-Tessaline-Range: bytes=0-1\r\nA: b\r\n\r\n"),
+            "GET /range: HTTP/1.1\r\nA: b\r\n\r\n");
 }
 
 TEST_F(ServeHostTest, UnknownPathsFallBackToThePage) {

@@ -255,6 +255,29 @@ TEST_F(StagedReplacement, LeftoversOfARestoredRunLeaveTheRestoredFolderAlone) {
   EXPECT_TRUE(hidden_folders(parent).empty());
 }
 
+TEST_F(StagedReplacement, LeftoversOfEveryGameRootAreCleanedAtStart) {
+  // One run killed before it placed anything, one killed after it moved the old version aside.
+  write_tree(target, kOld);
+  ScriptedFiles keep_stage;
+  keep_stage.on_remove_all = [&](const fs::path& path) -> std::error_code {
+    return path.filename().string().starts_with(".tessaline-") ? errc(std::errc::device_or_resource_busy)
+                                                                 : std::error_code();
+  };
+  ASSERT_FALSE(replace_directory_staged(target, target, populate_with(kNew),
+                                        [](const fs::path&) -> Status { return fail("bad"); }, keep_stage));
+  const fs::path other_root = temp.path() / "other";
+  fs::create_directories(other_root / "minecraftWorlds" / ".tessaline-stage-0123abcd" / "content");
+  fs::create_directories(other_root / "skin_packs" / ".tessaline-backup-89abcdef");
+  fs::create_directories(other_root / "skin_packs" / ".tessaline-stage-not-ours");
+  ASSERT_FALSE(hidden_folders(parent).empty());
+
+  recover_staging_in_game_roots({temp.path().string(), other_root.string(), ""});
+  EXPECT_TRUE(hidden_folders(parent).empty());
+  EXPECT_EQ(read_tree(target), kOld);
+  EXPECT_TRUE(hidden_folders(other_root / "minecraftWorlds").empty());
+  EXPECT_EQ(hidden_folders(other_root / "skin_packs"), std::vector<std::string>{".tessaline-stage-not-ours"});
+}
+
 TEST_F(StagedReplacement, TemporaryFolderNamesAreRetriedThenGivenUp) {
   fs::create_directories(parent);
   ScriptedFiles files;

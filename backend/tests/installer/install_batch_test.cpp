@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -67,11 +69,14 @@ TEST_F(InstallBatch, IntakeFailuresKeepSourceOrderAndDoNotStopTheBatch) {
   testing::write_file(downloads() / "notes.mcpack.txt", "x");
   testing::write_file(downloads() / "README", "x");
   testing::write_file(downloads() / "broken.mcaddon", "not a zip");
+  // A pipe is refused at once, never waited on for a writer.
+  ASSERT_EQ(::mkfifo((downloads() / "pipe.mcpack").c_str(), 0600), 0);
   const Texts paths = {"\\\\", (downloads() / "gone.mcpack").string(), (downloads() / "notes.mcpack.txt").string(),
-                       (downloads() / "README").string(), (downloads() / "broken.mcaddon").string(), good};
+                       (downloads() / "README").string(), (downloads() / "broken.mcaddon").string(),
+                       (downloads() / "pipe.mcpack").string(), good};
   const auto result = install(paths);
 
-  ASSERT_EQ(result.files.size(), 6u);
+  ASSERT_EQ(result.files.size(), 7u);
   struct Case {
     std::string source_name, code, problem_start;
   } cases[] = {
@@ -80,6 +85,7 @@ TEST_F(InstallBatch, IntakeFailuresKeepSourceOrderAndDoNotStopTheBatch) {
       {"notes.mcpack.txt", "unsupported-file-type", "Unsupported file type: .txt"},
       {"README", "unsupported-file-type", "Unsupported file type: (no extension)"},
       {"broken.mcaddon", "archive-read-failed", "Failed to read archive: "},
+      {"pipe.mcpack", "archive-read-failed", "Failed to read archive: "},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& report = result.files[i];
@@ -91,7 +97,7 @@ TEST_F(InstallBatch, IntakeFailuresKeepSourceOrderAndDoNotStopTheBatch) {
     EXPECT_TRUE(report.problem->starts_with(cases[i].problem_start)) << *report.problem;
     EXPECT_EQ(report.details, Texts{"Error [" + cases[i].code + "] " + report.issues[0].message});
   }
-  EXPECT_EQ(result.files[5].status, InstallStatus::success);
+  EXPECT_EQ(result.files[6].status, InstallStatus::success);
   EXPECT_TRUE(result.success);
   EXPECT_EQ(result.installed_packs, Texts{"Good"});
   EXPECT_TRUE(fs::exists(game() / "resource_packs" / "Good" / "manifest.json"));

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
+#include <thread>
 
 #include "config/event_sink.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_scan.hpp"
+#include "support/game_json.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/sleeper.hpp"
 #include "support/task_pool.hpp"
@@ -167,6 +173,48 @@ TEST_F(LibraryScan, WhatCannotBeReadIsLeftOutWithoutAnError) {
   EXPECT_TRUE(scan_addon_folders((dir_.path() / "missing").string(), std::nullopt, std::nullopt).empty());
   EXPECT_TRUE(scan_addon_folders(dir_.path().string(), std::nullopt, std::nullopt).empty());
   EXPECT_TRUE(scan_addon_folders("   ", std::nullopt, std::nullopt).empty());
+}
+
+// Runs the scan on a thread of its own, so that a scan that never ends fails the test instead of
+// holding it.
+std::optional<std::vector<AddonInfo>> scan_or_hang(const std::string& root, std::optional<std::string> kind) {
+  auto done = std::make_shared<std::promise<std::vector<AddonInfo>>>();
+  auto result = done->get_future();
+  std::thread([done, root, kind] { done->set_value(scan_addon_folders(root, kind, std::nullopt)); }).detach();
+  if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) return std::nullopt;
+  return result.get();
+}
+
+TEST_F(LibraryScan, PipesDevicesAndHugeFilesInThePacksAndWorldsAreSkippedNotWaitedOn) {
+  auto fifo = [](const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+  };
+  game_.pack("resource_packs", "Good", pack_manifest("Good", "g"));
+  fifo(game_.root() / "resource_packs/PipeManifest/manifest.json");
+  fs::create_directories(game_.root() / "resource_packs/Zero");
+  fs::create_symlink("/dev/zero", game_.root() / "resource_packs/Zero/manifest.json");
+  const fs::path big = game_.pack_text("resource_packs", "Huge", pack_manifest("Huge", "h").dump()) / "manifest.json";
+  fs::resize_file(big, kGameFileLimit + 1);  // sparse: cheap to make, too large to read
+  game_.pack("resource_packs", "PipeTexts", pack_manifest("pack.name", "p"));
+  fifo(game_.root() / "resource_packs/PipeTexts/texts/en_US.lang");
+
+  fifo(game_.world("PipeLevel", "Pipe Level") / "level.dat");
+  fifo(game_.world("PipeName", "ignored") / "levelname.txt");
+  game_.world("Fine", "Fine World");
+
+  auto packs = scan_or_hang(game_.text(), "resource");
+  ASSERT_TRUE(packs.has_value()) << "the pack scan never ended";
+  auto listed = names(*packs);
+  std::ranges::sort(listed);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Good", "pack.name"}));
+
+  auto worlds = scan_or_hang(game_.text(), "world");
+  ASSERT_TRUE(worlds.has_value()) << "the world scan never ended";
+  listed = names(*worlds);
+  std::ranges::sort(listed);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Fine World", "PipeName"}));
 }
 
 TEST_F(LibraryScan, KindKeepsTheRowsOfThatTypeOnly) {

@@ -173,6 +173,13 @@ TEST(SettingsAccess, SingleKeyWritesAreValidatedBeforeTheyAreSaved) {
        "`manual_only`, `startup_only`, `daily`, `weekly`\n"},
       {"byosProvider", "dropbox", true, ""},
       {"theme", "blue", true, ""},
+      {"theme", std::string(256, 'n'), true, ""},
+      {"theme", std::string(257, 'n'), false,
+       "[settings] error: invalid schema/type for key theme: longer than 256 bytes\n"},
+      {"language", std::string(100000, 'x'), false,
+       "[settings] error: invalid schema/type for key language: longer than 256 bytes\n"},
+      {"skinEditorGridColor", std::string(300, '#'), false,
+       "[settings] error: invalid schema/type for key skinEditorGridColor: longer than 256 bytes\n"},
       {"feedbackCooldownUntil", nullptr, true, ""},
       {"lastSeenChangelogVersion", "2.2.1", true, ""},
   };

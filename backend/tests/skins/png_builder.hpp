@@ -8,12 +8,31 @@
 #include <string_view>
 #include <vector>
 
+#include <spng.h>
 #include <zlib.h>
 
 namespace tessaline::testing {
 
 inline void put_be32(std::string& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// libspng's strict reading of a whole PNG file as 8-bit RGBA: every chunk's CRC is checked,
+// the chunks after the image data included; empty when any of it fails.
+inline std::vector<std::uint8_t> strict_png_rgba(std::string_view png) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  std::vector<std::uint8_t> out;
+  std::size_t size = 0;
+  if (spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR) == 0 &&
+      spng_set_png_buffer(ctx, png.data(), png.size()) == 0 &&
+      spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
+    out.resize(size);
+    if (spng_decode_image(ctx, out.data(), out.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0 ||
+        spng_decode_chunks(ctx) != 0)
+      out.clear();
+  }
+  spng_ctx_free(ctx);
+  return out;
 }
 
 inline std::string png_chunk_bytes(std::string_view type, std::string_view data, bool good_crc = true) {

@@ -51,6 +51,8 @@ TEST_F(SkinDraftsTest, CreatedDraftsTakeTheirNameAndTemplate) {
                 R"(","thumbnailPath":null,"source":"draft","modelType":"classic","size":16516,"lastModified":)" +
                 json::to_compact(Json(file_modified_rfc3339(skin_draft_path("New Skin.png")))) + "}");
   EXPECT_EQ(read_file(skin_draft_path("New Skin.png")), encode_skin_png(std::vector<std::uint8_t>(kSkinRgbaBytes, 0)));
+  EXPECT_EQ(testing::strict_png_rgba(read_file(skin_draft_path("New Skin.png"))),
+            std::vector<std::uint8_t>(kSkinRgbaBytes, 0));
 
   auto alex = create_skin_draft("  New Skin ", "alex");
   ASSERT_TRUE(alex) << alex.error();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -196,6 +200,24 @@ TEST_F(SkinLibraryTest, ManifestsAndSkinListsWithTrailingCommasAreRead) {
   EXPECT_EQ(listed.skins[0].model_type, "classic");
   EXPECT_EQ(listed.skins[1].id, "u-6:two.png");
   EXPECT_EQ(listed.skins[1].model_type, "slim");
+}
+
+TEST_F(SkinLibraryTest, PipesInASkinPackAreSkippedNotWaitedOn) {
+  const fs::path piped = pack("Piped", R"({"header": {"name": "Piped", "uuid": "u-6"}})");
+  ASSERT_EQ(::mkfifo((piped / "skins.json").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((piped / "Pipe.png").c_str(), 0600), 0);
+  write_file(piped / "Fine.png", classic_png());
+
+  auto done = std::make_shared<std::promise<SkinLibrary>>();
+  auto result = done->get_future();
+  std::thread([done, root = game().string()] { done->set_value(read_skin_library(root)); }).detach();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the library never answered";
+  auto library = result.get();
+  ASSERT_EQ(library.packs.size(), 1u);
+  EXPECT_EQ(library.packs[0].name, "Piped");
+  std::vector<std::string> skins;
+  for (const auto& skin : library.packs[0].skins) skins.push_back(skin.name);
+  EXPECT_EQ(skins, std::vector<std::string>{"Fine"});
 }
 
 TEST_F(SkinLibraryTest, CustomSkinsAreListedNewestFirst) {

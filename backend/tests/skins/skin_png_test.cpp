@@ -271,8 +271,12 @@ TEST(SkinPngTest, EncoderWritesTheStoredBlockFileThatLibspngReads) {
   EXPECT_EQ(info.chunks[1].data.size(), 16'459u);
   EXPECT_EQ(info.chunks[1].data.substr(0, 3), std::string("\x78\x01\x01", 3));
 
+  EXPECT_EQ(testing::strict_png_rgba(png), pixels);
+
+  // The file ends with the standard IEND chunk, checksum included.
   const std::string blank = encode_skin_png(std::vector<std::uint8_t>(kSkinRgbaBytes, 0));
-  EXPECT_EQ(spng_rgba(blank), std::vector<std::uint8_t>(kSkinRgbaBytes, 0));
+  EXPECT_EQ(blank.substr(blank.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
+  EXPECT_EQ(testing::strict_png_rgba(blank), std::vector<std::uint8_t>(kSkinRgbaBytes, 0));
 }
 
 TEST(SkinPngTest, LegacySkinsAreUpgradedAndModernOnesKeptAsTheyAre) {
@@ -280,7 +284,7 @@ TEST(SkinPngTest, LegacySkinsAreUpgradedAndModernOnesKeptAsTheyAre) {
   auto upgraded = check_skin_png(rgba_png(64, 32, top));
   ASSERT_TRUE(upgraded) << upgraded.error();
   EXPECT_EQ(upgraded->size(), 16'516u);
-  auto pixels = spng_rgba(*upgraded);
+  auto pixels = testing::strict_png_rgba(*upgraded);
   ASSERT_EQ(pixels.size(), kSkinRgbaBytes);
   EXPECT_TRUE(std::equal(top.begin(), top.end(), pixels.begin()));
   EXPECT_TRUE(std::all_of(pixels.begin() + top.size(), pixels.end(), [](std::uint8_t b) { return b == 0; }));

@@ -272,6 +272,7 @@ TEST_F(SkinSaveTest, CustomSkinsAreOverwrittenAndLegacyImagesWidened) {
   EXPECT_EQ(saved->size, 16'516u);
   const std::string stored = read_file(custom);
   EXPECT_EQ(stored, check_skin_png(legacy).value());
+  EXPECT_EQ(testing::strict_png_rgba(stored).size(), kSkinRgbaBytes) << "a strict decoder reads the widened file";
   // A widened 64x32 skin stays classic although its lower half is transparent.
   EXPECT_EQ(saved->model_type, "classic");
 
@@ -280,6 +281,17 @@ TEST_F(SkinSaveTest, CustomSkinsAreOverwrittenAndLegacyImagesWidened) {
   ASSERT_TRUE(named);
   EXPECT_EQ(named->source, SkinSource::pack);
   EXPECT_EQ(read_file(custom), stored);
+}
+
+TEST_F(SkinSaveTest, BlankAndTemplateSkinsLandAsFilesAStrictDecoderReads) {
+  const std::vector<std::string> sources = {encode_skin_png(std::vector<std::uint8_t>(kSkinRgbaBytes, 0)),
+                                            std::string(steve_template_png())};
+  for (const auto& png : sources) {
+    auto saved = save("", png, "Template Skin");
+    ASSERT_TRUE(saved) << saved.error();
+    const auto pixels = testing::strict_png_rgba(read_file(saved->path));
+    ASSERT_EQ(pixels.size(), kSkinRgbaBytes) << saved->path;
+  }
 }
 
 }  // namespace

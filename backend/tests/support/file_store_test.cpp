@@ -114,6 +114,49 @@ TEST(JsonFileStore, FailedRenameKeepsTheOldFile) {
   EXPECT_EQ(read_file(file), "{\n  \"theme\": \"light\"\n}");
 }
 
+TEST(JsonFileStore, ATemporarySiblingLeftByAnInterruptedSaveIsRemovedWhenTheFileIsLoaded) {
+  TempDir dir;
+  for (const std::string& leftover : {std::string(), std::string("{\"theme\": \"li")}) {
+    const fs::path file = dir.path() / "config.json";
+    write_file(file, R"({"theme": "dark"})");
+    write_file(fs::path(file.string() + ".tmp"), leftover);  // empty: the disk was full
+    JsonFileStore store(file);
+    auto raw = store.read();
+    EXPECT_EQ(raw.bytes, R"({"theme": "dark"})");
+    EXPECT_FALSE(fs::exists(store.temporary_file())) << "leftover of " << leftover.size() << " bytes";
+  }
+  // Also when the file itself never landed, and never a folder of that name.
+  const fs::path fresh = dir.path() / "addon-profiles.json";
+  write_file(fs::path(fresh.string() + ".tmp"), "");
+  fs::create_directories(dir.path() / "other.json.tmp");
+  JsonFileStore store(fresh);
+  EXPECT_EQ(store.read().state, JsonFileStore::LoadState::missing);
+  EXPECT_FALSE(fs::exists(store.temporary_file()));
+  JsonFileStore other(dir.path() / "other.json");
+  other.read();
+  EXPECT_TRUE(fs::is_directory(dir.path() / "other.json.tmp"));
+}
+
+TEST(JsonFileStore, PipesAndDevicesAreNotWaitedOn) {
+  TempDir dir;
+  const fs::path pipe = dir.path() / "state.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  JsonFileStore store(pipe);
+  EXPECT_EQ(store.read().state, JsonFileStore::LoadState::unreadable);
+  const fs::path zero = dir.path() / "zero.json";
+  fs::create_symlink("/dev/zero", zero);
+  EXPECT_EQ(JsonFileStore(zero).read().state, JsonFileStore::LoadState::unreadable);
+
+  // The bounded reader: regular files within the limit only.
+  write_file(dir.path() / "small", "12345");
+  EXPECT_EQ(read_regular_file(dir.path() / "small", 5).bytes, "12345");
+  EXPECT_EQ(read_regular_file(dir.path() / "small", 4).error, EFBIG);
+  EXPECT_EQ(read_regular_file(pipe, 100).error, EINVAL);
+  EXPECT_EQ(read_regular_file(zero, 100).error, EINVAL);
+  EXPECT_EQ(read_regular_file(dir.path(), 100).error, EISDIR);
+  EXPECT_EQ(read_regular_file(dir.path() / "missing", 100).error, ENOENT);
+}
+
 TEST(JsonFileStore, FileUnreadableByAnIoErrorIsNeverOverwritten) {
   TempDir dir;
   const fs::path file = dir.path() / "cloud-auth.json";

@@ -148,6 +148,10 @@ TEST(SyncTimes, TimeTextsToMilliseconds) {
       {"2024-05-01T08:00:00+02:00 ", 0},
       {"2024-13-01T08:00:00Z", 0},
       {"\xff\xfe+05", 0},
+      // Malformed offsets the date library would read into overflowing arithmetic.
+      {"2024-05-010:20:02024-0", 0},
+      {"2024-05-01T10:00:00-9999999999999999999", 0},
+      {"2024-05-01T10:00:00+02:0", 0},
   };
   for (const auto& [text, millis] : cases) EXPECT_EQ(parse_timestamp_millis(text), millis) << text;
 }

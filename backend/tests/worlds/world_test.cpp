@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -165,6 +166,33 @@ TEST(LevelDat, RefusedSavesChangeNothing) {
 }
 
 // ------------------------------------------------------------------ verification and rename
+
+TEST(WorldTemporaries, WhatAnEarlierRunLeftIsRemovedAndWritesOfThisRunAreNot) {
+  TempDir dir;
+  const fs::path worlds = dir.path() / "minecraftWorlds";
+  const auto started = fs::file_time_type::clock::now();
+  const auto earlier = started - std::chrono::minutes(5);
+  const std::vector<std::string> stale = {"level.dat.tmp", "levelname.txt.tmp", "world_resource_packs.json.tmp",
+                                          "world_behavior_packs.json.tmp"};
+  for (const auto& name : stale) {
+    write_file(worlds / "a" / name, "");
+    fs::last_write_time(worlds / "a" / name, earlier);
+  }
+  write_file(worlds / "a" / "level.dat", "keep");
+  write_file(worlds / "a" / "notes.tmp", "not ours");
+  fs::last_write_time(worlds / "a" / "notes.tmp", earlier);
+  write_file(worlds / "b" / "level.dat.tmp", "a write of this run");
+  fs::last_write_time(worlds / "b" / "level.dat.tmp", started + std::chrono::seconds(1));
+  fs::create_directories(worlds / "c" / "level.dat.tmp");
+
+  remove_stale_world_temporaries(worlds, started);
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(worlds / "a" / name)) << name;
+  EXPECT_EQ(read_file(worlds / "a" / "level.dat"), "keep");
+  EXPECT_TRUE(fs::exists(worlds / "a" / "notes.tmp"));
+  EXPECT_TRUE(fs::exists(worlds / "b" / "level.dat.tmp"));
+  EXPECT_TRUE(fs::is_directory(worlds / "c" / "level.dat.tmp"));
+  remove_stale_world_temporaries(dir.path() / "missing", started);
+}
 
 TEST(WorldVerification, ReportsWhatIsWrong) {
   TempDir dir;

@@ -103,37 +103,87 @@ export function createNativeTransport(win: NativeWindow & Window): Transport {
   };
 }
 
+const TOKEN_KEY = 'tessaline:token';
+
+// The serve host's command token: the start URL carries it once (as "?token="); the page keeps it
+// for the tab and takes it out of the address bar. It only ever travels in a request header.
+function takeToken(win: Window): string {
+  try {
+    const params = new URLSearchParams(win.location.search);
+    const fromUrl = params.get('token');
+    if (fromUrl) {
+      win.sessionStorage.setItem(TOKEN_KEY, fromUrl);
+      params.delete('token');
+      const query = params.toString();
+      win.history.replaceState(win.history.state, '', `${win.location.pathname}${query ? `?${query}` : ''}${win.location.hash}`);
+      return fromUrl;
+    }
+    return win.sessionStorage.getItem(TOKEN_KEY) ?? '';
+  } catch {
+    return '';
+  }
+}
+
+// Reads a Server-Sent Events body and hands each "data:" payload on; resolves when it ends.
+async function readEventStream(body: ReadableStream<Uint8Array>, onData: (data: string) => void): Promise<void> {
+  const reader = body.getReader();
+  const decoder = new TextDecoder();
+  let buffered = '';
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return;
+    buffered += decoder.decode(value, { stream: true }).replace(/\r\n?/g, '\n');
+    let end: number;
+    while ((end = buffered.indexOf('\n\n')) >= 0) {
+      const block = buffered.slice(0, end);
+      buffered = buffered.slice(end + 2);
+      const data = block
+        .split('\n')
+        .filter((line) => line.startsWith('data:'))
+        .map((line) => line.slice(line.startsWith('data: ') ? 6 : 5));
+      if (data.length > 0) onData(data.join('\n'));
+    }
+  }
+}
+
 export function createHttpTransport(win: Window, base = ''): Transport {
   const listeners: Listeners = new Map();
+  const token = takeToken(win);
+  const headers = { 'Content-Type': 'application/json', 'X-Tessaline-Token': token };
   let opened: Promise<void> | null = null;
 
+  function onData(data: string): void {
+    try {
+      const envelope = JSON.parse(data) as { event: string; payload: unknown };
+      dispatch(listeners, envelope.event, envelope.payload);
+    } catch (error) {
+      console.error('malformed event from the back end', error);
+    }
+  }
+
+  // The event stream is a fetch (it carries the token header); a stream that ends after it has
+  // opened is opened again a moment later, as an EventSource would.
   function connect(): Promise<void> {
     if (opened) return opened;
-    opened = new Promise<void>((resolve, reject) => {
-      const es = new (win as Window & typeof globalThis).EventSource(`${base}/events`);
-      let settled = false;
-      es.onopen = () => {
-        if (!settled) {
-          settled = true;
-          resolve();
-        }
-      };
-      es.onerror = () => {
-        if (!settled && es.readyState === EventSource.CLOSED) {
-          settled = true;
+    opened = (async () => {
+      let response: Response | null = null;
+      try {
+        response = await win.fetch(`${base}/events`, { headers: { 'X-Tessaline-Token': token }, cache: 'no-store' });
+      } catch {
+        response = null;
+      }
+      if (!response?.ok || !response.body) {
+        opened = null;
+        throw 'the event stream could not be opened';
+      }
+      const body = response.body;
+      void readEventStream(body, onData)
+        .catch(() => undefined)
+        .then(() => {
           opened = null;
-          reject('the event stream could not be opened');
-        }
-      };
-      es.onmessage = (message: MessageEvent<string>) => {
-        try {
-          const envelope = JSON.parse(message.data) as { event: string; payload: unknown };
-          dispatch(listeners, envelope.event, envelope.payload);
-        } catch (error) {
-          console.error('malformed event from the back end', error);
-        }
-      };
-    });
+          win.setTimeout(() => void connect().catch(() => undefined), 1000);
+        });
+    })();
     return opened;
   }
 
@@ -144,9 +194,8 @@ export function createHttpTransport(win: Window, base = ''): Transport {
       try {
         response = await win.fetch(`${base}/ipc/${encodeURIComponent(command)}`, {
           method: 'POST',
-          headers: { 'Content-Type': 'application/json' },
+          headers,
           body: JSON.stringify(args ?? {}),
-          credentials: 'same-origin',
         });
       } catch (error) {
         throw errorText(error);
@@ -164,9 +213,8 @@ export function createHttpTransport(win: Window, base = ''): Transport {
       try {
         response = await win.fetch(`${base}/host/${encodeURIComponent(area)}/${encodeURIComponent(operation)}`, {
           method: 'POST',
-          headers: { 'Content-Type': 'application/json' },
+          headers,
           body: JSON.stringify(args),
-          credentials: 'same-origin',
         });
       } catch (error) {
         throw errorText(error);
