@@ -81,7 +81,7 @@ Result<SkinLibraryEntry> create_skin_draft(std::string_view name, std::string_vi
 }
 
 Result<SkinLibraryEntry> import_skin_file(const fs::path& file_path, std::optional<std::string_view> desired_name) {
-  auto bytes = read_regular_file(file_path, kSkinFileLimit);
+  auto bytes = read_skin_file(file_path, kSkinFileLimit);
   if (!bytes) return fail(std::move(bytes.error()));
   auto content = check_skin_png(*bytes);
   if (!content) return fail(std::move(content.error()));

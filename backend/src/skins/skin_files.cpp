@@ -116,28 +116,12 @@ Result<std::string> read_whole_file(const fs::path& path) {
   return std::move(read.bytes);
 }
 
-Result<std::string> read_regular_file(const fs::path& path, std::uint64_t limit) {
-  // Opened without waiting, so a pipe is refused rather than waited on.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) return fail(io_error_text(errno));
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return fail(io_error_text(errno));
-  if (!S_ISREG(info.st_mode)) return fail(std::string(kNotARegularFile));
-  if (static_cast<std::uint64_t>(info.st_size) > limit) return fail(std::string(kSkinFileTooLarge));
-  std::string out;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(io_error_text(errno));
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-    // A file that grew since it was measured.
-    if (out.size() > limit) return fail(std::string(kSkinFileTooLarge));
-  }
-  return out;
+Result<std::string> read_skin_file(const fs::path& path, std::uint64_t limit) {
+  auto read = read_regular_file(path, limit);
+  if (read.error == EINVAL) return fail(std::string(kNotARegularFile));
+  if (read.error == EFBIG) return fail(std::string(kSkinFileTooLarge));
+  if (read.error != 0) return fail(io_error_text(read.error));
+  return std::move(read.bytes);
 }
 
 std::string comparable_path_text(const fs::path& path) {

@@ -50,7 +50,7 @@ inline constexpr std::string_view kSkinFileTooLarge = "The file is too large to 
 
 // A file from outside the app's folders: only a regular file (a pipe or a device is refused
 // before it could block a reader) of at most `limit` bytes, read whole.
-Result<std::string> read_regular_file(const std::filesystem::path& path, std::uint64_t limit);
+Result<std::string> read_skin_file(const std::filesystem::path& path, std::uint64_t limit);
 
 // The canonical path as text, or the path itself when it cannot be canonicalised. Paths on
 // this system compare with their letter case.
