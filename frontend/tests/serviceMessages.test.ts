@@ -5,6 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { applyLanguagePreference, i18n } from '../src/i18n';
 import { errorText, localizeServiceText } from '../src/lib/errors';
 import { error as englishErrors } from '../src/locales/en';
+import { usernameLine } from '../src/pages/UserProfile/accountRules';
 
 beforeAll(async () => {
   for (const code of ['de', 'ja']) expect((await applyLanguagePreference(code)).success).toBe(true);
@@ -93,6 +94,10 @@ describe('a back-end service sentence', () => {
         'Tessaline konnte OneDrive nicht erreichen: Prüfe deine Verbindung.',
       );
       expect(errorText('Pack not found')).toBe('Pack not found');
+      const check = { status: 'error' as const, message: 'The account service sent a reply Tessaline could not read. Try again later.' };
+      expect(usernameLine(null, check, i18n.t).text).toBe(
+        'Der Kontodienst hat eine Antwort gesendet, die Tessaline nicht lesen konnte. Versuche es später erneut.',
+      );
     } finally {
       await i18n.changeLanguage('en');
     }
