@@ -33,7 +33,7 @@ describe('a back-end service sentence', () => {
     ['de', 'Tessaline could not reach Google Drive: check your connection.', 'Tessaline konnte Google Drive nicht erreichen: Prüfe deine Verbindung.'],
     [
       'de',
-      'your cloud storage did not answer in time: check your connection and try again.',
+      'Your cloud storage did not answer in time: check your connection and try again.',
       'Dein Cloud-Speicher hat nicht rechtzeitig geantwortet: Prüfe deine Verbindung und versuche es erneut.',
     ],
     [
@@ -58,7 +58,7 @@ describe('a back-end service sentence', () => {
     ],
     [
       'ja',
-      'the cloud service did not answer in time: check your connection and try again.',
+      'The cloud service did not answer in time: check your connection and try again.',
       'クラウドサービスから時間内に応答がありませんでした。接続を確認して、もう一度お試しください。',
     ],
   ])('in %s: %s', (code, english, shown) => {

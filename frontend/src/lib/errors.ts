@@ -32,9 +32,8 @@ const SERVICE_SENTENCES: ReadonlyArray<{ pattern: RegExp; text: (match: RegExpEx
     text: (m) => ['error.service.providerUnreachable', { provider: m[1] }],
   },
   {
-    // The back end starts these two with the name as it passes it ("your cloud storage did not…").
-    pattern: /([Yy]our cloud storage|[Tt]he cloud service) did not answer in time: check your connection and try again\./g,
-    text: (m) => [/cloud service/.test(m[1]) ? 'error.service.cloudServiceTimeout' : 'error.service.storageTimeout'],
+    pattern: /(Your cloud storage|The cloud service) did not answer in time: check your connection and try again\./g,
+    text: (m) => [m[1] === 'The cloud service' ? 'error.service.cloudServiceTimeout' : 'error.service.storageTimeout'],
   },
   {
     pattern: new RegExp(`${PROVIDER} did not answer in time: check your connection and try again\\.`, 'g'),
