@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { localizeServiceText } from '../lib/errors';
 import { removeToast, TOAST_TIMEOUT_MS, useToasts } from '../stores/toasts';
 import { Icon } from './Icon';
 
@@ -57,7 +58,7 @@ export function ToastStack() {
           <span className="toast__icon">
             <Icon name={toast.type} size={16} />
           </span>
-          <div className="toast__message">{toast.message}</div>
+          <div className="toast__message">{typeof toast.message === 'string' ? localizeServiceText(toast.message, t) : toast.message}</div>
           <button
             type="button"
             className="toast__close"

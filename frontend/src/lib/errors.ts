@@ -1,7 +1,69 @@
 // Failures of back-end calls as the interface shows them.
+import { i18n } from '../i18n';
 
-// The text of a rejected call: the back end's own message when it sent one.
+// The back end words a hosted service or storage provider that failed to answer (no connection, a
+// time-out, an error page, a reply it could not read) in fixed English sentences; these put each in
+// the interface's language. Service names the back end uses, as their sentences start them.
+const PROVIDER = '(Google Drive|OneDrive|Dropbox)';
+const SERVICE_SENTENCES: ReadonlyArray<{ pattern: RegExp; text: (match: RegExpExecArray) => [string, Record<string, string>?] }> = [
+  { pattern: /The service did not answer in time\./g, text: () => ['error.service.noAnswerInTime'] },
+  {
+    pattern: /Tessaline could not reach the (account|cloud|update) service\. Check your connection and try again\./g,
+    text: (m) => [`error.service.${m[1]}Unreachable`],
+  },
+  {
+    pattern: /The (account|cloud) service answered with an error \(HTTP (\d+)\)\. Try again later\./g,
+    text: (m) => [`error.service.${m[1]}HttpError`, { status: m[2] }],
+  },
+  {
+    pattern: /The (account|cloud) service sent a reply Tessaline could not read\. Try again later\./g,
+    text: (m) => [`error.service.${m[1]}Unreadable`],
+  },
+  {
+    pattern: new RegExp(`${PROVIDER} sent a reply Tessaline could not read\\. Try again later\\.`, 'g'),
+    text: (m) => ['error.service.providerUnreadable', { provider: m[1] }],
+  },
+  {
+    pattern: /Tessaline could not reach (your cloud storage|the cloud service): check your connection\./g,
+    text: (m) => [m[1] === 'the cloud service' ? 'error.service.cloudServiceUnreachable' : 'error.service.storageUnreachable'],
+  },
+  {
+    pattern: new RegExp(`Tessaline could not reach ${PROVIDER}: check your connection\\.`, 'g'),
+    text: (m) => ['error.service.providerUnreachable', { provider: m[1] }],
+  },
+  {
+    pattern: /(Your cloud storage|The cloud service) did not answer in time: check your connection and try again\./g,
+    text: (m) => [m[1] === 'The cloud service' ? 'error.service.cloudServiceTimeout' : 'error.service.storageTimeout'],
+  },
+  {
+    pattern: new RegExp(`${PROVIDER} did not answer in time: check your connection and try again\\.`, 'g'),
+    text: (m) => ['error.service.providerTimeout', { provider: m[1] }],
+  },
+];
+
+type Translate = (key: string, values?: Record<string, string>) => string;
+
+// A back-end text with each of those sentences in the current language; any other text unchanged.
+export function localizeServiceText(text: string, t: Translate = (key, values) => i18n.t(key, values)): string {
+  if (!text) return text;
+  let result = text;
+  for (const { pattern, text: keyOf } of SERVICE_SENTENCES) {
+    result = result.replace(pattern, (...groups: unknown[]) => {
+      const match = groups.slice(0, -2) as unknown as RegExpExecArray;
+      const [key, values] = keyOf(match);
+      return t(key, values ?? {});
+    });
+  }
+  return result;
+}
+
+// The text of a rejected call: the back end's own message when it sent one, in the interface's
+// language where it is one of the service sentences above.
 export function errorText(error: unknown): string {
+  return localizeServiceText(rawErrorText(error));
+}
+
+function rawErrorText(error: unknown): string {
   if (typeof error === 'string') return error;
   if (error instanceof Error) return error.message;
   if (error && typeof error === 'object' && typeof (error as { message?: unknown }).message === 'string') {
@@ -13,5 +75,5 @@ export function errorText(error: unknown): string {
 // A command whose part of the back end is not in this build answers "<name> is not available: ...".
 // Views show an empty or "not available" state for it instead of an error notification.
 export function isNotAvailable(error: unknown): boolean {
-  return / is not available\b/.test(errorText(error));
+  return / is not available\b/.test(rawErrorText(error));
 }

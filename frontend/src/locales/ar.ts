@@ -1498,7 +1498,24 @@ export const error = {
   "passwordLetter": "يجب أن تحتوي كلمة المرور على حرف واحد على الأقل.",
   "passwordNumber": "يجب أن تحتوي كلمة المرور على رقم واحد على الأقل.",
   "identifierRequired": "البريد الإلكتروني أو اسم المستخدم مطلوب.",
-  "signInForBackupProvider": "سجّل الدخول إلى حسابك السحابي قبل ربط مزوّد للنسخ الاحتياطي."
+  "signInForBackupProvider": "سجّل الدخول إلى حسابك السحابي قبل ربط مزوّد للنسخ الاحتياطي.",
+  "service": {
+    "noAnswerInTime": "لم تُجب الخدمة في الوقت المحدد.",
+    "accountUnreachable": "تعذّر على Tessaline الوصول إلى خدمة الحسابات. تحقّق من اتصالك وحاول مرة أخرى.",
+    "cloudUnreachable": "تعذّر على Tessaline الوصول إلى الخدمة السحابية. تحقّق من اتصالك وحاول مرة أخرى.",
+    "updateUnreachable": "تعذّر على Tessaline الوصول إلى خدمة التحديثات. تحقّق من اتصالك وحاول مرة أخرى.",
+    "accountHttpError": "أجابت خدمة الحسابات بخطأ (HTTP {{status}}). حاول مرة أخرى لاحقًا.",
+    "cloudHttpError": "أجابت الخدمة السحابية بخطأ (HTTP {{status}}). حاول مرة أخرى لاحقًا.",
+    "accountUnreadable": "أرسلت خدمة الحسابات ردًا تعذّر على Tessaline قراءته. حاول مرة أخرى لاحقًا.",
+    "cloudUnreadable": "أرسلت الخدمة السحابية ردًا تعذّر على Tessaline قراءته. حاول مرة أخرى لاحقًا.",
+    "providerUnreadable": "أرسلت {{provider}} ردًا تعذّر على Tessaline قراءته. حاول مرة أخرى لاحقًا.",
+    "providerUnreachable": "تعذّر على Tessaline الوصول إلى {{provider}}: تحقّق من اتصالك.",
+    "providerTimeout": "لم تُجب {{provider}} في الوقت المحدد: تحقّق من اتصالك وحاول مرة أخرى.",
+    "storageUnreachable": "تعذّر على Tessaline الوصول إلى تخزينك السحابي: تحقّق من اتصالك.",
+    "storageTimeout": "لم يُجب تخزينك السحابي في الوقت المحدد: تحقّق من اتصالك وحاول مرة أخرى.",
+    "cloudServiceUnreachable": "تعذّر على Tessaline الوصول إلى الخدمة السحابية: تحقّق من اتصالك.",
+    "cloudServiceTimeout": "لم تُجب الخدمة السحابية في الوقت المحدد: تحقّق من اتصالك وحاول مرة أخرى."
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

@@ -1354,7 +1354,24 @@ export const error = {
   "passwordLetter": "Das Passwort muss mindestens einen Buchstaben enthalten.",
   "passwordNumber": "Das Passwort muss mindestens eine Ziffer enthalten.",
   "identifierRequired": "E-Mail oder Benutzername ist erforderlich.",
-  "signInForBackupProvider": "Melde dich bei deinem Cloud-Konto an, bevor du einen Sicherungsanbieter verbindest."
+  "signInForBackupProvider": "Melde dich bei deinem Cloud-Konto an, bevor du einen Sicherungsanbieter verbindest.",
+  "service": {
+    "noAnswerInTime": "Der Dienst hat nicht rechtzeitig geantwortet.",
+    "accountUnreachable": "Tessaline konnte den Kontodienst nicht erreichen. Prüfe deine Verbindung und versuche es erneut.",
+    "cloudUnreachable": "Tessaline konnte den Cloud-Dienst nicht erreichen. Prüfe deine Verbindung und versuche es erneut.",
+    "updateUnreachable": "Tessaline konnte den Update-Dienst nicht erreichen. Prüfe deine Verbindung und versuche es erneut.",
+    "accountHttpError": "Der Kontodienst hat mit einem Fehler geantwortet (HTTP {{status}}). Versuche es später erneut.",
+    "cloudHttpError": "Der Cloud-Dienst hat mit einem Fehler geantwortet (HTTP {{status}}). Versuche es später erneut.",
+    "accountUnreadable": "Der Kontodienst hat eine Antwort gesendet, die Tessaline nicht lesen konnte. Versuche es später erneut.",
+    "cloudUnreadable": "Der Cloud-Dienst hat eine Antwort gesendet, die Tessaline nicht lesen konnte. Versuche es später erneut.",
+    "providerUnreadable": "{{provider}} hat eine Antwort gesendet, die Tessaline nicht lesen konnte. Versuche es später erneut.",
+    "providerUnreachable": "Tessaline konnte {{provider}} nicht erreichen: Prüfe deine Verbindung.",
+    "providerTimeout": "{{provider}} hat nicht rechtzeitig geantwortet: Prüfe deine Verbindung und versuche es erneut.",
+    "storageUnreachable": "Tessaline konnte deinen Cloud-Speicher nicht erreichen: Prüfe deine Verbindung.",
+    "storageTimeout": "Dein Cloud-Speicher hat nicht rechtzeitig geantwortet: Prüfe deine Verbindung und versuche es erneut.",
+    "cloudServiceUnreachable": "Tessaline konnte den Cloud-Dienst nicht erreichen: Prüfe deine Verbindung.",
+    "cloudServiceTimeout": "Der Cloud-Dienst hat nicht rechtzeitig geantwortet: Prüfe deine Verbindung und versuche es erneut."
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

@@ -1356,6 +1356,24 @@ export const error = {
   passwordNumber: 'Password must include at least one number.',
   identifierRequired: 'Email or username is required.',
   signInForBackupProvider: 'Sign in to your cloud account before connecting a backup provider.',
+  // The back end's sentences for a hosted service or storage provider that failed to answer.
+  service: {
+    noAnswerInTime: 'The service did not answer in time.',
+    accountUnreachable: 'Tessaline could not reach the account service. Check your connection and try again.',
+    cloudUnreachable: 'Tessaline could not reach the cloud service. Check your connection and try again.',
+    updateUnreachable: 'Tessaline could not reach the update service. Check your connection and try again.',
+    accountHttpError: 'The account service answered with an error (HTTP {{status}}). Try again later.',
+    cloudHttpError: 'The cloud service answered with an error (HTTP {{status}}). Try again later.',
+    accountUnreadable: 'The account service sent a reply Tessaline could not read. Try again later.',
+    cloudUnreadable: 'The cloud service sent a reply Tessaline could not read. Try again later.',
+    providerUnreadable: '{{provider}} sent a reply Tessaline could not read. Try again later.',
+    providerUnreachable: 'Tessaline could not reach {{provider}}: check your connection.',
+    providerTimeout: '{{provider}} did not answer in time: check your connection and try again.',
+    storageUnreachable: 'Tessaline could not reach your cloud storage: check your connection.',
+    storageTimeout: 'Your cloud storage did not answer in time: check your connection and try again.',
+    cloudServiceUnreachable: 'Tessaline could not reach the cloud service: check your connection.',
+    cloudServiceTimeout: 'The cloud service did not answer in time: check your connection and try again.',
+  },
 } satisfies TranslationTree;
 
 export const toggle = {

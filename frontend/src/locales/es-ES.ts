@@ -1390,7 +1390,24 @@ export const error = {
   "passwordLetter": "La contraseña debe incluir al menos una letra.",
   "passwordNumber": "La contraseña debe incluir al menos un número.",
   "identifierRequired": "El correo o el nombre de usuario es obligatorio.",
-  "signInForBackupProvider": "Inicia sesión en tu cuenta en la nube antes de conectar un proveedor de copias."
+  "signInForBackupProvider": "Inicia sesión en tu cuenta en la nube antes de conectar un proveedor de copias.",
+  "service": {
+    "noAnswerInTime": "El servicio no respondió a tiempo.",
+    "accountUnreachable": "Tessaline no pudo conectar con el servicio de cuentas. Revisa tu conexión e inténtalo de nuevo.",
+    "cloudUnreachable": "Tessaline no pudo conectar con el servicio en la nube. Revisa tu conexión e inténtalo de nuevo.",
+    "updateUnreachable": "Tessaline no pudo conectar con el servicio de actualizaciones. Revisa tu conexión e inténtalo de nuevo.",
+    "accountHttpError": "El servicio de cuentas respondió con un error (HTTP {{status}}). Inténtalo más tarde.",
+    "cloudHttpError": "El servicio en la nube respondió con un error (HTTP {{status}}). Inténtalo más tarde.",
+    "accountUnreadable": "El servicio de cuentas envió una respuesta que Tessaline no pudo leer. Inténtalo más tarde.",
+    "cloudUnreadable": "El servicio en la nube envió una respuesta que Tessaline no pudo leer. Inténtalo más tarde.",
+    "providerUnreadable": "{{provider}} envió una respuesta que Tessaline no pudo leer. Inténtalo más tarde.",
+    "providerUnreachable": "Tessaline no pudo conectar con {{provider}}: revisa tu conexión.",
+    "providerTimeout": "{{provider}} no respondió a tiempo: revisa tu conexión e inténtalo de nuevo.",
+    "storageUnreachable": "Tessaline no pudo conectar con tu almacenamiento en la nube: revisa tu conexión.",
+    "storageTimeout": "Tu almacenamiento en la nube no respondió a tiempo: revisa tu conexión e inténtalo de nuevo.",
+    "cloudServiceUnreachable": "Tessaline no pudo conectar con el servicio en la nube: revisa tu conexión.",
+    "cloudServiceTimeout": "El servicio en la nube no respondió a tiempo: revisa tu conexión e inténtalo de nuevo."
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

@@ -1390,7 +1390,24 @@ export const error = {
   "passwordLetter": "Le mot de passe doit contenir au moins une lettre.",
   "passwordNumber": "Le mot de passe doit contenir au moins un chiffre.",
   "identifierRequired": "L'e-mail ou le nom d'utilisateur est obligatoire.",
-  "signInForBackupProvider": "Connectez-vous à votre compte cloud avant de connecter un fournisseur de sauvegarde."
+  "signInForBackupProvider": "Connectez-vous à votre compte cloud avant de connecter un fournisseur de sauvegarde.",
+  "service": {
+    "noAnswerInTime": "Le service n'a pas répondu à temps.",
+    "accountUnreachable": "Tessaline n'a pas pu joindre le service de compte. Vérifiez votre connexion et réessayez.",
+    "cloudUnreachable": "Tessaline n'a pas pu joindre le service cloud. Vérifiez votre connexion et réessayez.",
+    "updateUnreachable": "Tessaline n'a pas pu joindre le service de mise à jour. Vérifiez votre connexion et réessayez.",
+    "accountHttpError": "Le service de compte a répondu par une erreur (HTTP {{status}}). Réessayez plus tard.",
+    "cloudHttpError": "Le service cloud a répondu par une erreur (HTTP {{status}}). Réessayez plus tard.",
+    "accountUnreadable": "Le service de compte a envoyé une réponse que Tessaline n'a pas pu lire. Réessayez plus tard.",
+    "cloudUnreadable": "Le service cloud a envoyé une réponse que Tessaline n'a pas pu lire. Réessayez plus tard.",
+    "providerUnreadable": "{{provider}} a envoyé une réponse que Tessaline n'a pas pu lire. Réessayez plus tard.",
+    "providerUnreachable": "Tessaline n'a pas pu joindre {{provider}} : vérifiez votre connexion.",
+    "providerTimeout": "{{provider}} n'a pas répondu à temps : vérifiez votre connexion et réessayez.",
+    "storageUnreachable": "Tessaline n'a pas pu joindre votre stockage cloud : vérifiez votre connexion.",
+    "storageTimeout": "Votre stockage cloud n'a pas répondu à temps : vérifiez votre connexion et réessayez.",
+    "cloudServiceUnreachable": "Tessaline n'a pas pu joindre le service cloud : vérifiez votre connexion.",
+    "cloudServiceTimeout": "Le service cloud n'a pas répondu à temps : vérifiez votre connexion et réessayez."
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

@@ -1330,7 +1330,24 @@ export const error = {
   "passwordLetter": "Kata sandi harus berisi setidaknya satu huruf.",
   "passwordNumber": "Kata sandi harus berisi setidaknya satu angka.",
   "identifierRequired": "Email atau nama pengguna wajib diisi.",
-  "signInForBackupProvider": "Masuk ke akun cloud Anda sebelum menghubungkan penyedia cadangan."
+  "signInForBackupProvider": "Masuk ke akun cloud Anda sebelum menghubungkan penyedia cadangan.",
+  "service": {
+    "noAnswerInTime": "Layanan tidak menjawab tepat waktu.",
+    "accountUnreachable": "Tessaline tidak dapat menjangkau layanan akun. Periksa koneksi Anda lalu coba lagi.",
+    "cloudUnreachable": "Tessaline tidak dapat menjangkau layanan cloud. Periksa koneksi Anda lalu coba lagi.",
+    "updateUnreachable": "Tessaline tidak dapat menjangkau layanan pembaruan. Periksa koneksi Anda lalu coba lagi.",
+    "accountHttpError": "Layanan akun menjawab dengan galat (HTTP {{status}}). Coba lagi nanti.",
+    "cloudHttpError": "Layanan cloud menjawab dengan galat (HTTP {{status}}). Coba lagi nanti.",
+    "accountUnreadable": "Layanan akun mengirim balasan yang tidak dapat dibaca Tessaline. Coba lagi nanti.",
+    "cloudUnreadable": "Layanan cloud mengirim balasan yang tidak dapat dibaca Tessaline. Coba lagi nanti.",
+    "providerUnreadable": "{{provider}} mengirim balasan yang tidak dapat dibaca Tessaline. Coba lagi nanti.",
+    "providerUnreachable": "Tessaline tidak dapat menjangkau {{provider}}: periksa koneksi Anda.",
+    "providerTimeout": "{{provider}} tidak menjawab tepat waktu: periksa koneksi Anda lalu coba lagi.",
+    "storageUnreachable": "Tessaline tidak dapat menjangkau penyimpanan cloud Anda: periksa koneksi Anda.",
+    "storageTimeout": "Penyimpanan cloud Anda tidak menjawab tepat waktu: periksa koneksi Anda lalu coba lagi.",
+    "cloudServiceUnreachable": "Tessaline tidak dapat menjangkau layanan cloud: periksa koneksi Anda.",
+    "cloudServiceTimeout": "Layanan cloud tidak menjawab tepat waktu: periksa koneksi Anda lalu coba lagi."
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

@@ -1390,7 +1390,24 @@ export const error = {
   "passwordLetter": "La password deve contenere almeno una lettera.",
   "passwordNumber": "La password deve contenere almeno un numero.",
   "identifierRequired": "L'email o il nome utente è obbligatorio.",
-  "signInForBackupProvider": "Accedi al tuo account cloud prima di collegare un fornitore di backup."
+  "signInForBackupProvider": "Accedi al tuo account cloud prima di collegare un fornitore di backup.",
+  "service": {
+    "noAnswerInTime": "Il servizio non ha risposto in tempo.",
+    "accountUnreachable": "Tessaline non è riuscito a raggiungere il servizio account. Controlla la connessione e riprova.",
+    "cloudUnreachable": "Tessaline non è riuscito a raggiungere il servizio cloud. Controlla la connessione e riprova.",
+    "updateUnreachable": "Tessaline non è riuscito a raggiungere il servizio aggiornamenti. Controlla la connessione e riprova.",
+    "accountHttpError": "Il servizio account ha risposto con un errore (HTTP {{status}}). Riprova più tardi.",
+    "cloudHttpError": "Il servizio cloud ha risposto con un errore (HTTP {{status}}). Riprova più tardi.",
+    "accountUnreadable": "Il servizio account ha inviato una risposta che Tessaline non è riuscito a leggere. Riprova più tardi.",
+    "cloudUnreadable": "Il servizio cloud ha inviato una risposta che Tessaline non è riuscito a leggere. Riprova più tardi.",
+    "providerUnreadable": "{{provider}} ha inviato una risposta che Tessaline non è riuscito a leggere. Riprova più tardi.",
+    "providerUnreachable": "Tessaline non è riuscito a raggiungere {{provider}}: controlla la connessione.",
+    "providerTimeout": "{{provider}} non ha risposto in tempo: controlla la connessione e riprova.",
+    "storageUnreachable": "Tessaline non è riuscito a raggiungere il tuo spazio cloud: controlla la connessione.",
+    "storageTimeout": "Il tuo spazio cloud non ha risposto in tempo: controlla la connessione e riprova.",
+    "cloudServiceUnreachable": "Tessaline non è riuscito a raggiungere il servizio cloud: controlla la connessione.",
+    "cloudServiceTimeout": "Il servizio cloud non ha risposto in tempo: controlla la connessione e riprova."
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

@@ -1330,7 +1330,24 @@ export const error = {
   "passwordLetter": "パスワードには英字を1文字以上含めてください。",
   "passwordNumber": "パスワードには数字を1文字以上含めてください。",
   "identifierRequired": "メールアドレスまたはユーザー名が必要です。",
-  "signInForBackupProvider": "バックアッププロバイダーを接続する前に、クラウドアカウントにサインインしてください。"
+  "signInForBackupProvider": "バックアッププロバイダーを接続する前に、クラウドアカウントにサインインしてください。",
+  "service": {
+    "noAnswerInTime": "サービスから時間内に応答がありませんでした。",
+    "accountUnreachable": "Tessaline はアカウントサービスに接続できませんでした。接続を確認して、もう一度お試しください。",
+    "cloudUnreachable": "Tessaline はクラウドサービスに接続できませんでした。接続を確認して、もう一度お試しください。",
+    "updateUnreachable": "Tessaline は更新サービスに接続できませんでした。接続を確認して、もう一度お試しください。",
+    "accountHttpError": "アカウントサービスがエラーを返しました (HTTP {{status}})。しばらくしてからもう一度お試しください。",
+    "cloudHttpError": "クラウドサービスがエラーを返しました (HTTP {{status}})。しばらくしてからもう一度お試しください。",
+    "accountUnreadable": "アカウントサービスから Tessaline が読み取れない応答が届きました。しばらくしてからもう一度お試しください。",
+    "cloudUnreadable": "クラウドサービスから Tessaline が読み取れない応答が届きました。しばらくしてからもう一度お試しください。",
+    "providerUnreadable": "{{provider}} から Tessaline が読み取れない応答が届きました。しばらくしてからもう一度お試しください。",
+    "providerUnreachable": "Tessaline は {{provider}} に接続できませんでした。接続を確認してください。",
+    "providerTimeout": "{{provider}} から時間内に応答がありませんでした。接続を確認して、もう一度お試しください。",
+    "storageUnreachable": "Tessaline はクラウドストレージに接続できませんでした。接続を確認してください。",
+    "storageTimeout": "クラウドストレージから時間内に応答がありませんでした。接続を確認して、もう一度お試しください。",
+    "cloudServiceUnreachable": "Tessaline はクラウドサービスに接続できませんでした。接続を確認してください。",
+    "cloudServiceTimeout": "クラウドサービスから時間内に応答がありませんでした。接続を確認して、もう一度お試しください。"
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

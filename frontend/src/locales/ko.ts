@@ -1330,7 +1330,24 @@ export const error = {
   "passwordLetter": "비밀번호에 영문자가 하나 이상 있어야 합니다.",
   "passwordNumber": "비밀번호에 숫자가 하나 이상 있어야 합니다.",
   "identifierRequired": "이메일 또는 사용자 이름을 입력해야 합니다.",
-  "signInForBackupProvider": "백업 제공업체를 연결하기 전에 클라우드 계정에 로그인하세요."
+  "signInForBackupProvider": "백업 제공업체를 연결하기 전에 클라우드 계정에 로그인하세요.",
+  "service": {
+    "noAnswerInTime": "서비스가 제시간에 응답하지 않았습니다.",
+    "accountUnreachable": "Tessaline이 계정 서비스에 연결하지 못했습니다. 연결을 확인한 뒤 다시 시도하세요.",
+    "cloudUnreachable": "Tessaline이 클라우드 서비스에 연결하지 못했습니다. 연결을 확인한 뒤 다시 시도하세요.",
+    "updateUnreachable": "Tessaline이 업데이트 서비스에 연결하지 못했습니다. 연결을 확인한 뒤 다시 시도하세요.",
+    "accountHttpError": "계정 서비스가 오류로 응답했습니다(HTTP {{status}}). 나중에 다시 시도하세요.",
+    "cloudHttpError": "클라우드 서비스가 오류로 응답했습니다(HTTP {{status}}). 나중에 다시 시도하세요.",
+    "accountUnreadable": "계정 서비스가 Tessaline이 읽을 수 없는 응답을 보냈습니다. 나중에 다시 시도하세요.",
+    "cloudUnreadable": "클라우드 서비스가 Tessaline이 읽을 수 없는 응답을 보냈습니다. 나중에 다시 시도하세요.",
+    "providerUnreadable": "{{provider}}에서 Tessaline이 읽을 수 없는 응답을 보냈습니다. 나중에 다시 시도하세요.",
+    "providerUnreachable": "Tessaline이 {{provider}}에 연결하지 못했습니다. 연결을 확인하세요.",
+    "providerTimeout": "{{provider}}이(가) 제시간에 응답하지 않았습니다. 연결을 확인한 뒤 다시 시도하세요.",
+    "storageUnreachable": "Tessaline이 클라우드 저장소에 연결하지 못했습니다. 연결을 확인하세요.",
+    "storageTimeout": "클라우드 저장소가 제시간에 응답하지 않았습니다. 연결을 확인한 뒤 다시 시도하세요.",
+    "cloudServiceUnreachable": "Tessaline이 클라우드 서비스에 연결하지 못했습니다. 연결을 확인하세요.",
+    "cloudServiceTimeout": "클라우드 서비스가 제시간에 응답하지 않았습니다. 연결을 확인한 뒤 다시 시도하세요."
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

@@ -1390,7 +1390,24 @@ export const error = {
   "passwordLetter": "A senha deve ter pelo menos uma letra.",
   "passwordNumber": "A senha deve ter pelo menos um número.",
   "identifierRequired": "O e-mail ou nome de usuário é obrigatório.",
-  "signInForBackupProvider": "Entre na sua conta na nuvem antes de conectar um provedor de backup."
+  "signInForBackupProvider": "Entre na sua conta na nuvem antes de conectar um provedor de backup.",
+  "service": {
+    "noAnswerInTime": "O serviço não respondeu a tempo.",
+    "accountUnreachable": "O Tessaline não conseguiu acessar o serviço de contas. Verifique sua conexão e tente novamente.",
+    "cloudUnreachable": "O Tessaline não conseguiu acessar o serviço na nuvem. Verifique sua conexão e tente novamente.",
+    "updateUnreachable": "O Tessaline não conseguiu acessar o serviço de atualizações. Verifique sua conexão e tente novamente.",
+    "accountHttpError": "O serviço de contas respondeu com um erro (HTTP {{status}}). Tente novamente mais tarde.",
+    "cloudHttpError": "O serviço na nuvem respondeu com um erro (HTTP {{status}}). Tente novamente mais tarde.",
+    "accountUnreadable": "O serviço de contas enviou uma resposta que o Tessaline não conseguiu ler. Tente novamente mais tarde.",
+    "cloudUnreadable": "O serviço na nuvem enviou uma resposta que o Tessaline não conseguiu ler. Tente novamente mais tarde.",
+    "providerUnreadable": "{{provider}} enviou uma resposta que o Tessaline não conseguiu ler. Tente novamente mais tarde.",
+    "providerUnreachable": "O Tessaline não conseguiu acessar {{provider}}: verifique sua conexão.",
+    "providerTimeout": "{{provider}} não respondeu a tempo: verifique sua conexão e tente novamente.",
+    "storageUnreachable": "O Tessaline não conseguiu acessar seu armazenamento na nuvem: verifique sua conexão.",
+    "storageTimeout": "Seu armazenamento na nuvem não respondeu a tempo: verifique sua conexão e tente novamente.",
+    "cloudServiceUnreachable": "O Tessaline não conseguiu acessar o serviço na nuvem: verifique sua conexão.",
+    "cloudServiceTimeout": "O serviço na nuvem não respondeu a tempo: verifique sua conexão e tente novamente."
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

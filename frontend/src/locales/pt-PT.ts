@@ -1390,7 +1390,24 @@ export const error = {
   "passwordLetter": "A palavra-passe deve ter pelo menos uma letra.",
   "passwordNumber": "A palavra-passe deve ter pelo menos um número.",
   "identifierRequired": "O e-mail ou nome de utilizador é obrigatório.",
-  "signInForBackupProvider": "Inicie sessão na sua conta na nuvem antes de ligar um fornecedor de cópias."
+  "signInForBackupProvider": "Inicie sessão na sua conta na nuvem antes de ligar um fornecedor de cópias.",
+  "service": {
+    "noAnswerInTime": "O serviço não respondeu a tempo.",
+    "accountUnreachable": "O Tessaline não conseguiu contactar o serviço de contas. Verifique a sua ligação e tente novamente.",
+    "cloudUnreachable": "O Tessaline não conseguiu contactar o serviço na nuvem. Verifique a sua ligação e tente novamente.",
+    "updateUnreachable": "O Tessaline não conseguiu contactar o serviço de atualizações. Verifique a sua ligação e tente novamente.",
+    "accountHttpError": "O serviço de contas respondeu com um erro (HTTP {{status}}). Tente novamente mais tarde.",
+    "cloudHttpError": "O serviço na nuvem respondeu com um erro (HTTP {{status}}). Tente novamente mais tarde.",
+    "accountUnreadable": "O serviço de contas enviou uma resposta que o Tessaline não conseguiu ler. Tente novamente mais tarde.",
+    "cloudUnreadable": "O serviço na nuvem enviou uma resposta que o Tessaline não conseguiu ler. Tente novamente mais tarde.",
+    "providerUnreadable": "{{provider}} enviou uma resposta que o Tessaline não conseguiu ler. Tente novamente mais tarde.",
+    "providerUnreachable": "O Tessaline não conseguiu contactar {{provider}}: verifique a sua ligação.",
+    "providerTimeout": "{{provider}} não respondeu a tempo: verifique a sua ligação e tente novamente.",
+    "storageUnreachable": "O Tessaline não conseguiu contactar o seu armazenamento na nuvem: verifique a sua ligação.",
+    "storageTimeout": "O seu armazenamento na nuvem não respondeu a tempo: verifique a sua ligação e tente novamente.",
+    "cloudServiceUnreachable": "O Tessaline não conseguiu contactar o serviço na nuvem: verifique a sua ligação.",
+    "cloudServiceTimeout": "O serviço na nuvem não respondeu a tempo: verifique a sua ligação e tente novamente."
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

@@ -1330,7 +1330,24 @@ export const error = {
   "passwordLetter": "密码必须至少包含一个字母。",
   "passwordNumber": "密码必须至少包含一个数字。",
   "identifierRequired": "需要填写邮箱或用户名。",
-  "signInForBackupProvider": "连接备份服务商之前，请先登录你的云账户。"
+  "signInForBackupProvider": "连接备份服务商之前，请先登录你的云账户。",
+  "service": {
+    "noAnswerInTime": "服务未能及时响应。",
+    "accountUnreachable": "Tessaline 无法连接账户服务。请检查网络连接后重试。",
+    "cloudUnreachable": "Tessaline 无法连接云服务。请检查网络连接后重试。",
+    "updateUnreachable": "Tessaline 无法连接更新服务。请检查网络连接后重试。",
+    "accountHttpError": "账户服务返回了错误（HTTP {{status}}）。请稍后重试。",
+    "cloudHttpError": "云服务返回了错误（HTTP {{status}}）。请稍后重试。",
+    "accountUnreadable": "账户服务发来了 Tessaline 无法读取的回复。请稍后重试。",
+    "cloudUnreadable": "云服务发来了 Tessaline 无法读取的回复。请稍后重试。",
+    "providerUnreadable": "{{provider}} 发来了 Tessaline 无法读取的回复。请稍后重试。",
+    "providerUnreachable": "Tessaline 无法连接 {{provider}}：请检查网络连接。",
+    "providerTimeout": "{{provider}} 未能及时响应：请检查网络连接后重试。",
+    "storageUnreachable": "Tessaline 无法连接你的云存储：请检查网络连接。",
+    "storageTimeout": "你的云存储未能及时响应：请检查网络连接后重试。",
+    "cloudServiceUnreachable": "Tessaline 无法连接云服务：请检查网络连接。",
+    "cloudServiceTimeout": "云服务未能及时响应：请检查网络连接后重试。"
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

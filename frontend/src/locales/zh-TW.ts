@@ -1330,7 +1330,24 @@ export const error = {
   "passwordLetter": "密碼必須至少包含一個字母。",
   "passwordNumber": "密碼必須至少包含一個數字。",
   "identifierRequired": "需要填寫電子郵件或使用者名稱。",
-  "signInForBackupProvider": "連結備份服務商之前，請先登入你的雲端帳戶。"
+  "signInForBackupProvider": "連結備份服務商之前，請先登入你的雲端帳戶。",
+  "service": {
+    "noAnswerInTime": "服務未能及時回應。",
+    "accountUnreachable": "Tessaline 無法連線至帳戶服務。請檢查網路連線後再試一次。",
+    "cloudUnreachable": "Tessaline 無法連線至雲端服務。請檢查網路連線後再試一次。",
+    "updateUnreachable": "Tessaline 無法連線至更新服務。請檢查網路連線後再試一次。",
+    "accountHttpError": "帳戶服務回傳了錯誤（HTTP {{status}}）。請稍後再試。",
+    "cloudHttpError": "雲端服務回傳了錯誤（HTTP {{status}}）。請稍後再試。",
+    "accountUnreadable": "帳戶服務傳來 Tessaline 無法讀取的回覆。請稍後再試。",
+    "cloudUnreadable": "雲端服務傳來 Tessaline 無法讀取的回覆。請稍後再試。",
+    "providerUnreadable": "{{provider}} 傳來 Tessaline 無法讀取的回覆。請稍後再試。",
+    "providerUnreachable": "Tessaline 無法連線至 {{provider}}：請檢查網路連線。",
+    "providerTimeout": "{{provider}} 未能及時回應：請檢查網路連線後再試一次。",
+    "storageUnreachable": "Tessaline 無法連線至你的雲端儲存空間：請檢查網路連線。",
+    "storageTimeout": "你的雲端儲存空間未能及時回應：請檢查網路連線後再試一次。",
+    "cloudServiceUnreachable": "Tessaline 無法連線至雲端服務：請檢查網路連線。",
+    "cloudServiceTimeout": "雲端服務未能及時回應：請檢查網路連線後再試一次。"
+  }
 } satisfies TranslationTree;
 
 export const toggle = {

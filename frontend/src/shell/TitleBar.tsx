@@ -6,6 +6,7 @@ import { version } from '../../package.json';
 import logoUrl from '../assets/inapp-logo.png';
 import { ConfirmDialog } from '../components/ConfirmDialog';
 import { Icon } from '../components/Icon';
+import { localizeServiceText } from '../lib/errors';
 import type { ByosStatus } from './hooks';
 import { updateButtonLabel, updateStateClass, updateStatusText, useUpdateControl } from './updateControl';
 
@@ -58,7 +59,7 @@ export function TitleBar({ byosStatus }: { byosStatus: ByosStatus | null }) {
           <span className="titlebar__status-anchor">
             <span
               className={update.statusClickable ? 'titlebar__status is-clickable' : 'titlebar__status'}
-              title={update.status.status === 'error' && !update.justUpdated ? update.status.error : undefined}
+              title={update.status.status === 'error' && !update.justUpdated ? localizeServiceText(update.status.error ?? '', t) : undefined}
               role={update.statusClickable ? 'button' : undefined}
               tabIndex={update.statusClickable ? 0 : undefined}
               onClick={update.statusClickable ? update.act : undefined}

@@ -143,9 +143,13 @@ ProviderError plain_http_error(const http::Response& response, std::string_view 
 
 ProviderError transport_error(const http::TransportError& error, std::string_view provider) {
   logf("[backup] no reply from {}: {}", provider, error.text);
-  if (error.kind == http::FailureKind::timeout)
-    return {fmt::format("{} did not answer in time: check your connection and try again.", provider), std::nullopt,
+  if (error.kind == http::FailureKind::timeout) {
+    // The name starts the sentence here: "your cloud storage" and "the cloud service" take a capital.
+    std::string subject(provider);
+    if (!subject.empty() && subject[0] >= 'a' && subject[0] <= 'z') subject[0] = static_cast<char>(subject[0] - 'a' + 'A');
+    return {fmt::format("{} did not answer in time: check your connection and try again.", subject), std::nullopt,
             std::nullopt};
+  }
   return {fmt::format("Tessaline could not reach {}: check your connection.", provider), std::nullopt, std::nullopt};
 }
 

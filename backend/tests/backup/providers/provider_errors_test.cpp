@@ -86,6 +86,17 @@ TEST(ProviderErrors, FailuresWithoutAUsableReplyNameTheProviderInASentence) {
   }
 }
 
+// A provider name that starts the sentence is written with a capital, whatever form the caller passed.
+TEST(ProviderErrors, NoAnswerInTimeStartsWithACapital) {
+  const http::TransportError late{.kind = http::FailureKind::timeout, .text = "Operation timed out"};
+  EXPECT_EQ(transport_error(late).message, "Your cloud storage did not answer in time: check your connection and try again.");
+  EXPECT_EQ(transport_error(late, "the cloud service").message,
+            "The cloud service did not answer in time: check your connection and try again.");
+  EXPECT_EQ(transport_error(late, "Dropbox").message, "Dropbox did not answer in time: check your connection and try again.");
+  const http::TransportError refused{.kind = http::FailureKind::connect, .text = "Couldn't connect to server"};
+  EXPECT_EQ(transport_error(refused).message, "Tessaline could not reach your cloud storage: check your connection.");
+}
+
 TEST(ProviderErrors, DetailedFormTakesTheBodysDetail) {
   struct Case {
     long status;

@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState } from 'react';
 import type { TFunction } from 'i18next';
 
+import { localizeServiceText } from '../../lib/errors';
 import type { AddToast } from '../../stores/toasts';
 
 // ------------------------------------------------------------------ replies
@@ -229,7 +230,7 @@ export function usernameLine(rule: string | null, check: { status: UsernameStatu
   };
   if (check.status !== 'idle') {
     const tone = check.status === 'taken' ? 'error' : check.status === 'available' ? 'success' : 'info';
-    return { text: check.message || own[check.status], tone };
+    return { text: localizeServiceText(check.message || own[check.status], t), tone };
   }
   return { text: t('auth.usernameHint'), tone: 'hint' };
 }

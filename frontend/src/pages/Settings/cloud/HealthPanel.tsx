@@ -4,6 +4,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../../components/Icon';
+import { localizeServiceText } from '../../../lib/errors';
 import { formatRelativeTime } from '../../../lib/format';
 import { providerDisplayNameKey } from '../../../lib/provider';
 import {
@@ -72,7 +73,7 @@ export function HealthPanel({ store, state, status, onRestore }: HealthPanelProp
     description = lastText !== null ? t(`${base}protected.desc`, { time: lastText, provider }) : t(`${base}protected.descNoDate`, { provider });
   } else if (kind === 'failing') {
     title = t(`${base}failing.title`, { provider });
-    description = t(`${base}failing.desc`, { error: status.lastError ?? '' });
+    description = t(`${base}failing.desc`, { error: localizeServiceText(status.lastError ?? '', t) });
   } else {
     title = t(`${base}${kind}.title`, { provider });
     description = t(`${base}${kind}.desc`, { provider });
