@@ -469,9 +469,10 @@ describe('avatar pictures', () => {
       expect(container.querySelector('img')).toBeNull();
       unmount();
     }
-    const { container } = render(
-      <AvatarDisplay avatarPreset={null} avatarUrl="https://cdn.example/u1/avatar.png" builtInAvatarById={presets} altText="me" />,
-    );
-    expect(container.querySelector('img')?.getAttribute('src')).toBe('https://cdn.example/u1/avatar.png');
+    for (const url of ['https://cdn.example/u1/avatar.png', 'http://127.0.0.1:5/storage/v1/object/public/a.png']) {
+      const { container, unmount } = render(<AvatarDisplay avatarPreset={null} avatarUrl={url} builtInAvatarById={presets} altText="me" />);
+      expect(container.querySelector('img')?.getAttribute('src')).toBe(url);
+      unmount();
+    }
   });
 });

@@ -37,7 +37,11 @@ bool not_blank(const std::string& text) { return !text::trim(text).empty(); }
 
 bool is_safe_avatar_url(std::string_view url) {
   auto parsed = is_http_url(url);
-  return parsed && parsed->scheme() == "https";
+  if (!parsed) return false;
+  if (parsed->scheme() == "https") return true;
+  // Plain http only to this machine (a storage service run locally): nothing crosses a network.
+  const std::string_view host = parsed->host().value_or("");
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
 CloudAccountProfile profile_from_row(const AuthUser& user, const Json& row) {

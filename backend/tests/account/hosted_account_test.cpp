@@ -210,6 +210,10 @@ TEST_F(HostedAccountTest, AnAvatarAddressOtherThanHttpsIsRefusedAndNeverShown) {
   Json reply = call(app, "auth_update_profile", {{"updates", {{"avatarUrl", " https://cdn.example.test/a.png "}}}});
   EXPECT_EQ(reply["success"], true) << reply;
   EXPECT_EQ(call(app, "identity_get_active")["avatarUrl"], "https://cdn.example.test/a.png");
+  // Plain http only to this machine, where the service's storage may run.
+  reply = call(app, "auth_update_profile", {{"updates", {{"avatarUrl", "http://127.0.0.1:9/storage/a.png"}}}});
+  EXPECT_EQ(reply["success"], true) << reply;
+  EXPECT_EQ(call(app, "identity_get_active")["avatarUrl"], "http://127.0.0.1:9/storage/a.png");
 }
 
 TEST_F(HostedAccountTest, WithoutTheHostedAddressOrKeyTheAccountIsNotConfiguredAndNothingIsSent) {
