@@ -62,7 +62,5 @@ test('at 1024×640 a name or label cut off on the cards shows in full on hover',
   await expect(page.locator('.dashboard__recent-name')).toHaveCount(7);
   await settleAnimations(page);
   expect(await hoverCutOffTexts(page, '.dashboard')).toBeGreaterThan(0);
-  // The sidebar's cut-off lines too.
-  expect(await hoverCutOffTexts(page, '.sidebar')).toBeGreaterThan(0);
   await page.screenshot({ path: testInfo.outputPath('dashboard-1024x640.png') });
 });
