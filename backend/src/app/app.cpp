@@ -10,7 +10,7 @@
 #include "account/auth_service.hpp"
 #include "account/auth_store.hpp"
 #include "account/session_carry_over.hpp"
-#include "app/stand_ins.hpp"
+#include "app/backup_adapter.hpp"
 #include "backup/connection/connect.hpp"
 #include "backup/connection/connection_client.hpp"
 #include "backup/connection/connection_runtime.hpp"
@@ -287,7 +287,7 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   auto synced_settings = s.worker_api
                              ? backup::SyncedSettingsStore::web_api(s.worker_api)
                              : backup::SyncedSettingsStore::hosted(s.env.supabase_url, s.env.supabase_publishable_key);
-  auto backup = std::make_shared<StandInBackupService>(StandInBackupService::Parts{
+  auto backup = std::make_shared<BackupServiceAdapter>(BackupServiceAdapter::Parts{
       .service = byos,
       .state = byos->state_store(),
       .connection_backend = s.backends.connection_backend,

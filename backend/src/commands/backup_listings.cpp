@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "app/app.hpp"
-#include "app/stand_ins.hpp"
+#include "app/backup_adapter.hpp"
 #include "backup/restore/item_states.hpp"
 #include "backup/restore/listing.hpp"
 #include "backup/restore/override_map.hpp"
@@ -94,11 +94,11 @@ void register_backup_listing_commands(CommandTable& table) {
     auto service = byos_service(ctx);
     store_game_folder(ctx, *service);
     auto port = ctx.services.managed.try_state<backup::BackupServicePort>();
-    auto stand_in = std::dynamic_pointer_cast<StandInBackupService>(port);
-    if (!stand_in || !stand_in->run_ports())
+    auto adapter = std::dynamic_pointer_cast<BackupServiceAdapter>(port);
+    if (!adapter || !adapter->run_ports())
       return json::encode(ByosBackupNowResult{.success = false, .message = std::string(kBackupNowUnavailableText)});
     // The reply carries a failure; no "byos:backup-failed" for a run the user started.
-    return json::encode(backup::start_backup_run(*service, *stand_in->run_ports(), "manual", false));
+    return json::encode(backup::start_backup_run(*service, *adapter->run_ports(), "manual", false));
   });
 
   table.bind("byos_list_backup_candidates", [](CommandContext& ctx, const CommandArgs& args) -> Result<Json> {

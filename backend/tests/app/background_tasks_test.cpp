@@ -40,7 +40,7 @@ std::vector<milliseconds> times_of(CallLog& log, const std::string& call) {
   return times;
 }
 
-void use_google_drive(StandInBackupService& backup) {
+void use_google_drive(BackupServiceAdapter& backup) {
   ASSERT_TRUE(backup::update_byos_state(*backup.state_store(), [](backup::BackupStoreState& state) {
     state.active_provider = ByosProvider::google_drive;
   }));

@@ -8,7 +8,7 @@
 
 #include "account/auth_service.hpp"
 #include "app/app.hpp"
-#include "app/stand_ins.hpp"
+#include "app/backup_adapter.hpp"
 #include "backup/backup_service_port.hpp"
 #include "backup/connection/connect.hpp"
 #include "backup/service.hpp"

@@ -10,7 +10,7 @@
 
 #include "app/app.hpp"
 #include "app/command_table.hpp"
-#include "app/stand_ins.hpp"
+#include "app/backup_adapter.hpp"
 #include "backup/connection/provider_access.hpp"
 #include "backup/repository/repository.hpp"
 #include "backup/connection/retry.hpp"
@@ -73,7 +73,7 @@ struct CommandRig {
     };
     auto ports = backup::application_run_ports(fixture->service, provider, nullptr, nullptr);
     ports.archive.temp_dir = dir.path() / "tmp";
-    stand_in = std::make_shared<StandInBackupService>(StandInBackupService::Parts{
+    stand_in = std::make_shared<BackupServiceAdapter>(BackupServiceAdapter::Parts{
         .service = fixture->service,
         .state = service().state_store(),
         .connection_backend = "hosted",
@@ -114,7 +114,7 @@ struct CommandRig {
   fs::path game = dir.path() / "game";
   std::shared_ptr<MemoryProvider> memory = std::make_shared<MemoryProvider>(ByosProvider::dropbox);
   std::optional<ServiceFixture> fixture;
-  std::shared_ptr<StandInBackupService> stand_in;
+  std::shared_ptr<BackupServiceAdapter> stand_in;
   Services services;
   TaskPool blocking;
   TaskPool pool;

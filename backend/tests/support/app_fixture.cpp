@@ -35,8 +35,8 @@ std::shared_ptr<AuthService> SimulatedApp::account() { return services().managed
 std::shared_ptr<sync::CloudSyncScheduler> SimulatedApp::sync() {
   return std::dynamic_pointer_cast<sync::CloudSyncScheduler>(services().managed.state<sync::CloudSyncPort>());
 }
-std::shared_ptr<StandInBackupService> SimulatedApp::backup() {
-  return std::dynamic_pointer_cast<StandInBackupService>(services().managed.state<backup::BackupServicePort>());
+std::shared_ptr<BackupServiceAdapter> SimulatedApp::backup() {
+  return std::dynamic_pointer_cast<BackupServiceAdapter>(services().managed.state<backup::BackupServicePort>());
 }
 std::shared_ptr<updater::AppUpdaterState> SimulatedApp::updater() {
   return std::dynamic_pointer_cast<updater::AppUpdaterState>(services().managed.state<updater::UpdaterPort>());

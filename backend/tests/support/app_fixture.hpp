@@ -8,7 +8,7 @@
 
 #include "account/auth_service.hpp"
 #include "app/app.hpp"
-#include "app/stand_ins.hpp"
+#include "app/backup_adapter.hpp"
 #include "sync/scheduler.hpp"
 #include "sync/sync_service.hpp"
 #include "updater/updater_state.hpp"
@@ -34,7 +34,7 @@ struct SimulatedApp {
   std::shared_ptr<AuthService> account();
   // The cloud-sync scheduler and the stand-ins the set-up step registered.
   std::shared_ptr<sync::CloudSyncScheduler> sync();
-  std::shared_ptr<StandInBackupService> backup();
+  std::shared_ptr<BackupServiceAdapter> backup();
   std::shared_ptr<updater::AppUpdaterState> updater();
 };
 Result<SimulatedApp> create_simulated_app(const std::filesystem::path& root, AppOptions options = {});

@@ -1,4 +1,4 @@
-#include "app/stand_ins.hpp"
+#include "app/backup_adapter.hpp"
 
 #include <algorithm>
 
@@ -65,9 +65,9 @@ bool CallLog::wait_for(std::string_view call, std::size_t times, std::chrono::mi
 
 // ------------------------------------------------------------------ backup service
 
-StandInBackupService::StandInBackupService(Parts parts) : parts_(std::move(parts)), log_(parts_.clock) {}
+BackupServiceAdapter::BackupServiceAdapter(Parts parts) : parts_(std::move(parts)), log_(parts_.clock) {}
 
-void StandInBackupService::finish_setup(std::optional<std::string> legacy_account_id) {
+void BackupServiceAdapter::finish_setup(std::optional<std::string> legacy_account_id) {
   auto owner = parts_.state->snapshot().credential_owner_account_id;
   if (owner && owner->empty()) owner.reset();
   std::lock_guard lock(mutex_);
@@ -76,17 +76,17 @@ void StandInBackupService::finish_setup(std::optional<std::string> legacy_accoun
   current_account_ = starting_account_;
 }
 
-void StandInBackupService::set_minecraft_root_path(const std::filesystem::path& root) {
+void BackupServiceAdapter::set_minecraft_root_path(const std::filesystem::path& root) {
   parts_.service->set_minecraft_root_path(root.string());
   log_.add("set_minecraft_root_path");
 }
 
-void StandInBackupService::finish_interrupted_job() {
+void BackupServiceAdapter::finish_interrupted_job() {
   backup::finish_interrupted_job(*parts_.service);
   log_.add("finish_interrupted_job");
 }
 
-Status StandInBackupService::resolve_connection_state(bool force) {
+Status BackupServiceAdapter::resolve_connection_state(bool force) {
   log_.add(force ? "resolve_connection_state(force)" : "resolve_connection_state");
   {
     std::lock_guard lock(mutex_);
@@ -96,24 +96,24 @@ Status StandInBackupService::resolve_connection_state(bool force) {
   return backup::resolve_connection_state(*parts_.service, force);
 }
 
-Status StandInBackupService::pull_synced_byos_settings() {
+Status BackupServiceAdapter::pull_synced_byos_settings() {
   log_.add("pull_synced_byos_settings");
   if (!parts_.synced_settings) return ok();
   return backup::pull_synced_byos_settings(*parts_.service, *parts_.synced_settings);
 }
 
-Status StandInBackupService::refresh_remote_snapshot_summary() {
+Status BackupServiceAdapter::refresh_remote_snapshot_summary() {
   log_.add("refresh_remote_snapshot_summary");
   if (!parts_.run_ports) return ok();
   return backup::refresh_remote_snapshot_summary(*parts_.service, parts_.run_ports->provider);
 }
 
-void StandInBackupService::run_startup_backup_check() {
+void BackupServiceAdapter::run_startup_backup_check() {
   log_.add("run_startup_backup_check");
   if (parts_.run_ports) backup::run_startup_backup_check(*parts_.service, *parts_.run_ports);
 }
 
-bool StandInBackupService::is_scheduled_backup_due() {
+bool BackupServiceAdapter::is_scheduled_backup_due() {
   log_.add("is_scheduled_backup_due");
   {
     std::lock_guard lock(mutex_);
@@ -122,7 +122,7 @@ bool StandInBackupService::is_scheduled_backup_due() {
   return backup::is_scheduled_backup_due(*parts_.service);
 }
 
-bool StandInBackupService::has_scheduled_retry() {
+bool BackupServiceAdapter::has_scheduled_retry() {
   {
     std::lock_guard lock(mutex_);
     if (retry_) return *retry_;
@@ -130,7 +130,7 @@ bool StandInBackupService::has_scheduled_retry() {
   return backup::has_scheduled_retry(*parts_.service);
 }
 
-Status StandInBackupService::start_backup_run(std::string_view trigger) {
+Status BackupServiceAdapter::start_backup_run(std::string_view trigger) {
   log_.add(fmt::format("start_backup_run({})", trigger));
   if (!parts_.run_ports) return ok();
   auto result = backup::start_backup_run(*parts_.service, *parts_.run_ports, trigger, true);
@@ -138,11 +138,11 @@ Status StandInBackupService::start_backup_run(std::string_view trigger) {
   return ok();
 }
 
-backup::BackupStoreState StandInBackupService::state_snapshot() { return parts_.service->state_snapshot(); }
+backup::BackupStoreState BackupServiceAdapter::state_snapshot() { return parts_.service->state_snapshot(); }
 
-bool StandInBackupService::operation_slot_free() { return parts_.service->operation_slot_free(); }
+bool BackupServiceAdapter::operation_slot_free() { return parts_.service->operation_slot_free(); }
 
-backup::LegacySweepOutcome StandInBackupService::legacy_sweep_with_provider_access(std::uint32_t limit) {
+backup::LegacySweepOutcome BackupServiceAdapter::legacy_sweep_with_provider_access(std::uint32_t limit) {
   log_.add(fmt::format("legacy_sweep({})", limit));
   {
     std::lock_guard lock(mutex_);
@@ -156,21 +156,21 @@ backup::LegacySweepOutcome StandInBackupService::legacy_sweep_with_provider_acce
   return {.access_error = std::nullopt, .swept = static_cast<std::uint64_t>(*swept)};
 }
 
-void StandInBackupService::record_legacy_sweep(const std::string& timestamp, bool clean) {
+void BackupServiceAdapter::record_legacy_sweep(const std::string& timestamp, bool clean) {
   backup::record_legacy_sweep(*parts_.service, timestamp, clean);
   log_.add(fmt::format("record_legacy_sweep({})", clean ? "clean" : "not clean"));
 }
 
-void StandInBackupService::announce_status() {
+void BackupServiceAdapter::announce_status() {
   parts_.service->emit_byos_status();
   log_.add("announce_status");
 }
 
-std::int64_t StandInBackupService::now_ms() { return parts_.service->byos_now_ms(); }
+std::int64_t BackupServiceAdapter::now_ms() { return parts_.service->byos_now_ms(); }
 
-std::string StandInBackupService::now_utc() { return parts_.service->byos_now_utc(); }
+std::string BackupServiceAdapter::now_utc() { return parts_.service->byos_now_utc(); }
 
-void StandInBackupService::mark_provider_access_lost(const std::optional<std::string>& account_id) {
+void BackupServiceAdapter::mark_provider_access_lost(const std::optional<std::string>& account_id) {
   std::optional<std::string> dropped;
   {
     std::lock_guard lock(mutex_);
@@ -183,7 +183,7 @@ void StandInBackupService::mark_provider_access_lost(const std::optional<std::st
   log_.add("connection_follows(" + account_text(account_id) + ")");
 }
 
-void StandInBackupService::set_signed_in(bool signed_in) {
+void BackupServiceAdapter::set_signed_in(bool signed_in) {
   {
     std::lock_guard lock(mutex_);
     signed_in_ = signed_in;
@@ -192,7 +192,7 @@ void StandInBackupService::set_signed_in(bool signed_in) {
   log_.add(signed_in ? "set_signed_in(true)" : "set_signed_in(false)");
 }
 
-void StandInBackupService::set_current_account(const std::optional<std::string>& account_id) {
+void BackupServiceAdapter::set_current_account(const std::optional<std::string>& account_id) {
   {
     std::lock_guard lock(mutex_);
     current_account_ = account_id;
@@ -201,74 +201,74 @@ void StandInBackupService::set_current_account(const std::optional<std::string>&
   log_.add("set_current_account(" + account_text(account_id) + ")");
 }
 
-bool StandInBackupService::has_connection_client() {
+bool BackupServiceAdapter::has_connection_client() {
   std::lock_guard lock(mutex_);
   return has_connection_client_ && (parts_.connection_client.has_value() || parts_.service->has_connection_service());
 }
 
-void StandInBackupService::clear_paused_reason() {
+void BackupServiceAdapter::clear_paused_reason() {
   backup::clear_paused_reason(*parts_.service);
   log_.add("clear_paused_reason");
 }
 
-void StandInBackupService::rearm_startup_check() {
+void BackupServiceAdapter::rearm_startup_check() {
   parts_.service->rearm_startup_check();
   log_.add("rearm_startup_check");
 }
 
-void StandInBackupService::clear_onboarding_dismissal() {
+void BackupServiceAdapter::clear_onboarding_dismissal() {
   backup::clear_onboarding_dismissal(*parts_.service);
   log_.add("clear_onboarding_dismissal");
 }
 
-void StandInBackupService::reset_provider_access() { log_.add("reset_provider_access"); }
+void BackupServiceAdapter::reset_provider_access() { log_.add("reset_provider_access"); }
 
-Result<backup::RetentionOutcome> StandInBackupService::prune_to_retention(std::uint32_t count) {
+Result<backup::RetentionOutcome> BackupServiceAdapter::prune_to_retention(std::uint32_t count) {
   log_.add(fmt::format("prune_to_retention({})", count));
   if (!parts_.run_ports) return fail("The retention prune is not available in this build.");
   return backup::RepositoryRetention(parts_.run_ports->provider).prune_to_retention(count);
 }
 
-std::optional<std::string> StandInBackupService::starting_account() const {
+std::optional<std::string> BackupServiceAdapter::starting_account() const {
   std::lock_guard lock(mutex_);
   return starting_account_;
 }
 
-std::optional<std::string> StandInBackupService::current_account() const {
+std::optional<std::string> BackupServiceAdapter::current_account() const {
   std::lock_guard lock(mutex_);
   return current_account_;
 }
 
-bool StandInBackupService::signed_in() const {
+bool BackupServiceAdapter::signed_in() const {
   std::lock_guard lock(mutex_);
   return signed_in_;
 }
 
-std::filesystem::path StandInBackupService::minecraft_root() const { return parts_.service->minecraft_root_path(); }
+std::filesystem::path BackupServiceAdapter::minecraft_root() const { return parts_.service->minecraft_root_path(); }
 
-void StandInBackupService::set_slot_free(bool free) {
+void BackupServiceAdapter::set_slot_free(bool free) {
   std::lock_guard lock(mutex_);
   if (free) slot_claim_.reset();
   else if (!slot_claim_) slot_claim_ = backup::claim_slot_for_prune(*parts_.service);
 }
 
-void StandInBackupService::set_sweep_outcome(backup::LegacySweepOutcome outcome) {
+void BackupServiceAdapter::set_sweep_outcome(backup::LegacySweepOutcome outcome) {
   std::lock_guard lock(mutex_);
   sweep_outcome_ = std::move(outcome);
 }
 
-void StandInBackupService::set_due(bool due, bool retry) {
+void BackupServiceAdapter::set_due(bool due, bool retry) {
   std::lock_guard lock(mutex_);
   due_ = due;
   retry_ = retry;
 }
 
-void StandInBackupService::set_connection_result(Status result) {
+void BackupServiceAdapter::set_connection_result(Status result) {
   std::lock_guard lock(mutex_);
   connection_result_ = std::move(result);
 }
 
-void StandInBackupService::set_has_connection_client(bool has) {
+void BackupServiceAdapter::set_has_connection_client(bool has) {
   std::lock_guard lock(mutex_);
   has_connection_client_ = has;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-// Stand-ins for the services whose subsystems are not part of this build yet: the backup
-// service. Each implements the port its subsystem will implement, records what is asked
-// of it (with the time, on the application's clock) and answers as a service with nothing set up
-// would: no account, no provider, nothing due. Tests script their answers.
+// How the application reaches the backup service: the ports the set-up step, the background
+// tasks and the account-state listener use, joined to the service. Every call is recorded (with
+// the time, on the application's clock), and tests can script single answers.
 
 #include <chrono>
 #include <condition_variable>
@@ -37,7 +36,7 @@ class JsonFileStore;
 class SettingsState;
 class Sleeper;
 
-// The calls a stand-in received, with the time each came.
+// The calls the adapter received, with the time each came.
 class CallLog {
  public:
   explicit CallLog(std::shared_ptr<Clock> clock);
@@ -64,11 +63,10 @@ class CallLog {
   std::deque<Entry> entries_;  // the most recent calls only
 };
 
-// Serves the port with the backup service where it is built (state, status, clock, flags, the
-// operation slot, interrupted jobs, the schedule, the synced settings pull, runs, the start-up
-// check, the retention prune and the remote summary); the connection is still a recorded
-// stand-in. Every call is recorded.
-class StandInBackupService final : public backup::BackupServicePort,
+// Serves the ports with the backup service (state, status, clock, flags, the operation slot,
+// interrupted jobs, the connection, the schedule, the synced settings pull, runs, the start-up
+// check, the retention prune, the remote summary and the legacy sweep). Every call is recorded.
+class BackupServiceAdapter final : public backup::BackupServicePort,
                                    public backup::StartupCheckPort,
                                    public backup::RetentionPort {
  public:
@@ -85,7 +83,7 @@ class StandInBackupService final : public backup::BackupServicePort,
     // Where the account's synced backup settings live; none pulls nothing.
     std::shared_ptr<backup::SyncedSettingsStore> synced_settings;
   };
-  explicit StandInBackupService(Parts parts);
+  explicit BackupServiceAdapter(Parts parts);
 
   void finish_setup(std::optional<std::string> legacy_account_id) override;
   void set_minecraft_root_path(const std::filesystem::path& root) override;
@@ -125,7 +123,7 @@ class StandInBackupService final : public backup::BackupServicePort,
   bool signed_in() const;
   std::filesystem::path minecraft_root() const;
   const std::shared_ptr<backup::ByosStateStore>& state_store() const { return parts_.state; }
-  // What backup runs reach; none when the stand-in only records.
+  // What backup runs reach; none when the adapter only records.
   const std::optional<backup::BackupRunPorts>& run_ports() const { return parts_.run_ports; }
   // Holds the service's operation slot (as a running prune would) until freed again.
   void set_slot_free(bool free);
