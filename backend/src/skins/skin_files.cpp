@@ -118,7 +118,7 @@ Result<std::string> read_whole_file(const fs::path& path) {
 
 Result<std::string> read_skin_file(const fs::path& path, std::uint64_t limit) {
   auto read = read_regular_file(path, limit);
-  if (read.error == EINVAL) return fail(std::string(kNotARegularFile));
+  if (read.error == EINVAL || read.error == EISDIR) return fail(std::string(kNotARegularFile));
   if (read.error == EFBIG) return fail(std::string(kSkinFileTooLarge));
   if (read.error != 0) return fail(io_error_text(read.error));
   return std::move(read.bytes);

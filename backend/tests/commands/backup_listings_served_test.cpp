@@ -125,6 +125,7 @@ TEST_F(ServedListingsTest, ListingsShareOnePairOfDownloadsFor30SecondsOfTheServi
 
 TEST_F(ServedListingsTest, LocalItemsCarryTheirIconOnTheFirstCallAfterStart) {
   const fs::path world = game_.world("w1", "W");
+  testing::write_file(world / "world_icon.jpeg", "jpeg");
   // The history names the world by the key the local scan gives it.
   const auto keyed = backup::assign_backup_scope_keys(backup::build_backup_candidates({game_.text()}, std::nullopt));
   ASSERT_EQ(keyed.size(), 1u);
