@@ -167,7 +167,10 @@ Result<std::unique_ptr<ZipWriter>> ZipWriter::create(const fs::path& destination
   auto state = std::make_unique<State>();
   state->destination = destination;
   // The archive grows in a temporary sibling that replaces the destination only when complete.
-  state->temporary = (parent / ("." + destination.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name += destination.filename().string();
+  name += ".XXXXXX";
+  state->temporary = (parent / name).string();
   state->fd = UniqueFd(::mkstemp(state->temporary.data()));
   if (!state->fd.valid()) return fail(platform::os_error_text(errno));
   // Shared like any other file (mkstemp made it owner-only).
