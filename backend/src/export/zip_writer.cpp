@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -90,6 +91,7 @@ struct ZipWriter::State {
   std::size_t buffered = 0;       // bytes of `output` not yet written
   std::uint64_t flushed = 0;      // bytes of the archive already in the file
   std::string directory;          // the central directory, built as entries are added
+  std::unordered_set<std::string> names;
   std::size_t entries = 0;
   bool needs_zip64 = false;
   std::optional<std::string> write_error;  // the writer's own failure, told by finish()
@@ -191,6 +193,9 @@ Status ZipWriter::add_file(std::string_view entry_name, const fs::path& file, st
     return fail(fmt::format("Failed to write zip header for {}: {}", name, "the name is too long"));
   // After a failed write the archive is lost; finish() tells why.
   if (s.write_error) return ok();
+  // Two files whose names read the same once made valid text cannot both be kept.
+  if (!s.names.insert(name).second)
+    return fail(fmt::format("Failed to write zip header for {}: {}", name, "File already exists"));
 
   // The walk chose a regular file; one swapped for a link or a pipe since is refused, never followed.
   UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));

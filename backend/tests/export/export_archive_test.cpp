@@ -122,6 +122,12 @@ TEST_F(ExportArchives, FailuresKeepTheEarlierArchiveAndLeaveNoTemporaryFile) {
             (CommandResult{false, "Failed to export addon: No such file or directory (os error 2)"}));
   EXPECT_EQ(exports::export_world_archive(pack, out, {}),
             (CommandResult{false, "Failed to export world: Is a directory (os error 21)"}));
+  // Two names that read the same once made valid text cannot both go in.
+  const fs::path twins = at("twins");
+  write_file(twins / std::string("a\xff.txt"), "1");
+  write_file(twins / std::string("a\xfe.txt"), "2");
+  EXPECT_EQ(exports::export_addon_archive(twins, out / "Pack.mcpack"),
+            (CommandResult{false, "Failed to write zip header for a\xef\xbf\xbd.txt: File already exists"}));
   only_earlier_archive();
 
   // A complete archive replaces the earlier file.
