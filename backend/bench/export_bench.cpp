@@ -1,97 +1,127 @@
-// Exporting a generated world of about 200 MB in 5,000 files (a level.dat, region-like files of
+// Exporting generated worlds of about 50, 200 and 800 MB (a level.dat, region-like files of
 // 100 KB and a db folder of small ones, with bytes that Deflate shrinks only a little, like the
-// game's packed chunk data) next to `zip -r -q` of the same folder at its default level. The
-// export reads each file whole when its entry is written, one file at a time, so the process's
-// peak memory grows by about the largest file, not by the world. The time ratio is printed at
-// the end, the memory growth as a counter.
+// game's packed chunk data) next to one `zip -6 -qr` process over the same folder. Each size runs
+// the two sides alternately, at least 3 rounds each, and reports both medians and their ratio;
+// the world of each size lives in a temporary folder only while its benchmark runs. The export
+// streams every file through one compressor with fixed buffers, so the process's peak memory
+// grows by those buffers, not by the world or its largest file.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench_support.hpp"
 #include "export/export_archive.hpp"
-#include "ratio_reporter.hpp"
 
 namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
 
-std::string file_bytes(std::mt19937& random, std::size_t size) {
+constexpr int kRounds = 3;
+
+std::string file_bytes(std::mt19937_64& random, std::size_t size) {
   std::string bytes(size, '\0');
-  std::uniform_int_distribution<int> symbol(0, 127);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(symbol(random));
+  for (std::size_t at = 0; at < size; at += 8) {
+    std::uint64_t value = random() & 0x7F7F7F7F7F7F7F7FULL;  // 7-bit symbols
+    std::memcpy(bytes.data() + at, &value, std::min<std::size_t>(8, size - at));
+  }
   return bytes;
 }
 
-struct Fixture {
+struct World {
   fs::path base;
-  fs::path world;
+  fs::path folder;
   std::uint64_t bytes = 0;
   std::size_t files = 0;
 };
 
-const Fixture& fixture() {
-  static const Fixture made = [] {
-    Fixture f;
-    f.base = bench::work_folder();
-    f.world = f.base / "game/minecraftWorlds/Bench World";
-    std::mt19937 random(11);
-    auto add = [&](const fs::path& relative, const std::string& bytes) {
-      fs::create_directories((f.world / relative).parent_path());
-      std::ofstream(f.world / relative, std::ios::binary) << bytes;
-      f.bytes += bytes.size();
-      ++f.files;
-    };
-    add("level.dat", file_bytes(random, 2500));
-    add("levelname.txt", "Bench World");
-    for (int i = 0; i < 1900; ++i) add("region/r." + std::to_string(i) + ".mca", file_bytes(random, 100 * 1024));
-    for (int i = 0; i < 3098; ++i) add("db/" + std::to_string(100000 + i) + ".ldb", file_bytes(random, 4 * 1024));
-    return f;
-  }();
-  return made;
+// About `megabytes` MB in the proportions of the 200 MB world: 1,900 region files, 3,098 db files.
+World make_world(int megabytes) {
+  World w;
+  w.base = bench::work_folder() / ("size-" + std::to_string(megabytes));
+  w.folder = w.base / "game/minecraftWorlds/Bench World";
+  std::mt19937_64 random(11);
+  auto add = [&](const fs::path& relative, const std::string& bytes) {
+    bench::write_bytes(w.folder / relative, bytes);
+    w.bytes += bytes.size();
+    ++w.files;
+  };
+  add("level.dat", file_bytes(random, 2500));
+  add("levelname.txt", "Bench World");
+  const int regions = 1900 * megabytes / 200;
+  const int small = 3098 * megabytes / 200;
+  for (int i = 0; i < regions; ++i) add("region/r." + std::to_string(i) + ".mca", file_bytes(random, 100 * 1024));
+  for (int i = 0; i < small; ++i) add("db/" + std::to_string(100000 + i) + ".ldb", file_bytes(random, 4 * 1024));
+  return w;
 }
 
-void BM_ExportWorld(benchmark::State& state) {
-  const Fixture& f = fixture();
-  const fs::path output = f.base / "export.mcworld";
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+template <typename Work>
+double timed_ms(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ExportAgainstZip(benchmark::State& state) {
+  const int megabytes = static_cast<int>(state.range(0));
+  const World world = make_world(megabytes);
+  const fs::path ours_output = world.base / "export.mcworld";
+  const fs::path zip_output = world.base / "zip.mcworld";
+  const std::string zip_command =
+      "cd '" + world.folder.string() + "' && zip -6 -qr '" + zip_output.string() + "' .";
   const long before = bench::peak_rss_kib();
+  std::vector<double> ours, theirs;
   for (auto _ : state) {
-    auto result = exports::export_world_archive(f.world, output, {f.base / "game"});
-    if (!result.success) state.SkipWithError(result.message.c_str());
-    state.PauseTiming();
-    fs::remove(output);
-    state.ResumeTiming();
+    for (int round = 0; round < kRounds; ++round) {
+      bool exported = true;
+      ours.push_back(timed_ms([&] {
+        exported = exports::export_world_archive(world.folder, ours_output, {world.base / "game"}).success;
+      }));
+      bool zipped = true;
+      theirs.push_back(timed_ms([&] { zipped = bench::run_shell(zip_command); }));
+      if (!exported || !zipped) {
+        state.SkipWithError(exported ? "zip failed" : "the export failed");
+        break;
+      }
+      if (round + 1 == kRounds) {
+        state.counters["archive_MiB"] = static_cast<double>(fs::file_size(ours_output)) / (1024.0 * 1024.0);
+        state.counters["zip_archive_MiB"] = static_cast<double>(fs::file_size(zip_output)) / (1024.0 * 1024.0);
+      }
+      fs::remove(ours_output);
+      fs::remove(zip_output);
+    }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+  std::error_code ec;
+  fs::remove_all(world.base, ec);
+  if (ours.size() < kRounds || theirs.size() < kRounds) return;
+  const double ours_ms = median(ours), zip_ms = median(theirs);
+  state.counters["export_median_ms"] = ours_ms;
+  state.counters["zip6_median_ms"] = zip_ms;
+  state.counters["ratio"] = ours_ms / zip_ms;
+  state.counters["content_MiB"] = static_cast<double>(world.bytes) / (1024.0 * 1024.0);
+  state.counters["files"] = static_cast<double>(world.files);
   state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench::peak_rss_kib() - before) / 1024.0;
-  state.counters["content_MiB"] = static_cast<double>(f.bytes) / (1024.0 * 1024.0);
-  state.counters["files"] = static_cast<double>(f.files);
+  std::printf("export / zip -6 -qr at %d MB: %.0f ms / %.0f ms (medians of %d alternated rounds), ratio %.2f\n",
+              megabytes, ours_ms, zip_ms, kRounds, ours_ms / zip_ms);
+  std::fflush(stdout);
 }
 
-void BM_ZipWorld(benchmark::State& state) {
-  const Fixture& f = fixture();
-  const fs::path output = f.base / "zip.mcworld";
-  bench::tool_rounds(state, "cd '" + f.world.string() + "' && zip -r -q '" + output.string() + "' .", "zip failed", output);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
-}
-
-// Real time throughout: zip works in a child process, whose CPU time this process does not see.
-BENCHMARK(BM_ExportWorld)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ZipWorld)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Real time: zip works in a child process, whose CPU time this process does not see.
+BENCHMARK(BM_ExportAgainstZip)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  tessaline::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("export / zip", "BM_ExportWorld", "BM_ZipWorld");
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

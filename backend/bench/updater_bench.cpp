@@ -1,19 +1,23 @@
-// A 64 MiB release package (a ZIP of an install folder, Deflate) signed with the minisign tool:
-// checking its signature next to `minisign -Vm`, and staging it (unpacked beside the install
-// folder, flushed, its program asked for its version) next to `unzip -q` of the same archive onto
-// the same disk. Both read the package from disk in each round. The time ratios are printed at
-// the end.
+// A release package of 56 MiB (a ZIP of an install folder, Deflate) signed with the minisign tool,
+// with a key pair made in the benchmark's temporary folder: the check of a kept package (read
+// from disk and hashed as it is read) next to `minisign -Vm`, the two run alternately and their
+// medians compared; and staging it (unpacked beside the install folder, flushed, its program
+// asked for its version) next to `unzip -q` of the same archive onto the same disk. The time
+// ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_support.hpp"
 #include "ratio_reporter.hpp"
@@ -26,7 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFiles = 256;
-constexpr std::size_t kFileBytes = 256 * 1024;  // 64 MiB in all
+constexpr std::size_t kFileBytes = 256 * 1024;  // 64 MiB unpacked, a package of 56 MiB
+constexpr int kVerifyRounds = 5;
 
 // As the updater reads a kept package: one buffer of the file's size.
 std::string read_all(const fs::path& file) {
@@ -92,24 +97,49 @@ const Fixture& fixture() {
   return made;
 }
 
-void BM_VerifyPackage(benchmark::State& state) {
-  const Fixture& f = fixture();
-  if (!f.ready) return state.SkipWithError("the minisign tool is missing");
-  for (auto _ : state) {
-    const std::string bytes = read_all(f.package);
-    if (!updater::verify_package(f.key_text, f.signature_text, bytes)) state.SkipWithError("not verified");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(f.package)));
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
-void BM_MinisignVerify(benchmark::State& state) {
+template <typename Work>
+double timed_ms(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The check of a kept package as the updater makes it, alternating with one `minisign -Vm`
+// process over the same file.
+void BM_VerifyAgainstMinisign(benchmark::State& state) {
   const Fixture& f = fixture();
   if (!f.ready) return state.SkipWithError("the minisign tool is missing");
   const std::string command =
       "minisign -Vm '" + f.package.string() + "' -p '" + f.public_key.string() + "' -q >/dev/null";
-  for (auto _ : state)
-    bench::tool_round(state, command, "minisign refused the package");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(f.package)));
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    for (int round = 0; round < kVerifyRounds; ++round) {
+      bool verified = false;
+      ours.push_back(timed_ms([&] {
+        auto read = updater::read_verified_package(f.package, f.key_text, f.signature_text);
+        verified = read && read->verified;
+      }));
+      bool tool_verified = false;
+      theirs.push_back(timed_ms([&] { tool_verified = bench::run_shell(command); }));
+      if (!verified || !tool_verified) {
+        state.SkipWithError(verified ? "minisign refused the package" : "not verified");
+        return;
+      }
+    }
+  }
+  const double ours_ms = median(ours), minisign_ms = median(theirs);
+  state.counters["verify_median_ms"] = ours_ms;
+  state.counters["minisign_median_ms"] = minisign_ms;
+  state.counters["ratio"] = ours_ms / minisign_ms;
+  state.counters["package_MiB"] = static_cast<double>(fs::file_size(f.package)) / (1024.0 * 1024.0);
+  std::printf("verify / minisign -Vm: %.1f ms / %.1f ms (medians of %d alternated rounds), ratio %.2f\n", ours_ms,
+              minisign_ms, kVerifyRounds, ours_ms / minisign_ms);
+  std::fflush(stdout);
 }
 
 void BM_StagePackage(benchmark::State& state) {
@@ -138,8 +168,7 @@ void BM_UnzipPackage(benchmark::State& state) {
 }
 
 // Real time throughout: the tools work in child processes, whose CPU time this process does not see.
-BENCHMARK(BM_VerifyPackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_MinisignVerify)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_VerifyAgainstMinisign)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_StagePackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_UnzipPackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -150,7 +179,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("verify / minisign -Vm", "BM_VerifyPackage", "BM_MinisignVerify");
   reporter.print_ratio("stage / unzip -q", "BM_StagePackage", "BM_UnzipPackage");
   benchmark::Shutdown();
   return 0;

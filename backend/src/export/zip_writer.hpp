@@ -1,10 +1,12 @@
 #pragma once
 
 // Writes the export archives: every entry Deflate, dated 1980-01-01 00:00:00, Unix mode 0644,
-// no folder entries and no ZIP64. The archive goes to a temporary file beside the destination
-// that replaces the destination only once it is complete; a failed archive leaves whatever was
-// there before untouched and no temporary file behind.
+// no folder entries, and ZIP64 records only where an archive passes the classic limits. The
+// archive is written as entries are added, through one compressor and fixed buffers, to a
+// temporary file beside the destination that replaces the destination only once it is complete;
+// a failed archive leaves whatever was there before untouched and no temporary file behind.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,22 +18,22 @@ namespace tessaline::exports {
 
 class ZipWriter {
  public:
-  // Nothing is written before finish(). Fails with the system's reason when the destination
-  // cannot be written (its folder is missing, or it is a folder).
+  // Fails with the system's reason when the destination cannot be written (its folder is
+  // missing, or it is a folder).
   static Result<std::unique_ptr<ZipWriter>> create(const std::filesystem::path& destination);
   ~ZipWriter();
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
 
-  // Adds the file's content under the entry name ("/" between segments). The file is read whole
-  // when the archive is written, one file at a time. Errors: "Failed to write zip header for
-  // {}: {}", and "Failed to write contents of {} to zip: {}" for a file too large for an
-  // archive without ZIP64.
+  // Compresses the file's content into the archive under the entry name ("/" between
+  // segments), reading it in blocks. Errors: "Failed to write zip header for {}: {}", "Failed to
+  // write contents of {} to zip: {}" for a file too large for an archive without ZIP64, and
+  // "Failed to open file {}: {}" or "Failed to read file {}: {}" for a file that could not be
+  // read. A failed write of the archive itself is told by finish().
   Status add_file(std::string_view entry_name, const std::filesystem::path& file, std::uintmax_t size);
 
-  // Writes the archive and moves it over the destination. Errors: "Failed to open file {}: {}"
-  // and "Failed to read file {}: {}" for a file that could not be read then, else the writer's
-  // own reason, which the caller words.
+  // Ends the archive and moves it over the destination. Errors: the writer's own reason, which
+  // the caller words.
   struct FinishError {
     std::string message;
     bool own_text = false;  // true: a complete message; false: the writer's reason alone

@@ -1,6 +1,10 @@
 #include "updater/minisign.hpp"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "support/encoding.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline::updater {
 namespace {
@@ -46,6 +51,16 @@ Result<std::string> decode_file(std::string_view base64_text, std::string_view w
 template <std::size_t N>
 void copy_bytes(std::array<std::uint8_t, N>& to, std::string_view from) {
   std::memcpy(to.data(), from.data(), N);
+}
+
+// A package-sized buffer takes a page fault per huge page instead of one per small page, where
+// the system allows it.
+void advise_huge_pages(char* data, std::size_t size) {
+  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -91,21 +106,21 @@ Result<MinisignSignature> parse_signature(std::string_view base64_text) {
   return signature;
 }
 
-Status verify_signature(const MinisignPublicKey& key, const MinisignSignature& signature, std::string_view bytes) {
+namespace {
+
+Status check_signer(const MinisignPublicKey& key, const MinisignSignature& signature) {
   if (!sodium_ready()) return fail("the signature check cannot start: libsodium failed to initialise");
   if (signature.key_id != key.key_id)
     return fail(fmt::format("the update was signed with another key ({}) than the configured one ({})",
                             key_id_text(signature.key_id), key_id_text(key.key_id)));
-  const auto* message = reinterpret_cast<const unsigned char*>(bytes.data());
-  int verified;
-  if (signature.prehashed) {
-    unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, message, bytes.size(), nullptr, 0);
-    verified = crypto_sign_verify_detached(signature.signature.data(), digest, sizeof digest, key.key.data());
-  } else {
-    verified = crypto_sign_verify_detached(signature.signature.data(), message, bytes.size(), key.key.data());
-  }
-  if (verified != 0) return fail("the update's signature does not match its contents");
+  return ok();
+}
+
+// `message`: the package's hash for a prehashed signature, else the package.
+Status check_signed(const MinisignPublicKey& key, const MinisignSignature& signature, const unsigned char* message,
+                    std::size_t size) {
+  if (crypto_sign_verify_detached(signature.signature.data(), message, size, key.key.data()) != 0)
+    return fail("the update's signature does not match its contents");
   // The global signature binds the trusted comment to the signature.
   std::string covered(reinterpret_cast<const char*>(signature.signature.data()), signature.signature.size());
   covered += signature.trusted_comment;
@@ -114,6 +129,92 @@ Status verify_signature(const MinisignPublicKey& key, const MinisignSignature& s
                                   key.key.data()) != 0)
     return fail("the update signature's trusted comment does not match its global signature");
   return ok();
+}
+
+}  // namespace
+
+Status verify_signature(const MinisignPublicKey& key, const MinisignSignature& signature, std::string_view bytes) {
+  if (auto signer = check_signer(key, signature); !signer) return signer;
+  const auto* message = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (!signature.prehashed) return check_signed(key, signature, message, bytes.size());
+  unsigned char digest[crypto_generichash_BYTES_MAX];
+  crypto_generichash(digest, sizeof digest, message, bytes.size(), nullptr, 0);
+  return check_signed(key, signature, digest, sizeof digest);
+}
+
+struct PackageVerifier::State {
+  MinisignPublicKey key;
+  MinisignSignature signature;
+  crypto_generichash_state hash;
+};
+
+PackageVerifier::PackageVerifier(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PackageVerifier::PackageVerifier(PackageVerifier&&) noexcept = default;
+PackageVerifier& PackageVerifier::operator=(PackageVerifier&&) noexcept = default;
+PackageVerifier::~PackageVerifier() = default;
+
+Result<PackageVerifier> PackageVerifier::start(std::string_view public_key_base64, std::string_view signature_base64) {
+  auto key = parse_public_key(public_key_base64);
+  if (!key) return fail(std::move(key.error()));
+  auto signature = parse_signature(signature_base64);
+  if (!signature) return fail(std::move(signature.error()));
+  if (auto signer = check_signer(*key, *signature); !signer) return fail(std::move(signer.error()));
+  auto state = std::make_unique<State>();
+  state->key = *key;
+  state->signature = std::move(*signature);
+  crypto_generichash_init(&state->hash, nullptr, 0, crypto_generichash_BYTES_MAX);
+  return PackageVerifier(std::move(state));
+}
+
+void PackageVerifier::update(std::string_view piece) {
+  if (!state_->signature.prehashed) return;
+  crypto_generichash_update(&state_->hash, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+}
+
+Status PackageVerifier::finish(std::string_view whole) {
+  State& s = *state_;
+  if (!s.signature.prehashed)
+    return check_signed(s.key, s.signature, reinterpret_cast<const unsigned char*>(whole.data()), whole.size());
+  unsigned char digest[crypto_generichash_BYTES_MAX];
+  crypto_generichash_final(&s.hash, digest, sizeof digest);
+  return check_signed(s.key, s.signature, digest, sizeof digest);
+}
+
+Result<VerifiedPackageFile> read_verified_package(const std::filesystem::path& file,
+                                                  std::string_view public_key_base64,
+                                                  const std::optional<std::string>& signature_base64) {
+  // Blocks small enough to be hashed while they are still in the cache.
+  constexpr std::size_t kBlock = 256 * 1024;
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return fail("cannot open " + file.string());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return fail("cannot read " + file.string());
+  std::optional<Result<PackageVerifier>> verifier;
+  if (signature_base64) verifier = PackageVerifier::start(public_key_base64, *signature_base64);
+  VerifiedPackageFile read;
+  // One buffer of the file's size, never filled before the file's bytes go in; grown only if
+  // the file grows meanwhile.
+  read.bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1);
+  advise_huge_pages(read.bytes.data(), read.bytes.capacity());
+  while (true) {
+    const std::size_t filled = read.bytes.size();
+    if (read.bytes.capacity() - filled < kBlock && read.bytes.capacity() == filled)
+      read.bytes.reserve(read.bytes.capacity() * 2);
+    const std::size_t want = std::min(kBlock, read.bytes.capacity() - filled);
+    ssize_t got = 0;
+    read.bytes.resize_and_overwrite(filled + want, [&](char* data, std::size_t) {
+      do got = ::read(fd.get(), data + filled, want);
+      while (got < 0 && errno == EINTR);
+      return filled + static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+    });
+    if (got < 0) return fail("cannot read " + file.string());
+    if (got == 0) break;
+    if (verifier && *verifier) (*verifier)->update(std::string_view(read.bytes).substr(filled));
+  }
+  if (!verifier) read.verified = fail("it has no signature");
+  else if (!*verifier) read.verified = fail(std::move(verifier->error()));
+  else read.verified = (*verifier)->finish(read.bytes);
+  return read;
 }
 
 Status verify_package(std::string_view public_key_base64, std::string_view signature_base64, std::string_view bytes) {

@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +40,39 @@ Result<MinisignSignature> parse_signature(std::string_view base64_text);
 Status verify_signature(const MinisignPublicKey& key, const MinisignSignature& signature, std::string_view bytes);
 // The same from the two texts.
 Status verify_package(std::string_view public_key_base64, std::string_view signature_base64, std::string_view bytes);
+
+// A signature check over bytes that arrive in pieces (a download, a file being read): the hash
+// of a prehashed signature is taken as each piece arrives, so that nothing waits for the whole
+// package before hashing starts.
+class PackageVerifier {
+ public:
+  // Fails as verify_package does for a key or signature that cannot be used.
+  static Result<PackageVerifier> start(std::string_view public_key_base64, std::string_view signature_base64);
+  PackageVerifier(PackageVerifier&&) noexcept;
+  PackageVerifier& operator=(PackageVerifier&&) noexcept;
+  ~PackageVerifier();
+
+  // The next piece of the package.
+  void update(std::string_view piece);
+  // Whether the signature matches. `whole` is every piece in order; it is read only for a
+  // signature over the bytes themselves ("Ed"), which cannot be checked in pieces.
+  Status finish(std::string_view whole);
+
+ private:
+  struct State;
+  explicit PackageVerifier(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// A kept package file, read and checked in one pass.
+struct VerifiedPackageFile {
+  std::string bytes;
+  Status verified;  // refused when there is no signature
+};
+// Reads the file in blocks, hashing each as it arrives; fails only when the file cannot be read.
+Result<VerifiedPackageFile> read_verified_package(const std::filesystem::path& file,
+                                                  std::string_view public_key_base64,
+                                                  const std::optional<std::string>& signature_base64);
 
 // The key id as minisign prints it: 16 upper-case hex digits, most significant byte first.
 std::string key_id_text(const std::array<std::uint8_t, 8>& key_id);

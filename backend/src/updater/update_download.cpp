@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "support/log.hpp"
+#include "updater/minisign.hpp"
 #include "updater/updater_state.hpp"
 
 namespace tessaline::updater {
@@ -15,6 +16,9 @@ Result<PackageBytes> UpdaterInstance::download(const UpdateDescription& update, 
   request.header("Accept", "application/octet-stream");
   request.cancel = settings_.cancel;
   auto buffer = std::make_shared<std::string>();
+  // The package is hashed as it arrives; a key or signature that cannot be used is told once
+  // the transfer is through, after its own failures.
+  auto verifier = PackageVerifier::start(settings_.public_key, update.signature);
   long status = 0;
   std::optional<std::uint64_t> total;
   bool too_large = false;
@@ -39,6 +43,7 @@ Result<PackageBytes> UpdaterInstance::download(const UpdateDescription& update, 
     }
     if (on_chunk) on_chunk(chunk.size(), total);
     buffer->append(chunk);
+    if (verifier) verifier->update(chunk);
     return true;
   };
   auto response = client_.send(request);
@@ -48,7 +53,8 @@ Result<PackageBytes> UpdaterInstance::download(const UpdateDescription& update, 
   if (!response) return fail(std::move(response.error().text));
   if (!response->ok())
     return fail(fmt::format("`Download request failed with status: {}`", status_with_reason(response->status)));
-  if (auto verified = verify(update.signature, *buffer); !verified) return fail(std::move(verified.error()));
+  if (!verifier) return fail(std::move(verifier.error()));
+  if (auto verified = verifier->finish(*buffer); !verified) return fail(std::move(verified.error()));
   return PackageBytes(std::move(buffer));
 }
 

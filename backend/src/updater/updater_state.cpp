@@ -279,16 +279,17 @@ AppUpdaterState::PendingPackage AppUpdaterState::read_pending_update(std::string
   const fs::path signature_file = file.string() + std::string(kSignatureSuffix);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return pending;
-  auto bytes = read_whole(file);
-  if (!bytes) return pending;
-  if (bytes->empty()) {
+  // Bytes from disk count only with a valid signature of the configured key beside them; the
+  // package is hashed as it is read.
+  auto signature = read_whole(signature_file);
+  auto read = read_verified_package(file, environment_.settings.public_key,
+                                    signature ? std::optional<std::string>(*signature) : std::nullopt);
+  if (!read) return pending;
+  if (read->bytes.empty()) {
     pending.outcome = PendingRead::empty;
     return pending;
   }
-  // Bytes from disk count only with a valid signature of the configured key beside them.
-  auto signature = read_whole(signature_file);
-  Status verified = signature ? verify_package(environment_.settings.public_key, *signature, *bytes)
-                              : Status(fail("it has no signature"));
+  const Status& verified = read->verified;
   if (!verified) {
     logf("[Updater] Discarded {}: {}", file.filename().string(), verified.error());
     remove_file(file);
@@ -297,7 +298,7 @@ AppUpdaterState::PendingPackage AppUpdaterState::read_pending_update(std::string
     return pending;
   }
   pending.outcome = PendingRead::ok;
-  pending.bytes = std::make_shared<const std::string>(std::move(*bytes));
+  pending.bytes = std::make_shared<const std::string>(std::move(read->bytes));
   pending.signature = std::move(*signature);
   return pending;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <set>
 
 #include "export/export_archive.hpp"
@@ -121,6 +122,12 @@ TEST_F(ExportArchives, FailuresKeepTheEarlierArchiveAndLeaveNoTemporaryFile) {
             (CommandResult{false, "Failed to export addon: No such file or directory (os error 2)"}));
   EXPECT_EQ(exports::export_world_archive(pack, out, {}),
             (CommandResult{false, "Failed to export world: Is a directory (os error 21)"}));
+  // Two names that read the same once made valid text cannot both go in.
+  const fs::path twins = at("twins");
+  write_file(twins / std::string("a\xff.txt"), "1");
+  write_file(twins / std::string("a\xfe.txt"), "2");
+  EXPECT_EQ(exports::export_addon_archive(twins, out / "Pack.mcpack"),
+            (CommandResult{false, "Failed to write zip header for a\xef\xbf\xbd.txt: File already exists"}));
   only_earlier_archive();
 
   // A complete archive replaces the earlier file.
@@ -240,6 +247,36 @@ TEST_F(ExportArchives, WorldWithoutReadablePackListsIsExportedAlone) {
   EXPECT_EQ(names_of(at("W.mcworld")), (Names{"level.dat", "world_resource_packs.json", "world_behavior_packs.json"}));
   EXPECT_EQ(exports::export_world_archive(at("game/minecraftWorlds/gone"), at("W.mcworld"), {}),
             (CommandResult{false, "World folder not found"}));
+}
+
+// Entries whose compressed data outgrows the writer's buffers, between small ones: every entry
+// reads back whole through both readers, and its local header agrees with the directory.
+TEST_F(ExportArchives, LargeEntriesAmongSmallOnesReadBackWhole) {
+  std::mt19937_64 random(7);
+  auto noise = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+  };
+  const fs::path world = at("game/minecraftWorlds/W");
+  std::map<std::string, std::string> expected = {
+      {"a.txt", "first"},
+      {"b.bin", noise(3'500'000)},
+      {"c.txt", std::string(5000, 'c')},
+      {"d.bin", noise(1'100'000)},
+      {"e.bin", ""},
+      {"f.txt", noise(300)},
+  };
+  for (const auto& [name, bytes] : expected) write_file(world / name, bytes);
+
+  ASSERT_TRUE(exports::export_world_archive(world, at("W.mcworld"), {}).success);
+  auto [tested, status] = run_command("unzip -t " + quoted(at("W.mcworld")));
+  EXPECT_EQ(status, 0) << tested;
+  EXPECT_EQ(entries_of(at("W.mcworld")), expected);
+  int error = 0;
+  zip_t* checked = zip_open(at("W.mcworld").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  EXPECT_NE(checked, nullptr) << "libzip error " << error;
+  if (checked) zip_discard(checked);
 }
 
 TEST(ExportNames, FileNamesAreMadeSafe) {

@@ -91,6 +91,51 @@ TEST(Minisign, MalformedKeysAndSignaturesAreErrors) {
   }
 }
 
+// A package checked as it streams: in pieces as a download delivers it, and read from a kept file
+// in blocks. Only the whole, unchanged package passes; a changed or missing tail is refused.
+TEST(Minisign, StreamedChecksRefuseAChangedOrMissingTail) {
+  const auto keys = MinisignKeyPair::generate();
+  const std::string key = keys.public_key_text();
+  // Past one read block, so the file is hashed in several.
+  std::string package(2'500'000, '\0');
+  for (std::size_t i = 0; i < package.size(); ++i) package[i] = static_cast<char>((i * 131) >> 3);
+  std::string changed_tail = package;
+  changed_tail.back() ^= 1;
+  const std::string cut_tail = package.substr(0, package.size() - 1);
+  TempDir temp;
+  const auto file = temp.path() / "package.zip";
+  for (bool prehashed : {true, false}) {
+    SCOPED_TRACE(prehashed ? "ED" : "Ed");
+    const std::string signature = keys.sign(package, prehashed);
+    auto streamed = [&](const std::string& bytes, std::size_t piece) {
+      auto verifier = PackageVerifier::start(key, signature);
+      EXPECT_TRUE(verifier) << verifier.error();
+      if (!verifier) return Status(fail(verifier.error()));
+      for (std::size_t at = 0; at < bytes.size(); at += piece)
+        verifier->update(std::string_view(bytes).substr(at, piece));
+      return verifier->finish(bytes);
+    };
+    for (std::size_t piece : {std::size_t{1} << 20, std::size_t{16384}, std::size_t{7777}}) {
+      EXPECT_TRUE(streamed(package, piece)) << piece;
+      EXPECT_FALSE(streamed(changed_tail, piece)) << piece;
+      EXPECT_FALSE(streamed(cut_tail, piece)) << piece;
+    }
+    for (const std::string* bytes : std::initializer_list<const std::string*>{&package, &changed_tail, &cut_tail}) {
+      testing::write_file(file, *bytes);
+      auto read = read_verified_package(file, key, signature);
+      ASSERT_TRUE(read) << read.error();
+      EXPECT_EQ(read->bytes, *bytes);
+      EXPECT_EQ(bool(read->verified), bytes == &package);
+    }
+  }
+  auto unsigned_read = read_verified_package(file, key, std::nullopt);
+  ASSERT_TRUE(unsigned_read);
+  EXPECT_EQ(unsigned_read->verified, Status(fail("it has no signature")));
+  // A key that cannot be used refuses, as the one-piece check does; a missing file cannot be read.
+  EXPECT_FALSE(PackageVerifier::start("not base64!", keys.sign("x")));
+  EXPECT_FALSE(read_verified_package(temp.path() / "missing.zip", key, keys.sign("x")));
+}
+
 // Debian's minisign tool: its key and signature files are read here, and its -V accepts what the
 // release host's signer writes.
 TEST(Minisign, MatchesTheMinisignToolFormats) {
