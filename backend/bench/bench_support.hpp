@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
@@ -177,6 +178,20 @@ inline void fill_game_bytes(std::string& bytes, std::mt19937_64& random, int i) 
       std::memcpy(bytes.data() + at, &value, 8);
     }
   }
+}
+
+// The middle value of a run of measurements.
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// How long one call of `work` takes, in milliseconds.
+template <typename Work>
+double timed_ms(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace tessaline::bench

@@ -62,18 +62,6 @@ World make_world(int megabytes) {
   return w;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-template <typename Work>
-double timed_ms(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_ExportAgainstZip(benchmark::State& state) {
   const int megabytes = static_cast<int>(state.range(0));
   const World world = make_world(megabytes);
@@ -86,11 +74,11 @@ void BM_ExportAgainstZip(benchmark::State& state) {
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
       bool exported = true;
-      ours.push_back(timed_ms([&] {
+      ours.push_back(bench::timed_ms([&] {
         exported = exports::export_world_archive(world.folder, ours_output, {world.base / "game"}).success;
       }));
       bool zipped = true;
-      theirs.push_back(timed_ms([&] { zipped = bench::run_shell(zip_command); }));
+      theirs.push_back(bench::timed_ms([&] { zipped = bench::run_shell(zip_command); }));
       if (!exported || !zipped) {
         state.SkipWithError(exported ? "zip failed" : "the export failed");
         break;
@@ -106,7 +94,7 @@ void BM_ExportAgainstZip(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(world.base, ec);
   if (ours.size() < kRounds || theirs.size() < kRounds) return;
-  const double ours_ms = median(ours), zip_ms = median(theirs);
+  const double ours_ms = bench::median(ours), zip_ms = bench::median(theirs);
   state.counters["export_median_ms"] = ours_ms;
   state.counters["zip6_median_ms"] = zip_ms;
   state.counters["ratio"] = ours_ms / zip_ms;

@@ -97,18 +97,6 @@ const Fixture& fixture() {
   return made;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-template <typename Work>
-double timed_ms(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The check of a kept package as the updater makes it, alternating with one `minisign -Vm`
 // process over the same file.
 void BM_VerifyAgainstMinisign(benchmark::State& state) {
@@ -120,19 +108,19 @@ void BM_VerifyAgainstMinisign(benchmark::State& state) {
   for (auto _ : state) {
     for (int round = 0; round < kVerifyRounds; ++round) {
       bool verified = false;
-      ours.push_back(timed_ms([&] {
+      ours.push_back(bench::timed_ms([&] {
         auto read = updater::read_verified_package(f.package, f.key_text, f.signature_text);
         verified = read && read->verified;
       }));
       bool tool_verified = false;
-      theirs.push_back(timed_ms([&] { tool_verified = bench::run_shell(command); }));
+      theirs.push_back(bench::timed_ms([&] { tool_verified = bench::run_shell(command); }));
       if (!verified || !tool_verified) {
         state.SkipWithError(verified ? "minisign refused the package" : "not verified");
         return;
       }
     }
   }
-  const double ours_ms = median(ours), minisign_ms = median(theirs);
+  const double ours_ms = bench::median(ours), minisign_ms = bench::median(theirs);
   state.counters["verify_median_ms"] = ours_ms;
   state.counters["minisign_median_ms"] = minisign_ms;
   state.counters["ratio"] = ours_ms / minisign_ms;
