@@ -74,18 +74,13 @@ class BackupServeKillTest : public ::testing::Test {
     Json endpoints = Json::object();
     for (const auto& [name, address] : dropbox.endpoints()) endpoints[name] = address;
     testing::write_file(home / "endpoints.json", json::to_compact(endpoints));
-    env = {
-        "HOME=" + home.string(),
-        "XDG_DATA_HOME=" + (home / "data").string(),
-        "XDG_CONFIG_HOME=" + (home / "config").string(),
-        "XDG_RUNTIME_DIR=" + home.string(),
-        "TMPDIR=" + home.string(),
-        "APPDATA=" + appdata.string(),
-        "LOCALAPPDATA=" + (home / "localappdata").string(),
+    env = testing::home_environment(home, appdata);
+    for (std::string entry : std::vector<std::string>{
         "MAIN_VITE_SUPABASE_URL=" + hosted.base_url(),
         std::string("MAIN_VITE_SUPABASE_PUBLISHABLE_KEY=") + testing::kFakePublishableKey,
         "TESSALINE_ENDPOINTS=" + (home / "endpoints.json").string(),
-    };
+    })
+      env.push_back(std::move(entry));
   }
 
   // Starts the program, signs in (first start only) and waits until its backup status is ready.

@@ -311,8 +311,11 @@ TEST(HistoryCommands, CutVersionsToTheRetentionCount) {
 
 TEST(HistoryCommands, IconsForLocalItemsAndNoRequestForAnEmptyKey) {
   CommandRig t;
+  // An icon is named only when its file is there.
+  const std::filesystem::path world = t.dir.path() / "g" / "minecraftWorlds" / "w";
+  testing::write_file(world / "world_icon.jpeg", "jpeg");
   t.service().set_preset_candidates(std::vector<backup::BackupScanItem>{
-      {.name = "W", .container_folder = "minecraftWorlds", .folder_name = "w", .root_path = "/g/minecraftWorlds/w",
+      {.name = "W", .container_folder = "minecraftWorlds", .folder_name = "w", .root_path = world.string(),
        .uuid = "w", .item_type = BackupItemType::world},
   });
   backup::V2BackupIndex v2;
@@ -320,7 +323,8 @@ TEST(HistoryCommands, IconsForLocalItemsAndNoRequestForAnEmptyKey) {
                        {.item_key = "world:gone", .item_type = BackupItemType::world, .name = "G", .uuid = "gone"}};
   t.put_indexes({}, v2);
   const Json histories = t.ok("byos_list_item_histories");
-  EXPECT_EQ(histories[0]["iconPath"], "/g/minecraftWorlds/w/world_icon.jpeg");
+  ASSERT_EQ(histories.size(), 2u) << histories.dump();
+  EXPECT_EQ(histories[0]["iconPath"], (world / "world_icon.jpeg").string());
   EXPECT_FALSE(histories[1].contains("iconPath"));
 
   t.memory->clear_calls();

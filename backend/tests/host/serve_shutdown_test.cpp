@@ -45,18 +45,13 @@ class ServeShutdownTest : public ::testing::Test {
     Json endpoints = Json::object();
     for (const auto& [name, address] : releases.endpoints()) endpoints[name] = address;
     testing::write_file(home / "endpoints.json", json::to_compact(endpoints));
-    env = {
-        "HOME=" + home.string(),
-        "XDG_DATA_HOME=" + (home / "data").string(),
-        "XDG_CONFIG_HOME=" + (home / "config").string(),
-        "XDG_RUNTIME_DIR=" + home.string(),
-        "TMPDIR=" + home.string(),
-        "APPDATA=" + appdata.string(),
-        "LOCALAPPDATA=" + (home / "localappdata").string(),
+    env = testing::home_environment(home, appdata);
+    for (std::string entry : std::vector<std::string>{
         // Nothing reaches a hosted service.
         "MAIN_VITE_SUPABASE_URL=http://127.0.0.1:9",
         "TESSALINE_ENDPOINTS=" + (home / "endpoints.json").string(),
-    };
+    })
+      env.push_back(std::move(entry));
   }
 
   std::unique_ptr<ServedProgram> start(const fs::path& program = TESSALINE_BINARY) {

@@ -140,6 +140,18 @@ std::optional<Json> ServedProgram::call(const std::string& name, const Json& arg
   return *parsed;
 }
 
+std::vector<std::string> home_environment(const std::filesystem::path& home, const std::filesystem::path& appdata) {
+  return {
+      "HOME=" + home.string(),
+      "XDG_DATA_HOME=" + (home / "data").string(),
+      "XDG_CONFIG_HOME=" + (home / "config").string(),
+      "XDG_RUNTIME_DIR=" + home.string(),
+      "TMPDIR=" + home.string(),
+      "APPDATA=" + appdata.string(),
+      "LOCALAPPDATA=" + (home / "localappdata").string(),
+  };
+}
+
 std::string describe_wait_status(int status) {
   if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));

@@ -60,6 +60,10 @@ class ServedProgram {
   std::optional<int> status_;
 };
 
+// The environment that keeps a started program inside `home`: its home, data, configuration,
+// runtime and temporary folders, and the game's application-data folders.
+std::vector<std::string> home_environment(const std::filesystem::path& home, const std::filesystem::path& appdata);
+
 // "exited with 0", "killed by signal 15": how a wait status reads in a failure message.
 std::string describe_wait_status(int status);
 
