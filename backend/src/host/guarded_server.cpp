@@ -190,16 +190,22 @@ void GuardedServer::release(const std::shared_ptr<Waiting>& entry) {
 bool GuardedServer::process_and_close_socket(socket_t sock) {
   int port = 0;
   const std::string client = peer_of(sock, port);
-  auto entry = admit(sock, client);
+  // A connection counts among its client's waiting heads only once it has to wait: a head that
+  // is there at once is read at once and never given way to held connections.
+  std::shared_ptr<Waiting> entry;
   const auto deadline = std::chrono::steady_clock::now() + limits_.head_time;
   std::string bytes;
   std::size_t end = std::string::npos;
   char chunk[4096];
-  while (!entry->evicted && is_running()) {
+  while (!(entry && entry->evicted) && is_running()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     // Short waits so that a stopping server is not held by a silent client.
-    if (!wait_for(sock, POLLIN, static_cast<int>(std::min<std::int64_t>(left.count(), 200)))) continue;
+    const int wait_ms = entry ? static_cast<int>(std::min<std::int64_t>(left.count(), 200)) : 0;
+    if (!wait_for(sock, POLLIN, wait_ms)) {
+      if (!entry) entry = admit(sock, client);
+      continue;
+    }
     ssize_t n = ::recv(sock, chunk, sizeof chunk, 0);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
@@ -208,7 +214,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     end = head_end(bytes, from);
     if (end != std::string::npos || bytes.size() > limits_.head_bytes) break;
   }
-  release(entry);
+  if (entry) release(entry);
 
   bool ok = false;
   if (end != std::string::npos && end <= limits_.head_bytes) {

@@ -306,7 +306,7 @@ TEST_F(ServeHostTest, HeldConnectionsDoNotStarveCommands) {
   client.set_connection_timeout(8, 0);
   for (int i = 0; i < 3; ++i) {
     auto res = client.Post("/ipc/dev_log", auth(), R"({"level":"a","message":"b"})", "application/json");
-    EXPECT_TRUE(res) << "a command got no answer while connections were held";
+    EXPECT_TRUE(res) << "a command got no answer while connections were held: " << httplib::to_string(res.error());
     if (!res) break;  // the feeder still has to be stopped
     EXPECT_EQ(res->status, 200);
   }
