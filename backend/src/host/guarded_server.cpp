@@ -122,11 +122,46 @@ std::size_t head_end(std::string_view bytes, std::size_t from) {
 
 }  // namespace
 
+// The place of the connection a worker serves in the order of accepts. Workers may take
+// connections out of that order, so a head that waits is judged by when it came, not by when a
+// worker got to it.
+thread_local std::uint64_t current_accept_number = 0;
+
+namespace {
+
+class AcceptOrder : public httplib::TaskQueue {
+ public:
+  explicit AcceptOrder(httplib::TaskQueue* inner) : inner_(inner) {}
+  void enqueue(std::function<void()> fn) override {
+    inner_->enqueue([number = ++accepted_, fn = std::move(fn)] {
+      current_accept_number = number;
+      fn();
+    });
+  }
+  void shutdown() override { inner_->shutdown(); }
+  void on_idle() override { inner_->on_idle(); }
+
+ private:
+  std::unique_ptr<httplib::TaskQueue> inner_;
+  std::uint64_t accepted_ = 0;  // enqueue runs on the listening thread only
+};
+
+}  // namespace
+
 struct GuardedServer::Waiting {
   socket_t sock;
   std::string client;
+  std::uint64_t accepted = 0;
   std::atomic<bool> evicted{false};
 };
+
+GuardedServer::GuardedServer(ConnectionLimits limits) : limits_(limits) {
+  set_workers([] { return new httplib::ThreadPool(CPPHTTPLIB_THREAD_POOL_COUNT); });
+}
+
+void GuardedServer::set_workers(std::function<httplib::TaskQueue*()> make) {
+  new_task_queue = [make = std::move(make)] { return new AcceptOrder(make()); };
+}
 
 std::string forward_range_headers(std::string_view head) {
   std::string out;
@@ -164,20 +199,20 @@ std::shared_ptr<GuardedServer::Waiting> GuardedServer::admit(socket_t sock, cons
   auto entry = std::make_shared<Waiting>();
   entry->sock = sock;
   entry->client = client;
+  entry->accepted = current_accept_number;
   std::lock_guard lock(mutex_);
   waiting_.push_back(entry);
   std::size_t count = 0;
   for (const auto& other : waiting_) count += other->client == client ? 1 : 0;
-  // The oldest heads of this client give way to the newest.
-  for (auto it = waiting_.begin(); count > limits_.waiting_heads_per_client && it != waiting_.end();) {
-    if ((*it)->client == client && *it != entry) {
-      (*it)->evicted = true;
-      ::shutdown((*it)->sock, SHUT_RDWR);
-      it = waiting_.erase(it);
-      --count;
-    } else {
-      ++it;
-    }
+  // The heads of this client that came first give way to the newest, which may be this one.
+  while (count > limits_.waiting_heads_per_client) {
+    auto oldest = waiting_.end();
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+      if ((*it)->client == client && (oldest == waiting_.end() || (*it)->accepted < (*oldest)->accepted)) oldest = it;
+    (*oldest)->evicted = true;
+    if (*oldest != entry) ::shutdown((*oldest)->sock, SHUT_RDWR);
+    waiting_.erase(oldest);
+    --count;
   }
   return entry;
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -28,7 +29,10 @@ struct ConnectionLimits {
 
 class GuardedServer : public httplib::Server {
  public:
-  explicit GuardedServer(ConnectionLimits limits = {}) : limits_(limits) {}
+  explicit GuardedServer(ConnectionLimits limits = {});
+
+  // The workers that serve connections (made at each listen); by default the library's pool.
+  void set_workers(std::function<httplib::TaskQueue*()> make);
 
   // After a bind: a longer queue of connections waiting to be accepted than the library's five,
   // so that a burst of connections is not met with dropped handshakes.

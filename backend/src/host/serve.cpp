@@ -14,6 +14,7 @@
 #include "app/app.hpp"
 #include "backup/service.hpp"
 #include "host/embedded_files.hpp"
+#include "host/growing_pool.hpp"
 #include "host/guarded_server.hpp"
 #include "platform/window_port.hpp"
 #include "shell/local_file.hpp"
@@ -110,8 +111,9 @@ ServeHost::ServeHost(App& app, ServeOptions options)
                                                                    options_.waiting_heads_per_client})) {
   token_ = options_.token.empty() ? random_token() : options_.token;
   view_key_ = random_token();
-  // Event streams each hold a thread for as long as the page is open.
-  server_->new_task_queue = [] { return new httplib::ThreadPool(96); };
+  // Event streams each hold a worker for as long as their page is open: the pool may grow that far,
+  // and shrinks again when the work is done.
+  static_cast<GuardedServer&>(*server_).set_workers([] { return new GrowingPool(96, 2, std::chrono::seconds(10)); });
   // Idle keep-alive connections hold a worker; a short limit lets a stop finish promptly.
   server_->set_keep_alive_timeout(1);
   server_->set_payload_max_length(kMaxRequestBody);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -312,6 +313,31 @@ TEST_F(ServeHostTest, HeldConnectionsDoNotStarveCommands) {
   }
   feeding = false;
   feeder.join();
+}
+
+// Threads of earlier tests may still be ending: counts are compared signed.
+long thread_count() {
+  long count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+TEST(ServeHostThreads, AServingHostHoldsFewThreadsUntilRequestsCome) {
+  auto created = App::create(AppOptions{AppEnvConfig{}});
+  ASSERT_TRUE(created.has_value());
+  auto app = std::move(*created);
+  const long before = thread_count();
+  ServeHost host(*app, ServeOptions{});
+  ASSERT_TRUE(host.bind().has_value());
+  std::thread runner([&] { host.run(); });
+  httplib::Client client("127.0.0.1", host.port());
+  auto res = client.Post("/ipc/dev_log", {{"X-Tessaline-Token", host.token()}}, R"({"level":"a","message":"b"})",
+                         "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_LT(thread_count() - before, 8);
+  host.stop();
+  runner.join();
 }
 
 TEST(ServeHostHeads, AHeadThatDoesNotArriveInTimeIsDropped) {
