@@ -34,8 +34,10 @@
 #include "updater/restart.hpp"
 #include "updater/updater_port.hpp"
 
-#ifdef TESSALINE_HAVE_DESKTOP
 #include "host/desktop/desktop_host.hpp"
+
+#ifdef TESSALINE_DESKTOP_LIBRARY
+#include <dlfcn.h>
 #endif
 
 namespace {
@@ -190,6 +192,25 @@ int restart_or(tessaline::updater::ExecRestart& restart, int status) {
   return status;
 }
 
+#ifdef TESSALINE_DESKTOP_LIBRARY
+// The window's code and GTK with it are loaded only for a window: the library beside the
+// program. None when it cannot be loaded (the reason is logged).
+tessaline::host::RunDesktopEntry load_desktop() {
+  const auto library = tessaline::platform::current_program().parent_path() / TESSALINE_DESKTOP_LIBRARY;
+  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    tessaline::log_line(fmt::format("tessaline: no window, serving instead: {}", why ? why : library.string()));
+    return nullptr;
+  }
+  // Kept loaded for the rest of the process: GTK cannot be unloaded.
+  auto entry = reinterpret_cast<tessaline::host::RunDesktopEntry>(dlsym(handle, tessaline::host::kRunDesktopSymbol));
+  if (!entry) tessaline::log_line(fmt::format("tessaline: no window, serving instead: {} lacks {}", library.string(),
+                                              tessaline::host::kRunDesktopSymbol));
+  return entry;
+}
+#endif
+
 bool has_display() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -281,13 +302,15 @@ int main(int argc, char** argv) {
   };
 
   bool use_desktop = !cl.serve && has_display();
-#ifdef TESSALINE_HAVE_DESKTOP
-  if (use_desktop) {
+#ifdef TESSALINE_DESKTOP_LIBRARY
+  host::RunDesktopEntry run_desktop = use_desktop ? load_desktop() : nullptr;
+  if (run_desktop) {
     Services* services = &app->services();
-    int status = host::run_desktop(*app, host::DesktopOptions{cl.rest, [&accept_second_starts, services] {
-                                     accept_second_starts();
-                                     termination.arm([services] { end_like_window_close(*services); });
-                                   }});
+    host::DesktopOptions desktop{cl.rest, [&accept_second_starts, services] {
+                                   accept_second_starts();
+                                   termination.arm([services] { end_like_window_close(*services); });
+                                 }};
+    int status = run_desktop(app.get(), &desktop);
     termination.disarm();
     install_update_at_exit(*app);
     instance.reset();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -75,6 +76,24 @@ class ServeShutdownTest : public ::testing::Test {
   fs::path game;
   std::vector<std::string> env;
 };
+
+// A headless start loads no window toolkit and keeps few threads while nothing is asked of it.
+TEST_F(ServeShutdownTest, AServingProgramMapsNoWindowToolkitAndHoldsFewThreads) {
+  auto program = start();
+  ASSERT_TRUE(program);
+  const fs::path proc = fs::path("/proc") / std::to_string(program->pid());
+  std::vector<std::string> toolkit;
+  std::ifstream maps(proc / "maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libgtk") != std::string::npos || line.find("libwebkit") != std::string::npos ||
+        line.find("libjavascriptcore") != std::string::npos)
+      toolkit.push_back(line.substr(line.rfind(' ') + 1));
+  EXPECT_TRUE(toolkit.empty()) << "mapped: " << toolkit.front();
+  std::size_t threads = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(proc / "task")) ++threads;
+  EXPECT_LT(threads, 20u);
+  expect_exit_zero(*program, program->end_with(SIGTERM));
+}
 
 TEST_F(ServeShutdownTest, ASignalDuringAnInstallBatchLetsItFinishAndExitsWithZero) {
   // A pack large enough that the batch is still running when the signal comes.

@@ -525,3 +525,9 @@ int run_desktop(App& app, DesktopOptions options) {
 }
 
 }  // namespace tessaline::host
+
+// The program loads this library only when it opens a window, and finds this by name.
+extern "C" [[gnu::visibility("default")]] int tessaline_run_desktop(tessaline::App* app,
+                                                                   tessaline::host::DesktopOptions* options) {
+  return tessaline::host::run_desktop(*app, std::move(*options));
+}

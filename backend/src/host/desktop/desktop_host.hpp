@@ -62,6 +62,9 @@ class DesktopHost {
 
 // GTK set-up, the window, its event loop; returns the process's exit code.
 int run_desktop(App& app, DesktopOptions options);
+// The same, under the name the program looks up when it loads the desktop library.
+using RunDesktopEntry = int (*)(App* app, DesktopOptions* options);
+inline constexpr const char* kRunDesktopSymbol = "tessaline_run_desktop";
 
 // The local paths of a text/uri-list (file: URIs only), in order.
 std::vector<std::string> paths_from_uri_list(const std::string& uri_list);
