@@ -124,8 +124,8 @@ Fetched download_to_file(CloudStorageProvider& provider, const std::string& key,
   if (!downloaded || !*downloaded) return Fetched::missing;
   if (sink.matches(entry)) return sink.close() ? Fetched::matching : Fetched::other;
   sink.close();
-  std::filesystem::path inflated = file;
-  inflated += ".inflated";
+  // Named so that the sweep of a dead process's leftovers still recognises it.
+  const std::filesystem::path inflated = file.parent_path() / ("inflated-" + file.filename().string());
   std::error_code ignored;
   if (inflate_file_matches(file, inflated, entry)) {
     std::filesystem::rename(inflated, file, ignored);
