@@ -1,36 +1,174 @@
-// Restoring the backup benchmark's generated library (about 300 MB: 30 worlds, 200 packs) from an
-// in-memory provider into an empty game folder, next to `unzip -q` of the same item archives plus
-// `sha256sum -c` of every extracted file; then a preview of the restored library (everything in
-// sync) next to a stat-only `find -printf` walk of it. One run each; ratios and peak memory at
-// the end.
+// Restoring a generated library of about 1 GB (30 worlds of 100 files of 320 KiB, 200 packs of
+// 12 files of 24 KiB; half of the files text-like, half random) from the Google Drive fake on
+// loopback (`fake_services`, a process of its own) into an empty game folder. The library is
+// backed up once into the fake through the Drive client, before any timing, and the bytes
+// uploaded are reported. Each round restores into a fresh empty folder through a fresh Drive
+// client, then runs the reference, alternately, 5 rounds each; both medians and their
+// ratio are printed. The reference fetches every item archive from the same fake in one curl
+// process, then extracts each with unzip (unzip takes one archive per run):
+//
+//   curl --parallel --no-progress-meter --fail -H 'Authorization: Bearer test-access-token' -K urls.txt &&
+//     for z in archives/*.zip; do n=${z#archives/}; unzip -q -d "out/${n%.zip}" "$z" || exit 1; done
+//
+// where urls.txt names, per archive, `url = "<fake>/drive/v3/files/<id>?alt=media"` and
+// `output = "archives/<n>.zip"`. Then a preview of the restored library (everything in sync) next
+// to a stat-only `find -printf` walk of it, the same way. The peak memory of the restore rounds is
+// printed next to the largest archive: archives stream through a temporary file, so it stays far
+// below the archives' size.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
-#include "backup/repository/content.hpp"
+#include "backup/backup_items.hpp"
+#include "backup/providers/google_drive.hpp"
+#include "backup/providers/provider_config.hpp"
+#include "backup/repository/keys.hpp"
+#include "backup/repository/repository_access.hpp"
 #include "backup/restore/restore.hpp"
 #include "backup/restore/restore_preview.hpp"
 #include "backup/run/run.hpp"
 #include "backup/state_store.hpp"
-#include "backup_library.hpp"
 #include "bench_support.hpp"
 #include "platform/recycle_bin.hpp"
-#include "ratio_reporter.hpp"
 #include "settings/settings.hpp"
+#include "support/sleeper.hpp"
 
 namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
-using namespace bench::backup_library;
 using bench::work_folder;
 
+constexpr int kRounds = 5;
+constexpr int kWorlds = 30;
+constexpr int kWorldFiles = 100;
+constexpr std::size_t kWorldFileSize = 320 * 1024;
+constexpr int kPacks = 200;
+constexpr int kPackFiles = 12;
+constexpr std::size_t kPackFileSize = 24 * 1024;
+constexpr const char* kToken = "test-access-token";
+
+fs::path game_root() { return work_folder() / "com.mojang"; }
 fs::path restored_root() { return work_folder() / "restored" / "com.mojang"; }
 fs::path tool_folder() { return work_folder() / "tool"; }
+
+bench::FakeServicesProcess& fakes() {
+  static bench::FakeServicesProcess running({"google-drive"});
+  return running;
+}
+const std::string& drive_url() { return fakes().urls["google-drive"]; }
+
+struct Library {
+  std::vector<backup::BackupScanItem> items;
+  std::uint64_t bytes = 0;
+  std::size_t files = 0;
+};
+
+const Library& library() {
+  static const Library made = [] {
+    Library out;
+    std::mt19937_64 random(11);
+    std::string bytes;
+    auto add = [&](const fs::path& folder, const std::string& container, BackupItemType type, int n) {
+      backup::BackupScanItem item;
+      item.name = folder.filename().string();
+      item.container_folder = container;
+      item.folder_name = item.name;
+      item.root_path = folder.string();
+      item.uuid = "uuid-" + item.name + std::to_string(n);
+      item.item_type = type;
+      out.items.push_back(item);
+    };
+    auto write = [&](const fs::path& file) {
+      bench::write_bytes(file, bytes);
+      out.bytes += bytes.size();
+      ++out.files;
+    };
+    for (int w = 0; w < kWorlds; ++w) {
+      const fs::path world = game_root() / "minecraftWorlds" / ("world" + std::to_string(w));
+      bytes.assign(kWorldFileSize, '\0');
+      for (int i = 0; i < kWorldFiles; ++i) {
+        bench::fill_game_bytes(bytes, random, i);
+        write((i < 90 ? world / "db" : world) / (std::to_string(i) + ".ldb"));
+      }
+      add(world, "minecraftWorlds", BackupItemType::world, w);
+    }
+    for (int p = 0; p < kPacks; ++p) {
+      const fs::path pack = game_root() / "resource_packs" / ("pack" + std::to_string(p));
+      bytes.assign(kPackFileSize, '\0');
+      for (int i = 0; i < kPackFiles; ++i) {
+        bench::fill_game_bytes(bytes, random, i);
+        write(pack / (i == 0   ? fs::path("manifest.json")
+                      : i == 1 ? fs::path("contents.json")
+                               : fs::path("textures") / ("t" + std::to_string(i) + ".png")));
+      }
+      add(pack, "resource_packs", BackupItemType::resource, p);
+    }
+    return out;
+  }();
+  return made;
+}
+
+// The Drive client, counting the bytes that pass through it.
+class CountingDrive final : public backup::CloudStorageProvider {
+ public:
+  CountingDrive() {
+    backup::ProviderConfig config;
+    config.http = backup::make_provider_http_client();
+    config.hosts = backup::ProviderHosts::all_at(drive_url());
+    config.sleeper = std::make_shared<RealSleeper>();
+    config.clock = system_clock();
+    backup::ProviderTokenSet tokens;
+    tokens.access_token = kToken;
+    drive_ = std::make_shared<backup::GoogleDriveBackend>(std::move(tokens), std::move(config));
+  }
+
+  ByosProvider kind() const override { return ByosProvider::google_drive; }
+  backup::ProviderStatus upload(std::string_view key, backup::UploadSource source, std::string_view type) override {
+    uploaded += source.size();
+    return drive_->upload(key, std::move(source), type);
+  }
+  backup::ProviderStatus copy_object(std::string_view from, std::string_view to) override {
+    return drive_->copy_object(from, to);
+  }
+  backup::ProviderResult<std::optional<std::string>> download(std::string_view key) override {
+    auto got = drive_->download(key);
+    if (got && *got) downloaded += (*got)->size();
+    return got;
+  }
+  backup::ProviderResult<bool> download_to(std::string_view key, backup::DownloadSink& sink) override {
+    struct Counting final : backup::DownloadSink {
+      backup::DownloadSink& inner;
+      std::atomic<std::uint64_t>& count;
+      Counting(backup::DownloadSink& i, std::atomic<std::uint64_t>& c) : inner(i), count(c) {}
+      bool reset() override { return inner.reset(); }
+      bool write(std::string_view bytes) override {
+        count += bytes.size();
+        return inner.write(bytes);
+      }
+    } counting(sink, downloaded);
+    return drive_->download_to(key, counting);
+  }
+  backup::ProviderStatus delete_object(std::string_view key) override { return drive_->delete_object(key); }
+  backup::ProviderStatus delete_all_backups() override { return drive_->delete_all_backups(); }
+  backup::ProviderResult<std::uint64_t> storage_usage() override { return drive_->storage_usage(); }
+
+  backup::GoogleDriveBackend& drive() { return *drive_; }
+
+  std::atomic<std::uint64_t> uploaded{0};
+  std::atomic<std::uint64_t> downloaded{0};
+
+ private:
+  std::shared_ptr<backup::GoogleDriveBackend> drive_;
+};
 
 std::shared_ptr<backup::ByosService> make_service(const fs::path& game) {
   auto settings = std::make_shared<ByosSettingsPort>();
@@ -44,104 +182,196 @@ std::shared_ptr<backup::ByosService> make_service(const fs::path& game) {
   return service;
 }
 
-// The library backed up once, before any timing.
-std::shared_ptr<MemoryStore>& store() {
-  static std::shared_ptr<MemoryStore> backed_up = [] {
-    auto memory = std::make_shared<MemoryStore>();
+struct BackedUp {
+  bool ok = false;
+  std::uint64_t uploaded = 0;
+  std::uint64_t archive_bytes = 0;
+  std::uint64_t largest_archive = 0;
+  std::size_t archives = 0;
+};
+
+// The library backed up once into the fake, and the reference's inputs: a curl config naming
+// every item archive's Drive file.
+const BackedUp& backed_up() {
+  static const BackedUp result = [] {
+    BackedUp out;
+    if (drive_url().empty()) return out;
+    auto drive = std::make_shared<CountingDrive>();
     auto service = make_service(game_root());
     backup::BackupRunPorts ports;
-    ports.provider = [memory]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> { return memory; };
-    ports.list_candidates = [](const std::string&) { return library(); };
+    ports.provider = [drive]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> { return drive; };
+    ports.list_candidates = [](const std::string&) { return library().items; };
     ports.signed_in = [] { return true; };
     ports.archive.temp_dir = work_folder();
-    auto result = backup::start_backup_run(*service, ports, "manual", false);
-    if (!result.success) std::fprintf(stderr, "backup failed: %s\n", result.message.c_str());
-    return memory;
+    auto run = backup::start_backup_run(*service, ports, "manual", false);
+    if (!run.success) {
+      std::fprintf(stderr, "backup failed: %s\n", run.message.c_str());
+      return out;
+    }
+    out.uploaded = drive->uploaded.load();
+
+    CountingDrive reader;
+    auto index = backup::load_v2_backup_index(reader);
+    if (!index || index->snapshots.empty()) return out;
+    auto loaded = backup::load_snapshot_manifest(reader, index->snapshots.back().snapshot_id);
+    if (!loaded || !*loaded) return out;
+    const backup::SnapshotManifest& manifest = (*loaded)->manifest;
+    fs::create_directories(tool_folder());
+    std::ofstream urls(tool_folder() / "urls.txt");
+    for (const backup::BackupFileEntry& entry : manifest.entries) {
+      const backup::SnapshotItemMetadata* item = nullptr;
+      for (const auto& candidate : manifest.items)
+        if (candidate.item_key == entry.item_key) item = &candidate;
+      if (!item) continue;
+      const std::string key = backup::item_archive_key(item->container_folder, item->folder_name, entry.relative_path);
+      auto resolved = reader.drive().resolve_drive_key(key, false);
+      if (!resolved || !resolved->file_id) {
+        std::fprintf(stderr, "no Drive file for %s\n", key.c_str());
+        return out;
+      }
+      ++out.archives;
+      out.archive_bytes += entry.size;
+      out.largest_archive = std::max<std::uint64_t>(out.largest_archive, entry.size);
+      urls << "url = \"" << drive_url() << "/drive/v3/files/" << *resolved->file_id << "?alt=media\"\n"
+           << "output = \"archives/" << out.archives << ".zip\"\n";
+    }
+    out.ok = out.archives == library().items.size();
+    return out;
   }();
-  return backed_up;
+  return result;
 }
 
-backup::RestorePorts ports_for() {
+backup::RestorePorts ports_for(std::shared_ptr<CountingDrive> drive) {
   backup::RestorePorts ports;
-  ports.provider = [](bool) -> Result<std::shared_ptr<backup::CloudStorageProvider>> { return store(); };
+  ports.provider = [drive](bool) -> Result<std::shared_ptr<backup::CloudStorageProvider>> { return drive; };
   ports.overrides = [] { return backup::ItemOverrides{}; };
   ports.trash = std::make_shared<platform::FreedesktopTrash>(work_folder() / "trash");
   return ports;
 }
 
-// The item archives as files, and a checksum list of what they hold, for the tools.
-void prepare_tool_inputs() {
-  const fs::path archives = tool_folder() / "archives";
-  fs::create_directories(archives);
-  int n = 0;
-  for (const auto& [key, bytes] : store()->objects()) {
-    if (!key.ends_with(".mcworld") && !key.ends_with(".mcpack")) continue;
-    std::ofstream(archives / (std::to_string(++n) + ".zip"), std::ios::binary) << bytes;
+// The kernel's high-water mark of this process's resident memory starts over.
+void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// That mark, in KiB (VmHWM).
+long high_water_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return 0;
+}
+
+void empty_folder(const fs::path& folder) {
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder);
+}
+
+void BM_RestoreAgainstCurlUnzip(benchmark::State& state) {
+  const BackedUp& stored = backed_up();
+  if (!stored.ok) {
+    state.SkipWithError("the library could not be backed up into the Drive fake");
+    return;
   }
-  // The same files' hashes, as `sha256sum -c` reads them, named as the extraction lays them out.
-  std::ofstream sums(tool_folder() / "sums.txt");
-  int item = 0;
-  for (const auto& [key, bytes] : store()->objects()) {
-    if (!key.ends_with(".mcworld") && !key.ends_with(".mcpack")) continue;
-    ++item;
-    const backup::BackupScanItem* source = nullptr;
-    for (const auto& candidate : library())
-      if (key.find("/" + candidate.folder_name + ".") != std::string::npos) source = &candidate;
-    if (!source) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(source->root_path)) {
-      if (!entry.is_regular_file()) continue;
-      auto hash = backup::sha256_file_hex(entry.path());
-      sums << (hash ? *hash : std::string(64, '0')) << "  out/" << item << "/"
-           << fs::relative(entry.path(), source->root_path).string() << "\n";
+  const std::string tool = tool_folder().string();
+  const std::string reference =
+      "cd '" + tool + "' && curl --parallel --no-progress-meter --fail -H 'Authorization: Bearer " + kToken +
+      "' -K urls.txt && for z in archives/*.zip; do n=${z#archives/}; unzip -q -d \"out/${n%.zip}\" \"$z\" || exit 1; "
+      "done";
+  std::vector<double> ours, theirs;
+  std::uint64_t downloaded = 0;
+  std::uint32_t restored_files = 0;
+  reset_peak_rss();
+  const long before = high_water_kib();
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      empty_folder(restored_root());
+      auto service = make_service(restored_root());
+      auto drive = std::make_shared<CountingDrive>();
+      auto ports = ports_for(drive);
+      ByosRestoreResult result;
+      ours.push_back(bench::timed_ms([&] { result = backup::restore_snapshot(*service, ports, {}); }));
+      downloaded = drive->downloaded.load();
+      restored_files = result.restored;
+
+      empty_folder(tool_folder() / "archives");
+      empty_folder(tool_folder() / "out");
+      bool fetched = true;
+      theirs.push_back(bench::timed_ms([&] { fetched = bench::run_shell(reference); }));
+      if (!result.success || !fetched) {
+        state.SkipWithError(result.success ? "curl or unzip failed" : ("the restore failed: " + result.message).c_str());
+        break;
+      }
     }
   }
+  const long peak = high_water_kib();
+  if (ours.size() < kRounds || theirs.size() < kRounds) return;
+  const double ours_ms = bench::median(ours), theirs_ms = bench::median(theirs);
+  const double mib = 1024.0 * 1024.0;
+  state.counters["restore_median_ms"] = ours_ms;
+  state.counters["curl_unzip_median_ms"] = theirs_ms;
+  state.counters["ratio"] = ours_ms / theirs_ms;
+  state.counters["content_MiB"] = static_cast<double>(library().bytes) / mib;
+  state.counters["restored_files"] = restored_files;
+  state.counters["downloaded_MiB"] = static_cast<double>(downloaded) / mib;
+  std::printf("library: %.0f MiB in %zu files, %zu items; backed up into the Drive fake: %.0f MiB uploaded, "
+              "item archives %.0f MiB (largest %.1f MiB)\n",
+              static_cast<double>(library().bytes) / mib, library().files, library().items.size(),
+              static_cast<double>(stored.uploaded) / mib, static_cast<double>(stored.archive_bytes) / mib,
+              static_cast<double>(stored.largest_archive) / mib);
+  std::printf("restore rounds (ms):");
+  for (double t : ours) std::printf(" %.0f", t);
+  std::printf("\ncurl + unzip rounds (ms):");
+  for (double t : theirs) std::printf(" %.0f", t);
+  std::printf("\nrestore / curl --parallel + unzip: %.0f ms / %.0f ms (medians of %d alternated rounds), ratio %.2f\n",
+              ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms);
+  std::printf("restore peak memory: %.1f MiB (%.1f MiB when the rounds began); %.0f MiB downloaded per restore\n",
+              peak / 1024.0, before / 1024.0, static_cast<double>(downloaded) / mib);
+  std::fflush(stdout);
 }
 
-void BM_Restore(benchmark::State& state) {
-  auto ports = ports_for();
-  std::uint32_t files = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(restored_root());
-    fs::create_directories(restored_root());
-    auto service = make_service(restored_root());
-    state.ResumeTiming();
-    auto result = backup::restore_snapshot(*service, ports, {});
-    if (!result.success) state.SkipWithError(result.message.c_str());
-    files = result.restored;
+void BM_PreviewAgainstFind(benchmark::State& state) {
+  if (!backed_up().ok || !fs::exists(restored_root() / "minecraftWorlds")) {
+    state.SkipWithError("nothing restored to preview");
+    return;
   }
-  state.counters["restored_files"] = files;
-  state.counters["peak_rss_mib"] = static_cast<double>(bench::peak_rss_kib()) / 1024.0;
-}
-
-void BM_UnzipAndSha256sumCheck(benchmark::State& state) {
-  const std::string folder = tool_folder().string();
-  const std::string script = "cd '" + folder + "' && rm -rf out && for z in $(ls archives | sort -n); do "
-                             "mkdir -p out/${z%.zip} && unzip -q -d out/${z%.zip} archives/$z || exit 1; done && "
-                             "sha256sum -c --quiet sums.txt";
-  for (auto _ : state)
-    if (!bench::tool_round(state, script, "unzip or sha256sum failed")) break;
-}
-
-void BM_PreviewRestored(benchmark::State& state) {
-  auto ports = ports_for();
   auto service = make_service(restored_root());
+  const std::string find = "find '" + restored_root().string() + "' -printf '%T@ %s\\n' > /dev/null";
+  std::vector<double> ours, theirs;
   for (auto _ : state) {
-    auto preview = backup::preview_restore(*service, ports, std::nullopt, std::nullopt, backup::PreviewReads::direct);
-    if (!preview.success || preview.pending_restore_count != 0 || preview.in_sync_count != preview.total_files)
-      state.SkipWithError(("the restored library is not in sync: " + preview.message).c_str());
+    for (int round = 0; round < kRounds; ++round) {
+      auto ports = ports_for(std::make_shared<CountingDrive>());
+      ByosRestorePreview preview;
+      ours.push_back(bench::timed_ms([&] {
+        preview = backup::preview_restore(*service, ports, std::nullopt, std::nullopt, backup::PreviewReads::direct);
+      }));
+      bool walked = true;
+      theirs.push_back(bench::timed_ms([&] { walked = bench::run_shell(find); }));
+      if (!preview.success || preview.pending_restore_count != 0 || preview.in_sync_count != preview.total_files) {
+        state.SkipWithError(("the restored library is not in sync: " + preview.message + " (" +
+                             std::to_string(preview.in_sync_count) + " of " + std::to_string(preview.total_files) +
+                             " in sync, " + std::to_string(preview.pending_restore_count) + " pending)")
+                                .c_str());
+        return;
+      }
+      if (!walked) {
+        state.SkipWithError("find failed");
+        return;
+      }
+    }
   }
+  const double ours_ms = bench::median(ours), theirs_ms = bench::median(theirs);
+  state.counters["preview_median_ms"] = ours_ms;
+  state.counters["find_median_ms"] = theirs_ms;
+  state.counters["ratio"] = ours_ms / theirs_ms;
+  std::printf("preview / find -printf: %.0f ms / %.0f ms (medians of %d alternated rounds), ratio %.2f\n", ours_ms,
+              theirs_ms, kRounds, ours_ms / theirs_ms);
+  std::fflush(stdout);
 }
 
-void BM_FindPrintfRestored(benchmark::State& state) {
-  for (auto _ : state)
-    bench::tool_round(state, "find '" + restored_root().string() + "' -printf '%T@ %s\\n' > /dev/null", "find failed");
-}
-
-BENCHMARK(BM_Restore)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UnzipAndSha256sumCheck)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PreviewRestored)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindPrintfRestored)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Real time: the fake and the tools work in other processes.
+BENCHMARK(BM_RestoreAgainstCurlUnzip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewAgainstFind)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline
@@ -149,17 +379,10 @@ BENCHMARK(BM_FindPrintfRestored)->Iterations(1)->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv) {
   using namespace tessaline;
   benchmark::Initialize(&argc, argv);
-  // Made before any timing: the library, its backup, and the tools' inputs.
+  // Made before any timing: the library and its backup into the fake.
   library();
-  store();
-  prepare_tool_inputs();
-  const long before = bench::peak_rss_kib();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio_with_limit("BM_Restore", "BM_UnzipAndSha256sumCheck", 1.5);
-  reporter.print_ratio_with_limit("BM_PreviewRestored", "BM_FindPrintfRestored", 2.0);
-  std::printf("peak memory: %.1f MiB before the runs, %.1f MiB after\n", before / 1024.0,
-              bench::peak_rss_kib() / 1024.0);
+  backed_up();
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

@@ -207,6 +207,10 @@ ProviderResult<std::optional<std::string>> RetryingProvider::download(std::strin
                                          [&](CloudStorageProvider& client) { return client.download(key); });
 }
 
+ProviderResult<bool> RetryingProvider::download_to(std::string_view key, DownloadSink& sink) {
+  return run<bool>(Repeat::full, false, [&](CloudStorageProvider& client) { return client.download_to(key, sink); });
+}
+
 ProviderStatus RetryingProvider::delete_object(std::string_view key) {
   return run<void>(Repeat::full, true, [&](CloudStorageProvider& client) { return client.delete_object(key); });
 }

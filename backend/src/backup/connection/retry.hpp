@@ -112,6 +112,8 @@ class RetryingProvider final : public CloudStorageProvider {
   // Repeated only after a refused access: a copy that fails is replaced by an upload.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  // Each attempt starts the sink over.
+  ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;
   // Never repeated.

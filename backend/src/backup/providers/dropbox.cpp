@@ -253,6 +253,23 @@ ProviderResult<std::optional<std::string>> DropboxBackend::download(std::string_
   return std::optional<std::string>(std::move(response->body));
 }
 
+ProviderResult<bool> DropboxBackend::download_to(std::string_view key, DownloadSink& sink) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  http::Request request = content_call("/2/files/download", {{"path", dropbox_path(*safe)}});
+  request.header("Content-Type", "");  // no body and no content type (the client would add a form type)
+  bool sink_refused = false;
+  auto response = send_to_sink(*config_.http, std::move(request), sink, sink_refused);
+  if (sink_refused) return download_not_written();
+  if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
+  if (response->status == 409) {
+    if (auto error = conflict_error(*response)) return std::unexpected(*error);
+    return false;
+  }
+  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Dropbox download failed"));
+  return true;
+}
+
 ProviderStatus DropboxBackend::delete_path(const std::string& path, std::string_view context) {
   auto response = config_.http->send(api_call("/2/files/delete_v2", {{"path", path}}));
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));

@@ -443,6 +443,24 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::download(std::str
   return std::optional<std::string>(std::move(response->body));
 }
 
+ProviderResult<bool> GoogleDriveBackend::download_to(std::string_view key, DownloadSink& sink) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, true);
+  if (!resolved) return std::unexpected(resolved.error());
+  if (!resolved->file_id) return false;
+  bool sink_refused = false;
+  auto response = send_to_sink(
+      *config_.http,
+      authorized(http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(*resolved->file_id)))),
+      sink, sink_refused);
+  if (sink_refused) return download_not_written();
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
+  if (response->status == 404) return false;
+  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive download failed"));
+  return true;
+}
+
 ProviderStatus GoogleDriveBackend::delete_object(std::string_view key) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());

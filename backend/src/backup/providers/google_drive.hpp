@@ -34,6 +34,7 @@ class GoogleDriveBackend : public CloudStorageProvider {
   // deleted once the copy stands.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;
   ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) override;

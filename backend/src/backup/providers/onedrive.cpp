@@ -242,6 +242,19 @@ ProviderResult<std::optional<std::string>> OneDriveBackend::download(std::string
   return std::optional<std::string>(std::move(response->body));
 }
 
+ProviderResult<bool> OneDriveBackend::download_to(std::string_view key, DownloadSink& sink) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
+  bool sink_refused = false;
+  auto response = send_to_sink(*config_.http, authorized(http::get(item_url(path) + ":/content")), sink, sink_refused);
+  if (sink_refused) return download_not_written();
+  if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
+  if (response->status == 404) return false;
+  if (!response->ok()) return std::unexpected(plain_http_error(*response, "OneDrive download failed"));
+  return true;
+}
+
 ProviderStatus OneDriveBackend::delete_object(std::string_view key) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());

@@ -26,6 +26,7 @@ class OneDriveBackend : public CloudStorageProvider {
   // the key named before is deleted first (OneDrive honours no conflictBehavior on copies).
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;
   ProviderResult<std::uint64_t> storage_usage() override;

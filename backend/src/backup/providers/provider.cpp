@@ -117,6 +117,45 @@ std::size_t UploadSource::peak_chunk_bytes() const {
   return counter_->peak;
 }
 
+// ------------------------------------------------------------------ streamed downloads
+
+ProviderResult<bool> CloudStorageProvider::download_to(std::string_view key, DownloadSink& sink) {
+  auto bytes = download(key);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  if (!*bytes) return false;
+  if (!sink.reset() || !sink.write(**bytes)) return download_not_written();
+  return true;
+}
+
+http::HttpResult<http::Response> send_to_sink(const http::Client& client, http::Request request, DownloadSink& sink,
+                                              bool& sink_refused) {
+  constexpr std::size_t kKeptErrorBody = 64 * 1024;
+  sink_refused = false;
+  long status = 0;
+  std::string error_body;
+  request.on_headers = [&](const http::Response& reply) {
+    status = reply.status;
+    error_body.clear();
+    if (reply.ok() && !sink.reset()) {
+      sink_refused = true;
+      return false;
+    }
+    return true;
+  };
+  request.on_body = [&](std::string_view piece) {
+    if (status >= 200 && status < 300) {
+      if (sink.write(piece)) return true;
+      sink_refused = true;
+      return false;
+    }
+    error_body.append(piece.substr(0, kKeptErrorBody - std::min(kKeptErrorBody, error_body.size())));
+    return true;
+  };
+  auto response = client.send(request);
+  if (response) response->body = std::move(error_body);
+  return response;
+}
+
 // ------------------------------------------------------------------ errors
 
 ProviderError provider_error_message(long status, std::string_view body) {

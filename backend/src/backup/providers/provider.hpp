@@ -88,6 +88,21 @@ class UploadSource {
 };
 
 inline constexpr std::string_view kCopyUnsupportedText = "This storage cannot copy objects.";
+inline constexpr std::string_view kDownloadNotWrittenText = "The download could not be written to disk.";
+// A sink that refused its bytes: repeating the download would not help.
+inline std::unexpected<ProviderError> download_not_written() {
+  return std::unexpected(ProviderError{std::string(kDownloadNotWrittenText), std::nullopt, std::nullopt, true});
+}
+
+// Where a download's bytes go as they arrive, so that a large object never sits in memory.
+class DownloadSink {
+ public:
+  virtual ~DownloadSink() = default;
+  // Drops whatever was written so far: a repeated attempt starts over. False ends the download.
+  virtual bool reset() = 0;
+  // False ends the download.
+  virtual bool write(std::string_view bytes) = 0;
+};
 
 // The provider interface; operations in this fixed order. Objects are built from the stored
 // `ProviderTokenSet` and read only its access token (and, on Google Drive, the root folder id);
@@ -109,6 +124,10 @@ class CloudStorageProvider {
   }
   // The object's bytes; none when no object has the key.
   virtual ProviderResult<std::optional<std::string>> download(std::string_view key) = 0;
+  // The object's bytes handed to the sink as they arrive (after a reset); false when no object
+  // has the key. After a failure the sink may hold part of the object. A storage without a
+  // streaming form downloads the whole object and hands it over at once.
+  virtual ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink);
   // Removes the object; a missing object counts as success.
   virtual ProviderStatus delete_object(std::string_view key) = 0;
   // Removes everything the program stored.
@@ -119,6 +138,14 @@ class CloudStorageProvider {
   // Bytes the program's data occupies.
   virtual ProviderResult<std::uint64_t> storage_usage() = 0;
 };
+
+// ------------------------------------------------------------------ streamed downloads
+
+// Sends a download: the body of a 2xx reply goes to the sink (reset first), the body of any
+// other reply is kept in Response::body (its first 64 KiB) for the error text. A sink that
+// refuses gives a TransportError of kind `aborted` and sets `sink_refused`.
+http::HttpResult<http::Response> send_to_sink(const http::Client& client, http::Request request, DownloadSink& sink,
+                                              bool& sink_refused);
 
 // ------------------------------------------------------------------ errors
 

@@ -178,10 +178,10 @@ std::string restored_copy_name(std::string_view name, std::int64_t now_unix_ms) 
                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
-Status extract_zip_to_folder(std::string_view bytes, const fs::path& folder) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+namespace {
+
+// The source is freed here whatever happens.
+Status extract_zip_source(zip_source_t* source, zip_error_t& error, const fs::path& folder) {
   zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
   if (archive == nullptr) {
     std::string reason = zip_error_strerror(&error);
@@ -268,6 +268,20 @@ Status extract_zip_to_folder(std::string_view bytes, const fs::path& folder) {
       return refuse(fmt::format("{}: {}", target->string(), platform::os_error_text(closed)));
   }
   return ok();
+}
+
+}  // namespace
+
+Status extract_zip_to_folder(std::string_view bytes, const fs::path& folder) {
+  zip_error_t error;
+  zip_error_init(&error);
+  return extract_zip_source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error), error, folder);
+}
+
+Status extract_zip_file_to_folder(const fs::path& archive, const fs::path& folder) {
+  zip_error_t error;
+  zip_error_init(&error);
+  return extract_zip_source(zip_source_file_create(archive.c_str(), 0, -1, &error), error, folder);
 }
 
 namespace {

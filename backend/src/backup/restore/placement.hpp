@@ -52,6 +52,9 @@ std::string restored_copy_name(std::string_view name, std::int64_t now_unix_ms);
 // "Failed to read zip archive: {}" when the bytes are no archive, "Failed to create directory
 // '{}': {}" when the folder cannot be made.
 Status extract_zip_to_folder(std::string_view bytes, const std::filesystem::path& folder);
+// The same for an archive in a file, read from disk as it is extracted ("Failed to read zip
+// archive: {}" also when the file cannot be opened).
+Status extract_zip_file_to_folder(const std::filesystem::path& archive, const std::filesystem::path& folder);
 
 // Renames the folder; across file systems copies the tree (a link as the file it points to),
 // then removes the source. The first copy failure is the error.

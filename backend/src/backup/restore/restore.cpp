@@ -100,6 +100,19 @@ std::optional<std::string> fetch_checked(const BackupFileEntry& entry, const Res
   return bytes;
 }
 
+// The entry's item archive, checked, extracted into the folder. The archive passes through a
+// temporary file beside the folder, never through memory, and nothing is extracted before its
+// size and hash check out; the file is gone afterwards whatever happened.
+bool fetch_and_extract(const BackupFileEntry& entry, const RestoreContext& context, const fs::path& folder) {
+  const fs::path archive = restore_temp_dir_name(entry.item_key);
+  std::error_code error;
+  fs::create_directories(archive.parent_path(), error);
+  const bool extracted = !error && fetch_entry_to_file(entry, context.fetch, archive) &&
+                         extract_zip_file_to_folder(archive, folder).has_value();
+  fs::remove(archive, error);
+  return extracted;
+}
+
 std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -148,8 +161,7 @@ std::optional<fs::path> stage_world(const SnapshotItemMetadata& world, const std
   auto staged = [&]() -> bool {
     if (files.size() == 1 &&
         (files[0]->relative_path.ends_with(".mcworld") || files[0]->relative_path.ends_with(".zip"))) {
-      auto bytes = fetch_checked(*files[0], context);
-      if (!bytes || !extract_zip_to_folder(*bytes, folder)) return false;
+      if (!fetch_and_extract(*files[0], context, folder)) return false;
       set_tree_times(folder, *files[0]);
       return true;
     }
@@ -208,19 +220,22 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
   if (answer && (*answer == Answer::keep_local || *answer == Answer::copy)) return {FileOutcome::skipped, true};
   if (!context.force && !context.actionable.contains(entry.file_key)) return {FileOutcome::skipped, true};
 
-  auto bytes = fetch_checked(entry, context);
-  if (!bytes) return {FileOutcome::failed, false};
   const fs::path area = restore_area_base(context.root_of(item), *folder);
   if (!archive) {
+    auto bytes = fetch_checked(entry, context);
+    if (!bytes) return {FileOutcome::failed, false};
     if (!context.provider().prepare()) return {FileOutcome::failed, false};
     if (!place_restored_file(*bytes, *target, entry.mtime_ms, area, *context.trash)) return {FileOutcome::failed, false};
     return {FileOutcome::restored, true};
   }
   const fs::path staged = restore_temp_dir_name(item.item_key);
   remove_quietly(staged);
-  bool placed = extract_zip_to_folder(*bytes, staged).has_value();
-  bytes.reset();
-  if (placed) set_tree_times(staged, entry);
+  bool placed = fetch_and_extract(entry, context, staged);
+  if (!placed) {
+    remove_quietly(staged);
+    return {FileOutcome::failed, false};
+  }
+  set_tree_times(staged, entry);
   placed = placed && context.provider().prepare().has_value();
   placed = placed && replace_from_staging(staged, *target, area, *context.trash).has_value();
   remove_quietly(staged);

@@ -1,9 +1,16 @@
 #include "backup/restore/retrieval.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <array>
 #include <limits>
+#include <system_error>
 
 #include "backup/repository/content.hpp"
 #include "backup/repository/keys.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline::backup {
 namespace {
@@ -40,7 +47,140 @@ std::optional<std::string> pack_slice(const BackupFileEntry& entry, const EntryF
   return std::move(*decoded);
 }
 
+// A file the download is written to, hashed as it grows.
+class HashingFile final : public DownloadSink {
+ public:
+  explicit HashingFile(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)) {}
+
+  bool reset() override {
+    if (!fd_.valid() || ::ftruncate(fd_.get(), 0) != 0 || ::lseek(fd_.get(), 0, SEEK_SET) != 0) return false;
+    hash_ = Sha256();
+    size_ = 0;
+    return true;
+  }
+  bool write(std::string_view bytes) override {
+    if (!fd_.valid() || write_all(fd_.get(), bytes) != 0) return false;
+    hash_.update(bytes);
+    size_ += bytes.size();
+    return true;
+  }
+  bool matches(const BackupFileEntry& entry) { return size_ == entry.size && hash_.hex_digest() == entry.hash; }
+  bool close() { return fd_.close() == 0; }
+
+ private:
+  UniqueFd fd_;
+  Sha256 hash_;
+  std::uint64_t size_ = 0;
+};
+
+// The raw Deflate stream in `source` inflated into `target`, stopping past `max_output` bytes;
+// true when it decodes and the result is the entry's file.
+bool inflate_file_matches(const std::filesystem::path& source, const std::filesystem::path& target,
+                          const BackupFileEntry& entry) {
+  UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return false;
+  HashingFile out(target);
+  if (!out.reset()) return false;
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+  struct End {
+    z_stream& stream;
+    ~End() { inflateEnd(&stream); }
+  } end{stream};
+  std::array<unsigned char, 1 << 16> input{};
+  std::array<unsigned char, 1 << 16> output{};
+  std::uint64_t produced_total = 0;
+  int status = Z_OK;
+  while (status != Z_STREAM_END) {
+    if (stream.avail_in == 0) {
+      const ssize_t n = ::read(in.get(), input.data(), input.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;  // unreadable, or the stream ends early
+      stream.next_in = input.data();
+      stream.avail_in = static_cast<uInt>(n);
+    }
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    status = inflate(&stream, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) return false;
+    const std::size_t produced = output.size() - stream.avail_out;
+    produced_total += produced;
+    if (produced_total > entry.size) return false;
+    if (!out.write(std::string_view(reinterpret_cast<const char*>(output.data()), produced))) return false;
+  }
+  return out.matches(entry) && out.close();
+}
+
+enum class Fetched { missing, matching, other };
+
+// The object under the key into the file: `matching` when its bytes, as they are or inflated,
+// are the entry's file (the file then holds the file's bytes); `missing` for a missing object or
+// a failed download.
+Fetched download_to_file(CloudStorageProvider& provider, const std::string& key, const BackupFileEntry& entry,
+                         const std::filesystem::path& file) {
+  HashingFile sink(file);
+  auto downloaded = provider.download_to(key, sink);
+  if (!downloaded || !*downloaded) return Fetched::missing;
+  if (sink.matches(entry)) return sink.close() ? Fetched::matching : Fetched::other;
+  sink.close();
+  // Named so that the sweep of a dead process's leftovers still recognises it.
+  const std::filesystem::path inflated = file.parent_path() / ("inflated-" + file.filename().string());
+  std::error_code ignored;
+  if (inflate_file_matches(file, inflated, entry)) {
+    std::filesystem::rename(inflated, file, ignored);
+    if (!ignored) return Fetched::matching;
+  }
+  std::filesystem::remove(inflated, ignored);
+  return Fetched::other;
+}
+
+// The candidate of fetch_entry_content's sources 2-4: only the first source that yields bytes.
+Fetched fetch_candidate_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
+                                const std::filesystem::path& file) {
+  CloudStorageProvider& provider = *context.provider;
+  auto item = context.items.find(entry.item_key);
+  const std::string item_key = item != context.items.end()
+                                   ? item_archive_key(item->second.container_folder, item->second.folder_name,
+                                                      entry.relative_path)
+                                   : entry.object_key;
+  if (!item_key.empty())
+    if (Fetched got = download_to_file(provider, item_key, entry, file); got != Fetched::missing) return got;
+  // Pack slices are small and already held.
+  if (auto decoded = pack_slice(entry, context)) {
+    std::string bytes = decode_verified_blob(std::move(*decoded), entry);
+    if (!verify_blob_hash(bytes, entry)) return Fetched::other;
+    HashingFile sink(file);
+    return sink.reset() && sink.write(bytes) && sink.close() ? Fetched::matching : Fetched::other;
+  }
+  if (!entry.object_key.empty()) return download_to_file(provider, entry.object_key, entry, file);
+  return Fetched::missing;
+}
+
+bool fetch_to_file(const BackupFileEntry& entry, const EntryFetchContext& context, const std::filesystem::path& file) {
+  if (!context.provider) return false;
+  // 1. The recorded copy decides alone when it is there.
+  if (entry.version_key)
+    if (Fetched got = download_to_file(*context.provider, *entry.version_key, entry, file); got != Fetched::missing)
+      return got == Fetched::matching;
+  // 2-5.
+  if (fetch_candidate_to_file(entry, context, file) == Fetched::matching) return true;
+  // 6. The content-addressed key would be the versionKey again.
+  if (entry.version_key) return false;
+  // 7. The content-addressed copy.
+  auto versions_key = entry_object_key(entry);
+  return versions_key && download_to_file(*context.provider, *versions_key, entry, file) == Fetched::matching;
+}
+
 }  // namespace
+
+bool fetch_entry_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
+                         const std::filesystem::path& file) {
+  if (fetch_to_file(entry, context, file)) return true;
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  return false;
+}
 
 std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, const EntryFetchContext& context) {
   if (!context.provider) return std::nullopt;

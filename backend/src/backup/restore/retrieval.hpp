@@ -7,6 +7,7 @@
 // "not there", and the bytes handed back may still fail the check, so every caller checks them
 // again before it writes anything.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,5 +40,11 @@ struct EntryFetchContext {
 // 6. with a versionKey, that candidate unchecked;
 // 7. else the content-addressed copy "versions/{hash}.{ext}" unchecked, or the candidate.
 std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, const EntryFetchContext& context);
+
+// The same sources in the same order, for files too large to hold (item archives): each download
+// streams into `file` (made or replaced) and is hashed on the way. True only when the file then
+// holds exactly the entry's file (size and hash checked); on false the file is gone.
+bool fetch_entry_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
+                         const std::filesystem::path& file);
 
 }  // namespace tessaline::backup

@@ -6,7 +6,11 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -574,6 +578,156 @@ TEST(RestoreFaults, AConnectionChangeReportsWhatWasRestored) {
             R"({"success":false,"message":"The account connection changed. Please try again.","restored":1,)"
             R"("skipped":0,"failed":1})");
   EXPECT_FALSE(rig.fixture.state().last_seen_snapshot_id);
+}
+
+// ------------------------------------------------------------------ archives in pieces
+
+// The store, handing item archives out only in pieces through the streaming download; a
+// whole-object download of an archive is refused and counted. What is served can be cut, changed
+// or broken off midway to stand for a bad transfer.
+class PiecewiseArchives final : public CloudStorageProvider {
+ public:
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  explicit PiecewiseArchives(std::shared_ptr<tessaline::testing::MemoryProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    return inner_->upload(key, std::move(source), type);
+  }
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override {
+    if (archive(key)) {
+      ++whole;
+      return provider_fail("whole archive asked for", 400);
+    }
+    return inner_->download(key);
+  }
+  ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override {
+    if (!archive(key)) return CloudStorageProvider::download_to(key, sink);
+    auto stored = inner_->object(std::string(key));
+    if (!stored) return false;
+    const std::string served = serve ? serve(*stored) : *stored;
+    const bool breaks = breaks_left > 0;
+    if (breaks) --breaks_left;
+    if (!sink.reset()) return download_not_written();
+    for (std::size_t at = 0; at < served.size(); at += kPiece) {
+      if (breaks && at >= served.size() / 2) return provider_fail("Dropbox download failed: HTTP 503", 503);
+      if (!sink.write(std::string_view(served).substr(at, kPiece))) return download_not_written();
+      ++pieces;
+    }
+    return true;
+  }
+  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+
+  std::function<std::string(const std::string&)> serve;
+  std::atomic<int> breaks_left{0};  // downloads of archives that break off halfway
+  std::atomic<int> whole{0};
+  std::atomic<int> pieces{0};
+
+ private:
+  static bool archive(std::string_view key) { return key.ends_with(".mcworld") || key.ends_with(".mcpack"); }
+  std::shared_ptr<tessaline::testing::MemoryProvider> inner_;
+};
+
+std::string random_bytes(std::size_t size) {
+  std::mt19937_64 random(7);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// A world and a pack, each one item archive, both in conflict with a local copy that "use_cloud"
+// answers.
+void add_archived_items(RestoreRig& rig, const std::string& big) {
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+  rig.add_file("world:w", "w.mcworld", libzip_zip({{"level.dat", "new"}, {"db/000001.ldb", big}}));
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "p.mcpack", libzip_zip({{"manifest.json", "{}"}, {"textures/t.png", big}}));
+  rig.publish();
+  write_file(rig.game / "minecraftWorlds/w/level.dat", "old");
+  write_file(rig.game / "resource_packs/p/manifest.json", "old");
+}
+
+const std::map<std::string, std::string> kUseCloud{{"world:w", "use_cloud"}, {"resource:p", "use_cloud"}};
+
+TEST(RestoreArchives, ArchivesArriveInPiecesAndAreNeverHeldWhole) {
+  RestoreRig rig;
+  auto piecewise = std::make_shared<PiecewiseArchives>(rig.memory);
+  rig.ports.provider = [piecewise](bool) -> Result<std::shared_ptr<CloudStorageProvider>> { return piecewise; };
+  const std::string big = random_bytes(3 << 20);
+  add_archived_items(rig, big);
+
+  auto result = restore(rig, {.conflict_resolutions = kUseCloud});
+  EXPECT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.restored, 2u);
+  EXPECT_EQ(piecewise->whole.load(), 0);
+  EXPECT_GE(piecewise->pieces.load(), 2 * static_cast<int>(big.size() / PiecewiseArchives::kPiece));
+  EXPECT_EQ(read_file(rig.game / "minecraftWorlds/w/level.dat"), "new");
+  EXPECT_TRUE(read_file(rig.game / "minecraftWorlds/w/db/000001.ldb") == big);
+  EXPECT_TRUE(read_file(rig.game / "resource_packs/p/textures/t.png") == big);
+  EXPECT_EQ(rig.trashed().size(), 2u);
+  EXPECT_TRUE(rig.nothing_staged_left());
+}
+
+// Bytes that do not check out never replace the local copies, and leave no temporary file.
+TEST(RestoreArchives, ABadTransferLeavesTheLocalCopiesAndNoTemporaryFile) {
+  struct Case {
+    std::string name;
+    std::function<std::string(const std::string&)> serve;
+    int breaks = 0;
+  };
+  const std::vector<Case> cases = {
+      {"cut short", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
+      {"one byte changed",
+       [](const std::string& bytes) {
+         std::string changed = bytes;
+         changed[changed.size() / 3] ^= 0x20;
+         return changed;
+       }},
+      {"bytes past the end", [](const std::string& bytes) { return bytes + "tail"; }},
+      {"broken off halfway, every attempt", nullptr, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = std::make_shared<tessaline::testing::MemoryProvider>(ByosProvider::dropbox);
+    auto piecewise = std::make_shared<PiecewiseArchives>(store);
+    piecewise->serve = c.serve;
+    piecewise->breaks_left = c.breaks;
+    RestoreRig rig({piecewise});
+    rig.memory = store;
+    add_archived_items(rig, random_bytes(1 << 20));
+
+    auto result = restore(rig, {.conflict_resolutions = kUseCloud});
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.failed, 2u);
+    EXPECT_EQ(read_file(rig.game / "minecraftWorlds/w/level.dat"), "old");
+    EXPECT_FALSE(fs::exists(rig.game / "minecraftWorlds/w/db"));
+    EXPECT_EQ(read_file(rig.game / "resource_packs/p/manifest.json"), "old");
+    EXPECT_FALSE(fs::exists(rig.game / "resource_packs/p/textures"));
+    EXPECT_TRUE(rig.trashed().empty());
+    EXPECT_TRUE(rig.nothing_staged_left());
+    EXPECT_EQ(piecewise->whole.load(), 0);
+  }
+}
+
+// A download that broke off is repeated from its start: the earlier attempt's bytes are dropped.
+TEST(RestoreArchives, ARepeatedDownloadStartsItsFileOver) {
+  auto store = std::make_shared<tessaline::testing::MemoryProvider>(ByosProvider::dropbox);
+  auto piecewise = std::make_shared<PiecewiseArchives>(store);
+  piecewise->breaks_left = 1;
+  RestoreRig rig({piecewise});
+  rig.memory = store;
+  const std::string big = random_bytes(1 << 20);
+  add_archived_items(rig, big);
+
+  auto result = restore(rig, {.conflict_resolutions = kUseCloud});
+  EXPECT_TRUE(result.success) << result.message;
+  EXPECT_EQ(piecewise->breaks_left.load(), 0);
+  EXPECT_FALSE(rig.sleeper->sleeps().empty());
+  EXPECT_TRUE(read_file(rig.game / "minecraftWorlds/w/db/000001.ldb") == big);
+  EXPECT_TRUE(read_file(rig.game / "resource_packs/p/textures/t.png") == big);
+  EXPECT_TRUE(rig.nothing_staged_left());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Getting one backed-up file's bytes: the order of the places tried, which requests each case
-// makes, what comes back unchecked, and the pack slices that are passed over.
+// makes, what comes back unchecked, and the pack slices that are passed over; the same into a
+// file, checked.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -11,6 +12,8 @@
 #include "backup/repository/content.hpp"
 #include "backup/restore/retrieval.hpp"
 #include "fakes/memory_provider.hpp"
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tessaline::backup {
 namespace {
@@ -132,6 +135,18 @@ TEST(EntryRetrieval, TriesThePlacesInOrder) {
     c.arrange(t);
     EXPECT_EQ(fetch_entry_content(c.entry, t.context), c.expected);
     EXPECT_EQ(t.requested(), c.requests);
+
+    // Into a file: the same requests, and only the checked file stays.
+    Rig streamed;
+    c.arrange(streamed);
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "download";
+    const bool fetched = fetch_entry_to_file(c.entry, streamed.context, file);
+    EXPECT_EQ(fetched, c.expected == kFile);
+    if (fetched) EXPECT_EQ(tessaline::testing::read_file(file), kFile);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              fetched ? 1 : 0);
+    EXPECT_EQ(streamed.requested(), c.requests);
   }
 }
 
