@@ -48,8 +48,9 @@ Result<std::vector<FolderEntry>> list_folder_entries(const std::filesystem::path
 
 struct ItemArchiveOptions {
   ZipLimits limits;
-  // Past this many bytes the archive moves to a temporary file.
-  std::uint64_t memory_limit = 64ull << 20;
+  // Past this many bytes the archive moves to a temporary file. Archives wait for their upload
+  // until the whole scan is done, so what each holds in memory stays small.
+  std::uint64_t memory_limit = 1ull << 20;
   // Where that file goes; the system's temporary folder when empty.
   std::filesystem::path temp_dir;
   // list_folder_entries when empty.
