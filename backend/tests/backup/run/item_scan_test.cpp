@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +17,7 @@
 #include "backup/repository/keys.hpp"
 #include "support/files.hpp"
 #include "support/game_root_fixture.hpp"
+#include "support/task_pool.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline::backup {
@@ -288,6 +296,129 @@ TEST_F(ItemScan, LargeArchivesWaitInTemporaryFilesAndLeftoversGo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(temp_), fs::directory_iterator()), 1);
   EXPECT_EQ(sha256_hex(*archive.read_all()), outcome.entries[0].hash);
   outcome.pending_uploads.clear();
+  EXPECT_TRUE(fs::is_empty(temp_));
+}
+
+// Bytes that do not compress, so the archive is as large as the folder.
+std::string noise(std::size_t size, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    const std::uint64_t value = random();
+    std::memcpy(bytes.data() + i, &value, 8);
+  }
+  return bytes;
+}
+
+TEST_F(ItemScan, AChangedItemWaitsForItsUploadOnDiskNotInMemory) {
+  const fs::path world = make_world(dir_.path() / "W");
+  write_file(world / "db" / "big.ldb", noise(8u << 20, 3));
+  auto outcome = scan({world_item(world)});
+  ASSERT_EQ(outcome.pending_uploads.size(), 1u);
+  const ItemArchive& archive = *outcome.pending_uploads[0].archive;
+  EXPECT_GT(archive.size(), 8u << 20);
+  EXPECT_FALSE(archive.in_memory());
+  EXPECT_TRUE(archive.bytes().empty());
+  EXPECT_TRUE(archive.upload_source().is_file());
+  EXPECT_EQ(sha256_file_hex(archive.file()).value_or(""), outcome.entries[0].hash);
+}
+
+// Several items packaged at once, with one that cannot be read and one that fails to package:
+// the same entries, archives, failures and progress, in the same order, as one after the other.
+TEST_F(ItemScan, ItemsPackagedAtOnceGiveTheOutcomeOfOneAfterTheOther) {
+  std::vector<SelectedBackupItem> items;
+  for (int i = 0; i < 6; ++i) {
+    const fs::path world = make_world(dir_.path() / "worlds" / ("W" + std::to_string(i)));
+    write_file(world / "db" / "own.ldb", noise(200'000 + 1000 * i, i));
+    items.push_back(world_item(world, "world:" + std::to_string(i)));
+    if (i == 2) items.push_back(skin_item(make_skin(dir_.path() / "skins" / "Alex.png")));
+    if (i == 3) items.push_back(world_item(dir_.path() / "worlds" / "Gone", "world:gone"));
+  }
+  const fs::path refused = items[6].root_path;  // W4; items[5] is the missing one
+
+  struct Run {
+    ScanOutcome outcome;
+    std::vector<ByosProgressStatus> progress;
+    int most_at_once = 0;
+  };
+  auto run = [&](bool at_once) {
+    Run out;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    TaskPool pool(4, 0);
+    ItemScanOptions options;
+    // Each its own, as a scan removes the archive files it finds.
+    options.archive.temp_dir = temp_ / (at_once ? "together" : "alone");
+    fs::create_directories(options.archive.temp_dir);
+    options.archive.memory_limit = 100'000;  // some archives on disk, some in memory
+    options.progress = [&](const ByosProgressStatus& status) { out.progress.push_back(status); };
+    options.package = [&](const fs::path& folder, const ItemArchiveOptions& archive) -> Result<ItemArchive> {
+      {
+        std::unique_lock lock(mutex);
+        out.most_at_once = std::max(out.most_at_once, ++running);
+        changed.notify_all();
+        // Parallel packaging shows as a second item started before the first one ends.
+        if (at_once) changed.wait_for(lock, std::chrono::seconds(5), [&] { return running > 1; });
+      }
+      auto packaged = folder == refused ? Result<ItemArchive>(fail(std::string("refused")))
+                                        : package_item_archive(folder, archive);
+      std::lock_guard lock(mutex);
+      --running;
+      return packaged;
+    };
+    if (at_once) {
+      options.parallel = 4;
+      options.spawn = [&pool](std::function<void()> task) { return pool.post(std::move(task)); };
+    }
+    out.outcome = scan_backup_items(items, nullptr, options);
+    pool.shutdown();
+    return out;
+  };
+
+  const Run alone = run(false);
+  const Run together = run(true);
+  EXPECT_EQ(alone.most_at_once, 1);
+  EXPECT_GE(together.most_at_once, 2);
+  EXPECT_EQ(together.outcome.entries, alone.outcome.entries);
+  EXPECT_EQ(together.outcome.read_failures, (std::vector<std::string>{items[5].root_path, refused}));
+  EXPECT_EQ(together.outcome.read_failures, alone.outcome.read_failures);
+  EXPECT_EQ(together.outcome.failed_item_keys, alone.outcome.failed_item_keys);
+  EXPECT_EQ(together.progress, alone.progress);
+  ASSERT_EQ(together.outcome.pending_uploads.size(), 6u);
+  ASSERT_EQ(together.outcome.pending_uploads.size(), alone.outcome.pending_uploads.size());
+  for (std::size_t i = 0; i < together.outcome.pending_uploads.size(); ++i) {
+    const PendingUpload& upload = together.outcome.pending_uploads[i];
+    const PendingUpload& expected = alone.outcome.pending_uploads[i];
+    EXPECT_EQ(upload.entry, expected.entry);
+    EXPECT_EQ(upload.root_path, expected.root_path);
+    ASSERT_EQ(upload.archive.has_value(), expected.archive.has_value());
+    if (upload.archive) EXPECT_EQ(sha256_hex(upload.archive->read_all().value_or("")),
+                                  sha256_hex(expected.archive->read_all().value_or("-")));
+  }
+}
+
+TEST_F(ItemScan, AnExceptionWhilePackagingEndsTheScanWithNothingLeftOnDisk) {
+  std::vector<SelectedBackupItem> items;
+  for (int i = 0; i < 8; ++i) {
+    const fs::path world = make_world(dir_.path() / ("W" + std::to_string(i)));
+    items.push_back(world_item(world, "world:" + std::to_string(i)));
+  }
+  TaskPool pool(4, 0);
+  std::atomic<int> packaged = 0;
+  ItemScanOptions options;
+  options.archive.temp_dir = temp_;
+  options.archive.memory_limit = 16;
+  options.parallel = 4;
+  options.spawn = [&pool](std::function<void()> task) { return pool.post(std::move(task)); };
+  options.package = [&](const fs::path& folder, const ItemArchiveOptions& archive) -> Result<ItemArchive> {
+    ++packaged;
+    if (folder == items[3].root_path) throw std::runtime_error("out of memory");
+    return package_item_archive(folder, archive);
+  };
+  EXPECT_THROW(scan_backup_items(items, nullptr, options), std::runtime_error);
+  pool.shutdown();
+  EXPECT_GE(packaged.load(), 4);
   EXPECT_TRUE(fs::is_empty(temp_));
 }
 
