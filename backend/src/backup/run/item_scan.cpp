@@ -222,22 +222,27 @@ class OrderedJobs {
 
     Shared& state = *shared;
     std::size_t reported = 0;
-    while (true) {
-      while (reported < n) {
-        {
-          std::lock_guard lock(state.mutex);
-          if (state.error || !state.finished[reported]) break;
+    try {
+      while (true) {
+        while (reported < n) {
+          {
+            std::lock_guard lock(state.mutex);
+            if (state.error || !state.finished[reported]) break;
+          }
+          ready(reported++);
         }
-        ready(reported++);
+        if (reported == n) break;
+        if (take_one(state)) continue;
+        std::unique_lock lock(state.mutex);
+        state.changed.wait(lock, [&] { return state.error || state.finished[reported]; });
+        if (state.error) std::rethrow_exception(state.error);
       }
-      if (reported == n) break;
-      if (take_one(state)) continue;
+    } catch (...) {
+      // The jobs still running write into what the caller owns: nothing leaves before they end.
       std::unique_lock lock(state.mutex);
-      state.changed.wait(lock, [&] { return state.error || state.finished[reported]; });
-      if (state.error) {
-        state.changed.wait(lock, [&] { return state.running == 0; });
-        std::rethrow_exception(state.error);
-      }
+      if (!state.error) state.error = std::current_exception();
+      state.changed.wait(lock, [&] { return state.running == 0; });
+      throw;
     }
   }
 

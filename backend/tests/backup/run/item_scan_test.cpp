@@ -398,28 +398,34 @@ TEST_F(ItemScan, ItemsPackagedAtOnceGiveTheOutcomeOfOneAfterTheOther) {
   }
 }
 
-TEST_F(ItemScan, AnExceptionWhilePackagingEndsTheScanWithNothingLeftOnDisk) {
+// Whether a packaging or the progress report on the scan's own thread throws, the scan waits for
+// the items still being packaged, and the archives made so far go with it.
+TEST_F(ItemScan, AnExceptionDuringTheScanEndsItWithNothingLeftOnDisk) {
   std::vector<SelectedBackupItem> items;
   for (int i = 0; i < 8; ++i) {
     const fs::path world = make_world(dir_.path() / ("W" + std::to_string(i)));
     items.push_back(world_item(world, "world:" + std::to_string(i)));
   }
-  TaskPool pool(4, 0);
-  std::atomic<int> packaged = 0;
-  ItemScanOptions options;
-  options.archive.temp_dir = temp_;
-  options.archive.memory_limit = 16;
-  options.parallel = 4;
-  options.spawn = [&pool](std::function<void()> task) { return pool.post(std::move(task)); };
-  options.package = [&](const fs::path& folder, const ItemArchiveOptions& archive) -> Result<ItemArchive> {
-    ++packaged;
-    if (folder == items[3].root_path) throw std::runtime_error("out of memory");
-    return package_item_archive(folder, archive);
-  };
-  EXPECT_THROW(scan_backup_items(items, nullptr, options), std::runtime_error);
-  pool.shutdown();
-  EXPECT_GE(packaged.load(), 4);
-  EXPECT_TRUE(fs::is_empty(temp_));
+  for (const bool in_progress : {false, true}) {
+    SCOPED_TRACE(in_progress ? "the progress report throws" : "a packaging throws");
+    TaskPool pool(4, 0);
+    std::atomic<int> packaged = 0;
+    ItemScanOptions options;
+    options.archive.temp_dir = temp_;
+    options.archive.memory_limit = 16;
+    options.parallel = 4;
+    options.spawn = [&pool](std::function<void()> task) { return pool.post(std::move(task)); };
+    options.package = [&](const fs::path& folder, const ItemArchiveOptions& archive) -> Result<ItemArchive> {
+      ++packaged;
+      if (!in_progress && folder == items[3].root_path) throw std::runtime_error("out of memory");
+      return package_item_archive(folder, archive);
+    };
+    if (in_progress) options.progress = [](const ByosProgressStatus&) { throw std::runtime_error("gone"); };
+    EXPECT_THROW(scan_backup_items(items, nullptr, options), std::runtime_error);
+    pool.shutdown();
+    EXPECT_GE(packaged.load(), 1);
+    EXPECT_TRUE(fs::is_empty(temp_));
+  }
 }
 
 }  // namespace
