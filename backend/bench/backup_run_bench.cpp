@@ -258,7 +258,7 @@ void BM_FirstBackupAgainstTools(benchmark::State& state) {
   state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench::peak_rss_kib() - before) / 1024.0;
   std::printf(
       "first backup of %.0f MiB (%zu items) / zip -6 + openssl dgst -sha256 + curl upload: %.0f ms / %.0f ms "
-      "(medians of %d alternated rounds), ratio %.2f; uploaded %.1f MiB / %.1f MiB\n",
+      "(medians of %d alternated rounds), ratio %.2f (limit 1.20); uploaded %.1f MiB / %.1f MiB\n",
       mib(lib.bytes), lib.items.size(), ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms, mib(ours_bytes),
       mib(theirs_bytes));
   std::fflush(stdout);
