@@ -82,6 +82,10 @@ class ItemArchive {
   // Every file the archive holds, in archive order, with its size, time and content hash.
   const std::vector<ArchivedFile>& files() const { return files_; }
   std::vector<ArchivedFile> take_files() { return std::move(files_); }
+  // Moves bytes held in memory to an owner-only temporary file in `temp_dir` (the system's
+  // temporary folder when empty); an archive already on disk stays as it is. On failure the
+  // bytes stay in memory.
+  Status move_to_file(const std::filesystem::path& temp_dir = {});
 
  private:
   friend class ArchiveSink;

@@ -309,6 +309,7 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
   outcome.items = item_metadata_of_run(items);
   const auto total = static_cast<std::uint32_t>(items.size());
   std::uint32_t done = 0;
+  std::uint64_t held = 0;
 
   std::vector<ScannedItem> scanned(items.size());
   auto job = [&](std::size_t i) {
@@ -326,6 +327,13 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
       outcome.read_failures.push_back(item.root_path);
       outcome.failed_item_keys.insert(item.item_key);
       return;
+    }
+    if (result.archive && result.archive->in_memory()) {
+      // A failed move keeps the bytes in memory, where they still upload.
+      if (held + result.archive->size() > options.memory_held_limit)
+        (void)result.archive->move_to_file(options.archive.temp_dir);
+      else
+        held += result.archive->size();
     }
     if (result.changed) outcome.pending_uploads.push_back({result.entry, item.root_path, std::move(result.archive)});
     outcome.entries.push_back(std::move(result.entry));

@@ -62,6 +62,9 @@ struct ItemScanOptions {
   ScanSpawn spawn;
   // Items handled at once, the calling thread included; default_packaging_tasks() when 0.
   std::size_t parallel = 0;
+  // What the archives waiting for their upload may hold in memory together; the ones past it
+  // wait in temporary files.
+  std::uint64_t memory_held_limit = 16ull << 20;
 };
 
 // Scans the items, several at once with `spawn`; the outcome's lists and the progress follow the

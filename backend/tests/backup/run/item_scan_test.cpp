@@ -310,17 +310,45 @@ std::string noise(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-TEST_F(ItemScan, AChangedItemWaitsForItsUploadOnDiskNotInMemory) {
-  const fs::path world = make_world(dir_.path() / "W");
-  write_file(world / "db" / "big.ldb", noise(8u << 20, 3));
-  auto outcome = scan({world_item(world)});
-  ASSERT_EQ(outcome.pending_uploads.size(), 1u);
-  const ItemArchive& archive = *outcome.pending_uploads[0].archive;
-  EXPECT_GT(archive.size(), 8u << 20);
-  EXPECT_FALSE(archive.in_memory());
-  EXPECT_TRUE(archive.bytes().empty());
-  EXPECT_TRUE(archive.upload_source().is_file());
-  EXPECT_EQ(sha256_file_hex(archive.file()).value_or(""), outcome.entries[0].hash);
+// A large item's archive, and small ones past what the waiting archives may hold together, wait
+// for their upload in owner-only temporary files with the bytes they hashed to.
+TEST_F(ItemScan, ArchivesWaitingForTheirUploadHoldLittleMemory) {
+  const fs::path big = make_world(dir_.path() / "big" / "W");
+  write_file(big / "db" / "big.ldb", noise(8u << 20, 3));
+  std::vector<SelectedBackupItem> items{world_item(big, "world:big")};
+  for (int i = 0; i < 10; ++i) {
+    const fs::path small = make_world(dir_.path() / "small" / ("W" + std::to_string(i)));
+    write_file(small / "db" / "own.ldb", noise(300'000, 10 + i));
+    items.push_back(world_item(small, "world:" + std::to_string(i)));
+  }
+  ItemScanOptions options;
+  options.archive.temp_dir = temp_;
+  options.memory_held_limit = 1u << 20;
+  auto outcome = scan_backup_items(items, nullptr, options);
+  ASSERT_EQ(outcome.pending_uploads.size(), items.size());
+
+  const ItemArchive& large = *outcome.pending_uploads[0].archive;
+  EXPECT_GT(large.size(), 8u << 20);
+  EXPECT_FALSE(large.in_memory());
+  EXPECT_TRUE(large.upload_source().is_file());
+  std::uint64_t in_memory = 0;
+  int on_disk = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ItemArchive& archive = *outcome.pending_uploads[i].archive;
+    EXPECT_EQ(sha256_hex(archive.read_all().value_or("")), outcome.entries[i].hash);
+    if (archive.in_memory()) {
+      in_memory += archive.bytes().size();
+      continue;
+    }
+    ++on_disk;
+    EXPECT_TRUE(archive.bytes().empty());
+    EXPECT_EQ(archive.file().parent_path(), temp_);
+    EXPECT_EQ(testing::mode_of(archive.file()) & 0777, 0600u);
+  }
+  EXPECT_LE(in_memory, 1u << 20);
+  EXPECT_GE(on_disk, 8);
+  outcome.pending_uploads.clear();
+  EXPECT_TRUE(fs::is_empty(temp_));
 }
 
 // Several items packaged at once, with one that cannot be read and one that fails to package:
