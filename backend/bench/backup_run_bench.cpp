@@ -261,6 +261,8 @@ void BM_FirstBackupAgainstTools(benchmark::State& state) {
       "(medians of %d alternated rounds), ratio %.2f (limit 1.20); uploaded %.1f MiB / %.1f MiB\n",
       mib(lib.bytes), lib.items.size(), ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms, mib(ours_bytes),
       mib(theirs_bytes));
+  for (std::size_t round = 0; round < ours.size() && round < theirs.size(); ++round)
+    std::printf("  round %zu: %.0f ms / %.0f ms\n", round + 1, ours[round], theirs[round]);
   std::fflush(stdout);
 }
 
