@@ -1,40 +1,166 @@
-// A whole backup run over a generated library of about 300 MB (30 worlds of 100 files, 200
-// packs) into an in-memory provider. The first run (every item packaged, hashed, uploaded, the
-// manifests and indexes written, retention) runs next to `zip -q -r -6 -X` of each item folder
-// plus `sha256sum` of the archives; the unchanged second run next to a stat-only
-// `find -printf` walk of the same tree. One run each; ratios and peak memory at the end.
+// Whole backup runs through the Google Drive client to the Drive fake on loopback
+// (`fake_services`, a process of its own), over a generated library of about 1 GB of worlds
+// (40 worlds of 100 files of 256 KiB, half text-like and half random, and 200 small packs;
+// TESSALINE_BENCH_LIBRARY_MIB sets another size).
+//
+// The first backup (every item packaged, hashed, uploaded, the manifests and indexes written)
+// runs next to what the standard tools do for the same job, each in one process: `zip -q -r -6
+// -X` of the library into one archive, `openssl dgst -sha256` of it, and one `curl -T` of it to
+// a resumable session of the same fake. The two sides run alternately, 3 rounds each, each round
+// against a fresh fake; the medians, their ratio and the bytes each side uploaded are printed.
+// The unchanged second run runs alternately with a stat-only `find -printf` walk of the tree,
+// and a world changed in one file reports the bytes its second run sent.
 
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "backup/providers/provider_config.hpp"
 #include "backup/run/run.hpp"
 #include "backup/state_store.hpp"
-#include "backup_library.hpp"
 #include "bench_support.hpp"
-#include "ratio_reporter.hpp"
 #include "settings/settings.hpp"
+#include "support/sleeper.hpp"
+#include "support/task_pool.hpp"
+#include "support/time.hpp"
 
 namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
 
-using namespace bench::backup_library;
 using bench::work_folder;
 
-struct Service {
+constexpr int kRounds = 3;
+constexpr const char* kToken = "test-access-token";
+constexpr int kWorldFiles = 100;
+constexpr std::size_t kWorldFileSize = 256 * 1024;
+constexpr int kPacks = 200;
+constexpr int kPackFiles = 12;
+constexpr std::size_t kPackFileSize = 12 * 1024;
+
+std::uint64_t library_mib() {
+  const char* text = std::getenv("TESSALINE_BENCH_LIBRARY_MIB");
+  const long long value = text ? std::atoll(text) : 0;
+  return value > 0 ? static_cast<std::uint64_t>(value) : 1024;
+}
+
+fs::path game_root() { return work_folder() / "com.mojang"; }
+
+backup::BackupScanItem scan_item(const fs::path& folder, const std::string& container, BackupItemType type, int n) {
+  backup::BackupScanItem item;
+  item.name = folder.filename().string();
+  item.container_folder = container;
+  item.folder_name = item.name;
+  item.root_path = folder.string();
+  item.uuid = "uuid-" + item.name + std::to_string(n);
+  item.item_type = type;
+  return item;
+}
+
+struct Library {
+  std::vector<backup::BackupScanItem> items;
+  std::uint64_t bytes = 0;
+};
+
+// Made once, before any timing; making it also warms the page cache for both sides.
+const Library& library() {
+  static const Library made = [] {
+    Library out;
+    std::mt19937_64 random(11);
+    std::string bytes;
+    const auto worlds = static_cast<int>(
+        std::max<std::uint64_t>(1, (library_mib() << 20) / (kWorldFiles * kWorldFileSize)));
+    for (int w = 0; w < worlds; ++w) {
+      const fs::path world = game_root() / "minecraftWorlds" / ("world" + std::to_string(w));
+      bytes.assign(kWorldFileSize, '\0');
+      for (int i = 0; i < kWorldFiles; ++i) {
+        bench::fill_game_bytes(bytes, random, i);
+        bench::write_bytes((i < 90 ? world / "db" : world) / (std::to_string(i) + ".ldb"), bytes);
+        out.bytes += bytes.size();
+      }
+      out.items.push_back(scan_item(world, "minecraftWorlds", BackupItemType::world, w));
+    }
+    for (int p = 0; p < kPacks; ++p) {
+      const fs::path pack = game_root() / "resource_packs" / ("pack" + std::to_string(p));
+      bytes.assign(kPackFileSize, '\0');
+      for (int i = 0; i < kPackFiles; ++i) {
+        bench::fill_game_bytes(bytes, random, i);
+        bench::write_bytes(pack / (i < 2 ? fs::path("manifest" + std::to_string(i) + ".json")
+                                         : fs::path("textures") / ("t" + std::to_string(i) + ".png")),
+                           bytes);
+        out.bytes += bytes.size();
+      }
+      out.items.push_back(scan_item(pack, "resource_packs", BackupItemType::resource, p));
+    }
+    return out;
+  }();
+  return made;
+}
+
+// The pool items are packaged on, as the application's blocking pool.
+TaskPool& pool() {
+  static TaskPool made(64, 2);
+  return made;
+}
+
+// The Drive client with the bytes handed to it counted.
+class CountingProvider final : public backup::CloudStorageProvider {
+ public:
+  explicit CountingProvider(std::shared_ptr<backup::CloudStorageProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  backup::ProviderStatus prepare() override { return inner_->prepare(); }
+  backup::ProviderStatus upload(std::string_view key, backup::UploadSource source, std::string_view type) override {
+    bytes_ += source.size();
+    return inner_->upload(key, std::move(source), type);
+  }
+  backup::ProviderStatus copy_object(std::string_view from, std::string_view to) override {
+    return inner_->copy_object(from, to);
+  }
+  backup::ProviderResult<std::optional<std::string>> download(std::string_view key) override {
+    return inner_->download(key);
+  }
+  backup::ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  backup::ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  backup::ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) override {
+    return inner_->legacy_sweep(limit);
+  }
+  backup::ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+  std::uint64_t bytes() const { return bytes_; }
+
+ private:
+  std::shared_ptr<backup::CloudStorageProvider> inner_;
+  std::atomic<std::uint64_t> bytes_ = 0;
+};
+
+std::shared_ptr<backup::CloudStorageProvider> drive_client(const std::string& url) {
+  backup::ProviderConfig config;
+  config.http = backup::make_provider_http_client();
+  config.hosts = backup::ProviderHosts::all_at(url);
+  config.sleeper = std::make_shared<RealSleeper>();
+  config.clock = system_clock();
+  backup::ProviderTokenSet tokens;
+  tokens.access_token = kToken;
+  return backup::make_provider(ByosProvider::google_drive, std::move(tokens), config);
+}
+
+// A backup service with its own fresh Drive fake.
+struct Backups {
+  bench::FakeServicesProcess fake{{"google-drive"}};
   std::shared_ptr<backup::ByosService> service;
-  std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
   backup::BackupRunPorts ports;
-  Service() {
+  std::shared_ptr<CountingProvider> provider;  // the last run's
+
+  explicit Backups(std::vector<backup::BackupScanItem> items) {
     auto settings = std::make_shared<ByosSettingsPort>();
     ByosCloudSettings enabled;
     enabled.enabled = true;
@@ -45,54 +171,135 @@ struct Service {
     });
     service = backup::ByosService::create({.state = state, .settings = settings});
     service->set_minecraft_root_path(game_root().string());
-    ports.provider = [store = store]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> { return store; };
-    ports.list_candidates = [](const std::string&) { return library(); };
+    ports.provider = [this]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> {
+      provider = std::make_shared<CountingProvider>(drive_client(url()));
+      return std::shared_ptr<backup::CloudStorageProvider>(provider);
+    };
+    ports.list_candidates = [items = std::move(items)](const std::string&) { return items; };
     ports.signed_in = [] { return true; };
     ports.archive.temp_dir = work_folder();
+    ports.spawn = [](std::function<void()> task) { return pool().post(std::move(task)); };
   }
+  std::string url() { return fake.urls["google-drive"]; }
+  bool ready() const { return fake.urls.contains("google-drive"); }
   ByosBackupNowResult run() { return backup::start_backup_run(*service, ports, "manual", false); }
+  std::uint64_t uploaded() const { return provider ? provider->bytes() : 0; }
 };
 
-// The repository of the first run, kept for the unchanged run.
-std::unique_ptr<Service>& committed() {
-  static std::unique_ptr<Service> service;
-  return service;
+// The reference of one round: zip, hash and one upload of the library, with the session opened
+// before the timing. Gives the milliseconds, or a negative number when a tool failed.
+double reference_round(const std::string& url, std::uint64_t& uploaded) {
+  const fs::path archive = work_folder() / "library.zip";
+  http::Client http;
+  auto opened = http.send(http::post(url + "/upload/drive/v3/files?uploadType=resumable")
+                              .bearer(kToken)
+                              .json({{"name", "library.zip"}, {"parents", Json::array({"root"})}}));
+  if (!opened || !opened->header("location")) return -1;
+  const std::string session(*opened->header("location"));
+  const std::string zip = "'" + archive.string() + "'";
+  const std::string script = "cd '" + game_root().string() + "' && zip -q -r -6 -X " + zip +
+                             " . && openssl dgst -sha256 " + zip + " > /dev/null && size=$(stat -c %s " + zip +
+                             ") && curl -sf -o /dev/null -T " + zip +
+                             " -H \"Content-Range: bytes 0-$((size - 1))/$size\" '" + session + "'";
+  bool done = false;
+  const double ms = bench::timed_ms([&] { done = bench::run_shell(script); });
+  std::error_code ec;
+  uploaded = fs::file_size(archive, ec);
+  fs::remove(archive, ec);
+  return done ? ms : -1;
 }
 
-void BM_FirstBackup(benchmark::State& state) {
+double mib(std::uint64_t bytes) { return static_cast<double>(bytes) / (1 << 20); }
+
+// The run after the first one, kept for the unchanged runs.
+std::unique_ptr<Backups>& committed() {
+  static std::unique_ptr<Backups> kept;
+  return kept;
+}
+
+void BM_FirstBackupAgainstTools(benchmark::State& state) {
+  const Library& lib = library();
+  std::vector<double> ours, theirs;
+  std::uint64_t ours_bytes = 0, theirs_bytes = 0;
+  const long before = bench::peak_rss_kib();
   for (auto _ : state) {
-    auto service = std::make_unique<Service>();
-    auto result = service->run();
-    if (!result.success || result.uploaded != library().size()) state.SkipWithError(result.message.c_str());
-    state.PauseTiming();
-    committed() = std::move(service);
-    state.ResumeTiming();
+    for (int round = 0; round < kRounds; ++round) {
+      committed().reset();
+      auto backups = std::make_unique<Backups>(lib.items);
+      if (!backups->ready()) {
+        state.SkipWithError("fake_services did not start");
+        return;
+      }
+      ByosBackupNowResult result;
+      ours.push_back(bench::timed_ms([&] { result = backups->run(); }));
+      if (!result.success || result.uploaded != lib.items.size()) {
+        state.SkipWithError(result.message.c_str());
+        return;
+      }
+      ours_bytes = backups->uploaded();
+      committed() = std::move(backups);
+
+      bench::FakeServicesProcess fake({"google-drive"});
+      const double ms = reference_round(fake.urls["google-drive"], theirs_bytes);
+      if (ms < 0) {
+        state.SkipWithError("zip, openssl or curl failed");
+        return;
+      }
+      theirs.push_back(ms);
+    }
   }
-  state.counters["peak_rss_mib"] = static_cast<double>(bench::peak_rss_kib()) / 1024.0;
+  const double ours_ms = bench::median(ours), theirs_ms = bench::median(theirs);
+  state.counters["backup_median_ms"] = ours_ms;
+  state.counters["tools_median_ms"] = theirs_ms;
+  state.counters["ratio"] = ours_ms / theirs_ms;
+  state.counters["library_MiB"] = mib(lib.bytes);
+  state.counters["uploaded_MiB"] = mib(ours_bytes);
+  state.counters["tools_uploaded_MiB"] = mib(theirs_bytes);
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(bench::peak_rss_kib() - before) / 1024.0;
+  std::printf(
+      "first backup of %.0f MiB (%zu items) / zip -6 + openssl dgst -sha256 + curl upload: %.0f ms / %.0f ms "
+      "(medians of %d alternated rounds), ratio %.2f (limit 1.20); uploaded %.1f MiB / %.1f MiB\n",
+      mib(lib.bytes), lib.items.size(), ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms, mib(ours_bytes),
+      mib(theirs_bytes));
+  for (std::size_t round = 0; round < ours.size() && round < theirs.size(); ++round)
+    std::printf("  round %zu: %.0f ms / %.0f ms\n", round + 1, ours[round], theirs[round]);
+  std::fflush(stdout);
 }
 
-void BM_ZipAndSha256sum(benchmark::State& state) {
-  const fs::path archives = work_folder() / "zips";
-  std::string script = "mkdir -p '" + archives.string() + "' && n=0 && for d in";
-  for (const auto& item : library()) script += " '" + item.root_path + "'";
-  script += "; do n=$((n+1)); (cd \"$d\" && zip -q -r -6 -X '" + archives.string() +
-            "'/$n.zip .) || exit 1; done && sha256sum '" + archives.string() + "'/*.zip > /dev/null";
-  bench::tool_rounds(state, script, "zip or sha256sum failed", archives);
-}
-
-void BM_UnchangedBackup(benchmark::State& state) {
+void BM_UnchangedBackupAgainstFind(benchmark::State& state) {
   if (!committed()) {
     state.SkipWithError("the first backup did not run");
-    for (auto _ : state) {
-    }
     return;
   }
-  const int writes = committed()->store->writes();
+  const std::string find = "find '" + game_root().string() + "' -printf '%T@ %s\\n' > /dev/null";
+  std::vector<double> ours, theirs;
+  std::uint64_t sent = 0;
   for (auto _ : state) {
-    auto result = committed()->run();
-    if (!result.success || result.snapshot_id) state.SkipWithError(result.message.c_str());
+    for (int round = 0; round < kRounds; ++round) {
+      ByosBackupNowResult result;
+      ours.push_back(bench::timed_ms([&] { result = committed()->run(); }));
+      if (!result.success || result.snapshot_id) {
+        state.SkipWithError(result.message.c_str());
+        return;
+      }
+      sent += committed()->uploaded();
+      bool found = true;
+      theirs.push_back(bench::timed_ms([&] { found = bench::run_shell(find); }));
+      if (!found) {
+        state.SkipWithError("find failed");
+        return;
+      }
+    }
   }
-  if (committed()->store->writes() != writes) state.SkipWithError("the unchanged run wrote");
+  const double ours_ms = bench::median(ours), theirs_ms = bench::median(theirs);
+  state.counters["unchanged_median_ms"] = ours_ms;
+  state.counters["find_median_ms"] = theirs_ms;
+  state.counters["ratio"] = ours_ms / theirs_ms;
+  state.counters["uploaded_bytes"] = static_cast<double>(sent);
+  std::printf("unchanged backup / find -printf: %.0f ms / %.0f ms (medians of %d alternated rounds), ratio %.2f; "
+              "uploaded %llu bytes\n",
+              ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms, static_cast<unsigned long long>(sent));
+  std::fflush(stdout);
 }
 
 // One world of 20 MiB that does not compress, backed up, then changed in one file and backed
@@ -109,41 +316,39 @@ void BM_ChangedWorldBackup(benchmark::State& state) {
     return bytes;
   };
   for (int i = 0; i < 20; ++i) bench::write_bytes(world / "db" / (std::to_string(i) + ".ldb"), noise(1 << 20));
-  backup::BackupScanItem item;
-  item.name = "big";
-  item.container_folder = "minecraftWorlds";
-  item.folder_name = "big";
-  item.root_path = world.string();
-  item.uuid = "big-uuid";
-  item.item_type = BackupItemType::world;
-  Service service;
-  service.ports.list_candidates = [item](const std::string&) { return std::vector<backup::BackupScanItem>{item}; };
-  if (auto first = service.run(); !first.success) state.SkipWithError(first.message.c_str());
+  Backups backups({scan_item(world, "minecraftWorlds", BackupItemType::world, 0)});
+  if (!backups.ready()) {
+    state.SkipWithError("fake_services did not start");
+    return;
+  }
+  if (auto first = backups.run(); !first.success) state.SkipWithError(first.message.c_str());
+  std::vector<double> times;
   std::uint64_t sent = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    bench::write_bytes(world / "db" / "0.ldb", noise(1 << 20));
-    const std::uint64_t before = service.store->bytes_uploaded();
-    state.ResumeTiming();
-    auto result = service.run();
-    if (!result.success || result.uploaded != 1) state.SkipWithError(result.message.c_str());
-    sent = service.store->bytes_uploaded() - before;
+    for (int round = 0; round < kRounds; ++round) {
+      bench::write_bytes(world / "db" / "0.ldb", noise(1 << 20));
+      ByosBackupNowResult result;
+      times.push_back(bench::timed_ms([&] { result = backups.run(); }));
+      if (!result.success || result.uploaded != 1) {
+        state.SkipWithError(result.message.c_str());
+        return;
+      }
+      sent = backups.uploaded();
+    }
   }
-  state.counters["world_mib"] = 20.0;
-  state.counters["uploaded_mib"] = static_cast<double>(sent) / (1 << 20);
+  state.counters["changed_median_ms"] = bench::median(times);
+  state.counters["world_MiB"] = 20.0;
+  state.counters["uploaded_MiB"] = mib(sent);
+  std::printf("changed 20 MiB world: %.0f ms (median of %d rounds); uploaded %.1f MiB\n", bench::median(times),
+              kRounds, mib(sent));
+  std::fflush(stdout);
   std::error_code ignored;
   fs::remove_all(work_folder() / "changed-world", ignored);
 }
 
-void BM_FindPrintf(benchmark::State& state) {
-  for (auto _ : state)
-    bench::tool_round(state, "find '" + game_root().string() + "' -printf '%T@ %s\\n' > /dev/null", "find failed");
-}
-
-BENCHMARK(BM_FirstBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ZipAndSha256sum)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UnchangedBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindPrintf)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Real time: the tools and the fake work in child processes, whose CPU time this one does not see.
+BENCHMARK(BM_FirstBackupAgainstTools)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnchangedBackupAgainstFind)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChangedWorldBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -151,16 +356,15 @@ BENCHMARK(BM_ChangedWorldBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv) {
   using namespace tessaline;
+  signal(SIGPIPE, SIG_IGN);
   benchmark::Initialize(&argc, argv);
-  // Made before any timing; making it also warms the page cache for both sides.
   library();
   const long before = bench::peak_rss_kib();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio_with_limit("BM_FirstBackup", "BM_ZipAndSha256sum", 1.3);
-  reporter.print_ratio_with_limit("BM_UnchangedBackup", "BM_FindPrintf", 2.0);
+  benchmark::RunSpecifiedBenchmarks();
   std::printf("peak memory: %.1f MiB before the runs, %.1f MiB after\n", before / 1024.0,
               bench::peak_rss_kib() / 1024.0);
+  committed().reset();
+  pool().shutdown();
   benchmark::Shutdown();
   return 0;
 }

@@ -294,8 +294,9 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
       .provider_client = http::Client(http::ClientOptions{}),
       .connection_client = http::Client(connection_options),
       .clock = s.clock,
-      .run_ports = backup::application_run_ports(byos, backup_provider, s.hooks.stop_folder_watcher,
-                                                 s.hooks.restart_folder_watcher),
+      .run_ports = backup::application_run_ports(
+          byos, backup_provider, s.hooks.stop_folder_watcher, s.hooks.restart_folder_watcher,
+          [pool = &app->blocking_pool_](std::function<void()> task) { return pool->post(std::move(task)); }),
       .synced_settings = synced_settings,
   });
   backup->finish_setup(legacy_account_id);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <fmt/format.h>
 #include <zlib.h>
@@ -50,6 +51,16 @@ fs::path temp_folder(const fs::path& configured) {
   return ec ? fs::path("/tmp") : folder;
 }
 
+// A new owner-only archive file in the folder, open for writing.
+Result<std::pair<UniqueFd, fs::path>> create_archive_file(const fs::path& temp_dir) {
+  const fs::path folder = temp_folder(temp_dir);
+  std::string pattern = (folder / (std::string(kItemArchiveFilePrefix) + "XXXXXX.zip")).native();
+  const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+  if (fd < 0) return fail(platform::os_error_text(errno));
+  ::fchmod(fd, 0600);
+  return std::pair<UniqueFd, fs::path>(UniqueFd(fd), fs::path(pattern));
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ the finished archive
@@ -80,6 +91,23 @@ ItemArchive& ItemArchive::operator=(ItemArchive&& other) noexcept {
 UploadSource ItemArchive::upload_source() const {
   if (in_memory()) return UploadSource(bytes_);
   return UploadSource::file(file_);
+}
+
+Status ItemArchive::move_to_file(const fs::path& temp_dir) {
+  if (!in_memory()) return ok();
+  auto created = create_archive_file(temp_dir);
+  if (!created) return fail(std::move(created.error()));
+  auto& [fd, path] = *created;
+  int error = write_all(fd.get(), bytes_);
+  if (const int closed = fd.close(); error == 0) error = closed;
+  if (error != 0) {
+    ::unlink(path.c_str());
+    return fail(platform::os_error_text(error));
+  }
+  file_ = std::move(path);
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  return ok();
 }
 
 Result<std::string> ItemArchive::read_all() const {
@@ -140,13 +168,10 @@ class ArchiveSink {
 
  private:
   Status spill() {
-    const fs::path folder = temp_folder(temp_dir_);
-    std::string pattern = (folder / (std::string(kItemArchiveFilePrefix) + "XXXXXX.zip")).native();
-    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-    if (fd < 0) return fail(platform::os_error_text(errno));
-    fd_ = UniqueFd(fd);
-    file_ = pattern;
-    ::fchmod(fd, 0600);
+    auto created = create_archive_file(temp_dir_);
+    if (!created) return fail(std::move(created.error()));
+    fd_ = std::move(created->first);
+    file_ = std::move(created->second);
     auto written = write_out(memory_);
     memory_.clear();
     memory_.shrink_to_fit();

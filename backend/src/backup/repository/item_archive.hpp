@@ -48,8 +48,9 @@ Result<std::vector<FolderEntry>> list_folder_entries(const std::filesystem::path
 
 struct ItemArchiveOptions {
   ZipLimits limits;
-  // Past this many bytes the archive moves to a temporary file.
-  std::uint64_t memory_limit = 64ull << 20;
+  // Past this many bytes the archive moves to a temporary file. Archives wait for their upload
+  // until the whole scan is done, so what each holds in memory stays small.
+  std::uint64_t memory_limit = 1ull << 20;
   // Where that file goes; the system's temporary folder when empty.
   std::filesystem::path temp_dir;
   // list_folder_entries when empty.
@@ -81,6 +82,10 @@ class ItemArchive {
   // Every file the archive holds, in archive order, with its size, time and content hash.
   const std::vector<ArchivedFile>& files() const { return files_; }
   std::vector<ArchivedFile> take_files() { return std::move(files_); }
+  // Moves bytes held in memory to an owner-only temporary file in `temp_dir` (the system's
+  // temporary folder when empty); an archive already on disk stays as it is. On failure the
+  // bytes stay in memory.
+  Status move_to_file(const std::filesystem::path& temp_dir = {});
 
  private:
   friend class ArchiveSink;

@@ -2,16 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -126,10 +131,175 @@ Result<ItemFileStats> newest_file_mtime_ms(const fs::path& path) {
   return stats;
 }
 
+namespace {
+
+// One item's part of the scan, made on whichever thread packaged it.
+struct ScannedItem {
+  bool readable = false;
+  bool changed = true;
+  BackupFileEntry entry;
+  std::optional<ItemArchive> archive;
+};
+
+using Packager = std::function<Result<ItemArchive>(const fs::path&, const ItemArchiveOptions&)>;
+
+ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* prev, const Packager& package,
+                      const ItemArchiveOptions& archive_options) {
+  ScannedItem out;
+  const std::string archive_name = item_archive_file_name(item.container_folder, item.folder_name, item.item_type);
+  BackupFileEntry& entry = out.entry;
+  entry.file_key = item.item_key + "/" + archive_name;
+  entry.item_key = item.item_key;
+  entry.relative_path = archive_name;
+  entry.object_key = item_archive_object_key(item.container_folder, item.folder_name, item.item_type);
+
+  struct stat info {};
+  if (::stat(item.root_path.c_str(), &info) != 0) return out;
+  if (S_ISREG(info.st_mode)) {
+    entry.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    entry.mtime_ms = stat_time_ms(info);
+    if (prev && prev->size == entry.size && same_file_time(prev->mtime_ms, entry.mtime_ms) && !prev->hash.empty()) {
+      entry.hash = prev->hash;
+      out.changed = false;
+    } else {
+      auto hash = sha256_file_hex(item.root_path);
+      if (!hash) return out;
+      entry.hash = std::move(*hash);
+      out.changed = !prev || prev->hash != entry.hash;
+    }
+  } else if (S_ISDIR(info.st_mode)) {
+    auto stats = folder_stats(item.root_path);
+    if (!stats) return out;
+    entry.mtime_ms = stats->newest_mtime_ms;
+    entry.file_count = stats->file_count;
+    entry.total_bytes = stats->total_bytes;
+    // A removed file or an older copy of another size moves the count or the bytes even when
+    // the newest time stays; an entry without them counts as moved. An entry without its file
+    // list is packaged once more to record it, uploaded only when the archive differs.
+    if (prev && same_file_time(prev->mtime_ms, entry.mtime_ms) && prev->file_count == entry.file_count &&
+        prev->total_bytes == entry.total_bytes && prev->files) {
+      entry.hash = prev->hash;
+      entry.size = prev->size;
+      entry.files = prev->files;
+      out.changed = false;
+    } else {
+      auto packaged = package(item.root_path, archive_options);
+      if (!packaged) return out;
+      entry.size = packaged->size();
+      entry.hash = packaged->sha256();
+      entry.files = packaged->take_files();
+      out.changed = !prev || prev->hash != entry.hash;
+      if (out.changed) out.archive = std::move(*packaged);
+    }
+  } else {
+    return out;
+  }
+  entry.version_key = out.changed ? std::optional(version_object_key(entry.hash, archive_name)) : prev->version_key;
+  out.readable = true;
+  return out;
+}
+
+// Jobs 0..n-1, up to `parallel` at once: the calling thread takes them in turn with helpers
+// started through `spawn`, so the work goes on even when no helper ever starts. `ready(i)` runs
+// on the calling thread, in index order, once job i and every job before it have finished. An
+// exception of a job stops the handing out of jobs and is thrown here once the started ones end.
+class OrderedJobs {
+ public:
+  static void run(std::size_t n, std::size_t parallel, const ScanSpawn& spawn, std::function<void(std::size_t)> job,
+                  const std::function<void(std::size_t)>& ready) {
+    if (n == 0) return;
+    auto shared = std::make_shared<Shared>();
+    shared->n = n;
+    shared->finished.assign(n, 0);
+    shared->job = std::move(job);
+    const std::size_t helpers = spawn ? std::min(std::max<std::size_t>(parallel, 1), n) - 1 : 0;
+    for (std::size_t i = 0; i < helpers; ++i)
+      if (!spawn([shared] {
+            while (take_one(*shared)) {
+            }
+          }))
+        break;
+
+    Shared& state = *shared;
+    std::size_t reported = 0;
+    try {
+      while (true) {
+        while (reported < n) {
+          {
+            std::lock_guard lock(state.mutex);
+            if (state.error || !state.finished[reported]) break;
+          }
+          ready(reported++);
+        }
+        if (reported == n) break;
+        if (take_one(state)) continue;
+        std::unique_lock lock(state.mutex);
+        state.changed.wait(lock, [&] { return state.error || state.finished[reported]; });
+        if (state.error) std::rethrow_exception(state.error);
+      }
+    } catch (...) {
+      // The jobs still running write into what the caller owns: nothing leaves before they end.
+      std::unique_lock lock(state.mutex);
+      if (!state.error) state.error = std::current_exception();
+      state.changed.wait(lock, [&] { return state.running == 0; });
+      throw;
+    }
+  }
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t n = 0;
+    std::size_t next = 0;
+    std::size_t running = 0;
+    std::vector<char> finished;
+    std::exception_ptr error;
+    std::function<void(std::size_t)> job;
+  };
+
+  // Takes the next job and runs it; false when there is none left to take.
+  static bool take_one(Shared& state) {
+    std::size_t index = 0;
+    {
+      std::lock_guard lock(state.mutex);
+      if (state.error || state.next == state.n) return false;
+      index = state.next++;
+      ++state.running;
+    }
+    std::exception_ptr error;
+    try {
+      state.job(index);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(state.mutex);
+      if (error && !state.error) state.error = error;
+      state.finished[index] = 1;
+      --state.running;
+    }
+    state.changed.notify_all();
+    return true;
+  }
+};
+
+// The processors this process may run on.
+std::size_t usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+std::size_t default_packaging_tasks() { return std::min<std::size_t>(usable_processors(), 8); }
+
 ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, const SnapshotManifest* previous,
                               const ItemScanOptions& options) {
   remove_leftover_item_archives(options.archive.temp_dir);
-  const auto package = options.package ? options.package : [](const fs::path& folder, const ItemArchiveOptions& o) {
+  const Packager package = options.package ? options.package : [](const fs::path& folder, const ItemArchiveOptions& o) {
     return package_item_archive(folder, o);
   };
   std::unordered_map<std::string, BackupFileEntry> previous_entries;
@@ -139,87 +309,40 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
   outcome.items = item_metadata_of_run(items);
   const auto total = static_cast<std::uint32_t>(items.size());
   std::uint32_t done = 0;
+  std::uint64_t held = 0;
 
-  for (const auto& item : items) {
-    const std::string archive_name = item_archive_file_name(item.container_folder, item.folder_name, item.item_type);
-    BackupFileEntry entry;
-    entry.file_key = item.item_key + "/" + archive_name;
-    entry.item_key = item.item_key;
-    entry.relative_path = archive_name;
-    entry.object_key = item_archive_object_key(item.container_folder, item.folder_name, item.item_type);
-    const auto found = previous_entries.find(entry.file_key);
+  std::vector<ScannedItem> scanned(items.size());
+  auto job = [&](std::size_t i) {
+    const SelectedBackupItem& item = items[i];
+    const std::string file_key =
+        item.item_key + "/" + item_archive_file_name(item.container_folder, item.folder_name, item.item_type);
+    const auto found = previous_entries.find(file_key);
     const BackupFileEntry* prev = found == previous_entries.end() ? nullptr : &found->second;
-
-    auto read_failure = [&] {
+    scanned[i] = scan_item(item, prev, package, options.archive);
+  };
+  auto ready = [&](std::size_t i) {
+    const SelectedBackupItem& item = items[i];
+    ScannedItem result = std::move(scanned[i]);
+    if (!result.readable) {
       outcome.read_failures.push_back(item.root_path);
       outcome.failed_item_keys.insert(item.item_key);
-    };
-
-    bool changed = true;
-    std::optional<ItemArchive> archive;
-    struct stat info {};
-    if (::stat(item.root_path.c_str(), &info) != 0) {
-      read_failure();
-      continue;
+      return;
     }
-    if (S_ISREG(info.st_mode)) {
-      entry.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-      entry.mtime_ms = stat_time_ms(info);
-      if (prev && prev->size == entry.size && same_file_time(prev->mtime_ms, entry.mtime_ms) && !prev->hash.empty()) {
-        entry.hash = prev->hash;
-        changed = false;
-      } else {
-        auto hash = sha256_file_hex(item.root_path);
-        if (!hash) {
-          read_failure();
-          continue;
-        }
-        entry.hash = std::move(*hash);
-        changed = !prev || prev->hash != entry.hash;
-      }
-    } else if (S_ISDIR(info.st_mode)) {
-      auto stats = folder_stats(item.root_path);
-      if (!stats) {
-        read_failure();
-        continue;
-      }
-      entry.mtime_ms = stats->newest_mtime_ms;
-      entry.file_count = stats->file_count;
-      entry.total_bytes = stats->total_bytes;
-      // A removed file or an older copy of another size moves the count or the bytes even when
-      // the newest time stays; an entry without them counts as moved. An entry without its file
-      // list is packaged once more to record it, uploaded only when the archive differs.
-      if (prev && same_file_time(prev->mtime_ms, entry.mtime_ms) && prev->file_count == entry.file_count &&
-          prev->total_bytes == entry.total_bytes && prev->files) {
-        entry.hash = prev->hash;
-        entry.size = prev->size;
-        entry.files = prev->files;
-        changed = false;
-      } else {
-        auto packaged = package(item.root_path, options.archive);
-        if (!packaged) {
-          read_failure();
-          continue;
-        }
-        entry.size = packaged->size();
-        entry.hash = packaged->sha256();
-        entry.files = packaged->take_files();
-        changed = !prev || prev->hash != entry.hash;
-        if (changed) archive = std::move(*packaged);
-      }
-    } else {
-      read_failure();
-      continue;
+    if (result.archive && result.archive->in_memory()) {
+      // A failed move keeps the bytes in memory, where they still upload.
+      if (held + result.archive->size() > options.memory_held_limit)
+        (void)result.archive->move_to_file(options.archive.temp_dir);
+      else
+        held += result.archive->size();
     }
-
-    entry.version_key = changed ? std::optional(version_object_key(entry.hash, archive_name)) : prev->version_key;
-    if (changed) outcome.pending_uploads.push_back({entry, item.root_path, std::move(archive)});
-    outcome.entries.push_back(std::move(entry));
-
+    if (result.changed) outcome.pending_uploads.push_back({result.entry, item.root_path, std::move(result.archive)});
+    outcome.entries.push_back(std::move(result.entry));
     ++done;
     if (options.progress)
       options.progress(progress_status("backup", "syncing", total == 0 ? 100.0 : done * 100.0 / total, done, total));
-  }
+  };
+  const std::size_t parallel = options.parallel > 0 ? options.parallel : default_packaging_tasks();
+  OrderedJobs::run(items.size(), parallel, options.spawn, job, ready);
   return outcome;
 }
 

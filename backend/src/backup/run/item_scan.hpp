@@ -6,8 +6,10 @@
 // folder's newest file time, file count and total bytes, from one walk), bytes second: only an
 // item whose metadata moved is read or packaged, and then the SHA-256 of the stored bytes
 // decides. Nothing here makes a remote call, and nothing fails: an item that cannot be read is
-// listed as a read failure and left out.
+// listed as a read failure and left out. Items are independent: several are read and packaged
+// at once, and the outcome is the same as one after the other.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,16 +42,33 @@ struct ItemFileStats {
 // or that cannot be read: "Failed to read metadata of '{path}': {system text}".
 Result<ItemFileStats> newest_file_mtime_ms(const std::filesystem::path& path);
 
+// Starts a task on a pool; false when the pool takes no more.
+using ScanSpawn = std::function<bool(std::function<void()>)>;
+
+// How many items a scan packages at once by default: the processors the process may run on, at
+// most 8.
+std::size_t default_packaging_tasks();
+
 struct ItemScanOptions {
   // Gets "syncing" progress after every item that produced an entry.
   BackupProgress progress;
   // Where packaging spills archives past its memory limit, and the limit.
   ItemArchiveOptions archive;
   // Packages a folder; package_item_archive when empty.
+  // May be called from several threads at once when `spawn` is given.
   std::function<Result<ItemArchive>(const std::filesystem::path&, const ItemArchiveOptions&)> package;
+  // Helpers that package items next to the calling thread; without it the calling thread does
+  // all the work.
+  ScanSpawn spawn;
+  // Items handled at once, the calling thread included; default_packaging_tasks() when 0.
+  std::size_t parallel = 0;
+  // What the archives waiting for their upload may hold in memory together; the ones past it
+  // wait in temporary files.
+  std::uint64_t memory_held_limit = 16ull << 20;
 };
 
-// Scans the items in order. Archives an earlier run left in the temporary folder are removed
+// Scans the items, several at once with `spawn`; the outcome's lists and the progress follow the
+// items' order all the same. Archives an earlier run left in the temporary folder are removed
 // first. The outcome holds every readable item's entry, one item record per selected item, a
 // pending upload per changed item (a folder's with its archive), and the read failures.
 ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, const SnapshotManifest* previous,

@@ -95,6 +95,7 @@ class Run {
     ItemScanOptions scan_options;
     scan_options.progress = [this](const ByosProgressStatus& status) { progress(status); };
     scan_options.archive = ports_.archive;
+    scan_options.spawn = ports_.spawn;
     ScanOutcome scan = committed_scan(scan_backup_items(selected, previous, scan_options));
     const auto read_failures = static_cast<std::uint32_t>(scan.read_failures.size());
     const auto committed_items = static_cast<std::uint32_t>(scan.items.size());
@@ -253,7 +254,8 @@ BackedUpItemKeys backed_up_item_keys(const SnapshotManifest& manifest) {
 }
 
 BackupRunPorts application_run_ports(const std::weak_ptr<ByosService>& service, ProviderSource provider,
-                                     std::function<void()> stop_watcher, std::function<void()> restart_watcher) {
+                                     std::function<void()> stop_watcher, std::function<void()> restart_watcher,
+                                     std::function<bool(std::function<void()>)> spawn) {
   BackupRunPorts ports;
   ports.provider = std::move(provider);
   ports.list_candidates = [service](const std::string& root) {
@@ -266,6 +268,7 @@ BackupRunPorts application_run_ports(const std::weak_ptr<ByosService>& service, 
   };
   ports.stop_watcher = std::move(stop_watcher);
   ports.restart_watcher = std::move(restart_watcher);
+  ports.spawn = std::move(spawn);
   return ports;
 }
 

@@ -49,12 +49,17 @@ struct BackupRunPorts {
   std::function<void()> restart_watcher;
   // Where archives of changed folders are built.
   ItemArchiveOptions archive;
+  // The pool that packages changed items next to the run's own thread; the run's thread alone
+  // when empty.
+  std::function<bool(std::function<void()>)> spawn;
 };
 
 // The ports of the application: the provider source given, the candidates of the service's game
-// roots, the service's account session, and the watcher hooks given (either may be empty).
+// roots, the service's account session, the watcher hooks given (either may be empty) and the
+// pool that packages items.
 BackupRunPorts application_run_ports(const std::weak_ptr<ByosService>& service, ProviderSource provider,
-                                     std::function<void()> stop_watcher, std::function<void()> restart_watcher);
+                                     std::function<void()> stop_watcher, std::function<void()> restart_watcher,
+                                     std::function<bool(std::function<void()>)> spawn = {});
 
 // "Backup finished with partial progress. {committed}/{selected} item(s) were committed."
 std::string partial_progress_text(std::uint32_t committed, std::uint32_t selected);

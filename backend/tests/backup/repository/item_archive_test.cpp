@@ -247,6 +247,25 @@ TEST(ItemArchive, LargeArchivesGoToAnOwnerOnlyFileThatGoesWithThem) {
   }
   EXPECT_FALSE(fs::exists(file));
 
+  // An archive held in memory moves to such a file later; a folder it cannot write to keeps
+  // the bytes where they were.
+  {
+    auto held = package_item_archive(world);
+    ASSERT_TRUE(held && held->in_memory());
+    EXPECT_FALSE(held->move_to_file(dir.path() / "missing"));
+    EXPECT_EQ(held->bytes(), in_memory->bytes());
+    ASSERT_TRUE(held->move_to_file(options.temp_dir));
+    ASSERT_FALSE(held->in_memory());
+    file = held->file();
+    EXPECT_EQ(file.parent_path(), options.temp_dir);
+    EXPECT_EQ(testing::mode_of(file), 0600u);
+    EXPECT_EQ(*held->read_all(), in_memory->bytes());
+    EXPECT_TRUE(held->bytes().empty());
+    EXPECT_TRUE(held->move_to_file(options.temp_dir));
+    EXPECT_EQ(held->file(), file);
+  }
+  EXPECT_FALSE(fs::exists(file));
+
   // What a killed run left behind goes at the start of the next one; other files stay.
   write_file(options.temp_dir / (std::string(kItemArchiveFilePrefix) + "abc123.zip"), "old");
   write_file(options.temp_dir / "other.zip", "keep");

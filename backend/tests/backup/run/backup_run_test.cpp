@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "fakes/memory_provider.hpp"
 #include "backup/service_fixture.hpp"
 #include "support/files.hpp"
+#include "support/task_pool.hpp"
 
 namespace tessaline::backup {
 namespace {
@@ -195,6 +197,40 @@ TEST_F(BackupRun, FirstRunWritesTheWholeRepositoryAndASecondOneWritesNothing) {
   EXPECT_TRUE(memory_->calls("delete").empty());
   EXPECT_EQ(fixture_.state().last_run_message, "Files are already up to date. No new snapshot was created.");
   EXPECT_TRUE(fixture_.service->operation_slot_free());
+}
+
+TEST_F(BackupRun, ItemsPackagedOnThePoolStoreWhatOneThreadStores) {
+  RunHarness pooled;
+  TaskPool pool(4, 0);
+  int spawned = 0;
+  pooled.ports_.spawn = [&](std::function<void()> task) {
+    ++spawned;
+    return pool.post(std::move(task));
+  };
+  for (RunHarness* harness : {static_cast<RunHarness*>(this), &pooled}) {
+    for (int i = 0; i < 5; ++i)
+      harness->add_item("World" + std::to_string(i), BackupItemType::world,
+                        std::string(3000 * (i + 1), static_cast<char>('a' + i)));
+    harness->add_item("Pack", BackupItemType::resource);
+  }
+  const auto alone = run();
+  const auto together = pooled.run();
+  pool.shutdown();
+  ASSERT_TRUE(alone.success) << alone.message;
+  ASSERT_TRUE(together.success) << together.message;
+  EXPECT_EQ(together.uploaded, 6u);
+  if (default_packaging_tasks() > 1) EXPECT_GT(spawned, 0);
+
+  auto content = [](MemoryProvider& memory) {
+    std::map<std::string, std::string> out;
+    for (const auto& key : memory.keys())
+      if (key.starts_with("versions/") || key.starts_with("minecraftWorlds/") || key.starts_with("resource_packs/"))
+        out[key] = memory.download(key).value().value_or("");
+    return out;
+  };
+  const auto stored = content(*memory_);
+  EXPECT_EQ(stored.size(), 12u);
+  EXPECT_EQ(content(*pooled.memory_), stored);
 }
 
 TEST_F(BackupRun, RefusalsComeInOrderAndNeverKeepTheSlot) {

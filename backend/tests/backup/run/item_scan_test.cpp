@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +17,7 @@
 #include "backup/repository/keys.hpp"
 #include "support/files.hpp"
 #include "support/game_root_fixture.hpp"
+#include "support/task_pool.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline::backup {
@@ -289,6 +297,163 @@ TEST_F(ItemScan, LargeArchivesWaitInTemporaryFilesAndLeftoversGo) {
   EXPECT_EQ(sha256_hex(*archive.read_all()), outcome.entries[0].hash);
   outcome.pending_uploads.clear();
   EXPECT_TRUE(fs::is_empty(temp_));
+}
+
+// Bytes that do not compress, so the archive is as large as the folder.
+std::string noise(std::size_t size, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    const std::uint64_t value = random();
+    std::memcpy(bytes.data() + i, &value, 8);
+  }
+  return bytes;
+}
+
+// A large item's archive, and small ones past what the waiting archives may hold together, wait
+// for their upload in owner-only temporary files with the bytes they hashed to.
+TEST_F(ItemScan, ArchivesWaitingForTheirUploadHoldLittleMemory) {
+  const fs::path big = make_world(dir_.path() / "big" / "W");
+  write_file(big / "db" / "big.ldb", noise(8u << 20, 3));
+  std::vector<SelectedBackupItem> items{world_item(big, "world:big")};
+  for (int i = 0; i < 10; ++i) {
+    const fs::path small = make_world(dir_.path() / "small" / ("W" + std::to_string(i)));
+    write_file(small / "db" / "own.ldb", noise(300'000, 10 + i));
+    items.push_back(world_item(small, "world:" + std::to_string(i)));
+  }
+  ItemScanOptions options;
+  options.archive.temp_dir = temp_;
+  options.memory_held_limit = 1u << 20;
+  auto outcome = scan_backup_items(items, nullptr, options);
+  ASSERT_EQ(outcome.pending_uploads.size(), items.size());
+
+  const ItemArchive& large = *outcome.pending_uploads[0].archive;
+  EXPECT_GT(large.size(), 8u << 20);
+  EXPECT_FALSE(large.in_memory());
+  EXPECT_TRUE(large.upload_source().is_file());
+  std::uint64_t in_memory = 0;
+  int on_disk = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ItemArchive& archive = *outcome.pending_uploads[i].archive;
+    EXPECT_EQ(sha256_hex(archive.read_all().value_or("")), outcome.entries[i].hash);
+    if (archive.in_memory()) {
+      in_memory += archive.bytes().size();
+      continue;
+    }
+    ++on_disk;
+    EXPECT_TRUE(archive.bytes().empty());
+    EXPECT_EQ(archive.file().parent_path(), temp_);
+    EXPECT_EQ(testing::mode_of(archive.file()) & 0777, 0600u);
+  }
+  EXPECT_LE(in_memory, 1u << 20);
+  EXPECT_GE(on_disk, 8);
+  outcome.pending_uploads.clear();
+  EXPECT_TRUE(fs::is_empty(temp_));
+}
+
+// Several items packaged at once, with one that cannot be read and one that fails to package:
+// the same entries, archives, failures and progress, in the same order, as one after the other.
+TEST_F(ItemScan, ItemsPackagedAtOnceGiveTheOutcomeOfOneAfterTheOther) {
+  std::vector<SelectedBackupItem> items;
+  for (int i = 0; i < 6; ++i) {
+    const fs::path world = make_world(dir_.path() / "worlds" / ("W" + std::to_string(i)));
+    write_file(world / "db" / "own.ldb", noise(200'000 + 1000 * i, i));
+    items.push_back(world_item(world, "world:" + std::to_string(i)));
+    if (i == 2) items.push_back(skin_item(make_skin(dir_.path() / "skins" / "Alex.png")));
+    if (i == 3) items.push_back(world_item(dir_.path() / "worlds" / "Gone", "world:gone"));
+  }
+  const fs::path refused = items[6].root_path;  // W4; items[5] is the missing one
+
+  struct Run {
+    ScanOutcome outcome;
+    std::vector<ByosProgressStatus> progress;
+    int most_at_once = 0;
+  };
+  auto run = [&](bool at_once) {
+    Run out;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    TaskPool pool(4, 0);
+    ItemScanOptions options;
+    // Each its own, as a scan removes the archive files it finds.
+    options.archive.temp_dir = temp_ / (at_once ? "together" : "alone");
+    fs::create_directories(options.archive.temp_dir);
+    options.archive.memory_limit = 100'000;  // some archives on disk, some in memory
+    options.progress = [&](const ByosProgressStatus& status) { out.progress.push_back(status); };
+    options.package = [&](const fs::path& folder, const ItemArchiveOptions& archive) -> Result<ItemArchive> {
+      {
+        std::unique_lock lock(mutex);
+        out.most_at_once = std::max(out.most_at_once, ++running);
+        changed.notify_all();
+        // Parallel packaging shows as a second item started before the first one ends.
+        if (at_once) changed.wait_for(lock, std::chrono::seconds(5), [&] { return running > 1; });
+      }
+      auto packaged = folder == refused ? Result<ItemArchive>(fail(std::string("refused")))
+                                        : package_item_archive(folder, archive);
+      std::lock_guard lock(mutex);
+      --running;
+      return packaged;
+    };
+    if (at_once) {
+      options.parallel = 4;
+      options.spawn = [&pool](std::function<void()> task) { return pool.post(std::move(task)); };
+    }
+    out.outcome = scan_backup_items(items, nullptr, options);
+    pool.shutdown();
+    return out;
+  };
+
+  const Run alone = run(false);
+  const Run together = run(true);
+  EXPECT_EQ(alone.most_at_once, 1);
+  EXPECT_GE(together.most_at_once, 2);
+  EXPECT_EQ(together.outcome.entries, alone.outcome.entries);
+  EXPECT_EQ(together.outcome.read_failures, (std::vector<std::string>{items[5].root_path, refused}));
+  EXPECT_EQ(together.outcome.read_failures, alone.outcome.read_failures);
+  EXPECT_EQ(together.outcome.failed_item_keys, alone.outcome.failed_item_keys);
+  EXPECT_EQ(together.progress, alone.progress);
+  ASSERT_EQ(together.outcome.pending_uploads.size(), 6u);
+  ASSERT_EQ(together.outcome.pending_uploads.size(), alone.outcome.pending_uploads.size());
+  for (std::size_t i = 0; i < together.outcome.pending_uploads.size(); ++i) {
+    const PendingUpload& upload = together.outcome.pending_uploads[i];
+    const PendingUpload& expected = alone.outcome.pending_uploads[i];
+    EXPECT_EQ(upload.entry, expected.entry);
+    EXPECT_EQ(upload.root_path, expected.root_path);
+    ASSERT_EQ(upload.archive.has_value(), expected.archive.has_value());
+    if (upload.archive) EXPECT_EQ(sha256_hex(upload.archive->read_all().value_or("")),
+                                  sha256_hex(expected.archive->read_all().value_or("-")));
+  }
+}
+
+// Whether a packaging or the progress report on the scan's own thread throws, the scan waits for
+// the items still being packaged, and the archives made so far go with it.
+TEST_F(ItemScan, AnExceptionDuringTheScanEndsItWithNothingLeftOnDisk) {
+  std::vector<SelectedBackupItem> items;
+  for (int i = 0; i < 8; ++i) {
+    const fs::path world = make_world(dir_.path() / ("W" + std::to_string(i)));
+    items.push_back(world_item(world, "world:" + std::to_string(i)));
+  }
+  for (const bool in_progress : {false, true}) {
+    SCOPED_TRACE(in_progress ? "the progress report throws" : "a packaging throws");
+    TaskPool pool(4, 0);
+    std::atomic<int> packaged = 0;
+    ItemScanOptions options;
+    options.archive.temp_dir = temp_;
+    options.archive.memory_limit = 16;
+    options.parallel = 4;
+    options.spawn = [&pool](std::function<void()> task) { return pool.post(std::move(task)); };
+    options.package = [&](const fs::path& folder, const ItemArchiveOptions& archive) -> Result<ItemArchive> {
+      ++packaged;
+      if (!in_progress && folder == items[3].root_path) throw std::runtime_error("out of memory");
+      return package_item_archive(folder, archive);
+    };
+    if (in_progress) options.progress = [](const ByosProgressStatus&) { throw std::runtime_error("gone"); };
+    EXPECT_THROW(scan_backup_items(items, nullptr, options), std::runtime_error);
+    pool.shutdown();
+    EXPECT_GE(packaged.load(), 1);
+    EXPECT_TRUE(fs::is_empty(temp_));
+  }
 }
 
 }  // namespace
