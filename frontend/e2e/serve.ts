@@ -23,6 +23,11 @@ export interface ServedApp {
 
 export const BINARY = process.env.TESSALINE_BIN ?? path.resolve(HERE, '../../build/tessaline');
 
+function sanitizerOptions(): Record<string, string> {
+  const names = ['ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'];
+  return Object.fromEntries(names.filter((name) => process.env[name]).map((name) => [name, process.env[name]!]));
+}
+
 export interface StartOptions {
   // The folders of an earlier start (stopped with keepFolders), to start the program again on them.
   home?: string;
@@ -48,6 +53,8 @@ export async function startServe(
     cwd: home,
     env: {
       PATH: process.env.PATH ?? '/usr/bin:/bin',
+      // A program built with the sanitizers reads how to report from these.
+      ...sanitizerOptions(),
       HOME: home,
       XDG_DATA_HOME: path.join(home, 'data'),
       XDG_CONFIG_HOME: path.join(home, 'config'),
