@@ -28,6 +28,7 @@
 #include "backup/providers/provider_config.hpp"
 #include "backup/run/run.hpp"
 #include "backup/state_store.hpp"
+#include "backup_library.hpp"
 #include "bench_support.hpp"
 #include "settings/settings.hpp"
 #include "support/sleeper.hpp"
@@ -38,16 +39,10 @@ namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
 
+using namespace bench::backup_library;
 using bench::work_folder;
 
 constexpr int kRounds = 3;
-constexpr const char* kToken = "test-access-token";
-constexpr int kWorldFiles = 100;
-constexpr std::size_t kWorldFileSize = 256 * 1024;
-constexpr int kPacks = 200;
-constexpr int kPackFiles = 12;
-constexpr std::size_t kPackFileSize = 12 * 1024;
-
 std::uint64_t library_mib() {
   const char* text = std::getenv("TESSALINE_BENCH_LIBRARY_MIB");
   const long long value = text ? std::atoll(text) : 0;
@@ -56,53 +51,13 @@ std::uint64_t library_mib() {
 
 fs::path game_root() { return work_folder() / "com.mojang"; }
 
-backup::BackupScanItem scan_item(const fs::path& folder, const std::string& container, BackupItemType type, int n) {
-  backup::BackupScanItem item;
-  item.name = folder.filename().string();
-  item.container_folder = container;
-  item.folder_name = item.name;
-  item.root_path = folder.string();
-  item.uuid = "uuid-" + item.name + std::to_string(n);
-  item.item_type = type;
-  return item;
-}
-
-struct Library {
-  std::vector<backup::BackupScanItem> items;
-  std::uint64_t bytes = 0;
-};
-
 // Made once, before any timing; making it also warms the page cache for both sides.
 const Library& library() {
   static const Library made = [] {
-    Library out;
-    std::mt19937_64 random(11);
-    std::string bytes;
-    const auto worlds = static_cast<int>(
-        std::max<std::uint64_t>(1, (library_mib() << 20) / (kWorldFiles * kWorldFileSize)));
-    for (int w = 0; w < worlds; ++w) {
-      const fs::path world = game_root() / "minecraftWorlds" / ("world" + std::to_string(w));
-      bytes.assign(kWorldFileSize, '\0');
-      for (int i = 0; i < kWorldFiles; ++i) {
-        bench::fill_game_bytes(bytes, random, i);
-        bench::write_bytes((i < 90 ? world / "db" : world) / (std::to_string(i) + ".ldb"), bytes);
-        out.bytes += bytes.size();
-      }
-      out.items.push_back(scan_item(world, "minecraftWorlds", BackupItemType::world, w));
-    }
-    for (int p = 0; p < kPacks; ++p) {
-      const fs::path pack = game_root() / "resource_packs" / ("pack" + std::to_string(p));
-      bytes.assign(kPackFileSize, '\0');
-      for (int i = 0; i < kPackFiles; ++i) {
-        bench::fill_game_bytes(bytes, random, i);
-        bench::write_bytes(pack / (i < 2 ? fs::path("manifest" + std::to_string(i) + ".json")
-                                         : fs::path("textures") / ("t" + std::to_string(i) + ".png")),
-                           bytes);
-        out.bytes += bytes.size();
-      }
-      out.items.push_back(scan_item(pack, "resource_packs", BackupItemType::resource, p));
-    }
-    return out;
+    Shape shape;
+    shape.worlds = static_cast<int>(
+        std::max<std::uint64_t>(1, (library_mib() << 20) / (shape.world_files * shape.world_file_size)));
+    return generate(game_root(), shape);
   }();
   return made;
 }
@@ -113,52 +68,12 @@ TaskPool& pool() {
   return made;
 }
 
-// The Drive client with the bytes handed to it counted.
-class CountingProvider final : public backup::CloudStorageProvider {
- public:
-  explicit CountingProvider(std::shared_ptr<backup::CloudStorageProvider> inner) : inner_(std::move(inner)) {}
-  ByosProvider kind() const override { return inner_->kind(); }
-  backup::ProviderStatus prepare() override { return inner_->prepare(); }
-  backup::ProviderStatus upload(std::string_view key, backup::UploadSource source, std::string_view type) override {
-    bytes_ += source.size();
-    return inner_->upload(key, std::move(source), type);
-  }
-  backup::ProviderStatus copy_object(std::string_view from, std::string_view to) override {
-    return inner_->copy_object(from, to);
-  }
-  backup::ProviderResult<std::optional<std::string>> download(std::string_view key) override {
-    return inner_->download(key);
-  }
-  backup::ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
-  backup::ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
-  backup::ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) override {
-    return inner_->legacy_sweep(limit);
-  }
-  backup::ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
-  std::uint64_t bytes() const { return bytes_; }
-
- private:
-  std::shared_ptr<backup::CloudStorageProvider> inner_;
-  std::atomic<std::uint64_t> bytes_ = 0;
-};
-
-std::shared_ptr<backup::CloudStorageProvider> drive_client(const std::string& url) {
-  backup::ProviderConfig config;
-  config.http = backup::make_provider_http_client();
-  config.hosts = backup::ProviderHosts::all_at(url);
-  config.sleeper = std::make_shared<RealSleeper>();
-  config.clock = system_clock();
-  backup::ProviderTokenSet tokens;
-  tokens.access_token = kToken;
-  return backup::make_provider(ByosProvider::google_drive, std::move(tokens), config);
-}
-
 // A backup service with its own fresh Drive fake.
 struct Backups {
   bench::FakeServicesProcess fake{{"google-drive"}};
   std::shared_ptr<backup::ByosService> service;
   backup::BackupRunPorts ports;
-  std::shared_ptr<CountingProvider> provider;  // the last run's
+  std::shared_ptr<CountingDrive> provider;  // the last run's
 
   explicit Backups(std::vector<backup::BackupScanItem> items) {
     auto settings = std::make_shared<ByosSettingsPort>();
@@ -172,7 +87,7 @@ struct Backups {
     service = backup::ByosService::create({.state = state, .settings = settings});
     service->set_minecraft_root_path(game_root().string());
     ports.provider = [this]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> {
-      provider = std::make_shared<CountingProvider>(drive_client(url()));
+      provider = std::make_shared<CountingDrive>(url());
       return std::shared_ptr<backup::CloudStorageProvider>(provider);
     };
     ports.list_candidates = [items = std::move(items)](const std::string&) { return items; };
@@ -183,7 +98,7 @@ struct Backups {
   std::string url() { return fake.urls["google-drive"]; }
   bool ready() const { return fake.urls.contains("google-drive"); }
   ByosBackupNowResult run() { return backup::start_backup_run(*service, ports, "manual", false); }
-  std::uint64_t uploaded() const { return provider ? provider->bytes() : 0; }
+  std::uint64_t uploaded() const { return provider ? provider->uploaded.load() : 0; }
 };
 
 // The reference of one round: zip, hash and one upload of the library, with the session opened

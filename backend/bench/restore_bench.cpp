@@ -37,6 +37,7 @@
 #include "backup/restore/restore_preview.hpp"
 #include "backup/run/run.hpp"
 #include "backup/state_store.hpp"
+#include "backup_library.hpp"
 #include "bench_support.hpp"
 #include "platform/recycle_bin.hpp"
 #include "settings/settings.hpp"
@@ -45,17 +46,10 @@
 namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
+using namespace bench::backup_library;
 using bench::work_folder;
 
 constexpr int kRounds = 5;
-constexpr int kWorlds = 30;
-constexpr int kWorldFiles = 100;
-constexpr std::size_t kWorldFileSize = 320 * 1024;
-constexpr int kPacks = 200;
-constexpr int kPackFiles = 12;
-constexpr std::size_t kPackFileSize = 24 * 1024;
-constexpr const char* kToken = "test-access-token";
-
 fs::path game_root() { return work_folder() / "com.mojang"; }
 fs::path restored_root() { return work_folder() / "restored" / "com.mojang"; }
 fs::path tool_folder() { return work_folder() / "tool"; }
@@ -66,109 +60,12 @@ bench::FakeServicesProcess& fakes() {
 }
 const std::string& drive_url() { return fakes().urls["google-drive"]; }
 
-struct Library {
-  std::vector<backup::BackupScanItem> items;
-  std::uint64_t bytes = 0;
-  std::size_t files = 0;
-};
-
+// Made once, before any timing.
 const Library& library() {
-  static const Library made = [] {
-    Library out;
-    std::mt19937_64 random(11);
-    std::string bytes;
-    auto add = [&](const fs::path& folder, const std::string& container, BackupItemType type, int n) {
-      backup::BackupScanItem item;
-      item.name = folder.filename().string();
-      item.container_folder = container;
-      item.folder_name = item.name;
-      item.root_path = folder.string();
-      item.uuid = "uuid-" + item.name + std::to_string(n);
-      item.item_type = type;
-      out.items.push_back(item);
-    };
-    auto write = [&](const fs::path& file) {
-      bench::write_bytes(file, bytes);
-      out.bytes += bytes.size();
-      ++out.files;
-    };
-    for (int w = 0; w < kWorlds; ++w) {
-      const fs::path world = game_root() / "minecraftWorlds" / ("world" + std::to_string(w));
-      bytes.assign(kWorldFileSize, '\0');
-      for (int i = 0; i < kWorldFiles; ++i) {
-        bench::fill_game_bytes(bytes, random, i);
-        write((i < 90 ? world / "db" : world) / (std::to_string(i) + ".ldb"));
-      }
-      add(world, "minecraftWorlds", BackupItemType::world, w);
-    }
-    for (int p = 0; p < kPacks; ++p) {
-      const fs::path pack = game_root() / "resource_packs" / ("pack" + std::to_string(p));
-      bytes.assign(kPackFileSize, '\0');
-      for (int i = 0; i < kPackFiles; ++i) {
-        bench::fill_game_bytes(bytes, random, i);
-        write(pack / (i == 0   ? fs::path("manifest.json")
-                      : i == 1 ? fs::path("contents.json")
-                               : fs::path("textures") / ("t" + std::to_string(i) + ".png")));
-      }
-      add(pack, "resource_packs", BackupItemType::resource, p);
-    }
-    return out;
-  }();
+  static const Library made =
+      generate(game_root(), Shape{.worlds = 30, .world_file_size = 320 * 1024, .pack_file_size = 24 * 1024});
   return made;
 }
-
-// The Drive client, counting the bytes that pass through it.
-class CountingDrive final : public backup::CloudStorageProvider {
- public:
-  CountingDrive() {
-    backup::ProviderConfig config;
-    config.http = backup::make_provider_http_client();
-    config.hosts = backup::ProviderHosts::all_at(drive_url());
-    config.sleeper = std::make_shared<RealSleeper>();
-    config.clock = system_clock();
-    backup::ProviderTokenSet tokens;
-    tokens.access_token = kToken;
-    drive_ = std::make_shared<backup::GoogleDriveBackend>(std::move(tokens), std::move(config));
-  }
-
-  ByosProvider kind() const override { return ByosProvider::google_drive; }
-  backup::ProviderStatus upload(std::string_view key, backup::UploadSource source, std::string_view type) override {
-    uploaded += source.size();
-    return drive_->upload(key, std::move(source), type);
-  }
-  backup::ProviderStatus copy_object(std::string_view from, std::string_view to) override {
-    return drive_->copy_object(from, to);
-  }
-  backup::ProviderResult<std::optional<std::string>> download(std::string_view key) override {
-    auto got = drive_->download(key);
-    if (got && *got) downloaded += (*got)->size();
-    return got;
-  }
-  backup::ProviderResult<bool> download_to(std::string_view key, backup::DownloadSink& sink) override {
-    struct Counting final : backup::DownloadSink {
-      backup::DownloadSink& inner;
-      std::atomic<std::uint64_t>& count;
-      Counting(backup::DownloadSink& i, std::atomic<std::uint64_t>& c) : inner(i), count(c) {}
-      bool reset() override { return inner.reset(); }
-      bool write(std::string_view bytes) override {
-        count += bytes.size();
-        return inner.write(bytes);
-      }
-    } counting(sink, downloaded);
-    return drive_->download_to(key, counting);
-  }
-  backup::ProviderStatus delete_object(std::string_view key) override { return drive_->delete_object(key); }
-  backup::ProviderStatus delete_all_backups() override { return drive_->delete_all_backups(); }
-  backup::ProviderResult<std::uint64_t> storage_usage() override { return drive_->storage_usage(); }
-
-  backup::GoogleDriveBackend& drive() { return *drive_; }
-
-  std::atomic<std::uint64_t> uploaded{0};
-  std::atomic<std::uint64_t> downloaded{0};
-
- private:
-  std::shared_ptr<backup::GoogleDriveBackend> drive_;
-};
 
 std::shared_ptr<backup::ByosService> make_service(const fs::path& game) {
   auto settings = std::make_shared<ByosSettingsPort>();
@@ -196,7 +93,7 @@ const BackedUp& backed_up() {
   static const BackedUp result = [] {
     BackedUp out;
     if (drive_url().empty()) return out;
-    auto drive = std::make_shared<CountingDrive>();
+    auto drive = std::make_shared<CountingDrive>(drive_url());
     auto service = make_service(game_root());
     backup::BackupRunPorts ports;
     ports.provider = [drive]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> { return drive; };
@@ -210,7 +107,7 @@ const BackedUp& backed_up() {
     }
     out.uploaded = drive->uploaded.load();
 
-    CountingDrive reader;
+    CountingDrive reader(drive_url());
     auto index = backup::load_v2_backup_index(reader);
     if (!index || index->snapshots.empty()) return out;
     auto loaded = backup::load_snapshot_manifest(reader, index->snapshots.back().snapshot_id);
@@ -287,7 +184,7 @@ void BM_RestoreAgainstCurlUnzip(benchmark::State& state) {
     for (int round = 0; round < kRounds; ++round) {
       empty_folder(restored_root());
       auto service = make_service(restored_root());
-      auto drive = std::make_shared<CountingDrive>();
+      auto drive = std::make_shared<CountingDrive>(drive_url());
       auto ports = ports_for(drive);
       ByosRestoreResult result;
       ours.push_back(bench::timed_ms([&] { result = backup::restore_snapshot(*service, ports, {}); }));
@@ -340,7 +237,7 @@ void BM_PreviewAgainstFind(benchmark::State& state) {
   std::vector<double> ours, theirs;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
-      auto ports = ports_for(std::make_shared<CountingDrive>());
+      auto ports = ports_for(std::make_shared<CountingDrive>(drive_url()));
       ByosRestorePreview preview;
       ours.push_back(bench::timed_ms([&] {
         preview = backup::preview_restore(*service, ports, std::nullopt, std::nullopt, backup::PreviewReads::direct);
