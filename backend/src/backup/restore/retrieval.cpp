@@ -135,15 +135,19 @@ Fetched download_to_file(CloudStorageProvider& provider, const std::string& key,
   return Fetched::other;
 }
 
+// Where the entry's item archive is stored; without its item, the entry's own object key.
+std::string entry_item_key(const BackupFileEntry& entry, const EntryFetchContext& context) {
+  auto item = context.items.find(entry.item_key);
+  return item != context.items.end()
+             ? item_archive_key(item->second.container_folder, item->second.folder_name, entry.relative_path)
+             : entry.object_key;
+}
+
 // The candidate of fetch_entry_content's sources 2-4: only the first source that yields bytes.
 Fetched fetch_candidate_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
                                 const std::filesystem::path& file) {
   CloudStorageProvider& provider = *context.provider;
-  auto item = context.items.find(entry.item_key);
-  const std::string item_key = item != context.items.end()
-                                   ? item_archive_key(item->second.container_folder, item->second.folder_name,
-                                                      entry.relative_path)
-                                   : entry.object_key;
+  const std::string item_key = entry_item_key(entry, context);
   if (!item_key.empty())
     if (Fetched got = download_to_file(provider, item_key, entry, file); got != Fetched::missing) return got;
   // Pack slices are small and already held.
@@ -192,11 +196,7 @@ std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, con
 
   // 2-4. Only the first source that yields bytes gives the candidate.
   std::optional<std::string> candidate;
-  auto item = context.items.find(entry.item_key);
-  const std::string item_key = item != context.items.end()
-                                   ? item_archive_key(item->second.container_folder, item->second.folder_name,
-                                                      entry.relative_path)
-                                   : entry.object_key;
+  const std::string item_key = entry_item_key(entry, context);
   if (!item_key.empty())
     if (auto bytes = download(provider, item_key)) candidate = decode_verified_blob(std::move(*bytes), entry);
   if (!candidate)
