@@ -145,8 +145,10 @@ describe('applying', () => {
     fireEvent.click(await screen.findByText('Alpha'));
     fireEvent.click(screen.getByRole('button', { name: 'Apply to World' }));
     const dialog = screen.getByRole('dialog', { name: 'Apply Profile to World' });
+    // The dialog fills in once the worlds are listed.
+    const apply = await within(dialog).findByRole('button', { name: 'Apply Profile' });
     expect(dialog).toHaveTextContent('1 resource pack and 0 behavior packs will be applied.');
-    fireEvent.click(within(dialog).getByRole('button', { name: 'Apply Profile' }));
+    fireEvent.click(apply);
     await waitFor(() => expect(page.toasts).toContainEqual(['error', 'World folder not found']));
     expect(callsOf(page.calls, 'profiles_apply')[0].args).toEqual({ profile: stored, worldPath: WORLD.path });
     expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
@@ -157,7 +159,7 @@ describe('applying', () => {
     fireEvent.click(await screen.findByText('Alpha'));
     fireEvent.change(nameField(), { target: { value: '   ' } });
     fireEvent.click(screen.getByRole('button', { name: 'Apply to World' }));
-    fireEvent.click(within(screen.getByRole('dialog', { name: 'Apply Profile to World' })).getByRole('button', { name: 'Apply Profile' }));
+    fireEvent.click(await within(screen.getByRole('dialog', { name: 'Apply Profile to World' })).findByRole('button', { name: 'Apply Profile' }));
     await waitFor(() => expect(page.toasts).toContainEqual(['error', 'Profile name is required']));
     expect(page.commands()).not.toContain('profiles_update');
     expect(page.commands()).not.toContain('profiles_apply');
