@@ -125,7 +125,7 @@ std::size_t head_end(std::string_view bytes, std::size_t from) {
 // The place of the connection a worker serves in the order of accepts. Workers may take
 // connections out of that order, so a head that waits is judged by when it came, not by when a
 // worker got to it.
-thread_local std::uint64_t current_accept_number = 0;
+static thread_local std::uint64_t current_accept_number = 0;
 
 namespace {
 
