@@ -8,6 +8,23 @@ import path from 'node:path';
 import { fakeRequests, startFakes, stopFakes } from './fakes';
 import { BINARY, expect, invoke, markChangelogSeen, startServe, stopServe, test } from './serve';
 
+// Publishes a release on the fake host; `programVersion` makes its program answer with another
+// version, so that its install fails.
+async function publish(host: string, release: { version: string; notes?: string; programVersion?: string }): Promise<void> {
+  const published = await fetch(`${host}/__fake/release`, { method: 'POST', body: JSON.stringify(release) });
+  expect(published.ok).toBe(true);
+}
+
+// A release install folder holding a copy of the program; gives the program's path.
+function installFolder(root: string): string {
+  mkdirSync(path.join(root, 'bin'));
+  const program = path.join(root, 'bin', 'tessaline');
+  copyFileSync(BINARY, program);
+  chmodSync(program, 0o755);
+  writeFileSync(path.join(root, '.tessaline-install'), 'release\n');
+  return program;
+}
+
 test('a newer release is found, downloaded and installed from the title bar', async ({ page }) => {
   test.setTimeout(90_000);
   const fakes = await startFakes(['release']);
@@ -15,17 +32,8 @@ test('a newer release is found, downloaded and installed from the title bar', as
   let app: Awaited<ReturnType<typeof startServe>> | undefined;
   try {
     const host = fakes.urls.release;
-    const published = await fetch(`${host}/__fake/release`, {
-      method: 'POST',
-      body: JSON.stringify({ version: '2.3.0', notes: 'Faster installs' }),
-    });
-    expect(published.ok).toBe(true);
-
-    mkdirSync(path.join(root, 'bin'));
-    const program = path.join(root, 'bin', 'tessaline');
-    copyFileSync(BINARY, program);
-    chmodSync(program, 0o755);
-    writeFileSync(path.join(root, '.tessaline-install'), 'release\n');
+    await publish(host, { version: '2.3.0', notes: 'Faster installs' });
+    const program = installFolder(root);
 
     app = await startServe(['--port', '0'], { TESSALINE_ENDPOINTS: fakes.endpointsFile }, { binary: program });
     await markChangelogSeen(app);
@@ -48,6 +56,57 @@ test('a newer release is found, downloaded and installed from the title bar', as
     await expect.poll(() => existsSync(launched), { timeout: 20_000 }).toBe(true);
     await expect.poll(() => readFileSync(launched, 'utf8')).toBe('--serve\n--port\n0\n');
     expect(readFileSync(path.join(root, 'share', 'tessaline', 'notes.txt'), 'utf8')).toBe('Tessaline 2.3.0\n');
+    expect(readFileSync(program, 'utf8')).toContain('echo "tessaline 2.3.0"');
+  } finally {
+    if (app) await stopServe(app);
+    await stopFakes(fakes);
+    rmSync(root, { recursive: true, force: true });
+  }
+});
+
+test('a release that failed to install stays in sight on the user\'s check and can be downloaded again', async ({ page }, testInfo) => {
+  test.setTimeout(120_000);
+  const fakes = await startFakes(['release']);
+  const root = mkdtempSync(path.join(tmpdir(), 'tessaline-install-'));
+  let app: Awaited<ReturnType<typeof startServe>> | undefined;
+  try {
+    const host = fakes.urls.release;
+    await publish(host, { version: '2.3.0', notes: 'Faster installs', programVersion: '2.2.9' });
+    const program = installFolder(root);
+    app = await startServe(['--port', '0'], { TESSALINE_ENDPOINTS: fakes.endpointsFile }, { binary: program });
+    await markChangelogSeen(app);
+    await invoke(app, 'settings_set', { key: 'language', value: 'de' });
+    await page.goto(app.url);
+
+    const status = page.locator('.titlebar__status');
+    const button = page.locator('.titlebar__updater > .titlebar__update-btn');
+    const banner = page.locator('.update-popover');
+    await invoke(app, 'updater_check');
+    await expect(status).toHaveText('Bereit zur Installation von v2.3.0', { timeout: 30_000 });
+    await button.click();
+    await expect(status).toHaveText('Aktualisierung fehlgeschlagen');
+    await expect(status).toHaveAttribute('title', /2\.2\.9/);
+    await expect(banner).toBeVisible();
+    await expect(button).toHaveText('Erneut herunterladen');
+
+    // Later, a check the user starts still says why, and offers the release again.
+    await page.reload();
+    await expect(button).toHaveText('Nach Aktualisierungen suchen');
+    await button.click();
+    await expect(status).toHaveText('Aktualisierung fehlgeschlagen');
+    await expect(status).toHaveAttribute('title', /2\.2\.9/);
+    await expect(banner).toBeVisible();
+    await expect(button).toHaveText('Erneut herunterladen');
+    await page.screenshot({ path: testInfo.outputPath('update-failed-de.png') });
+
+    // The release is mended on the host: downloaded again from the failure, it installs.
+    await publish(host, { version: '2.3.0', notes: 'Faster installs' });
+    await button.click();
+    await expect(status).toHaveText('Bereit zur Installation von v2.3.0', { timeout: 30_000 });
+    const packages = (await fakeRequests(host)).filter((r) => r.method === 'GET' && r.path.endsWith('.zip'));
+    expect(packages).toHaveLength(2);
+    await button.click();
+    await expect.poll(() => existsSync(path.join(root, 'launched-with.txt')), { timeout: 20_000 }).toBe(true);
     expect(readFileSync(program, 'utf8')).toContain('echo "tessaline 2.3.0"');
   } finally {
     if (app) await stopServe(app);

@@ -20,7 +20,7 @@ function renderTitleBar(replies: Record<string, Reply> = {}) {
 
 const control = () => document.querySelector('.titlebar__updater') as HTMLElement;
 const statusText = () => document.querySelector('.titlebar__status') as HTMLElement;
-const button = () => document.querySelector('.titlebar__update-btn') as HTMLButtonElement;
+const button = () => document.querySelector('.titlebar__updater > .titlebar__update-btn') as HTMLButtonElement;
 const opened = (calls: Array<{ command: string; args: Record<string, unknown> }>) =>
   calls.filter((c) => c.command === 'shell_open_external').map((c) => c.args.url);
 
@@ -135,6 +135,22 @@ describe('title bar update control', () => {
     act(() => emit('updater:status', { status: 'downloaded', version: '2.3.0' }));
     fireEvent.click(button());
     expect(commands()).toContain('updater_install');
+    await act(async () => undefined);
+  });
+
+  it('a failed install of a named release offers to download it again, a failed check only to check', async () => {
+    const { emit, commands } = renderTitleBar({ updater_download: null, updater_check: null });
+    act(() => emit('updater:status', { status: 'error', error: 'Could not reach the release host' }));
+    expect(button()).toHaveTextContent('Check for updates');
+
+    act(() => emit('updater:status', { status: 'error', version: '2.3.0', error: 'This update could not be installed: disk full' }));
+    expect(statusText()).toHaveTextContent('Update failed');
+    expect(statusText()).toHaveAttribute('title', 'This update could not be installed: disk full');
+    expect(screen.getByRole('alert')).toBeInTheDocument();
+    expect(button()).toHaveTextContent('Download again');
+    fireEvent.click(button());
+    expect(statusText()).toHaveTextContent('Downloading 0%');
+    expect(commands()).toEqual(['updater_download']);
     await act(async () => undefined);
   });
 

@@ -28,7 +28,7 @@ void register_updater_commands(CommandTable& table) {
   table.bind("updater_check", [](CommandContext& context, const CommandArgs&) -> Result<Json> {
     auto state = updater_state(context);
     if (!state) return fail(std::move(state.error()));
-    return json::encode((*state)->check_now());
+    return json::encode((*state)->check_now(true));
   });
   table.bind("updater_download", [](CommandContext& context, const CommandArgs&) -> Result<Json> {
     auto state = updater_state(context);

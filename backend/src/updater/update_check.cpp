@@ -7,7 +7,7 @@
 
 namespace tessaline::updater {
 
-UpdaterStatus AppUpdaterState::check_now() {
+UpdaterStatus AppUpdaterState::check_now(bool asked) {
   UpdaterService& service = *service_;
   if (!service.updater_enabled()) {
     log_line("[Updater] Running in development mode, auto-updater disabled");
@@ -30,9 +30,7 @@ UpdaterStatus AppUpdaterState::check_now() {
   } else if (!*found) {
     set_available_update(std::nullopt);
     service.report_update_not_available(service.current_version());
-  } else if (skip_failed_install(**found)) {
-    set_available_update(std::nullopt);
-  } else {
+  } else if (!skip_failed_install(**found, asked)) {
     const UpdateDescription& update = **found;
     service.report_update_available(update.version, update.notes);
     set_available_update(update);

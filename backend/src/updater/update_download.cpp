@@ -110,7 +110,7 @@ void AppUpdaterState::run_requested_download(UpdaterInstance instance, std::opti
       service.report_update_not_available(service.current_version());
       return;
     }
-    if (skip_failed_install(**found, &slot)) return;
+    if (skip_failed_install(**found, true, &slot)) return;
     update = std::move(**found);
   }
   remove_stale_pending_updates(update->version);
@@ -130,6 +130,17 @@ UpdaterStatus AppUpdaterState::request_download() {
                                 .version = now.version,
                                 .release_notes = now.release_notes,
                                 .progress = 0.0});
+  // A release whose install failed, fetched again because the user asks: it is offered as usual
+  // from now on.
+  if (now.status == UpdaterState::error && now.version) {
+    if (auto kept = available_update(); kept && kept->version == *now.version) {
+      service.store().remove(kFailedInstallKey);
+      service.set_updater_status({.status = UpdaterState::downloading,
+                                  .version = kept->version,
+                                  .release_notes = kept->notes,
+                                  .progress = 0.0});
+    }
+  }
   now = service.current_updater_status();
   if (now.status != UpdaterState::downloading) return now;
 

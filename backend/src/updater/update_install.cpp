@@ -47,7 +47,15 @@ Result<Json> AppUpdaterState::install_now() {
   auto program = install_package(*update, true);
   if (!program) {
     logf("[Updater] Error installing update immediately: {}", program.error());
-    service.report_updater_error(program.error());
+    // A package that failed to install may be fetched again from the failure.
+    auto failed = service.store().get(kFailedInstallKey);
+    const std::string& version = update->description.version;
+    if (failed && failed->is_object() && failed->value("version", std::string()) == version) {
+      set_available_update(update->description);
+      service.report_updater_error(program.error(), version);
+    } else {
+      service.report_updater_error(program.error());
+    }
     return fail(program.error());
   }
   if (environment_.restart) environment_.restart->restart(*program, environment_.arguments);

@@ -185,9 +185,9 @@ void UpdaterService::report_update_not_available(const std::string& version) {
   set_updater_status({.status = UpdaterState::not_available, .version = version});
 }
 
-void UpdaterService::report_updater_error(const std::string& message) {
+void UpdaterService::report_updater_error(const std::string& message, std::optional<std::string> version) {
   logf("[Updater] Error: {}", message);
-  set_updater_status({.status = UpdaterState::error, .error = message});
+  set_updater_status({.status = UpdaterState::error, .version = std::move(version), .error = message});
 }
 
 void UpdaterService::mark_update_downloaded(const std::string& version) {
@@ -350,7 +350,7 @@ void AppUpdaterState::record_failed_install(const std::string& version, const st
   if (available_ && available_->version == version) available_.reset();
 }
 
-bool AppUpdaterState::skip_failed_install(const UpdateDescription& update, DownloadSlot* slot) {
+bool AppUpdaterState::skip_failed_install(const UpdateDescription& update, bool asked, DownloadSlot* slot) {
   UpdaterService& service = *service_;
   auto failed = service.store().get(kFailedInstallKey);
   if (!failed) return false;
@@ -365,13 +365,15 @@ bool AppUpdaterState::skip_failed_install(const UpdateDescription& update, Downl
   }
   if (slot) slot->release();
   const auto told = failed->is_object() ? failed->find("told") : failed->end();
-  if (told != failed->end() && told->is_boolean() && told->get<bool>()) {
-    service.report_update_not_available(service.current_version());
-    return true;
+  const bool seen = told != failed->end() && told->is_boolean() && told->get<bool>();
+  if (!seen) {
+    (*failed)["told"] = true;
+    service.store().set(kFailedInstallKey, *failed);
   }
-  (*failed)["told"] = true;
-  service.store().set(kFailedInstallKey, *failed);
-  service.report_updater_error(std::string(kFailedInstallText) + text("reason"));
+  // Whoever asked sees why this release is not installed, and may fetch it again from there.
+  set_available_update(asked ? std::optional(update) : std::nullopt);
+  if (seen && !asked) service.report_update_not_available(service.current_version());
+  else service.report_updater_error(std::string(kFailedInstallText) + text("reason"), asked ? std::optional(update.version) : std::nullopt);
   return true;
 }
 
@@ -392,7 +394,7 @@ bool AppUpdaterState::adopt_pending_update(const UpdateDescription& update, Down
 
 // ------------------------------------------------------------------ the port
 
-void AppUpdaterState::check_for_update() { (void)check_now(); }
+void AppUpdaterState::check_for_update() { (void)check_now(false); }
 
 void AppUpdaterState::announce_installed_update() {
   UpdaterService& service = *service_;

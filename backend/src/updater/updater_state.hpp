@@ -88,7 +88,8 @@ class UpdaterService {
   bool is_update_downloaded() const;
   void report_update_available(const std::string& version, const std::optional<std::string>& notes);
   void report_update_not_available(const std::string& version);
-  void report_updater_error(const std::string& message);
+  // `version`: the release the failure is about, when the user may fetch it again.
+  void report_updater_error(const std::string& message, std::optional<std::string> version = std::nullopt);
   // Logs, stores {"version": version} under "pendingChangelog", sets "downloaded".
   void mark_update_downloaded(const std::string& version);
 
@@ -200,8 +201,8 @@ class AppUpdaterState final : public UpdaterPort, public std::enable_shared_from
   void record_failed_install(const std::string& version, const std::string& reason, bool told);
 
   // ---------------------------------------------------------------- check, download, install
-  // Asks the release host; the status current when it ends.
-  UpdaterStatus check_now();
+  // Asks the release host; the status current when it ends. `asked`: the user started it.
+  UpdaterStatus check_now(bool asked);
   // The command updater_download: starts a download from "available"; the status current then.
   UpdaterStatus request_download();
   // The command updater_install: false when nothing is downloaded, null after a successful
@@ -221,9 +222,11 @@ class AppUpdaterState final : public UpdaterPort, public std::enable_shared_from
   // The check's and the requested download's use of a complete package file: true when it
   // became the downloaded update.
   bool adopt_pending_update(const UpdateDescription& update, DownloadSlot* slot = nullptr);
-  // A found version whose install failed is not offered again: the reason is reported once, then
-  // "not-available" (after the slot is given back); true then. Another version forgets the failure.
-  bool skip_failed_install(const UpdateDescription& update, DownloadSlot* slot = nullptr);
+  // A found version whose install failed is not offered as an update: a check the user started
+  // reports the failure with that version, which a requested download may fetch again; any other
+  // reports it once, then "not-available" (after the slot is given back). True then. Another
+  // version forgets the failure.
+  bool skip_failed_install(const UpdateDescription& update, bool asked, DownloadSlot* slot = nullptr);
   void start_automatic_download(UpdaterInstance instance, UpdateDescription update);
   void run_requested_download(UpdaterInstance instance, std::optional<UpdateDescription> update, DownloadSlot& slot);
   void fetch_and_store_update(const UpdaterInstance& instance, const UpdateDescription& update, DownloadSlot& slot);

@@ -135,7 +135,10 @@ ReleaseHostFake::ReleaseHostFake() : keys_(MinisignKeyPair::generate()) {
     Release release;
     release.version = body["version"].get<std::string>();
     if (body.contains("notes") && body["notes"].is_string()) release.notes = body["notes"].get<std::string>();
-    release.package = zip_package(script_package_files(release.version));
+    // "programVersion": what the packaged program answers to --version (an install then fails).
+    std::string program = release.version;
+    if (body.contains("programVersion") && body["programVersion"].is_string()) program = body["programVersion"].get<std::string>();
+    release.package = zip_package(script_package_files(program));
     publish(release);
     return Reply::empty(204);
   });

@@ -4,9 +4,10 @@
 // the packages it names under /releases/. The fake holds a minisign key pair of its own (made
 // with libsodium) and signs what it publishes; tests replace any reply for faults.
 //
-// Control path for browser tests: POST /__fake/release {"version", "notes"} publishes a package of
-// that version whose bin/tessaline is a script: `--version` prints the version, any other start
-// writes its arguments, one a line, to launched-with.txt in the install folder.
+// Control path for browser tests: POST /__fake/release {"version", "notes", "programVersion"}
+// publishes a package of that version whose bin/tessaline is a script: `--version` prints the
+// version (or programVersion when given), any other start writes its arguments, one a line, to
+// launched-with.txt in the install folder.
 
 #include <array>
 #include <cstdint>

@@ -123,6 +123,14 @@ class UpdateFlowTest : public ::testing::Test {
       return false;
     });
   }
+  bool wait_for_version(std::string_view status, std::string_view version) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 20s, [&] {
+      for (const auto& payload : statuses)
+        if (payload["status"] == status && payload.value("version", std::string()) == version) return true;
+      return false;
+    });
+  }
   std::vector<Json> seen() {
     std::lock_guard lock(mutex);
     return statuses;
@@ -507,7 +515,8 @@ TEST_F(UpdateFlowTest, AFailedInstallIsReportedOnceAndLeavesTheFolder) {
   EXPECT_EQ(reply, Json("error: " + error));
   EXPECT_EQ(log, "[Updater] Installing update immediately...\n[Updater] Error installing update immediately: " + error +
                      "\n[Updater] Error: " + error + "\n");
-  EXPECT_EQ(json::to_compact(seen().back()), json::to_compact(Json{{"status", "error"}, {"error", error}}));
+  EXPECT_EQ(json::to_compact(seen().back()),
+            json::to_compact(Json{{"status", "error"}, {"version", "2.3.0"}, {"error", error}}));
   EXPECT_EQ(call("updater_install"), Json(false));
   EXPECT_EQ(snapshot(root), before);
   EXPECT_TRUE(restart->calls().empty());
@@ -639,7 +648,7 @@ class FailedInstallTest : public UpdateFlowTest {
   const std::string reason = "the unpacked update reports version \"tessaline 2.2.9\" instead of 2.3.0";
 };
 
-TEST_F(FailedInstallTest, AtExitTheFailureIsToldOnceAtTheNextCheckAndTheVersionIsNotOfferedAgain) {
+TEST_F(FailedInstallTest, AtExitTheFailureIsToldOnceInTheBackgroundAndOnEveryCheckTheUserStarts) {
   start();
   download();
   const auto before = snapshot(root);
@@ -650,32 +659,56 @@ TEST_F(FailedInstallTest, AtExitTheFailureIsToldOnceAtTheNextCheckAndTheVersionI
 
   restart_app();
   const std::size_t downloads = host.package_requests();
+  const std::string failure = "This update could not be installed: " + reason;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(json::to_compact(call("updater_check")),
-            json::to_compact(Json{{"status", "error"}, {"error", "This update could not be installed: " + reason}}));
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("[Updater] Error: This update could not be installed"),
-            std::string::npos);
-  EXPECT_EQ(call_text("updater_check"), R"({"status":"not-available","version":"2.2.1"})") << "said once";
-  EXPECT_EQ(call_text("updater_download"), R"({"status":"not-available","version":"2.2.1"})");
-  EXPECT_EQ(host.package_requests(), downloads) << "not downloaded again";
+  app.updater()->check_for_update();
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("[Updater] Error: " + failure), std::string::npos);
+  EXPECT_EQ(json::to_compact(seen().back()), json::to_compact(Json{{"status", "error"}, {"error", failure}}));
+  app.updater()->check_for_update();
+  EXPECT_EQ(json::to_compact(seen().back()), R"({"status":"not-available","version":"2.2.1"})")
+      << "the background check says it once";
+  EXPECT_EQ(host.package_requests(), downloads) << "not downloaded again by itself";
+
+  // The user's own checks keep the failure in sight, with the release it is about.
+  const Json shown = {{"status", "error"}, {"version", "2.3.0"}, {"error", failure}};
+  EXPECT_EQ(json::to_compact(call("updater_check")), json::to_compact(shown));
+  EXPECT_EQ(json::to_compact(call("updater_check")), json::to_compact(shown));
+  app.updater()->check_for_update();
+  EXPECT_EQ(json::to_compact(seen().back()), R"({"status":"not-available","version":"2.2.1"})");
+  EXPECT_EQ(host.package_requests(), downloads);
+
+  // From there the user fetches it again; it is offered as usual afterwards.
+  call("updater_check");
+  EXPECT_EQ(call("updater_download")["status"], "downloading");
+  ASSERT_TRUE(wait_for("downloaded"));
+  EXPECT_EQ(host.package_requests(), downloads + 1);
+  EXPECT_EQ(call("updater_check")["status"], "downloaded");
 
   // A newer release is offered and downloaded as usual.
   package = testing::zip_package(testing::script_package_files("2.4.0"));
   publish("2.4.0");
   call("updater_check");
-  ASSERT_TRUE(wait_for("downloaded"));
+  ASSERT_TRUE(wait_for_version("downloaded", "2.4.0"));
   EXPECT_EQ(call("updater_install"), Json());
   EXPECT_EQ(testing::read_file(root / "share" / "tessaline" / "notes.txt"), "Tessaline 2.4.0\n");
 }
 
-TEST_F(FailedInstallTest, AFailureTheUserSawIsNotOfferedAgainAfterARestart) {
+TEST_F(FailedInstallTest, AFailedInstallOffersTheReleaseAgainFromTheFailureAndAfterARestart) {
   start();
   download();
   EXPECT_EQ(call("updater_install"), Json("error: " + reason));
+  const Json failed = {{"status", "error"}, {"version", "2.3.0"}, {"error", reason}};
+  EXPECT_EQ(json::to_compact(seen().back()), json::to_compact(failed));
+  EXPECT_EQ(call("updater_install"), Json(false));
+
   restart_app();
-  EXPECT_EQ(call_text("updater_check"), R"({"status":"not-available","version":"2.2.1"})");
+  app.updater()->check_for_update();
+  EXPECT_EQ(seen_names(), (std::vector<std::string>{"checking", "not-available"})) << "the user saw it already";
   EXPECT_FALSE(fs::exists(pending("2.3.0")));
-  EXPECT_EQ(seen_names(), (std::vector<std::string>{"checking", "not-available"}));
+  EXPECT_EQ(json::to_compact(call("updater_check")),
+            json::to_compact(Json{{"status", "error"}, {"version", "2.3.0"}, {"error", "This update could not be installed: " + reason}}));
+  EXPECT_EQ(call("updater_download")["status"], "downloading");
+  ASSERT_TRUE(wait_for("downloaded"));
 }
 
 }  // namespace

@@ -939,6 +939,7 @@ export const updater = {
   "viewChangelog": "عرض سجل التغييرات",
   "restartToInstall": "أعد التشغيل للتثبيت",
   "downloadUpdate": "تنزيل التحديث",
+  "downloadAgain": "التنزيل مرة أخرى",
   "checkForUpdates": "البحث عن تحديثات",
   "failedBanner": "تعذّر علينا البحث عن التحديثات أو تثبيتها. إذا كان هناك إصدار أحدث، فيُرجى تثبيته من الموقع الإلكتروني.",
   "openWebsite": "فتح الموقع الإلكتروني",

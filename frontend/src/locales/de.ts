@@ -835,6 +835,7 @@ export const updater = {
   "viewChangelog": "Änderungsprotokoll ansehen",
   "restartToInstall": "Neu starten und installieren",
   "downloadUpdate": "Aktualisierung herunterladen",
+  "downloadAgain": "Erneut herunterladen",
   "checkForUpdates": "Nach Aktualisierungen suchen",
   "failedBanner": "Wir konnten nicht nach Aktualisierungen suchen oder sie installieren. Falls eine neuere Version verfügbar ist, installiere sie bitte von der Website.",
   "openWebsite": "Website öffnen",

@@ -836,6 +836,7 @@ export const updater = {
   viewChangelog: 'View Changelog',
   restartToInstall: 'Restart to install',
   downloadUpdate: 'Download update',
+  downloadAgain: 'Download again',
   checkForUpdates: 'Check for updates',
   failedBanner: "We couldn't check for or install updates. If a newer version is available, please install it from the website.",
   openWebsite: 'Open website',

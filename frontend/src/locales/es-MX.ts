@@ -861,6 +861,7 @@ export const updater = {
   "viewChangelog": "Ver novedades",
   "restartToInstall": "Reiniciar para instalar",
   "downloadUpdate": "Descargar actualización",
+  "downloadAgain": "Descargar de nuevo",
   "checkForUpdates": "Buscar actualizaciones",
   "failedBanner": "No pudimos buscar ni instalar actualizaciones. Si hay una versión más reciente, instálala desde el sitio web.",
   "openWebsite": "Abrir sitio web",

@@ -861,6 +861,7 @@ export const updater = {
   "viewChangelog": "Voir les notes de version",
   "restartToInstall": "Redémarrer pour installer",
   "downloadUpdate": "Télécharger la mise à jour",
+  "downloadAgain": "Télécharger à nouveau",
   "checkForUpdates": "Rechercher des mises à jour",
   "failedBanner": "Nous n'avons pas pu rechercher ou installer les mises à jour. Si une version plus récente est disponible, installez-la depuis le site web.",
   "openWebsite": "Ouvrir le site web",

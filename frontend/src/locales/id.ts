@@ -818,6 +818,7 @@ export const updater = {
   "viewChangelog": "Lihat Catatan Perubahan",
   "restartToInstall": "Mulai ulang untuk memasang",
   "downloadUpdate": "Unduh pembaruan",
+  "downloadAgain": "Unduh lagi",
   "checkForUpdates": "Periksa pembaruan",
   "failedBanner": "Kami tidak dapat memeriksa atau memasang pembaruan. Jika versi yang lebih baru tersedia, silakan pasang dari situs web.",
   "openWebsite": "Buka situs web",

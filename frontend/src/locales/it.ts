@@ -861,6 +861,7 @@ export const updater = {
   "viewChangelog": "Vedi le novità",
   "restartToInstall": "Riavvia per installare",
   "downloadUpdate": "Scarica aggiornamento",
+  "downloadAgain": "Scarica di nuovo",
   "checkForUpdates": "Cerca aggiornamenti",
   "failedBanner": "Non è stato possibile cercare o installare gli aggiornamenti. Se è disponibile una versione più recente, installala dal sito web.",
   "openWebsite": "Apri il sito web",

@@ -818,6 +818,7 @@ export const updater = {
   "viewChangelog": "変更履歴を見る",
   "restartToInstall": "再起動してインストール",
   "downloadUpdate": "アップデートをダウンロード",
+  "downloadAgain": "もう一度ダウンロード",
   "checkForUpdates": "アップデートを確認",
   "failedBanner": "アップデートの確認またはインストールができませんでした。新しいバージョンが公開されている場合は、ウェブサイトからインストールしてください。",
   "openWebsite": "ウェブサイトを開く",

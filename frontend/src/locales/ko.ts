@@ -818,6 +818,7 @@ export const updater = {
   "viewChangelog": "변경 내역 보기",
   "restartToInstall": "다시 시작하여 설치",
   "downloadUpdate": "업데이트 다운로드",
+  "downloadAgain": "다시 다운로드",
   "checkForUpdates": "업데이트 확인",
   "failedBanner": "업데이트를 확인하거나 설치하지 못했습니다. 새 버전이 있다면 웹사이트에서 설치해 주세요.",
   "openWebsite": "웹사이트 열기",

@@ -861,6 +861,7 @@ export const updater = {
   "viewChangelog": "Ver novidades",
   "restartToInstall": "Reiniciar para instalar",
   "downloadUpdate": "Baixar atualização",
+  "downloadAgain": "Baixar novamente",
   "checkForUpdates": "Procurar atualizações",
   "failedBanner": "Não conseguimos procurar nem instalar atualizações. Se houver uma versão mais recente, instale-a pelo site.",
   "openWebsite": "Abrir site",

@@ -861,6 +861,7 @@ export const updater = {
   "viewChangelog": "Ver novidades",
   "restartToInstall": "Reiniciar para instalar",
   "downloadUpdate": "Transferir atualização",
+  "downloadAgain": "Transferir novamente",
   "checkForUpdates": "Procurar atualizações",
   "failedBanner": "Não foi possível procurar nem instalar atualizações. Se existir uma versão mais recente, instale-a a partir do website.",
   "openWebsite": "Abrir website",

@@ -887,6 +887,7 @@ export const updater = {
   "viewChangelog": "Посмотреть изменения",
   "restartToInstall": "Перезапустить и установить",
   "downloadUpdate": "Загрузить обновление",
+  "downloadAgain": "Скачать снова",
   "checkForUpdates": "Проверить обновления",
   "failedBanner": "Не удалось проверить или установить обновления. Если доступна более новая версия, установите её с сайта.",
   "openWebsite": "Открыть сайт",

@@ -818,6 +818,7 @@ export const updater = {
   "viewChangelog": "查看更新日志",
   "restartToInstall": "重启以安装",
   "downloadUpdate": "下载更新",
+  "downloadAgain": "重新下载",
   "checkForUpdates": "检查更新",
   "failedBanner": "我们无法检查或安装更新。如果有更新的版本，请从网站安装。",
   "openWebsite": "打开网站",

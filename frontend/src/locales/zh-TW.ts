@@ -818,6 +818,7 @@ export const updater = {
   "viewChangelog": "查看更新紀錄",
   "restartToInstall": "重新啟動以安裝",
   "downloadUpdate": "下載更新",
+  "downloadAgain": "重新下載",
   "checkForUpdates": "檢查更新",
   "failedBanner": "我們無法檢查或安裝更新。如果有較新的版本，請從網站安裝。",
   "openWebsite": "開啟網站",

@@ -69,9 +69,12 @@ export function updateButtonLabel(status: UpdaterStatus, justUpdated: boolean, t
     case 'downloading':
       return t('updater.downloading', { percent: 0 });
     default:
-      return t('updater.checkForUpdates');
+      return canFetchAgain(status) ? t('updater.downloadAgain') : t('updater.checkForUpdates');
   }
 }
+
+// A failed install names its release: the user may fetch that release again from the failure.
+const canFetchAgain = (status: UpdaterStatus) => status.status === 'error' && typeof status.version === 'string' && status.version !== '';
 
 export function updateStateClass(status: UpdaterStatus, justUpdated: boolean): string {
   if (justUpdated) return 'update-pending';
@@ -150,8 +153,8 @@ export function useUpdateControl(): UpdateControl {
     let command: () => Promise<unknown>;
     if (now.status === 'downloaded') {
       command = window.api.updater.install;
-    } else if (now.status === 'available') {
-      show({ status: 'downloading', progress: 0 });
+    } else if (now.status === 'available' || canFetchAgain(now)) {
+      show({ status: 'downloading', version: now.version, progress: 0 });
       command = window.api.updater.download;
     } else {
       show({ status: 'checking' });
