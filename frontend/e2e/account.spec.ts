@@ -282,3 +282,28 @@ test('notifications stack above the save bar, and leaving with unsaved changes a
     await stopFakes(fakes);
   }
 });
+
+test('in German the back end\'s sign-in sentence reads in German', async ({ page }, testInfo) => {
+  test.setTimeout(90_000);
+  const fakes = await startFakes(['hosted-backend']);
+  const served = await startServe([], hostedBackendEnv(fakes));
+  try {
+    await addHostedUser(fakes.urls['hosted-backend'], { email: 'frost@example.test', password: 'snowfall42' }, { username: 'frost', display_name: 'Frost' });
+    await markChangelogSeen(served);
+    await invoke(served, 'settings_set', { key: 'language', value: 'de' });
+    await page.goto(served.url);
+    await page.locator('.sidebar__profile-tab').click();
+    await page.getByRole('tab', { name: 'Anmelden' }).click();
+    await page.locator('#signin-identifier').fill('frost@example.test');
+    await page.locator('#signin-password').fill('snowfall42');
+    await page.locator('.account-form button[type="submit"]').click();
+    const toasts = page.locator('.toast__message');
+    await expect(toasts.filter({ hasText: 'Erfolgreich angemeldet.' })).toBeVisible();
+    await expect(toasts.filter({ hasText: 'Signed in successfully.' })).toHaveCount(0);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('signed-in-de.png') });
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});

@@ -1,4 +1,5 @@
-import { commandAvailable, expect, hoverCutOffTexts, settleAnimations, startServe, stopServe, test } from './serve';
+import { prepareGameFolder } from './gameFolder';
+import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 test('the Dashboard greets the player and sums up the library', async ({ page, servedWithGame }, testInfo) => {
   const errors: string[] = [];
@@ -63,4 +64,19 @@ test('at 1024×640 a name or label cut off on the cards shows in full on hover',
   await settleAnimations(page);
   expect(await hoverCutOffTexts(page, '.dashboard')).toBeGreaterThan(0);
   await page.screenshot({ path: testInfo.outputPath('dashboard-1024x640.png') });
+});
+
+test('in German the sum of a library of one item reads in the singular', async ({ page }, testInfo) => {
+  const app = await startServe([], {}, { prepare: ({ appData }) => void prepareGameFolder(appData, { packs: [], worlds: [{ name: 'Einsame Insel' }] }) });
+  try {
+    await markChangelogSeen(app);
+    await invoke(app, 'settings_set', { key: 'language', value: 'de' });
+    await page.goto(app.url);
+    const summary = page.locator('.dashboard__greeting-sub');
+    await expect(summary).toHaveText(/^Du hast 1 Element mit insgesamt /);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('dashboard-one-item-de.png') });
+  } finally {
+    await stopServe(app);
+  }
 });

@@ -138,3 +138,34 @@ test('install-problem reports go to the own web API, a second at once meets the 
     await stopFakes(fakes);
   }
 });
+
+test('in German the back end\'s thank-you and its refusal read in German', async ({ page }, testInfo) => {
+  test.setTimeout(90_000);
+  const fakes = await startFakes(['hosted-backend']);
+  const served = await startServe([], hostedBackendEnv(fakes));
+  try {
+    await markChangelogSeen(served);
+    await invoke(served, 'settings_set', { key: 'language', value: 'de' });
+    await page.goto(served.url);
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Einstellungen' }).click();
+    await page.getByRole('tab', { name: 'Über' }).click();
+    await page.getByRole('button', { name: 'Feedback senden' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Teile dein Feedback' });
+    await dialog.getByRole('radio', { name: '4 Sterne' }).click();
+    // A failure without a reason of its own gets the back end's fixed sentence.
+    await scriptHostedFunction(fakes.urls['hosted-backend'], { function: 'submit-feedback', times: 1, status: 500, body: {} });
+    await dialog.getByRole('button', { name: 'Feedback absenden' }).click();
+    await expect(page.locator('.toast--error', { hasText: 'Das Feedback konnte gerade nicht gesendet werden. Bitte versuche es später erneut.' })).toBeVisible();
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('feedback-refused-de.png') });
+
+    await dialog.getByRole('button', { name: 'Feedback absenden' }).click();
+    await expect(page.locator('.toast--success', { hasText: 'Danke für dein Feedback! Es hilft, Tessaline zu verbessern.' })).toBeVisible();
+    await expect(page.locator('.toast', { hasText: /Thanks for your feedback|Could not submit/ })).toHaveCount(0);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('feedback-sent-de.png') });
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});

@@ -247,3 +247,41 @@ test('problems say what to do, in the interface language, and the log fits the w
     await stopServe(served);
   }
 });
+
+test('in German each coded installer problem reads in German', async ({ page }, testInfo) => {
+  test.setTimeout(120_000);
+  const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
+  const downloads = path.join(home, 'downloads');
+  mkdirSync(downloads, { recursive: true });
+  // A pack inside a world's archive, and a pack whose manifest is not JSON.
+  const misnamed = writeArchive(downloads, 'Sky Textures.mcworld', {
+    'manifest.json': packManifest('Sky Textures', randomUUID(), [1, 0, 0], randomUUID()),
+    'pack_icon.png': blockIcon([90, 160, 220]),
+  });
+  const broken = writeArchive(downloads, 'Broken Pack.mcpack', { 'manifest.json': '{ "format_version": 2, "header": ', 'pack_icon.png': blockIcon([200, 90, 90]) });
+  const served = await startServe([], {}, { home, prepare: ({ appData }) => void prepareGameFolder(appData) });
+  try {
+    await markChangelogSeen(served);
+    await invoke(served, 'settings_set', { key: 'language', value: 'de' });
+    await page.goto(served.url);
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Installieren' }).click();
+    await dropPaths(page, [misnamed, broken]);
+    const entry = (name: string) => page.locator('.install-log__entry', { hasText: name });
+    await expect(entry('Sky Textures.mcworld')).toContainText(
+      'Der Inhalt passt nicht zur Dateiendung .mcworld: Lade die Datei erneut herunter oder hol dir die richtige Datei beim Ersteller.',
+      { timeout: 30_000 },
+    );
+    await expect(entry('Broken Pack.mcpack')).toContainText('Ein Paket oder eine Welt darin hat ein beschädigtes oder unvollständiges Manifest');
+    for (const name of ['Sky Textures.mcworld', 'Broken Pack.mcpack']) {
+      await entry(name).getByRole('button', { name: 'Einzelheiten' }).click();
+      // Nothing of the installer's English is left, on the row or under Details.
+      await expect(entry(name)).not.toContainText(/This \.mcworld file contains|manifest|Unknown manifest problem|No valid packs/);
+    }
+    await page.locator('.install-log').scrollIntoViewIfNeeded();
+    await page.mouse.move(0, 0);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('install-coded-problems-de.png') });
+  } finally {
+    await stopServe(served);
+  }
+});

@@ -137,7 +137,7 @@ test('restoring everything brings back a missing pack and asks about a world pla
     await expect(dialog.getByRole('list', { name: 'Saved items' }).getByText('Crisp Textures', { exact: true })).toBeVisible();
     await dialog.locator('.recovery-toolbar').getByRole('button', { name: 'Restore everything' }).click();
     const confirm = page.getByRole('dialog', { name: 'Recover All Items' });
-    await expect(confirm.getByText('1 item(s) have local modifications that differ from the backup.')).toBeVisible();
+    await expect(confirm.getByText('1 item has local modifications that differ from the backup.')).toBeVisible();
     await expect(confirm.locator('.recovery-stats dd')).toHaveText(['5', '1', '1']);
     await confirm.getByRole('radio', { name: /^Review Each Item/ }).check();
     await shot(page, testInfo, 'recovery-everything-confirm-conflict');

@@ -392,7 +392,7 @@ describe('the dialog', () => {
     expect(calls('byos_preview_restore').at(-1)).toEqual({ snapshotId: 's2', itemKeys: ['resource:p1', 'world:w1'] });
     const confirm = await screen.findByRole('dialog', { name: 'Restore selected items (2)' });
     expect(confirm).toHaveTextContent(
-      "1 selected items aren't in this backup point and won't be restored. Choose another backup point above, or restore them from their own version history.",
+      "1 selected item isn't in this backup point and won't be restored. Choose another backup point above, or restore it from its own version history.",
     );
   });
 

@@ -1,4 +1,4 @@
 export { installApi, createApi, type Api } from './api';
 export { getEventHub, EventHub, EVENT_NAMES } from './events';
-export { DRAG_DROP_EVENT, getTransport, setTransport, localFileUrl, type Transport } from './transport';
+export { DRAG_DROP_EVENT, HOST_GONE_TEXT, getTransport, isHostGone, localFileUrl, onHostGone, setTransport, type Transport } from './transport';
 export { installLinkHandler, mayOpenExternally } from './links';

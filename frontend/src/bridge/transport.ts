@@ -52,6 +52,30 @@ function dispatch(listeners: Listeners, event: string, payload: unknown): void {
   }
 }
 
+// The serve host has gone when a request to it cannot be sent at all: the program was closed.
+// It comes back at another address with another token, so only a reload after a new start
+// reaches it again; until then every call fails with this text.
+export const HOST_GONE_TEXT = 'Tessaline has closed. Start it again, then reload this page.';
+let hostGone = false;
+const hostGoneHandlers = new Set<() => void>();
+
+export function isHostGone(): boolean {
+  return hostGone;
+}
+
+export function onHostGone(handler: () => void): Unlisten {
+  hostGoneHandlers.add(handler);
+  return () => {
+    hostGoneHandlers.delete(handler);
+  };
+}
+
+function markHostGone(): void {
+  if (hostGone) return;
+  hostGone = true;
+  for (const handler of [...hostGoneHandlers]) handler();
+}
+
 function errorText(error: unknown): string {
   if (typeof error === 'string') return error;
   if (error instanceof Error) return error.message;
@@ -151,6 +175,16 @@ export function createHttpTransport(win: Window, base = ''): Transport {
   const token = takeToken(win);
   const headers = { 'Content-Type': 'application/json', 'X-Tessaline-Token': token };
   let opened: Promise<void> | null = null;
+  // A page being left cancels its requests: that is not the host going.
+  let leaving = false;
+  win.addEventListener('pagehide', () => {
+    leaving = true;
+  });
+  const unreachable = (error: unknown): string => {
+    if (leaving) return errorText(error);
+    markHostGone();
+    return HOST_GONE_TEXT;
+  };
 
   function onData(data: string): void {
     try {
@@ -169,7 +203,8 @@ export function createHttpTransport(win: Window, base = ''): Transport {
       let response: Response | null = null;
       try {
         response = await win.fetch(`${base}/events`, { headers: { 'X-Tessaline-Token': token }, cache: 'no-store' });
-      } catch {
+      } catch (error) {
+        unreachable(error);
         response = null;
       }
       if (!response?.ok || !response.body) {
@@ -198,7 +233,7 @@ export function createHttpTransport(win: Window, base = ''): Transport {
           body: JSON.stringify(args ?? {}),
         });
       } catch (error) {
-        throw errorText(error);
+        throw unreachable(error);
       }
       const text = await response.text();
       if (!response.ok) throw text;
@@ -217,7 +252,7 @@ export function createHttpTransport(win: Window, base = ''): Transport {
           body: JSON.stringify(args),
         });
       } catch (error) {
-        throw errorText(error);
+        throw unreachable(error);
       }
       const text = await response.text();
       if (!response.ok) throw text;

@@ -1,11 +1,17 @@
 // Failures of back-end calls as the interface shows them.
+import { HOST_GONE_TEXT } from '../bridge/transport';
 import { i18n } from '../i18n';
+import { REPLY_TEXTS } from './replyTexts';
+
+const escapeRegExp = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 // The back end words a hosted service or storage provider that failed to answer (no connection, a
 // time-out, an error page, a reply it could not read) in fixed English sentences; these put each in
 // the interface's language. Service names the back end uses, as their sentences start them.
 const PROVIDER = '(Google Drive|OneDrive|Dropbox)';
 const SERVICE_SENTENCES: ReadonlyArray<{ pattern: RegExp; text: (match: RegExpExecArray) => [string, Record<string, string>?] }> = [
+  // The bridge's own: the serve host has gone.
+  { pattern: new RegExp(escapeRegExp(HOST_GONE_TEXT), 'g'), text: () => ['reply.hostClosed'] },
   { pattern: /The service did not answer in time\./g, text: () => ['error.service.noAnswerInTime'] },
   {
     pattern: /Tessaline could not reach the (account|cloud|update) service\. Check your connection and try again\./g,
@@ -41,9 +47,25 @@ const SERVICE_SENTENCES: ReadonlyArray<{ pattern: RegExp; text: (match: RegExpEx
   },
 ];
 
-type Translate = (key: string, values?: Record<string, string>) => string;
+// The fixed sentences of command replies, longest first, so that a sentence holding a shorter one
+// is put in the interface's language whole. A value the back end inserts at the end runs to the end
+// of the text; elsewhere it ends where the sentence goes on. A sentence starts a word.
+const REPLY_SENTENCES = [...REPLY_TEXTS]
+  .sort((a, b) => b[0].length - a[0].length)
+  .map(([sentence, key, names = []]) => {
+    const parts = sentence.split('{}').map(escapeRegExp);
+    const group = (index: number) => {
+      if (names[index - 1] === '_') return '(.*?)';
+      return index === parts.length - 1 && parts[index] === '' ? '(.+)' : '(.+?)';
+    };
+    const source = parts.map((part, index) => (index === 0 ? part : `${group(index)}${part}`)).join('');
+    return { pattern: new RegExp(`(?<![\\p{L}\\p{N}])${source}`, 'gu'), key, names };
+  });
 
-// A back-end text with each of those sentences in the current language; any other text unchanged.
+type Translate = (key: string, values?: Record<string, unknown>) => string;
+
+// A back-end text with each of those sentences (and the command replies' fixed sentences) in the
+// current language; any other text unchanged.
 export function localizeServiceText(text: string, t: Translate = (key, values) => i18n.t(key, values)): string {
   if (!text) return text;
   let result = text;
@@ -52,6 +74,17 @@ export function localizeServiceText(text: string, t: Translate = (key, values) =
       const match = groups.slice(0, -2) as unknown as RegExpExecArray;
       const [key, values] = keyOf(match);
       return t(key, values ?? {});
+    });
+  }
+  for (const { pattern, key, names } of REPLY_SENTENCES) {
+    result = result.replace(pattern, (...groups: unknown[]) => {
+      const values: Record<string, unknown> = {};
+      names.forEach((name, index) => {
+        const value = String(groups[index + 1]);
+        if (name === 'count') values.count = Number(value);
+        else if (name !== '_') values[name] = value;
+      });
+      return t(key, values);
     });
   }
   return result;

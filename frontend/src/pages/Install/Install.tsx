@@ -83,6 +83,19 @@ const ISSUE_KEYS: Readonly<Record<string, string>> = {
   'java-edition-resource-pack': 'install.javaResourcePack',
   'post-install-verification-failed': 'install.issue.copyFailed',
   'move-source-to-trash-failed': 'install.issue.trashFailed',
+  'extension-content-mismatch': 'reply.installIssue.extensionMismatch',
+  'invalid-archive-content': 'reply.installIssue.invalidContent',
+  'no-files': 'reply.installIssue.noFiles',
+  'invalid-file-entry': 'reply.installIssue.invalidEntry',
+  'invalid-template-manifest': 'reply.installIssue.templateManifest',
+  'missing-skins-json': 'reply.installIssue.skinsJsonMissing',
+  'unreadable-skins-json': 'reply.installIssue.skinsJsonUnreadable',
+  'invalid-skins-json': 'reply.installIssue.skinsJsonInvalid',
+  'empty-skins-list': 'reply.installIssue.skinsListEmpty',
+  'invalid-skin-entry': 'reply.installIssue.skinEntryInvalid',
+  'skin-entry-without-texture': 'reply.installIssue.skinEntryNoTexture',
+  'unsafe-skin-texture-path': 'reply.installIssue.skinTexturePathUnsafe',
+  'missing-valid-skins': 'reply.installIssue.validSkinsMissing',
 };
 // The installer's problem texts for a source with nothing to install in it.
 const NO_CONTENT = new Set(['No world or pack content was found in this archive', 'No world or pack content was found in this folder']);
@@ -97,7 +110,10 @@ function packName(report: AddonInstallReport, uuid: string | undefined): string 
   return item?.name ?? null;
 }
 
-function issueText(issue: AddonInstallProblem, report: AddonInstallReport, t: Translate): string {
+// The extension a source's name ends in, as the installer compares it.
+const extensionOf = (name: string) => /\.[^./\\]+$/.exec(name)?.[0].toLowerCase() ?? '';
+
+export function issueText(issue: AddonInstallProblem, report: AddonInstallReport, t: Translate): string {
   if (issue.code === 'missing-pack-dependency') {
     const match = DEPENDENCY_TEXT.exec(issue.message);
     const name = packName(report, match?.[1]);
@@ -110,7 +126,9 @@ function issueText(issue: AddonInstallProblem, report: AddonInstallReport, t: Tr
   }
   if (issue.code === 'archive-budget-exceeded') return t(READ_FAILURE.test(issue.message) ? 'install.issue.damaged' : 'install.issue.tooLarge');
   const key = ISSUE_KEYS[issue.code];
-  return key ? t(key) : issue.message;
+  if (key) return t(key, { extension: extensionOf(report.sourceName) });
+  // A failure of the page's own call: its text is the back end's, in the interface's language where known.
+  return errorText(issue.message);
 }
 
 const isTold = (issue: AddonInstallProblem) =>
@@ -124,7 +142,7 @@ export function problemMessage(report: AddonInstallReport, t: Translate): string
   const told = issues.find((issue) => issue.severity !== 'warning' && isTold(issue));
   if (told && report.status === 'failed') return issueText(told, report, t);
   if (report.problem && NO_CONTENT.has(report.problem)) return t('install.issue.noContent');
-  if (report.problem) return report.problem;
+  if (report.problem) return told ? issueText(told, report, t) : errorText(report.problem);
   if (issues.length > 0) return issueText(issues[0], report, t);
   return statusLabel(report, t);
 }
