@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from './serve';
+import { expect, invoke, markChangelogSeen, startServe, stopServe, test } from './serve';
 
 const THEMES = [
   { variant: 'bedrock', accent: 'green', font: 'Chakra Petch', dark: 'rgb(13, 13, 16)', light: 'rgb(238, 240, 244)' },
@@ -94,5 +94,27 @@ test('each theme in dark and light', async ({ page, served }, testInfo) => {
       await settle(page);
       await page.screenshot({ path: testInfo.outputPath(`shell-${theme.variant}-${mode}.png`) });
     }
+  }
+});
+
+test('when the program has closed, the page says so in German instead of failing each call', async ({ page }, testInfo) => {
+  const app = await startServe();
+  let stopped = false;
+  try {
+    await markChangelogSeen(app);
+    await invoke(app, 'settings_set', { key: 'language', value: 'de' });
+    await page.goto(app.url);
+    await expect(page.getByTestId('app-shell')).toBeVisible();
+    await stopServe(app);
+    stopped = true;
+
+    const notice = page.getByRole('alertdialog');
+    await expect(notice).toHaveText('Tessaline wurde beendet. Starte es erneut und öffne dann die Adresse, die es anzeigt.');
+    // The page's later calls fail as well, and say the same, never the transport's own words.
+    await page.locator('.sidebar__nav a').nth(1).dispatchEvent('click');
+    await expect(page.getByText(/Failed to fetch|Load failed|NetworkError/)).toHaveCount(0);
+    await page.screenshot({ path: testInfo.outputPath('host-gone-de.png') });
+  } finally {
+    if (!stopped) await stopServe(app);
   }
 });

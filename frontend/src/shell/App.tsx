@@ -5,6 +5,7 @@ import { HashRouter } from 'react-router-dom';
 import { i18n } from '../i18n';
 import { LanguageProvider } from '../i18n/LanguageProvider';
 import { AppLayout } from './AppLayout';
+import { HostGoneNotice } from './HostGone';
 
 export interface InitialLanguage {
   preference: string;
@@ -24,6 +25,7 @@ export function App({ initialLanguage }: { initialLanguage: InitialLanguage }) {
           <HashRouter>
             <AppLayout />
           </HashRouter>
+          <HostGoneNotice />
         </LanguageProvider>
       </I18nextProvider>
     </StrictMode>
