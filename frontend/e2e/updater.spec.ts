@@ -94,7 +94,7 @@ test('a release that failed to install stays in sight on the user\'s check and c
     await expect(button).toHaveText('Nach Aktualisierungen suchen');
     await button.click();
     await expect(status).toHaveText('Aktualisierung fehlgeschlagen');
-    await expect(status).toHaveAttribute('title', /2\.2\.9/);
+    await expect(status).toHaveAttribute('title', /^Diese Aktualisierung konnte nicht installiert werden: .*2\.2\.9/);
     await expect(banner).toBeVisible();
     await expect(button).toHaveText('Erneut herunterladen');
     await page.screenshot({ path: testInfo.outputPath('update-failed-de.png') });
