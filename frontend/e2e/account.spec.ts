@@ -8,6 +8,7 @@ import { deflateSync } from 'node:zlib';
 import type { Page, TestInfo } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, hostedEmailedCode, HOSTED_PUBLISHABLE_KEY, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { fillGermanSignIn } from './germanSignIn';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
@@ -288,15 +289,7 @@ test('in German the back end\'s sign-in sentence reads in German', async ({ page
   const fakes = await startFakes(['hosted-backend']);
   const served = await startServe([], hostedBackendEnv(fakes));
   try {
-    await addHostedUser(fakes.urls['hosted-backend'], { email: 'frost@example.test', password: 'snowfall42' }, { username: 'frost', display_name: 'Frost' });
-    await markChangelogSeen(served);
-    await invoke(served, 'settings_set', { key: 'language', value: 'de' });
-    await page.goto(served.url);
-    await page.locator('.sidebar__profile-tab').click();
-    await page.getByRole('tab', { name: 'Anmelden' }).click();
-    await page.locator('#signin-identifier').fill('frost@example.test');
-    await page.locator('#signin-password').fill('snowfall42');
-    await page.locator('.account-form button[type="submit"]').click();
+    await (await fillGermanSignIn(page, served, fakes.urls['hosted-backend'])).click();
     const toasts = page.locator('.toast__message');
     await expect(toasts.filter({ hasText: 'Erfolgreich angemeldet.' })).toBeVisible();
     await expect(toasts.filter({ hasText: 'Signed in successfully.' })).toHaveCount(0);

@@ -1,7 +1,8 @@
 // A sign-in that meets a failing account service tells the user what went wrong in the interface's
 // language, never with the error page or the transport's own words.
-import { addHostedUser, hostedBackendEnv, scriptHostedRoute, startFakes, stopFakes } from './fakes';
-import { expect, invoke, markChangelogSeen, startServe, stopServe, test } from './serve';
+import { hostedBackendEnv, scriptHostedRoute, startFakes, stopFakes } from './fakes';
+import { fillGermanSignIn } from './germanSignIn';
+import { expect, startServe, stopServe, test } from './serve';
 
 test('a sign-in against a failing account service shows the German sentence', async ({ page }, testInfo) => {
   test.setTimeout(120_000);
@@ -9,15 +10,7 @@ test('a sign-in against a failing account service shows the German sentence', as
   const hosted = fakes.urls['hosted-backend'];
   const served = await startServe([], hostedBackendEnv(fakes));
   try {
-    await addHostedUser(hosted, { email: 'frost@example.test', password: 'snowfall42' }, { username: 'frost', display_name: 'Frost' });
-    await markChangelogSeen(served);
-    await invoke(served, 'settings_set', { key: 'language', value: 'de' });
-    await page.goto(served.url);
-    await page.locator('.sidebar__profile-tab').click();
-    await page.getByRole('tab', { name: 'Anmelden' }).click();
-    await page.locator('#signin-identifier').fill('frost@example.test');
-    await page.locator('#signin-password').fill('snowfall42');
-    const submit = page.locator('.account-form button[type="submit"]');
+    const submit = await fillGermanSignIn(page, served, hosted);
     const toasts = page.locator('.toast__message');
 
     const cases = [
