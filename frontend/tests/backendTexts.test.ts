@@ -88,9 +88,20 @@ export function cppStringLiterals(source: string): string[] {
 }
 
 const files = sourceFiles(BACKEND);
-const literals = files.flatMap((file) => cppStringLiterals(readFileSync(file, 'utf8')));
+const literalsOf = (file: string) => cppStringLiterals(readFileSync(file, 'utf8'));
+const literals = files.flatMap(literalsOf);
 // A sentence: a capital letter first, a space inside, a full stop (or ! or ?) last.
 const sentences = [...new Set(literals.filter((text) => /^[A-Z]/.test(text) && text.includes(' ') && /[.!?]$/.test(text)))];
+// The services whose replies the pages show as they come also answer in short texts without a
+// stop, or lead a reason with one ("Failed to save settings: " and the reason).
+const REPLYING = ['commands', 'worlds', 'profiles', 'library'];
+const fragments = [
+  ...new Set(
+    REPLYING.flatMap((folder) => sourceFiles(path.join(BACKEND, folder)).flatMap(literalsOf)).filter(
+      (text) => /^[A-Z][a-z]/.test(text) && (text.match(/ /g) ?? []).length >= 2 && !/[.!?]$/.test(text),
+    ),
+  ),
+];
 
 // Sentences the back end writes somewhere other than the interface, where they stay English.
 const SHOWN_ELSEWHERE: ReadonlyMap<string, string> = new Map([
@@ -102,6 +113,9 @@ const SHOWN_ELSEWHERE: ReadonlyMap<string, string> = new Map([
   ["You're all set.", 'the browser page after an account sign-in'],
   ['Sign-in link not recognized.', 'the browser page after an account sign-in'],
   ['This directory contains cloud backups created by Tessaline.', "the guide file beside the backups in the user's storage"],
+  ['Select Export Folder', 'the title of the system folder dialog'],
+  ['Save Skin PNG', 'the title of the system file dialog'],
+  ['Warning: Failed to update level.dat_old backup: ', 'the log'],
 ]);
 
 // A value for each name the table gives an inserted value.
@@ -147,10 +161,16 @@ describe('the back end’s fixed sentences', () => {
     expect(unplaced).toEqual([]);
   });
 
+  it('of the replies pages show as they come, short or leading a reason, are each in the table or shown outside the interface', () => {
+    const parts = new Set(REPLY_TEXTS.flatMap(([sentence]) => sentence.split('{}')));
+    expect(fragments).toContain('Failed to save settings: ');
+    expect(fragments.filter((text) => !parts.has(text) && !SHOWN_ELSEWHERE.has(text))).toEqual([]);
+  });
+
   it('are all still said by the back end, as the table words them', () => {
     const stale = REPLY_TEXTS.filter(([sentence]) => !sentence.split('{}').every((part) => part === '' || literals.some((text) => text.includes(part))));
     expect(stale).toEqual([]);
-    expect([...SHOWN_ELSEWHERE.keys()].filter((sentence) => !sentences.includes(sentence))).toEqual([]);
+    expect([...SHOWN_ELSEWHERE.keys()].filter((text) => !literals.includes(text))).toEqual([]);
   });
 
   it.each(codes)('are shown in %s as the table words them, whole', (code) => {

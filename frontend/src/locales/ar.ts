@@ -2179,7 +2179,11 @@ export const reply = {
     "anotherOperation": "هناك عملية نسخ احتياطي أخرى قيد التقدم. انتظر حتى تنتهي.",
     "connectionReady": "اتصال حسابك بالسحابة جاهز على هذا الجهاز.",
     "backupsDeleted": "تم حذف نسخك الاحتياطية السحابية.",
-    "backupsKept": "تم الاحتفاظ بنسخك الاحتياطية السحابية."
+    "backupsKept": "تم الاحتفاظ بنسخك الاحتياطية السحابية.",
+    "providerAlready": "موفّر النسخ الاحتياطي هو {{provider}} بالفعل.",
+    "providerSwitched": "تم تبديل موفّر النسخ الاحتياطي إلى {{provider}}.",
+    "providerSwitchedDeleted": "تم تبديل موفّر النسخ الاحتياطي إلى {{provider}}. تم حذف بيانات النسخ الاحتياطي على {{old}}.",
+    "providerSwitchedKept": "تم تبديل موفّر النسخ الاحتياطي إلى {{provider}}. تم قطع الاتصال بـ {{old}} مع الإبقاء على بيانات النسخ الاحتياطي فيه."
   },
   "feedback": {
     "submitFailed": "تعذّر إرسال الملاحظات الآن. يُرجى المحاولة لاحقًا.",
@@ -2244,13 +2248,47 @@ export const reply = {
     "notInPack": "هذا الملف ليس داخل حزمة مثبتة.",
     "invalidInputLength": "طول الإدخال غير صالح.",
     "invalidLastSymbol": "الرمز الأخير {{symbol}} غير صالح، الموضع {{offset}}.",
-    "invalidSymbol": "الرمز {{symbol}} غير صالح، الموضع {{offset}}."
+    "invalidSymbol": "الرمز {{symbol}} غير صالح، الموضع {{offset}}.",
+    "outputPathInvalid": "مسار الإخراج غير صالح",
+    "iconDecodeFailed": "تعذّر فك ترميز بيانات base64: {{error}}",
+    "previewFailed": "تعذّر تجهيز البيانات: {{error}}",
+    "packFolderMissing": "مجلد الحزمة غير موجود",
+    "fileUnreadable": "تعذّرت قراءة الملف: {{error}}"
   },
   "updater": {
     "noEndpoints": "لم يتم تعيين أي عنوان للمحدّث.",
     "installFailed": "تعذّر تثبيت هذا التحديث: {{reason}}"
   },
   "hostClosed": "تم إغلاق Tessaline. شغّله مرة أخرى، ثم افتح العنوان الذي يعرضه.",
+  "library": {
+    "removed": "تمت إزالة الإضافة بنجاح",
+    "removeFailed": "تعذّرت إزالة الإضافة: {{error}}",
+    "folderNotFound": "لم يتم العثور على مجلد الإضافة"
+  },
+  "worlds": {
+    "settingsSaved": "تم حفظ الإعدادات بنجاح",
+    "saveFailed": "تعذّر حفظ الإعدادات: {{error}}",
+    "created": "تم إنشاء العالم بنجاح",
+    "createFailed": "تعذّر إنشاء العالم: {{error}}",
+    "renamed": "تمت إعادة تسمية العالم بنجاح",
+    "packsFailed": "تعذّر تحديث الحزم: {{error}}",
+    "levelDatUnreadable": "تعذّرت قراءة level.dat: {{error}}",
+    "levelDatInvalid": "تعذّر تحليل بيانات NBT في level.dat: {{error}}",
+    "levelDatTooShort": "تنسيق level.dat غير صالح (قصير جدًا)",
+    "levelDatLength": "طول NBT غير صالح في ترويسة level.dat",
+    "levelDatNotWritten": "تعذّرت كتابة level.dat المحدّث: {{error}}",
+    "levelDatNotSerialized": "تعذّر إنشاء بيانات NBT المحدّثة لـ level.dat: {{error}}",
+    "levelNameNotWritten": "تعذّرت كتابة levelname.txt: {{error}}"
+  },
+  "profiles": {
+    "applied": "تم تطبيق \"{{name}}\" على العالم",
+    "applyFailed": "تعذّر تطبيق الملف الشخصي: {{error}}",
+    "worldNotFound": "لم يتم العثور على مجلد العالم",
+    "createFailed": "تعذّر إنشاء الملف الشخصي: {{error}}",
+    "deleteFailed": "تعذّر حذف الملف الشخصي: {{error}}",
+    "duplicateFailed": "تعذّر تكرار الملف الشخصي: {{error}}",
+    "updateFailed": "تعذّر تحديث الملف الشخصي: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "المحتوى لا يطابق امتداد الملف {{extension}}: نزّله مرة أخرى، أو احصل على الملف الصحيح من صانعه.",
     "invalidContent": "تحتوي حزمة أو عالم بداخله على بيان تالف أو غير مكتمل، لذا لم يُثبَّت: نزّله مرة أخرى، أو اطلب من صانعه نسخة مُصلحة.",

@@ -1987,7 +1987,11 @@ export const reply = {
     "anotherOperation": "Ein anderer Backup-Vorgang läuft. Warte, bis er abgeschlossen ist.",
     "connectionReady": "Die Cloud-Verbindung deines Kontos ist auf diesem Gerät bereit.",
     "backupsDeleted": "Deine Cloud-Backups wurden gelöscht.",
-    "backupsKept": "Deine Cloud-Backups wurden behalten."
+    "backupsKept": "Deine Cloud-Backups wurden behalten.",
+    "providerAlready": "Der Backup-Anbieter ist bereits {{provider}}.",
+    "providerSwitched": "Backup-Anbieter zu {{provider}} gewechselt.",
+    "providerSwitchedDeleted": "Backup-Anbieter zu {{provider}} gewechselt. Die Backup-Daten auf {{old}} wurden gelöscht.",
+    "providerSwitchedKept": "Backup-Anbieter zu {{provider}} gewechselt. {{old}} wurde getrennt; seine Backup-Daten bleiben erhalten."
   },
   "feedback": {
     "submitFailed": "Das Feedback konnte gerade nicht gesendet werden. Bitte versuche es später erneut.",
@@ -2040,13 +2044,47 @@ export const reply = {
     "notInPack": "Diese Datei liegt nicht in einem installierten Paket.",
     "invalidInputLength": "Ungültige Eingabelänge.",
     "invalidLastSymbol": "Ungültiges letztes Zeichen {{symbol}} an Position {{offset}}.",
-    "invalidSymbol": "Ungültiges Zeichen {{symbol}} an Position {{offset}}."
+    "invalidSymbol": "Ungültiges Zeichen {{symbol}} an Position {{offset}}.",
+    "outputPathInvalid": "Ungültiger Zielpfad",
+    "iconDecodeFailed": "Base64-Daten konnten nicht gelesen werden: {{error}}",
+    "previewFailed": "Die Daten konnten nicht aufbereitet werden: {{error}}",
+    "packFolderMissing": "Der Paketordner existiert nicht",
+    "fileUnreadable": "Die Datei konnte nicht gelesen werden: {{error}}"
   },
   "updater": {
     "noEndpoints": "Für die Aktualisierung ist keine Adresse eingerichtet.",
     "installFailed": "Diese Aktualisierung konnte nicht installiert werden: {{reason}}"
   },
   "hostClosed": "Tessaline wurde beendet. Starte es erneut und öffne dann die Adresse, die es anzeigt.",
+  "library": {
+    "removed": "Add-on erfolgreich entfernt",
+    "removeFailed": "Add-on konnte nicht entfernt werden: {{error}}",
+    "folderNotFound": "Add-on-Ordner nicht gefunden"
+  },
+  "worlds": {
+    "settingsSaved": "Einstellungen erfolgreich gespeichert",
+    "saveFailed": "Einstellungen konnten nicht gespeichert werden: {{error}}",
+    "created": "Welt erfolgreich erstellt",
+    "createFailed": "Welt konnte nicht erstellt werden: {{error}}",
+    "renamed": "Welt erfolgreich umbenannt",
+    "packsFailed": "Pakete konnten nicht aktualisiert werden: {{error}}",
+    "levelDatUnreadable": "level.dat konnte nicht gelesen werden: {{error}}",
+    "levelDatInvalid": "Die NBT-Daten von level.dat konnten nicht gelesen werden: {{error}}",
+    "levelDatTooShort": "Ungültiges level.dat-Format (zu kurz)",
+    "levelDatLength": "Ungültige NBT-Länge im Kopf von level.dat",
+    "levelDatNotWritten": "Die geänderte level.dat konnte nicht geschrieben werden: {{error}}",
+    "levelDatNotSerialized": "Die geänderten NBT-Daten von level.dat konnten nicht erstellt werden: {{error}}",
+    "levelNameNotWritten": "levelname.txt konnte nicht geschrieben werden: {{error}}"
+  },
+  "profiles": {
+    "applied": "„{{name}}“ auf die Welt angewendet",
+    "applyFailed": "Profil konnte nicht angewendet werden: {{error}}",
+    "worldNotFound": "Weltordner nicht gefunden",
+    "createFailed": "Profil konnte nicht erstellt werden: {{error}}",
+    "deleteFailed": "Profil konnte nicht gelöscht werden: {{error}}",
+    "duplicateFailed": "Profil konnte nicht dupliziert werden: {{error}}",
+    "updateFailed": "Profil konnte nicht aktualisiert werden: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "Der Inhalt passt nicht zur Dateiendung {{extension}}: Lade die Datei erneut herunter oder hol dir die richtige Datei beim Ersteller.",
     "invalidContent": "Ein Paket oder eine Welt darin hat ein beschädigtes oder unvollständiges Manifest und wurde nicht installiert: Lade die Datei erneut herunter oder bitte den Ersteller um eine korrigierte Version.",

@@ -2035,7 +2035,11 @@ export const reply = {
     "anotherOperation": "Hay otra operación de copia de seguridad en curso. Espera a que termine.",
     "connectionReady": "La conexión a la nube de tu cuenta está lista en este dispositivo.",
     "backupsDeleted": "Tus copias de seguridad en la nube se eliminaron.",
-    "backupsKept": "Tus copias de seguridad en la nube se conservaron."
+    "backupsKept": "Tus copias de seguridad en la nube se conservaron.",
+    "providerAlready": "El proveedor de copias de seguridad ya es {{provider}}.",
+    "providerSwitched": "Se cambió el proveedor de copias de seguridad a {{provider}}.",
+    "providerSwitchedDeleted": "Se cambió el proveedor de copias de seguridad a {{provider}}. Se eliminaron los datos de copia en {{old}}.",
+    "providerSwitchedKept": "Se cambió el proveedor de copias de seguridad a {{provider}}. {{old}} se desconectó; sus datos de copia se conservaron."
   },
   "feedback": {
     "submitFailed": "No se pudo enviar tu opinión en este momento. Vuelve a intentarlo más tarde.",
@@ -2091,13 +2095,47 @@ export const reply = {
     "notInPack": "Este archivo no está dentro de un paquete instalado.",
     "invalidInputLength": "Longitud de entrada no válida.",
     "invalidLastSymbol": "Último símbolo no válido {{symbol}}, posición {{offset}}.",
-    "invalidSymbol": "Símbolo no válido {{symbol}}, posición {{offset}}."
+    "invalidSymbol": "Símbolo no válido {{symbol}}, posición {{offset}}.",
+    "outputPathInvalid": "Ruta de destino no válida",
+    "iconDecodeFailed": "No se pudieron descodificar los datos base64: {{error}}",
+    "previewFailed": "No se pudieron preparar los datos: {{error}}",
+    "packFolderMissing": "La carpeta del paquete no existe",
+    "fileUnreadable": "No se pudo leer el archivo: {{error}}"
   },
   "updater": {
     "noEndpoints": "El actualizador no tiene ninguna dirección configurada.",
     "installFailed": "No se pudo instalar esta actualización: {{reason}}"
   },
   "hostClosed": "Tessaline se ha cerrado. Vuelve a iniciarlo y abre la dirección que muestre.",
+  "library": {
+    "removed": "Complemento eliminado correctamente",
+    "removeFailed": "No se pudo eliminar el complemento: {{error}}",
+    "folderNotFound": "No se encontró la carpeta del complemento"
+  },
+  "worlds": {
+    "settingsSaved": "Ajustes guardados correctamente",
+    "saveFailed": "No se pudieron guardar los ajustes: {{error}}",
+    "created": "Mundo creado correctamente",
+    "createFailed": "No se pudo crear el mundo: {{error}}",
+    "renamed": "Mundo renombrado correctamente",
+    "packsFailed": "No se pudieron actualizar los paquetes: {{error}}",
+    "levelDatUnreadable": "No se pudo leer level.dat: {{error}}",
+    "levelDatInvalid": "No se pudieron interpretar los datos NBT de level.dat: {{error}}",
+    "levelDatTooShort": "Formato de level.dat no válido (demasiado corto)",
+    "levelDatLength": "Longitud NBT no válida en el encabezado de level.dat",
+    "levelDatNotWritten": "No se pudo escribir el level.dat actualizado: {{error}}",
+    "levelDatNotSerialized": "No se pudieron generar los datos NBT actualizados de level.dat: {{error}}",
+    "levelNameNotWritten": "No se pudo escribir levelname.txt: {{error}}"
+  },
+  "profiles": {
+    "applied": "«{{name}}» aplicado al mundo",
+    "applyFailed": "No se pudo aplicar el perfil: {{error}}",
+    "worldNotFound": "No se encontró la carpeta del mundo",
+    "createFailed": "No se pudo crear el perfil: {{error}}",
+    "deleteFailed": "No se pudo eliminar el perfil: {{error}}",
+    "duplicateFailed": "No se pudo duplicar el perfil: {{error}}",
+    "updateFailed": "No se pudo actualizar el perfil: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "El contenido no coincide con la extensión {{extension}} del archivo: vuelve a descargarlo o pide el archivo correcto a su creador.",
     "invalidContent": "Un paquete o mundo que contiene tiene un manifiesto dañado o incompleto y no se instaló: vuelve a descargarlo o pide una versión corregida a su creador.",

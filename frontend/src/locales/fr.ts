@@ -2035,7 +2035,11 @@ export const reply = {
     "anotherOperation": "Une autre opération de sauvegarde est en cours. Attendez qu’elle se termine.",
     "connectionReady": "La connexion cloud de votre compte est prête sur cet appareil.",
     "backupsDeleted": "Vos sauvegardes cloud ont été supprimées.",
-    "backupsKept": "Vos sauvegardes cloud ont été conservées."
+    "backupsKept": "Vos sauvegardes cloud ont été conservées.",
+    "providerAlready": "Le fournisseur de sauvegarde est déjà {{provider}}.",
+    "providerSwitched": "Fournisseur de sauvegarde remplacé par {{provider}}.",
+    "providerSwitchedDeleted": "Fournisseur de sauvegarde remplacé par {{provider}}. Les données de sauvegarde sur {{old}} ont été supprimées.",
+    "providerSwitchedKept": "Fournisseur de sauvegarde remplacé par {{provider}}. {{old}} a été déconnecté ; ses données de sauvegarde ont été conservées."
   },
   "feedback": {
     "submitFailed": "Impossible d’envoyer votre avis pour le moment. Réessayez plus tard.",
@@ -2091,13 +2095,47 @@ export const reply = {
     "notInPack": "Ce fichier ne se trouve pas dans un pack installé.",
     "invalidInputLength": "Longueur de l’entrée non valide.",
     "invalidLastSymbol": "Dernier symbole non valide {{symbol}}, position {{offset}}.",
-    "invalidSymbol": "Symbole non valide {{symbol}}, position {{offset}}."
+    "invalidSymbol": "Symbole non valide {{symbol}}, position {{offset}}.",
+    "outputPathInvalid": "Chemin de destination non valide",
+    "iconDecodeFailed": "Impossible de décoder les données base64 : {{error}}",
+    "previewFailed": "Impossible de préparer les données : {{error}}",
+    "packFolderMissing": "Le dossier du pack n’existe pas",
+    "fileUnreadable": "Impossible de lire le fichier : {{error}}"
   },
   "updater": {
     "noEndpoints": "Aucune adresse n’est configurée pour les mises à jour.",
     "installFailed": "Impossible d’installer cette mise à jour : {{reason}}"
   },
   "hostClosed": "Tessaline s’est fermé. Relancez-le, puis ouvrez l’adresse qu’il affiche.",
+  "library": {
+    "removed": "Add-on supprimé",
+    "removeFailed": "Impossible de supprimer l’add-on : {{error}}",
+    "folderNotFound": "Dossier de l’add-on introuvable"
+  },
+  "worlds": {
+    "settingsSaved": "Paramètres enregistrés",
+    "saveFailed": "Impossible d’enregistrer les paramètres : {{error}}",
+    "created": "Monde créé",
+    "createFailed": "Impossible de créer le monde : {{error}}",
+    "renamed": "Monde renommé",
+    "packsFailed": "Impossible de mettre à jour les packs : {{error}}",
+    "levelDatUnreadable": "Impossible de lire level.dat : {{error}}",
+    "levelDatInvalid": "Impossible d’analyser les données NBT de level.dat : {{error}}",
+    "levelDatTooShort": "Format de level.dat non valide (trop court)",
+    "levelDatLength": "Longueur NBT non valide dans l’en-tête de level.dat",
+    "levelDatNotWritten": "Impossible d’écrire le level.dat modifié : {{error}}",
+    "levelDatNotSerialized": "Impossible de produire les données NBT modifiées de level.dat : {{error}}",
+    "levelNameNotWritten": "Impossible d’écrire levelname.txt : {{error}}"
+  },
+  "profiles": {
+    "applied": "« {{name}} » appliqué au monde",
+    "applyFailed": "Impossible d’appliquer le profil : {{error}}",
+    "worldNotFound": "Dossier du monde introuvable",
+    "createFailed": "Impossible de créer le profil : {{error}}",
+    "deleteFailed": "Impossible de supprimer le profil : {{error}}",
+    "duplicateFailed": "Impossible de dupliquer le profil : {{error}}",
+    "updateFailed": "Impossible de mettre à jour le profil : {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "Le contenu ne correspond pas à l’extension {{extension}} du fichier : téléchargez-le à nouveau ou demandez le bon fichier à son créateur.",
     "invalidContent": "Un pack ou un monde qu’il contient a un manifeste endommagé ou incomplet et n’a pas été installé : téléchargez-le à nouveau ou demandez une version corrigée à son créateur.",

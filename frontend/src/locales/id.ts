@@ -1955,7 +1955,11 @@ export const reply = {
     "anotherOperation": "Operasi pencadangan lain sedang berlangsung. Tunggu hingga selesai.",
     "connectionReady": "Koneksi cloud akun Anda siap di perangkat ini.",
     "backupsDeleted": "Cadangan cloud Anda telah dihapus.",
-    "backupsKept": "Cadangan cloud Anda tetap disimpan."
+    "backupsKept": "Cadangan cloud Anda tetap disimpan.",
+    "providerAlready": "Penyedia cadangan sudah {{provider}}.",
+    "providerSwitched": "Penyedia cadangan diganti ke {{provider}}.",
+    "providerSwitchedDeleted": "Penyedia cadangan diganti ke {{provider}}. Data cadangan di {{old}} telah dihapus.",
+    "providerSwitchedKept": "Penyedia cadangan diganti ke {{provider}}. {{old}} diputuskan; data cadangannya tetap disimpan."
   },
   "feedback": {
     "submitFailed": "Tidak dapat mengirim masukan saat ini. Silakan coba lagi nanti.",
@@ -2005,13 +2009,47 @@ export const reply = {
     "notInPack": "File ini tidak berada di dalam paket yang terpasang.",
     "invalidInputLength": "Panjang input tidak valid.",
     "invalidLastSymbol": "Simbol terakhir {{symbol}} tidak valid, posisi {{offset}}.",
-    "invalidSymbol": "Simbol {{symbol}} tidak valid, posisi {{offset}}."
+    "invalidSymbol": "Simbol {{symbol}} tidak valid, posisi {{offset}}.",
+    "outputPathInvalid": "Jalur tujuan tidak valid",
+    "iconDecodeFailed": "Gagal mendekode data base64: {{error}}",
+    "previewFailed": "Gagal menyiapkan data: {{error}}",
+    "packFolderMissing": "Folder paket tidak ada",
+    "fileUnreadable": "Tidak dapat membaca file: {{error}}"
   },
   "updater": {
     "noEndpoints": "Pembaru tidak memiliki alamat yang diatur.",
     "installFailed": "Pembaruan ini tidak dapat dipasang: {{reason}}"
   },
   "hostClosed": "Tessaline telah ditutup. Jalankan lagi, lalu buka alamat yang ditampilkannya.",
+  "library": {
+    "removed": "Add-on berhasil dihapus",
+    "removeFailed": "Gagal menghapus add-on: {{error}}",
+    "folderNotFound": "Folder add-on tidak ditemukan"
+  },
+  "worlds": {
+    "settingsSaved": "Pengaturan berhasil disimpan",
+    "saveFailed": "Gagal menyimpan pengaturan: {{error}}",
+    "created": "Dunia berhasil dibuat",
+    "createFailed": "Gagal membuat dunia: {{error}}",
+    "renamed": "Dunia berhasil diganti namanya",
+    "packsFailed": "Gagal memperbarui paket: {{error}}",
+    "levelDatUnreadable": "Gagal membaca level.dat: {{error}}",
+    "levelDatInvalid": "Gagal mengurai data NBT level.dat: {{error}}",
+    "levelDatTooShort": "Format level.dat tidak valid (terlalu pendek)",
+    "levelDatLength": "Panjang NBT di header level.dat tidak valid",
+    "levelDatNotWritten": "Gagal menulis level.dat yang diperbarui: {{error}}",
+    "levelDatNotSerialized": "Gagal membuat data NBT level.dat yang diperbarui: {{error}}",
+    "levelNameNotWritten": "Gagal menulis levelname.txt: {{error}}"
+  },
+  "profiles": {
+    "applied": "\"{{name}}\" diterapkan ke dunia",
+    "applyFailed": "Gagal menerapkan profil: {{error}}",
+    "worldNotFound": "Folder dunia tidak ditemukan",
+    "createFailed": "Gagal membuat profil: {{error}}",
+    "deleteFailed": "Gagal menghapus profil: {{error}}",
+    "duplicateFailed": "Gagal menggandakan profil: {{error}}",
+    "updateFailed": "Gagal memperbarui profil: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "Isinya tidak cocok dengan ekstensi file {{extension}}: unduh lagi, atau minta file yang benar dari pembuatnya.",
     "invalidContent": "Paket atau dunia di dalamnya memiliki manifes yang rusak atau tidak lengkap, jadi tidak dipasang: unduh lagi, atau minta versi perbaikan dari pembuatnya.",

@@ -2035,7 +2035,11 @@ export const reply = {
     "anotherOperation": "È in corso un’altra operazione di backup. Attendi che finisca.",
     "connectionReady": "La connessione cloud del tuo account è pronta su questo dispositivo.",
     "backupsDeleted": "I tuoi backup nel cloud sono stati eliminati.",
-    "backupsKept": "I tuoi backup nel cloud sono stati conservati."
+    "backupsKept": "I tuoi backup nel cloud sono stati conservati.",
+    "providerAlready": "Il provider di backup è già {{provider}}.",
+    "providerSwitched": "Provider di backup cambiato in {{provider}}.",
+    "providerSwitchedDeleted": "Provider di backup cambiato in {{provider}}. I dati di backup su {{old}} sono stati eliminati.",
+    "providerSwitchedKept": "Provider di backup cambiato in {{provider}}. {{old}} è stato disconnesso; i suoi dati di backup sono stati lasciati al loro posto."
   },
   "feedback": {
     "submitFailed": "Impossibile inviare il feedback in questo momento. Riprova più tardi.",
@@ -2091,13 +2095,47 @@ export const reply = {
     "notInPack": "Questo file non si trova in un pacchetto installato.",
     "invalidInputLength": "Lunghezza dell’input non valida.",
     "invalidLastSymbol": "Ultimo simbolo non valido {{symbol}}, posizione {{offset}}.",
-    "invalidSymbol": "Simbolo non valido {{symbol}}, posizione {{offset}}."
+    "invalidSymbol": "Simbolo non valido {{symbol}}, posizione {{offset}}.",
+    "outputPathInvalid": "Percorso di destinazione non valido",
+    "iconDecodeFailed": "Impossibile decodificare i dati base64: {{error}}",
+    "previewFailed": "Impossibile preparare i dati: {{error}}",
+    "packFolderMissing": "La cartella del pacchetto non esiste",
+    "fileUnreadable": "Impossibile leggere il file: {{error}}"
   },
   "updater": {
     "noEndpoints": "L’aggiornamento non ha alcun indirizzo configurato.",
     "installFailed": "Impossibile installare questo aggiornamento: {{reason}}"
   },
   "hostClosed": "Tessaline è stato chiuso. Avvialo di nuovo, poi apri l’indirizzo che mostra.",
+  "library": {
+    "removed": "Add-on rimosso correttamente",
+    "removeFailed": "Impossibile rimuovere l’add-on: {{error}}",
+    "folderNotFound": "Cartella dell’add-on non trovata"
+  },
+  "worlds": {
+    "settingsSaved": "Impostazioni salvate correttamente",
+    "saveFailed": "Impossibile salvare le impostazioni: {{error}}",
+    "created": "Mondo creato correttamente",
+    "createFailed": "Impossibile creare il mondo: {{error}}",
+    "renamed": "Mondo rinominato correttamente",
+    "packsFailed": "Impossibile aggiornare i pacchetti: {{error}}",
+    "levelDatUnreadable": "Impossibile leggere level.dat: {{error}}",
+    "levelDatInvalid": "Impossibile interpretare i dati NBT di level.dat: {{error}}",
+    "levelDatTooShort": "Formato di level.dat non valido (troppo corto)",
+    "levelDatLength": "Lunghezza NBT non valida nell’intestazione di level.dat",
+    "levelDatNotWritten": "Impossibile scrivere il level.dat aggiornato: {{error}}",
+    "levelDatNotSerialized": "Impossibile generare i dati NBT aggiornati di level.dat: {{error}}",
+    "levelNameNotWritten": "Impossibile scrivere levelname.txt: {{error}}"
+  },
+  "profiles": {
+    "applied": "«{{name}}» applicato al mondo",
+    "applyFailed": "Impossibile applicare il profilo: {{error}}",
+    "worldNotFound": "Cartella del mondo non trovata",
+    "createFailed": "Impossibile creare il profilo: {{error}}",
+    "deleteFailed": "Impossibile eliminare il profilo: {{error}}",
+    "duplicateFailed": "Impossibile duplicare il profilo: {{error}}",
+    "updateFailed": "Impossibile aggiornare il profilo: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "Il contenuto non corrisponde all’estensione {{extension}} del file: scaricalo di nuovo o chiedi il file giusto al suo creatore.",
     "invalidContent": "Un pacchetto o un mondo al suo interno ha un manifesto danneggiato o incompleto e non è stato installato: scaricalo di nuovo o chiedi una versione corretta al suo creatore.",

@@ -1955,7 +1955,11 @@ export const reply = {
     "anotherOperation": "別のバックアップ処理が進行中です。完了するまでお待ちください。",
     "connectionReady": "このデバイスでアカウントのクラウド接続の準備ができました。",
     "backupsDeleted": "クラウドのバックアップを削除しました。",
-    "backupsKept": "クラウドのバックアップは残されています。"
+    "backupsKept": "クラウドのバックアップは残されています。",
+    "providerAlready": "バックアッププロバイダーはすでに {{provider}} です。",
+    "providerSwitched": "バックアッププロバイダーを {{provider}} に切り替えました。",
+    "providerSwitchedDeleted": "バックアッププロバイダーを {{provider}} に切り替えました。{{old}} のバックアップデータは削除されました。",
+    "providerSwitchedKept": "バックアッププロバイダーを {{provider}} に切り替えました。{{old}} の接続は解除され、バックアップデータはそのまま残されています。"
   },
   "feedback": {
     "submitFailed": "現在フィードバックを送信できません。しばらくしてからもう一度お試しください。",
@@ -2005,13 +2009,47 @@ export const reply = {
     "notInPack": "このファイルはインストール済みのパック内にありません。",
     "invalidInputLength": "入力の長さが無効です。",
     "invalidLastSymbol": "最後の記号 {{symbol}} (位置 {{offset}}) が無効です。",
-    "invalidSymbol": "記号 {{symbol}} (位置 {{offset}}) が無効です。"
+    "invalidSymbol": "記号 {{symbol}} (位置 {{offset}}) が無効です。",
+    "outputPathInvalid": "出力先のパスが無効です",
+    "iconDecodeFailed": "base64 データをデコードできませんでした: {{error}}",
+    "previewFailed": "データを準備できませんでした: {{error}}",
+    "packFolderMissing": "パックのフォルダーがありません",
+    "fileUnreadable": "ファイルを読み取れませんでした: {{error}}"
   },
   "updater": {
     "noEndpoints": "アップデーターにアドレスが設定されていません。",
     "installFailed": "この更新をインストールできませんでした: {{reason}}"
   },
   "hostClosed": "Tessaline は終了しました。もう一度起動して、表示されるアドレスを開いてください。",
+  "library": {
+    "removed": "アドオンを削除しました",
+    "removeFailed": "アドオンを削除できませんでした: {{error}}",
+    "folderNotFound": "アドオンのフォルダーが見つかりません"
+  },
+  "worlds": {
+    "settingsSaved": "設定を保存しました",
+    "saveFailed": "設定を保存できませんでした: {{error}}",
+    "created": "ワールドを作成しました",
+    "createFailed": "ワールドを作成できませんでした: {{error}}",
+    "renamed": "ワールドの名前を変更しました",
+    "packsFailed": "パックを更新できませんでした: {{error}}",
+    "levelDatUnreadable": "level.dat を読み取れませんでした: {{error}}",
+    "levelDatInvalid": "level.dat の NBT データを解析できませんでした: {{error}}",
+    "levelDatTooShort": "level.dat の形式が無効です (短すぎます)",
+    "levelDatLength": "level.dat のヘッダーにある NBT の長さが無効です",
+    "levelDatNotWritten": "更新した level.dat を書き込めませんでした: {{error}}",
+    "levelDatNotSerialized": "更新した level.dat の NBT データを作成できませんでした: {{error}}",
+    "levelNameNotWritten": "levelname.txt を書き込めませんでした: {{error}}"
+  },
+  "profiles": {
+    "applied": "「{{name}}」をワールドに適用しました",
+    "applyFailed": "プロファイルを適用できませんでした: {{error}}",
+    "worldNotFound": "ワールドのフォルダーが見つかりません",
+    "createFailed": "プロファイルを作成できませんでした: {{error}}",
+    "deleteFailed": "プロファイルを削除できませんでした: {{error}}",
+    "duplicateFailed": "プロファイルを複製できませんでした: {{error}}",
+    "updateFailed": "プロファイルを更新できませんでした: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "中身がファイルの拡張子 {{extension}} と一致しません。もう一度ダウンロードするか、作成者から正しいファイルを入手してください。",
     "invalidContent": "中のパックまたはワールドのマニフェストが壊れているか不完全なため、インストールされませんでした。もう一度ダウンロードするか、作成者に修正版を依頼してください。",

@@ -1955,7 +1955,11 @@ export const reply = {
     "anotherOperation": "다른 백업 작업이 진행 중입니다. 완료될 때까지 기다리세요.",
     "connectionReady": "이 기기에서 계정 클라우드 연결이 준비되었습니다.",
     "backupsDeleted": "클라우드 백업을 삭제했습니다.",
-    "backupsKept": "클라우드 백업을 유지했습니다."
+    "backupsKept": "클라우드 백업을 유지했습니다.",
+    "providerAlready": "백업 제공자가 이미 {{provider}}입니다.",
+    "providerSwitched": "백업 제공자를 {{provider}}(으)로 전환했습니다.",
+    "providerSwitchedDeleted": "백업 제공자를 {{provider}}(으)로 전환했습니다. {{old}}의 백업 데이터를 삭제했습니다.",
+    "providerSwitchedKept": "백업 제공자를 {{provider}}(으)로 전환했습니다. {{old}} 연결은 해제되었고 백업 데이터는 그대로 남아 있습니다."
   },
   "feedback": {
     "submitFailed": "지금은 피드백을 보낼 수 없습니다. 나중에 다시 시도하세요.",
@@ -2005,13 +2009,47 @@ export const reply = {
     "notInPack": "이 파일은 설치된 팩 안에 있지 않습니다.",
     "invalidInputLength": "입력 길이가 올바르지 않습니다.",
     "invalidLastSymbol": "마지막 기호 {{symbol}}(위치 {{offset}})이(가) 올바르지 않습니다.",
-    "invalidSymbol": "기호 {{symbol}}(위치 {{offset}})이(가) 올바르지 않습니다."
+    "invalidSymbol": "기호 {{symbol}}(위치 {{offset}})이(가) 올바르지 않습니다.",
+    "outputPathInvalid": "출력 경로가 올바르지 않습니다",
+    "iconDecodeFailed": "base64 데이터를 디코딩하지 못했습니다: {{error}}",
+    "previewFailed": "데이터를 준비하지 못했습니다: {{error}}",
+    "packFolderMissing": "팩 폴더가 없습니다",
+    "fileUnreadable": "파일을 읽지 못했습니다: {{error}}"
   },
   "updater": {
     "noEndpoints": "업데이트 프로그램에 설정된 주소가 없습니다.",
     "installFailed": "이 업데이트를 설치하지 못했습니다: {{reason}}"
   },
   "hostClosed": "Tessaline이 종료되었습니다. 다시 시작한 다음 표시되는 주소를 여세요.",
+  "library": {
+    "removed": "애드온을 제거했습니다",
+    "removeFailed": "애드온을 제거하지 못했습니다: {{error}}",
+    "folderNotFound": "애드온 폴더를 찾을 수 없습니다"
+  },
+  "worlds": {
+    "settingsSaved": "설정을 저장했습니다",
+    "saveFailed": "설정을 저장하지 못했습니다: {{error}}",
+    "created": "월드를 만들었습니다",
+    "createFailed": "월드를 만들지 못했습니다: {{error}}",
+    "renamed": "월드 이름을 바꿨습니다",
+    "packsFailed": "팩을 업데이트하지 못했습니다: {{error}}",
+    "levelDatUnreadable": "level.dat를 읽지 못했습니다: {{error}}",
+    "levelDatInvalid": "level.dat의 NBT 데이터를 해석하지 못했습니다: {{error}}",
+    "levelDatTooShort": "level.dat 형식이 올바르지 않습니다(너무 짧음)",
+    "levelDatLength": "level.dat 헤더의 NBT 길이가 올바르지 않습니다",
+    "levelDatNotWritten": "업데이트한 level.dat를 쓰지 못했습니다: {{error}}",
+    "levelDatNotSerialized": "업데이트한 level.dat의 NBT 데이터를 만들지 못했습니다: {{error}}",
+    "levelNameNotWritten": "levelname.txt를 쓰지 못했습니다: {{error}}"
+  },
+  "profiles": {
+    "applied": "'{{name}}'을(를) 월드에 적용했습니다",
+    "applyFailed": "프로필을 적용하지 못했습니다: {{error}}",
+    "worldNotFound": "월드 폴더를 찾을 수 없습니다",
+    "createFailed": "프로필을 만들지 못했습니다: {{error}}",
+    "deleteFailed": "프로필을 삭제하지 못했습니다: {{error}}",
+    "duplicateFailed": "프로필을 복제하지 못했습니다: {{error}}",
+    "updateFailed": "프로필을 업데이트하지 못했습니다: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "내용이 파일 확장자 {{extension}}과(와) 맞지 않습니다. 다시 다운로드하거나 제작자에게 올바른 파일을 받으세요.",
     "invalidContent": "안에 있는 팩이나 월드의 매니페스트가 손상되었거나 불완전하여 설치하지 않았습니다. 다시 다운로드하거나 제작자에게 수정된 버전을 요청하세요.",

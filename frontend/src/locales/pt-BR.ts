@@ -2035,7 +2035,11 @@ export const reply = {
     "anotherOperation": "Outra operação de backup está em andamento. Aguarde a conclusão.",
     "connectionReady": "A conexão com a nuvem da sua conta está pronta neste dispositivo.",
     "backupsDeleted": "Seus backups na nuvem foram excluídos.",
-    "backupsKept": "Seus backups na nuvem foram mantidos."
+    "backupsKept": "Seus backups na nuvem foram mantidos.",
+    "providerAlready": "O provedor de backup já é {{provider}}.",
+    "providerSwitched": "O provedor de backup foi trocado para {{provider}}.",
+    "providerSwitchedDeleted": "O provedor de backup foi trocado para {{provider}}. Os dados de backup no {{old}} foram excluídos.",
+    "providerSwitchedKept": "O provedor de backup foi trocado para {{provider}}. O {{old}} foi desconectado; os dados de backup dele foram mantidos."
   },
   "feedback": {
     "submitFailed": "Não foi possível enviar o feedback agora. Tente novamente mais tarde.",
@@ -2091,13 +2095,47 @@ export const reply = {
     "notInPack": "Este arquivo não está dentro de um pacote instalado.",
     "invalidInputLength": "Tamanho de entrada inválido.",
     "invalidLastSymbol": "Último símbolo inválido {{symbol}}, posição {{offset}}.",
-    "invalidSymbol": "Símbolo inválido {{symbol}}, posição {{offset}}."
+    "invalidSymbol": "Símbolo inválido {{symbol}}, posição {{offset}}.",
+    "outputPathInvalid": "Caminho de destino inválido",
+    "iconDecodeFailed": "Não foi possível decodificar os dados base64: {{error}}",
+    "previewFailed": "Não foi possível preparar os dados: {{error}}",
+    "packFolderMissing": "A pasta do pacote não existe",
+    "fileUnreadable": "Não foi possível ler o arquivo: {{error}}"
   },
   "updater": {
     "noEndpoints": "O atualizador não tem nenhum endereço configurado.",
     "installFailed": "Não foi possível instalar esta atualização: {{reason}}"
   },
   "hostClosed": "O Tessaline foi fechado. Inicie-o novamente e abra o endereço que ele mostrar.",
+  "library": {
+    "removed": "Complemento removido com sucesso",
+    "removeFailed": "Não foi possível remover o complemento: {{error}}",
+    "folderNotFound": "Pasta do complemento não encontrada"
+  },
+  "worlds": {
+    "settingsSaved": "Configurações salvas com sucesso",
+    "saveFailed": "Não foi possível salvar as configurações: {{error}}",
+    "created": "Mundo criado com sucesso",
+    "createFailed": "Não foi possível criar o mundo: {{error}}",
+    "renamed": "Mundo renomeado com sucesso",
+    "packsFailed": "Não foi possível atualizar os pacotes: {{error}}",
+    "levelDatUnreadable": "Não foi possível ler o level.dat: {{error}}",
+    "levelDatInvalid": "Não foi possível interpretar os dados NBT do level.dat: {{error}}",
+    "levelDatTooShort": "Formato de level.dat inválido (curto demais)",
+    "levelDatLength": "Comprimento NBT inválido no cabeçalho do level.dat",
+    "levelDatNotWritten": "Não foi possível gravar o level.dat atualizado: {{error}}",
+    "levelDatNotSerialized": "Não foi possível gerar os dados NBT atualizados do level.dat: {{error}}",
+    "levelNameNotWritten": "Não foi possível gravar o levelname.txt: {{error}}"
+  },
+  "profiles": {
+    "applied": "\"{{name}}\" aplicado ao mundo",
+    "applyFailed": "Não foi possível aplicar o perfil: {{error}}",
+    "worldNotFound": "Pasta do mundo não encontrada",
+    "createFailed": "Não foi possível criar o perfil: {{error}}",
+    "deleteFailed": "Não foi possível excluir o perfil: {{error}}",
+    "duplicateFailed": "Não foi possível duplicar o perfil: {{error}}",
+    "updateFailed": "Não foi possível atualizar o perfil: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "O conteúdo não corresponde à extensão {{extension}} do arquivo: baixe-o novamente ou peça o arquivo certo ao criador.",
     "invalidContent": "Um pacote ou mundo dentro dele tem um manifesto danificado ou incompleto e não foi instalado: baixe-o novamente ou peça uma versão corrigida ao criador.",

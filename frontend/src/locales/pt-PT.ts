@@ -2035,7 +2035,11 @@ export const reply = {
     "anotherOperation": "Está a decorrer outra operação de cópia de segurança. Aguarde que termine.",
     "connectionReady": "A ligação à nuvem da sua conta está pronta neste dispositivo.",
     "backupsDeleted": "As suas cópias de segurança na nuvem foram eliminadas.",
-    "backupsKept": "As suas cópias de segurança na nuvem foram mantidas."
+    "backupsKept": "As suas cópias de segurança na nuvem foram mantidas.",
+    "providerAlready": "O fornecedor de cópias de segurança já é {{provider}}.",
+    "providerSwitched": "O fornecedor de cópias de segurança passou a ser {{provider}}.",
+    "providerSwitchedDeleted": "O fornecedor de cópias de segurança passou a ser {{provider}}. Os dados das cópias em {{old}} foram eliminados.",
+    "providerSwitchedKept": "O fornecedor de cópias de segurança passou a ser {{provider}}. {{old}} foi desligado; os dados das cópias foram mantidos."
   },
   "feedback": {
     "submitFailed": "Não foi possível enviar o feedback agora. Tente novamente mais tarde.",
@@ -2091,13 +2095,47 @@ export const reply = {
     "notInPack": "Este ficheiro não está dentro de um pacote instalado.",
     "invalidInputLength": "Comprimento de entrada inválido.",
     "invalidLastSymbol": "Último símbolo inválido {{symbol}}, posição {{offset}}.",
-    "invalidSymbol": "Símbolo inválido {{symbol}}, posição {{offset}}."
+    "invalidSymbol": "Símbolo inválido {{symbol}}, posição {{offset}}.",
+    "outputPathInvalid": "Caminho de destino inválido",
+    "iconDecodeFailed": "Não foi possível descodificar os dados base64: {{error}}",
+    "previewFailed": "Não foi possível preparar os dados: {{error}}",
+    "packFolderMissing": "A pasta do pacote não existe",
+    "fileUnreadable": "Não foi possível ler o ficheiro: {{error}}"
   },
   "updater": {
     "noEndpoints": "O atualizador não tem nenhum endereço configurado.",
     "installFailed": "Não foi possível instalar esta atualização: {{reason}}"
   },
   "hostClosed": "O Tessaline foi fechado. Inicie-o novamente e abra o endereço que ele apresentar.",
+  "library": {
+    "removed": "Extra removido com sucesso",
+    "removeFailed": "Não foi possível remover o extra: {{error}}",
+    "folderNotFound": "Pasta do extra não encontrada"
+  },
+  "worlds": {
+    "settingsSaved": "Definições guardadas com sucesso",
+    "saveFailed": "Não foi possível guardar as definições: {{error}}",
+    "created": "Mundo criado com sucesso",
+    "createFailed": "Não foi possível criar o mundo: {{error}}",
+    "renamed": "Mundo com nome alterado com sucesso",
+    "packsFailed": "Não foi possível atualizar os pacotes: {{error}}",
+    "levelDatUnreadable": "Não foi possível ler o level.dat: {{error}}",
+    "levelDatInvalid": "Não foi possível interpretar os dados NBT do level.dat: {{error}}",
+    "levelDatTooShort": "Formato de level.dat inválido (demasiado curto)",
+    "levelDatLength": "Comprimento NBT inválido no cabeçalho do level.dat",
+    "levelDatNotWritten": "Não foi possível gravar o level.dat atualizado: {{error}}",
+    "levelDatNotSerialized": "Não foi possível gerar os dados NBT atualizados do level.dat: {{error}}",
+    "levelNameNotWritten": "Não foi possível gravar o levelname.txt: {{error}}"
+  },
+  "profiles": {
+    "applied": "\"{{name}}\" aplicado ao mundo",
+    "applyFailed": "Não foi possível aplicar o perfil: {{error}}",
+    "worldNotFound": "Pasta do mundo não encontrada",
+    "createFailed": "Não foi possível criar o perfil: {{error}}",
+    "deleteFailed": "Não foi possível eliminar o perfil: {{error}}",
+    "duplicateFailed": "Não foi possível duplicar o perfil: {{error}}",
+    "updateFailed": "Não foi possível atualizar o perfil: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "O conteúdo não corresponde à extensão {{extension}} do ficheiro: transfira-o novamente ou peça o ficheiro certo ao criador.",
     "invalidContent": "Um pacote ou mundo dentro dele tem um manifesto danificado ou incompleto e não foi instalado: transfira-o novamente ou peça uma versão corrigida ao criador.",

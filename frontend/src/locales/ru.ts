@@ -2083,7 +2083,11 @@ export const reply = {
     "anotherOperation": "Выполняется другая операция резервного копирования. Дождитесь её завершения.",
     "connectionReady": "Облачное подключение аккаунта готово на этом устройстве.",
     "backupsDeleted": "Облачные резервные копии удалены.",
-    "backupsKept": "Облачные резервные копии сохранены."
+    "backupsKept": "Облачные резервные копии сохранены.",
+    "providerAlready": "Хранилище резервных копий уже {{provider}}.",
+    "providerSwitched": "Хранилище резервных копий изменено на {{provider}}.",
+    "providerSwitchedDeleted": "Хранилище резервных копий изменено на {{provider}}. Резервные данные в {{old}} удалены.",
+    "providerSwitchedKept": "Хранилище резервных копий изменено на {{provider}}. {{old}} отключено; его резервные данные сохранены."
   },
   "feedback": {
     "submitFailed": "Не удалось отправить отзыв. Повторите попытку позже.",
@@ -2142,13 +2146,47 @@ export const reply = {
     "notInPack": "Этот файл не находится в установленном наборе.",
     "invalidInputLength": "Недопустимая длина входных данных.",
     "invalidLastSymbol": "Недопустимый последний символ {{symbol}}, позиция {{offset}}.",
-    "invalidSymbol": "Недопустимый символ {{symbol}}, позиция {{offset}}."
+    "invalidSymbol": "Недопустимый символ {{symbol}}, позиция {{offset}}.",
+    "outputPathInvalid": "Недопустимый путь назначения",
+    "iconDecodeFailed": "Не удалось декодировать данные base64: {{error}}",
+    "previewFailed": "Не удалось подготовить данные: {{error}}",
+    "packFolderMissing": "Папка набора не существует",
+    "fileUnreadable": "Не удалось прочитать файл: {{error}}"
   },
   "updater": {
     "noEndpoints": "Для обновлений не задан ни один адрес.",
     "installFailed": "Не удалось установить это обновление: {{reason}}"
   },
   "hostClosed": "Tessaline закрыт. Запустите его снова и откройте адрес, который он покажет.",
+  "library": {
+    "removed": "Дополнение удалено",
+    "removeFailed": "Не удалось удалить дополнение: {{error}}",
+    "folderNotFound": "Папка дополнения не найдена"
+  },
+  "worlds": {
+    "settingsSaved": "Настройки сохранены",
+    "saveFailed": "Не удалось сохранить настройки: {{error}}",
+    "created": "Мир создан",
+    "createFailed": "Не удалось создать мир: {{error}}",
+    "renamed": "Мир переименован",
+    "packsFailed": "Не удалось обновить наборы: {{error}}",
+    "levelDatUnreadable": "Не удалось прочитать level.dat: {{error}}",
+    "levelDatInvalid": "Не удалось разобрать данные NBT в level.dat: {{error}}",
+    "levelDatTooShort": "Недопустимый формат level.dat (слишком короткий)",
+    "levelDatLength": "Недопустимая длина NBT в заголовке level.dat",
+    "levelDatNotWritten": "Не удалось записать обновлённый level.dat: {{error}}",
+    "levelDatNotSerialized": "Не удалось сформировать обновлённые данные NBT для level.dat: {{error}}",
+    "levelNameNotWritten": "Не удалось записать levelname.txt: {{error}}"
+  },
+  "profiles": {
+    "applied": "«{{name}}» применён к миру",
+    "applyFailed": "Не удалось применить профиль: {{error}}",
+    "worldNotFound": "Папка мира не найдена",
+    "createFailed": "Не удалось создать профиль: {{error}}",
+    "deleteFailed": "Не удалось удалить профиль: {{error}}",
+    "duplicateFailed": "Не удалось дублировать профиль: {{error}}",
+    "updateFailed": "Не удалось обновить профиль: {{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "Содержимое не соответствует расширению файла {{extension}}: скачайте его снова или получите правильный файл у автора.",
     "invalidContent": "Набор или мир внутри содержит повреждённый или неполный манифест и не был установлен: скачайте файл снова или попросите автора об исправленной версии.",

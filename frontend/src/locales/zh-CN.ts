@@ -1955,7 +1955,11 @@ export const reply = {
     "anotherOperation": "另一个备份操作正在进行。请等待其完成。",
     "connectionReady": "你的账户云连接已在此设备上就绪。",
     "backupsDeleted": "你的云端备份已删除。",
-    "backupsKept": "你的云端备份已保留。"
+    "backupsKept": "你的云端备份已保留。",
+    "providerAlready": "备份提供方已经是 {{provider}}。",
+    "providerSwitched": "已将备份提供方切换为 {{provider}}。",
+    "providerSwitchedDeleted": "已将备份提供方切换为 {{provider}}。{{old}} 上的备份数据已删除。",
+    "providerSwitchedKept": "已将备份提供方切换为 {{provider}}。已断开 {{old}}，其上的备份数据保留不变。"
   },
   "feedback": {
     "submitFailed": "暂时无法提交反馈。请稍后重试。",
@@ -2005,13 +2009,47 @@ export const reply = {
     "notInPack": "此文件不在已安装的包中。",
     "invalidInputLength": "输入长度无效。",
     "invalidLastSymbol": "最后一个符号 {{symbol}} 无效，位置 {{offset}}。",
-    "invalidSymbol": "符号 {{symbol}} 无效，位置 {{offset}}。"
+    "invalidSymbol": "符号 {{symbol}} 无效，位置 {{offset}}。",
+    "outputPathInvalid": "输出路径无效",
+    "iconDecodeFailed": "无法解码 base64 数据：{{error}}",
+    "previewFailed": "无法准备数据：{{error}}",
+    "packFolderMissing": "包文件夹不存在",
+    "fileUnreadable": "无法读取文件：{{error}}"
   },
   "updater": {
     "noEndpoints": "更新程序未设置任何地址。",
     "installFailed": "无法安装此更新：{{reason}}"
   },
   "hostClosed": "Tessaline 已关闭。请重新启动它，然后打开它显示的地址。",
+  "library": {
+    "removed": "附加包已移除",
+    "removeFailed": "无法移除附加包：{{error}}",
+    "folderNotFound": "找不到附加包文件夹"
+  },
+  "worlds": {
+    "settingsSaved": "设置已保存",
+    "saveFailed": "无法保存设置：{{error}}",
+    "created": "世界已创建",
+    "createFailed": "无法创建世界：{{error}}",
+    "renamed": "世界已重命名",
+    "packsFailed": "无法更新包：{{error}}",
+    "levelDatUnreadable": "无法读取 level.dat：{{error}}",
+    "levelDatInvalid": "无法解析 level.dat 的 NBT 数据：{{error}}",
+    "levelDatTooShort": "level.dat 格式无效（过短）",
+    "levelDatLength": "level.dat 头部的 NBT 长度无效",
+    "levelDatNotWritten": "无法写入更新后的 level.dat：{{error}}",
+    "levelDatNotSerialized": "无法生成更新后的 level.dat NBT 数据：{{error}}",
+    "levelNameNotWritten": "无法写入 levelname.txt：{{error}}"
+  },
+  "profiles": {
+    "applied": "已将“{{name}}”应用到世界",
+    "applyFailed": "无法应用配置：{{error}}",
+    "worldNotFound": "找不到世界文件夹",
+    "createFailed": "无法创建配置：{{error}}",
+    "deleteFailed": "无法删除配置：{{error}}",
+    "duplicateFailed": "无法复制配置：{{error}}",
+    "updateFailed": "无法更新配置：{{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "内容与文件的 {{extension}} 扩展名不符：请重新下载，或向作者获取正确的文件。",
     "invalidContent": "其中的包或世界的清单已损坏或不完整，因此未安装：请重新下载，或请作者提供修复版本。",

@@ -1955,7 +1955,11 @@ export const reply = {
     "anotherOperation": "另一個備份作業正在進行。請等待完成。",
     "connectionReady": "你的帳戶雲端連線已在此裝置上就緒。",
     "backupsDeleted": "你的雲端備份已刪除。",
-    "backupsKept": "你的雲端備份已保留。"
+    "backupsKept": "你的雲端備份已保留。",
+    "providerAlready": "備份提供者已經是 {{provider}}。",
+    "providerSwitched": "已將備份提供者切換為 {{provider}}。",
+    "providerSwitchedDeleted": "已將備份提供者切換為 {{provider}}。{{old}} 上的備份資料已刪除。",
+    "providerSwitchedKept": "已將備份提供者切換為 {{provider}}。已中斷 {{old}}，其上的備份資料保留不變。"
   },
   "feedback": {
     "submitFailed": "暫時無法提交意見回饋。請稍後再試。",
@@ -2005,13 +2009,47 @@ export const reply = {
     "notInPack": "此檔案不在已安裝的套件中。",
     "invalidInputLength": "輸入長度無效。",
     "invalidLastSymbol": "最後一個符號 {{symbol}} 無效，位置 {{offset}}。",
-    "invalidSymbol": "符號 {{symbol}} 無效，位置 {{offset}}。"
+    "invalidSymbol": "符號 {{symbol}} 無效，位置 {{offset}}。",
+    "outputPathInvalid": "輸出路徑無效",
+    "iconDecodeFailed": "無法解碼 base64 資料：{{error}}",
+    "previewFailed": "無法準備資料：{{error}}",
+    "packFolderMissing": "套件資料夾不存在",
+    "fileUnreadable": "無法讀取檔案：{{error}}"
   },
   "updater": {
     "noEndpoints": "更新程式未設定任何網址。",
     "installFailed": "無法安裝此更新：{{reason}}"
   },
   "hostClosed": "Tessaline 已關閉。請重新啟動它，然後開啟它顯示的網址。",
+  "library": {
+    "removed": "附加元件已移除",
+    "removeFailed": "無法移除附加元件：{{error}}",
+    "folderNotFound": "找不到附加元件資料夾"
+  },
+  "worlds": {
+    "settingsSaved": "設定已儲存",
+    "saveFailed": "無法儲存設定：{{error}}",
+    "created": "世界已建立",
+    "createFailed": "無法建立世界：{{error}}",
+    "renamed": "世界已重新命名",
+    "packsFailed": "無法更新套件：{{error}}",
+    "levelDatUnreadable": "無法讀取 level.dat：{{error}}",
+    "levelDatInvalid": "無法解析 level.dat 的 NBT 資料：{{error}}",
+    "levelDatTooShort": "level.dat 格式無效（過短）",
+    "levelDatLength": "level.dat 標頭的 NBT 長度無效",
+    "levelDatNotWritten": "無法寫入更新後的 level.dat：{{error}}",
+    "levelDatNotSerialized": "無法產生更新後的 level.dat NBT 資料：{{error}}",
+    "levelNameNotWritten": "無法寫入 levelname.txt：{{error}}"
+  },
+  "profiles": {
+    "applied": "已將「{{name}}」套用到世界",
+    "applyFailed": "無法套用設定檔：{{error}}",
+    "worldNotFound": "找不到世界資料夾",
+    "createFailed": "無法建立設定檔：{{error}}",
+    "deleteFailed": "無法刪除設定檔：{{error}}",
+    "duplicateFailed": "無法複製設定檔：{{error}}",
+    "updateFailed": "無法更新設定檔：{{error}}"
+  },
   "installIssue": {
     "extensionMismatch": "內容與檔案的 {{extension}} 副檔名不符：請重新下載，或向作者取得正確的檔案。",
     "invalidContent": "其中的套件或世界的資訊清單已損毀或不完整，因此未安裝：請重新下載，或請作者提供修正版本。",
