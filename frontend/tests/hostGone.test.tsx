@@ -49,7 +49,8 @@ it('takes only a request that cannot be sent, outside a page being left, for the
   expect(isHostGone()).toBe(true);
   expect(told).toHaveBeenCalledTimes(1);
   expect(screen.getByRole('alertdialog')).toHaveTextContent('Tessaline wurde beendet. Starte es erneut und öffne dann die Adresse, die es anzeigt.');
-  // A failure shown anyway carries the same sentence, in German.
+  // English words it as the bridge does; a failure shown anyway carries the same sentence, in German.
+  expect(i18n.getFixedT('en')('reply.hostClosed')).toBe(HOST_GONE_TEXT);
   expect(i18n.t('toast.failedScanAddons', { error: errorText(HOST_GONE_TEXT) })).toContain(': Tessaline wurde beendet.');
   stop();
 });

@@ -53,9 +53,9 @@ function dispatch(listeners: Listeners, event: string, payload: unknown): void {
 }
 
 // The serve host has gone when a request to it cannot be sent at all: the program was closed.
-// It comes back at another address with another token, so only a reload after a new start
-// reaches it again; until then every call fails with this text.
-export const HOST_GONE_TEXT = 'Tessaline has closed. Start it again, then reload this page.';
+// A new start serves at another address with another token, which this page cannot know, so
+// every call fails with this text from then on.
+export const HOST_GONE_TEXT = 'Tessaline has closed. Start it again, then open the address it shows.';
 let hostGone = false;
 const hostGoneHandlers = new Set<() => void>();
 

@@ -7,7 +7,7 @@ import { ConfirmDialog } from '../../components/ConfirmDialog';
 import { GeneratedIcon } from '../../components/GeneratedIcon';
 import { Icon } from '../../components/Icon';
 import { MinecraftText } from '../../components/MinecraftText';
-import { errorText } from '../../lib/errors';
+import { errorText, localizeServiceText } from '../../lib/errors';
 import { formatDate } from '../../lib/format';
 import { randomSeed, seedFromText } from '../../lib/generatedIcon';
 import { APP_VERSION } from '../../shell/WhatsNewDialog';
@@ -128,7 +128,7 @@ export function issueText(issue: AddonInstallProblem, report: AddonInstallReport
   const key = ISSUE_KEYS[issue.code];
   if (key) return t(key, { extension: extensionOf(report.sourceName) });
   // A failure of the page's own call: its text is the back end's, in the interface's language where known.
-  return errorText(issue.message);
+  return localizeServiceText(issue.message, t);
 }
 
 const isTold = (issue: AddonInstallProblem) =>
@@ -142,7 +142,7 @@ export function problemMessage(report: AddonInstallReport, t: Translate): string
   const told = issues.find((issue) => issue.severity !== 'warning' && isTold(issue));
   if (told && report.status === 'failed') return issueText(told, report, t);
   if (report.problem && NO_CONTENT.has(report.problem)) return t('install.issue.noContent');
-  if (report.problem) return told ? issueText(told, report, t) : errorText(report.problem);
+  if (report.problem) return told ? issueText(told, report, t) : localizeServiceText(report.problem, t);
   if (issues.length > 0) return issueText(issues[0], report, t);
   return statusLabel(report, t);
 }
