@@ -17,9 +17,11 @@ export function HostGoneNotice() {
   if (!gone) return null;
   return (
     <div className="host-gone" role="alertdialog" aria-modal="true" aria-labelledby="host-gone-text">
-      <p id="host-gone-text" className="host-gone__text">
-        {t('reply.hostClosed')}
-      </p>
+      <div className="host-gone__card">
+        <p id="host-gone-text" className="host-gone__text">
+          {t('reply.hostClosed')}
+        </p>
+      </div>
     </div>
   );
 }
