@@ -81,7 +81,8 @@ test('a release that failed to install stays in sight on the user\'s check and c
     const status = page.locator('.titlebar__status');
     const button = page.locator('.titlebar__updater > .titlebar__update-btn');
     const banner = page.locator('.update-popover');
-    await invoke(app, 'updater_check');
+    await expect(page.getByTestId('app-shell')).toBeVisible();
+    await button.click();
     await expect(status).toHaveText('Bereit zur Installation von v2.3.0', { timeout: 30_000 });
     await button.click();
     await expect(status).toHaveText('Aktualisierung fehlgeschlagen');

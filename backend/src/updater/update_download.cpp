@@ -131,9 +131,11 @@ UpdaterStatus AppUpdaterState::request_download() {
                                 .release_notes = now.release_notes,
                                 .progress = 0.0});
   // A release whose install failed, fetched again because the user asks: it is offered as usual
-  // from now on.
+  // from now on, and asked for anew, since the release host may have replaced its package.
+  bool again = false;
   if (now.status == UpdaterState::error && now.version) {
     if (auto kept = available_update(); kept && kept->version == *now.version) {
+      again = true;
       service.store().remove(kFailedInstallKey);
       service.set_updater_status({.status = UpdaterState::downloading,
                                   .version = kept->version,
@@ -149,7 +151,7 @@ UpdaterStatus AppUpdaterState::request_download() {
     service.report_updater_error("Updater unavailable: " + instance.error());
     return service.current_updater_status();
   }
-  auto update = available_update();
+  auto update = again ? std::nullopt : available_update();
   if (service.try_begin_download()) {
     auto self = shared_from_this();
     bool started = environment_.spawn && environment_.spawn([self, instance = std::move(*instance), update]() mutable {
