@@ -265,6 +265,7 @@ test('in German each coded installer problem reads in German', async ({ page }, 
     await invoke(served, 'settings_set', { key: 'language', value: 'de' });
     await page.goto(served.url);
     await page.locator('.sidebar__nav').getByRole('link', { name: 'Installieren' }).click();
+    await expect(page.getByRole('heading', { name: 'Installieren', level: 1 })).toBeVisible();
     await dropPaths(page, [misnamed, broken]);
     const entry = (name: string) => page.locator('.install-log__entry', { hasText: name });
     await expect(entry('Sky Textures.mcworld')).toContainText(
