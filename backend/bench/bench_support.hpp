@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <errno.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -104,11 +105,12 @@ inline const std::filesystem::path& work_folder() {
 
 // `fake_services` serving the named fakes in a child process (the environment variable
 // TESSALINE_FAKE_SERVICES may name another build of it), with the base URL of each fake as it
-// printed them. Closing its standard input ends it, so this process's memory and time are the
+// printed them; given a file, it writes there the endpoints file that points a started program
+// at them. Closing its standard input ends it, so this process's memory and time are the
 // clients' alone.
 class FakeServicesProcess {
  public:
-  explicit FakeServicesProcess(const std::vector<std::string>& names) {
+  explicit FakeServicesProcess(const std::vector<std::string>& names, const std::filesystem::path& endpoints_file = {}) {
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
     pid_ = fork();
@@ -120,6 +122,11 @@ class FakeServicesProcess {
       const char* program = std::getenv("TESSALINE_FAKE_SERVICES");
       if (!program || !*program) program = TESSALINE_FAKE_SERVICES;
       std::vector<char*> argv{const_cast<char*>(program)};
+      const std::string endpoints_flag = "--endpoints", endpoints_path = endpoints_file.string();
+      if (!endpoints_path.empty()) {
+        argv.push_back(const_cast<char*>(endpoints_flag.c_str()));
+        argv.push_back(const_cast<char*>(endpoints_path.c_str()));
+      }
       for (const auto& name : names) argv.push_back(const_cast<char*>(name.c_str()));
       argv.push_back(nullptr);
       execv(program, argv.data());
@@ -178,6 +185,24 @@ inline void fill_game_bytes(std::string& bytes, std::mt19937_64& random, int i) 
       std::memcpy(bytes.data() + at, &value, 8);
     }
   }
+}
+
+// The cores this process may run on, as taskset lists them ("0-3,6"). The programs and tools it
+// starts inherit them, so both sides of a comparison run on the same cores.
+inline std::string pinned_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return "?";
+  std::string text;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &set)) continue;
+    int last = cpu;
+    while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &set)) ++last;
+    if (!text.empty()) text += ',';
+    text += last == cpu ? std::to_string(cpu) : std::to_string(cpu) + "-" + std::to_string(last);
+    cpu = last;
+  }
+  return text;
 }
 
 // The middle value of a run of measurements.

@@ -4,12 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +13,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
-
-extern char** environ;
+#include "serve_program.hpp"
 
 namespace tessaline {
 namespace {
@@ -36,50 +29,17 @@ struct Start {
 
 Start start_once(const fs::path& home) {
   fs::remove_all(home);
-  fs::create_directories(home / "appdata");
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> env = {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
-                                  "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                  "XDG_RUNTIME_DIR=" + home.string(), "TMPDIR=" + home.string(),
-                                  "APPDATA=" + (home / "appdata").string(), "PATH=/usr/bin:/bin"};
-  std::vector<char*> envp;
-  for (auto& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string program = TESSALINE_BINARY, serve = "--serve", port = "--port", zero = "0";
-  char* argv[] = {program.data(), serve.data(), port.data(), zero.data(), nullptr};
-  pid_t pid = -1;
-  const auto begin = std::chrono::steady_clock::now();
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
+  bench::ServeProgram program({.home = home});
   Start start;
-  if (spawned != 0) {
-    close(out[0]);
-    return start;
-  }
-  std::string text;
-  char chunk[512];
-  for (ssize_t n; text.find("tessaline: serving ") == std::string::npos && (n = read(out[0], chunk, sizeof chunk)) > 0;)
-    text.append(chunk, static_cast<std::size_t>(n));
-  if (text.find("tessaline: serving ") != std::string::npos)
-    start.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  if (!program.started()) return start;
+  start.ms = program.start_ms();
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  const fs::path proc = fs::path("/proc") / std::to_string(pid);
+  const fs::path proc = fs::path("/proc") / std::to_string(program.pid());
   std::error_code ec;
   for (fs::directory_iterator it(proc / "task", ec), end; !ec && it != end; it.increment(ec)) ++start.threads;
   std::ifstream maps(proc / "maps");
   for (std::string line; std::getline(maps, line);)
     if (line.find("libgtk") != std::string::npos || line.find("libwebkit") != std::string::npos) ++start.toolkit_maps;
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(out[0]);
   return start;
 }
 
