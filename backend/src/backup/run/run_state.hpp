@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "backup/backup_items.hpp"
 #include "backup/repository/repository.hpp"
 #include "backup/service.hpp"
 
@@ -31,12 +32,20 @@ void clear_errors(ByosService& service);
 void set_running(ByosService& service, bool running);
 void clear_retry_state(ByosService& service);
 void set_progress(ByosService& service, std::optional<ByosProgressStatus> progress);
+// Progress between the points a restart must find: kept in memory (the next write of the state
+// carries it) and sent to the page as "byos:progress", with the bytes done within the current
+// item when given; no status announcement.
+void note_progress(ByosService& service, const ByosProgressStatus& progress, const ItemBytesProgress* item = nullptr);
 void set_discovered_item_count(ByosService& service, std::uint32_t count);
 void record_nothing_to_back_up(ByosService& service);
 
 // What a run that changed nothing, or one that committed a snapshot, records.
+// `message`, when present, replaces the "in sync" texts: the run left something out. `error`,
+// when present, says which selected items were left out and why.
 struct UpToDateRecord {
   std::optional<ByosProvider> provider;
+  std::optional<std::string> message;
+  std::optional<std::string> error;
   std::uint32_t snapshot_count = 0;
   std::uint32_t committed_item_count = 0;
   std::vector<std::string> addon_keys;
@@ -44,6 +53,8 @@ struct UpToDateRecord {
 };
 struct BackupSuccessRecord {
   std::optional<ByosProvider> provider;
+  std::optional<std::string> message;
+  std::optional<std::string> error;
   std::uint32_t snapshot_count = 0;
   std::string backup_at;
   std::string snapshot_id;
