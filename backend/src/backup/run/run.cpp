@@ -157,12 +157,12 @@ class Run {
     const LeftOutOutcome outcome = left_out_outcome(scan, committed_items);
     record_backed_up_items(service_, created_at, scan.entries, scan.failed_item_keys);
     record_backup_up_to_date(service_, UpToDateRecord{.provider = provider,
-                                                      .message = outcome.message,
-                                                      .error = outcome.error,
                                                       .snapshot_count = row_count(),
                                                       .committed_item_count = committed_items,
                                                       .addon_keys = keys.addon_keys,
-                                                      .world_uuids = keys.world_uuids});
+                                                      .world_uuids = keys.world_uuids,
+                                                      .message = outcome.message,
+                                                      .error = outcome.error});
     if (provider) {
       const auto listing = merge_snapshot_listings(index_.snapshots, v2_index_.snapshots);
       std::optional<std::string> newest;
@@ -219,15 +219,15 @@ class Run {
     record_backup_success(
         service_,
         BackupSuccessRecord{.provider = provider,
-                            .message = outcome.message,
-                            .error = outcome.error,
                             .snapshot_count = row_count(),
                             .backup_at = created_at,
                             .snapshot_id = manifest.snapshot_id,
                             .committed_item_count = committed_items,
                             .addon_keys = keys.addon_keys,
                             .world_uuids = keys.world_uuids,
-                            .progress = progress_status("backup", "finishing", 100, 1, 1)});
+                            .progress = progress_status("backup", "finishing", 100, 1, 1),
+                            .message = outcome.message,
+                            .error = outcome.error});
     set_schedule_markers(service_);
     return ByosBackupNowResult{.success = true,
                                .message = outcome.message.value_or(std::string(kBackupCompletedText)),

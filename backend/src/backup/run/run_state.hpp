@@ -44,17 +44,15 @@ void record_nothing_to_back_up(ByosService& service);
 // when present, says which selected items were left out and why.
 struct UpToDateRecord {
   std::optional<ByosProvider> provider;
-  std::optional<std::string> message;
-  std::optional<std::string> error;
   std::uint32_t snapshot_count = 0;
   std::uint32_t committed_item_count = 0;
   std::vector<std::string> addon_keys;
   std::vector<std::string> world_uuids;
+  std::optional<std::string> message;
+  std::optional<std::string> error;
 };
 struct BackupSuccessRecord {
   std::optional<ByosProvider> provider;
-  std::optional<std::string> message;
-  std::optional<std::string> error;
   std::uint32_t snapshot_count = 0;
   std::string backup_at;
   std::string snapshot_id;
@@ -62,6 +60,8 @@ struct BackupSuccessRecord {
   std::vector<std::string> addon_keys;
   std::vector<std::string> world_uuids;
   std::optional<ByosProgressStatus> progress;
+  std::optional<std::string> message;
+  std::optional<std::string> error;
 };
 void record_backup_up_to_date(ByosService& service, UpToDateRecord record);
 void record_backup_success(ByosService& service, BackupSuccessRecord record);
