@@ -706,8 +706,9 @@ TEST_F(BackupRun, ProgressReachesThePageWithoutAStateWritePerItem) {
   auto result = run();
   ASSERT_TRUE(result.success) << result.message;
   EXPECT_EQ(result.uploaded, static_cast<std::uint32_t>(kItems));
-  // Each state change announces the status once.
-  EXPECT_LT(fixture_.count("byos:status-changed") - statuses_before, 60u);
+  // Each state change announces the status once: a fixed number of points and one a second,
+  // far from two per item even on a slow machine.
+  EXPECT_LT(fixture_.count("byos:status-changed") - statuses_before, static_cast<std::size_t>(kItems / 3));
   EXPECT_GE(fixture_.count("byos:progress"), 2u * kItems);
   EXPECT_EQ(progress_stages().back(), "finishing 100");
 }
