@@ -197,7 +197,7 @@ TEST(GoogleDrive, DownloadOfMissingKeysAndItsFailures) {
   drive.inject(ProviderFault::reply("GET", "/drive/v3/files/" + file, 500, R"({"error":{"message":"Backend Error"}})"));
   auto failed = client.download("v2/gone.json");
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), (ProviderError{"Google Drive download failed: HTTP 500", 500, std::nullopt}));
+  EXPECT_EQ(failed.error(), (ProviderError{"Google Drive download failed: HTTP 500: Backend Error", 500, std::nullopt}));
 }
 
 TEST(GoogleDrive, FailuresOfSearchCreationAndUploadKeepTheirForms) {
@@ -216,7 +216,7 @@ TEST(GoogleDrive, FailuresOfSearchCreationAndUploadKeepTheirForms) {
     GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
     auto uploaded = client.upload("v2/index.json", std::string("{}"), "application/json");
     ASSERT_FALSE(uploaded);
-    EXPECT_EQ(uploaded.error(), (ProviderError{"Google Drive folder search failed: HTTP 503", 503, std::nullopt}));
+    EXPECT_EQ(uploaded.error(), (ProviderError{"Google Drive folder search failed: HTTP 503: x", 503, std::nullopt}));
   }
   {
     // Upload refusals carry their detail, so a full Drive reaches the classifier.
@@ -238,7 +238,8 @@ TEST(GoogleDrive, FailuresOfSearchCreationAndUploadKeepTheirForms) {
     auto uploaded = client.upload("index.json", std::string("{}"), "application/json");
     ASSERT_FALSE(uploaded);
     EXPECT_EQ(uploaded.error().status, 401);
-    EXPECT_EQ(uploaded.error().message, "Google Drive folder search failed: HTTP 401");
+    EXPECT_TRUE(uploaded.error().message.starts_with("Google Drive folder search failed: HTTP 401: authError: "))
+        << uploaded.error().message;
   }
 }
 

@@ -12,6 +12,14 @@ using testing::ProviderFault;
 using testing::ProviderRig;
 using testing::Reply;
 
+// The recorded requests whose path starts with the prefix.
+std::vector<testing::RecordedRequest> under(const OneDriveFake& graph, std::string_view method, std::string_view prefix) {
+  std::vector<testing::RecordedRequest> out;
+  for (const auto& request : graph.requests())
+    if (request.method == method && request.path.starts_with(prefix)) out.push_back(request);
+  return out;
+}
+
 struct GraphRig {
   ProviderRig rig;
   OneDriveFake graph;
@@ -192,10 +200,10 @@ TEST(OneDrive, CopyMakesTheCategoryFileOnTheServerAndWaitsForItsMonitor) {
   t.graph.set_copy_polls_in_progress(2);
   auto copied = t.client.copy_object("versions/h1.mcpack", "resource_packs/P.mcpack");
   ASSERT_TRUE(copied) << copied.error().message;
-  const auto polls = t.graph.requests("GET", "/monitor/*");
+  const auto polls = under(t.graph, "GET", "/monitor/");
   ASSERT_EQ(polls.size(), 3u);
   for (const auto& poll : polls) EXPECT_FALSE(poll.header("authorization"));
-  EXPECT_TRUE(t.graph.requests("GET", "/v1.0/me/drive/items/*").empty());
+  EXPECT_TRUE(under(t.graph, "GET", "/v1.0/me/drive/items/").empty());
   EXPECT_EQ(t.rig.waits(), (std::vector<double>{1, 1}));
   EXPECT_EQ(t.graph.content_at("TessalineBackups/resource_packs/P.mcpack"), "first");
   EXPECT_EQ(t.graph.copies(), 1);
@@ -225,7 +233,7 @@ TEST(OneDrive, SessionFragmentsAreWholeMultiplesOf320KiB) {
   auto sent = client.upload("big.bin", bytes, "application/zip");
   ASSERT_TRUE(sent) << sent.error().message;
   EXPECT_EQ(graph.content_at("TessalineBackups/big.bin"), bytes);
-  const auto fragments = graph.requests("PUT", "/upload-session/*");
+  const auto fragments = under(graph, "PUT", "/upload-session/");
   ASSERT_EQ(fragments.size(), 5u);
   for (std::size_t i = 0; i + 1 < fragments.size(); ++i) EXPECT_EQ(fragments[i].body.size(), 320u * 1024) << i;
   EXPECT_EQ(fragments.back().body.size(), bytes.size() - 4 * 320 * 1024);
