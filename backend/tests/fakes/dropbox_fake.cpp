@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "backup/repository/content.hpp"
+#include "support/encoding.hpp"
 #include "support/text.hpp"
 
 namespace tessaline::testing {
@@ -27,11 +29,31 @@ std::string parent_of(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// Dropbox's content hash: SHA-256 over the SHA-256 digests of the 4 MiB blocks.
+std::string content_hash(const std::string& content) {
+  constexpr std::size_t kBlock = 4 * 1024 * 1024;
+  std::string digests;
+  for (std::size_t offset = 0; offset < content.size(); offset += kBlock)
+    digests += encoding::from_hex(backup::sha256_hex(std::string_view(content).substr(offset, kBlock))).value();
+  return backup::sha256_hex(digests);
+}
+
 bool under(const std::string& path, const std::string& folder) {
   return folder.empty() ? true : path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
 }
 
 }  // namespace
+
+ProviderFault dropbox_too_many_write_operations(std::string method, std::string path) {
+  // The plain upload nests the write error under its path; finish and deletion name it at the top.
+  const Json error = path == "/2/files/upload"
+                         ? Json{{".tag", "path"}, {"reason", {{".tag", "too_many_write_operations"}}}, {"upload_session_id", ""}}
+                         : Json{{".tag", "too_many_write_operations"}};
+  const std::string summary =
+      path == "/2/files/upload" ? "path/too_many_write_operations/.." : "too_many_write_operations/..";
+  return ProviderFault::reply(std::move(method), std::move(path), 409,
+                              json::to_compact(Json{{"error_summary", summary}, {"error", error}}));
+}
 
 DropboxFake::DropboxFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {
   set_identity({{"account_id", "dbid:1234"}, {"email", "dropbox-user@example.test"}});
@@ -55,6 +77,7 @@ Json DropboxFake::metadata(const Entry& entry) const {
               {"id", entry.id}};
   if (!entry.folder) {
     out["size"] = entry.content.size();
+    out["content_hash"] = content_hash(entry.content);
     out["rev"] = "015fake";
     out["client_modified"] = "2024-01-01T00:00:00Z";
     out["server_modified"] = "2024-01-01T00:00:00Z";
@@ -224,6 +247,7 @@ Reply DropboxFake::content_call(const RecordedRequest& request, const std::strin
   auto found = sessions_.find(id);
   if (found == sessions_.end()) return lookup_error("not_found", {{".tag", "not_found"}});
   Session& session = found->second;
+  if (session.committed) return lookup_error("closed", {{".tag", "closed"}});
   const std::uint64_t offset = cursor["offset"].get<std::uint64_t>();
   if (offset != session.received.size())
     return lookup_error("incorrect_offset", {{".tag", "incorrect_offset"}, {"correct_offset", session.received.size()}});
@@ -233,7 +257,9 @@ Reply DropboxFake::content_call(const RecordedRequest& request, const std::strin
   if (keep < request.body.size())  // the commit needs every byte
     return lookup_error("incorrect_offset", {{".tag", "incorrect_offset"}, {"correct_offset", session.received.size()}});
   Reply reply = commit(argument.contains("commit") ? argument["commit"] : Json(nullptr), std::move(session.received));
-  sessions_.erase(found);
+  // A committed session stays known: whatever comes for it later is told it is closed.
+  if (reply.status == 200) session.committed = true;
+  else sessions_.erase(found);
   return reply;
 }
 
@@ -266,6 +292,11 @@ Reply DropboxFake::api_call(const RecordedRequest& request, const std::string& c
     const std::string tag = outcome[".tag"].get<std::string>();
     if (tag == "path_lookup") return path_not_found("path_lookup");
     return conflict(tag + "/..", outcome);
+  }
+  if (call == "files/get_metadata") {
+    auto found = entries_.find(lower(argument.value("path", std::string())));
+    if (found == entries_.end()) return path_not_found("path");
+    return Reply::json(200, metadata(found->second));
   }
   if (call == "files/delete_batch") {
     auto entries = argument.find("entries");

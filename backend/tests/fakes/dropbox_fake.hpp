@@ -2,7 +2,8 @@
 
 // A loopback Dropbox (API v2 files endpoints, API and content paths on one server): paths
 // compared without case, parents made on upload, recursive listings in pages with cursors,
-// upload sessions that answer a wrong offset with "incorrect_offset" and the right one, and the
+// upload sessions that answer a wrong offset with "incorrect_offset" and the right one and, once
+// committed, anything more with "closed", files' metadata with their content hash, and the
 // service's refusal of an argument header holding bytes above 0x7E. A deletion of a path that
 // holds more files than a limit is refused with "too_many_files", as the service does for large
 // folders; delete_batch (at most 1000 entries) runs as a job that delete_batch/check reports "in
@@ -18,6 +19,11 @@
 #include "fakes/provider_fake.hpp"
 
 namespace tessaline::testing {
+
+// Dropbox's 409 too_many_write_operations, which its reference says to retry, in the form of the
+// call at `path` (files/upload nests it under "path"; upload_session/finish and delete_v2 name it
+// at the top).
+ProviderFault dropbox_too_many_write_operations(std::string method, std::string path);
 
 class DropboxFake final : public ProviderFake {
  public:
@@ -63,6 +69,7 @@ class DropboxFake final : public ProviderFake {
   };
   struct Session {
     std::string received;
+    bool committed = false;
   };
   struct Listing {
     std::vector<Json> remaining;

@@ -210,6 +210,15 @@ std::string after(const std::string& path, std::string_view prefix) { return pat
 
 }  // namespace
 
+ProviderFault drive_rate_limit(std::string method, std::string path, int status, std::string reason) {
+  const std::string message = reason == "userRateLimitExceeded" ? "User Rate Limit Exceeded" : "Rate Limit Exceeded";
+  const Json body = {{"error",
+                      {{"errors", Json::array({{{"domain", "usageLimits"}, {"reason", reason}, {"message", message}}})},
+                       {"code", status},
+                       {"message", message}}}};
+  return ProviderFault::reply(std::move(method), std::move(path), status, json::to_compact(body));
+}
+
 GoogleDriveFake::GoogleDriveFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {
   set_identity({{"sub", "1234"}, {"email", "drive-user@example.test"}, {"email_verified", true}});
 }
@@ -298,6 +307,11 @@ void GoogleDriveFake::add_parent(const std::string& id, const std::string& paren
 void GoogleDriveFake::set_page_size_cap(int entries) {
   std::lock_guard lock(model_mutex_);
   page_size_cap_ = std::max(entries, 1);
+}
+
+void GoogleDriveFake::set_leading_empty_pages(int pages) {
+  std::lock_guard lock(model_mutex_);
+  leading_empty_pages_ = std::max(pages, 0);
 }
 
 void GoogleDriveFake::repeat_page_token(const std::string& folder_id) {
@@ -436,11 +450,16 @@ Reply GoogleDriveFake::search(const RecordedRequest& request) {
   int page_size = 100;
   if (auto size = request.query_value("pageSize")) page_size = std::clamp(std::atoi(size->c_str()), 1, 1000);
   page_size = std::min(page_size, page_size_cap_);
+  // Tokens: "o<offset>" for the entries from there, "e<n>" for n more empty pages first.
   std::size_t offset = 0;
+  int empty_pages = leading_empty_pages_;
   if (auto token = request.query_value("pageToken")) {
-    if (token->size() < 2 || (*token)[0] != 'o' || token->find_first_not_of("0123456789", 1) != std::string::npos)
+    if (token->size() < 2 || ((*token)[0] != 'o' && (*token)[0] != 'e') || token->size() > 12 ||
+        token->find_first_not_of("0123456789", 1) != std::string::npos)
       return invalid("pageToken");
-    offset = std::stoul(token->substr(1));
+    const std::size_t number = std::stoul(token->substr(1));
+    empty_pages = (*token)[0] == 'e' ? static_cast<int>(number) : 0;
+    offset = (*token)[0] == 'o' ? number : 0;
   }
 
   const auto fields_text = request.query_value("fields");
@@ -450,7 +469,7 @@ Reply GoogleDriveFake::search(const RecordedRequest& request) {
     if (matches(item, *conditions)) found.push_back(&item);
 
   Json files = Json::array();
-  for (std::size_t i = offset; i < found.size() && i < offset + static_cast<std::size_t>(page_size); ++i) {
+  for (std::size_t i = offset; empty_pages == 0 && i < found.size() && i < offset + static_cast<std::size_t>(page_size); ++i) {
     const DriveItem& item = *found[i];
     Json entry = item_json(item, fields);
     if (entry.contains("size"))
@@ -461,7 +480,8 @@ Reply GoogleDriveFake::search(const RecordedRequest& request) {
     files.push_back(std::move(entry));
   }
   std::optional<std::string> next;
-  if (repeating_folders_.contains(folder)) next = "o" + std::to_string(page_size);
+  if (empty_pages > 0) next = empty_pages > 1 ? "e" + std::to_string(empty_pages - 1) : "o0";
+  else if (repeating_folders_.contains(folder)) next = "o" + std::to_string(page_size);
   else if (offset + static_cast<std::size_t>(page_size) < found.size()) next = "o" + std::to_string(offset + page_size);
 
   // Top-level members: the ones named in `fields`, or Drive's default set.
@@ -651,15 +671,19 @@ Reply GoogleDriveFake::session_chunk(const RecordedRequest& request, const Effec
   const std::uint64_t last = std::stoull(span.substr(dash + 1));
   if (last < first || request.body.size() != last - first + 1)
     return drive_error(400, "badRange", "Content-Range does not match the body");
-  if (first != session.received.size())
+  // A chunk sent again after a lost reply may hold bytes the session already has: they are
+  // passed over. A chunk that leaves a gap is refused.
+  if (first > session.received.size())
     return drive_error(400, "badRange", fmt::format("Expected the bytes from {}", session.received.size()));
+  const std::size_t held = static_cast<std::size_t>(session.received.size() - first);
   if (last + 1 < session.total && request.body.size() % (256 * 1024) != 0)
     return drive_error(400, "badChunk",
                        fmt::format("Invalid request. The number of bytes uploaded is required to be equal or greater than "
                                    "262144, except for the final request. The received request contained {} bytes.",
                                    request.body.size()));
-  const std::size_t keep = request.body.size() - std::min(request.body.size(), effects.keep_fewer);
-  session.received.append(request.body, 0, keep);
+  const std::size_t fresh = request.body.size() - std::min(request.body.size(), held);
+  const std::size_t keep = fresh - std::min(fresh, effects.keep_fewer);
+  session.received.append(request.body, std::min(request.body.size(), held), keep);
   if (session.received.size() < session.total) return state_reply();
 
   auto metadata = json::parse_text(session.metadata).value_or(Json::object());

@@ -27,6 +27,12 @@ struct DriveItem {
   bool is_folder() const { return mime_type == "application/vnd.google-apps.folder"; }
 };
 
+// Drive's refusal for rate, as its error guide gives it: 403 with the reason
+// userRateLimitExceeded (or rateLimitExceeded), or 429 rateLimitExceeded, in the usageLimits
+// domain.
+ProviderFault drive_rate_limit(std::string method, std::string path, int status = 403,
+                               std::string reason = "userRateLimitExceeded");
+
 class GoogleDriveFake final : public ProviderFake {
  public:
   explicit GoogleDriveFake(std::vector<std::string> tokens = {kFakeAccessToken});
@@ -57,6 +63,9 @@ class GoogleDriveFake final : public ProviderFake {
 
   // files.list answers pages of at most this many entries (besides the pageSize asked for).
   void set_page_size_cap(int entries);
+  // Every files.list answers this many empty pages, each with a next page token, before its
+  // entries: Drive documents partial and empty pages before the end of a result.
+  void set_leading_empty_pages(int pages);
   // Listings of the folder name the first page's token on every page, the last one included.
   void repeat_page_token(const std::string& folder_id);
   // Listings of the folder say incompleteSearch true.
@@ -110,6 +119,7 @@ class GoogleDriveFake final : public ProviderFake {
   std::vector<std::string> queries_;
   int next_id_ = 0;
   int page_size_cap_ = 1000;
+  int leading_empty_pages_ = 0;
   std::set<std::string> repeating_folders_;
   std::set<std::string> incomplete_folders_;
   std::map<std::string, std::set<std::string>> left_out_;

@@ -193,7 +193,15 @@ Reply OneDriveFake::model(const RecordedRequest& request, const Effects& effects
     if (request.method != "GET") return graph_error(405, "invalidRequest", "Method not allowed");
     auto found = monitors_.find(path.substr(kMonitorPrefix.size()));
     if (found == monitors_.end()) return item_not_found();
-    return Reply::json(200, {{"status", "completed"}, {"percentageComplete", 100.0}, {"resourceId", found->second}});
+    Monitor& monitor = found->second;
+    if (monitor.polls_in_progress > 0) {
+      --monitor.polls_in_progress;
+      return Reply::json(202, {{"operation", "ItemCopy"}, {"percentageComplete", 50.0}, {"status", "inProgress"}});
+    }
+    // A finished copy redirects to the new item, whose address wants a token as any other.
+    Reply reply = Reply::empty(303);
+    reply.headers.emplace_back("Location", url(std::string(kItemsPrefix) + encoding::percent_encode(monitor.item_id)));
+    return reply;
   }
 
   if (path.starts_with(kItemsPrefix)) {
@@ -201,6 +209,11 @@ Reply OneDriveFake::model(const RecordedRequest& request, const Effects& effects
     const auto slash = rest.find('/');
     if (slash != std::string::npos && rest.substr(slash) == "/children" && request.method == "GET")
       return children(request, encoding::percent_decode(rest.substr(0, slash)));
+    if (slash == std::string::npos && request.method == "GET") {
+      auto item = items_.find(encoding::percent_decode(rest));
+      if (item == items_.end()) return item_not_found();
+      return Reply::json(200, item_json(item->second, {}));
+    }
     return graph_error(400, "invalidRequest", "Unsupported request");
   }
 
@@ -278,11 +291,16 @@ Reply OneDriveFake::copy(const RecordedRequest& request, const Item* source) {
   items_[id] = Item{id, name, parent_id, false, source->content};
   order_.push_back(id);
   const std::string monitor = fmt::format("copy{:05d}", n);
-  monitors_[monitor] = id;
+  monitors_[monitor] = Monitor{id, copy_polls_in_progress_};
   ++copies_;
   Reply reply = Reply::empty(202);
   reply.headers.emplace_back("Location", url(std::string(kMonitorPrefix) + monitor));
   return reply;
+}
+
+void OneDriveFake::set_copy_polls_in_progress(int polls) {
+  std::lock_guard lock(model_mutex_);
+  copy_polls_in_progress_ = std::max(polls, 0);
 }
 
 int OneDriveFake::copies() const {
@@ -357,6 +375,8 @@ Reply OneDriveFake::session_request(const RecordedRequest& request, const std::s
     return graph_error(400, "invalidRequest", "The Content-Range header does not match the body.");
   if (first != session.received.size())
     return graph_error(416, "invalidRange", "The uploaded fragment overlaps with data that has already been received.");
+  if (last + 1 < session.total && request.body.size() % (320 * 1024) != 0)
+    return graph_error(400, "invalidRequest", "The size of each fragment but the last must be a multiple of 320 KiB.");
   const std::size_t keep = request.body.size() - std::min(request.body.size(), effects.keep_fewer);
   session.received.append(request.body, 0, keep);
   if (session.received.size() < session.total) return state();

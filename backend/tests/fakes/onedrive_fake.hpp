@@ -3,7 +3,9 @@
 // A loopback Microsoft Graph drive (v1.0, OneDrive): items addressed by path below the drive
 // root, names compared without case, parents made on upload, folder listings in pages linked by
 // absolute "@odata.nextLink" addresses, and upload sessions whose address refuses the bearer
-// token as the service does. Stands in for the endpoint entry "microsoft-graph".
+// token as the service does; fragments but the last must be whole multiples of 320 KiB.
+// Copies report on a monitor address without a token: 202 while in progress, then 303 to the
+// new item. Stands in for the endpoint entry "microsoft-graph".
 
 #include <cstdint>
 #include <map>
@@ -37,6 +39,8 @@ class OneDriveFake final : public ProviderFake {
   std::vector<Json> session_requests() const;
   // Items made by driveItem copy.
   int copies() const;
+  // How many polls of each later copy's monitor answer "in progress" before it is done (0 at first).
+  void set_copy_polls_in_progress(int polls);
 
  protected:
   Reply model(const RecordedRequest& request, const Effects& effects) override;
@@ -77,7 +81,12 @@ class OneDriveFake final : public ProviderFake {
   std::vector<Json> session_requests_;
   std::size_t page_size_ = 200;
   int next_id_ = 0;
-  std::map<std::string, std::string> monitors_;  // monitor id → the copy's item id
+  struct Monitor {
+    std::string item_id;
+    int polls_in_progress = 0;
+  };
+  std::map<std::string, Monitor> monitors_;
+  int copy_polls_in_progress_ = 0;
   int copies_ = 0;
 };
 

@@ -1,9 +1,13 @@
 #include "backup/providers/dropbox.hpp"
 
+#include <openssl/evp.h>
+
 #include <fmt/format.h>
 
 #include "backup/repository/keys.hpp"
+#include "backup/providers/rate_limits.hpp"
 #include "backup/providers/upload_session.hpp"
+#include "support/encoding.hpp"
 #include "support/text.hpp"
 
 namespace tessaline::backup {
@@ -29,11 +33,18 @@ Json commit_argument(const std::string& path) {
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
+// A reply still refusing for too many writes was sent again as often as the client does;
+// callers do not repeat it once more.
+ProviderError marked(ProviderError error, const http::Response& response) {
+  error.retried = error.retried || dropbox_too_many_writes(response);
+  return error;
+}
+
 // Dropbox's answer to a missing path: 409 with "not_found" anywhere in the body. Otherwise the
 // 409's detail, with the status.
 std::optional<ProviderError> conflict_error(const http::Response& response) {
   if (response.body.find("not_found") != std::string::npos) return std::nullopt;
-  return provider_error_message(409, response.body);
+  return marked(provider_error_message(409, response.body), response);
 }
 
 void append_utf16_escape(std::string& out, std::uint32_t unit) { out += fmt::format("\\u{:04x}", unit); }
@@ -69,15 +80,16 @@ std::optional<std::uint64_t> correct_offset(const Json* part) {
 // chunk and the commit of the plain upload. The service tells a wrong offset with the right one.
 class DropboxSession final : public SessionProtocol {
  public:
-  DropboxSession(DropboxBackend& dropbox, std::string path) : dropbox_(dropbox), path_(std::move(path)) {}
+  DropboxSession(DropboxBackend& dropbox, std::string path, const UploadSource& source)
+      : dropbox_(dropbox), path_(std::move(path)), source_(source) {}
 
   std::string_view context() const override { return kUploadContext; }
 
   ProviderStatus open(std::uint64_t) override {
-    auto response = dropbox_.config_.http->send(
-        octet_stream(dropbox_.content_call("/2/files/upload_session/start", {{"close", false}})));
+    auto response =
+        dropbox_.send(octet_stream(dropbox_.content_call("/2/files/upload_session/start", {{"close", false}})));
     if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
-    if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+    if (!response->ok()) return std::unexpected(marked(error_from_response(*response, kUploadContext), *response));
     auto reply = response->json();
     if (!reply) return std::unexpected(unreadable_reply("Dropbox", reply.error()));
     auto id = reply->is_object() ? reply->find("session_id") : reply->end();
@@ -103,6 +115,7 @@ class DropboxSession final : public SessionProtocol {
         const DropboxSessionConflict conflict = read_dropbox_session_conflict(*reply, last);
         if (conflict.correct_offset) return ChunkReply::progress(*conflict.correct_offset);
         if (conflict.session_gone) return ChunkReply::expired(error_from_response(*response, kUploadContext));
+        if (conflict.closed && last) return committed_before(error_from_response(*response, kUploadContext));
       }
     }
     return ChunkReply::failed(error_from_response(*response, kUploadContext));
@@ -112,6 +125,23 @@ class DropboxSession final : public SessionProtocol {
   std::optional<ChunkReply> query() override { return std::nullopt; }
 
  private:
+  // A finish sent again after its reply was lost finds the session committed by the first one.
+  // The upload is done when the file there holds these very bytes; else it starts over.
+  ChunkReply committed_before(ProviderError closed) {
+    auto expected = dropbox_content_hash(source_);
+    if (!expected) return ChunkReply::failed(ProviderError{expected.error(), std::nullopt, std::nullopt});
+    auto response = dropbox_.send(dropbox_.api_call("/2/files/get_metadata", {{"path", path_}}));
+    if (!response) return ChunkReply::failed(transport_error(response.error(), "Dropbox"));
+    if (response->ok()) {
+      auto metadata = response->json();
+      if (metadata && metadata->is_object() && metadata->value("content_hash", std::string()) == *expected)
+        return ChunkReply::done();
+    } else if (response->status != 409) {
+      return ChunkReply::failed(marked(error_from_response(*response, kUploadContext), *response));
+    }
+    return ChunkReply::expired(std::move(closed));
+  }
+
   static http::Request octet_stream(http::Request request) {
     request.header("Content-Type", "application/octet-stream");
     return request;
@@ -119,6 +149,7 @@ class DropboxSession final : public SessionProtocol {
 
   DropboxBackend& dropbox_;
   std::string path_;
+  const UploadSource& source_;
   std::string session_id_;
 };
 
@@ -130,7 +161,25 @@ DropboxSessionConflict read_dropbox_session_conflict(const Json& reply, bool fin
   DropboxSessionConflict out;
   if (tag == "incorrect_offset") out.correct_offset = correct_offset(lookup);
   out.session_gone = tag == "not_found";
+  out.closed = tag == "closed";
   return out;
+}
+
+Result<std::string> dropbox_content_hash(const UploadSource& source) {
+  constexpr std::size_t kBlock = 4 * 1024 * 1024;
+  std::string block_digests;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  for (std::uint64_t offset = 0; offset < source.size(); offset += kBlock) {
+    auto block = source.read(offset, kBlock);
+    if (!block) return fail(block.error());
+    if (!EVP_Digest(block->bytes.data(), block->bytes.size(), digest, &length, EVP_sha256(), nullptr))
+      return fail(std::string("SHA-256 failed"));
+    block_digests.append(reinterpret_cast<const char*>(digest), length);
+  }
+  if (!EVP_Digest(block_digests.data(), block_digests.size(), digest, &length, EVP_sha256(), nullptr))
+    return fail(std::string("SHA-256 failed"));
+  return encoding::to_hex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 std::string dropbox_json_text(const Json& argument) {
@@ -200,6 +249,10 @@ DropboxBackend::DropboxBackend(ProviderTokenSet access, ProviderConfig config)
   content_ = without_trailing_slash(config_.hosts.dropbox_content);
 }
 
+http::HttpResult<http::Response> DropboxBackend::send(const http::Request& request) const {
+  return send_with_backoff(config_, [&] { return config_.http->send(request); }, dropbox_too_many_writes);
+}
+
 http::Request DropboxBackend::authorized(http::Request request) const {
   request.path_as_is = true;
   request.bearer(access_.access_token);
@@ -224,7 +277,7 @@ ProviderStatus DropboxBackend::upload(std::string_view key, UploadSource source,
   if (!safe) return std::unexpected(safe.error());
   const std::string path = dropbox_path(*safe);
   if (source.size() > config_.dropbox.session_threshold) {
-    DropboxSession session(*this, path);
+    DropboxSession session(*this, path, source);
     return run_upload_session(session, source, config_.dropbox.chunk_size, config_);
   }
   auto bytes = source.read_all();
@@ -232,9 +285,9 @@ ProviderStatus DropboxBackend::upload(std::string_view key, UploadSource source,
   http::Request request = content_call("/2/files/upload", commit_argument(path));
   request.header("Content-Type", "application/octet-stream");
   request.body = std::move(*bytes);
-  auto response = config_.http->send(request);
+  auto response = send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
-  if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+  if (!response->ok()) return std::unexpected(marked(error_from_response(*response, kUploadContext), *response));
   return {};
 }
 
@@ -243,13 +296,13 @@ ProviderResult<std::optional<std::string>> DropboxBackend::download(std::string_
   if (!safe) return std::unexpected(safe.error());
   http::Request request = content_call("/2/files/download", {{"path", dropbox_path(*safe)}});
   request.header("Content-Type", "");  // no body and no content type (the client would add a form type)
-  auto response = config_.http->send(request);
+  auto response = send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (response->status == 409) {
     if (auto error = conflict_error(*response)) return std::unexpected(*error);
     return std::optional<std::string>();
   }
-  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Dropbox download failed"));
+  if (!response->ok()) return std::unexpected(marked(plain_http_error(*response, "Dropbox download failed"), *response));
   return std::optional<std::string>(std::move(response->body));
 }
 
@@ -259,26 +312,28 @@ ProviderResult<bool> DropboxBackend::download_to(std::string_view key, DownloadS
   http::Request request = content_call("/2/files/download", {{"path", dropbox_path(*safe)}});
   request.header("Content-Type", "");  // no body and no content type (the client would add a form type)
   bool sink_refused = false;
-  auto response = send_to_sink(*config_.http, std::move(request), sink, sink_refused);
+  // The sink starts over only on a 2xx reply, so a refusal for rate leaves it as it was.
+  auto response = send_with_backoff(
+      config_, [&] { return send_to_sink(*config_.http, request, sink, sink_refused); }, dropbox_too_many_writes);
   if (sink_refused) return download_not_written();
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (response->status == 409) {
     if (auto error = conflict_error(*response)) return std::unexpected(*error);
     return false;
   }
-  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Dropbox download failed"));
+  if (!response->ok()) return std::unexpected(marked(plain_http_error(*response, "Dropbox download failed"), *response));
   return true;
 }
 
 ProviderStatus DropboxBackend::delete_path(const std::string& path, std::string_view context) {
-  auto response = config_.http->send(api_call("/2/files/delete_v2", {{"path", path}}));
+  auto response = send(api_call("/2/files/delete_v2", {{"path", path}}));
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (response->ok()) return {};
   if (response->status == 409) {
     if (auto error = conflict_error(*response)) return std::unexpected(*error);
     return {};
   }
-  return std::unexpected(plain_http_error(*response, context));
+  return std::unexpected(marked(plain_http_error(*response, context), *response));
 }
 
 ProviderStatus DropboxBackend::copy_object(std::string_view from, std::string_view to) {
@@ -288,12 +343,12 @@ ProviderStatus DropboxBackend::copy_object(std::string_view from, std::string_vi
   if (!safe_to) return std::unexpected(safe_to.error());
   const std::string target = dropbox_path(*safe_to);
   if (auto cleared = delete_path(target, "Dropbox copy failed"); !cleared) return cleared;
-  auto response = config_.http->send(
-      api_call("/2/files/copy_v2", {{"autorename", false}, {"from_path", dropbox_path(*safe_from)}, {"to_path", target}}));
+  auto response =
+      send(api_call("/2/files/copy_v2", {{"autorename", false}, {"from_path", dropbox_path(*safe_from)}, {"to_path", target}}));
   if (!response) return std::unexpected(transport_error(response.error()));
   if (response->ok()) return {};
-  if (response->status == 409) return std::unexpected(provider_error_message(409, response->body));
-  return std::unexpected(plain_http_error(*response, "Dropbox copy failed"));
+  if (response->status == 409) return std::unexpected(marked(provider_error_message(409, response->body), *response));
+  return std::unexpected(marked(plain_http_error(*response, "Dropbox copy failed"), *response));
 }
 
 ProviderStatus DropboxBackend::delete_object(std::string_view key) {
@@ -317,7 +372,7 @@ bool too_many_files(const http::Response& response) {
 }  // namespace
 
 ProviderStatus DropboxBackend::delete_all_backups() {
-  auto response = config_.http->send(api_call("/2/files/delete_v2", {{"path", root_path()}}));
+  auto response = send(api_call("/2/files/delete_v2", {{"path", root_path()}}));
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (response->ok()) return {};
   if (response->status == 409) {
@@ -325,7 +380,7 @@ ProviderStatus DropboxBackend::delete_all_backups() {
     if (auto error = conflict_error(*response)) return std::unexpected(*error);
     return {};
   }
-  return std::unexpected(plain_http_error(*response, kDeleteAllContext));
+  return std::unexpected(marked(plain_http_error(*response, kDeleteAllContext), *response));
 }
 
 ProviderStatus DropboxBackend::delete_in_batches() {
@@ -333,7 +388,7 @@ ProviderStatus DropboxBackend::delete_in_batches() {
   http::Request request = api_call("/2/files/list_folder", {{"limit", 2000}, {"path", root_path()}, {"recursive", true}});
   bool first = true;
   while (true) {
-    auto response = config_.http->send(request);
+    auto response = send(request);
     if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
     if (response->status == 409) {
       if (first && response->body.find("not_found") != std::string::npos) return {};
@@ -367,7 +422,7 @@ ProviderStatus DropboxBackend::delete_in_batches() {
 ProviderStatus DropboxBackend::run_delete_batch(const std::vector<std::string>& paths) {
   Json entries = Json::array();
   for (const auto& path : paths) entries.push_back({{"path", path}});
-  auto response = config_.http->send(api_call("/2/files/delete_batch", {{"entries", std::move(entries)}}));
+  auto response = send(api_call("/2/files/delete_batch", {{"entries", std::move(entries)}}));
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (!response->ok()) return std::unexpected(error_from_response(*response, kDeleteAllContext));
   auto status = response->json();
@@ -398,7 +453,7 @@ ProviderStatus DropboxBackend::run_delete_batch(const std::vector<std::string>& 
     // A job still running is asked again after a pause; a fresh one at once.
     if (tag == "in_progress" && config_.sleeper && !config_.sleeper->sleep_for(config_.retry_base_delay))
       return provider_fail(fmt::format("{}: stopped", kDeleteAllContext));
-    auto check = config_.http->send(api_call("/2/files/delete_batch/check", {{"async_job_id", job}}));
+    auto check = send(api_call("/2/files/delete_batch/check", {{"async_job_id", job}}));
     if (!check) return std::unexpected(transport_error(check.error(), "Dropbox"));
     if (!check->ok()) return std::unexpected(error_from_response(*check, kDeleteAllContext));
     status = check->json();
@@ -411,7 +466,7 @@ ProviderResult<std::uint64_t> DropboxBackend::storage_usage() {
   std::optional<std::string> cursor;
   http::Request request = api_call("/2/files/list_folder", {{"limit", 2000}, {"path", root_path()}, {"recursive", true}});
   while (true) {
-    auto response = config_.http->send(request);
+    auto response = send(request);
     if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
     if (response->status == 409) {
       if (!cursor && response->body.find("not_found") != std::string::npos) return std::uint64_t{0};

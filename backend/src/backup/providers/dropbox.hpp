@@ -33,6 +33,9 @@ class DropboxBackend : public CloudStorageProvider {
 
  private:
   friend class DropboxSession;
+  // Sends the request, and again after a back-off while Dropbox asks to slow down (429, or a
+  // 409 too_many_write_operations, which its reference says to retry).
+  http::HttpResult<http::Response> send(const http::Request& request) const;
   http::Request authorized(http::Request request) const;
   http::Request content_call(std::string_view path, const Json& argument) const;
   http::Request api_call(std::string_view path, const Json& argument) const;
@@ -68,7 +71,12 @@ DropboxListPage read_dropbox_list_page(const Json& page);
 struct DropboxSessionConflict {
   std::optional<std::uint64_t> correct_offset;
   bool session_gone = false;
+  bool closed = false;  // already committed
 };
 DropboxSessionConflict read_dropbox_session_conflict(const Json& reply, bool finish);
+
+// The "content_hash" Dropbox gives a file: SHA-256 of the concatenated SHA-256 digests of its
+// 4 MiB blocks, as lower-case hex; the read error of a file source that cannot be read.
+Result<std::string> dropbox_content_hash(const UploadSource& source);
 
 }  // namespace tessaline::backup

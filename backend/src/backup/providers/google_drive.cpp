@@ -1,10 +1,12 @@
 #include "backup/providers/google_drive.hpp"
 
 #include <memory>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "backup/repository/keys.hpp"
+#include "backup/providers/rate_limits.hpp"
 #include "backup/providers/upload_session.hpp"
 #include "support/encoding.hpp"
 #include "support/ids.hpp"
@@ -91,9 +93,9 @@ class DriveSession final : public SessionProtocol {
     request.header("X-Upload-Content-Type", content_type_);
     request.header("X-Upload-Content-Length", std::to_string(total));
     request.body = metadata_;
-    auto response = drive_.config().http->send(request);
+    auto response = drive_.send(request);
     if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-    if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+    if (!response->ok()) return std::unexpected(drive_http_error(*response, kUploadContext));
     auto location = response->header("location");
     if (!location || location->empty())
       return provider_fail(fmt::format("{}: no upload session address in the reply", kUploadContext));
@@ -189,19 +191,39 @@ http::Request GoogleDriveBackend::limited(http::Request request) const {
   return request;
 }
 
+http::HttpResult<http::Response> GoogleDriveBackend::send(const http::Request& request) const {
+  return send_with_backoff(config_, [&] { return config_.http->send(request); }, drive_rate_limited);
+}
+
+ProviderError drive_http_error(const http::Response& response, std::string_view context) {
+  ProviderError error = error_from_response(response, context);
+  error.retried = drive_rate_limited(response);
+  return error;
+}
+
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::search(std::string_view query, int page_size,
                                                                       std::string_view context) {
-  const std::string url = fmt::format("{}?q={}&fields=files(id,name)&pageSize={}", files_endpoint_,
-                                      encoding::percent_encode(query), page_size);
-  auto response = config_.http->send(limited(authorized(http::get(url))));
-  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-  if (!response->ok()) return std::unexpected(plain_http_error(*response, context));
-  auto reply = response->json();
-  if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
-  if (!reply->is_object()) return std::optional<std::string>();
-  auto files = reply->find("files");
-  if (files == reply->end() || !files->is_array() || files->empty()) return std::optional<std::string>();
-  return string_member(files->front(), "id");
+  // Drive may answer short or empty pages before the end: only a page without a next token
+  // says that nothing more matches.
+  std::optional<std::string> token;
+  std::unordered_set<std::string> tokens;
+  while (true) {
+    std::string url = fmt::format("{}?q={}&fields=nextPageToken,files(id,name)&pageSize={}", files_endpoint_,
+                                  encoding::percent_encode(query), page_size);
+    if (token) url += "&pageToken=" + encoding::percent_encode(*token);
+    auto response = send(limited(authorized(http::get(url))));
+    if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
+    if (!response->ok()) return std::unexpected(drive_http_error(*response, context));
+    auto reply = response->json();
+    if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
+    if (!reply->is_object()) return std::optional<std::string>();
+    auto files = reply->find("files");
+    if (files != reply->end() && files->is_array() && !files->empty()) return string_member(files->front(), "id");
+    auto next = string_member(*reply, "nextPageToken");
+    if (!next) return std::optional<std::string>();
+    if (!tokens.insert(*next).second) return provider_fail(fmt::format("{}: Google Drive repeated a result page.", context));
+    token = std::move(next);
+  }
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::find_folder(std::string_view parent_id,
@@ -230,9 +252,9 @@ ProviderResult<std::string> GoogleDriveBackend::find_or_create_folder(std::strin
   body["mimeType"] = kFolderMime;
   body["name"] = name;
   body["parents"] = Json::array({parent_id});
-  auto response = config_.http->send(authorized(http::post(files_endpoint_).json(body)));
+  auto response = send(authorized(http::post(files_endpoint_).json(body)));
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive folder creation failed"));
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive folder creation failed"));
   auto reply = response->json();
   if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
   auto id = string_member(*reply, "id");
@@ -349,9 +371,9 @@ ProviderStatus GoogleDriveBackend::copy_object(std::string_view from, std::strin
       http::post(fmt::format("{}/{}/copy?fields=id", files_endpoint_, encoding::percent_encode(*source->file_id)));
   request.header("Content-Type", "application/json; charset=UTF-8");
   request.body = json::to_compact(metadata);
-  auto response = config_.http->send(limited(authorized(std::move(request))));
+  auto response = send(limited(authorized(std::move(request))));
   if (!response) return std::unexpected(transport_error(response.error()));
-  if (!response->ok()) return std::unexpected(error_from_response(*response, "Google Drive copy failed"));
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive copy failed"));
   auto reply = response->json();
   if (!reply) return provider_fail(reply.error());
   auto id = string_member(*reply, "id");
@@ -363,17 +385,17 @@ ProviderStatus GoogleDriveBackend::copy_object(std::string_view from, std::strin
   // Drive keeps two files of one name side by side: the one the key named before goes, or else
   // the copy does, so that the key never names two files.
   if (!target->file_id || *target->file_id == *id) return {};
-  auto removed = config_.http->send(
+  auto removed = send(
       limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *target->file_id)));
   if (removed && (removed->ok() || removed->status == 404)) return {};
-  (void)config_.http->send(
+  (void)send(
       limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *id)));
   {
     std::lock_guard guard(files_mutex_);
     file_ids_[target->key] = *target->file_id;
   }
   if (!removed) return std::unexpected(transport_error(removed.error()));
-  return std::unexpected(error_from_response(*removed, "Google Drive copy failed"));
+  return std::unexpected(drive_http_error(*removed, "Google Drive copy failed"));
 }
 
 ProviderStatus GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& resolved, std::string_view name,
@@ -399,9 +421,9 @@ ProviderStatus GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& reso
           : http::post(upload_endpoint_ + "?uploadType=multipart");
   request.header("Content-Type", "multipart/related; boundary=" + boundary);
   request.body = std::move(body);
-  auto response = config_.http->send(authorized(std::move(request)));
+  auto response = send(authorized(std::move(request)));
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-  if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, kUploadContext));
   auto reply = response->json();
   if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
   if (auto id = string_member(*reply, "id")) {
@@ -435,11 +457,11 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::download(std::str
   auto resolved = resolve_drive_key(*safe, true);
   if (!resolved) return std::unexpected(resolved.error());
   if (!resolved->file_id) return std::optional<std::string>();
-  auto response = config_.http->send(authorized(
+  auto response = send(authorized(
       http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(*resolved->file_id)))));
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (response->status == 404) return std::optional<std::string>();
-  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive download failed"));
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive download failed"));
   return std::optional<std::string>(std::move(response->body));
 }
 
@@ -450,14 +472,15 @@ ProviderResult<bool> GoogleDriveBackend::download_to(std::string_view key, Downl
   if (!resolved) return std::unexpected(resolved.error());
   if (!resolved->file_id) return false;
   bool sink_refused = false;
-  auto response = send_to_sink(
-      *config_.http,
-      authorized(http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(*resolved->file_id)))),
-      sink, sink_refused);
+  const http::Request request =
+      authorized(http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(*resolved->file_id))));
+  // The sink starts over only on a 2xx reply, so a refusal for rate leaves it as it was.
+  auto response = send_with_backoff(
+      config_, [&] { return send_to_sink(*config_.http, request, sink, sink_refused); }, drive_rate_limited);
   if (sink_refused) return download_not_written();
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (response->status == 404) return false;
-  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive download failed"));
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive download failed"));
   return true;
 }
 
@@ -467,11 +490,11 @@ ProviderStatus GoogleDriveBackend::delete_object(std::string_view key) {
   auto resolved = resolve_drive_key(*safe, true);
   if (!resolved) return std::unexpected(resolved.error());
   if (!resolved->file_id) return {};
-  auto response = config_.http->send(
+  auto response = send(
       limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *resolved->file_id)));
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (!response->ok() && response->status != 404)
-    return std::unexpected(error_from_response(*response, "Google Drive delete failed"));
+    return std::unexpected(drive_http_error(*response, "Google Drive delete failed"));
   {
     std::lock_guard guard(files_mutex_);
     file_ids_.erase(resolved->key);

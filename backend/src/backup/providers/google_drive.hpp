@@ -67,6 +67,8 @@ class GoogleDriveBackend : public CloudStorageProvider {
   // A request with the bearer token; `limited` adds the per-request time limit.
   http::Request authorized(http::Request request) const;
   http::Request limited(http::Request request) const;
+  // Sends the request, and again after a back-off while Drive refuses it for its rate.
+  http::HttpResult<http::Response> send(const http::Request& request) const;
 
   // "<google-apis>/drive/v3/files".
   const std::string& files_endpoint() const { return files_endpoint_; }
@@ -92,6 +94,10 @@ class GoogleDriveBackend : public CloudStorageProvider {
   std::mutex files_mutex_;
   std::map<std::string, std::string> file_ids_;  // normalized key → id
 };
+
+// The error of a Drive reply with its body's detail (reasons first); a rate-limit refusal that
+// is still there has been sent again as often as the client does.
+ProviderError drive_http_error(const http::Response& response, std::string_view context);
 
 // A text for the inside of single quotes of a Drive query: backslashes doubled, then a
 // backslash before every apostrophe.

@@ -119,12 +119,12 @@ ProviderStatus GoogleDriveBackend::delete_all_backups() {
   if (!root) return std::unexpected(root.error());
   if (!*root) return {};
 
-  auto response = config_.http->send(
+  auto response = send(
       limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, **root)));
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (!response->ok() && response->status != 404) {
     if (response->status != 403 || !refuses_children(response->body))
-      return std::unexpected(provider_http_error(response->status, response->body, kDeleteContext));
+      return std::unexpected(drive_http_error(*response, kDeleteContext));
     clear_caches();
     auto levels = list_backup_tree(**root);
     if (!levels) return std::unexpected(levels.error());
@@ -154,10 +154,9 @@ ProviderResult<GoogleDriveBackend::BackupTreeLevels> GoogleDriveBackend::list_ba
       std::vector<std::pair<std::string, std::string>> parameters = {
           {"q", query}, {"fields", "nextPageToken,incompleteSearch,files(id,mimeType)"}, {"pageSize", "1000"}};
       if (token) parameters.emplace_back("pageToken", *token);
-      auto response = config_.http->send(
-          limited(authorized(http::get(files_endpoint_ + "?" + encoding::form_encode_pairs(parameters)))));
+      auto response = send(limited(authorized(http::get(files_endpoint_ + "?" + encoding::form_encode_pairs(parameters)))));
       if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-      if (!response->ok()) return std::unexpected(error_from_response(*response, "Google Drive backup listing failed"));
+      if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive backup listing failed"));
       auto page = drive::read_tree_page(response->body);
       if (!page) return std::unexpected(unreadable_reply("Google Drive", page.error()));
       if (page->incomplete_search) return provider_fail("Google Drive backup listing was incomplete.");

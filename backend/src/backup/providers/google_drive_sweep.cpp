@@ -88,11 +88,11 @@ ProviderResult<LegacyListing> list_legacy_folder(GoogleDriveBackend& drive, std:
     std::vector<std::pair<std::string, std::string>> parameters = {
         {"q", query}, {"fields", "nextPageToken,incompleteSearch,files(id,name,mimeType)"}, {"pageSize", "1000"}};
     if (token) parameters.emplace_back("pageToken", *token);
-    auto response = drive.config().http->send(
+    auto response = drive.send(
         drive.limited(drive.authorized(http::get(drive.files_endpoint() + "?" + encoding::form_encode_pairs(parameters)))));
     if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
     if (!response->ok())
-      return std::unexpected(error_from_response(*response, "Google Drive legacy sweep listing failed"));
+      return std::unexpected(drive_http_error(*response, "Google Drive legacy sweep listing failed"));
     auto page = drive::read_sweep_page(response->body);
     if (!page) return std::unexpected(unreadable_reply("Google Drive", page.error()));
     if (page->incomplete_search) return provider_fail("Google Drive legacy sweep listing was incomplete.");
@@ -110,11 +110,11 @@ ProviderResult<LegacyListing> list_legacy_folder(GoogleDriveBackend& drive, std:
 }
 
 ProviderResult<std::optional<std::string>> download_legacy_file(GoogleDriveBackend& drive, std::string_view file_id) {
-  auto response = drive.config().http->send(drive.limited(drive.authorized(
+  auto response = drive.send(drive.limited(drive.authorized(
       http::get(fmt::format("{}/{}?alt=media", drive.files_endpoint(), encoding::percent_encode(file_id))))));
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (response->status == 404) return std::optional<std::string>();
-  if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive legacy sweep download failed"));
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive legacy sweep download failed"));
   return std::optional<std::string>(std::move(response->body));
 }
 

@@ -55,9 +55,9 @@ ProviderResult<std::uint64_t> GoogleDriveBackend::storage_usage() {
                                     files_endpoint_, encoding::percent_encode(query));
       if (token) url += "&pageToken=" + encoding::percent_encode(*token);
       // No limit of its own: the client's stall guard ends a request that hangs.
-      auto response = config_.http->send(authorized(http::get(url)));
+      auto response = send(authorized(http::get(url)));
       if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-      if (!response->ok()) return std::unexpected(plain_http_error(*response, "Google Drive storage usage files query failed"));
+      if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive storage usage files query failed"));
       auto reply = response->json();
       if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
       if (!reply->is_object()) break;

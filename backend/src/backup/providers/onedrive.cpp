@@ -1,5 +1,7 @@
 #include "backup/providers/onedrive.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "backup/repository/keys.hpp"
@@ -38,6 +40,10 @@ bool same_origin(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::size_t onedrive_fragment_size(std::size_t wanted) {
+  return std::max<std::size_t>(kOneDriveFragmentUnit, wanted / kOneDriveFragmentUnit * kOneDriveFragmentUnit);
+}
 
 std::optional<std::uint64_t> onedrive_next_expected_offset(const Json& reply) {
   if (!reply.is_object()) return std::nullopt;
@@ -175,7 +181,7 @@ ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source
   if (source.size() > config_.onedrive.session_threshold) {
     Json body = {{"item", {{"@microsoft.graph.conflictBehavior", "replace"}}}};
     GraphSession session(config_, authorized(http::post(item_url(path) + ":/createUploadSession").json(body)));
-    return run_upload_session(session, source, config_.onedrive.chunk_size, config_);
+    return run_upload_session(session, source, onedrive_fragment_size(config_.onedrive.chunk_size), config_);
   }
   auto bytes = source.read_all();
   if (!bytes) return provider_fail(bytes.error());
@@ -214,11 +220,15 @@ ProviderStatus OneDriveBackend::copy_object(std::string_view from, std::string_v
   const auto location = accepted->header("location");
   if (!location) return provider_fail(fmt::format("{}: no monitor address", kContext));
   const std::string monitor(*location);
-  // The monitor address carries its own authorization.
+  // The monitor address carries its own authorization. A finished copy answers 303 to the new
+  // item, which wants the token the monitor must not get: the redirect itself is the answer.
+  http::Request poll_request = http::get(monitor);
+  poll_request.follow_redirects = false;
   for (int poll = 0; poll < kCopyPolls; ++poll) {
-    auto state = config_.http->send(http::get(monitor));
+    auto state = config_.http->send(poll_request);
     if (!state) return std::unexpected(transport_error(state.error()));
-    if (!state->ok() && state->status != 202) return std::unexpected(plain_http_error(*state, kContext));
+    if (state->status == 303) return {};
+    if (!state->ok() && state->status != 202) return std::unexpected(error_from_response(*state, kContext));
     auto reply = state->json();
     if (!reply) return provider_fail(reply.error());
     const auto status = string_member(*reply, "status");

@@ -49,6 +49,11 @@ struct OneDriveChildrenPage {
 };
 OneDriveChildrenPage read_onedrive_children_page(const Json& page);
 
+// Graph takes the fragments of an upload session, all but the last, only in whole multiples of
+// 320 KiB: the wanted size rounded down to one (one unit at least).
+inline constexpr std::size_t kOneDriveFragmentUnit = 320 * 1024;
+std::size_t onedrive_fragment_size(std::size_t wanted);
+
 // The first byte an upload session still expects, from "nextExpectedRanges": ["N-…", …].
 std::optional<std::uint64_t> onedrive_next_expected_offset(const Json& reply);
 

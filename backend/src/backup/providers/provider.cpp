@@ -212,7 +212,8 @@ bool is_retryable_provider_error(const ProviderError& error) {
   for (std::string_view word : {"storagequotaexceeded", "insufficient_space", "insufficientstorage"})
     if (lower.find(word) != std::string::npos) return false;
   if (*error.status == 429 || (*error.status >= 500 && *error.status <= 599)) return true;
-  for (std::string_view word : {"ratelimitexceeded", "quotaexceeded", "dailylimitexceeded"})
+  // Dropbox says too_many_write_operations in a 409 (or a 429) and asks for the request again.
+  for (std::string_view word : {"ratelimitexceeded", "quotaexceeded", "dailylimitexceeded", "too_many_write_operations"})
     if (lower.find(word) != std::string::npos) return true;
   return false;
 }

@@ -166,7 +166,8 @@ ProviderError plain_http_error(const http::Response& response, std::string_view 
 ProviderError transport_error(const http::TransportError& error, std::string_view provider = "your cloud storage");
 // A reply whose body could not be read, as a sentence; the reader's text goes to the log.
 ProviderError unreadable_reply(std::string_view provider, std::string_view detail);
-// No status, 429, 5xx, or a rate or quota reason in the message.
+// No status, 429, 5xx, or a rate or quota reason (or Dropbox's too_many_write_operations) in the
+// message.
 bool is_retryable_provider_error(const ProviderError& error);
 
 // The reply's Retry-After as a wait, when it has a readable one.

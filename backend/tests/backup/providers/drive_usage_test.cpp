@@ -77,7 +77,8 @@ TEST(DriveStorageUsage, RepliesThatEndTheWalk) {
     t.drive.inject(ProviderFault::reply("GET", "/drive/v3/files", 500, R"({"error":{"message":"Backend Error"}})").at(2));
     auto total = t.client.storage_usage();
     ASSERT_FALSE(total);
-    EXPECT_EQ(total.error(), (ProviderError{"Google Drive storage usage files query failed: HTTP 500", 500, std::nullopt}));
+    EXPECT_EQ(total.error(),
+              (ProviderError{"Google Drive storage usage files query failed: HTTP 500: Backend Error", 500, std::nullopt}));
     EXPECT_TRUE(t.drive.item(folder));
   }
   {

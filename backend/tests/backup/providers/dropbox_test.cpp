@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fmt/format.h>
 
 #include "backup/providers/dropbox.hpp"
@@ -268,6 +270,98 @@ TEST(Dropbox, CopyReplacesTheCategoryFileWithoutSendingTheBytes) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().status, 409);
   EXPECT_NE(missing.error().message.find("from_lookup/not_found"), std::string::npos) << missing.error().message;
+}
+
+// too_many_write_operations: "There are too many write operations in user's Dropbox. Please
+// retry this request." (Dropbox API v2, WriteError of files/upload and DeleteError of
+// files/delete_v2; UploadSessionFinishError of upload_session/finish). A 409 to wait out.
+TEST(Dropbox, TooManyWriteOperationsIsWaitedOutOnEveryWrite) {
+  struct Road {
+    std::string name;
+    std::string path;
+    std::function<bool(DropboxBackend&)> run;
+    std::function<bool(const DropboxFake&)> done;
+  };
+  const std::string big(3u << 20, 'b');
+  const std::vector<Road> roads = {
+      {"upload", "/2/files/upload",
+       [](DropboxBackend& client) { return client.upload("a.json", std::string("a"), "application/json").has_value(); },
+       [](const DropboxFake& fake) { return fake.content_at("/TessalineBackups/a.json") == "a"; }},
+      {"session finish", "/2/files/upload_session/finish",
+       [&](DropboxBackend& client) { return client.upload("big.bin", big, "application/zip").has_value(); },
+       [&](const DropboxFake& fake) { return fake.content_at("/TessalineBackups/big.bin") == big; }},
+      {"delete", "/2/files/delete_v2",
+       [](DropboxBackend& client) { return client.delete_object("old.json").has_value(); },
+       [](const DropboxFake& fake) { return !fake.content_at("/TessalineBackups/old.json"); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    ProviderRig rig;
+    DropboxFake dropbox;
+    dropbox.put_file("/TessalineBackups/old.json", "old");
+    dropbox.inject(testing::dropbox_too_many_write_operations("POST", road.path).repeated(2));
+    ProviderConfig config = rig.config(dropbox);
+    config.dropbox = {1u << 20, 1u << 20};
+    DropboxBackend client(testing::fake_access(), config);
+    EXPECT_TRUE(road.run(client));
+    EXPECT_TRUE(road.done(dropbox));
+    EXPECT_EQ(rig.waits(), (std::vector<double>{1, 2}));
+  }
+
+  // One that stays ends the write with its reason, already repeated.
+  ProviderRig rig;
+  DropboxFake dropbox;
+  dropbox.inject(testing::dropbox_too_many_write_operations("POST", "/2/files/upload").repeated(0));
+  DropboxBackend client(testing::fake_access(), rig.config(dropbox));
+  auto refused = client.upload("a.json", std::string("a"), "application/json");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "Dropbox upload failed: HTTP 409: path/too_many_write_operations/..");
+  EXPECT_TRUE(refused.error().retried);
+  EXPECT_EQ(dropbox.requests("POST", "/2/files/upload").size(), 5u);
+}
+
+// A finish whose reply was lost has committed the session; sent again it is told "closed" ("You
+// are attempting to append data to an upload session that has already been closed (i.e.
+// committed)", UploadSessionLookupError). The file's content_hash (Dropbox's content hash: 4 MiB
+// blocks) then tells whether the committed bytes are these.
+TEST(Dropbox, AFinishSentAgainAfterALostReplyIsDoneWhenTheStoredHashMatches) {
+  std::string bytes((4u << 20) + 1000, 0);  // two hash blocks
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 977);
+  struct Case {
+    std::string name;
+    std::optional<std::string> listed_hash;  // what get_metadata says instead of the truth
+    std::size_t sessions;
+  };
+  for (const Case& c : {Case{"the same bytes", std::nullopt, 1}, Case{"other bytes", std::string(64, 'a'), 2}}) {
+    SCOPED_TRACE(c.name);
+    ProviderRig rig;
+    DropboxFake dropbox;
+    dropbox.inject(
+        ProviderFault::dropped("POST", "/2/files/upload_session/finish", ProviderFault::Drop::after_store));
+    if (c.listed_hash)
+      dropbox.inject(ProviderFault::reply("POST", "/2/files/get_metadata", 200,
+                                          Json{{".tag", "file"}, {"content_hash", *c.listed_hash}}.dump()));
+    ProviderConfig config = rig.config(dropbox);
+    config.dropbox = {1u << 20, 2u << 20};
+    DropboxBackend client(testing::fake_access(), config);
+    auto sent = client.upload("big.bin", bytes, "application/zip");
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(dropbox.content_at("/TessalineBackups/big.bin"), bytes);
+    const auto finishes = dropbox.requests("POST", "/2/files/upload_session/finish");
+    ASSERT_GE(finishes.size(), 2u);
+    EXPECT_NE(finishes[1].body, "");  // the same finish again, answered "closed"
+    EXPECT_EQ(dropbox.requests("POST", "/2/files/get_metadata").size(), 1u);
+    EXPECT_EQ(dropbox.requests("POST", "/2/files/upload_session/start").size(), c.sessions);
+  }
+  // The fake's hash is Dropbox's: the client's own reckoning of the same bytes agrees.
+  DropboxFake dropbox;
+  dropbox.put_file("/x.bin", bytes);
+  http::Client http;
+  auto listed = http.send(http::post(dropbox.url("/2/files/get_metadata"))
+                              .bearer("test-access-token")
+                              .json(Json{{"path", "/x.bin"}}));
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->json()->value("content_hash", std::string()), dropbox_content_hash(bytes).value());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "backup/providers/google_drive.hpp"
 #include "fakes/google_drive_fake.hpp"
@@ -142,7 +145,7 @@ TEST(GoogleDrive, SearchValuesAreQuotedAndPercentEncoded) {
   const auto search = of(drive, "GET", "/drive/v3/files").at(0);
   EXPECT_EQ(search.query_value("q"), "name='it\\'s.json' and trashed=false and '" + root + "' in parents");
   EXPECT_NE(search.target.find("name%3D%27it%5C%27s.json%27%20and%20trashed%3Dfalse"), std::string::npos) << search.target;
-  EXPECT_NE(search.target.find("&fields=files(id,name)&pageSize=1"), std::string::npos) << search.target;
+  EXPECT_NE(search.target.find("&fields=nextPageToken,files(id,name)&pageSize=1"), std::string::npos) << search.target;
 }
 
 TEST(GoogleDrive, FlatFilesOfTheOlderLayoutAreReachedByDownloadAndDeleteOnly) {
@@ -194,7 +197,7 @@ TEST(GoogleDrive, DownloadOfMissingKeysAndItsFailures) {
   drive.inject(ProviderFault::reply("GET", "/drive/v3/files/" + file, 500, R"({"error":{"message":"Backend Error"}})"));
   auto failed = client.download("v2/gone.json");
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), (ProviderError{"Google Drive download failed: HTTP 500", 500, std::nullopt}));
+  EXPECT_EQ(failed.error(), (ProviderError{"Google Drive download failed: HTTP 500: Backend Error", 500, std::nullopt}));
 }
 
 TEST(GoogleDrive, FailuresOfSearchCreationAndUploadKeepTheirForms) {
@@ -213,7 +216,7 @@ TEST(GoogleDrive, FailuresOfSearchCreationAndUploadKeepTheirForms) {
     GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
     auto uploaded = client.upload("v2/index.json", std::string("{}"), "application/json");
     ASSERT_FALSE(uploaded);
-    EXPECT_EQ(uploaded.error(), (ProviderError{"Google Drive folder search failed: HTTP 503", 503, std::nullopt}));
+    EXPECT_EQ(uploaded.error(), (ProviderError{"Google Drive folder search failed: HTTP 503: x", 503, std::nullopt}));
   }
   {
     // Upload refusals carry their detail, so a full Drive reaches the classifier.
@@ -235,7 +238,8 @@ TEST(GoogleDrive, FailuresOfSearchCreationAndUploadKeepTheirForms) {
     auto uploaded = client.upload("index.json", std::string("{}"), "application/json");
     ASSERT_FALSE(uploaded);
     EXPECT_EQ(uploaded.error().status, 401);
-    EXPECT_EQ(uploaded.error().message, "Google Drive folder search failed: HTTP 401");
+    EXPECT_TRUE(uploaded.error().message.starts_with("Google Drive folder search failed: HTTP 401: authError: "))
+        << uploaded.error().message;
   }
 }
 
@@ -315,6 +319,166 @@ TEST(GoogleDrive, CopyMakesTheCategoryFileOnTheServerAndReplacesTheOneBefore) {
   // Nothing to copy from: an error, and nothing made.
   EXPECT_FALSE(client.copy_object("versions/none.mcpack", "resource_packs/Q.mcpack"));
   EXPECT_TRUE(drive.named("Q.mcpack").empty());
+}
+
+// Drive answers a rate limit mostly with 403 and the reason userRateLimitExceeded or
+// rateLimitExceeded, sometimes with 429, and asks for exponential back-off ("Resolve errors" and
+// "Usage limits" in the Drive API guides). Every request waits it out, not only uploads.
+TEST(GoogleDrive, RateLimitRefusalsAreWaitedOutOnEveryRoad) {
+  struct Road {
+    std::string name;
+    std::string method;
+    std::string path;  // "*" ends a prefix
+    std::function<bool(GoogleDriveBackend&)> run;
+  };
+  auto download = [](GoogleDriveBackend& client) {
+    auto read = client.download("v2/index.json");
+    return read && *read == "index";
+  };
+  const std::vector<Road> roads = {
+      {"folder search", "GET", "/drive/v3/files", download},
+      {"folder creation", "POST", "/drive/v3/files",
+       [](GoogleDriveBackend& client) { return client.upload("v3/new.json", std::string("n"), "application/json").has_value(); }},
+      {"upload", "POST", "/upload/drive/v3/files",
+       [](GoogleDriveBackend& client) { return client.upload("v2/new.json", std::string("n"), "application/json").has_value(); }},
+      {"download", "GET", "/drive/v3/files/*", download},
+      {"streamed download", "GET", "/drive/v3/files/*",
+       [](GoogleDriveBackend& client) {
+         struct Sink final : DownloadSink {
+           std::string bytes;
+           bool reset() override { bytes.clear(); return true; }
+           bool write(std::string_view piece) override { bytes += piece; return true; }
+         } sink;
+         auto read = client.download_to("v2/index.json", sink);
+         return read && *read && sink.bytes == "index";
+       }},
+      {"delete", "DELETE", "/drive/v3/files/*",
+       [](GoogleDriveBackend& client) { return client.delete_object("v2/index.json").has_value(); }},
+      {"usage walk", "GET", "/drive/v3/files",
+       [](GoogleDriveBackend& client) {
+         auto used = client.storage_usage();
+         return used && *used == 5;
+       }},
+  };
+  struct Refusal {
+    int status;
+    std::string reason;
+  };
+  for (const Refusal refusal : {Refusal{403, "userRateLimitExceeded"}, Refusal{403, "rateLimitExceeded"},
+                                Refusal{429, "rateLimitExceeded"}}) {
+    for (const auto& road : roads) {
+      SCOPED_TRACE(road.name + ", " + std::to_string(refusal.status) + " " + refusal.reason);
+      ProviderRig rig;
+      GoogleDriveFake drive;
+      const std::string root = drive.add_folder("TessalineBackups");
+      drive.add_file("index.json", drive.add_folder("v2", root), "index");
+      drive.inject(testing::drive_rate_limit(road.method, road.path, refusal.status, refusal.reason).repeated(2));
+      GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+      EXPECT_TRUE(road.run(client));
+      EXPECT_EQ(rig.waits(), (std::vector<double>{1, 2}));
+    }
+  }
+}
+
+TEST(GoogleDrive, ARateLimitThatStaysEndsWithItsReasonAndIsNotRepeatedAgain) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  drive.inject(testing::drive_rate_limit("GET", "/drive/v3/files").repeated(0));
+  GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
+  auto read = client.download("index.json");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message,
+            "Google Drive folder search failed: HTTP 403: userRateLimitExceeded: User Rate Limit Exceeded");
+  EXPECT_EQ(read.error().status, 403);
+  EXPECT_TRUE(is_retryable_provider_error(read.error()));
+  EXPECT_TRUE(read.error().retried);  // the client already waited it out
+  EXPECT_EQ(searches(drive), 5u);
+  EXPECT_EQ(rig.waits(), (std::vector<double>{1, 2, 4, 8}));
+
+  // A 403 for another reason is final at once.
+  GoogleDriveFake refusing;
+  refusing.inject(ProviderFault::reply(
+      "GET", "/drive/v3/files", 403,
+      R"({"error":{"code":403,"message":"Forbidden","errors":[{"domain":"global","reason":"forbidden","message":"Forbidden"}]}})"));
+  ProviderRig other;
+  GoogleDriveBackend refused(testing::fake_access(), other.config(refusing));
+  auto denied = refused.download("index.json");
+  ASSERT_FALSE(denied);
+  EXPECT_FALSE(denied.error().retried);
+  EXPECT_FALSE(is_retryable_provider_error(denied.error()));
+  EXPECT_EQ(searches(refusing), 1u);
+  EXPECT_TRUE(other.waits().empty());
+}
+
+// FileList: "If nextPageToken is populated, then this list may be incomplete and an additional
+// page of results should be fetched" (Drive API v3 files.list). A file behind empty pages exists.
+TEST(GoogleDrive, SearchesFollowTheNextPageTokenPastEmptyPages) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  const std::string v2 = drive.add_folder("v2", root);
+  drive.add_file("index.json", v2, "index");
+  drive.set_leading_empty_pages(2);
+  GoogleDriveBackend client(testing::fake_access(), rig.config(drive));
+
+  auto read = client.download("v2/index.json");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->value_or(""), "index");
+  ASSERT_TRUE(client.upload("v2/other.json", std::string("o"), "application/json"));
+  EXPECT_EQ(drive.named("TessalineBackups").size(), 1u);  // no twin folders
+  EXPECT_EQ(drive.named("v2").size(), 1u);
+  const auto first = of(drive, "GET", "/drive/v3/files").at(0);
+  EXPECT_EQ(first.query_value("fields"), "nextPageToken,files(id,name)");
+  EXPECT_EQ(of(drive, "GET", "/drive/v3/files").at(1).query_value("pageToken"), "e1");
+
+  // A missing file is missing only after the last page; a token that comes back is an error.
+  auto missing = client.download("v2/none.json");
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(*missing);
+  drive.set_leading_empty_pages(0);
+  drive.repeat_page_token(v2);
+  drive.set_page_size_cap(1);
+  GoogleDriveBackend looping(testing::fake_access(root), rig.config(drive));
+  auto looped = looping.download("v2/none.json");
+  ASSERT_FALSE(looped);
+  EXPECT_NE(looped.error().message.find("repeated a result page"), std::string::npos) << looped.error().message;
+}
+
+// The resumable upload guide has a lost chunk resumed after asking for the session's state; it
+// sets no rule against a chunk that starts before the bytes the session holds. When that state
+// request fails too, the chunk goes again from where it started.
+TEST(GoogleDrive, AChunkSentAgainOverBytesTheSessionHoldsAddsOnlyTheRest) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  ProviderConfig config = rig.config(drive);
+  config.google_drive = {1u << 10, 256u * 1024};
+  GoogleDriveBackend client(testing::fake_access(root), config);
+  std::string bytes(2 * 256 * 1024 + 100, 0);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
+  drive.inject(ProviderFault::dropped("PUT", "/upload/drive/v3/files", ProviderFault::Drop::after_store).at(2));
+  drive.inject(ProviderFault::reply("PUT", "/upload/drive/v3/files", 503).at(3));  // the state request
+  auto sent = client.upload("big.bin", bytes, "application/zip");
+  ASSERT_TRUE(sent) << sent.error().message;
+  EXPECT_EQ(drive.content_at("TessalineBackups/big.bin"), bytes);
+  const auto puts = of(drive, "PUT", "/upload/drive/v3/files");
+  ASSERT_EQ(puts.size(), 5u);
+  EXPECT_EQ(puts[1].header("content-range"), puts[3].header("content-range"));  // the same chunk again
+
+  // A chunk that would leave a gap is still refused.
+  http::Client http;
+  http::Request open = http::post(drive.url("/upload/drive/v3/files?uploadType=resumable")).bearer("test-access-token");
+  open.header("X-Upload-Content-Length", std::to_string(2 * 256 * 1024));
+  open.json(Json{{"name", "gap.bin"}, {"parents", Json::array({root})}});
+  auto opened = http.send(open);
+  ASSERT_TRUE(opened && opened->header("location"));
+  http::Request gap = http::put(std::string(*opened->header("location")));
+  gap.header("Content-Range", fmt::format("bytes {}-{}/{}", 256 * 1024, 2 * 256 * 1024 - 1, 2 * 256 * 1024));
+  gap.header("Content-Type", "");
+  gap.body = std::string(256 * 1024, 'g');
+  auto refused = http.send(gap);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
 }
 
 }  // namespace

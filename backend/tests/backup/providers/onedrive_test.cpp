@@ -12,6 +12,14 @@ using testing::ProviderFault;
 using testing::ProviderRig;
 using testing::Reply;
 
+// The recorded requests whose path starts with the prefix.
+std::vector<testing::RecordedRequest> under(const OneDriveFake& graph, std::string_view method, std::string_view prefix) {
+  std::vector<testing::RecordedRequest> out;
+  for (const auto& request : graph.requests())
+    if (request.method == method && request.path.starts_with(prefix)) out.push_back(request);
+  return out;
+}
+
 struct GraphRig {
   ProviderRig rig;
   OneDriveFake graph;
@@ -182,12 +190,21 @@ TEST(OneDrive, ListingEntriesAddOnlyWholeFileSizes) {
   EXPECT_EQ(read_onedrive_children_page(Json::parse(R"({"value": {"id": "1"}})")).folder_ids.size(), 0u);
 }
 
+// The monitor of a copy answers 202 while it runs and, once done, 303 See Other to the new item
+// (OneDrive "Working with APIs that take a long time to complete"). The monitor takes no token
+// and the item does not answer without one: the redirect is the answer, never followed.
 TEST(OneDrive, CopyMakesTheCategoryFileOnTheServerAndWaitsForItsMonitor) {
   GraphRig t;
   ASSERT_TRUE(t.client.upload("versions/h1.mcpack", std::string("first"), "application/zip"));
   t.graph.put_file("TessalineBackups/resource_packs/P.mcpack", "old");
+  t.graph.set_copy_polls_in_progress(2);
   auto copied = t.client.copy_object("versions/h1.mcpack", "resource_packs/P.mcpack");
   ASSERT_TRUE(copied) << copied.error().message;
+  const auto polls = under(t.graph, "GET", "/monitor/");
+  ASSERT_EQ(polls.size(), 3u);
+  for (const auto& poll : polls) EXPECT_FALSE(poll.header("authorization"));
+  EXPECT_TRUE(under(t.graph, "GET", "/v1.0/me/drive/items/").empty());
+  EXPECT_EQ(t.rig.waits(), (std::vector<double>{1, 1}));
   EXPECT_EQ(t.graph.content_at("TessalineBackups/resource_packs/P.mcpack"), "first");
   EXPECT_EQ(t.graph.copies(), 1);
   const auto copy = t.graph.requests("POST", "/v1.0/me/drive/root:/TessalineBackups/versions/h1.mcpack:/copy");
@@ -200,6 +217,44 @@ TEST(OneDrive, CopyMakesTheCategoryFileOnTheServerAndWaitsForItsMonitor) {
   // A category folder not made yet: no copy, the caller uploads instead.
   EXPECT_FALSE(t.client.copy_object("versions/h1.mcpack", "behavior_packs/B.mcpack"));
   EXPECT_EQ(t.graph.copies(), 1);
+}
+
+// "If your app splits a file into multiple byte ranges, the size of each byte range MUST be a
+// multiple of 320 KiB (327,680 bytes)" (driveItem: createUploadSession). A fragment size that is
+// not one is rounded down to one.
+TEST(OneDrive, SessionFragmentsAreWholeMultiplesOf320KiB) {
+  ProviderRig rig;
+  OneDriveFake graph;
+  ProviderConfig config = rig.config(graph);
+  config.onedrive = {1u << 10, 512u * 1024};
+  OneDriveBackend client(testing::fake_access(), config);
+  std::string bytes(3 * 512 * 1024, 0);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+  auto sent = client.upload("big.bin", bytes, "application/zip");
+  ASSERT_TRUE(sent) << sent.error().message;
+  EXPECT_EQ(graph.content_at("TessalineBackups/big.bin"), bytes);
+  const auto fragments = under(graph, "PUT", "/upload-session/");
+  ASSERT_EQ(fragments.size(), 5u);
+  for (std::size_t i = 0; i + 1 < fragments.size(); ++i) EXPECT_EQ(fragments[i].body.size(), 320u * 1024) << i;
+  EXPECT_EQ(fragments.back().body.size(), bytes.size() - 4 * 320 * 1024);
+
+  // The fake refuses what the service refuses: a middle fragment of another size.
+  EXPECT_EQ(onedrive_fragment_size(100), kOneDriveFragmentUnit);
+  EXPECT_EQ(onedrive_fragment_size(10u << 20), 10u << 20);
+  http::Client http;
+  auto opened = http.send(http::post(graph.url("/v1.0/me/drive/root:/odd.bin:/createUploadSession"))
+                              .bearer("test-access-token")
+                              .json(Json::object()));
+  ASSERT_TRUE(opened);
+  const std::string address = opened->json()->at("uploadUrl").get<std::string>();
+  http::Request odd = http::put(address);
+  odd.header("Content-Range", "bytes 0-524287/1048576");
+  odd.header("Content-Type", "");
+  odd.body = std::string(512 * 1024, 'o');
+  auto refused = http.send(odd);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
+  EXPECT_FALSE(graph.exists("odd.bin"));
 }
 
 }  // namespace

@@ -151,6 +151,11 @@ TEST(ProviderErrors, RetryableByStatusAndByTheWordsInTheMessageOnly) {
       // A full storage is not a rate limit, though Drive's reason holds "quotaExceeded".
       {provider_http_error(403, R"({"error":{"message":"Full","errors":[{"reason":"storageQuotaExceeded"}]}})", "x"),
        false},
+      // Dropbox's 409 that its reference says to retry, next to one that is final.
+      {provider_http_error(
+           409, R"({"error_summary":"too_many_write_operations/..","error":{".tag":"too_many_write_operations"}})", "x"),
+       true},
+      {provider_http_error(409, R"({"error_summary":"path/conflict/file/..","error":{".tag":"path"}})", "x"), false},
       {{"x: HTTP 507", 507, std::nullopt}, false},
       {{"x: HTTP 401", 401, std::nullopt}, false},
       {{"x: HTTP 403", 403, std::nullopt}, false},

@@ -117,7 +117,9 @@ TEST(ProviderStream, ErrorRepliesAndRefusingSinks) {
     RecordingSink sink;
     auto failed = storage.client->download_to("w/x.mcworld", sink);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().message, storage.name + " download failed: HTTP 500");
+    // Drive keeps the body's detail: its rate-limit reasons travel there.
+    EXPECT_EQ(failed.error().message,
+              storage.name + " download failed: HTTP 500" + (storage.name == "Google Drive" ? ": busy" : ""));
     EXPECT_EQ(failed.error().status, 500);
     EXPECT_EQ(sink.pieces, 0);
     EXPECT_TRUE(sink.bytes.empty());

@@ -23,6 +23,8 @@ using Drop = ProviderFault::Drop;
 
 constexpr std::size_t kChunk = 512 * 1024;
 constexpr std::size_t kObject = 3 * kChunk;  // 1.5 MiB: two whole chunks and a last one
+// Graph takes whole multiples of 320 KiB: two of them, so that the object also makes three.
+constexpr std::size_t kGraphChunk = 640 * 1024;
 
 std::string object_bytes(std::size_t size = kObject) {
   std::mt19937 random(11);
@@ -49,7 +51,7 @@ std::vector<Road> roads(ProviderRig& rig, std::optional<http::Limits> limits = s
   auto tune = [&](const testing::ProviderFake& fake) {
     ProviderConfig config = rig.config(fake, limits);
     config.google_drive = {1u << 20, kChunk};
-    config.onedrive = {1u << 20, kChunk};
+    config.onedrive = {1u << 20, kGraphChunk};
     config.dropbox = {1u << 20, kChunk};
     return config;
   };
