@@ -167,7 +167,7 @@ describe('the language context', () => {
     await act(async () => {
       outcome = await result.current.changeLanguage('fr');
     });
-    expect(outcome).toEqual({ success: false, loadedLang: 'en' });
+    expect(outcome).toEqual({ success: false, loadedLang: 'en', saveError: 'settings are read-only' });
     expect(result.current.error).toBe('settings are read-only');
     expect(result.current.isLoading).toBe(false);
   });

@@ -122,6 +122,43 @@ describe('each control writes its one key', () => {
   });
 });
 
+describe('a save that fails on a full disk', () => {
+  const FULL_DISK = 'cannot replace /home/alex/.local/share/com.tessaline.app/config.json: No space left on device (os error 28)';
+  const toldWhy = () => screen.findByText(`The setting could not be saved: ${FULL_DISK}`, { selector: '.toast__message' });
+
+  it.each(CONTROLS)('$name: says why and puts the old value back', async ({ tab, change, key, value, shows }) => {
+    const backend = renderSettings({ settings_set: new Error(FULL_DISK) });
+    await openTab(tab);
+    await act(async () => void (await change()));
+    await waitFor(() => expect(setCalls(backend)).toEqual([{ key, value }]));
+    expect(await toldWhy()).toBeInTheDocument();
+    expect(shows()).toBe(false);
+  });
+
+  it('the interface size says why and keeps the size', async () => {
+    renderSettings({ settings_set: new Error(FULL_DISK) });
+    await openTab('Appearance');
+    await act(async () => choose('Interface Size', 'Comfortable (110%)'));
+    expect(await toldWhy()).toBeInTheDocument();
+    expect(within(row('Interface Size')).getByText('Default (100%)')).toBeInTheDocument();
+  });
+
+  it('the language says why and stays as it was', async () => {
+    renderSettings({ settings_set: new Error(FULL_DISK) });
+    await openTab('Language');
+    fireEvent.click(screen.getByRole('radio', { name: /Deutsch/ }));
+    expect(await toldWhy()).toBeInTheDocument();
+    expect(i18n.language).toBe('en');
+  });
+
+  it('clearing a recent list says why', async () => {
+    renderSettings({ settings_set: new Error(FULL_DISK), settings_get: { ...STORED, skinEditorRecentColors: ['#112233'] } });
+    await openTab('Skin Editor');
+    fireEvent.click(await screen.findByRole('button', { name: 'Clear colors' }));
+    expect(await toldWhy()).toBeInTheDocument();
+  });
+});
+
 describe('appearance', () => {
   it('shows a refused interface size under the control and keeps the size', async () => {
     const backend = renderSettings({ settings_set: false });

@@ -42,9 +42,11 @@ describe('the preferences store', () => {
     await expect(skinEditorPreferences.set('gridStyle', 'strong')).rejects.toThrow('Failed to save skinEditorGridStyle');
     expect(seen).toEqual(['strong', 'normal']);
     expect(backend.calls.at(-1)).toEqual({ command: 'settings_set', args: { key: 'skinEditorGridStyle', value: 'strong' } });
-    // A failing call counts the same.
+    // A failing call counts the same, and keeps what the back end said.
     backend.setReply('settings_set', new Error('disk full'));
-    await expect(skinEditorPreferences.set('canvasTheme', 'dark')).rejects.toThrow('Failed to save skinEditorCanvasTheme');
+    const failure = skinEditorPreferences.set('canvasTheme', 'dark');
+    await expect(failure).rejects.toThrow('Failed to save skinEditorCanvasTheme');
+    await expect(failure).rejects.toMatchObject({ reason: 'disk full' });
     expect(skinEditorPreferences.get().canvasTheme).toBe('light');
   });
 });

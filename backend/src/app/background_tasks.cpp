@@ -11,6 +11,9 @@
 #include "account/auth_service.hpp"
 #include "marketplace/marketplace_port.hpp"
 #include "settings/settings.hpp"
+#include "skins/skin_leftovers.hpp"
+#include "skins/skin_places.hpp"
+#include "support/leftover_records.hpp"
 #include "support/sleeper.hpp"
 #include "support/time.hpp"
 #include "sync/cloud_sync_port.hpp"
@@ -88,6 +91,26 @@ void run_legacy_sweep(backup::BackupServicePort& service) {
 
 BackgroundTasks::~BackgroundTasks() { join(); }
 
+void BackgroundTasks::start_leftover_sweeps(Services& services) {
+  // Only what was written before this moment is an earlier run's: a write of this run is left alone.
+  const auto started = std::filesystem::file_time_type::clock::now();
+  // The temporary archives of exports killed with the last run, wherever they were written.
+  if (!services.data_dir.empty()) {
+    spawn([records = LeftoverRecords(services.data_dir / kLeftoverRecordsFolder), started] {
+      records.remove_leftovers(started);
+    });
+  }
+  // The temporary files of skin writes cut short, in the app-owned pack, drafts and sessions.
+  if (auto settings = services.managed.try_state<SettingsState>()) {
+    spawn([settings, started] {
+      const auto minecraft_path = settings_minecraft_path(*settings);
+      const auto game_folder =
+          skins::game_com_mojang_dir(minecraft_path ? std::optional<std::string_view>(*minecraft_path) : std::nullopt);
+      skins::remove_stale_skin_temporaries(skins::skin_write_folders(game_folder), started);
+    });
+  }
+}
+
 void BackgroundTasks::spawn(std::function<void()> body) {
   threads_.emplace_back(sleeper_->track_task([body = std::move(body)] { guarded(body); }));
 }
@@ -132,6 +155,7 @@ void BackgroundTasks::start(Services& services) {
         if (!root.empty()) remove_stale_world_temporaries(std::filesystem::path(root) / "minecraftWorlds", started);
     });
   }
+  start_leftover_sweeps(services);
   if (auto status = managed.try_state<MinecraftStatusState>()) {
     spawn([status] { status->run_poll(); });
   }

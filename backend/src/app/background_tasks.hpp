@@ -57,6 +57,9 @@ class BackgroundTasks {
 
  private:
   void spawn(std::function<void()> body);
+  // Removes the temporary files that writes killed with the last run left outside the game's
+  // world and staging folders.
+  void start_leftover_sweeps(Services& services);
 
   std::shared_ptr<Sleeper> sleeper_;
   std::vector<std::thread> threads_;

@@ -52,10 +52,14 @@ std::vector<fs::path> game_folders(Services& services) {
   return folders;
 }
 
-CommandResult write_one(const ExportKind& kind, const std::string& source, const fs::path& destination,
-                        const std::vector<fs::path>& folders) {
-  return kind.world ? exports::export_world_archive(source, destination, folders)
-                    : exports::export_addon_archive(source, destination);
+// The archive's temporary file is recorded in the data folder, so that the next start removes it
+// when this process is killed before the archive is done.
+CommandResult write_one(const Services& services, const ExportKind& kind, const std::string& source,
+                        const fs::path& destination, const std::vector<fs::path>& folders) {
+  const LeftoverRecords records(services.data_dir / kLeftoverRecordsFolder);
+  const LeftoverRecords* kept = services.data_dir.empty() ? nullptr : &records;
+  return kind.world ? exports::export_world_archive(source, destination, folders, kept)
+                    : exports::export_addon_archive(source, destination, kept);
 }
 
 Result<Json> export_single(const ExportKind& kind, CommandContext& ctx, const CommandArgs& args) {
@@ -74,7 +78,7 @@ Result<Json> export_single(const ExportKind& kind, CommandContext& ctx, const Co
 
   const std::vector<fs::path> folders = kind.world ? game_folders(services) : std::vector<fs::path>{};
   auto result = run_blocking<CommandResult>(
-      services, [&] { return write_one(kind, item->path, fs::path(*chosen), folders); });
+      services, [&] { return write_one(services, kind, item->path, fs::path(*chosen), folders); });
   if (!result) return fail(result.error());
   return json::encode(*result);
 }
@@ -97,7 +101,7 @@ Result<Json> export_bulk(const ExportKind& kind, CommandContext& ctx, const Comm
     std::set<std::string> taken;
     for (const AddonInfo& item : *items) {
       const fs::path destination = folder / exports::bulk_export_file_name(item.name, kind.extension, taken);
-      if (write_one(kind, item.path, destination, folders).success) ++counts.exported;
+      if (write_one(services, kind, item.path, destination, folders).success) ++counts.exported;
       else ++counts.failed;
     }
     return counts;

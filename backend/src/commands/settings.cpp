@@ -22,19 +22,29 @@ std::string theme_payload(SettingsFanOut& fan_out, const Json& value) {
   return "dark";
 }
 
+// A value the key does not take answers false; a value that could not be saved answers the
+// reason, so that the page can tell a full disk from a refusal.
+Result<Json> write_reply(SettingsState::WriteOutcome outcome, const std::string& save_error) {
+  if (outcome == SettingsState::WriteOutcome::not_saved) return fail(save_error);
+  return Json(outcome == SettingsState::WriteOutcome::saved);
+}
+
 // The zoom follows at once; a window that refuses it puts the previous scale back.
-bool set_ui_scale(SettingsState& settings, SettingsFanOut& fan_out, const Json& value) {
+Result<Json> set_ui_scale(SettingsState& settings, SettingsFanOut& fan_out, const Json& value) {
   auto scale = supported_ui_scale(value);
-  if (!scale) return settings.set_setting_value("uiScale", value);  // refused, with its log line
+  if (!scale) return Json(settings.set_setting_value("uiScale", value));  // refused, with its log line
   const std::uint16_t current = settings.read([](const AppSettings& s) { return s.ui_scale; });
   if (*scale == current) {
     fan_out.set_window_zoom(current);
-    return true;
+    return Json(true);
   }
-  if (!settings.set_setting_value("uiScale", value)) return false;
-  if (fan_out.set_window_zoom(*scale)) return true;
+  std::string save_error;
+  if (auto outcome = settings.write_setting("uiScale", value, &save_error);
+      outcome != SettingsState::WriteOutcome::saved)
+    return write_reply(outcome, save_error);
+  if (fan_out.set_window_zoom(*scale)) return Json(true);
   (void)settings.set_setting_value("uiScale", Json(current));
-  return false;
+  return Json(false);
 }
 
 // What follows a write of `key`; it runs whether or not the value was saved, with the settings
@@ -79,10 +89,11 @@ void register_settings_commands(CommandTable& table) {
     auto fan_out = ctx.services.settings_fan_out;
     if (!settings || !fan_out) return fail("settings are not available");
 
-    if (*key == "uiScale") return Json(set_ui_scale(*settings, *fan_out, *value));
-    const auto outcome = settings->write_setting(*key, *value);
+    if (*key == "uiScale") return set_ui_scale(*settings, *fan_out, *value);
+    std::string save_error;
+    const auto outcome = settings->write_setting(*key, *value, &save_error);
     follow(ctx.services, *settings, *fan_out, *key, *value, outcome);
-    return Json(outcome == SettingsState::WriteOutcome::saved);
+    return write_reply(outcome, save_error);
   });
 }
 

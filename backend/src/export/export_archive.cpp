@@ -32,12 +32,12 @@ bool folder_exists(const fs::path& folder) {
 
 // Creates the writer, walks what goes into the archive, then finishes it; the failure texts of
 // the two exports differ only in their word for the item.
-CommandResult write_archive(const fs::path& output, std::string_view item,
+CommandResult write_archive(const fs::path& output, std::string_view item, const LeftoverRecords* records,
                             const std::function<Status(ZipWriter&)>& fill) {
   auto failed = [&](std::string_view reason) {
     return CommandResult{false, fmt::format("Failed to export {}: {}", item, reason)};
   };
-  auto writer = ZipWriter::create(output);
+  auto writer = ZipWriter::create(output, records);
   if (!writer) return failed(writer.error());
   if (auto filled = fill(**writer); !filled) return {false, filled.error()};
   if (auto finished = (*writer)->finish(); !finished)
@@ -155,16 +155,17 @@ Status zip_directory(ZipWriter& archive, const fs::path& folder, std::string_vie
   return ok();
 }
 
-CommandResult export_addon_archive(const fs::path& addon_folder, const fs::path& output) {
+CommandResult export_addon_archive(const fs::path& addon_folder, const fs::path& output,
+                                   const LeftoverRecords* records) {
   if (!folder_exists(addon_folder)) return {false, "Addon folder not found"};
-  return write_archive(output, "addon",
+  return write_archive(output, "addon", records,
                        [&](ZipWriter& archive) { return zip_directory(archive, addon_folder, "", nullptr); });
 }
 
 CommandResult export_world_archive(const fs::path& world_folder, const fs::path& output,
-                                   const std::vector<fs::path>& game_folders) {
+                                   const std::vector<fs::path>& game_folders, const LeftoverRecords* records) {
   if (!folder_exists(world_folder)) return {false, "World folder not found"};
-  return write_archive(output, "world", [&](ZipWriter& archive) -> Status {
+  return write_archive(output, "world", records, [&](ZipWriter& archive) -> Status {
     std::set<std::string> written;
     if (auto added = zip_directory(archive, world_folder, "", &written); !added) return added;
 

@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 
 #include "platform/os_error.hpp"
+#include "support/ids.hpp"
+#include "support/log.hpp"
 #include "support/unique_fd.hpp"
 
 namespace tessaline::exports {
@@ -77,12 +79,21 @@ int write_all(int fd, const unsigned char* data, std::size_t size) {
   return 0;
 }
 
+// Six characters of the set mkstemp uses.
+std::string temporary_suffix() {
+  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (unsigned char byte : random_bytes(6)) suffix += kLetters[byte % kLetters.size()];
+  return suffix;
+}
+
 }  // namespace
 
 // One archive: its temporary file, one deflate state and two fixed buffers serve every entry.
 struct ZipWriter::State {
   fs::path destination;
   std::string temporary;
+  LeftoverRecords::Record record;  // dropped only after the temporary file is gone
   UniqueFd fd;
   z_stream stream{};
   bool stream_ready = false;
@@ -157,7 +168,7 @@ ZipWriter::ZipWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 ZipWriter::~ZipWriter() = default;
 
-Result<std::unique_ptr<ZipWriter>> ZipWriter::create(const fs::path& destination) {
+Result<std::unique_ptr<ZipWriter>> ZipWriter::create(const fs::path& destination, const LeftoverRecords* records) {
   struct stat folder {};
   fs::path parent = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
   if (::stat(parent.c_str(), &folder) != 0) return fail(platform::os_error_text(errno));
@@ -169,13 +180,25 @@ Result<std::unique_ptr<ZipWriter>> ZipWriter::create(const fs::path& destination
   auto state = std::make_unique<State>();
   state->destination = destination;
   // The archive grows in a temporary sibling that replaces the destination only when complete.
-  std::string name = ".";
-  name += destination.filename().string();
-  name += ".XXXXXX";
-  state->temporary = (parent / name).string();
-  state->fd = UniqueFd(::mkstemp(state->temporary.data()));
-  if (!state->fd.valid()) return fail(platform::os_error_text(errno));
-  // Shared like any other file (mkstemp made it owner-only).
+  // Its name is chosen here rather than by mkstemp so that it can be recorded before it exists.
+  const std::string prefix = "." + destination.filename().string() + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    state->temporary = (parent / (prefix + temporary_suffix())).string();
+    if (records) {
+      auto recorded = records->record(state->temporary);
+      // The archive matters more than its record: without one it is still written.
+      if (recorded) state->record = std::move(*recorded);
+      else log_line("[export] warning: could not record " + state->temporary + ": " + recorded.error());
+    }
+    state->fd = UniqueFd(::open(state->temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (state->fd.valid()) break;
+    const int error = errno;
+    // The name is someone else's file: its record must not outlive this attempt.
+    state->record.release();
+    if (error != EEXIST) return fail(platform::os_error_text(error));
+  }
+  if (!state->fd.valid()) return fail(platform::os_error_text(EEXIST));
+  // Owner-only while it is written; shared like any other file once it is an archive.
   if (::fchmod(state->fd.get(), 0644) != 0) return fail(platform::os_error_text(errno));
   if (deflateInit2(&state->stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     return fail("the compressor could not start");
@@ -341,6 +364,7 @@ std::expected<void, ZipWriter::FinishError> ZipWriter::finish() {
     ::unlink(s.temporary.c_str());
     return failed();
   }
+  s.record.release();
   return {};
 }
 

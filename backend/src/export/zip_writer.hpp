@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/leftover_records.hpp"
 #include "support/result.hpp"
 
 namespace tessaline::exports {
@@ -19,8 +20,10 @@ namespace tessaline::exports {
 class ZipWriter {
  public:
   // Fails with the system's reason when the destination cannot be written (its folder is
-  // missing, or it is a folder).
-  static Result<std::unique_ptr<ZipWriter>> create(const std::filesystem::path& destination);
+  // missing, or it is a folder). With `records`, the temporary file is recorded there before it
+  // is created, so that a start after a killed export removes it.
+  static Result<std::unique_ptr<ZipWriter>> create(const std::filesystem::path& destination,
+                                                   const LeftoverRecords* records = nullptr);
   ~ZipWriter();
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;

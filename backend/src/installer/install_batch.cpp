@@ -165,12 +165,17 @@ void ensure_folder(const fs::path& folder) {
   fs::create_directories(folder, ec);
 }
 
-std::string root_path_label(std::string_view root) { return root.empty() ? "/" : std::string(root); }
+// The source file, with the root's folder inside it when the root is not the whole source.
+std::string root_path_label(std::string_view source_name, std::string_view root) {
+  if (root.empty()) return std::string(source_name);
+  return std::string(source_name) + "/" + std::string(root);
+}
 
-void stage_failed(std::string_view word, std::string_view root, const std::string& text, PlanExecution& out) {
+template <class Root>
+void stage_failed(std::string_view word, const Root& root, const std::string& text, PlanExecution& out) {
   push_unique_issue(out.issues, new_install_issue("error", "post-install-verification-failed",
                                                   "Failed to install " + std::string(word) + " from " +
-                                                      root_path_label(root) + ": " + text));
+                                                      root_path_label(root.source_name, root.root) + ": " + text));
 }
 
 void install_pack(const PackInstallRoot& root, StagedContent staged, const InstallDestinations& destinations,
@@ -194,7 +199,7 @@ void install_pack(const PackInstallRoot& root, StagedContent staged, const Insta
   if (Status placed = place_staged(std::move(staged), existing.value_or(target), target,
                                    [&](const fs::path& folder) { return verify_installed_pack(folder, root); });
       !placed) {
-    stage_failed("pack", root.root, placed.error(), out);
+    stage_failed("pack", root, placed.error(), out);
     return;
   }
   installed[key] = target;
@@ -245,7 +250,7 @@ void install_world(const WorldInstallRoot& root, StagedContent staged, const Ins
   if (Status placed = place_staged(std::move(staged), target, target,
                                    [](const fs::path& folder) { return verify_installed_world(folder); });
       !placed) {
-    stage_failed("world", root.root, placed.error(), out);
+    stage_failed("world", root, placed.error(), out);
     return;
   }
 
@@ -507,8 +512,8 @@ PlanExecution execute_plan(const InstallPlan& plan, const InstallDestinations& d
     if (has_error_issue(std::visit([](const auto& r) -> const auto& { return r.issues; }, root))) continue;
     const auto* pack = pack_root_of(root);
     if (!staged[i]) {
-      stage_failed(pack ? "pack" : "world", pack ? pack->root : std::get<WorldInstallRoot>(root).root,
-                   staged[i].error().text, out);
+      if (pack) stage_failed("pack", *pack, staged[i].error().text, out);
+      else stage_failed("world", std::get<WorldInstallRoot>(root), staged[i].error().text, out);
     } else if (pack) {
       install_pack(*pack, std::move(*staged[i]), destinations, installed, out);
     } else {

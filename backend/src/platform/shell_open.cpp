@@ -1,6 +1,8 @@
 #include "platform/shell_open.hpp"
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <signal.h>
 
 #include <fstream>
 
@@ -10,9 +12,56 @@
 namespace tessaline::platform {
 namespace {
 
+// Runs in the started program between fork and exec (only async-signal-safe calls). This
+// process holds SIGINT, SIGTERM and SIGHUP back on every thread, and a mask survives exec: a
+// browser started from here would otherwise ignore Ctrl-C, hang-up and logout for good.
+void clear_inherited_signals(gpointer) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal == SIGKILL || signal == SIGSTOP) continue;
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+      ::sigaction(signal, &default_action, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// The program the desktop opens the address with: the handler of its scheme, else the default
+// program of what it points to.
+GAppInfo* default_handler(const char* uri, GError** error) {
+  GAppInfo* app = nullptr;
+  if (gchar* scheme = g_uri_parse_scheme(uri)) {
+    if (*scheme != '\0') app = g_app_info_get_default_for_uri_scheme(scheme);
+    g_free(scheme);
+  }
+  if (app) return app;
+  GFile* file = g_file_new_for_uri(uri);
+  app = g_file_query_default_handler(file, nullptr, error);
+  g_object_unref(file);
+  return app;
+}
+
 Status launch_uri(const char* uri) {
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+  GAppInfo* app = default_handler(uri, &error);
+  if (!app) {
+    std::string text = error ? error->message : "no program opens this address";
+    g_clear_error(&error);
+    return fail(text);
+  }
+  GList uris{const_cast<char*>(uri), nullptr, nullptr};
+  // Every handler the desktop names is a desktop entry; anything else launches as GIO would.
+  const gboolean launched =
+      G_IS_DESKTOP_APP_INFO(app)
+          ? g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app), &uris, nullptr, G_SPAWN_SEARCH_PATH,
+                                                      clear_inherited_signals, nullptr, nullptr, nullptr, &error)
+          : g_app_info_launch_uris(app, &uris, nullptr, &error);
+  g_object_unref(app);
+  if (!launched) {
     std::string text = error ? error->message : "no program opens this address";
     g_clear_error(&error);
     return fail(text);

@@ -190,7 +190,7 @@ constexpr std::string_view kNameSettings[] = {
 
 }  // namespace
 
-SettingsState::WriteOutcome SettingsState::write_setting(std::string_view key, Json value) {
+SettingsState::WriteOutcome SettingsState::write_setting(std::string_view key, Json value, std::string* save_error) {
   if (value.is_string() && value.get_ref<const std::string&>().size() > kMaxNameSetting &&
       std::find(std::begin(kNameSettings), std::end(kNameSettings), key) != std::end(kNameSettings)) {
     logf("[settings] error: invalid schema/type for key {}: longer than {} bytes", key, kMaxNameSetting);
@@ -224,8 +224,9 @@ SettingsState::WriteOutcome SettingsState::write_setting(std::string_view key, J
     return WriteOutcome::rejected;
   }
   AppSettings previous = std::exchange(settings_, std::move(*changed));
-  if (!save_locked()) {
+  if (auto saved = save_locked(); !saved) {
     settings_ = std::move(previous);
+    if (save_error) *save_error = std::move(saved.error());
     return WriteOutcome::not_saved;
   }
   return WriteOutcome::saved;

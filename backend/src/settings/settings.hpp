@@ -140,8 +140,8 @@ class SettingsState {
     not_saved,   // config.json could not be written: the previous record is back
   };
   // Sets one key (a key the record does not name goes into the other keys), validates the
-  // record and saves it.
-  WriteOutcome write_setting(std::string_view key, Json value);
+  // record and saves it. When the save fails, its reason goes to `save_error` (when given).
+  WriteOutcome write_setting(std::string_view key, Json value, std::string* save_error = nullptr);
   // True when the value was applied and saved.
   bool set_setting_value(std::string_view key, Json value) {
     return write_setting(key, std::move(value)) == WriteOutcome::saved;

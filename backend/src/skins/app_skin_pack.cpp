@@ -171,7 +171,7 @@ Status refresh_app_skin_pack(const AppSkinPackState& state) {
     return status;
   const fs::path lang_path = state.folder / "texts" / "en_US.lang";
   if (!metadata_readable(lang_path))
-    if (auto status = write_file_plain(lang_path, pack_line_key() + "=" + std::string(kAppPackFolderName) + "\n");
+    if (auto status = write_file_replacing(lang_path, pack_line_key() + "=" + std::string(kAppPackFolderName) + "\n");
         !status)
       return status;
   return ok();

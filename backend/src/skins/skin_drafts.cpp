@@ -75,7 +75,7 @@ Result<SkinLibraryEntry> create_skin_draft(std::string_view name, std::string_vi
   } else {
     return fail(fmt::format("Unknown skin template: {}", template_name));
   }
-  if (auto status = write_file_plain(skin_draft_path(file_name), image); !status)
+  if (auto status = write_file_replacing(skin_draft_path(file_name), image); !status)
     return fail(std::move(status.error()));
   return draft_skin_entry(file_name, model_type);
 }
@@ -89,7 +89,7 @@ Result<SkinLibraryEntry> import_skin_file(const fs::path& file_path, std::option
   std::string label = text::trim(desired_name ? std::string(*desired_name) : file_stem_text(file_path));
   if (label.empty()) label = "Imported Skin";
   const std::string file_name = choose_draft_file_name(label);
-  if (auto status = write_file_plain(skin_draft_path(file_name), *content); !status)
+  if (auto status = write_file_replacing(skin_draft_path(file_name), *content); !status)
     return fail(std::move(status.error()));
   return draft_skin_entry(file_name, std::nullopt);
 }

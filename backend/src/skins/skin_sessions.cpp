@@ -175,7 +175,8 @@ Status write_skin_editor_session(const SaveSkinEditorSessionInput& input) {
   bool has_autosave = false;
   if (input.autosave_data && !input.autosave_data->empty()) {
     const auto& data = *input.autosave_data;
-    auto status = write_file_plain(autosave, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    auto status =
+        write_file_replacing(autosave, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
     if (!status) return status;
     has_autosave = true;
   } else {

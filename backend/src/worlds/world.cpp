@@ -240,36 +240,78 @@ CommandResult rename_world(const fs::path& world, std::string_view new_name, Wor
 
   auto lock = world_write_lock(world);
   std::lock_guard guard(*lock);
-  const fs::path name_file = world / kLevelNameTxt;
-  if (path_exists(name_file)) {
-    if (auto written = files.write(name_file, name); !written)
-      return {false, "Failed to write levelname.txt: " + written.error()};
-  }
 
+  // Everything is read and prepared before the first file changes, so that a failure leaves
+  // both names as they were.
   const fs::path level_file = world / kLevelDat;
-  if (!path_exists(level_file)) return {true, "World renamed successfully"};
-  auto bytes = files.read(level_file);
-  if (!bytes) return {false, "Failed to read level.dat: " + bytes.error()};
-  auto level = decode_level_dat(*bytes);
-  if (!level) {
-    switch (level.error().problem) {
-      case LevelDatProblem::too_short: return {false, "Invalid level.dat format (too short)"};
-      case LevelDatProblem::bad_length: return {false, "Invalid level.dat NBT length in header"};
-      case LevelDatProblem::bad_nbt: return {false, "Failed to parse level.dat NBT: " + level.error().nbt_error};
+  std::optional<std::string> level_bytes;
+  if (path_exists(level_file)) {
+    auto bytes = files.read(level_file);
+    if (!bytes) return {false, "Failed to read level.dat: " + bytes.error()};
+    auto level = decode_level_dat(*bytes);
+    if (!level) {
+      switch (level.error().problem) {
+        case LevelDatProblem::too_short: return {false, "Invalid level.dat format (too short)"};
+        case LevelDatProblem::bad_length: return {false, "Invalid level.dat NBT length in header"};
+        case LevelDatProblem::bad_nbt: return {false, "Failed to parse level.dat NBT: " + level.error().nbt_error};
+      }
+    }
+    Json& root = level->root;
+    if (root.is_object() && root.contains("value") && root["value"].is_object() &&
+        root["value"].contains("LevelName")) {
+      Json& entry = root["value"]["LevelName"];
+      if (entry.is_object()) entry["value"] = name;
+      auto body = nbt_serialize(root);
+      if (!body) return {false, "Failed to serialize updated level.dat NBT: " + body.error()};
+      level_bytes = encode_level_dat(level->version, *body);
     }
   }
 
-  Json& root = level->root;
-  if (!root.is_object() || !root.contains("value") || !root["value"].is_object() ||
-      !root["value"].contains("LevelName"))
-    return {true, "World renamed successfully"};
-  Json& entry = root["value"]["LevelName"];
-  if (entry.is_object()) entry["value"] = name;
+  const fs::path name_file = world / kLevelNameTxt;
+  std::optional<std::string> old_name;
+  if (path_exists(name_file)) {
+    auto bytes = files.read(name_file);
+    // Without the old name a failed level.dat write could not be undone.
+    if (!bytes) return {false, "Failed to read levelname.txt: " + bytes.error()};
+    old_name = std::move(*bytes);
+  }
 
-  auto body = nbt_serialize(root);
-  if (!body) return {false, "Failed to serialize updated level.dat NBT: " + body.error()};
-  if (auto written = write_file_atomically(level_file, encode_level_dat(level->version, *body), files); !written)
-    return {false, "Failed to write updated level.dat: " + written.error()};
+  // Both files go to temporary siblings first; only then is anything replaced.
+  const fs::path name_temporary = world / (std::string(kLevelNameTxt) + ".tmp");
+  const fs::path level_temporary = world / (std::string(kLevelDat) + ".tmp");
+  auto drop_temporaries = [&] {
+    files.remove(name_temporary);
+    files.remove(level_temporary);
+  };
+  if (old_name) {
+    if (auto written = files.write_synced(name_temporary, name); !written) {
+      drop_temporaries();
+      return {false, "Failed to write levelname.txt: " + written.error()};
+    }
+  }
+  if (level_bytes) {
+    if (auto written = files.write_synced(level_temporary, *level_bytes); !written) {
+      drop_temporaries();
+      return {false, "Failed to write updated level.dat: " + written.error()};
+    }
+  }
+  if (old_name) {
+    if (auto renamed = files.rename(name_temporary, name_file); !renamed) {
+      drop_temporaries();
+      return {false, "Failed to write levelname.txt: " + renamed.error()};
+    }
+  }
+  if (level_bytes) {
+    if (auto renamed = files.rename(level_temporary, level_file); !renamed) {
+      drop_temporaries();
+      // The list must not show a name that level.dat does not hold.
+      if (old_name) {
+        if (auto restored = write_file_atomically(name_file, *old_name, files); !restored)
+          logf("[worlds] error: could not restore {}: {}", name_file.string(), restored.error());
+      }
+      return {false, "Failed to write updated level.dat: " + renamed.error()};
+    }
+  }
   return {true, "World renamed successfully"};
 }
 
@@ -476,7 +518,9 @@ CommandResult create_world(const fs::path& game_folder, const CreateWorldOptions
     return failure(std::move(why));
   };
   if (::mkdir((folder / "db").c_str(), 0777) != 0) return undo(os_error(errno));
-  if (auto written = files.write(folder / kLevelNameTxt, name); !written) return undo(written.error());
+  // Each file appears whole or not at all, even when the process is cut short.
+  if (auto written = write_file_atomically(folder / kLevelNameTxt, name, files); !written)
+    return undo(written.error());
 
   auto level = read_level_dat(template_world, files);
   if (!level) return undo("template world level.dat is invalid.");
@@ -519,7 +563,8 @@ CommandResult create_world(const fs::path& game_folder, const CreateWorldOptions
 
   auto body = nbt_serialize(root);
   if (!body) return undo(body.error());
-  if (auto written = files.write(folder / kLevelDat, encode_level_dat(level->version, *body)); !written)
+  if (auto written = write_file_atomically(folder / kLevelDat, encode_level_dat(level->version, *body), files);
+      !written)
     return undo(written.error());
   return {true, "World created successfully"};
 }

@@ -108,7 +108,10 @@ bool has_required_level_tags(const Json& root);
 // The trimmed LevelName text; nothing when absent, not a text or blank.
 std::optional<std::string> read_level_name(const Json& root);
 
-// Sets levelname.txt (when present) and LevelName (when present) to the trimmed name.
+// Sets levelname.txt (when present) and LevelName (when present) to the trimmed name. Both
+// files are prepared and written to temporary siblings before either is replaced; when
+// level.dat cannot be replaced, levelname.txt gets its old text back. A failure leaves the
+// world as it was.
 CommandResult rename_world(const std::filesystem::path& world, std::string_view new_name,
                            WorldFiles& files = real_world_files());
 

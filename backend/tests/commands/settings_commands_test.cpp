@@ -176,12 +176,18 @@ TEST_F(SettingsCommands, TheScaleIsSavedAndZoomedOnlyForTheOfferedSizes) {
   EXPECT_EQ((*app_->commands().call("settings_get"))["uiScale"], 100);
 }
 
-TEST_F(SettingsCommands, AFailedSaveAnswersFalseAndKeepsTheOldValue) {
+TEST_F(SettingsCommands, AFailedSaveAnswersItsReasonAndKeepsTheOldValue) {
   ASSERT_EQ(*set("theme", "light"), true);
   fs_->fail_rename = true;
+  const std::string reason = "cannot replace " + config().string() + ": No space left on device (os error 28)";
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(*set("installHistoryLimit", 200), false);
-  EXPECT_EQ(*set("uiScale", 90), false);
+  for (const auto& [key, value] : {std::pair<std::string, Json>{"installHistoryLimit", 200}, {"uiScale", 90}}) {
+    auto reply = set(key, value);
+    ASSERT_FALSE(reply.has_value()) << key;
+    EXPECT_EQ(reply.error(), reason) << key;
+  }
+  // A value the key does not take is still a plain refusal.
+  EXPECT_EQ(*set("installHistoryLimit", "many"), false);
   (void)::testing::internal::GetCapturedStderr();
   auto current = *app_->commands().call("settings_get");
   EXPECT_EQ(current["installHistoryLimit"], 50);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "export/export_archive.hpp"
+#include "export/zip_writer.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -133,6 +134,35 @@ TEST_F(ExportArchives, FailuresKeepTheEarlierArchiveAndLeaveNoTemporaryFile) {
   // A complete archive replaces the earlier file.
   ASSERT_TRUE(exports::export_addon_archive(pack, out / "Pack.mcpack").success);
   EXPECT_EQ(names_of(out / "Pack.mcpack"), (Names{"manifest.json", "a.txt", "sub/b.txt"}));
+}
+
+TEST_F(ExportArchives, TheTemporaryArchiveIsRecordedWhileItExists) {
+  const fs::path pack = at("pack");
+  write_file(pack / "manifest.json", manifest("a-1"));
+  const fs::path out = at("out");
+  fs::create_directories(out);
+  const LeftoverRecords records(at("data/unfinished"));
+  auto listed = [](const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    return files;
+  };
+
+  for (const bool finished : {true, false}) {
+    auto writer = exports::ZipWriter::create(out / "Pack.mcpack", &records);
+    ASSERT_TRUE(writer) << writer.error();
+    const auto temporary = listed(out);
+    ASSERT_EQ(temporary.size(), 1u);
+    EXPECT_TRUE(temporary[0].filename().string().starts_with(".Pack.mcpack.")) << temporary[0];
+    const auto recorded = listed(records.folder());
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(read_file(recorded[0]), temporary[0].string());
+    if (finished) ASSERT_TRUE((*writer)->finish());
+    writer->reset();  // a dropped writer is a failed archive
+    EXPECT_TRUE(listed(records.folder()).empty()) << (finished ? "finished" : "dropped");
+    EXPECT_EQ(listed(out), finished ? std::vector<fs::path>{out / "Pack.mcpack"} : std::vector<fs::path>{});
+    fs::remove(out / "Pack.mcpack");
+  }
 }
 
 TEST_F(ExportArchives, LinksPipesAndSocketsAreLeftOutAndNothingOutsideTheItemIsRead) {

@@ -254,6 +254,34 @@ TEST_F(InstallBatch, WorldsNeverReplaceEachOtherAndAreMarkedAsJustPlayed) {
             fs::file_time_type::clock::from_sys(SystemTime(std::chrono::seconds(1'800'000'000))).time_since_epoch());
 }
 
+TEST_F(InstallBatch, AFailedPlacementNamesTheSourceFileAndTheFolderInsideIt) {
+  // The content folders are files: nothing can be placed there.
+  testing::write_file(game() / "resource_packs", "not a folder");
+  testing::write_file(game() / "minecraftWorlds", "not a folder");
+  const std::string level = testing::level_dat_bytes(testing::fixture_level_root(), 10);
+  struct Case {
+    std::string path;
+    std::string prefix;  // of the message, before the system's reason
+  };
+  const Case cases[] = {
+      {archive("Castle.mcpack", {{"manifest.json", manifest("Castle", "resources", 60)}}),
+       "Failed to install pack from Castle.mcpack: "},
+      {archive("Tower.mcaddon", {{"Tower RP/manifest.json", manifest("Tower", "resources", 61)}}),
+       "Failed to install pack from Tower.mcaddon/Tower RP: "},
+      {archive("Isle.mcworld", {{"level.dat", level}, {"levelname.txt", "Isle"}}),
+       "Failed to install world from Isle.mcworld: "},
+  };
+  for (const Case& c : cases) {
+    const auto result = install({c.path});
+    ASSERT_EQ(result.files.size(), 1u);
+    const AddonInstallReport& report = result.files[0];
+    EXPECT_EQ(report.status, InstallStatus::failed) << c.path;
+    ASSERT_EQ(codes(report), Texts{"post-install-verification-failed"}) << c.path;
+    EXPECT_TRUE(report.issues[0].message.starts_with(c.prefix)) << report.issues[0].message;
+    EXPECT_GT(report.issues[0].message.size(), c.prefix.size()) << "the reason follows";
+  }
+}
+
 TEST_F(InstallBatch, SourcesGoToTheTrashOnlyAfterAnInstallAndNeverFromInsideATarget) {
   const std::string good = archive("Good.mcpack", {{"manifest.json", manifest("Good", "resources", 40)}});
   const std::string empty = archive("Empty.mcpack", {{"readme.txt", "nothing"}});

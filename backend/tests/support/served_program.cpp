@@ -50,6 +50,8 @@ ServedProgram::ServedProgram(const ProgramStart& start) {
   std::string flag = "--serve";
   std::vector<char*> argv = {binary.data()};
   if (start.serve) argv.push_back(flag.data());
+  std::vector<std::string> args = start.args;
+  for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -20,6 +20,7 @@ struct ProgramStart {
   std::filesystem::path home;    // working folder; serve.out and serve.err are written there
   std::vector<std::string> env;  // NAME=value entries over the test's own environment
   bool serve = true;             // false: the desktop window
+  std::vector<std::string> args;  // after --serve ("--dialog-script", FILE, ...)
   std::filesystem::path program = TESSALINE_BINARY;
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -42,10 +43,26 @@ class FailingFiles : public WorldFiles {
  public:
   std::function<bool(const fs::path&)> fail_read = [](const fs::path&) { return false; };
   std::function<bool(const fs::path&)> fail_rename_to = [](const fs::path&) { return false; };
+  // A full disk: the file is created, part of it written, then the write fails.
+  std::function<bool(const fs::path&)> fail_write = [](const fs::path&) { return false; };
 
   Result<std::string> read(const fs::path& file) override {
     if (fail_read(file)) return fail("Input/output error (os error 5)");
     return WorldFiles::read(file);
+  }
+  Status write(const fs::path& file, std::string_view bytes) override {
+    if (fail_write(file)) return fill_and_fail(file, bytes);
+    return WorldFiles::write(file, bytes);
+  }
+  Status write_synced(const fs::path& file, std::string_view bytes) override {
+    if (fail_write(file)) return fill_and_fail(file, bytes);
+    return WorldFiles::write_synced(file, bytes);
+  }
+
+ private:
+  Status fill_and_fail(const fs::path& file, std::string_view bytes) {
+    (void)WorldFiles::write(file, bytes.substr(0, bytes.size() / 2));
+    return fail("No space left on device (os error 28)");
   }
   Status rename(const fs::path& from, const fs::path& to) override {
     if (fail_rename_to(to)) return fail("No space left on device (os error 28)");
@@ -286,7 +303,7 @@ TEST(WorldRename, MissingPiecesAreLeftAlone) {
   EXPECT_EQ(reply.message, "World folder not found");
 }
 
-TEST(WorldRename, BrokenLevelDatIsReportedAfterLevelnameTxt) {
+TEST(WorldRename, ABrokenLevelDatIsReportedBeforeAnythingChanges) {
   const std::string good = level_dat_bytes(fixture_level_root());
   struct Case {
     std::string bytes;
@@ -306,8 +323,46 @@ TEST(WorldRename, BrokenLevelDatIsReportedAfterLevelnameTxt) {
     auto reply = rename_world(dir.path(), "New");
     EXPECT_FALSE(reply.success);
     EXPECT_EQ(reply.message, c.message);
-    EXPECT_EQ(read_file(dir.path() / "levelname.txt"), "New");
+    EXPECT_EQ(read_file(dir.path() / "levelname.txt"), "Old");
     EXPECT_EQ(read_file(dir.path() / "level.dat"), c.bytes);
+  }
+}
+
+TEST(WorldRename, AFailureAtAnyStepLeavesTheWorldAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(FailingFiles&)> arrange;
+    std::string message;
+  };
+  auto named = [](std::string name) { return [name](const fs::path& file) { return file.filename() == name; }; };
+  const Case cases[] = {
+      {"disk full while writing the new name", [&](FailingFiles& f) { f.fail_write = named("levelname.txt.tmp"); },
+       "Failed to write levelname.txt: No space left on device (os error 28)"},
+      {"disk full while writing level.dat", [&](FailingFiles& f) { f.fail_write = named("level.dat.tmp"); },
+       "Failed to write updated level.dat: No space left on device (os error 28)"},
+      {"levelname.txt cannot be replaced", [&](FailingFiles& f) { f.fail_rename_to = named("levelname.txt"); },
+       "Failed to write levelname.txt: No space left on device (os error 28)"},
+      // levelname.txt is already replaced by then: it gets the old name back.
+      {"level.dat cannot be replaced", [&](FailingFiles& f) { f.fail_rename_to = named("level.dat"); },
+       "Failed to write updated level.dat: No space left on device (os error 28)"},
+      {"levelname.txt cannot be read", [&](FailingFiles& f) { f.fail_read = named("levelname.txt"); },
+       "Failed to read levelname.txt: Input/output error (os error 5)"},
+      {"level.dat cannot be read", [&](FailingFiles& f) { f.fail_read = named("level.dat"); },
+       "Failed to read level.dat: Input/output error (os error 5)"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path world = write_world(dir.path() / "w", fixture_level_root(), "Old", 7);
+    const std::string level_before = read_file(world / "level.dat");
+    FailingFiles files;
+    c.arrange(files);
+
+    auto reply = rename_world(world, "Castle", files);
+    EXPECT_FALSE(reply.success) << c.what;
+    EXPECT_EQ(reply.message, c.message) << c.what;
+    EXPECT_EQ(read_file(world / "levelname.txt"), "Old") << c.what;
+    EXPECT_TRUE(read_file(world / "level.dat") == level_before) << c.what << ": level.dat changed";
+    EXPECT_EQ(folder_names(world), (std::set<std::string>{"level.dat", "levelname.txt"})) << c.what;
   }
 }
 

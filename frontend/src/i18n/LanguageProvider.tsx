@@ -15,7 +15,8 @@ export interface LanguageContextValue {
   currentLanguagePreference: string;
   systemLanguage: string;
   supportedLanguages: readonly SupportedLanguage[];
-  changeLanguage: (preference: string) => Promise<Partial<SwitchResult> & { success: boolean; loadedLang: string }>;
+  // `saveError`: what the back end said when it could not save the choice (a full disk, say).
+  changeLanguage: (preference: string) => Promise<Partial<SwitchResult> & { success: boolean; loadedLang: string; saveError?: unknown }>;
   isLoading: boolean;
   isRTL: boolean;
   error: string | null;
@@ -53,6 +54,7 @@ export function LanguageProvider({ initialPreference, initialLanguage, systemLan
     setLoading(true);
     setError(null);
     const previous = preferenceRef.current;
+    let saveError: unknown;
     try {
       const result = await applyLanguagePreference(next);
       // A preference the back end did not store is not kept on screen either.
@@ -60,6 +62,7 @@ export function LanguageProvider({ initialPreference, initialLanguage, systemLan
       try {
         stored = await window.api.setSetting('language', result.appliedPreference);
       } catch (caught) {
+        saveError = caught;
         await applyLanguagePreference(previous);
         throw caught;
       }
@@ -75,7 +78,7 @@ export function LanguageProvider({ initialPreference, initialLanguage, systemLan
       const message = caught instanceof Error ? caught.message : typeof caught === 'string' ? caught : '';
       setError(message || i18n.t('settings.language.failedChange'));
       console.error('Failed to change language:', caught);
-      return { success: false, loadedLang: languageRef.current };
+      return saveError === undefined ? { success: false, loadedLang: languageRef.current } : { success: false, loadedLang: languageRef.current, saveError };
     } finally {
       setLoading(false);
     }

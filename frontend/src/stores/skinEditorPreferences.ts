@@ -25,6 +25,17 @@ export interface SkinEditorPreferences {
 
 export type SkinEditorPreference = keyof SkinEditorPreferences;
 
+// A write the back end did not store: `reason` is what it said when the save itself failed (a full
+// disk, say); a refused value has none.
+export class SettingSaveError extends Error {
+  constructor(
+    readonly key: string,
+    readonly reason?: unknown,
+  ) {
+    super(`Failed to save ${key}`);
+  }
+}
+
 // In the order the reset goes through them.
 export const SKIN_EDITOR_DEFAULTS: Readonly<SkinEditorPreferences> = {
   defaultView: '2d',
@@ -153,17 +164,18 @@ class SkinEditorPreferencesStore {
     this.publish({ ...this.current, [preference]: value });
     const key = SKIN_EDITOR_SETTING_KEYS[preference];
     let stored = false;
+    let reason: unknown;
     try {
       stored = (await window.api.setSetting(key, value)) === true;
-    } catch {
-      stored = false;
+    } catch (error) {
+      reason = error;
     }
     if (stored) return;
     if (this.current[preference] === value) {
       if (!wasEarly) this.changedEarly.delete(preference);
       this.publish({ ...this.current, [preference]: previous });
     }
-    throw new Error(`Failed to save ${key}`);
+    throw new SettingSaveError(key, reason);
   }
 
   async reset(): Promise<void> {
@@ -174,7 +186,13 @@ class SkinEditorPreferencesStore {
 
   async clearRecentList(kind: RecentListKind): Promise<void> {
     const key = kind === 'skins' ? 'skinEditorRecentSkins' : 'skinEditorRecentColors';
-    if ((await window.api.setSetting(key, [])) !== true) throw new Error(`Failed to clear ${key}`);
+    let stored = false;
+    try {
+      stored = (await window.api.setSetting(key, [])) === true;
+    } catch (error) {
+      throw new SettingSaveError(key, error);
+    }
+    if (!stored) throw new SettingSaveError(key);
     for (const listener of this.clearListeners) listener(kind);
   }
 

@@ -15,6 +15,7 @@ import {
   type ThemeVariant,
 } from '../../../themes/theme';
 import { watchHolidaySeason } from '../../../ember/watchers';
+import { errorText } from '../../../lib/errors';
 import { UI_SCALES, type GeneralSettings } from '../model';
 import { AppearanceSwitch, SettingRow, SettingsSection } from '../parts';
 import type { SettingsTabProps } from '../model';
@@ -77,15 +78,16 @@ export function AppearanceTab({ general, loading, writeGeneral, setGeneral, addT
     if (savingScale || scale === general.uiScale) return;
     setSavingScale(true);
     setScaleError(null);
-    const failed = () => {
+    // A refusal has no reason to give; a failed save does (a full disk, say).
+    const failed = (error?: unknown) => {
       setScaleError(t('settings.appearance.interfaceSizeError'));
-      addToast('error', t('settings.appearance.interfaceSizeError'));
+      addToast('error', error === undefined ? t('settings.appearance.interfaceSizeError') : t('toast.settingSaveFailedWithError', { error: errorText(error) }));
     };
     try {
       if ((await window.api.setSetting('uiScale', scale)) === true) setGeneral({ uiScale: scale });
       else failed();
-    } catch {
-      failed();
+    } catch (error) {
+      failed(error);
     } finally {
       setSavingScale(false);
     }

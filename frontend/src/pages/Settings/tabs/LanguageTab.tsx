@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Icon } from '../../../components/Icon';
 import { i18n, SYSTEM_PREFERENCE, supportedLanguages } from '../../../i18n';
 import { useLanguage } from '../../../i18n/LanguageProvider';
+import { errorText } from '../../../lib/errors';
 import type { AddToast } from '../../../stores/toasts';
 import { SettingsSection } from '../parts';
 
@@ -20,8 +21,10 @@ export function LanguageTab({ addToast }: { addToast: AddToast }) {
     if (code === currentLanguagePreference || isLoading) return;
     const result = await changeLanguage(code);
     if (!result.success) {
-      // A switch that fell back to English carries the preference it stored; a failed one does not.
-      addToast('error', t(result.appliedPreference ? 'settings.language.fallbackMessage' : 'settings.language.failedChange'));
+      // A switch that fell back to English carries the preference it stored; a failed one does
+      // not, and a failed save says why.
+      if (result.saveError !== undefined) addToast('error', t('toast.settingSaveFailedWithError', { error: errorText(result.saveError) }));
+      else addToast('error', t(result.appliedPreference ? 'settings.language.fallbackMessage' : 'settings.language.failedChange'));
       return;
     }
     // Told in the language just chosen: this render's `t` still speaks the previous one.

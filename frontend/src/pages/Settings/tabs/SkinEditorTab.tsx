@@ -13,6 +13,7 @@ import {
   SKIN_EDITOR_PREVIEW_BACKGROUNDS,
   SKIN_EDITOR_RECENT_SKINS_LIMITS,
   SKIN_EDITOR_VIEWS,
+  SettingSaveError,
   skinEditorPreferences,
   useSkinEditorPreferences,
   type RecentListKind,
@@ -52,8 +53,14 @@ export function SkinEditorTab({ addToast }: { addToast: AddToast }) {
     };
   }, []); // eslint-disable-line react-hooks/exhaustive-deps
 
+  // A failed save names its reason; a refusal has none to give.
+  const failed = (error: unknown) => {
+    const reason = error instanceof SettingSaveError ? error.reason : undefined;
+    addToast('error', reason === undefined ? t('settings.skinEditor.saveFailed') : t('toast.settingSaveFailedWithError', { error: errorText(reason) }));
+  };
+
   const set = <P extends SkinEditorPreference>(preference: P) => (value: SkinEditorPreferences[P]) => {
-    skinEditorPreferences.set(preference, value).catch(() => addToast('error', t('settings.skinEditor.saveFailed')));
+    skinEditorPreferences.set(preference, value).catch(failed);
   };
 
   const clear = async (kind: RecentListKind) => {
@@ -62,8 +69,8 @@ export function SkinEditorTab({ addToast }: { addToast: AddToast }) {
       await skinEditorPreferences.clearRecentList(kind);
       setCounts((current) => ({ ...current, [kind]: 0 }));
       addToast('success', t(kind === 'skins' ? 'settings.skinEditor.recentSkinsCleared' : 'settings.skinEditor.recentColorsCleared'));
-    } catch {
-      addToast('error', t('settings.skinEditor.saveFailed'));
+    } catch (error) {
+      failed(error);
     } finally {
       setBusy(false);
     }
@@ -74,8 +81,8 @@ export function SkinEditorTab({ addToast }: { addToast: AddToast }) {
     try {
       await skinEditorPreferences.reset();
       addToast('success', t('settings.skinEditor.resetDone'));
-    } catch {
-      addToast('error', t('settings.skinEditor.saveFailed'));
+    } catch (error) {
+      failed(error);
     } finally {
       setBusy(false);
     }
