@@ -217,6 +217,21 @@ TEST_F(HostedBackendTest, ATokenTheServiceWillNotTakeIsRefreshedAndOnlyARefusedR
     }
   }
 
+  // Requests other than the user read renew the same way: a password change with a token the
+  // service holds expired goes through on the second try.
+  add_steve();
+  hosted.clear_requests();
+  hosted.set_token_lifetime(-10s);
+  auto stale = hosted.issue_session("u1");
+  hosted.set_token_lifetime(3600s);
+  stored({{"access_token", stale.access_token}, {"refresh_token", stale.refresh_token}});
+  auto changing = std::make_shared<HostedAuthBackend>(config(), store, http::ClientOptions{}, behind);
+  auto changed = changing->update_user({.password = "N3w-pass!"});
+  ASSERT_TRUE(changed) << changed.error().message;
+  EXPECT_EQ(sent("PUT", "/auth/v1/user").size(), 2u);
+  EXPECT_EQ(sent("POST", "/auth/v1/token").size(), 1u);
+  EXPECT_TRUE(changing->sign_in_with_password("steve@example.test", "N3w-pass!"));
+
   // Refused again right after a granted refresh: no raw words of the service, and the session stays.
   add_steve();
   hosted.clear_requests();
