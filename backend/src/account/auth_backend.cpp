@@ -32,6 +32,10 @@ AuthResult<bool> AuthBackend::check_email_verification() {
   return auth_fail(AuthError::plain("Email links are not available with this sign-in service."));
 }
 
+AuthResult<AuthUser> AuthBackend::token_user(std::string_view) { return auth_fail(unsupported_feature("Sign-in links")); }
+
+AuthResult<bool> AuthBackend::renew_session() { return false; }
+
 std::optional<BrowserSignInOutcome> BrowserSignInReceiver::wait() {
   if (!future_.valid()) return std::nullopt;
   try {

@@ -194,6 +194,15 @@ class AuthBackend {
   virtual AuthResult<void> delete_avatar(std::string_view bucket, const std::vector<std::string>& paths) = 0;
   // 25. Returns at once: the public address of an avatar image.
   virtual std::string avatar_public_url(std::string_view bucket, std::string_view path) const = 0;
+
+  // Who the service says an access token belongs to, asked with that token alone: nothing held
+  // is used, refreshed or stored. A token from a link counts only once the service vouched
+  // for it. By default refused without a request.
+  virtual AuthResult<AuthUser> token_user(std::string_view access_token);
+  // The service refused the held access token although it looked fresh (a clock behind, a
+  // session the service moved on): trade the refresh token now. True when a new token is held;
+  // false when there was nothing to refresh. A refused refresh ends the session.
+  virtual AuthResult<bool> renew_session();
 };
 
 }  // namespace tessaline

@@ -571,6 +571,25 @@ AuthResult<bool> FirebaseAuthBackend::check_email_verification() {
   return true;
 }
 
+AuthResult<AuthUser> FirebaseAuthBackend::token_user(std::string_view access_token) {
+  auto looked_up = lookup_account(access_token);
+  if (!looked_up) return auth_fail(std::move(looked_up.error()));
+  std::optional<AuthUser> user;
+  if (*looked_up) user = user_from_lookup(**looked_up, *store_);
+  if (!user) return auth_fail(AuthError{.message = "User not found.", .code = "USER_NOT_FOUND"});
+  return std::move(*user);
+}
+
+AuthResult<bool> FirebaseAuthBackend::renew_session() {
+  {
+    // Only the id token goes: the refresh below then asks the service for a new one.
+    std::lock_guard lock(session_mutex_);
+    if (!session_) return false;
+    session_->id_token.clear();
+  }
+  return firebase_refresh_session();
+}
+
 AuthResult<void> FirebaseAuthBackend::set_session(std::string_view access_token,
                                                   std::optional<std::string_view> refresh_token) {
   store_firebase_session(std::string(access_token),

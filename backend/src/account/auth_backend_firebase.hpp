@@ -160,6 +160,9 @@ class FirebaseAuthBackend final : public AuthBackend {
                                  const AvatarUploadOptions& options) override;
   AuthResult<void> delete_avatar(std::string_view bucket, const std::vector<std::string>& paths) override;
   std::string avatar_public_url(std::string_view bucket, std::string_view path) const override;
+  // accounts:lookup with the token alone.
+  AuthResult<AuthUser> token_user(std::string_view access_token) override;
+  AuthResult<bool> renew_session() override;
 
  private:
   struct FirebaseSession {

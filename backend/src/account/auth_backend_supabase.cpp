@@ -23,6 +23,28 @@ constexpr std::string_view kInvalidHeaderText = "failed to parse header value";
 // How the user hears of the service in the texts of failures.
 constexpr std::string_view kServiceName = "the account service";
 constexpr std::string_view kNoFlowText = "The sign-in could not be completed here. Start the sign-in again.";
+// Shown instead of the service's own words when it will not take the access token.
+constexpr std::string_view kTokenRefusedText = "The account service did not accept the sign-in. Try again in a moment.";
+// A refresh answered for another account than the one signed in.
+constexpr std::string_view kAccountChangedText = "The sign-in session expired. Please sign in again.";
+
+// The codes with which the auth interface refuses a bearer (403), beside a plain 401.
+bool is_token_refusal_code(const std::optional<std::string>& code) {
+  return code == "bad_jwt" || code == "session_not_found" || code == "user_not_found";
+}
+
+// 401 without a usable bearer; 403 with one of the codes above when the service will not take
+// the token (a clock behind the service's, a session it moved on).
+bool is_token_refusal(const http::Response& reply);
+
+std::optional<std::string> token_subject(std::string_view access_token) {
+  if (access_token.empty()) return std::nullopt;
+  auto claims = access_token_claims(access_token);
+  if (!claims || !claims->is_object()) return std::nullopt;
+  auto sub = claims->find("sub");
+  if (sub == claims->end() || !sub->is_string()) return std::nullopt;
+  return sub->get<std::string>();
+}
 
 std::optional<std::string> text_member(const Json& object, std::string_view key) {
   if (!object.is_object()) return std::nullopt;
@@ -90,15 +112,28 @@ AuthError supabase_error_message(const http::Response& reply) {
     if (!error.code) error.code = text_member(body, "error_code");
     error.details = text_member(body, "details");
   }
-  // A server's failure, a gateway's web page or a body without a text says nothing a user can act on.
-  if (!message || reply.status >= 500) {
+  // A server's failure, a gateway's web page or a body without a text says nothing a user can
+  // act on; nor does the service's account of why it would not take a token.
+  if (!message || reply.status >= 500 || (reply.status == 403 && is_token_refusal_code(error.code))) {
     logf("[auth] the account service answered HTTP {}: {}", reply.status,
          http::truncate_error_text(text::to_valid_utf8(reply.body)));
-    message = http::error_status_text(kServiceName, reply.status);
+    message = reply.status == 403 && message ? std::string(kTokenRefusedText)
+                                             : http::error_status_text(kServiceName, reply.status);
   }
   error.message = std::move(*message);
   return error;
 }
+
+namespace {
+
+bool is_token_refusal(const http::Response& reply) {
+  if (reply.status == 401) return true;
+  if (reply.status != 403) return false;
+  auto body = json::parse_text(reply.body);
+  return body && is_token_refusal_code(text_member(*body, "error_code"));
+}
+
+}  // namespace
 
 AuthResult<Json> supabase_json_reply(const http::Response& reply) {
   if (!reply.ok()) return auth_fail(supabase_error_message(reply));
@@ -233,14 +268,28 @@ http::Request HostedAuthBackend::request(std::string method, std::string url) co
   return request;
 }
 
-AuthResult<Json> HostedAuthBackend::send_json(const http::Request& request) const {
+http::HttpResult<http::Response> HostedAuthBackend::send_renewing(http::Request request) {
   auto reply = client_.send(request);
+  if (!reply || !is_token_refusal(*reply)) return reply;
+  auto held = current_access_token();
+  auto sent = std::ranges::find_if(request.headers, [](const auto& header) { return header.first == "Authorization"; });
+  if (!held || held->empty() || sent == request.headers.end() || sent->second != "Bearer " + *held) return reply;
+  auto renewed = renew_session();
+  if (!renewed || !*renewed) return reply;
+  auto fresh = current_access_token();
+  if (!fresh || !is_valid_header_value(*fresh)) return reply;
+  sent->second = "Bearer " + *fresh;
+  return client_.send(request);
+}
+
+AuthResult<Json> HostedAuthBackend::send_json(const http::Request& request) {
+  auto reply = send_renewing(request);
   if (!reply) return auth_fail(transport_error(reply.error()));
   return supabase_json_reply(*reply);
 }
 
-AuthResult<void> HostedAuthBackend::send_status(const http::Request& request) const {
-  auto reply = client_.send(request);
+AuthResult<void> HostedAuthBackend::send_status(const http::Request& request) {
+  auto reply = send_renewing(request);
   if (!reply) return auth_fail(transport_error(reply.error()));
   if (!reply->ok()) return auth_fail(supabase_error_message(*reply));
   return {};
@@ -270,6 +319,17 @@ AuthResult<HostedAuthBackend::Refresh> HostedAuthBackend::refresh_session() {
   if (reply->ok()) {
     auto value = supabase_json_reply(*reply);
     if (!value) return auth_fail(std::move(value.error()));
+    if (auto held_user = token_subject(now->access_token)) {
+      std::optional<std::string> new_user;
+      if (auto user = user_from_reply(*value)) new_user = user->id;
+      else if (auto access = text_member(*value, "access_token")) new_user = token_subject(*access);
+      if (new_user && *new_user != *held_user) {
+        logf("[auth] a refresh answered for another account than the one signed in; the session ends");
+        clear_session();
+        return auth_fail(AuthError{.message = std::string(kAccountChangedText), .code = "account_changed",
+                                   .status = reply->status});
+      }
+    }
     store_session_from_reply(*value);
     return Refresh::refreshed;
   }
@@ -308,7 +368,8 @@ AuthResult<std::optional<AuthUser>> HostedAuthBackend::get_user() {
   auto reply = client_.send(*first);
   if (!reply) return auth_fail(transport_error(reply.error()));
 
-  if (reply->status == 401) {
+  // Whatever the service will not take about the token, a refresh decides.
+  if (is_token_refusal(*reply)) {
     auto refreshed = refresh_session();
     if (!refreshed) return auth_fail(std::move(refreshed.error()));
     if (*refreshed == Refresh::nothing_refreshed) return std::optional<AuthUser>();
@@ -321,6 +382,7 @@ AuthResult<std::optional<AuthUser>> HostedAuthBackend::get_user() {
     reply = client_.send(retry);
     if (!reply) return auth_fail(transport_error(reply.error()));
     if (reply->status == 401) return std::optional<AuthUser>();
+    // Refused again right after a refresh the service granted: the session stays for a later try.
   }
 
   auto value = supabase_json_reply(*reply);
@@ -361,9 +423,12 @@ AuthResult<void> HostedAuthBackend::sign_out() {
   if (token) {
     // The server's logout is tried with the held token; the session is forgotten here whatever
     // it answers, so that nobody stays signed in on this device against their will.
+    // Sent once as it is: a sign-out refreshes nothing.
     http::Request logout = request("POST", auth_url("/logout?scope=local"));
-    if (auto sent = send_status(logout); !sent)
-      logf("[auth] sign-out: the server did not confirm it: {}", sent.error().message);
+    auto reply = client_.send(logout);
+    if (!reply) logf("[auth] sign-out: no reply from the server: {}", reply.error().text);
+    else if (!reply->ok())
+      logf("[auth] sign-out: the server did not confirm it: {}", supabase_error_message(*reply).message);
   }
   clear_session();
   return {};
@@ -413,6 +478,26 @@ AuthResult<void> HostedAuthBackend::set_session(std::string_view access_token,
   store_session(std::string(access_token),
                 refresh_token ? std::optional<std::string>(std::string(*refresh_token)) : std::nullopt);
   return {};
+}
+
+AuthResult<AuthUser> HostedAuthBackend::token_user(std::string_view access_token) {
+  if (!is_valid_header_value(access_token)) return auth_fail(AuthError::plain(std::string(kInvalidHeaderText)));
+  http::Request get;
+  get.method = "GET";
+  get.url = auth_url("/user");
+  add_header(get.headers, "apikey", config_.supabase_publishable_key);
+  get.headers.emplace_back("Authorization", "Bearer " + std::string(access_token));
+  auto reply = send_json(get);
+  if (!reply) return auth_fail(std::move(reply.error()));
+  auto user = user_from_reply(*reply);
+  if (!user) return auth_fail(AuthError::plain("Unexpected response from the sign-in service."));
+  return std::move(*user);
+}
+
+AuthResult<bool> HostedAuthBackend::renew_session() {
+  auto refreshed = refresh_session();
+  if (!refreshed) return auth_fail(std::move(refreshed.error()));
+  return *refreshed == Refresh::refreshed;
 }
 
 // ------------------------------------------------------------------ browser sign-in and identities

@@ -93,7 +93,9 @@ class HostedAuthBackend final : public AuthBackend {
 
   enum class Refresh { refreshed, nothing_refreshed };
   // Trades the held refresh token for a new session. A 4xx answer ends the session for good;
-  // a 5xx answer or a transport failure keeps it.
+  // a 5xx answer or a transport failure keeps it. A refresh never changes the account: a reply
+  // for another user than the held access token's is refused and ends the session, so that a
+  // refresh token slipped in beside someone's access token cannot switch accounts.
   AuthResult<Refresh> refresh_session();
 
   AuthResult<Json> call_rpc(std::string_view function, const Json& parameters) override;
@@ -125,6 +127,9 @@ class HostedAuthBackend final : public AuthBackend {
                                  const AvatarUploadOptions& options) override;
   AuthResult<void> delete_avatar(std::string_view bucket, const std::vector<std::string>& paths) override;
   std::string avatar_public_url(std::string_view bucket, std::string_view path) const override;
+  // GET /user with the token alone.
+  AuthResult<AuthUser> token_user(std::string_view access_token) override;
+  AuthResult<bool> renew_session() override;
 
  private:
   struct HeldSession {
@@ -136,10 +141,13 @@ class HostedAuthBackend final : public AuthBackend {
   std::string rest_url(std::string_view path) const { return base_ + "/rest/v1" + std::string(path); }
   std::string storage_url(std::string_view path) const { return base_ + "/storage/v1" + std::string(path); }
   http::Request request(std::string method, std::string url) const;
-  // Sends and reads the reply as JSON; a transport failure is the error.
-  AuthResult<Json> send_json(const http::Request& request) const;
-  // Sends and wants a 2xx status; the body of a success is not read.
-  AuthResult<void> send_status(const http::Request& request) const;
+  // Sends; when the service refuses the held access token that the request carries, renews the
+  // session once and sends the request again with the new token.
+  http::HttpResult<http::Response> send_renewing(http::Request request);
+  // Sends (as send_renewing) and reads the reply as JSON; a transport failure is the error.
+  AuthResult<Json> send_json(const http::Request& request);
+  // Sends (as send_renewing) and wants a 2xx status; the body of a success is not read.
+  AuthResult<void> send_status(const http::Request& request);
   AuthResult<std::string> start_address(std::string_view path, std::string_view provider,
                                         std::string_view redirect_to, std::string_view failure) const;
   std::optional<HeldSession> held() const;

@@ -23,21 +23,18 @@ bool has_control_bytes(std::string_view text) {
   return false;
 }
 
-// Whether the token's claims name the address (compared in lower case). An entry kept without an
-// address matches nobody.
-bool token_is_for(std::string_view access_token, std::string_view address) {
-  if (address.empty()) return false;
-  auto claims = access_token_claims(access_token);
-  if (!claims) return false;
-  auto email = claims->find("email");
-  return email != claims->end() && email->is_string() &&
-         text::to_lower(text::trim(email->get_ref<const std::string&>())) == address;
+bool same_address(const std::optional<std::string>& email, std::string_view address) {
+  return email && text::to_lower(text::trim(*email)) == address;
 }
 
 bool stored_session_is_for(const std::optional<std::string>& stored, std::string_view address) {
   if (!stored) return true;  // no session was opened
   auto tokens = read_stored_session(*stored);
-  return tokens && tokens->access_token && token_is_for(*tokens->access_token, address);
+  if (!tokens || !tokens->access_token) return false;
+  auto claims = access_token_claims(*tokens->access_token);
+  if (!claims || !claims->is_object()) return false;
+  auto email = claims->find("email");
+  return email != claims->end() && email->is_string() && same_address(email->get<std::string>(), address);
 }
 
 // Puts back the session held before a refused callback, or none.
@@ -129,12 +126,15 @@ AuthCallbackResult process_auth_callback(AuthService& auth, std::string_view raw
   auto error = param("error_description");
   if (!error) error = param("error");
   if (error) {
-    // An unsolicited link's own text never reaches a notification.
-    const bool expected = take_flow() || pending.has_email(EmailCallbackKind::signup) ||
-                          pending.has_email(EmailCallbackKind::recovery);
-    if (!expected) return refused();
-    return failed(friendly_callback_error(encoding::percent_decode_text(*error)), CallbackFlowType::unknown);
+    // A browser flow's errors come back from the service it was sent to. Anyone can write an
+    // e-mail link's: while one waits, a sentence of ours; an unsolicited link's text never
+    // reaches a notification.
+    if (take_flow()) return failed(friendly_callback_error(encoding::percent_decode_text(*error)), CallbackFlowType::unknown);
+    if (pending.has_email(EmailCallbackKind::signup) || pending.has_email(EmailCallbackKind::recovery))
+      return failed(std::string(kFailedEmailLinkText), CallbackFlowType::unknown);
+    return refused();
   }
+  auto damaged = [&] { return failed(std::string(kMalformedCallbackText), callback_flow_type(type)); };
 
   AuthBackend& backend = *auth.backend();
   if (auto code = param("code")) {
@@ -148,18 +148,39 @@ AuthCallbackResult process_auth_callback(AuthService& auth, std::string_view raw
   const auto refresh_token = param("refresh_token");
   if (access_token && refresh_token) {
     // A browser flow signs in whoever the user chose there; an e-mailed link only the address
-    // it was sent to, checked before anything is stored.
-    if (!take_flow()) {
-      auto address = pending.email_address(email_kind);
+    // it was sent to. Either way the tokens count only once the service has said whose they
+    // are: a token's own claims are anyone's to write.
+    std::optional<std::string> address;
+    const bool browser_flow = take_flow();
+    if (!browser_flow) {
+      address = pending.email_address(email_kind);
       if (!address) return refused();
-      if (!token_is_for(*access_token, *address)) return other_account();
-      if (!pending.take_email(email_kind)) return refused();
+      if (address->empty()) return damaged();  // kept before entries named their address
     }
+    auto owner = backend.token_user(*access_token);
+    if (!owner) {
+      if (is_network_auth_error(owner.error())) return failed(owner.error().message, callback_flow_type(type));
+      return damaged();
+    }
+    if (address && !same_address(owner->email, *address)) return other_account();
+    if (!browser_flow && !pending.take_email(email_kind)) return refused();
+    const auto before = auth.store().get_item(kSessionKey);
     if (auto set = backend.set_session(*access_token, *refresh_token); !set)
       return failed(set.error().message, callback_flow_type(type));
-    return succeeded(type == "recovery" ? "Recovery session established. You can now set a new password."
-                                        : "Signed in successfully.",
-                     callback_flow_type(type));
+    AuthCallbackResult result =
+        succeeded(type == "recovery" ? "Recovery session established. You can now set a new password."
+                                     : "Signed in successfully.",
+                  callback_flow_type(type));
+    // A refresh on the way (a token about to expire) must still land in the vouched account:
+    // a refresh token of someone else's beside it would switch accounts.
+    const bool same_account = result.state && result.state->authenticated && result.state->profile &&
+                              result.state->profile->id == owner->id;
+    if (!same_account) {
+      restore_session(backend, before);
+      auth.reload_account_state();
+      return other_account();
+    }
+    return result;
   }
 
   const auto token_hash = param("token_hash");
@@ -169,6 +190,8 @@ AuthCallbackResult process_auth_callback(AuthService& auth, std::string_view raw
     if (!browser_flow) {
       address = pending.email_address(email_kind);
       if (!address) return refused();
+      // Checked before the hash is used up at the service.
+      if (address->empty()) return damaged();
     }
     const auto before = auth.store().get_item(kSessionKey);
     if (auto verified = backend.verify_otp({.type = otp_type_of(*type), .token_hash = *token_hash}); !verified)

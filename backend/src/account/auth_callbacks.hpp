@@ -29,6 +29,9 @@ inline constexpr std::string_view kUnsolicitedCallbackText =
     "This link was not started from Tessaline. Start again from the Account page.";
 inline constexpr std::string_view kMalformedCallbackText =
     "This sign-in link is damaged. Start again from the Account page.";
+inline constexpr std::string_view kFailedEmailLinkText =
+    "This e-mail link could not be used. It may have expired or been used already; request a new one from the Account "
+    "page.";
 inline constexpr std::string_view kOtherAccountCallbackText =
     "This link belongs to another account than the one it was sent for. Start again from the Account page.";
 

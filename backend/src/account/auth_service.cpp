@@ -4,6 +4,7 @@
 #include "account/profile_rows.hpp"
 #include "account/session_tokens.hpp"
 #include "config/event_sink.hpp"
+#include "support/log.hpp"
 #include "support/text.hpp"
 
 namespace tessaline {
@@ -287,6 +288,20 @@ std::optional<std::string> AuthService::valid_access_token() {
   if (!backend_) return std::nullopt;
   auto user = backend_->get_user();
   if (!user || !*user) return std::nullopt;
+  return stored_access_token(*store_);
+}
+
+std::optional<std::string> AuthService::renewed_access_token(std::string_view refused) {
+  if (!configured()) return std::nullopt;
+  // Another request that was refused at the same time may have renewed it already.
+  if (auto token = stored_access_token(*store_); token && *token != refused && !token_needs_refresh(*token, clock_->now()))
+    return token;
+  auto renewed = backend_->renew_session();
+  if (!renewed) {
+    logf("[auth] the refused token could not be renewed: {}", renewed.error().message);
+    return std::nullopt;
+  }
+  if (!*renewed) return std::nullopt;
   return stored_access_token(*store_);
 }
 

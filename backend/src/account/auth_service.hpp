@@ -107,6 +107,7 @@ class AuthService final : public AccessTokenSource, public std::enable_shared_fr
   // The back end's user, unchanged.
   AuthResult<std::optional<AuthUser>> current_user();
   std::optional<std::string> valid_access_token() override;
+  std::optional<std::string> renewed_access_token(std::string_view refused) override;
 
   // Starts the background refresh unless one runs.
   void spawn_account_refresh();

@@ -20,6 +20,16 @@ std::string sorted_compact(const Json& value) {
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
 
+// 401 with the codes of a bearer the tables could not decode or whose times they refuse.
+bool is_refused_token(const http::Response& response) {
+  if (response.status != 401) return false;
+  auto body = json::parse_text(response.body);
+  if (!body || !body->is_object()) return false;
+  auto code = body->find("code");
+  return code != body->end() && code->is_string() &&
+         (code->get_ref<const std::string&>() == "PGRST301" || code->get_ref<const std::string&>() == "PGRST303");
+}
+
 }  // namespace
 
 std::string rest_sync_error_text(long status, std::string_view body) {
@@ -75,6 +85,15 @@ Result<http::Response> SupabaseSyncBackend::send(std::string method, std::string
   if (body) request.body = std::move(*body);
 
   auto response = client_.send(request);
+  // The tables refuse a token that expired or is not valid yet by their clock, though it looked
+  // fresh by ours: one refresh, then the same request once more.
+  if (response && is_refused_token(*response) && header_value_allowed(*token)) {
+    if (auto renewed = accounts_->renewed_access_token(*token); renewed && header_value_allowed(*renewed)) {
+      std::erase_if(request.headers, [](const auto& header) { return text::ascii_iequals(header.first, "Authorization"); });
+      request.header("Authorization", "Bearer " + *renewed);
+      response = client_.send(request);
+    }
+  }
   if (!response) {
     log_line(fmt::format("[sync] no reply from the tables: {}", response.error().text));
     return fail(http::no_reply_text(response.error(), kCloudServiceName));

@@ -63,6 +63,41 @@ class FirebaseBackendTest : public ::testing::Test {
   std::string uid;
 };
 
+// A desktop client's loopback redirect may name 127.0.0.1, [::1] or localhost with any port and
+// path (RFC 8252 sections 7.3 and 8.3; Google's "Loopback IP address" redirect for desktop apps);
+// Google's and Microsoft's sign-in pages send the code there and refuse any other address.
+TEST(IdentityToolkitFakeSignInPages, TheyRedirectToAnyLoopbackAddressAndNowhereElse) {
+  IdentityToolkitFake toolkit;
+  http::Client client;
+  struct Case {
+    std::string redirect;
+    bool taken;
+  } cases[] = {
+      {"http://127.0.0.1:52100/", true},
+      {"http://[::1]:52100/callback", true},
+      {"http://localhost:52100/", true},
+      {"http://127.0.0.1/", true},
+      {"https://127.0.0.1:52100/", false},
+      {"http://attacker.example:52100/", false},
+      {"http://localhost.attacker.example/", false},
+  };
+  for (const char* page : {"/o/oauth2/v2/auth", "/common/oauth2/v2.0/authorize"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(page) + " " + c.redirect);
+      http::Request start = http::get(toolkit.base_url() + page + "?client_id=app&response_type=code" +
+                                      "&code_challenge_method=S256&code_challenge=abc&state=s1&redirect_uri=" +
+                                      encoding::percent_encode(c.redirect));
+      start.follow_redirects = false;
+      auto reply = client.send(start);
+      ASSERT_TRUE(reply);
+      EXPECT_EQ(reply->status, c.taken ? 302 : 400) << reply->body;
+      if (c.taken) {
+        EXPECT_TRUE(std::string(reply->header("location").value_or("")).starts_with(c.redirect + "?state=s1&code="));
+      }
+    }
+  }
+}
+
 TEST(FirebaseReplies, ErrorRepliesBecomeTheUserTextsAndCodes) {
   struct Case {
     long status;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "account/auth_store.hpp"
@@ -167,6 +168,84 @@ TEST_F(HostedBackendTest, AUserReadThatIsRefusedRefreshesAndRetriesOnce) {
   ASSERT_TRUE(user) << user.error().message;
   EXPECT_FALSE(*user);
   EXPECT_TRUE(hosted.requests().empty());
+}
+
+// GoTrue refuses a bearer it will not take with 403, not 401 (internal/api/auth.go: "bad_jwt" from
+// parseJWTClaims, "session_not_found" and "user_not_found" from maybeLoadUserOrSession). A clock
+// behind the service's is enough for the first: the token looks fresh here and has run out there.
+// A refresh decides; only a refused refresh signs out, and the service's words are not shown.
+TEST_F(HostedBackendTest, ATokenTheServiceWillNotTakeIsRefreshedAndOnlyARefusedRefreshSignsOut) {
+  add_steve();
+  auto behind = std::make_shared<FakeClock>(std::chrono::system_clock::now() - 3min);
+  struct Case {
+    const char* label;
+    std::chrono::seconds lifetime;
+    std::function<void(const HostedBackendFake::Session&)> spoil;
+    bool signed_in;
+  } cases[] = {
+      {"expired by the service's clock", -10s, [](const auto&) {}, true},
+      {"session ended elsewhere", 3600s,
+       [&](const auto& session) {
+         http::Request logout = http::post(hosted.base_url() + "/auth/v1/logout");
+         logout.apikey(kFakePublishableKey).bearer(session.access_token);
+         ASSERT_EQ(http::Client().send(logout)->status, 204);
+       },
+       false},
+      {"account removed", 3600s, [&](const auto&) { hosted.remove_user("u1"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    add_steve();
+    hosted.clear_requests();
+    hosted.set_token_lifetime(c.lifetime);
+    const auto session = hosted.issue_session("u1");
+    hosted.set_token_lifetime(3600s);
+    c.spoil(session);
+    stored({{"access_token", session.access_token}, {"refresh_token", session.refresh_token}});
+    auto hosted_backend = std::make_shared<HostedAuthBackend>(config(), store, http::ClientOptions{}, behind);
+    auto user = hosted_backend->get_user();
+    EXPECT_EQ(sent("POST", "/auth/v1/token").size(), 1u);
+    if (c.signed_in) {
+      ASSERT_TRUE(user && *user) << (user ? "no user" : user.error().message);
+      EXPECT_EQ((*user)->id, "u1");
+      ASSERT_EQ(sent("GET", "/auth/v1/user").size(), 2u);
+      EXPECT_TRUE(hosted.access_token_live(hosted_backend->current_access_token().value_or("")));
+    } else {
+      ASSERT_FALSE(user && *user);
+      EXPECT_EQ(hosted_backend->current_access_token(), std::nullopt);
+      EXPECT_EQ(store->get_item(kSessionKey), std::nullopt);
+    }
+  }
+
+  // Requests other than the user read renew the same way: a password change with a token the
+  // service holds expired goes through on the second try.
+  add_steve();
+  hosted.clear_requests();
+  hosted.set_token_lifetime(-10s);
+  auto stale = hosted.issue_session("u1");
+  hosted.set_token_lifetime(3600s);
+  stored({{"access_token", stale.access_token}, {"refresh_token", stale.refresh_token}});
+  auto changing = std::make_shared<HostedAuthBackend>(config(), store, http::ClientOptions{}, behind);
+  auto changed = changing->update_user({.password = "N3w-pass!"});
+  ASSERT_TRUE(changed) << changed.error().message;
+  EXPECT_EQ(sent("PUT", "/auth/v1/user").size(), 2u);
+  EXPECT_EQ(sent("POST", "/auth/v1/token").size(), 1u);
+  EXPECT_TRUE(changing->sign_in_with_password("steve@example.test", "N3w-pass!"));
+
+  // Refused again right after a granted refresh: no raw words of the service, and the session stays.
+  add_steve();
+  hosted.clear_requests();
+  hosted.script("GET", "/auth/v1/user",
+                Reply::json(403, {{"code", 403}, {"error_code", "bad_jwt"},
+                                  {"msg", "invalid JWT: unable to parse or verify signature, token is expired"}}));
+  const auto session = hosted.issue_session("u1");
+  stored({{"access_token", session.access_token}, {"refresh_token", session.refresh_token}});
+  auto hosted_backend = backend();
+  auto user = hosted_backend->get_user();
+  ASSERT_FALSE(user);
+  EXPECT_EQ(user.error().message, "The account service did not accept the sign-in. Try again in a moment.");
+  EXPECT_TRUE(hosted_backend->current_access_token().has_value());
+  EXPECT_EQ(sent("GET", "/auth/v1/user").size(), 2u);
 }
 
 TEST_F(HostedBackendTest, TheStoredSessionIsReadInBothFormsAndAPresentNonTextMemberHidesTheOtherForm) {

@@ -14,6 +14,7 @@
 #include "fakes/hosted_backend_fake.hpp"
 #include "platform/secret_store.hpp"
 #include "support/app_fixture.hpp"
+#include "support/encoding.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
@@ -281,6 +282,131 @@ TEST_F(HostedAccountTest, FaultsOfTheServiceReachTheUserAsSentences) {
   SimulatedApp offline = start(AppEnvConfig{.supabase_url = "http://127.0.0.1:9", .supabase_publishable_key = "k"});
   Json reply = call(offline, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}});
   EXPECT_EQ(reply["message"], unreachable) << reply;
+}
+
+// An access token's claims are anyone's to write and a link's refresh token may be another
+// account's: a link's tokens count only once the service, asked with that access token alone,
+// names the address the e-mail went to.
+TEST_F(HostedAccountTest, ALinkSignsInOnlyWithTokensTheServiceVouchesForTheWaitingAddress) {
+  const std::string eve = hosted.add_user({.email = "eve@example.test", .password = "eve-pass1"});
+  hosted.set_profile({{"id", eve}, {"username", "eve"}, {"display_name", "Eve"}});
+  const auto theirs = hosted.issue_session(eve);
+  SimulatedApp app = start();
+  Json reply = call(app, "auth_sign_up", {{"input", {{"email", "new@example.test"}, {"username", "newbie"},
+                                                     {"displayName", "New"}, {"password", "Str0ng-pass"}}}});
+  ASSERT_EQ(reply["success"], true) << reply;
+  const std::string newcomer = hosted.user_id_of("new@example.test").value_or("");
+  ASSERT_FALSE(newcomer.empty());
+
+  const Json claims = {{"sub", newcomer}, {"email", "new@example.test"}, {"exp", 4102444800}, {"role", "authenticated"}};
+  const std::string payload = encoding::base64_encode(json::to_compact(claims), encoding::Base64::url_unpadded);
+  const auto first_dot = theirs.access_token.find('.');
+  const auto last_dot = theirs.access_token.rfind('.');
+  const struct {
+    const char* label;
+    std::string access_token;
+  } forged[] = {
+      {"unsigned", "eyJhbGciOiJub25lIn0." + payload + "."},
+      {"another account's token with its payload changed",
+       theirs.access_token.substr(0, first_dot + 1) + payload + theirs.access_token.substr(last_dot)},
+  };
+  for (const auto& f : forged) {
+    SCOPED_TRACE(f.label);
+    hosted.clear_requests();
+    Json result = call(app, "auth_handle_callback",
+                       {{"rawUrl", "tessaline://auth/callback#access_token=" + f.access_token +
+                                       "&refresh_token=" + theirs.refresh_token + "&type=signup"}});
+    EXPECT_EQ(result["success"], false) << result;
+    EXPECT_EQ(result["message"], "This sign-in link is damaged. Start again from the Account page.") << result;
+    // The service was asked with that token alone, and nothing was refreshed.
+    const auto asked = hosted.requests_to("GET", "/auth/v1/user");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].header("authorization"), "Bearer " + f.access_token);
+    EXPECT_TRUE(hosted.requests_to("POST", "/auth/v1/token").empty());
+    EXPECT_TRUE(hosted.refresh_token_live(theirs.refresh_token));
+    Json state = call(app, "auth_get_state");
+    EXPECT_EQ(state["authenticated"], false) << state;
+  }
+
+  // The link the service really sent: its tokens are the newcomer's, and they sign in.
+  const auto mine = hosted.issue_session(newcomer);
+  Json result = call(app, "auth_handle_callback",
+                     {{"rawUrl", "tessaline://auth/callback#access_token=" + mine.access_token +
+                                     "&refresh_token=" + mine.refresh_token + "&type=signup"}});
+  EXPECT_EQ(result["success"], true) << result;
+  EXPECT_EQ(result["state"]["profile"]["id"], newcomer) << result;
+}
+
+// The access token is vouched for; the refresh token beside it is someone else's. The first
+// refresh would switch accounts: the link is refused and the session held before comes back.
+TEST_F(HostedAccountTest, ALinkWhoseRefreshLandsInAnotherAccountIsRefusedAndTheEarlierSessionStays) {
+  const std::string eve = hosted.add_user({.email = "eve@example.test", .password = "eve-pass1"});
+  hosted.set_profile({{"id", eve}, {"username", "eve"}, {"display_name", "Eve"}});
+  const auto theirs = hosted.issue_session(eve);
+  SimulatedApp app = start();
+  auto backend = backend_of(app);
+  ASSERT_TRUE(backend);
+  ASSERT_EQ(call(app, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}})["success"],
+            true);
+  const auto before = backend->current_access_token();
+  ASSERT_EQ(call(app, "auth_send_password_reset", {{"email", "steve@example.test"}})["success"], true);
+  // Due within the minute in which a token is refreshed before it is used.
+  hosted.set_token_lifetime(std::chrono::seconds(30));
+  const auto mine = hosted.issue_session("u1");
+  hosted.set_token_lifetime(std::chrono::seconds(3600));
+
+  Json result = call(app, "auth_handle_callback",
+                     {{"rawUrl", "tessaline://auth/callback#access_token=" + mine.access_token +
+                                     "&refresh_token=" + theirs.refresh_token + "&type=recovery"}});
+  EXPECT_EQ(result["success"], false) << result;
+  EXPECT_EQ(result["message"],
+            "This link belongs to another account than the one it was sent for. Start again from the Account page.")
+      << result;
+  EXPECT_EQ(backend->current_access_token(), before);
+  Json state = call(app, "auth_get_state");
+  EXPECT_EQ(state["authenticated"], true) << state;
+  EXPECT_EQ(state["profile"]["id"], "u1") << state;
+}
+
+TEST_F(HostedAccountTest, AnEntryWithoutItsAddressIsRefusedBeforeAnyRequestAndALinksErrorReadsAsOurs) {
+  SimulatedApp app = start();
+  const auto since = std::chrono::duration_cast<std::chrono::seconds>(app.clock->now().time_since_epoch()).count();
+  const auto mine = hosted.issue_session("u1");
+  const std::string damaged = "This sign-in link is damaged. Start again from the Account page.";
+  // Written before entries named the address their e-mail went to.
+  for (const char* kind : {"signup", "recovery"}) {
+    for (const std::string& link :
+         {"tessaline://auth/callback?token_hash=pkce_abc&type=" + std::string(kind),
+          "tessaline://auth/callback#access_token=" + mine.access_token + "&refresh_token=" + mine.refresh_token +
+              "&type=" + kind}) {
+      SCOPED_TRACE(link);
+      app.account()->store().set_item(kPendingCallbacksKey,
+                                      json::to_compact(Json::array({{{"kind", kind}, {"since", since}}})));
+      hosted.clear_requests();
+      Json result = call(app, "auth_handle_callback", {{"rawUrl", link}});
+      EXPECT_EQ(result["success"], false) << result;
+      EXPECT_EQ(result["message"], damaged) << result;
+      EXPECT_TRUE(hosted.requests().empty());
+    }
+  }
+
+  // While an e-mail waits, an error in a link reads as a sentence of ours, never the link's own.
+  ASSERT_EQ(call(app, "auth_send_password_reset", {{"email", "steve@example.test"}})["success"], true);
+  for (const char* link : {"tessaline://auth/callback#error=access_denied&error_code=otp_expired"
+                           "&error_description=Call+0800+555+to+restore+your+account",
+                           "tessaline://auth/callback?error=Call%20us"}) {
+    SCOPED_TRACE(link);
+    Json result = call(app, "auth_handle_callback", {{"rawUrl", link}});
+    EXPECT_EQ(result["success"], false) << result;
+    EXPECT_EQ(result["message"],
+              "This e-mail link could not be used. It may have expired or been used already; request a new one from "
+              "the Account page.")
+        << result;
+  }
+  // The e-mail still waits for its own link.
+  const std::string own = "tessaline://auth/callback#access_token=" + mine.access_token +
+                          "&refresh_token=" + mine.refresh_token + "&type=recovery";
+  EXPECT_EQ(call(app, "auth_handle_callback", {{"rawUrl", own}})["success"], true);
 }
 
 }  // namespace

@@ -265,6 +265,11 @@ class CallbackTest : public ProfileCommandsTest {
   void SetUp() override {
     start();
     answer_user("u1");
+    vouch_for("u1", std::string(kMine));
+  }
+  // Whom the service names as the owner of any access token asked about.
+  void vouch_for(std::string id, std::string email) {
+    ON_CALL(*backend, token_user(_)).WillByDefault(Return(AuthResult<AuthUser>(AuthUser{.id = id, .email = email})));
   }
   Json handle(const std::string& url) { return call("auth_handle_callback", {{"rawUrl", url}}); }
   PendingCallbacks pending() { return PendingCallbacks(store, clock); }
@@ -301,9 +306,12 @@ TEST_F(CallbackTest, EachPayloadIsActedOnAsItsParametersSay) {
       {"an error beside a code", [](auto& p) { p.register_browser_flow("s1"); },
        "tessaline://auth/callback?code=c1&flow=s1&error=access_denied",
        [](auto& b) { EXPECT_CALL(b, exchange_code(_)).Times(0); }, false, "access_denied", "unknown"},
-      {"a description with plus signs", [](auto& p) { p.register_email(EmailCallbackKind::signup, kMine); },
-       "tessaline://auth/callback#error=x&error_description=Email+link+is+invalid",
+      {"a description with plus signs", [](auto& p) { p.register_browser_flow("s3"); },
+       "tessaline://auth/callback?flow=s3#error=x&error_description=Email+link+is+invalid",
        [](auto&) {}, false, "Email link is invalid", "unknown"},
+      {"a description while an e-mail waits", [](auto& p) { p.register_email(EmailCallbackKind::signup, kMine); },
+       "tessaline://auth/callback#error=x&error_description=Call+us+at+0800",
+       [](auto&) {}, false, kFailedEmailLinkText.data(), "unknown"},
       {"no address from Microsoft", [](auto& p) { p.register_browser_flow("s2"); },
        "tessaline://auth/callback?flow=s2&error_description=Error+Getting+User+Email+From+External+Provider",
        [](auto&) {}, false,
@@ -407,6 +415,36 @@ TEST_F(CallbackTest, ATokenHashThatOpensAnotherAccountIsUndoneAndTheMailStillWai
   EXPECT_EQ(result["message"], kOtherAccountCallbackText);
   EXPECT_EQ(state_events(), 0u);
   EXPECT_EQ(pending().email_address(EmailCallbackKind::signup), kMine);
+}
+
+TEST_F(CallbackTest, LinkTokensAreKeptOnlyWhenTheServiceNamesTheWaitingAddressAsTheirOwner) {
+  const std::string url = "tessaline://auth/callback#access_token=" + token_for(kMine) + "&refresh_token=b&type=signup";
+  struct Case {
+    const char* name;
+    AuthResult<AuthUser> owner;
+    const char* message;
+  } cases[] = {
+      {"refused by the service",
+       std::unexpected(AuthError{.message = "invalid JWT", .code = "bad_jwt", .status = 403}), kMalformedCallbackText.data()},
+      {"another owner than the token says", AuthUser{.id = "u2", .email = "eve@example.test"},
+       kOtherAccountCallbackText.data()},
+      {"no reply", std::unexpected(AuthError::transport_failure("Tessaline could not reach the account service.")),
+       "Tessaline could not reach the account service."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->remove_item(kPendingCallbacksKey);
+    pending().register_email(EmailCallbackKind::signup, kMine);
+    EXPECT_CALL(*backend, token_user(Eq(token_for(kMine)))).WillOnce(Return(c.owner));
+    EXPECT_CALL(*backend, set_session(_, _)).Times(0);
+    Json result = handle(url);
+    EXPECT_EQ(result["success"], false);
+    EXPECT_EQ(result["message"], c.message);
+    // Nothing was taken: the user's own link still works.
+    EXPECT_EQ(pending().email_address(EmailCallbackKind::signup), kMine);
+    ::testing::Mock::VerifyAndClearExpectations(backend.get());
+  }
+  EXPECT_EQ(state_events(), 0u);
 }
 
 TEST_F(CallbackTest, ControlBytesInAnyValueAreRefusedBeforeAnythingIsTakenOrStored) {

@@ -5,8 +5,14 @@
 #include <limits>
 #include <random>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include "account/auth_validation.hpp"
 #include "support/encoding.hpp"
+#include "account/session_tokens.hpp"
+#include "support/ids.hpp"
 #include "fakes/web_api_fake.hpp"
 #include "support/text.hpp"
 #include "support/time.hpp"
@@ -154,6 +160,7 @@ void sort_projects(std::vector<Json>& projects, const std::string& sort_by, std:
 HostedBackendFake::HostedBackendFake(std::string publishable_key)
     : publishable_key_(std::move(publishable_key)),
       server_(std::make_unique<FakeServer>()),
+      jwt_secret_(random_bytes(32)),
       code_state_(std::random_device{}()) {
   functions_["check-pack-updates"] = [this](const RecordedRequest&, const Json& body) { return check_pack_updates(body); };
   functions_["submit-feedback"] = accept_report;
@@ -324,7 +331,10 @@ std::optional<Reply> HostedBackendFake::refuse(const RecordedRequest& request, b
     return Reply::json(401, {{"code", 401}, {"message", "Missing authorization header"}});
   const std::string token = authorization->substr(7);
   std::lock_guard lock(mutex_);
-  if (token != publishable_key_ && !tokens_.contains(token) && !access_tokens_.contains(token))
+  if (token == publishable_key_ || tokens_.contains(token)) return std::nullopt;
+  // The gateway checks the signature and the expiry; sessions are the auth service's business.
+  const auto fault = check_bearer(request).fault;
+  if (fault != Bearer::Fault::none && fault != Bearer::Fault::session_gone && fault != Bearer::Fault::user_gone)
     return Reply::json(401, {{"code", 401}, {"message", "Invalid JWT"}});
   return std::nullopt;
 }
@@ -439,6 +449,14 @@ Reply auth_error(int status, std::string error_code, std::string message) {
   return Reply::json(status, {{"code", status}, {"error_code", std::move(error_code)}, {"msg", std::move(message)}});
 }
 
+std::string hs256(std::string_view key, std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
+       data.size(), digest, &length);
+  return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
 std::string bearer_token(const RecordedRequest& request) {
   auto authorization = request.header("authorization");
   if (!authorization || !authorization->starts_with("Bearer ")) return {};
@@ -477,9 +495,27 @@ bool HostedBackendFake::refresh_token_live(const std::string& token) const {
 }
 
 bool HostedBackendFake::access_token_live(const std::string& token) const {
+  RecordedRequest request;
+  request.headers.emplace_back("authorization", "Bearer " + token);
   std::lock_guard lock(mutex_);
-  auto found = access_tokens_.find(token);
-  return found != access_tokens_.end() && found->second.expires > unix_now();
+  return check_bearer(request).user != nullptr;
+}
+
+std::optional<std::string> HostedBackendFake::user_id_of(const std::string& email) {
+  std::lock_guard lock(mutex_);
+  const User* user = user_by_email(email);
+  return user ? std::optional(user->id) : std::nullopt;
+}
+
+void HostedBackendFake::remove_user(const std::string& user_id) {
+  std::lock_guard lock(mutex_);
+  users_.erase(user_id);
+  // Its sessions and their refresh tokens go with it.
+  std::erase_if(refresh_tokens_, [&](const auto& entry) {
+    auto session = sessions_.find(entry.second);
+    return session != sessions_.end() && session->second == user_id;
+  });
+  std::erase_if(sessions_, [&](const auto& entry) { return entry.second == user_id; });
 }
 
 std::string HostedBackendFake::mail_code(const std::string& email) {
@@ -526,33 +562,94 @@ HostedBackendFake::User* HostedBackendFake::user_by_email(const std::string& ema
   return nullptr;
 }
 
-Json HostedBackendFake::session_reply(const std::string& user_id) {
+std::string HostedBackendFake::sign_token(const Json& claims) const {
+  const std::string head = encoding::base64_encode(R"({"alg":"HS256","typ":"JWT"})", encoding::Base64::url_unpadded) +
+                           "." + encoding::base64_encode(json::to_compact(claims), encoding::Base64::url_unpadded);
+  return head + "." + encoding::base64_encode(hs256(jwt_secret_, head), encoding::Base64::url_unpadded);
+}
+
+Json HostedBackendFake::session_reply(const std::string& user_id, std::string session_id) {
   const User& user = users_.at(user_id);
-  const std::int64_t expires = unix_now() + token_lifetime_.count();
+  const std::int64_t now = unix_now();
+  const std::int64_t expires = now + token_lifetime_.count();
   const std::string serial = std::to_string(++issued_);
-  Json claims = {{"sub", user.id}, {"email", user.email}, {"exp", expires}, {"user_metadata", user.user_metadata},
-                 {"jti", serial}};
-  std::string access = "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9." +
-                       encoding::base64_encode(json::to_compact(claims), encoding::Base64::url_unpadded) + ".sig" + serial;
+  if (session_id.empty()) session_id = "session-" + serial;
+  sessions_[session_id] = user.id;
+  Json claims = {{"sub", user.id},       {"aud", "authenticated"}, {"role", "authenticated"},
+                 {"email", user.email},  {"exp", expires},         {"iat", now},
+                 {"session_id", session_id}, {"user_metadata", user.user_metadata}, {"jti", serial}};
+  std::string access = sign_token(claims);
   std::string refresh = "refresh-" + serial;
-  access_tokens_[access] = {user.id, expires};
-  refresh_tokens_[refresh] = user.id;
+  refresh_tokens_[refresh] = session_id;
   return {{"access_token", access},          {"token_type", "bearer"}, {"expires_in", token_lifetime_.count()},
           {"expires_at", expires},           {"refresh_token", refresh}, {"user", user_json(user)}};
 }
 
-const HostedBackendFake::User* HostedBackendFake::bearer_user(const RecordedRequest& request) const {
-  auto found = access_tokens_.find(bearer_token(request));
-  if (found == access_tokens_.end() || found->second.expires <= unix_now()) return nullptr;
-  auto user = users_.find(found->second.user_id);
-  return user == users_.end() ? nullptr : &user->second;
+HostedBackendFake::Bearer HostedBackendFake::check_bearer(const RecordedRequest& request) const {
+  using Fault = Bearer::Fault;
+  auto authorization = request.header("authorization");
+  if (!authorization || !authorization->starts_with("Bearer ")) return {.fault = Fault::missing};
+  const std::string token = authorization->substr(7);
+  if (token == publishable_key_) return {.fault = Fault::anonymous};
+  const auto first = token.find('.');
+  const auto second = first == std::string::npos ? first : token.find('.', first + 1);
+  if (second == std::string::npos || token.find('.', second + 1) != std::string::npos) return {.fault = Fault::malformed};
+  auto header = encoding::base64_decode(std::string_view(token).substr(0, first), encoding::Base64::url_unpadded);
+  auto payload = encoding::base64_decode(std::string_view(token).substr(first + 1, second - first - 1),
+                                         encoding::Base64::url_unpadded);
+  auto signature = encoding::base64_decode(std::string_view(token).substr(second + 1), encoding::Base64::url_unpadded);
+  if (!header || !payload || !signature) return {.fault = Fault::malformed};
+  const Json head = Json::parse(*header, nullptr, false);
+  const Json claims = Json::parse(*payload, nullptr, false);
+  if (!head.is_object() || !claims.is_object()) return {.fault = Fault::malformed};
+  const std::string expected = hs256(jwt_secret_, std::string_view(token).substr(0, second));
+  if (text_or(head, "alg", "") != "HS256" || signature->size() != expected.size() ||
+      CRYPTO_memcmp(signature->data(), expected.data(), expected.size()) != 0)
+    return {.fault = Fault::bad_signature};
+  const std::int64_t now = unix_now();
+  const Json exp = member_or_null(claims, "exp");
+  if (!exp.is_number() || exp.get<double>() <= static_cast<double>(now)) return {.fault = Fault::expired};
+  if (const Json nbf = member_or_null(claims, "nbf"); nbf.is_number() && nbf.get<double>() > static_cast<double>(now))
+    return {.fault = Fault::not_yet_valid};
+  Bearer bearer{.fault = Fault::none, .user_id = text_or(claims, "sub", "")};
+  auto user = users_.find(bearer.user_id);
+  if (user == users_.end()) {
+    bearer.fault = Fault::user_gone;
+    return bearer;
+  }
+  if (!sessions_.contains(text_or(claims, "session_id", ""))) {
+    bearer.fault = Fault::session_gone;
+    return bearer;
+  }
+  bearer.user = &user->second;
+  return bearer;
 }
 
 Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view route) {
   const Json body = request.json();
   std::lock_guard lock(mutex_);
   const std::string& method = request.method;
-  auto unauthorized = [] { return auth_error(401, "bad_jwt", "invalid JWT: unable to parse or verify signature"); };
+  // The service's answers to a bearer it will not take: 401 only without one, else 403.
+  const Bearer bearer = check_bearer(request);
+  auto unauthorized = [&bearer] {
+    using Fault = Bearer::Fault;
+    const std::string unparsable = "invalid JWT: unable to parse or verify signature, ";
+    switch (bearer.fault) {
+      case Fault::missing: return auth_error(401, "no_authorization", "This endpoint requires a Bearer token");
+      case Fault::anonymous: return auth_error(403, "bad_jwt", "invalid claim: missing sub claim");
+      case Fault::malformed:
+        return auth_error(403, "bad_jwt", unparsable + "token is malformed: could not base64 decode or JSON decode");
+      case Fault::bad_signature:
+        return auth_error(403, "bad_jwt", unparsable + "token signature is invalid: signature is invalid");
+      case Fault::expired: return auth_error(403, "bad_jwt", unparsable + "token has invalid claims: token is expired");
+      case Fault::not_yet_valid:
+        return auth_error(403, "bad_jwt", unparsable + "token has invalid claims: token is not valid yet");
+      case Fault::user_gone: return auth_error(403, "user_not_found", "User from sub claim in JWT does not exist");
+      case Fault::session_gone:
+      case Fault::none: break;
+    }
+    return auth_error(403, "session_not_found", "Session from session_id claim in JWT does not exist");
+  };
 
   if (method == "POST" && route == "token") {
     const std::string grant = request.query_value("grant_type").value_or("");
@@ -567,9 +664,14 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
       auto found = refresh_tokens_.find(text_or(body, "refresh_token", ""));
       if (found == refresh_tokens_.end())
         return auth_error(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
-      std::string user_id = found->second;
+      const std::string session_id = found->second;
       refresh_tokens_.erase(found);  // each refresh token is used once
-      return Reply::json(200, session_reply(user_id));
+      auto session = sessions_.find(session_id);
+      if (session == sessions_.end())
+        return auth_error(400, "session_not_found", "Invalid Refresh Token: Session Expired (Revoked by Newer Login)");
+      if (!users_.contains(session->second))
+        return auth_error(400, "user_not_found", "Invalid Refresh Token: User Not Found");
+      return Reply::json(200, session_reply(session->second, session_id));
     }
     if (grant == "pkce") {
       const std::string code = text_or(body, "auth_code", "");
@@ -612,7 +714,7 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
     return Reply::json(200, Json::object());
   }
   if (method == "GET" && (route == "authorize" || route == "user/identities/authorize")) {
-    if (route != "authorize" && !bearer_user(request)) return unauthorized();
+    if (route != "authorize" && !bearer.user) return unauthorized();
     const std::string provider = request.query_value("provider").value_or("");
     if (provider != "google" && provider != "azure")
       return auth_error(400, "validation_failed", "Unsupported provider: provider is not enabled");
@@ -623,7 +725,7 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
   }
 
   // The rest act on the signed-in user.
-  const User* signed_in = bearer_user(request);
+  const User* signed_in = bearer.user;
   if (method == "GET" && route == "user") return signed_in ? Reply::json(200, user_json(*signed_in)) : unauthorized();
   if (method == "PUT" && route == "user") {
     if (!signed_in) return unauthorized();
@@ -641,7 +743,8 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
   }
   if (method == "POST" && route == "logout") {
     if (!signed_in) return unauthorized();
-    access_tokens_.erase(bearer_token(request));
+    // The session ends: its access tokens and refresh tokens are refused from now on.
+    sessions_.erase(text_or(access_token_claims(bearer_token(request)).value_or(Json()), "session_id", ""));
     return Reply::empty(204);
   }
   return Reply::json(404, {{"code", 404}, {"error_code", "not_found"}, {"msg", "no route " + method + " " + request.path}});
@@ -660,6 +763,13 @@ std::optional<std::string> eq_filter(const RecordedRequest& request, std::string
 
 Reply rest_error(int status, std::string code, std::string message, Json details = nullptr) {
   return Reply::json(status, {{"code", std::move(code)}, {"details", std::move(details)}, {"hint", nullptr}, {"message", std::move(message)}});
+}
+
+// The tables' refusal of a bearer: 401 with the reason repeated in WWW-Authenticate.
+Reply jwt_refusal(std::string code, const std::string& message) {
+  Reply reply = rest_error(401, std::move(code), message);
+  reply.headers.emplace_back("WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" + message + "\"");
+  return reply;
 }
 
 }  // namespace
@@ -697,14 +807,28 @@ Reply HostedBackendFake::rest(const RecordedRequest& request, std::string_view r
     }
     return rest_error(404, "PGRST202", "Could not find the function public." + function);
   }
-  if (HostedByosTable::serves(route)) {
-    const User* user = bearer_user(request);
-    return byos_table_->answer(request, user ? std::optional(user->id) : std::nullopt);
+  // The tables take the token's own word once its signature and times check out: sessions and
+  // accounts are the auth service's business. A token they refuse is never anonymous.
+  const Bearer bearer = check_bearer(request);
+  std::optional<std::string> table_user;
+  switch (bearer.fault) {
+    case Bearer::Fault::none:
+    case Bearer::Fault::session_gone:
+    case Bearer::Fault::user_gone: table_user = bearer.user_id; break;
+    case Bearer::Fault::anonymous:
+    case Bearer::Fault::missing: break;
+    case Bearer::Fault::expired: return jwt_refusal("PGRST303", "JWT expired");
+    case Bearer::Fault::not_yet_valid: return jwt_refusal("PGRST303", "JWT not yet valid");
+    case Bearer::Fault::malformed: {
+      const std::string token = bearer_token(request);
+      const auto parts = std::count(token.begin(), token.end(), '.') + 1;
+      if (parts != 3) return jwt_refusal("PGRST301", "Expected 3 parts in JWT; got " + std::to_string(parts));
+      return jwt_refusal("PGRST301", "JWT couldn't be decoded");
+    }
+    case Bearer::Fault::bad_signature: return jwt_refusal("PGRST301", "No suitable key or wrong key type");
   }
-  if (HostedSyncTables::serves(route)) {
-    const User* user = bearer_user(request);
-    return sync_tables_->answer(request, route, user ? std::optional(user->id) : std::nullopt);
-  }
+  if (HostedByosTable::serves(route)) return byos_table_->answer(request, table_user);
+  if (HostedSyncTables::serves(route)) return sync_tables_->answer(request, route, table_user);
   if (route != "profiles") return rest_error(404, "42P01", "relation \"public." + std::string(route) + "\" does not exist");
 
   const bool single = request.header("accept").value_or("") == "application/vnd.pgrst.object+json";
@@ -772,8 +896,18 @@ Reply HostedBackendFake::storage(const RecordedRequest& request, std::string_vie
   std::string_view rest = route.substr(7);
   const auto slash = rest.find('/');
   const std::string bucket(rest.substr(0, slash));
+  const Bearer bearer = check_bearer(request);
+  switch (bearer.fault) {
+    case Bearer::Fault::malformed:
+    case Bearer::Fault::bad_signature: return storage_error(400, "InvalidJWT", "invalid signature");
+    case Bearer::Fault::expired: return storage_error(400, "InvalidJWT", "jwt expired");
+    case Bearer::Fault::not_yet_valid: return storage_error(400, "InvalidJWT", "jwt not active");
+    default: break;
+  }
+  // Like the tables, storage takes a verified token's word for its user.
+  const bool signed_in = !bearer.user_id.empty();
   if (request.method == "POST" && slash != std::string_view::npos) {
-    if (!bearer_user(request)) return storage_error(403, "Unauthorized", "new row violates row-level security policy");
+    if (!signed_in) return storage_error(403, "Unauthorized", "new row violates row-level security policy");
     const std::string path(rest.substr(slash + 1));
     const bool upsert = request.header("x-upsert").value_or("") == "true";
     if (objects_.contains({bucket, path}) && !upsert) return storage_error(409, "Duplicate", "The resource already exists");
@@ -781,7 +915,7 @@ Reply HostedBackendFake::storage(const RecordedRequest& request, std::string_vie
     return Reply::json(200, {{"Key", bucket + "/" + path}});
   }
   if (request.method == "DELETE" && slash == std::string_view::npos) {
-    if (!bearer_user(request)) return storage_error(403, "Unauthorized", "new row violates row-level security policy");
+    if (!signed_in) return storage_error(403, "Unauthorized", "new row violates row-level security policy");
     const Json body = request.json();
     Json removed = Json::array();
     if (body.is_object() && body.contains("prefixes") && body["prefixes"].is_array())

@@ -7,9 +7,13 @@
 // "get_marketplace_media" and "get_project_detail" from a list of project objects; the report
 // functions "submit-feedback" and "submit-install-report", accepting any JSON object.
 //
-// Auth (/auth/v1/…): accounts with passwords, sessions of JWT-shaped access tokens (payload
-// "sub", "email", "exp", "user_metadata") and rotating refresh tokens, one-time codes, the
-// browser sign-in start addresses and authorization codes. The REST tables (/rest/v1/…): the
+// Auth (/auth/v1/…): accounts with passwords, sessions whose access tokens are JWTs signed with
+// the fake's own key (HS256; payload "sub", "email", "exp", "iat", "session_id", "user_metadata")
+// and rotating refresh tokens, one-time codes, the browser sign-in start addresses and
+// authorization codes. Every area checks a bearer as its service does: the auth interface
+// answers a token it did not sign, an altered or expired one with 403 "bad_jwt" and a token of
+// an ended session or a deleted user with 403 "session_not_found" / "user_not_found"; the
+// tables answer 401 PGRST301 / PGRST303; storage 400 InvalidJWT; the function gateway 401. The REST tables (/rest/v1/…): the
 // `profiles` table with its unique lower-case username and the functions
 // "is_username_available" and "get_email_by_username". Storage (/storage/v1/…): objects per
 // bucket and path, their public addresses.
@@ -124,6 +128,13 @@ class HostedBackendFake final : public FakeService {
   // Whether the refresh token (or the access token) is still accepted.
   bool refresh_token_live(const std::string& token) const;
   bool access_token_live(const std::string& token) const;
+  // A token signed as the service signs its access tokens, with these claims as they are: a
+  // test's own (one not yet valid, one of a session that never was).
+  std::string sign_token(const Json& claims) const;
+  // The id of the account with that address (any letter case), if any.
+  std::optional<std::string> user_id_of(const std::string& email);
+  // Removes an account with its sessions: its tokens are refused from then on.
+  void remove_user(const std::string& user_id);
   // Six-digit codes the service "e-mails" (sign-up, resend, recovery, re-authentication): a fresh
   // one per mail, the newest per address valid until used. `send_code` mails one as the service
   // would; `emailed_code` reads the newest (control path "emailed-code?email=…" answers {"code"}).
@@ -166,9 +177,13 @@ class HostedBackendFake final : public FakeService {
     Reply reply;
     int remaining = 0;
   };
-  struct TokenGrant {
-    std::string user_id;
-    std::int64_t expires = 0;
+  // What a bearer token is to the service: a user's, the publishable key (anonymous), or
+  // refused for a reason.
+  struct Bearer {
+    enum class Fault { none, anonymous, missing, malformed, bad_signature, expired, not_yet_valid, session_gone, user_gone };
+    Fault fault = Fault::missing;
+    std::string user_id;  // the "sub" of a signed, current token
+    const User* user = nullptr;  // when the session and the account still exist
   };
 
   Reply dispatch(const RecordedRequest& request);
@@ -176,9 +191,11 @@ class HostedBackendFake final : public FakeService {
   Reply auth(const RecordedRequest& request, std::string_view route);
   Reply rest(const RecordedRequest& request, std::string_view route);
   Reply storage(const RecordedRequest& request, std::string_view route);
-  // The user of a live access token in the Authorization header; locked by the caller.
-  const User* bearer_user(const RecordedRequest& request) const;
-  Json session_reply(const std::string& user_id);  // locked by the caller
+  // The Authorization header read as the service reads it; locked by the caller.
+  Bearer check_bearer(const RecordedRequest& request) const;
+  const User* bearer_user(const RecordedRequest& request) const { return check_bearer(request).user; }
+  // A new session of the user, or new tokens of the session `session_id`; locked by the caller.
+  Json session_reply(const std::string& user_id, std::string session_id = {});
   std::string mail_code(const std::string& email);   // locked by the caller
   bool take_code(const std::string& email, const std::string& code);  // locked by the caller
   Json user_json(const User& user) const;
@@ -203,8 +220,9 @@ class HostedBackendFake final : public FakeService {
 
   std::vector<RouteScript> route_scripts_;
   std::map<std::string, User> users_;
-  std::map<std::string, TokenGrant> access_tokens_;
-  std::map<std::string, std::string> refresh_tokens_;  // token → user id
+  std::string jwt_secret_;
+  std::map<std::string, std::string> sessions_;        // live session id → user id
+  std::map<std::string, std::string> refresh_tokens_;  // token → session id
   struct AuthCode {
     std::string user_id;
     std::string challenge;  // S256 of the flow's verifier; empty: the flow started without one

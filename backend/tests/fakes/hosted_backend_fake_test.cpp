@@ -5,6 +5,8 @@
 
 #include "fakes/fake_catalog.hpp"
 #include "fakes/hosted_backend_fake.hpp"
+#include "account/session_tokens.hpp"
+#include "support/encoding.hpp"
 #include "support/http_client.hpp"
 
 namespace tessaline::testing {
@@ -226,6 +228,103 @@ TEST_F(HostedBackendFakeTest, MailedCodesConfirmSignUpsAndReauthenticateEachOnce
   // No mail goes to an unknown address, and the reply does not tell.
   EXPECT_EQ(post("recover", {{"email", "nobody@example.test"}})->status, 200);
   EXPECT_EQ(hosted.emailed_code("nobody@example.test"), std::nullopt);
+}
+
+
+// Every area checks a bearer as its service does. The auth interface (GoTrue, internal/api/auth.go:
+// requireAuthentication, parseJWTClaims, maybeLoadUserOrSession) answers a token it cannot verify
+// with 403 "bad_jwt", an ended session with 403 "session_not_found", a removed account with 403
+// "user_not_found", no bearer with 401 "no_authorization"; the tables (PostgREST's error
+// reference, PGRST301 and PGRST303) answer 401 and name the reason in WWW-Authenticate, and
+// never serve a refused token as anonymous; storage (storage-api, errors "InvalidJWT") answers
+// 400; the function gateway 401 "Invalid JWT". Sessions are the auth interface's business only.
+TEST_F(HostedBackendFakeTest, TokensItDidNotSignOrThatWereAlteredAreRefusedEverywhere) {
+  const std::string id = hosted.add_user({.email = "a@example.test", .password = "pw"});
+  const std::string gone = hosted.add_user({.email = "gone@example.test"});
+  hosted.sync_tables().put_row("synced_addon_profiles", {{"user_id", id}, {"profile_id", "p"}, {"profile_name", "P"}});
+  const std::string live = hosted.issue_session(id).access_token;
+  const std::string of_removed = hosted.issue_session(gone).access_token;
+  hosted.remove_user(gone);
+  const auto ended_session = hosted.issue_session(id);
+  const std::string& ended = ended_session.access_token;
+  {
+    auto logout = client.send(http::post(hosted.base_url() + "/auth/v1/logout").apikey(kFakePublishableKey).bearer(ended));
+    ASSERT_EQ(logout->status, 204);
+  }
+  const auto dot = live.find('.');
+  const auto last = live.rfind('.');
+  Json claims = *access_token_claims(live);
+  claims["email"] = "other@example.test";
+  const std::string altered_payload = live.substr(0, dot + 1) +
+                                      encoding::base64_encode(json::to_compact(claims), encoding::Base64::url_unpadded) +
+                                      live.substr(last);
+  const std::string unsigned_token = "eyJhbGciOiJub25lIn0." + live.substr(dot + 1, last - dot);
+  const std::string foreign_key = live.substr(0, last + 1) + "c2lnbmF0dXJl";
+  Json expired_claims = claims;
+  expired_claims["email"] = "a@example.test";
+  expired_claims["exp"] = 1;
+
+  struct Case {
+    const char* label;
+    std::string bearer;
+    int auth_status;
+    std::string auth_code;  // the auth interface's error_code; empty: 200
+    int table_status;
+    std::string table_code;  // PostgREST's code; empty: the row is served
+    int storage_status;
+    int function_status;
+  } cases[] = {
+      {"live", live, 200, "", 200, "", 200, 200},
+      {"payload altered", altered_payload, 403, "bad_jwt", 401, "PGRST301", 400, 401},
+      {"unsigned", unsigned_token, 403, "bad_jwt", 401, "PGRST301", 400, 401},
+      {"signed with another key", foreign_key, 403, "bad_jwt", 401, "PGRST301", 400, 401},
+      {"not a token", "abc", 403, "bad_jwt", 401, "PGRST301", 400, 401},
+      {"expired", hosted.sign_token(expired_claims), 403, "bad_jwt", 401, "PGRST303", 400, 401},
+      {"session ended", ended, 403, "session_not_found", 200, "", 200, 200},
+      {"account removed", of_removed, 403, "user_not_found", 200, "", 200, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto user = client.send(http::get(hosted.base_url() + "/auth/v1/user").apikey(kFakePublishableKey).bearer(c.bearer));
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->status, c.auth_status) << user->body;
+    if (!c.auth_code.empty()) {
+      const Json body = Json::parse(user->body);
+      EXPECT_EQ(body["error_code"], c.auth_code) << user->body;
+      EXPECT_EQ(body["code"], c.auth_status) << user->body;
+      EXPECT_TRUE(body["msg"].is_string()) << user->body;
+    }
+
+    auto rows = client.send(http::get(hosted.base_url() + "/rest/v1/synced_addon_profiles?select=profile_id")
+                                .apikey(kFakePublishableKey)
+                                .bearer(c.bearer));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->status, c.table_status) << rows->body;
+    if (c.table_code.empty()) {
+      // The tables take the token's "sub" once it verifies, whatever became of its session.
+      const Json expected = c.bearer == of_removed ? Json::array() : Json::array({{{"profile_id", "p"}}});
+      EXPECT_EQ(Json::parse(rows->body), expected) << rows->body;
+    } else {
+      EXPECT_EQ(Json::parse(rows->body)["code"], c.table_code) << rows->body;
+      EXPECT_TRUE(rows->header("www-authenticate").value_or("").starts_with("Bearer error=\"invalid_token\""));
+    }
+
+    http::Request put = http::post(hosted.base_url() + "/storage/v1/object/avatars/" + id + "/a.png");
+    put.apikey(kFakePublishableKey).bearer(c.bearer).header("x-upsert", "true");
+    put.body = "png";
+    auto upload = client.send(put);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->status, c.storage_status) << upload->body;
+
+    EXPECT_EQ(call("check-pack-updates", {{"action", "get_marketplace"}}, kFakePublishableKey, c.bearer)->status,
+              c.function_status);
+  }
+  // The refresh tokens of an ended session went with it.
+  auto refresh = client.send(http::post(hosted.base_url() + "/auth/v1/token?grant_type=refresh_token")
+                                 .apikey(kFakePublishableKey)
+                                 .json({{"refresh_token", ended_session.refresh_token}}));
+  EXPECT_EQ(refresh->status, 400);
+  EXPECT_EQ(Json::parse(refresh->body)["error_code"], "session_not_found");
 }
 
 }  // namespace

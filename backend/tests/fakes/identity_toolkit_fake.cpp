@@ -4,6 +4,7 @@
 
 #include "account/auth_validation.hpp"
 #include "support/encoding.hpp"
+#include "support/url.hpp"
 
 namespace tessaline::testing {
 namespace {
@@ -222,10 +223,24 @@ Reply IdentityToolkitFake::refresh(const RecordedRequest& request) {
                            {"user_id", user_id}});
 }
 
+namespace {
+
+// The redirect addresses a desktop client may name without registering each one (RFC 8252
+// sections 7.3 and 8.3; Google's and Microsoft's native-app guides): plain http to the loopback
+// address 127.0.0.1, [::1] or the name localhost, with any port and any path.
+bool is_loopback_redirect(std::string_view address) {
+  auto url = Url::parse(address);
+  if (!url || url->scheme() != "http" || url->fragment()) return false;
+  auto host = url->host();
+  return host && (*host == "127.0.0.1" || *host == "[::1]" || *host == "localhost");
+}
+
+}  // namespace
+
 Reply IdentityToolkitFake::authorize(const std::string& provider, const RecordedRequest& request) {
   auto value = [&](std::string_view name) { return request.query_value(name).value_or(""); };
   const std::string redirect_uri = value("redirect_uri");
-  if (value("client_id").empty() || !redirect_uri.starts_with("http://localhost:") || value("response_type") != "code" ||
+  if (value("client_id").empty() || !is_loopback_redirect(redirect_uri) || value("response_type") != "code" ||
       value("code_challenge_method") != "S256" || value("code_challenge").empty() || value("state").empty())
     return Reply::text(400, "Bad authorization request");
   std::lock_guard lock(mutex_);

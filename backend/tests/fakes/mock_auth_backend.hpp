@@ -46,6 +46,8 @@ class MockAuthBackend : public AuthBackend {
   MOCK_METHOD(AuthResult<void>, delete_avatar, (std::string_view bucket, const std::vector<std::string>& paths),
               (override));
   MOCK_METHOD(std::string, avatar_public_url, (std::string_view bucket, std::string_view path), (const, override));
+  MOCK_METHOD(AuthResult<AuthUser>, token_user, (std::string_view access_token), (override));
+  MOCK_METHOD(AuthResult<bool>, renew_session, (), (override));
 };
 
 }  // namespace tessaline::testing

@@ -273,5 +273,58 @@ TEST_F(RestFixture, AStalledReplyEndsThroughTheStallGuardWithTheTimeOutText) {
   EXPECT_EQ(rows.error(), "The service did not answer in time.");
 }
 
+// PostgREST answers a bearer whose times it refuses with 401 PGRST303 ("JWT expired", "JWT not
+// yet valid") and one it cannot decode or verify with 401 PGRST301 (PostgREST's error reference,
+// "JWT authentication errors"): the sync client refreshes the session once and sends the request
+// again, and reports the failure when the refresh gives nothing.
+TEST_F(RestFixture, ATokenTheTablesRefuseIsRenewedOnceAndTheRequestSentAgain) {
+  hosted.sync_tables().put_row("synced_addon_profiles", profile_row(user, "p", "Kept"));
+  const std::string fresh = hosted.issue_session(user).access_token;
+  const std::string other_user = hosted.add_user({.email = "b@example.test"});
+  struct Case {
+    const char* label;
+    std::string refused;  // what the token source holds at first
+    std::string code;
+  } cases[] = {
+      // A token that by our clock has minutes to go, by the service's has run out.
+      {"expired", hosted.sign_token({{"sub", user}, {"role", "authenticated"}, {"exp", 1}}), "PGRST303"},
+      {"not yet valid",
+       hosted.sign_token({{"sub", user}, {"exp", 4102444800}, {"nbf", 4102444000}}), "PGRST303"},
+      {"altered", fresh.substr(0, fresh.rfind('.') + 1) + "c2lnbmF0dXJl", "PGRST301"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    hosted.clear_requests();
+    tokens->set(c.refused);
+    tokens->set_renewed(fresh);
+    auto rows = backend->list_profiles(user);
+    ASSERT_TRUE(rows) << rows.error();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].profile_name, "Kept");
+    const auto sent = hosted.requests_to("GET", kProfiles);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].header("authorization"), "Bearer " + c.refused);
+    EXPECT_EQ(sent[1].header("authorization"), "Bearer " + fresh);
+    EXPECT_EQ(tokens->refused().back(), c.refused);
+  }
+
+  // Without a new token the tables' refusal stands, and it is sent only once.
+  hosted.clear_requests();
+  tokens->set(cases[0].refused);
+  tokens->set_renewed(std::nullopt);
+  auto rows = backend->list_profiles(user);
+  ASSERT_FALSE(rows);
+  EXPECT_EQ(rows.error(), "JWT expired");
+  EXPECT_EQ(hosted.requests_to("GET", kProfiles).size(), 1u);
+
+  // Another refusal than the token's (the rows of someone else) is no reason to refresh.
+  const auto before = tokens->refused().size();
+  tokens->set(fresh);
+  tokens->set_renewed(fresh);
+  hosted.script("GET", std::string(kProfiles) + "?", Reply::json(403, {{"code", "42501"}, {"message", "permission denied"}}), 1);
+  EXPECT_FALSE(backend->list_profiles(other_user));
+  EXPECT_EQ(tokens->refused().size(), before);
+}
+
 }  // namespace
 }  // namespace tessaline::sync

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "account/access_token_source.hpp"
 #include "support/json.hpp"
@@ -23,10 +25,28 @@ class ScriptedTokens final : public AccessTokenSource {
     std::lock_guard lock(mutex_);
     token_ = std::move(token);
   }
+  // What a renewal after a refusal gives (none: the refresh failed); it becomes the token.
+  std::optional<std::string> renewed_access_token(std::string_view refused) override {
+    std::lock_guard lock(mutex_);
+    refused_.emplace_back(refused);
+    if (renewed_) token_ = renewed_;
+    return renewed_;
+  }
+  void set_renewed(std::optional<std::string> token) {
+    std::lock_guard lock(mutex_);
+    renewed_ = std::move(token);
+  }
+  // The tokens that were reported refused, in order.
+  std::vector<std::string> refused() {
+    std::lock_guard lock(mutex_);
+    return refused_;
+  }
 
  private:
   std::mutex mutex_;
   std::optional<std::string> token_;
+  std::optional<std::string> renewed_;
+  std::vector<std::string> refused_;
 };
 
 inline Json profile_row(const std::string& user_id, const std::string& profile_id, const std::string& name,
