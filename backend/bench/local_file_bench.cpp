@@ -66,6 +66,7 @@ void BM_LocalFileRanges(benchmark::State& state) {
     for (int i = 0; i < kAtOnce; ++i) {
       requests.emplace_back([&, i] {
         httplib::Client client("127.0.0.1", program.port());
+        client.set_read_timeout(std::chrono::minutes(5));
         auto res = client.Get(target, {{"X-Tessaline-Token", program.token()},
                                        {"Range", fmt::format("bytes={}-{}", i * 1000, i * 1000)}});
         if (!res || res->status != 206 || res->body.size() != 1) failed = true;
