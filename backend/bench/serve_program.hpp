@@ -240,6 +240,9 @@ class ServeProgram {
 
   bool started() const { return port_ > 0; }
   pid_t pid() const { return pid_; }
+  // Its address's port and the page token, for requests of other kinds than commands.
+  int port() const { return port_; }
+  const std::string& token() const { return token_; }
   // From the start to the line that gives the address, in milliseconds.
   double start_ms() const { return start_ms_; }
   const ProgramStart& start() const { return start_; }

@@ -1,14 +1,19 @@
 #include "app/dotenv.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <map>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include "support/log.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline {
 namespace fs = std::filesystem;
@@ -159,19 +164,50 @@ Status parse_dotenv(std::string_view text, const DotenvLookup& lookup, const Dot
 
 bool dotenv_may_set(std::string_view key) { return key.starts_with("MAIN_VITE_") && key.size() > 10; }
 
-Status load_dotenv_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(fmt::format("cannot open {}", path.string()));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+std::optional<std::string> dotenv_refusal(const struct stat& st, uid_t user) {
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_uid != user && st.st_uid != 0) return "owned by another user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by group or others";
+  return std::nullopt;
+}
+
+Status load_dotenv_file(const fs::path& path, std::string* refused) {
+  // Non-blocking, so that a pipe put in the file's place is refused rather than waited on; the
+  // checks are made on what was opened, links followed.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid()) return fail(fmt::format("cannot open {}", path.string()));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return fail(fmt::format("cannot open {}", path.string()));
+  if (auto reason = dotenv_refusal(st, ::geteuid())) {
+    if (refused) *refused = *reason;
+    return fail(*reason);
+  }
+  std::string text;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(fmt::format("cannot read {}", path.string()));
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+
+  // References read only what this file defined before, or the hosted-service variables: never
+  // the rest of the environment, which a planted file could otherwise copy into an address.
+  std::map<std::string, std::string, std::less<>> defined;
   std::vector<std::string> ignored;
   auto parsed = parse_dotenv(
-      buffer.str(),
-      [](const std::string& name) {
-        const char* value = std::getenv(name.c_str());
-        return value ? std::string(value) : std::string();
+      text,
+      [&defined](const std::string& name) {
+        if (dotenv_may_set(name)) {
+          const char* value = std::getenv(name.c_str());
+          return value ? std::string(value) : std::string();
+        }
+        auto found = defined.find(name);
+        return found == defined.end() ? std::string() : found->second;
       },
-      [&ignored](const std::string& key, const std::string& value) {
+      [&](const std::string& key, const std::string& value) {
+        defined[key] = value;
         if (!dotenv_may_set(key)) {
           if (std::find(ignored.begin(), ignored.end(), key) == ignored.end()) ignored.push_back(key);
           return;
@@ -194,10 +230,15 @@ void load_env_files(const std::vector<fs::path>& candidates, const fs::path& wor
   for (const auto& candidate : candidates) {
     std::error_code ec;
     if (!fs::is_regular_file(candidate, ec)) continue;
-    auto loaded = load_dotenv_file(candidate);
+    std::string refused;
+    auto loaded = load_dotenv_file(candidate, &refused);
     if (loaded) {
       log_line(fmt::format("[dotenv] loaded {}", candidate.string()));
       return;
+    }
+    if (!refused.empty()) {
+      log_line(fmt::format("[dotenv] skipped {}: {}", candidate.string(), refused));
+      continue;
     }
     log_line(fmt::format("[dotenv] failed to load {}: {}", candidate.string(), loaded.error()));
   }
@@ -207,10 +248,13 @@ void load_env_files(const std::vector<fs::path>& candidates, const fs::path& wor
   for (;;) {
     fs::path candidate = folder / ".env";
     if (fs::is_regular_file(candidate, ec)) {
-      if (load_dotenv_file(candidate)) {
+      std::string refused;
+      if (load_dotenv_file(candidate, &refused)) {
         log_line(fmt::format("[dotenv] loaded {}", candidate.string()));
         return;
       }
+      // A refused file ends the search as a faulty one does: nothing further up stands in for it.
+      if (!refused.empty()) log_line(fmt::format("[dotenv] skipped {}: {}", candidate.string(), refused));
       break;
     }
     if (!folder.has_parent_path() || folder.parent_path() == folder) break;

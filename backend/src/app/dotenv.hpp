@@ -5,8 +5,12 @@
 // only the hosted-service variables (MAIN_VITE_*): anything else (the endpoints file, the
 // updater's hosts and key, library search paths) comes from the real environment alone.
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,15 +30,22 @@ Status parse_dotenv(std::string_view text, const DotenvLookup& lookup, const Dot
 // Whether a .env file may set the variable.
 bool dotenv_may_set(std::string_view key);
 
+// Why a file may not be loaded, as ssh judges its configuration: it must be a regular file owned
+// by `user` or by root that neither group nor others can write. Nothing when it may.
+std::optional<std::string> dotenv_refusal(const struct stat& st, uid_t user);
+
 // Loads one file, setting each allowed key not yet in the environment; the names of the others
-// are logged as ignored. Keys set before a faulty line stay set.
-Status load_dotenv_file(const std::filesystem::path& path);
+// are logged as ignored. $NAME reads names the file defined before and MAIN_VITE_* variables
+// only. Keys set before a faulty line stay set. A file refused by dotenv_refusal is not read:
+// the reason goes to `refused` as well as into the error.
+Status load_dotenv_file(const std::filesystem::path& path, std::string* refused = nullptr);
 
 // The two fixed candidates: ".env" in the back end's project folder and in its parent.
 std::vector<std::filesystem::path> default_env_candidates();
 
 // The start-up search: the candidates in order, else the first ".env" from the working
-// folder upwards. Writes the "[dotenv] ..." lines; never fails.
+// folder upwards. Writes the "[dotenv] ..." lines (a refused file as "skipped <path>: <reason>");
+// never fails.
 void load_env_files(const std::vector<std::filesystem::path>& candidates, const std::filesystem::path& working_dir);
 
 }  // namespace tessaline

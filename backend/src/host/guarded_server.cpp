@@ -190,6 +190,18 @@ std::string forward_range_headers(std::string_view head) {
   return out;
 }
 
+std::string waiting_client_of(std::string_view address) {
+  std::string_view v4 = address;
+  if (text::ascii_iequals(v4.substr(0, 7), "::ffff:")) v4.remove_prefix(7);
+  in_addr parsed{};
+  if (::inet_pton(AF_INET, std::string(v4).c_str(), &parsed) == 1 && (ntohl(parsed.s_addr) >> 24) == 127)
+    return "loopback";
+  in6_addr parsed6{};
+  if (::inet_pton(AF_INET6, std::string(address).c_str(), &parsed6) == 1 && IN6_IS_ADDR_LOOPBACK(&parsed6))
+    return "loopback";
+  return std::string(address);
+}
+
 void GuardedServer::widen_accept_queue() {
   const socket_t sock = svr_sock_;
   if (sock != INVALID_SOCKET) ::listen(sock, SOMAXCONN);
@@ -214,6 +226,14 @@ std::shared_ptr<GuardedServer::Waiting> GuardedServer::admit(socket_t sock, cons
     waiting_.erase(oldest);
     --count;
   }
+  // Past the total the oldest head of any client gives way.
+  while (waiting_.size() > limits_.waiting_heads_total) {
+    auto oldest = std::min_element(waiting_.begin(), waiting_.end(),
+                                   [](const auto& a, const auto& b) { return a->accepted < b->accepted; });
+    (*oldest)->evicted = true;
+    if (*oldest != entry) ::shutdown((*oldest)->sock, SHUT_RDWR);
+    waiting_.erase(oldest);
+  }
   return entry;
 }
 
@@ -224,7 +244,7 @@ void GuardedServer::release(const std::shared_ptr<Waiting>& entry) {
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {
   int port = 0;
-  const std::string client = peer_of(sock, port);
+  const std::string client = waiting_client_of(peer_of(sock, port));
   // A connection counts among its client's waiting heads only once it has to wait: a head that
   // is there at once is read at once and never given way to held connections.
   std::shared_ptr<Waiting> entry;

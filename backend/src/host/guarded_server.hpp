@@ -1,7 +1,8 @@
 #pragma once
 
 // An HTTP server whose connections cannot hold its workers: a request's head must arrive whole
-// within a fixed time, and a client that keeps too many heads waiting loses its oldest ones.
+// within a fixed time, and a client that keeps too many heads waiting loses its oldest ones, as
+// do all clients together past a total.
 // Each connection carries one request.
 
 #include <httplib.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace tessaline::host {
 
@@ -25,7 +27,13 @@ struct ConnectionLimits {
   std::chrono::milliseconds head_time{10000};  // from accept to the end of the request head
   std::size_t head_bytes = 64 * 1024;
   std::size_t waiting_heads_per_client = 16;
+  // Across all clients: the oldest waiting head gives way beyond this.
+  std::size_t waiting_heads_total = 32;
 };
+
+// Whose heads a connection's count among: every loopback address (127.0.0.0/8, ::1 and their
+// mapped forms) is one client, since one local user can send from any of them.
+std::string waiting_client_of(std::string_view address);
 
 class GuardedServer : public httplib::Server {
  public:

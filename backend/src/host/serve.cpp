@@ -353,6 +353,13 @@ void ServeHost::install_routes() {
   });
 
   server.Get(R"(/local-file/(icon|skin|file))", [this](const httplib::Request& req, httplib::Response& res) {
+    // The view cookie goes with requests from every port of this host: only the page's own loads
+    // (or a typed address) may read files, else another local page learns what exists.
+    if (!caller_of(req).local_origin) {
+      res.status = 403;
+      res.set_content("Forbidden", "text/plain; charset=utf-8");
+      return;
+    }
     LocalFileRequest request;
     request.uri = req.target;
     request.header = [&req](std::string_view name) -> std::optional<std::string> {
@@ -366,9 +373,22 @@ void ServeHost::install_routes() {
     std::string content_type;
     for (const auto& [name, value] : answer.headers) {
       if (name == "Content-Type") content_type = value;
-      else if (name != "Content-Length") res.set_header(name, value);
+      // The page and its files share one origin: no other origin is let in to read them.
+      else if (name != "Content-Length" && name != "Access-Control-Allow-Origin") res.set_header(name, value);
     }
-    if (!answer.body.empty() || !content_type.empty()) res.set_content(std::move(answer.body), content_type);
+    if (answer.file) {
+      std::shared_ptr<const FileSlice> file = std::move(answer.file);
+      res.set_content_provider(static_cast<std::size_t>(file->size()), content_type,
+                               [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 char block[kLocalFileBlock];
+                                 const std::int64_t got =
+                                     file->read(offset, block, std::min<std::size_t>(length, sizeof block));
+                                 // A file that shrank while it was sent ends the connection short.
+                                 return got > 0 && sink.write(block, static_cast<std::size_t>(got));
+                               });
+    } else if (!answer.body.empty() || !content_type.empty()) {
+      res.set_content(std::move(answer.body), content_type);
+    }
   });
 
   server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {

@@ -9,9 +9,10 @@
 
 namespace tessaline {
 
-// Paths become "<path>", addresses "<email>", tokens of 24 or more word characters
-// "<redacted>"; a result longer than `max_characters` (Unicode scalar values) keeps its first
-// max_characters - 1 and ends in "…". Never fails.
+// After "%XX" is decoded: paths become "<path>" (a home folder whatever its user name holds),
+// addresses "<email>", the value after a key name such as "token", "password" or "code", and
+// tokens that look random, "<redacted>"; a result longer than `max_characters` (Unicode scalar
+// values) keeps its first max_characters - 1 and ends in "…". Never fails.
 std::string redact_personal_data(std::string_view text, std::size_t max_characters);
 
 }  // namespace tessaline

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
 
 #include <fmt/format.h>
 
@@ -14,6 +14,7 @@
 #include "platform/url_scheme.hpp"
 #include "shell/byte_range.hpp"
 #include "support/encoding.hpp"
+#include "support/file_store.hpp"
 #include "support/log.hpp"
 #include "support/text.hpp"
 
@@ -110,12 +111,28 @@ std::string content_type_for(const std::string& extension) {
   return "application/octet-stream";
 }
 
-std::optional<std::string> read_whole_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+// The first `size` bytes of an open file.
+std::optional<std::string> read_whole(int fd, std::uint64_t size) {
+  std::string bytes(size, '\0');
+  std::uint64_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    done += static_cast<std::uint64_t>(got);
+  }
+  bytes.resize(done);
   return bytes;
+}
+
+// The largest file served at the address's kind ("/icon", "/skin" or "/file"); none for files.
+std::optional<std::uint64_t> size_limit_of(std::string_view uri) {
+  std::string_view path = uri.substr(0, uri.find_first_of("?#"));
+  std::string_view kind = path.substr(path.rfind('/') + 1);
+  if (kind == "icon") return kLocalIconLimit;
+  if (kind == "skin") return kLocalSkinLimit;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -242,6 +259,29 @@ std::string http_date(std::int64_t seconds) {
                      utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
+std::int64_t FileSlice::read(std::uint64_t at, char* out, std::size_t size) const {
+  if (at >= length_) return 0;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, length_ - at));
+  for (;;) {
+    const ssize_t got = ::pread(fd_.get(), out, want, static_cast<off_t>(offset_ + at));
+    if (got < 0 && errno == EINTR) continue;
+    return got;
+  }
+}
+
+std::string LocalFileResponse::read_body() const {
+  if (!file) return body;
+  std::string out;
+  std::vector<char> block(kLocalFileBlock);
+  for (std::uint64_t at = 0; at < file->size();) {
+    const std::int64_t got = file->read(at, block.data(), block.size());
+    if (got <= 0) break;
+    out.append(block.data(), static_cast<std::size_t>(got));
+    at += static_cast<std::uint64_t>(got);
+  }
+  return out;
+}
+
 LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::vector<fs::path>& roots,
                                    SoundBankDecoder* sound_banks) {
   auto requested = query_param(request.uri, "path");
@@ -251,8 +291,7 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
 
   struct stat st {};
   if (::stat(path->c_str(), &st) != 0) return local_file_error_response();
-  std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-  std::string etag = weak_etag(size, st.st_mtim.tv_sec);
+  std::string etag = weak_etag(static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec);
   std::string last_modified = http_date(st.st_mtim.tv_sec);
 
   auto if_none_match = usable_header(request, "If-None-Match");
@@ -266,53 +305,62 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
   }
 
   if (!S_ISREG(st.st_mode)) return local_file_error_response();
+  // From here on everything describes the file as opened, which may have changed since.
+  UniqueFd fd(open_regular_file(*path));
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return local_file_error_response();
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  if (auto limit = size_limit_of(request.uri); limit && size > *limit) return local_file_error_response();
+  etag = weak_etag(size, st.st_mtim.tv_sec);
+  last_modified = http_date(st.st_mtim.tv_sec);
 
   std::string extension = text::to_lower(path->extension().string());
   if (!extension.empty()) extension.erase(0, 1);
   std::string content_type = content_type_for(extension);
-  std::string body;
+  // A converted image or a decoded sound is made in memory; every other answer reads the file
+  // as it goes out.
+  std::optional<std::string> made;
   // A decoded sound is shared with the decoder's cache: ranges are cut from those bytes.
   std::shared_ptr<const DecodedAudio> audio;
-  if (extension == "fsb" && sound_banks) {
-    std::optional<std::uint64_t> stream;
-    if (auto text = query_param(request.uri, "stream")) stream = read_stream_index(*text);
-    const SoundBankFile file{*path, size, std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-    audio = sound_banks->find(file, stream);
-    if (!audio) {
-      auto bytes = read_whole_file(*path);
-      if (!bytes) return local_file_error_response();
-      auto decoded = sound_banks->decode_file(file, *bytes, stream);
-      if (decoded) {
-        audio = std::move(*decoded);
-      } else {
-        log_line("Failed to decode FSB stream: " + decoded.error());
-        content_type = "application/octet-stream";
-        body = std::move(*bytes);
+  if (extension == "fsb") {
+    content_type = "application/octet-stream";
+    if (!sound_banks) {
+      log_line("Failed to decode FSB stream: sound banks cannot be decoded in this build");
+    } else {
+      std::optional<std::uint64_t> stream;
+      if (auto text = query_param(request.uri, "stream")) stream = read_stream_index(*text);
+      const SoundBankFile file{*path, size, std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+      audio = sound_banks->find(file, stream);
+      if (!audio) {
+        if (size > kLocalSoundBankLimit) {
+          log_line("Failed to decode FSB stream: the sound bank is too large");
+        } else {
+          auto bytes = read_whole(fd.get(), size);
+          if (!bytes) return local_file_error_response();
+          auto decoded = sound_banks->decode_file(file, *bytes, stream);
+          if (decoded) audio = std::move(*decoded);
+          else log_line("Failed to decode FSB stream: " + decoded.error());
+        }
       }
+      if (audio) content_type = audio->mime;
     }
-    if (audio) content_type = audio->mime;
-  } else {
-    auto bytes = read_whole_file(*path);
-    if (!bytes) return local_file_error_response();
-    body = std::move(*bytes);
-    if (extension == "tga") {
-      auto image = decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+  } else if (extension == "tga") {
+    content_type = "image/x-tga";
+    if (size <= kLocalConvertedImageLimit) {
+      auto bytes = read_whole(fd.get(), size);
+      if (!bytes) return local_file_error_response();
+      auto image = decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
       auto png = image ? encode_png(*image) : Result<std::string>(fail(image.error()));
       if (png) {
-        body = std::move(*png);
+        made = std::move(*png);
         content_type = "image/png";
-      } else {
-        content_type = "image/x-tga";
       }
-    } else if (extension == "fsb") {
-      log_line("Failed to decode FSB stream: sound banks cannot be decoded in this build");
-      content_type = "application/octet-stream";
     }
   }
-  const std::string_view full = audio ? std::string_view(audio->bytes) : std::string_view(body);
+  const bool in_memory = audio || made;
+  const std::string_view memory = audio ? std::string_view(audio->bytes) : made ? std::string_view(*made) : "";
 
   LocalFileResponse response;
-  std::uint64_t total = full.size();
+  const std::uint64_t total = in_memory ? memory.size() : size;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> range;
   if (auto range_header = usable_header(request, "Range")) {
     range = parse_byte_range(*range_header, total);
@@ -322,16 +370,13 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
       return response;
     }
   }
+  const std::uint64_t first = range ? range->first : 0;
+  const std::uint64_t length = range ? range->second - range->first + 1 : total;
   response.status = range ? 206 : 200;
   response.headers.emplace_back("Content-Type", content_type);
   response.headers.emplace_back("Accept-Ranges", "bytes");
-  if (range) {
-    response.headers.emplace_back("Content-Range", fmt::format("bytes {}-{}/{}", range->first, range->second, total));
-    body = std::string(full.substr(range->first, range->second - range->first + 1));
-  } else if (audio) {
-    body = audio->bytes;
-  }
-  response.headers.emplace_back("Content-Length", std::to_string(body.size()));
+  if (range) response.headers.emplace_back("Content-Range", fmt::format("bytes {}-{}/{}", first, range->second, total));
+  response.headers.emplace_back("Content-Length", std::to_string(length));
   response.headers.emplace_back("Access-Control-Allow-Origin", "*");
   response.headers.emplace_back("Access-Control-Expose-Headers", kExposedHeaders);
   response.headers.emplace_back("Cache-Control", "no-cache");
@@ -339,7 +384,11 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
   response.headers.emplace_back("Content-Security-Policy", kContentSecurityPolicy);
   response.headers.emplace_back("ETag", etag);
   response.headers.emplace_back("Last-Modified", last_modified);
-  response.body = std::move(body);
+  if (in_memory) {
+    response.body = std::string(memory.substr(first, length));
+  } else {
+    response.file = std::make_shared<const FileSlice>(std::move(fd), first, length);
+  }
   return response;
 }
 

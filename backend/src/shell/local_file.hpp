@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/result.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline {
 
@@ -96,11 +97,44 @@ struct LocalFileRequest {
   std::function<std::optional<std::string>(std::string_view)> header;
 };
 
+// Files are sent in blocks of this size, read as they go out.
+inline constexpr std::size_t kLocalFileBlock = 64 * 1024;
+// The largest pack icon and skin image served: far above any real one, and small enough that a
+// page showing many of them holds little.
+inline constexpr std::uint64_t kLocalIconLimit = 4ull << 20;
+inline constexpr std::uint64_t kLocalSkinLimit = 4ull << 20;
+// Images converted before sending are read whole: a larger one goes out as it is.
+inline constexpr std::uint64_t kLocalConvertedImageLimit = 32ull << 20;
+// Sound banks are decoded whole, up to the preview commands' limit.
+inline constexpr std::uint64_t kLocalSoundBankLimit = 512ull << 20;
+
+// A part of an open file, read with pread when it is sent, so that an answer never holds more
+// than a block of it however large the file or the range.
+class FileSlice {
+ public:
+  FileSlice(UniqueFd fd, std::uint64_t offset, std::uint64_t length)
+      : fd_(std::move(fd)), offset_(offset), length_(length) {}
+  std::uint64_t size() const { return length_; }
+  // Up to `size` bytes from `at` within the slice: the count read, 0 at its end (also when the
+  // file has shrunk since), -1 when the read fails.
+  std::int64_t read(std::uint64_t at, char* out, std::size_t size) const;
+
+ private:
+  UniqueFd fd_;
+  std::uint64_t offset_;
+  std::uint64_t length_;
+};
+
 struct LocalFileResponse {
   int status = 404;
   std::vector<std::pair<std::string, std::string>> headers;  // in sending order
   std::string body;
+  // Set in place of `body` when a file goes out as it is on disk.
+  std::shared_ptr<const FileSlice> file;
   std::optional<std::string> header(std::string_view name) const;
+  std::uint64_t body_size() const { return file ? file->size() : body.size(); }
+  // The whole body in memory; empty when the file cannot be read.
+  std::string read_body() const;
 };
 
 LocalFileResponse local_file_error_response();

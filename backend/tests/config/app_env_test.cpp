@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "config/app_env.hpp"
 #include "app/dotenv.hpp"
 #include "support/temp_dir.hpp"
@@ -12,9 +15,11 @@ namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
 
+// Owner-only writable whatever the umask, as a user's own .env is.
 void write(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST(EnvValue, TrimsAndFallsBackToTheBuiltInDefault) {
@@ -112,6 +117,113 @@ TEST(Dotenv, StartUpSearchLogsWhatItDid) {
   std::string lines = testing::internal::GetCapturedStderr();
   EXPECT_NE(lines.find("[dotenv] failed to load " + b.string() + ": "), std::string::npos);
   EXPECT_NE(lines.find("[dotenv] no .env file found"), std::string::npos);
+}
+
+TEST(Dotenv, AFileOthersCanWriteIsSkippedWithItsReason) {
+  TempDir dir;
+  const fs::path good = dir.path() / "good.env";
+  write(good, "MAIN_VITE_T_TRUST=from-file\n");
+  const fs::path shared = dir.path() / "shared.env";
+  write(shared, "MAIN_VITE_T_TRUST=planted\n");
+  const fs::path link_to_shared = dir.path() / "link-shared" / ".env";
+  fs::create_directories(link_to_shared.parent_path());
+  fs::create_symlink(shared, link_to_shared);
+  const fs::path link_to_good = dir.path() / "link-good" / ".env";
+  fs::create_directories(link_to_good.parent_path());
+  fs::create_symlink(good, link_to_good);
+  const fs::path fifo = dir.path() / "fifo.env";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  struct Case {
+    const char* name;
+    fs::path path;
+    fs::perms mode;  // of the file the path leads to
+    const char* reason;  // nullptr: loaded
+  } cases[] = {
+      {"owner only", good, fs::perms::owner_read | fs::perms::owner_write, nullptr},
+      {"read by all", good, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, nullptr},
+      {"group-writable", shared, fs::perms::owner_all | fs::perms::group_write, "writable by group or others"},
+      {"world-writable", shared, fs::perms::owner_read | fs::perms::others_write, "writable by group or others"},
+      {"link to a world-writable file", link_to_shared, fs::perms::owner_read | fs::perms::others_write,
+       "writable by group or others"},
+      {"link to an owner-only file", link_to_good, fs::perms::owner_read | fs::perms::owner_write, nullptr},
+      {"pipe", fifo, fs::perms::owner_read | fs::perms::owner_write, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    fs::permissions(c.path, c.mode);  // follows links
+    ::unsetenv("MAIN_VITE_T_TRUST");
+    std::string refused;
+    auto loaded = load_dotenv_file(c.path, &refused);
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(loaded.has_value()) << c.name;
+      EXPECT_STREQ(std::getenv("MAIN_VITE_T_TRUST"), "from-file") << c.name;
+    } else {
+      EXPECT_FALSE(loaded.has_value()) << c.name;
+      EXPECT_EQ(refused, c.reason) << c.name;
+      EXPECT_EQ(std::getenv("MAIN_VITE_T_TRUST"), nullptr) << c.name;
+    }
+  }
+
+  // Only root can give a file away; elsewhere the owner rule is checked on its own.
+  struct stat st {};
+  ASSERT_EQ(::stat(good.c_str(), &st), 0);
+  st.st_uid = ::geteuid() + 1;
+  EXPECT_EQ(dotenv_refusal(st, ::geteuid()), "owned by another user");
+  st.st_uid = 0;
+  EXPECT_EQ(dotenv_refusal(st, ::geteuid()), std::nullopt);
+  if (::geteuid() == 0) {
+    const fs::path other = dir.path() / "other.env";
+    write(other, "MAIN_VITE_T_TRUST=planted\n");
+    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+    std::string refused;
+    EXPECT_FALSE(load_dotenv_file(other, &refused).has_value());
+    EXPECT_EQ(refused, "owned by another user");
+  }
+}
+
+TEST(Dotenv, TheUpwardSearchLogsASkippedFileAndLooksNoFurther) {
+  TempDir dir;
+  const fs::path a = dir.path() / "project" / ".env";
+  const fs::path b = dir.path() / "parent" / ".env";
+  write(b, "MAIN_VITE_T_SKIP=candidate\n");
+  fs::permissions(b, fs::perms::group_write, fs::perm_options::add);
+  write(dir.path() / ".env", "MAIN_VITE_T_SKIP=further-up\n");
+  const fs::path planted = dir.path() / "shared" / ".env";
+  write(planted, "MAIN_VITE_T_SKIP=planted\n");
+  fs::permissions(planted, fs::perms::others_write, fs::perm_options::add);
+  const fs::path work = dir.path() / "shared" / "work";
+  fs::create_directories(work);
+
+  ::unsetenv("MAIN_VITE_T_SKIP");
+  testing::internal::CaptureStderr();
+  load_env_files({a, b}, work);
+  const std::string lines = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lines, "[dotenv] skipped " + b.string() + ": writable by group or others\n" +
+                       "[dotenv] skipped " + planted.string() + ": writable by group or others\n" +
+                       "[dotenv] no .env file found (looked in [\"" + a.string() + "\", \"" + b.string() + "\"])\n");
+  EXPECT_EQ(std::getenv("MAIN_VITE_T_SKIP"), nullptr);
+}
+
+TEST(Dotenv, ReferencesReadOnlyTheFilesOwnNamesAndHostedServiceVariables) {
+  TempDir dir;
+  ::setenv("TESSALINE_T_PRIVATE", "private-value", 1);
+  ::setenv("MAIN_VITE_T_BASE", "https://base.example", 1);
+  for (const char* name : {"MAIN_VITE_T_LEAK", "MAIN_VITE_T_LOCAL", "MAIN_VITE_T_HOSTED", "MAIN_VITE_T_CHAIN"})
+    ::unsetenv(name);
+  write(dir.path() / ".env",
+        "MAIN_VITE_T_LEAK=https://x.example/?h=${TESSALINE_T_PRIVATE}$HOME\n"
+        "LOCAL_PART=abc\n"
+        "MAIN_VITE_T_LOCAL=${LOCAL_PART}-$LOCAL_PART\n"
+        "MAIN_VITE_T_HOSTED=${MAIN_VITE_T_BASE}/v1\n"
+        "MAIN_VITE_T_CHAIN=${MAIN_VITE_T_LOCAL}!\n");
+  ASSERT_TRUE(load_dotenv_file(dir.path() / ".env"));
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_LEAK"), "https://x.example/?h=");
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_LOCAL"), "abc-abc");
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_HOSTED"), "https://base.example/v1");
+  EXPECT_STREQ(std::getenv("MAIN_VITE_T_CHAIN"), "abc-abc!");
+  EXPECT_EQ(std::getenv("LOCAL_PART"), nullptr);
+  ::unsetenv("TESSALINE_T_PRIVATE");
+  ::unsetenv("MAIN_VITE_T_BASE");
 }
 
 }  // namespace

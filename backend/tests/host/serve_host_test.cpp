@@ -30,8 +30,15 @@ namespace {
 // A plain TCP connection to the host, for requests a well-behaved client would not send.
 class RawConnection {
  public:
-  explicit RawConnection(int port) {
+  // From `source` when given: any address of 127.0.0.0/8 reaches the host.
+  explicit RawConnection(int port, const char* source = nullptr) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (source) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      ::inet_pton(AF_INET, source, &from.sin_addr);
+      if (::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) return;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -44,6 +51,13 @@ class RawConnection {
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
   bool connected() const { return connected_; }
+  // Whether the host has closed the connection within `wait`, reading nothing it sends.
+  bool closed_within(std::chrono::milliseconds wait) {
+    pollfd entry{fd_, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char byte;
+    return ::recv(fd_, &byte, 1, MSG_PEEK) <= 0;
+  }
   bool send(std::string_view bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
   // What the host sends until it closes, or until `wait` passes; nullopt when it is still open then.
   std::optional<std::string> read_until_closed(std::chrono::milliseconds wait) {
@@ -362,6 +376,73 @@ TEST(ServeHostHeads, AHeadThatDoesNotArriveInTimeIsDropped) {
   EXPECT_TRUE(answer.has_value()) << "the connection was still open";
   host.stop();
   runner.join();
+}
+
+TEST(ServeHostHeads, EveryLoopbackAddressIsOneClient) {
+  for (const char* address : {"127.0.0.1", "127.0.0.2", "127.255.3.4", "::1", "::ffff:127.0.0.9", "::FFFF:127.1.1.1"})
+    EXPECT_EQ(waiting_client_of(address), "loopback") << address;
+  for (const char* address : {"10.0.0.1", "::ffff:10.0.0.1", "fe80::1", "128.0.0.1"})
+    EXPECT_EQ(waiting_client_of(address), address) << address;
+}
+
+// Connections that each send a byte of a head and no more, `sources` giving their addresses in
+// turn; which of them the server has closed once it settles.
+std::vector<bool> held_heads_closed(ConnectionLimits limits, std::vector<const char*> sources) {
+  GuardedServer server(limits);
+  server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread runner([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (const char* source : sources) {
+    held.push_back(std::make_unique<RawConnection>(port, source));
+    EXPECT_TRUE(held.back()->connected()) << source;
+    held.back()->send("G");
+    // Accepted in this order, so that "oldest" is well defined.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const std::size_t keep = std::min(limits.waiting_heads_total, limits.waiting_heads_per_client);
+  std::vector<bool> closed(held.size(), false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (std::size_t count = 0; count < held.size() - keep && std::chrono::steady_clock::now() < deadline;) {
+    count = 0;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      if (!closed[i]) closed[i] = held[i]->closed_within(std::chrono::milliseconds(1));
+      count += closed[i] ? 1 : 0;
+    }
+  }
+  // The rest stay open.
+  for (std::size_t i = 0; i < held.size(); ++i)
+    if (!closed[i]) closed[i] = held[i]->closed_within(std::chrono::milliseconds(200));
+  // Heads still waiting would hold their workers, and so the stop, until their time is up.
+  held.clear();
+  server.stop();
+  runner.join();
+  return closed;
+}
+
+TEST(ServeHostHeads, SlowHeadsFromManyLoopbackAddressesShareOneLimitAndAllShareATotal) {
+  ConnectionLimits limits;
+  limits.head_time = std::chrono::seconds(30);
+  // One source per connection: 127.0.0.2 to 127.0.0.13, four of them kept.
+  limits.waiting_heads_per_client = 4;
+  std::vector<const char*> sources;
+  static const std::vector<std::string> addresses = [] {
+    std::vector<std::string> out;
+    for (int i = 2; i <= 13; ++i) out.push_back(fmt::format("127.0.0.{}", i));
+    return out;
+  }();
+  for (const auto& address : addresses) sources.push_back(address.c_str());
+  std::vector<bool> want(12, true);
+  for (std::size_t i = 8; i < 12; ++i) want[i] = false;  // the newest four wait on
+  EXPECT_EQ(held_heads_closed(limits, sources), want);
+
+  // One source under a high limit of its own: the total keeps three.
+  limits.waiting_heads_per_client = 16;
+  limits.waiting_heads_total = 3;
+  want.assign(8, true);
+  for (std::size_t i = 5; i < 8; ++i) want[i] = false;
+  EXPECT_EQ(held_heads_closed(limits, std::vector<const char*>(8, "127.0.0.1")), want);
 }
 
 TEST(ServeHostHeads, RangeHeadersAreForwardedUnderTheHostsOwnName) {

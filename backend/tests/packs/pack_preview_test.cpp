@@ -259,7 +259,7 @@ TEST_F(PackPreview, LocalFileServesBankStreamsAsPlayableAudio) {
   auto raw = serve(pack() / "sounds" / "unknown.fsb");
   std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(raw.header("Content-Type"), "application/octet-stream");
-  EXPECT_EQ(raw.body, unknown_setup);
+  EXPECT_EQ(raw.read_body(), unknown_setup);
   EXPECT_EQ(log, "Failed to decode FSB stream: Failed to decode FSB stream 0: failed to encode Vorbis stream\n");
 }
 

@@ -59,6 +59,55 @@ TEST(ReportRedaction, HomesOfEverySystemAndKeysAreGoneButPackIdentifiersStay) {
   for (const auto& c : cases) EXPECT_EQ(redact_personal_data(c.input, c.max), c.expected) << c.input;
 }
 
+// Texts that once left the machine with a user name, an address or a secret in them.
+TEST(ReportRedaction, HomesWithAnyUserNameEncodedTextsAndSecretsAfterTheirKeys) {
+  const Case cases[] = {
+      // Home folders whose user name holds blanks or sits under other mounts.
+      {R"(C:\Users\John Smith\AppData\x.mcpack failed)", 300, "<path> failed"},
+      {R"(open "C:\Users\John Smith" now)", 300, R"(open "<path>" now)"},
+      {R"(at C:\Users\John Smith)", 300, "at <path>"},
+      {R"(C:\Documents and Settings\Ann Lee\Desktop\p.zip)", 300, "<path>"},
+      {"C:/Users/Ann Lee/Downloads/p.zip", 300, "<path>"},
+      {"/home/Ann Lee/Downloads/p.zip is broken", 300, "<path> is broken"},
+      {"/Users/Ann Lee/p.zip", 300, "<path>"},
+      {"from /media/alice/USB/pack.zip", 300, "from <path>"},
+      {"from /run/media/alice/USB/pack.zip", 300, "from <path>"},
+      {"in /run/user/1000/doc/5f3a/pack.zip", 300, "in <path>"},
+      {"/mnt/c/Users/alice/Downloads/p.zip", 300, "<path>"},
+      {"from ~alice/packs/p.zip ok", 300, "from <path> ok"},
+      {"in /home/a and /home/b/x", 300, "in <path> and <path>"},
+      // Encoded paths and addresses.
+      {"file:///home/alice%20b/p.zip", 300, "file://<path>"},
+      {"path=%2Fhome%2Falice%2Fp.zip", 300, "path=<path>"},
+      {"C%3A%5CUsers%5Calice%5Cp.zip", 300, "<path>"},
+      {"mail alice%40example.com", 300, "mail <email>"},
+      {"mail alice%2540example.com", 300, "mail <email>"},
+      // Addresses without a dot in the host, and with letters beyond ASCII.
+      {"ask root@localhost or bob@corp", 300, "ask <email> or <email>"},
+      {"j\u00fcrgen@b\u00fccher.example wrote", 300, "<email> wrote"},
+      // Values after the names of secrets, short ones too, "+", "/" and "=" included.
+      {"refresh_token=abc&x=1", 300, "refresh_token=<redacted>&x=1"},
+      {"?access_token=a+b/c=&type=signup", 300, "?access_token=<redacted>&type=signup"},
+      {"session=s3cr3t; path=/", 300, "session=<redacted>; path=/"},
+      {"callback?code=4/0Ab_x-y&scope=email", 300, "callback?code=<redacted>&scope=email"},
+      {"Authorization: Bearer abc.def", 300, "Authorization: Bearer <redacted>"},
+      {"sent Bearer xyz to it", 300, "sent Bearer <redacted> to it"},
+      {R"({"client_secret": "hunter2", "name": "x"})", 300, R"({"client_secret": "<redacted>", "name": "x"})"},
+      {"password: hunter2", 300, "password: <redacted>"},
+      {"apiKey=Zx9", 300, "apiKey=<redacted>"},
+      {"https://alice:hunter2@example.com/x", 300, "https://<redacted>@example.com/x"},
+      {"https://example.com/login?password=p%40ss", 300, "https://example.com/login?password=<redacted>"},
+      // Base64 secrets standing alone.
+      {"secret dGhpcyBpcyBh+c2VjcmV0/dmFsdWU= end", 300, "secret <redacted> end"},
+      {"sig Ab3dEf9h+JkLm/PqRsTu== end", 300, "sig <redacted> end"},
+      // Texts that hold nothing personal stay as they are.
+      {"the pack has 100% of its files", 300, "the pack has 100% of its files"},
+      {"textures/blocks/stone.png is missing", 300, "textures/blocks/stone.png is missing"},
+      {"token abc is short", 300, "token abc is short"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(redact_personal_data(c.input, c.max), c.expected) << c.input;
+}
+
 TEST(ReportRedaction, IsSafeFromManyThreadsAtOnce) {
   std::vector<std::thread> threads;
   std::vector<std::string> results(8);

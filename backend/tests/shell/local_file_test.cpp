@@ -148,7 +148,7 @@ TEST_F(LocalFileTest, AllowsFilesInsideTheRootsOnly) {
 TEST_F(LocalFileTest, ServesAFileWithValidatorsAndProtectiveHeaders) {
   auto response = get_path(pack / "pack_icon.png");
   ASSERT_EQ(response.status, 200);
-  EXPECT_EQ(response.body, std::string(1000, 'p'));
+  EXPECT_EQ(response.read_body(), std::string(1000, 'p'));
   std::vector<std::pair<std::string, std::string>> want = {
       {"Content-Type", "image/png"},
       {"Accept-Ranges", "bytes"},
@@ -188,7 +188,7 @@ TEST_F(LocalFileTest, AnswersValidatorsWith304AndRangesWith206Or416) {
     auto response = get_path(pack / "pack_icon.png", c.headers);
     EXPECT_EQ(response.status, c.status) << c.headers[0].second;
     EXPECT_EQ(response.header("Content-Range"), c.content_range) << c.headers[0].second;
-    EXPECT_EQ(response.body.size(), c.body_size);
+    EXPECT_EQ(response.read_body().size(), c.body_size);
     if (c.status == 304) {
       EXPECT_EQ(response.headers, (std::vector<std::pair<std::string, std::string>>{{"Access-Control-Allow-Origin", "*"}}));
     }
@@ -220,11 +220,79 @@ TEST_F(LocalFileTest, EveryFailureIsAPlainNotFound) {
 TEST_F(LocalFileTest, DecodesThePathAsFormDataAndTakesTheFirstOne) {
   write_file(pack / "a b+c.txt", "plus");
   // "+" is a blank; a plus in a name must come percent-encoded.
-  EXPECT_EQ(get("path=" + encode_path(pack.string()) + "/a+b%2Bc.txt").body, "plus");
+  EXPECT_EQ(get("path=" + encode_path(pack.string()) + "/a+b%2Bc.txt").read_body(), "plus");
   EXPECT_EQ(get("path=" + encode_path(pack.string()) + "/a+b+c.txt").status, 404);
   auto first = get("path=" + encode_path((pack / "texts" / "en_US.lang").string()) + "&path=/etc/passwd");
   EXPECT_EQ(first.status, 200);
-  EXPECT_EQ(first.body, "pack.name=Pack");
+  EXPECT_EQ(first.read_body(), "pack.name=Pack");
+}
+
+// Bytes that differ at every offset, so that a slice from the wrong place shows.
+std::string patterned(std::size_t size) {
+  std::string out(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+  return out;
+}
+
+TEST_F(LocalFileTest, RangesOfALargeFileAreReadFromDiskAsTheyAreSent) {
+  const std::string bytes = patterned(3 * kLocalFileBlock + 123);
+  const fs::path file = pack / "sounds" / "long.ogg";
+  write_file(file, bytes);
+  const std::uint64_t block = kLocalFileBlock;
+  struct Case {
+    std::string range;
+    std::uint64_t first, length;
+  } cases[] = {
+      {"", 0, bytes.size()},
+      {"bytes=0-0", 0, 1},
+      {fmt::format("bytes={}-{}", block - 5, block + 10), block - 5, 16},  // across a block's end
+      {fmt::format("bytes={}-", 2 * block + 1), 2 * block + 1, bytes.size() - 2 * block - 1},
+      {"bytes=-7", bytes.size() - 7, 7},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (!c.range.empty()) headers.emplace_back("Range", c.range);
+    auto response = get_path(file, headers);
+    EXPECT_EQ(response.status, c.range.empty() ? 200 : 206) << c.range;
+    // Nothing of the file is held by the answer itself.
+    EXPECT_TRUE(response.body.empty()) << c.range;
+    ASSERT_TRUE(response.file) << c.range;
+    EXPECT_EQ(response.header("Content-Length"), std::to_string(c.length)) << c.range;
+    EXPECT_EQ(response.read_body(), bytes.substr(c.first, c.length)) << c.range;
+  }
+}
+
+TEST_F(LocalFileTest, IconsAndSkinsPastTheirLimitAreNotServed) {
+  // Sparse files: their size is what counts, not what they hold.
+  auto sized = [&](const std::string& name, std::uint64_t size) {
+    const fs::path file = pack / name;
+    write_file(file, "");
+    fs::resize_file(file, size);
+    return "path=" + encode_path(file.string());
+  };
+  struct Case {
+    std::string query;
+    std::string kind;
+    int status;
+  } cases[] = {
+      {sized("at_limit.png", kLocalIconLimit), "icon", 200},
+      {sized("past_limit.png", kLocalIconLimit + 1), "icon", 404},
+      {sized("skin_at_limit.png", kLocalSkinLimit), "skin", 200},
+      {sized("skin_past_limit.png", kLocalSkinLimit + 1), "skin", 404},
+      {sized("texture.png", kLocalIconLimit + 1), "file", 200},  // a texture or a sound may be large
+  };
+  for (const auto& c : cases) {
+    auto response = get(c.query, {}, c.kind);
+    EXPECT_EQ(response.status, c.status) << c.kind << " " << c.query;
+    if (c.status == 404) {
+      EXPECT_EQ(response.body, "Not Found");
+    }
+  }
+  // An image too large to convert goes out as it is, read as it is sent.
+  auto tga = get(sized("huge.tga", kLocalConvertedImageLimit + 1), {}, "file");
+  EXPECT_EQ(tga.status, 200);
+  EXPECT_EQ(tga.header("Content-Type"), "image/x-tga");
+  EXPECT_TRUE(tga.file);
 }
 
 TEST_F(LocalFileTest, ChoosesTheTypeByExtension) {
@@ -351,6 +419,61 @@ TEST_F(LocalFileTest, TheServeHostGivesTheSameAnswers) {
     auto missing = client.Get("/local-file/file?path=" + encode_path(refused.string()), auth);
     EXPECT_EQ(missing->status, 404) << refused;
     EXPECT_EQ(missing->body, "Not Found");
+  }
+  // The page and its files share an origin: no answer lets another origin read them.
+  for (const auto* answer : {&full, &cached, &part, &whole, &empty})
+    EXPECT_FALSE((*answer)->has_header("Access-Control-Allow-Origin")) << (*answer)->status;
+
+  // A large file's range comes from the right place through the host too.
+  const std::string bytes = patterned(2 * kLocalFileBlock + 77);
+  write_file(pack / "long.ogg", bytes);
+  const std::string long_file = "/local-file/file?path=" + encode_path((pack / "long.ogg").string());
+  auto middle = client.Get(long_file, with("Range", fmt::format("bytes={}-{}", kLocalFileBlock - 3, 2 * kLocalFileBlock + 5)));
+  ASSERT_TRUE(middle);
+  EXPECT_EQ(middle->status, 206);
+  EXPECT_EQ(middle->body, bytes.substr(kLocalFileBlock - 3, kLocalFileBlock + 9));
+  auto all = client.Get(long_file, auth);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->body, bytes);
+  serve.stop();
+  runner.join();
+}
+
+TEST_F(LocalFileTest, TheServeHostServesFilesOnlyToItsOwnPage) {
+  auto app = App::create(AppOptions{AppEnvConfig{}});
+  ASSERT_TRUE(app);
+  (*app)->services().local_file_roots = std::make_shared<FixedRootsProvider>(std::vector{game}, std::vector{skins});
+  host::ServeHost serve(**app, host::ServeOptions{});
+  ASSERT_TRUE(serve.bind());
+  std::thread runner([&] { serve.run(); });
+  httplib::Client client("127.0.0.1", serve.port());
+  auto start = client.Get("/?token=" + serve.token());
+  ASSERT_TRUE(start);
+  const std::string cookie = start->get_header_value("Set-Cookie");
+  const std::string view = cookie.substr(0, cookie.find(';'));
+  const std::string icon = "/local-file/icon?path=" + encode_path((pack / "pack_icon.png").string());
+
+  struct Case {
+    const char* site;  // Sec-Fetch-Site, when sent
+    const char* origin;  // Origin, when sent
+    int status;
+  } cases[] = {
+      {nullptr, nullptr, 200},
+      {"same-origin", nullptr, 200},
+      {"none", nullptr, 200},
+      {"same-site", nullptr, 403},  // a page on another port of this host
+      {"cross-site", nullptr, 403},
+      {"same-site", "http://127.0.0.1:1", 403},
+  };
+  for (const auto& c : cases) {
+    httplib::Headers headers = {{"Cookie", view}};
+    if (c.site) headers.emplace("Sec-Fetch-Site", c.site);
+    if (c.origin) headers.emplace("Origin", c.origin);
+    auto res = client.Get(icon, headers);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status) << (c.site ? c.site : "(none)");
+    EXPECT_EQ(res->body.size(), c.status == 200 ? 1000u : 9u) << (c.site ? c.site : "(none)");
+    EXPECT_FALSE(res->has_header("Access-Control-Allow-Origin"));
   }
   serve.stop();
   runner.join();

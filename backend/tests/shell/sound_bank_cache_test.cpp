@@ -143,7 +143,7 @@ TEST_F(SoundBankServeTest, ABankThatDoesNotDecodeIsServedAsItIsEveryTime) {
     auto response = get(cache);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.header("Content-Type"), "application/octet-stream");
-    EXPECT_EQ(response.body, "FSB5 but nothing else");
+    EXPECT_EQ(response.read_body(), "FSB5 but nothing else");
   }
   EXPECT_EQ(cache.kept_streams(), 0u) << "failures are not kept";
 }

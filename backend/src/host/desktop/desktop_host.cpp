@@ -50,10 +50,53 @@ GInputStream* stream_of(std::string bytes) {
   return stream;
 }
 
-void finish_request(WebKitURISchemeRequest* request, int status,
-                    const std::vector<std::pair<std::string, std::string>>& headers, std::string body) {
-  gint64 length = static_cast<gint64>(body.size());
-  GInputStream* stream = stream_of(std::move(body));
+// A file slice as a stream that the view reads a block at a time.
+struct SliceStream {
+  GInputStream parent_instance;
+  std::shared_ptr<const FileSlice>* slice;
+  std::uint64_t at;
+};
+struct SliceStreamClass {
+  GInputStreamClass parent_class;
+};
+
+G_DEFINE_TYPE(SliceStream, slice_stream, G_TYPE_INPUT_STREAM)
+
+gssize slice_stream_read(GInputStream* stream, void* buffer, gsize count, GCancellable*, GError** error) {
+  auto* self = reinterpret_cast<SliceStream*>(stream);
+  const std::int64_t got = (*self->slice)->read(self->at, static_cast<char*>(buffer), count);
+  if (got < 0) {
+    g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_FAILED, "the file could not be read");
+    return -1;
+  }
+  self->at += static_cast<std::uint64_t>(got);
+  return static_cast<gssize>(got);
+}
+
+void slice_stream_finalize(GObject* object) {
+  delete reinterpret_cast<SliceStream*>(object)->slice;
+  G_OBJECT_CLASS(slice_stream_parent_class)->finalize(object);
+}
+
+void slice_stream_class_init(SliceStreamClass* klass) {
+  G_INPUT_STREAM_CLASS(klass)->read_fn = slice_stream_read;
+  G_OBJECT_CLASS(klass)->finalize = slice_stream_finalize;
+}
+
+void slice_stream_init(SliceStream* self) {
+  self->slice = nullptr;
+  self->at = 0;
+}
+
+GInputStream* stream_of(std::shared_ptr<const FileSlice> slice) {
+  auto* stream = static_cast<SliceStream*>(g_object_new(slice_stream_get_type(), nullptr));
+  stream->slice = new std::shared_ptr<const FileSlice>(std::move(slice));
+  return G_INPUT_STREAM(stream);
+}
+
+void finish_with_stream(WebKitURISchemeRequest* request, int status,
+                        const std::vector<std::pair<std::string, std::string>>& headers, GInputStream* stream,
+                        gint64 length) {
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -66,6 +109,21 @@ void finish_request(WebKitURISchemeRequest* request, int status,
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
+}
+
+void finish_request(WebKitURISchemeRequest* request, int status,
+                    const std::vector<std::pair<std::string, std::string>>& headers, std::string body) {
+  gint64 length = static_cast<gint64>(body.size());
+  finish_with_stream(request, status, headers, stream_of(std::move(body)), length);
+}
+
+void finish_local_file(WebKitURISchemeRequest* request, LocalFileResponse response) {
+  if (!response.file) {
+    finish_request(request, response.status, response.headers, std::move(response.body));
+    return;
+  }
+  const auto length = static_cast<gint64>(response.file->size());
+  finish_with_stream(request, response.status, response.headers, stream_of(std::move(response.file)), length);
 }
 
 std::string js_string(std::string_view text) { return json::to_compact(Json(std::string(text))); }
@@ -180,7 +238,7 @@ struct DesktopHost::State {
       LocalFileResponse response = serve_local_file(*services, local);
       auto shared = std::make_shared<LocalFileResponse>(std::move(response));
       if (!queue->post([request, shared](bool ran) {
-            if (ran) finish_request(request, shared->status, shared->headers, std::move(shared->body));
+            if (ran) finish_local_file(request, std::move(*shared));
             g_object_unref(request);
           })) {
         // The loop has ended; the request goes with the process.
