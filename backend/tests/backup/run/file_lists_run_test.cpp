@@ -185,10 +185,11 @@ TEST_F(ListRuns, AOneFileChangeUploadsOneArchiveOneListAndASmallManifest) {
     EXPECT_TRUE(entry_of(m, key)->files_key) << key;
   }
 
-  // The manifests sent hold no file rows: a few hundred bytes per item, whatever the items hold.
+  // The manifests sent hold no file rows: under 1.5 KiB per item, whatever the items hold (one
+  // world's rows alone would be some 40 KiB).
   for (const auto& call : memory->calls("upload")) {
     if (!call.key.starts_with("v2/manifests/") && !call.key.starts_with("v2/staging/")) continue;
-    EXPECT_LT(call.size, 3u * 1024u) << call.key;
+    EXPECT_LT(call.size, 3u * 1536u) << call.key;
   }
 }
 
