@@ -153,8 +153,8 @@ class Run {
     return service_.read_state([](const BackupStoreState& state) { return state.uncommitted_uploads; });
   }
 
-  // Lists of uploads journaled for a snapshot that is not listed yet; stored before the manifest
-  // that names them.
+  // Stores the lists the previous snapshot does not name, journaled first: until a listed
+  // manifest names them they belong to no snapshot.
   Status store_lists(const std::vector<BackupFileEntry>& entries, const SnapshotManifest* previous) {
     const auto keys = file_lists_to_store(entries, previous);
     if (keys.empty()) return {};
