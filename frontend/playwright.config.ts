@@ -3,7 +3,8 @@ import { defineConfig } from '@playwright/test';
 export default defineConfig({
   testDir: './e2e',
   outputDir: './test-results',
-  timeout: 60_000,
+  // A guard against a test that hangs: on two busy cores a checked build starts and draws slowly.
+  timeout: 120_000,
   // Pages that load three.js or draw with software WebGL can take longer than the default 5 s on a busy runner.
   expect: { timeout: 15_000 },
   fullyParallel: false,

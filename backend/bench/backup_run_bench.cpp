@@ -9,7 +9,9 @@
 // a resumable session of the same fake. The two sides run alternately, 3 rounds each, each round
 // against a fresh fake; the medians, their ratio and the bytes each side uploaded are printed.
 // The unchanged second run runs alternately with a stat-only `find -printf` walk of the tree,
-// and a world changed in one file reports the bytes its second run sent.
+// and a world changed in one file reports the bytes its second run sent. First backups of 500
+// and 5,000 small packs give the time per item at both sizes; a library with one large world
+// first gives the run's peak memory and the most temporary space its archives took.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <thread>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "backup/providers/provider_config.hpp"
+#include "backup/run/item_scan.hpp"
 #include "backup/run/run.hpp"
 #include "backup/state_store.hpp"
 #include "backup_library.hpp"
@@ -261,6 +266,135 @@ void BM_ChangedWorldBackup(benchmark::State& state) {
   fs::remove_all(work_folder() / "changed-world", ignored);
 }
 
+// The kernel's high-water mark of this process's resident memory starts over.
+void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// That mark, and the resident memory now, in KiB.
+long status_kib(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+  return 0;
+}
+
+// Small packs only: `count` packs of four files of 4 KiB, made once per count.
+std::vector<backup::BackupScanItem> small_packs(int count) {
+  const fs::path root = work_folder() / ("packs-" + std::to_string(count)) / "resource_packs";
+  std::mt19937_64 random(count);
+  std::string bytes(4096, '\0');
+  std::vector<backup::BackupScanItem> items;
+  for (int p = 0; p < count; ++p) {
+    const fs::path pack = root / ("pack" + std::to_string(p));
+    for (int i = 0; i < 4; ++i) {
+      bench::fill_game_bytes(bytes, random, i);
+      bench::write_bytes(pack / (std::to_string(i) + ".json"), bytes);
+    }
+    items.push_back(scan_item(pack, "resource_packs", BackupItemType::resource, p));
+  }
+  return items;
+}
+
+// A first backup of 500 and of 5,000 small packs: the time per item should not grow with the
+// number of items (limit 1.3×).
+void BM_PerItemCostAtTwoSizes(benchmark::State& state) {
+  std::vector<std::pair<int, double>> per_item;
+  for (auto _ : state) {
+    for (const int count : {500, 5000}) {
+      auto items = small_packs(count);
+      Backups backups(items);
+      if (!backups.ready()) {
+        state.SkipWithError("fake_services did not start");
+        return;
+      }
+      ByosBackupNowResult result;
+      const double ms = bench::timed_ms([&] { result = backups.run(); });
+      if (!result.success || result.uploaded != items.size()) {
+        state.SkipWithError(result.message.c_str());
+        return;
+      }
+      per_item.emplace_back(count, ms / count);
+      std::error_code ignored;
+      fs::remove_all(work_folder() / ("packs-" + std::to_string(count)), ignored);
+    }
+  }
+  const double ratio = per_item[1].second / per_item[0].second;
+  state.counters["ms_per_item_500"] = per_item[0].second;
+  state.counters["ms_per_item_5000"] = per_item[1].second;
+  state.counters["ratio"] = ratio;
+  std::printf("first backup of small packs: %.2f ms per item at 500, %.2f ms per item at 5,000; ratio %.2f "
+              "(limit 1.30)\n",
+              per_item[0].second, per_item[1].second, ratio);
+  std::fflush(stdout);
+}
+
+// One large world first in item order (it finishes last) and 400 packs of 300 KB that do not
+// compress after it: the run's peak memory above what it started with, and the most the item
+// archives held in the temporary folder at once, sampled every 5 ms.
+void BM_PeakMemoryWithALargeItemFirst(benchmark::State& state) {
+  const fs::path root = work_folder() / "large-first";
+  std::mt19937_64 random(97);
+  auto noise = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      const std::uint64_t value = random();
+      std::memcpy(bytes.data() + i, &value, 8);
+    }
+    return bytes;
+  };
+  std::vector<backup::BackupScanItem> items;
+  const fs::path world = root / "minecraftWorlds" / "large";
+  for (int i = 0; i < 128; ++i) bench::write_bytes(world / "db" / (std::to_string(i) + ".ldb"), noise(1 << 20));
+  items.push_back(scan_item(world, "minecraftWorlds", BackupItemType::world, 0));
+  for (int p = 0; p < 400; ++p) {
+    const fs::path pack = root / "resource_packs" / ("pack" + std::to_string(p));
+    bench::write_bytes(pack / "textures" / "atlas.png", noise(300'000));
+    items.push_back(scan_item(pack, "resource_packs", BackupItemType::resource, p + 1));
+  }
+  const fs::path temp = work_folder() / "large-first-tmp";
+  fs::create_directories(temp);
+  Backups backups(items);
+  backups.ports.archive.temp_dir = temp;
+  if (!backups.ready()) {
+    state.SkipWithError("fake_services did not start");
+    return;
+  }
+  std::atomic<bool> running = true;
+  std::atomic<std::uint64_t> most_temp = 0;
+  std::thread sampler([&] {
+    while (running) {
+      std::uint64_t used = 0;
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(temp, ec)) used += entry.file_size(ec);
+      most_temp = std::max<std::uint64_t>(most_temp, used);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  const long start_kib = status_kib("VmRSS:");
+  reset_peak_rss();
+  ByosBackupNowResult result;
+  double ms = 0;
+  for (auto _ : state) ms = bench::timed_ms([&] { result = backups.run(); });
+  const long peak_kib = status_kib("VmHWM:");
+  running = false;
+  sampler.join();
+  if (!result.success || result.uploaded != items.size()) {
+    state.SkipWithError(result.message.c_str());
+    return;
+  }
+  const double growth = static_cast<double>(peak_kib - start_kib) / 1024.0;
+  state.counters["peak_growth_MiB"] = growth;
+  state.counters["temp_peak_MiB"] = mib(most_temp);
+  state.counters["run_ms"] = ms;
+  std::printf("large world (128 MiB) first, then 400 packs of 300 KB, %u cores: peak memory +%.1f MiB over the "
+              "run's start, temporary space at most %.1f MiB, %.0f ms\n",
+              static_cast<unsigned>(backup::default_packaging_tasks()), growth, mib(most_temp), ms);
+  std::fflush(stdout);
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+  fs::remove_all(temp, ignored);
+}
+
 // A library of 80,000 small files (40 worlds of 2,000), backed up once, then changed in one file
 // per run until retention prunes: the bytes each changed run sends and fetches, retention pass
 // included, against the changed world's archive and file list. The manifest should stay a few
@@ -329,6 +463,8 @@ void BM_OneFileChangeInALargeLibrary(benchmark::State& state) {
 BENCHMARK(BM_FirstBackupAgainstTools)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnchangedBackupAgainstFind)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChangedWorldBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PerItemCostAtTwoSizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakMemoryWithALargeItemFirst)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneFileChangeInALargeLibrary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -26,7 +26,7 @@ export async function startFakes(services: string[]): Promise<RunningFakes> {
   child.stderr!.on('data', (chunk) => (errText += chunk.toString()));
   const urls = await new Promise<Record<string, string>>((resolve, reject) => {
     let outText = '';
-    const timer = setTimeout(() => reject(new Error(`fake_services did not start; stderr: ${errText}`)), 15_000);
+    const timer = setTimeout(() => reject(new Error(`fake_services did not start; stderr: ${errText}`)), 45_000);
     child.stdout!.on('data', (chunk) => {
       outText += chunk.toString();
       if (!/^ready$/m.test(outText)) return;

@@ -70,7 +70,9 @@ export async function startServe(
   child.stderr!.on('data', (chunk) => (errText += chunk.toString()));
   const url = await new Promise<string>((resolve, reject) => {
     let outText = '';
-    const timer = setTimeout(() => reject(new Error(`no start line; stderr: ${errText}`)), 15_000);
+    // A guard against a program that never starts, not a wait: a checked build loads a large
+    // library, which takes seconds on two busy cores.
+    const timer = setTimeout(() => reject(new Error(`no start line; stderr: ${errText}`)), 45_000);
     child.stdout!.on('data', (chunk) => {
       outText += chunk.toString();
       const match = /tessaline: serving (\S+)/.exec(outText);

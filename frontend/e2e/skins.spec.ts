@@ -595,15 +595,18 @@ test('painting on the 3D model: layers, seams, fill, and the error states', asyn
     await openFromViewer(page, 'Knights', 'Sir Red');
     const viewer = '.skin-editor__paint-panel .skin-viewer';
     await expect(page.locator(viewer)).toHaveAttribute('data-state', 'ready');
-    await page.waitForTimeout(500);
-    await page.screenshot({ path: testInfo.outputPath('skins-3d-model.png') });
 
-    // The model is drawn: the view's picture holds the body's blue.
-    const shot = decodePng(await page.locator(viewer).screenshot());
+    // The model is drawn: the view's picture holds the body's blue (a busy machine draws the
+    // first frames late).
     const [r, g, b] = SKIN_COLORS.body;
-    let blue = 0;
-    for (let i = 0; i < shot.data.length; i += 4) if (Math.abs(shot.data[i] - r) < 40 && Math.abs(shot.data[i + 1] - g) < 40 && Math.abs(shot.data[i + 2] - b) < 40) blue++;
-    expect(blue).toBeGreaterThan(1000);
+    const bluePixels = async () => {
+      const shot = decodePng(await page.locator(viewer).screenshot());
+      let blue = 0;
+      for (let i = 0; i < shot.data.length; i += 4) if (Math.abs(shot.data[i] - r) < 40 && Math.abs(shot.data[i + 1] - g) < 40 && Math.abs(shot.data[i + 2] - b) < 40) blue++;
+      return blue;
+    };
+    await expect.poll(bluePixels).toBeGreaterThan(1000);
+    await page.screenshot({ path: testInfo.outputPath('skins-3d-model.png') });
 
     // "Auto": a press on a clear outer pixel paints the base layer, and the stroke stays there
     // over the opaque hat band.
@@ -638,8 +641,16 @@ test('painting on the 3D model: layers, seams, fill, and the error states', asyn
     await page.mouse.down();
     await page.mouse.move(box.x + 60, box.y + box.height - 20, { steps: 6 });
     await page.mouse.up();
-    await page.waitForTimeout(300);
-    const sides = await findOnModel(page, viewer, { front: [8, 15, 11, 11], right: [0, 7, 11, 11], left: [16, 23, 11, 11] });
+    // The turn eases out over a few frames: the spots are taken once two searches agree.
+    let sides: Awaited<ReturnType<typeof findOnModel>> = {};
+    await expect
+      .poll(async () => {
+        const wanted = { front: [8, 15, 11, 11], right: [0, 7, 11, 11], left: [16, 23, 11, 11] } as Record<string, [number, number, number, number]>;
+        const first = await findOnModel(page, viewer, wanted);
+        sides = await findOnModel(page, viewer, wanted);
+        return JSON.stringify(first) === JSON.stringify(sides);
+      })
+      .toBe(true);
     const side = sides.right ?? sides.left;
     expect(sides.front).not.toBeNull();
     expect(side).not.toBeNull();

@@ -106,56 +106,95 @@ export async function forceState(page: Page, selector: string, states: PseudoCla
   else inspect.forced.delete(selector);
 }
 
+// How long one check may take to settle: a page still loading or re-rendering under load
+// reaches the checked state late, and the table is compared with what it settles to.
+const settleTimeout = 10_000;
+
 // Every difference between the computed styles and the table, as "selector property: got, want".
+// Each check is read once its values hold still, and read again (its state forced anew, on the
+// element then on the page) until it matches or the time runs out.
 export async function styleProblems(page: Page, checks: StyleCheck[]): Promise<string[]> {
   const problems: string[] = [];
   for (const check of checks) {
-    const target = check.on ?? check.at;
-    if (check.state) await forceState(page, target, check.state);
-    try {
-      problems.push(
-        ...(await page.evaluate(
-          ({ at, pseudo, styles }) => {
-            const element = document.querySelector(at);
-            if (!element) return [`${at}: not on the page`];
-            const computed = getComputedStyle(element, pseudo);
-            // Read first: the probe could change which sibling selectors match.
-            const actual = Object.fromEntries(Object.keys(styles).map((property) => [property, computed.getPropertyValue(property)]));
-            const fontSize = computed.fontSize;
-            // The probe sits inside the element (or beside a void or SVG element) so that tokens set on
-            // the element resolve as they do for it; it takes the element's font size for em values.
-            const host =
-              element instanceof SVGElement
-                ? element.closest(':not(svg, svg *)')!
-                : /^(IMG|INPUT|TEXTAREA|SELECT|BR|HR)$/.test(element.tagName)
-                  ? element.parentElement!
-                  : element;
-            // Rendered but invisible: a hidden element would report no transform.
-            const probe = document.createElement('x-probe');
-            probe.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;pointer-events:none;display:block';
-            probe.style.fontSize = fontSize;
-            host.append(probe);
-            const out: string[] = [];
-            for (const [property, want] of Object.entries(styles)) {
-              probe.style.setProperty(property, want);
-              // Generated content only exists on pseudo-elements, and a probe has one background
-              // layer: such values are compared as written ("=" marks any other literal value).
-              const literal = property === 'content' || want.startsWith('=');
-              const expected = literal ? want.replace(/^=/, '') : getComputedStyle(probe).getPropertyValue(property);
-              if (actual[property] !== expected) out.push(`${at}${pseudo ?? ''} ${property}: got ${actual[property]}, want ${expected} (${want})`);
-              probe.style.removeProperty(property);
-            }
-            probe.remove();
-            return out;
-          },
-          { at: check.at, pseudo: check.pseudo, styles: check.styles },
-        )),
-      );
-    } finally {
-      if (check.state) await forceState(page, target, []);
+    const deadline = Date.now() + settleTimeout;
+    let found = await readCheck(page, check);
+    while (found.length > 0 && Date.now() < deadline) {
+      await page.waitForTimeout(100);
+      found = await readCheck(page, check);
     }
+    problems.push(...found);
   }
   return problems;
+}
+
+async function readCheck(page: Page, check: StyleCheck): Promise<string[]> {
+  const target = check.on ?? check.at;
+  if (check.state) {
+    try {
+      await forceState(page, target, check.state);
+    } catch (error) {
+      return [`${target}: ${(error as Error).message}`];
+    }
+  }
+  try {
+    return await page.evaluate(
+      async ({ at, pseudo, styles }) => {
+        const element = document.querySelector(at);
+        if (!element) return [`${at}: not on the page`];
+        const computed = getComputedStyle(element, pseudo);
+        const read = () => Object.fromEntries(Object.keys(styles).map((property) => [property, computed.getPropertyValue(property)]));
+        const frame = () => new Promise<void>((done) => requestAnimationFrame(() => done()));
+        // A forced state starts the element's transitions; its own finite animations (those of its
+        // pseudo-elements too) end before the values are read. Endless ones are left running.
+        const ending = element
+          .getAnimations({ subtree: true })
+          .filter((animation) => {
+            const effect = animation.effect as KeyframeEffect | null;
+            return effect?.target === element && animation.playState === 'running' && Number.isFinite(effect.getComputedTiming().endTime);
+          })
+          .map((animation) => animation.finished.catch(() => undefined));
+        await Promise.race([Promise.all(ending), new Promise((done) => setTimeout(done, 5_000))]);
+        // Read first: the probe could change which sibling selectors match. Two reads a frame
+        // apart that agree are the values the element holds still at.
+        let actual = read();
+        for (let settled = false, tries = 0; !settled && tries < 30; ++tries) {
+          await frame();
+          const again = read();
+          settled = JSON.stringify(again) === JSON.stringify(actual);
+          actual = again;
+        }
+        const fontSize = computed.fontSize;
+        // The probe sits inside the element (or beside a void or SVG element) so that tokens set on
+        // the element resolve as they do for it; it takes the element's font size for em values.
+        const host =
+          element instanceof SVGElement
+            ? element.closest(':not(svg, svg *)')!
+            : /^(IMG|INPUT|TEXTAREA|SELECT|BR|HR)$/.test(element.tagName)
+              ? element.parentElement!
+              : element;
+        // Rendered but invisible: a hidden element would report no transform.
+        const probe = document.createElement('x-probe');
+        probe.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;pointer-events:none;display:block';
+        probe.style.fontSize = fontSize;
+        host.append(probe);
+        const out: string[] = [];
+        for (const [property, want] of Object.entries(styles)) {
+          probe.style.setProperty(property, want);
+          // Generated content only exists on pseudo-elements, and a probe has one background
+          // layer: such values are compared as written ("=" marks any other literal value).
+          const literal = property === 'content' || want.startsWith('=');
+          const expected = literal ? want.replace(/^=/, '') : getComputedStyle(probe).getPropertyValue(property);
+          if (actual[property] !== expected) out.push(`${at}${pseudo ?? ''} ${property}: got ${actual[property]}, want ${expected} (${want})`);
+          probe.style.removeProperty(property);
+        }
+        probe.remove();
+        return out;
+      },
+      { at: check.at, pseudo: check.pseudo, styles: check.styles },
+    );
+  } finally {
+    if (check.state) await forceState(page, target, []).catch(() => undefined);
+  }
 }
 
 export async function expectStyles(page: Page, area: string, checks: StyleCheck[]): Promise<void> {

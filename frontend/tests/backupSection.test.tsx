@@ -243,6 +243,15 @@ describe('the health panel', () => {
     if (expectedDesc) expect(desc()).toBe(expectedDesc);
   });
 
+  it('moves its bar with the progress events inside a large item', async () => {
+    const running = { ...healthy, running: true, currentProgress: { operation: 'backup', stage: 'syncing', completed: 0, total: 4, percent: 0 } };
+    const { emit } = mount({ byos_status: running });
+    const bar = await screen.findByRole('progressbar');
+    expect(bar).toHaveAttribute('aria-valuenow', '0');
+    act(() => emit('byos:progress', { operation: 'backup', stage: 'syncing', completed: 0, total: 4, percent: 12, itemBytes: 48 << 20, itemTotalBytes: 100 << 20 }));
+    expect(screen.getByRole('progressbar')).toHaveAttribute('aria-valuenow', '12');
+  });
+
   it('shows a retry earlier than the schedule as the next backup and under the failure', async () => {
     const retry = new Date(2026, 2, 20, 14, 5).toISOString();
     mount({ byos_status: { ...healthy, lastError: 'HTTP 500', retryNextAt: retry } });

@@ -94,7 +94,7 @@ describe('the command bridge', () => {
 });
 
 describe('the event hub', () => {
-  it('subscribes to all fifteen events before sending frontend_ready', async () => {
+  it('subscribes to all sixteen events before sending frontend_ready', async () => {
     const { transport, calls } = fakeTransport();
     const hub = new EventHub(transport);
     await hub.start();

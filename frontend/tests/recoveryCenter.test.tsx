@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor, within } from '@testing-librar
 import { MemoryRouter, useLocation } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { i18n } from '../src/i18n';
+import { applyLanguagePreference, i18n } from '../src/i18n';
 import { BackupSection } from '../src/pages/Settings/cloud/BackupSection';
 import {
   defaultChoice,
@@ -212,6 +212,21 @@ describe('the dialog', () => {
     expect(calls('byos_preview_restore')).toEqual([{ snapshotId: 's2', itemKeys: ['world:w1'] }]);
     // Only in-sync files: nothing to restore.
     expect(within(dialog).getByRole('button', { name: 'Restore to Minecraft' })).toBeDisabled();
+  });
+
+  it('says which items the last backup left out and why, in the interface language', async () => {
+    const lastError = '1 item(s) were left out: There is not enough free space in the temporary folder to package Large.';
+    mount({ byos_status: { ...healthy, lastError } });
+    const dialog = await openCenter();
+    expect(within(dialog).getByTestId('recovery-last-backup-problem')).toHaveTextContent(
+      'There is not enough free space in the temporary folder to package Large.',
+    );
+    await act(async () => {
+      expect((await applyLanguagePreference('de')).success).toBe(true);
+    });
+    expect(within(dialog).getByTestId('recovery-last-backup-problem')).toHaveTextContent(
+      'Im temporären Ordner ist nicht genug Platz frei, um Large zu verpacken.',
+    );
   });
 
   it.each<[string, Counts, string]>([

@@ -131,6 +131,17 @@ describe('title bar', () => {
     act(() => emit('byos:status-changed', { running: false }));
     expect(screen.queryByRole('button', { name: /Restoring/ })).toBeNull();
   });
+
+  it('moves its chip with the progress events inside a large item, and not after the job ended', async () => {
+    const running = { running: true, currentProgress: { operation: 'backup', stage: 'syncing', percent: 10 } };
+    const { emit } = renderShell('/', { byos_status: running });
+    expect(await screen.findByRole('button', { name: /Backing up 10%/ })).toBeInTheDocument();
+    act(() => emit('byos:progress', { operation: 'backup', stage: 'syncing', percent: 23, completed: 1, total: 8, itemBytes: 5 << 20, itemTotalBytes: 40 << 20 }));
+    expect(screen.getByRole('button', { name: /Backing up 23%/ })).toBeInTheDocument();
+    act(() => emit('byos:status-changed', { running: false }));
+    act(() => emit('byos:progress', { operation: 'backup', stage: 'uploading', percent: 60 }));
+    expect(screen.queryByRole('button', { name: /Backing up/ })).toBeNull();
+  });
 });
 
 describe('game card', () => {

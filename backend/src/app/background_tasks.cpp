@@ -1,5 +1,7 @@
 #include "app/background_tasks.hpp"
 
+#include "backup/repository/item_archive.hpp"
+
 #include "app/app.hpp"
 #include "backup/backup_service_port.hpp"
 #include "backup/restore/placement.hpp"
@@ -115,6 +117,11 @@ void BackgroundTasks::start(Services& services) {
       backup::sweep_restore_leftovers(backup::restore_area_bases(*byos, effective_minecraft_path(*settings)));
     });
   }
+  // Item archives of a backup killed with the last run wait in the temporary folder for the next
+  // backup, which may never come with a manual schedule.
+  spawn([started = std::filesystem::file_time_type::clock::now()] {
+    backup::remove_item_archives_of_killed_runs({}, started);
+  });
   // So are the staging folders of installs and the temporary files of world writes killed with
   // the last run.
   if (settings) {

@@ -4,6 +4,7 @@
 // this PC, the same items with their scope keys, the items chosen for a run, and what the item
 // scan hands to publication.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,10 +59,21 @@ struct SelectedBackupItem {
 // A changed item whose bytes publication uploads: a folder's archive built by the scan (kept
 // alive, with its temporary file, until it has been uploaded), or none for a single file, which
 // is read again at upload time.
+// A folder without an archive is packaged again at upload time: its bytes come out the same, so
+// the hash the scan took still holds.
 struct PendingUpload {
   BackupFileEntry entry;
   std::string root_path;
   std::optional<ItemArchive> archive;
+  std::string name;  // the item's name, for the texts that speak of it
+  // The scan packaged the folder and kept only the hash, which the new archive must match.
+  bool packaged_again = false;
+};
+
+// A selected item that a run leaves out of its snapshot, and the sentence that says why.
+struct LeftOutItem {
+  std::string item_key;
+  std::string reason;
 };
 
 // What the item scan found, every list in the order of the selected items.
@@ -71,6 +83,9 @@ struct ScanOutcome {
   std::vector<PendingUpload> pending_uploads;  // one per changed item
   std::vector<std::string> read_failures;     // rootPath of every item that could not be read
   ItemKeySet failed_item_keys;
+  std::vector<LeftOutItem> left_out;           // one per failed item, with its reason
+  // Files that packaged folders left out: "{item name}/{entry name} ({reason})".
+  std::vector<std::string> left_out_files;
 };
 
 // The scan without the entries, items and pending uploads of failed item keys (order kept): the
@@ -85,5 +100,15 @@ std::vector<SnapshotItemMetadata> item_metadata_of_run(const std::vector<Selecte
 
 // Where a run reports its progress; the backup service stores it as the current progress.
 using BackupProgress = std::function<void(const ByosProgressStatus&)>;
+
+// How far the work on one large item is: bytes packaged or uploaded of its total.
+struct ItemBytesProgress {
+  std::string name;
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+};
+// Progress inside an item; the status's percent already counts the item's part. May be called
+// from several threads.
+using ItemBytesReport = std::function<void(const ByosProgressStatus&, const ItemBytesProgress&)>;
 
 }  // namespace tessaline::backup

@@ -139,6 +139,11 @@ Status ByosStateStore::update(const std::function<void(BackupStoreState&)>& chan
   return ok();
 }
 
+void ByosStateStore::update_unsaved(const std::function<void(BackupStoreState&)>& change) {
+  std::lock_guard lock(mutex_);
+  change(state_);
+}
+
 std::shared_ptr<ByosStateStore> load_byos_state(const std::optional<fs::path>& file,
                                                 std::shared_ptr<platform::SecretStore> secrets,
                                                 std::shared_ptr<StoreFileSystem> fs) {

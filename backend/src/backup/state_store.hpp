@@ -54,6 +54,9 @@ class ByosStateStore {
   // Applies `change` to a copy and saves it; the copy becomes the live state only when the save
   // worked. Fails with "Could not save backup state." and leaves everything as it was.
   Status update(const std::function<void(BackupStoreState&)>& change);
+  // Applies `change` to the live state without writing: for what may be lost in a cut (the
+  // progress between the points a restart must find); the next update writes it with the rest.
+  void update_unsaved(const std::function<void(BackupStoreState&)>& change);
 
  private:
   struct Tokens {

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -43,6 +45,7 @@ using testing::ServedProgram;
 
 constexpr const char* kEmail = "sam@example.test";
 constexpr const char* kPassword = "snowfall42";
+constexpr const char* kCedarUuid = "cccccccc-cccc-cccc-cccc-cccccccccccc";
 constexpr const char* kInterrupted =
     "Previous backup was interrupted because the app was closed. Run backup again to continue.";
 
@@ -243,6 +246,42 @@ TEST_F(BackupServeKillTest, KilledDuringTheRetentionPruneTheNextRunFinishesIt) {
     for (const std::string& gone : {oldest, kept}) EXPECT_EQ(path.find(gone), std::string::npos) << path;
     if (path.starts_with("/TessalineBackups/versions/")) EXPECT_TRUE(versions.contains(path)) << path;
   }
+}
+
+// A backup killed while a large pack's archive waits in the temporary folder leaves the file
+// behind; the next start removes it with no backup run (the schedule is by hand only).
+TEST_F(BackupServeKillTest, ArchivesOfAKilledBackupGoAtTheNextStart) {
+  testing::GameRootFixture root(game);
+  const fs::path cedar = root.pack("resource_packs", "Cedar", testing::pack_manifest("Cedar", kCedarUuid));
+  std::mt19937_64 random(5);
+  std::string noise(2u << 20, '\0');
+  for (std::size_t i = 0; i + 8 <= noise.size(); i += 8) {
+    const std::uint64_t value = random();
+    std::memcpy(noise.data() + i, &value, 8);
+  }
+  testing::write_file(cedar / "textures" / "atlas.png", noise);
+  auto archives = [this] {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(home))
+      if (entry.path().filename().string().starts_with("tessaline-item-archive-")) out.push_back(entry.path());
+    return out;
+  };
+
+  auto first = start(true);
+  ASSERT_TRUE(first);
+  dropbox.inject(ProviderFault::stalled("POST", "/2/files/upload").on_file("/versions/"));
+  std::thread running = backup_until_held(*first, "POST", "/2/files/upload", "/versions/");
+  const auto waiting = archives();
+  first->stop(SIGKILL);
+  running.join();
+  dropbox.clear_faults();
+  ASSERT_FALSE(waiting.empty());
+  EXPECT_EQ(archives(), waiting);
+
+  auto second = start(false);
+  ASSERT_TRUE(second);
+  expect_interrupted(*second);
+  EXPECT_TRUE(eventually([&] { return archives().empty(); }, 30s, 20ms));
 }
 
 }  // namespace

@@ -267,6 +267,8 @@ export function createApi(transport: Transport, hub: EventHub) {
     onByosConnectResult: on('byos:connect-result'),
     onByosStatusChanged: on('byos:status-changed'),
     onByosBackupFailed: on('byos:backup-failed'),
+    // Progress between status announcements, with the bytes done within a large item.
+    onByosProgress: on('byos:progress'),
 
     // Updates
     updater: {

@@ -15,6 +15,7 @@ export const EVENT_NAMES = [
   'byos:connect-result',
   'byos:status-changed',
   'byos:backup-failed',
+  'byos:progress',
   'skin:library-changed',
   'updater:status',
   'marketplace:projects-updated',
@@ -28,7 +29,7 @@ export class EventHub {
 
   constructor(private readonly transport: Transport) {}
 
-  // Subscribes to all fifteen events, then tells the back end the page is listening.
+  // Subscribes to all sixteen events, then tells the back end the page is listening.
   // frontend_ready goes out once every subscription attempt has settled, even if one failed,
   // so that held-back deep links and notices are not lost.
   async start(): Promise<void> {

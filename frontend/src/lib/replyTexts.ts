@@ -108,6 +108,8 @@ export const REPLY_TEXTS: readonly ReplyText[] = [
   ['Backup completed. Cloud storage is in sync.', 'reply.backup.completedInSync'],
   ['Backup could not commit any item due to local file read errors.', 'reply.backup.readErrors'],
   ['Backup finished with partial progress. {}/{} item(s) were committed.', 'reply.backup.partial', ['committed', 'selected']],
+  ['There is not enough free space in the temporary folder to package {}.', 'reply.backup.tempSpace', ['name']],
+  ['The temporary folder could not hold the archive of {}: {}.', 'reply.backup.tempWrite', ['name', 'error']],
   ['Backup postponed: Minecraft is currently running. Will back up after the game closes.', 'reply.backup.postponed'],
   ['Backup storage usage ready.', 'reply.backup.usageReady'],
   ['Backups are not available in this build.', 'reply.backup.unavailableInBuild'],

@@ -1911,6 +1911,8 @@ export const reply = {
     "startupAborted": "Automatisches Backup abgebrochen: Es gibt Cloud-Backups, aber der lokale Minecraft-Ordner ist leer. Deine Inhalte auf diesem Gerät wiederherstellen?",
     "completedInSync": "Backup abgeschlossen. Der Cloud-Speicher ist auf dem neuesten Stand.",
     "readErrors": "Das Backup konnte wegen Lesefehlern bei lokalen Dateien kein Element sichern.",
+    "tempSpace": "Im temporären Ordner ist nicht genug Platz frei, um {{name}} zu verpacken.",
+    "tempWrite": "Der temporäre Ordner konnte das Archiv von {{name}} nicht aufnehmen: {{error}}.",
     "partial": "Backup mit Teilerfolg beendet. {{committed}}/{{selected}} Elemente wurden gesichert.",
     "postponed": "Backup verschoben: Minecraft läuft gerade. Das Backup folgt, sobald das Spiel geschlossen ist.",
     "usageReady": "Speichernutzung der Backups ermittelt.",

@@ -1916,6 +1916,8 @@ export const reply = {
     startupAborted: 'Automatic backup aborted: Existing cloud backups found but local Minecraft directory is empty. Restore your content to this device?',
     completedInSync: 'Backup completed. Cloud storage is in sync.',
     readErrors: 'Backup could not commit any item due to local file read errors.',
+    tempSpace: 'There is not enough free space in the temporary folder to package {{name}}.',
+    tempWrite: 'The temporary folder could not hold the archive of {{name}}: {{error}}.',
     partial: 'Backup finished with partial progress. {{committed}}/{{selected}} item(s) were committed.',
     postponed: 'Backup postponed: Minecraft is currently running. Will back up after the game closes.',
     usageReady: 'Backup storage usage ready.',

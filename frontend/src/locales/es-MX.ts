@@ -1957,6 +1957,8 @@ export const reply = {
     "startupAborted": "Copia de seguridad automática cancelada: hay copias en la nube, pero la carpeta local de Minecraft está vacía. ¿Restaurar tu contenido en este dispositivo?",
     "completedInSync": "Copia de seguridad completada. El almacenamiento en la nube está sincronizado.",
     "readErrors": "La copia de seguridad no pudo guardar ningún elemento por errores al leer archivos locales.",
+    "tempSpace": "No hay suficiente espacio libre en la carpeta temporal para empaquetar {{name}}.",
+    "tempWrite": "La carpeta temporal no pudo guardar el archivo de {{name}}: {{error}}.",
     "partial": "La copia de seguridad terminó de forma parcial. Se guardaron {{committed}}/{{selected}} elementos.",
     "postponed": "Copia de seguridad aplazada: Minecraft se está ejecutando. Se hará cuando se cierre el juego.",
     "usageReady": "Uso del almacenamiento de copias de seguridad disponible.",

@@ -1957,6 +1957,8 @@ export const reply = {
     "startupAborted": "Sauvegarde automatique annulée : des sauvegardes cloud existent, mais le dossier Minecraft local est vide. Restaurer votre contenu sur cet appareil ?",
     "completedInSync": "Sauvegarde terminée. Le stockage cloud est synchronisé.",
     "readErrors": "La sauvegarde n’a pu enregistrer aucun élément en raison d’erreurs de lecture de fichiers locaux.",
+    "tempSpace": "Il n’y a pas assez d’espace libre dans le dossier temporaire pour empaqueter {{name}}.",
+    "tempWrite": "Le dossier temporaire n’a pas pu contenir l’archive de {{name}} : {{error}}.",
     "partial": "Sauvegarde terminée partiellement. {{committed}}/{{selected}} élément(s) enregistré(s).",
     "postponed": "Sauvegarde reportée : Minecraft est en cours d’exécution. La sauvegarde aura lieu à la fermeture du jeu.",
     "usageReady": "Utilisation du stockage des sauvegardes disponible.",

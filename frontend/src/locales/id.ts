@@ -1881,6 +1881,8 @@ export const reply = {
     "startupAborted": "Pencadangan otomatis dibatalkan: ada cadangan cloud, tetapi folder Minecraft lokal kosong. Pulihkan konten Anda ke perangkat ini?",
     "completedInSync": "Pencadangan selesai. Penyimpanan cloud sudah sinkron.",
     "readErrors": "Pencadangan tidak dapat menyimpan item apa pun karena galat saat membaca file lokal.",
+    "tempSpace": "Ruang kosong di folder sementara tidak cukup untuk mengemas {{name}}.",
+    "tempWrite": "Folder sementara tidak dapat menampung arsip {{name}}: {{error}}.",
     "partial": "Pencadangan selesai sebagian. {{committed}}/{{selected}} item berhasil disimpan.",
     "postponed": "Pencadangan ditunda: Minecraft sedang berjalan. Pencadangan dilakukan setelah game ditutup.",
     "usageReady": "Data penggunaan penyimpanan cadangan siap.",

@@ -1957,6 +1957,8 @@ export const reply = {
     "startupAborted": "Backup automatico interrotto: esistono backup nel cloud ma la cartella locale di Minecraft è vuota. Ripristinare i contenuti su questo dispositivo?",
     "completedInSync": "Backup completato. Lo spazio cloud è sincronizzato.",
     "readErrors": "Il backup non ha potuto salvare alcun elemento a causa di errori di lettura dei file locali.",
+    "tempSpace": "Non c’è abbastanza spazio libero nella cartella temporanea per impacchettare {{name}}.",
+    "tempWrite": "La cartella temporanea non ha potuto contenere l’archivio di {{name}}: {{error}}.",
     "partial": "Backup terminato parzialmente. {{committed}}/{{selected}} elementi salvati.",
     "postponed": "Backup rimandato: Minecraft è in esecuzione. Il backup verrà eseguito alla chiusura del gioco.",
     "usageReady": "Utilizzo dello spazio dei backup disponibile.",

@@ -1881,6 +1881,8 @@ export const reply = {
     "startupAborted": "자동 백업이 중단되었습니다: 클라우드 백업이 있지만 로컬 Minecraft 폴더가 비어 있습니다. 이 기기로 콘텐츠를 복원할까요?",
     "completedInSync": "백업을 완료했습니다. 클라우드 저장소가 동기화되었습니다.",
     "readErrors": "로컬 파일 읽기 오류로 백업에서 항목을 하나도 저장하지 못했습니다.",
+    "tempSpace": "임시 폴더에 {{name}}을(를) 패키징할 여유 공간이 부족합니다.",
+    "tempWrite": "임시 폴더에 {{name}}의 아카이브를 저장하지 못했습니다: {{error}}.",
     "partial": "백업이 일부만 완료되었습니다. 항목 {{committed}}/{{selected}}개를 저장했습니다.",
     "postponed": "백업이 연기되었습니다: Minecraft가 실행 중입니다. 게임을 종료한 뒤 백업합니다.",
     "usageReady": "백업 저장소 사용량을 가져왔습니다.",

@@ -1957,6 +1957,8 @@ export const reply = {
     "startupAborted": "Backup automático cancelado: há backups na nuvem, mas a pasta local do Minecraft está vazia. Restaurar seu conteúdo neste dispositivo?",
     "completedInSync": "Backup concluído. O armazenamento na nuvem está sincronizado.",
     "readErrors": "O backup não conseguiu salvar nenhum item por erros de leitura de arquivos locais.",
+    "tempSpace": "Não há espaço livre suficiente na pasta temporária para empacotar {{name}}.",
+    "tempWrite": "A pasta temporária não conseguiu guardar o arquivo de {{name}}: {{error}}.",
     "partial": "Backup concluído parcialmente. {{committed}}/{{selected}} item(ns) foram salvos.",
     "postponed": "Backup adiado: o Minecraft está em execução. O backup será feito quando o jogo fechar.",
     "usageReady": "Uso do armazenamento de backup disponível.",

@@ -1957,6 +1957,8 @@ export const reply = {
     "startupAborted": "Cópia de segurança automática cancelada: existem cópias na nuvem, mas a pasta local do Minecraft está vazia. Restaurar o seu conteúdo neste dispositivo?",
     "completedInSync": "Cópia de segurança concluída. O armazenamento na nuvem está sincronizado.",
     "readErrors": "A cópia de segurança não conseguiu guardar nenhum item devido a erros de leitura de ficheiros locais.",
+    "tempSpace": "Não há espaço livre suficiente na pasta temporária para empacotar {{name}}.",
+    "tempWrite": "A pasta temporária não conseguiu guardar o arquivo de {{name}}: {{error}}.",
     "partial": "Cópia de segurança concluída parcialmente. {{committed}}/{{selected}} item(ns) guardado(s).",
     "postponed": "Cópia de segurança adiada: o Minecraft está em execução. Será feita quando o jogo fechar.",
     "usageReady": "Utilização do armazenamento das cópias de segurança disponível.",

@@ -1881,6 +1881,8 @@ export const reply = {
     "startupAborted": "自动备份已中止：找到了云端备份，但本地 Minecraft 文件夹为空。要将内容恢复到此设备吗？",
     "completedInSync": "备份完成。云存储已同步。",
     "readErrors": "由于读取本地文件出错，备份未能保存任何项目。",
+    "tempSpace": "临时文件夹的可用空间不足，无法打包 {{name}}。",
+    "tempWrite": "临时文件夹无法保存 {{name}} 的存档：{{error}}。",
     "partial": "备份部分完成。已保存 {{committed}}/{{selected}} 个项目。",
     "postponed": "备份已推迟：Minecraft 正在运行。游戏关闭后将进行备份。",
     "usageReady": "备份存储用量已就绪。",

@@ -1881,6 +1881,8 @@ export const reply = {
     "startupAborted": "自動備份已中止：找到雲端備份，但本機 Minecraft 資料夾是空的。要將內容還原到此裝置嗎？",
     "completedInSync": "備份完成。雲端儲存空間已同步。",
     "readErrors": "由於讀取本機檔案發生錯誤，備份未能儲存任何項目。",
+    "tempSpace": "暫存資料夾的可用空間不足，無法封裝 {{name}}。",
+    "tempWrite": "暫存資料夾無法保存 {{name}} 的封存檔：{{error}}。",
     "partial": "備份部分完成。已儲存 {{committed}}/{{selected}} 個項目。",
     "postponed": "備份已延後：Minecraft 正在執行。遊戲關閉後將進行備份。",
     "usageReady": "備份儲存空間用量已就緒。",

@@ -24,6 +24,13 @@ export interface ByosProgress {
   [field: string]: unknown;
 }
 
+// A running job's progress from "byos:progress", which comes between status announcements; a job
+// that has ended keeps its status as it is.
+export function withProgress(status: ByosStatus | null, progress: unknown): ByosStatus | null {
+  if (!status || status.running !== true || !progress || typeof progress !== 'object') return status;
+  return { ...status, currentProgress: progress as ByosProgress };
+}
+
 export interface ByosStatus {
   connection_key?: string | null;
   activeProvider?: string | null;
@@ -178,7 +185,15 @@ export class BackupStore {
   start(): void {
     if (this.stopEvents) return;
     const generation = ++this.generation;
-    this.stopEvents = this.api.onByosStatusChanged((payload: ByosStatus) => this.applyEvent(payload));
+    const stopStatus = this.api.onByosStatusChanged((payload: ByosStatus) => this.applyEvent(payload));
+    const stopProgress = this.api.onByosProgress?.((payload: unknown) => {
+      const status = withProgress(this.snapshot.status, payload);
+      if (status !== this.snapshot.status) this.set({ status });
+    });
+    this.stopEvents = () => {
+      stopStatus?.();
+      stopProgress?.();
+    };
     this.api.getByosStatus().then(
       (reply) => {
         if (generation !== this.generation || !reply) return;
@@ -653,6 +668,10 @@ export class ByosSectionStore {
       this.api.onByosStatusChanged((payload: ByosStatus) => {
         if (payload && typeof payload === 'object') this.applyStatus(payload);
       }),
+      this.api.onByosProgress?.((payload: unknown) => {
+        const status = withProgress(this.state.status, payload);
+        if (status && status !== this.state.status) this.set({ status });
+      }) ?? (() => undefined),
       this.api.onByosConnectResult((payload: CommandReply) => {
         const reply = replyOf(payload);
         if (typeof reply.message === 'string' && reply.message.length > 0) this.toast(reply.success === true ? 'success' : 'error', reply.message);

@@ -300,6 +300,8 @@ void reset_after_disconnect(ByosService& service, ByosProvider provider) {
     state.retry_next_at.reset();
     state.retention_cleanup_pending = false;
     state.retention_pending_deletes.clear();
+    // Keys of the repository left behind must never be deleted from the next one.
+    state.uncommitted_uploads.clear();
     state.onboarding_prompt_pending = false;
     state.onboarding_prompt_provider.reset();
     state.history_provider = provider;

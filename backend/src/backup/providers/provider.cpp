@@ -85,6 +85,7 @@ Result<UploadSource::Chunk> UploadSource::read(std::uint64_t offset, std::size_t
   chunk.counted_ = length;
   if (bytes_) {
     chunk.bytes.assign(*bytes_, static_cast<std::size_t>(offset), length);
+    if (observer_ && *observer_) (*observer_)(offset + length);
     return chunk;
   }
   const int fd = ::open(file_->c_str(), O_RDONLY | O_CLOEXEC);
@@ -102,7 +103,12 @@ Result<UploadSource::Chunk> UploadSource::read(std::uint64_t offset, std::size_t
     done += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  if (observer_ && *observer_) (*observer_)(offset + length);
   return chunk;
+}
+
+void UploadSource::on_read(std::function<void(std::uint64_t)> observer) {
+  observer_ = std::make_shared<const std::function<void(std::uint64_t)>>(std::move(observer));
 }
 
 Result<std::string> UploadSource::read_all() const {

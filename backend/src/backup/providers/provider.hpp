@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,8 @@ class UploadSource {
   Result<std::string> read_all() const;
   // The most bytes that chunks of this source (and of its copies) held at one time.
   std::size_t peak_chunk_bytes() const;
+  // Gets the end offset of every chunk read, for progress within one upload; copies share it.
+  void on_read(std::function<void(std::uint64_t)> observer);
 
  private:
   UploadSource() = default;
@@ -85,6 +88,7 @@ class UploadSource {
   std::uint64_t size_ = 0;
   std::optional<std::string> unreadable_;  // why the file's size could not be read
   std::shared_ptr<Chunk::Counter> counter_;
+  std::shared_ptr<const std::function<void(std::uint64_t)>> observer_;
 };
 
 inline constexpr std::string_view kCopyUnsupportedText = "This storage cannot copy objects.";

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -56,17 +58,48 @@ Result<std::pair<UniqueFd, fs::path>> create_archive_file(const fs::path& temp_d
   const fs::path folder = temp_folder(temp_dir);
   std::string pattern = (folder / (std::string(kItemArchiveFilePrefix) + "XXXXXX.zip")).native();
   const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-  if (fd < 0) return fail(platform::os_error_text(errno));
+  if (fd < 0) {
+    const int error = errno;
+    std::string text = platform::os_error_text(error);
+    errno = error;
+    return fail(std::move(text));
+  }
   ::fchmod(fd, 0600);
   return std::pair<UniqueFd, fs::path>(UniqueFd(fd), fs::path(pattern));
 }
 
 }  // namespace
 
+// ------------------------------------------------------------------ budgets
+
+bool SpaceBudget::try_take(std::uint64_t bytes) {
+  std::lock_guard lock(mutex_);
+  if (bytes > limit_ || used_ > limit_ - bytes) return false;
+  used_ += bytes;
+  peak_ = std::max(peak_, used_);
+  return true;
+}
+
+void SpaceBudget::give_back(std::uint64_t bytes) {
+  std::lock_guard lock(mutex_);
+  used_ -= std::min(used_, bytes);
+}
+
+std::uint64_t SpaceBudget::used() const {
+  std::lock_guard lock(mutex_);
+  return used_;
+}
+
+std::uint64_t SpaceBudget::peak() const {
+  std::lock_guard lock(mutex_);
+  return peak_;
+}
+
 // ------------------------------------------------------------------ the finished archive
 
 ItemArchive::~ItemArchive() {
   if (!file_.empty()) ::unlink(file_.c_str());
+  release_budget();
 }
 
 ItemArchive::ItemArchive(ItemArchive&& other) noexcept
@@ -74,18 +107,51 @@ ItemArchive::ItemArchive(ItemArchive&& other) noexcept
       file_(std::exchange(other.file_, fs::path())),
       size_(other.size_),
       sha256_(std::move(other.sha256_)),
-      files_(std::move(other.files_)) {}
+      files_(std::move(other.files_)),
+      left_out_(std::move(other.left_out_)),
+      stored_(other.stored_),
+      budget_(std::move(other.budget_)),
+      budget_bytes_(std::exchange(other.budget_bytes_, 0)) {}
 
 ItemArchive& ItemArchive::operator=(ItemArchive&& other) noexcept {
   if (this != &other) {
     if (!file_.empty()) ::unlink(file_.c_str());
+    release_budget();
     bytes_ = std::move(other.bytes_);
     file_ = std::exchange(other.file_, fs::path());
     size_ = other.size_;
     sha256_ = std::move(other.sha256_);
     files_ = std::move(other.files_);
+    left_out_ = std::move(other.left_out_);
+    stored_ = other.stored_;
+    budget_ = std::move(other.budget_);
+    budget_bytes_ = std::exchange(other.budget_bytes_, 0);
   }
   return *this;
+}
+
+void ItemArchive::release_budget() {
+  if (budget_) budget_->give_back(budget_bytes_);
+  budget_.reset();
+  budget_bytes_ = 0;
+}
+
+bool ItemArchive::hold_in_budget(std::shared_ptr<SpaceBudget> budget) {
+  if (!in_memory() || !budget) return true;
+  if (!budget->try_take(size_)) return false;
+  release_budget();
+  budget_ = std::move(budget);
+  budget_bytes_ = size_;
+  return true;
+}
+
+void ItemArchive::drop_bytes() {
+  if (!file_.empty()) ::unlink(file_.c_str());
+  file_.clear();
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  stored_ = false;
+  release_budget();
 }
 
 UploadSource ItemArchive::upload_source() const {
@@ -93,24 +159,38 @@ UploadSource ItemArchive::upload_source() const {
   return UploadSource::file(file_);
 }
 
-Status ItemArchive::move_to_file(const fs::path& temp_dir) {
+Status ItemArchive::move_to_file(const fs::path& temp_dir, std::shared_ptr<SpaceBudget> budget) {
   if (!in_memory()) return ok();
+  if (budget && !budget->try_take(size_)) return fail("the temporary space set aside for archives is used up");
+  auto give_back = [&] {
+    if (budget) budget->give_back(size_);
+  };
   auto created = create_archive_file(temp_dir);
-  if (!created) return fail(std::move(created.error()));
+  if (!created) {
+    give_back();
+    return fail(std::move(created.error()));
+  }
   auto& [fd, path] = *created;
   int error = write_all(fd.get(), bytes_);
   if (const int closed = fd.close(); error == 0) error = closed;
   if (error != 0) {
     ::unlink(path.c_str());
+    give_back();
     return fail(platform::os_error_text(error));
   }
+  release_budget();
   file_ = std::move(path);
   bytes_.clear();
   bytes_.shrink_to_fit();
+  if (budget) {
+    budget_ = std::move(budget);
+    budget_bytes_ = size_;
+  }
   return ok();
 }
 
 Result<std::string> ItemArchive::read_all() const {
+  if (!stored_) return fail("the archive's bytes were not kept");
   if (in_memory()) return bytes_;
   auto chunk = UploadSource::file(file_).read(0, static_cast<std::size_t>(size_));
   if (!chunk) return fail(chunk.error());
@@ -120,32 +200,40 @@ Result<std::string> ItemArchive::read_all() const {
 // ------------------------------------------------------------------ the sink
 
 // Where the archive's bytes go: hashed on the way, kept in memory up to the limit, then moved to
-// an owner-only temporary file that is removed unless the finished archive takes it over.
+// an owner-only temporary file that is removed unless the finished archive takes it over. What
+// the file holds is taken from the temporary budget first; when the file cannot be had, the sink
+// either keeps hashing alone (the bytes can be built again) or fails as the temporary folder's
+// failure.
 class ArchiveSink {
  public:
-  ArchiveSink(std::uint64_t memory_limit, fs::path temp_dir)
-      : memory_limit_(memory_limit), temp_dir_(std::move(temp_dir)) {}
-  ~ArchiveSink() {
-    if (!file_.empty()) ::unlink(file_.c_str());
-  }
+  explicit ArchiveSink(const ItemArchiveOptions& options)
+      : memory_limit_(options.memory_limit),
+        temp_dir_(options.temp_dir),
+        budget_(options.temp_budget),
+        fallback_(options.hash_only_fallback) {}
+  ~ArchiveSink() { discard_file(); }
   ArchiveSink(const ArchiveSink&) = delete;
   ArchiveSink& operator=(const ArchiveSink&) = delete;
 
   std::uint64_t size() const { return size_; }
+  // Set when the temporary folder failed the packaging.
+  const std::optional<PackageFailure>& temp_failure() const { return temp_failure_; }
 
   Status write(std::string_view bytes) {
     if (bytes.empty()) return ok();
     hash_.update(bytes);
     size_ += bytes.size();
+    if (hash_only_) return ok();
     if (!fd_.valid()) {
       if (memory_.size() + bytes.size() <= memory_limit_) {
         memory_.append(bytes);
         return ok();
       }
-      if (auto moved = spill(); !moved) return moved;
+      if (auto moved = spill(); !moved || hash_only_) return moved;
     }
+    if (!take(bytes.size())) return temp_failed("the temporary space set aside for archives is used up", 0);
     if (buffer_.size() + bytes.size() > kFileBufferSize) {
-      if (auto flushed = flush(); !flushed) return flushed;
+      if (auto flushed = flush(); !flushed || hash_only_) return flushed;
       if (bytes.size() >= kFileBufferSize) return write_out(bytes);
     }
     buffer_.append(bytes);
@@ -156,10 +244,22 @@ class ArchiveSink {
     ItemArchive archive;
     archive.size_ = size_;
     archive.sha256_ = hash_.hex_digest();
-    if (fd_.valid()) {
+    if (hash_only_) {
+      archive.stored_ = false;
+    } else if (fd_.valid()) {
       if (auto flushed = flush(); !flushed) return fail(std::move(flushed.error()));
-      if (const int error = fd_.close(); error != 0) return fail(platform::os_error_text(error));
+      if (hash_only_) {
+        archive.stored_ = false;
+        return archive;
+      }
+      if (const int error = fd_.close(); error != 0) {
+        if (auto failed = temp_failed(platform::os_error_text(error), error); !failed) return fail(failed.error());
+        archive.stored_ = false;
+        return archive;
+      }
       archive.file_ = std::exchange(file_, fs::path());
+      archive.budget_ = std::move(budget_);
+      archive.budget_bytes_ = std::exchange(taken_, 0);
     } else {
       archive.bytes_ = std::move(memory_);
     }
@@ -167,15 +267,46 @@ class ArchiveSink {
   }
 
  private:
+  bool take(std::uint64_t bytes) {
+    if (!budget_) return true;
+    if (!budget_->try_take(bytes)) return false;
+    taken_ += bytes;
+    return true;
+  }
+
+  void discard_file() {
+    if (fd_.valid()) (void)fd_.close();
+    if (!file_.empty()) ::unlink(file_.c_str());
+    file_.clear();
+    if (budget_) budget_->give_back(taken_);
+    taken_ = 0;
+  }
+
+  // The temporary file cannot be had: hash alone from here on, or fail.
+  Status temp_failed(std::string text, int error) {
+    discard_file();
+    memory_.clear();
+    memory_.shrink_to_fit();
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    if (fallback_) {
+      hash_only_ = true;
+      return ok();
+    }
+    temp_failure_ = PackageFailure{text, true, error};
+    return fail(std::move(text));
+  }
+
   Status spill() {
+    if (!take(memory_.size())) return temp_failed("the temporary space set aside for archives is used up", 0);
     auto created = create_archive_file(temp_dir_);
-    if (!created) return fail(std::move(created.error()));
+    if (!created) return temp_failed(std::move(created.error()), errno);
     fd_ = std::move(created->first);
     file_ = std::move(created->second);
     auto written = write_out(memory_);
     memory_.clear();
     memory_.shrink_to_fit();
-    buffer_.reserve(kFileBufferSize);
+    if (!hash_only_) buffer_.reserve(kFileBufferSize);
     return written;
   }
 
@@ -186,12 +317,18 @@ class ArchiveSink {
   }
 
   Status write_out(std::string_view bytes) {
-    if (const int error = write_all(fd_.get(), bytes); error != 0) return fail(platform::os_error_text(error));
+    if (const int error = write_all(fd_.get(), bytes); error != 0)
+      return temp_failed(platform::os_error_text(error), error);
     return ok();
   }
 
   std::uint64_t memory_limit_;
   fs::path temp_dir_;
+  std::shared_ptr<SpaceBudget> budget_;
+  bool fallback_;
+  std::uint64_t taken_ = 0;
+  bool hash_only_ = false;
+  std::optional<PackageFailure> temp_failure_;
   Sha256 hash_;
   std::uint64_t size_ = 0;
   std::string memory_;
@@ -208,7 +345,8 @@ std::string finalize_error(std::string_view text) { return fmt::format("Failed t
 
 class ZipWriter {
  public:
-  ZipWriter(ArchiveSink& sink, const ZipLimits& limits) : sink_(sink), limits_(limits) {
+  ZipWriter(ArchiveSink& sink, const ZipLimits& limits, std::function<void(std::uint64_t)> on_bytes_read)
+      : sink_(sink), limits_(limits), on_bytes_read_(std::move(on_bytes_read)) {
     deflateInit2(&stream_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     input_.resize(kReadSize);
     output_.resize(kReadSize);
@@ -354,6 +492,11 @@ class ZipWriter {
       }
       uncompressed += static_cast<std::uint64_t>(n);
       if (uncompressed > limits_.max_entry_size) return fail("Large file option has not been set");
+      read_total_ += static_cast<std::uint64_t>(n);
+      if (on_bytes_read_ && read_total_ >= next_report_) {
+        on_bytes_read_(read_total_);
+        next_report_ = read_total_ + kReportEvery;
+      }
       crc = crc32(crc, reinterpret_cast<const Bytef*>(input_.data()), static_cast<uInt>(n));
       file_hash_.update(std::string_view(input_.data(), static_cast<std::size_t>(n)));
       stream_.next_in = reinterpret_cast<Bytef*>(input_.data());
@@ -381,8 +524,13 @@ class ZipWriter {
     return sink_.write(descriptor);
   }
 
+  static constexpr std::uint64_t kReportEvery = 4u << 20;
+
   ArchiveSink& sink_;
   ZipLimits limits_;
+  std::function<void(std::uint64_t)> on_bytes_read_;
+  std::uint64_t read_total_ = 0;
+  std::uint64_t next_report_ = kReportEvery;
   z_stream stream_{};
   std::string input_;
   std::string output_;
@@ -437,20 +585,34 @@ Result<std::vector<FolderEntry>> list_folder_entries(const fs::path& folder) {
         out.push_back(std::move(entry));
         continue;
       }
-      type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
+      type = S_ISDIR(info.st_mode)   ? DT_DIR
+             : S_ISLNK(info.st_mode) ? DT_LNK
+             : S_ISREG(info.st_mode) ? DT_REG
+                                     : DT_FIFO;
     }
     if (type == DT_DIR) entry.kind = FolderEntry::Kind::folder;
     else if (type == DT_LNK) entry.kind = FolderEntry::Kind::link;
+    else if (type != DT_REG) entry.kind = FolderEntry::Kind::special;
     out.push_back(std::move(entry));
   }
   return out;
 }
 
-Result<ItemArchive> package_item_archive(const fs::path& folder, const ItemArchiveOptions& options) {
+std::expected<ItemArchive, PackageFailure> package_item(const fs::path& folder, const ItemArchiveOptions& options) {
   const FolderLister list = options.list_folder ? options.list_folder : FolderLister(list_folder_entries);
-  ArchiveSink sink(options.memory_limit, options.temp_dir);
-  ZipWriter zip(sink, options.limits);
+  ArchiveSink sink(options);
+  ZipWriter zip(sink, options.limits, options.on_bytes_read);
   std::vector<ArchivedFile> files;
+  std::vector<LeftOutFile> left_out;
+  // A failed write of the archive is the temporary folder's, whatever step it happened in.
+  auto failed = [&](std::string text) {
+    PackageFailure failure{std::move(text), false, 0};
+    if (sink.temp_failure()) {
+      failure.temporary_folder = true;
+      failure.os_error = sink.temp_failure()->os_error;
+    }
+    return std::unexpected(std::move(failure));
+  };
 
   auto listed = [&](const fs::path& path) -> Result<std::vector<FolderEntry>> {
     auto entries = list(path);
@@ -459,7 +621,7 @@ Result<ItemArchive> package_item_archive(const fs::path& folder, const ItemArchi
   };
 
   auto top = listed(folder);
-  if (!top) return fail(std::move(top.error()));
+  if (!top) return failed(std::move(top.error()));
   std::vector<Level> stack;
   stack.push_back({folder, "", std::move(*top)});
   while (!stack.empty()) {
@@ -469,18 +631,31 @@ Result<ItemArchive> package_item_archive(const fs::path& folder, const ItemArchi
       continue;
     }
     const FolderEntry& entry = level.entries[level.next++];
-    if (entry.kind == FolderEntry::Kind::link || entry.kind == FolderEntry::Kind::unreadable) continue;
-    const fs::path path = level.folder / entry.name;
     std::string name = entry_name(level.prefix, entry.name);
+    // Only the item's own regular files: a link may lead anywhere, and a pipe or a device would
+    // be read for as long as it gives bytes.
+    if (entry.kind == FolderEntry::Kind::link) {
+      left_out.push_back({std::move(name), "a link"});
+      continue;
+    }
+    if (entry.kind == FolderEntry::Kind::special) {
+      left_out.push_back({std::move(name), "not a regular file"});
+      continue;
+    }
+    if (entry.kind == FolderEntry::Kind::unreadable) {
+      left_out.push_back({std::move(name), "its type could not be read"});
+      continue;
+    }
+    const fs::path path = level.folder / entry.name;
     if (entry.kind == FolderEntry::Kind::folder) {
       while (!name.empty() && name.back() == '/') name.pop_back();
       // A name of separators alone adds no entry of its own.
       if (!name.empty()) {
         name += '/';
-        if (auto added = zip.add_folder(name); !added) return fail(std::move(added.error()));
+        if (auto added = zip.add_folder(name); !added) return failed(std::move(added.error()));
       }
       auto children = listed(path);
-      if (!children) return fail(std::move(children.error()));
+      if (!children) return failed(std::move(children.error()));
       // `level` and `entry` are not used past this point: the push may move them.
       stack.push_back({path, name, std::move(*children)});
       continue;
@@ -488,22 +663,46 @@ Result<ItemArchive> package_item_archive(const fs::path& folder, const ItemArchi
     // A file whose name reads as a folder (a name ending in "\\") would not come back as a file.
     if (name.empty() || name.back() == '/') continue;
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!fd.valid())
-      return fail(fmt::format("Failed to open file '{}': {}", path_text(path), platform::os_error_text(errno)));
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!fd.valid()) {
+      // Swapped for a link since the listing.
+      if (errno == ELOOP) {
+        left_out.push_back({std::move(name), "a link"});
+        continue;
+      }
+      return failed(fmt::format("Failed to open file '{}': {}", path_text(path), platform::os_error_text(errno)));
+    }
     struct stat info {};
-    const bool timed = ::fstat(fd.get(), &info) == 0;
+    if (::fstat(fd.get(), &info) != 0)
+      return failed(fmt::format("Failed to open file '{}': {}", path_text(path), platform::os_error_text(errno)));
+    // The listing's type may be stale: what is open now decides.
+    if (!S_ISREG(info.st_mode)) {
+      left_out.push_back({std::move(name), "not a regular file"});
+      continue;
+    }
+    if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > options.max_file_size) {
+      left_out.push_back({std::move(name), "too large to archive"});
+      continue;
+    }
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     ArchivedFile file{name, 0, 0, {}};
-    if (auto added = zip.add_file(name, fd.get(), file); !added) return fail(std::move(added.error()));
-    if (timed && info.st_mtim.tv_sec >= 0)
+    if (auto added = zip.add_file(name, fd.get(), file); !added) return failed(std::move(added.error()));
+    if (info.st_mtim.tv_sec >= 0)
       file.mtime_ms =
           (static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9) * 1000.0;
     files.push_back(std::move(file));
   }
-  if (auto finished = zip.finish(); !finished) return fail(std::move(finished.error()));
+  if (auto finished = zip.finish(); !finished) return failed(std::move(finished.error()));
   auto archive = sink.finish();
-  if (archive) archive->files_ = std::move(files);
-  return archive;
+  if (!archive) return failed(std::move(archive.error()));
+  archive->files_ = std::move(files);
+  archive->left_out_ = std::move(left_out);
+  return std::move(*archive);
+}
+
+Result<ItemArchive> package_item_archive(const fs::path& folder, const ItemArchiveOptions& options) {
+  auto packaged = package_item(folder, options);
+  if (!packaged) return fail(std::move(packaged.error().text));
+  return std::move(*packaged);
 }
 
 void remove_leftover_item_archives(const fs::path& temp_dir) {
@@ -512,6 +711,16 @@ void remove_leftover_item_archives(const fs::path& temp_dir) {
     const std::string name = entry.path().filename().native();
     if (name.starts_with(kItemArchiveFilePrefix) && name.ends_with(".zip") && entry.is_regular_file(ec))
       fs::remove(entry.path(), ec);
+  }
+}
+
+void remove_item_archives_of_killed_runs(const fs::path& temp_dir, fs::file_time_type started) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(temp_folder(temp_dir), ec)) {
+    const std::string name = entry.path().filename().native();
+    if (!name.starts_with(kItemArchiveFilePrefix) || !name.ends_with(".zip") || !entry.is_regular_file(ec)) continue;
+    const auto written = entry.last_write_time(ec);
+    if (!ec && written < started) fs::remove(entry.path(), ec);
   }
 }
 

@@ -16,7 +16,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <expected>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,18 +39,51 @@ struct ZipLimits {
 
 // One name of a folder listing.
 struct FolderEntry {
-  enum class Kind { file, folder, link, unreadable };
+  // special: a pipe, socket or device, which is never read.
+  enum class Kind { file, folder, link, unreadable, special };
   std::string name;  // the name's bytes
   Kind kind = Kind::file;
 };
 // A folder's entries in the order the file system gives them, or the system's error text.
 using FolderLister = std::function<Result<std::vector<FolderEntry>>(const std::filesystem::path& folder)>;
 // The real listing: links by lstat (never followed); a name whose type cannot be read is
-// unreadable; devices, pipes and sockets count as files.
+// unreadable; devices, pipes and sockets are special.
 Result<std::vector<FolderEntry>> list_folder_entries(const std::filesystem::path& folder);
+
+// Bytes that several archives share, taken and given back from any thread.
+class SpaceBudget {
+ public:
+  explicit SpaceBudget(std::uint64_t limit) : limit_(limit) {}
+  SpaceBudget(const SpaceBudget&) = delete;
+  SpaceBudget& operator=(const SpaceBudget&) = delete;
+  // False, taking nothing, when `bytes` more would pass the limit.
+  bool try_take(std::uint64_t bytes);
+  void give_back(std::uint64_t bytes);
+  std::uint64_t limit() const { return limit_; }
+  std::uint64_t used() const;
+  // The most that was taken at one time.
+  std::uint64_t peak() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::uint64_t limit_;
+  std::uint64_t used_ = 0;
+  std::uint64_t peak_ = 0;
+};
+
+// The largest file an item archive takes, as the export: above it a file would need ZIP64 sizes.
+inline constexpr std::uint64_t kLargestArchivedFile = 4'293'656'963u;
+
+// A file of the folder that the archive leaves out, with the reason in words.
+struct LeftOutFile {
+  std::string name;    // the entry name it would have had
+  std::string reason;  // "not a regular file", "a link", "larger than 4 GiB"
+};
 
 struct ItemArchiveOptions {
   ZipLimits limits;
+  // Larger files are left out without being read (tests lower it).
+  std::uint64_t max_file_size = kLargestArchivedFile;
   // Past this many bytes the archive moves to a temporary file. Archives wait for their upload
   // until the whole scan is done, so what each holds in memory stays small.
   std::uint64_t memory_limit = 1ull << 20;
@@ -55,7 +91,17 @@ struct ItemArchiveOptions {
   std::filesystem::path temp_dir;
   // list_folder_entries when empty.
   FolderLister list_folder;
+  // When set, what goes to the temporary file is taken from it first.
+  std::shared_ptr<SpaceBudget> temp_budget;
+  // When the temporary file cannot be had (no budget, no space, a write error), go on hashing
+  // and keep no bytes: the archive is rebuilt when it is needed. Otherwise that fails the
+  // packaging as a temporary-folder failure.
+  bool hash_only_fallback = false;
+  // Gets the bytes of the folder's files read so far, every few MiB.
+  std::function<void(std::uint64_t)> on_bytes_read;
 };
+
+struct PackageFailure;
 
 // A finished archive: its bytes in memory, or an owner-only temporary file that goes with it.
 class ItemArchive {
@@ -70,7 +116,9 @@ class ItemArchive {
   std::uint64_t size() const { return size_; }
   // SHA-256 of the bytes, 64 lower-case hex digits.
   const std::string& sha256() const { return sha256_; }
-  bool in_memory() const { return file_.empty(); }
+  bool in_memory() const { return file_.empty() && stored_; }
+  // False for an archive of which only the size and hash were kept.
+  bool stored() const { return stored_; }
   // The bytes when held in memory (empty otherwise).
   const std::string& bytes() const { return bytes_; }
   // The temporary file when the archive went to disk (empty otherwise).
@@ -82,20 +130,41 @@ class ItemArchive {
   // Every file the archive holds, in archive order, with its size, time and content hash.
   const std::vector<ArchivedFile>& files() const { return files_; }
   std::vector<ArchivedFile> take_files() { return std::move(files_); }
+  // Files of the folder that the archive leaves out.
+  const std::vector<LeftOutFile>& left_out() const { return left_out_; }
+  // Counts the bytes held in memory against the budget until they leave; false when the budget
+  // has no room.
+  bool hold_in_budget(std::shared_ptr<SpaceBudget> budget);
+  // Keeps the size and hash alone.
+  void drop_bytes();
   // Moves bytes held in memory to an owner-only temporary file in `temp_dir` (the system's
   // temporary folder when empty); an archive already on disk stays as it is. On failure the
   // bytes stay in memory.
-  Status move_to_file(const std::filesystem::path& temp_dir = {});
+  // With a budget, the file's bytes are taken from it first (and given back with the file).
+  Status move_to_file(const std::filesystem::path& temp_dir = {}, std::shared_ptr<SpaceBudget> budget = nullptr);
 
  private:
+  void release_budget();
   friend class ArchiveSink;
-  friend Result<ItemArchive> package_item_archive(const std::filesystem::path& folder,
-                                                  const ItemArchiveOptions& options);
+  friend std::expected<ItemArchive, PackageFailure> package_item(const std::filesystem::path& folder,
+                                                                         const ItemArchiveOptions& options);
   std::string bytes_;
   std::filesystem::path file_;
   std::uint64_t size_ = 0;
   std::string sha256_;
   std::vector<ArchivedFile> files_;
+  std::vector<LeftOutFile> left_out_;
+  bool stored_ = true;
+  std::shared_ptr<SpaceBudget> budget_;
+  std::uint64_t budget_bytes_ = 0;
+};
+
+// Why a packaging failed: the folder (reading it), or the temporary folder (writing the archive
+// there), with the system's error number when there is one.
+struct PackageFailure {
+  std::string text;
+  bool temporary_folder = false;
+  int os_error = 0;
 };
 
 // Archives the folder's content (the folder itself has no entry). Errors: "Failed to read
@@ -104,10 +173,18 @@ class ItemArchive {
 // past the size limit: "Large file option has not been set"), "Failed to finalize zip archive:
 // {text}" (too many entries, offsets past the limit). No partial archive is ever returned.
 Result<ItemArchive> package_item_archive(const std::filesystem::path& folder, const ItemArchiveOptions& options = {});
+// The same, telling a failure of the temporary folder from one of the item.
+std::expected<ItemArchive, PackageFailure> package_item(const std::filesystem::path& folder,
+                                                        const ItemArchiveOptions& options = {});
 
 // The temporary files of archives start with this.
 inline constexpr std::string_view kItemArchiveFilePrefix = "tessaline-item-archive-";
-// Removes archive files a run left behind (a crash, a kill); the next run calls it first.
+// Removes archive files a run left behind (a crash, a kill); the next run and the start of the
+// program call it.
 void remove_leftover_item_archives(const std::filesystem::path& temp_dir = {});
+// The same at the program's start, for archive files last written before `started`: a backup
+// this process began meanwhile keeps its own.
+void remove_item_archives_of_killed_runs(const std::filesystem::path& temp_dir,
+                                         std::filesystem::file_time_type started);
 
 }  // namespace tessaline::backup

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -137,14 +139,19 @@ namespace {
 struct ScannedItem {
   bool readable = false;
   bool changed = true;
+  std::string error;  // why it could not be read
   BackupFileEntry entry;
   std::optional<ItemArchive> archive;
+  std::vector<LeftOutFile> left_out_files;
+  bool packaged = false;  // a folder the scan packaged
 };
 
 using Packager = std::function<Result<ItemArchive>(const fs::path&, const ItemArchiveOptions&)>;
+// Bytes of the folder read so far, of its total.
+using PackagingProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* prev, const Packager& package,
-                      const ItemArchiveOptions& archive_options) {
+                      ItemArchiveOptions archive_options, const PackagingProgress& packaging) {
   ScannedItem out;
   const std::string archive_name = item_archive_file_name(item.container_folder, item.folder_name, item.item_type);
   BackupFileEntry& entry = out.entry;
@@ -154,7 +161,10 @@ ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* pre
   entry.object_key = item_archive_object_key(item.container_folder, item.folder_name, item.item_type);
 
   struct stat info {};
-  if (::stat(item.root_path.c_str(), &info) != 0) return out;
+  if (::stat(item.root_path.c_str(), &info) != 0) {
+    out.error = fmt::format("Failed to read metadata of '{}': {}", item.root_path, platform::os_error_text(errno));
+    return out;
+  }
   if (S_ISREG(info.st_mode)) {
     entry.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     entry.mtime_ms = stat_time_ms(info);
@@ -163,13 +173,19 @@ ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* pre
       out.changed = false;
     } else {
       auto hash = sha256_file_hex(item.root_path);
-      if (!hash) return out;
+      if (!hash) {
+        out.error = std::move(hash.error());
+        return out;
+      }
       entry.hash = std::move(*hash);
       out.changed = !prev || prev->hash != entry.hash;
     }
   } else if (S_ISDIR(info.st_mode)) {
     auto stats = folder_stats(item.root_path);
-    if (!stats) return out;
+    if (!stats) {
+      out.error = std::move(stats.error());
+      return out;
+    }
     entry.mtime_ms = stats->newest_mtime_ms;
     entry.file_count = stats->file_count;
     entry.total_bytes = stats->total_bytes;
@@ -184,20 +200,43 @@ ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* pre
       entry.files = prev->files;
       out.changed = false;
     } else {
+      if (packaging) {
+        const std::uint64_t total = stats->total_bytes;
+        archive_options.on_bytes_read = [&packaging, total](std::uint64_t done) { packaging(done, total); };
+      }
       auto packaged = package(item.root_path, archive_options);
-      if (!packaged) return out;
+      if (!packaged) {
+        out.error = std::move(packaged.error());
+        return out;
+      }
       entry.size = packaged->size();
       entry.hash = packaged->sha256();
       entry.files = packaged->take_files();
+      out.left_out_files = packaged->left_out();
+      out.packaged = true;
       out.changed = !prev || prev->hash != entry.hash;
       if (out.changed) out.archive = std::move(*packaged);
     }
   } else {
+    out.error = fmt::format("Failed to read metadata of '{}': not a file or folder", item.root_path);
     return out;
   }
   entry.version_key = out.changed ? std::optional(version_object_key(entry.hash, archive_name)) : prev->version_key;
   out.readable = true;
   return out;
+}
+
+// A finished archive waits for its upload in memory while the memory budget has room, else in a
+// temporary file while the temporary budget has room, else as its hash alone.
+void place_waiting_archive(std::optional<ItemArchive>& archive, const std::shared_ptr<SpaceBudget>& memory,
+                           const std::shared_ptr<SpaceBudget>& temp, const fs::path& temp_dir) {
+  if (!archive) return;
+  if (!archive->stored()) {
+    archive.reset();
+    return;
+  }
+  if (!archive->in_memory() || archive->hold_in_budget(memory)) return;
+  if (!archive->move_to_file(temp_dir, temp)) archive.reset();
 }
 
 // Jobs 0..n-1, up to `parallel` at once: the calling thread takes them in turn with helpers
@@ -297,6 +336,27 @@ std::size_t usable_processors() {
 
 std::size_t default_packaging_tasks() { return std::min<std::size_t>(usable_processors(), 8); }
 
+std::optional<std::uint64_t> free_space_of(const fs::path& folder) {
+  struct statvfs info {};
+  if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+}
+
+std::uint64_t temporary_space_budget(const fs::path& temp_dir, const FreeSpaceProbe& probe) {
+  constexpr std::uint64_t kCeiling = 2ull << 30;
+  constexpr std::uint64_t kLeastMargin = 16ull << 20;
+  std::error_code ec;
+  const fs::path folder = temp_dir.empty() ? fs::temp_directory_path(ec) : temp_dir;
+  const auto free = probe ? probe(folder) : free_space_of(folder);
+  if (!free) return 0;
+  const std::uint64_t margin = std::max(kLeastMargin, *free / 10);
+  return *free > margin ? std::min(kCeiling, *free - margin) : 0;
+}
+
+std::string temporary_space_text(std::string_view name) {
+  return fmt::format("There is not enough free space in the temporary folder to package {}.", name);
+}
+
 ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, const SnapshotManifest* previous,
                               const ItemScanOptions& options) {
   remove_leftover_item_archives(options.archive.temp_dir);
@@ -309,8 +369,22 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
   ScanOutcome outcome;
   outcome.items = item_metadata_of_run(items);
   const auto total = static_cast<std::uint32_t>(items.size());
-  std::uint32_t done = 0;
-  std::uint64_t held = 0;
+  std::atomic<std::uint32_t> done = 0;
+
+  // Every finished archive counts, in its turn or waiting for an earlier item: what waits stays
+  // within both budgets whatever the order and sizes of the items.
+  const auto memory_budget = std::make_shared<SpaceBudget>(options.memory_held_limit);
+  const auto temp_budget = std::make_shared<SpaceBudget>(
+      options.temp_space_limit ? *options.temp_space_limit
+                               : temporary_space_budget(options.archive.temp_dir, options.free_space));
+  ItemArchiveOptions archive_options = options.archive;
+  archive_options.temp_budget = temp_budget;
+  archive_options.hash_only_fallback = true;
+
+  auto status_at = [total](double items_done) {
+    return progress_status("backup", "syncing", total == 0 ? 100.0 : items_done * 100.0 / total,
+                           static_cast<std::uint32_t>(items_done), total);
+  };
 
   std::vector<ScannedItem> scanned(items.size());
   auto job = [&](std::size_t i) {
@@ -319,7 +393,15 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
         item.item_key + "/" + item_archive_file_name(item.container_folder, item.folder_name, item.item_type);
     const auto found = previous_entries.find(file_key);
     const BackupFileEntry* prev = found == previous_entries.end() ? nullptr : &found->second;
-    scanned[i] = scan_item(item, prev, package, options.archive);
+    PackagingProgress packaging;
+    if (options.item_bytes)
+      packaging = [&](std::uint64_t bytes, std::uint64_t of) {
+        const double part = of == 0 ? 0 : std::min(1.0, static_cast<double>(bytes) / static_cast<double>(of));
+        options.item_bytes(status_at(done.load() + part), ItemBytesProgress{item.name, bytes, of});
+      };
+    ScannedItem result = scan_item(item, prev, package, archive_options, packaging);
+    place_waiting_archive(result.archive, memory_budget, temp_budget, options.archive.temp_dir);
+    scanned[i] = std::move(result);
   };
   auto ready = [&](std::size_t i) {
     const SelectedBackupItem& item = items[i];
@@ -327,20 +409,18 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
     if (!result.readable) {
       outcome.read_failures.push_back(item.root_path);
       outcome.failed_item_keys.insert(item.item_key);
+      outcome.left_out.push_back({item.item_key, fmt::format("{} could not be read: {}", item.name, result.error)});
       return;
     }
-    if (result.archive && result.archive->in_memory()) {
-      // A failed move keeps the bytes in memory, where they still upload.
-      if (held + result.archive->size() > options.memory_held_limit)
-        (void)result.archive->move_to_file(options.archive.temp_dir);
-      else
-        held += result.archive->size();
+    for (const auto& file : result.left_out_files)
+      outcome.left_out_files.push_back(fmt::format("{}/{} ({})", item.name, file.name, file.reason));
+    if (result.changed) {
+      const bool again = result.packaged && !result.archive;
+      outcome.pending_uploads.push_back({result.entry, item.root_path, std::move(result.archive), item.name, again});
     }
-    if (result.changed) outcome.pending_uploads.push_back({result.entry, item.root_path, std::move(result.archive)});
     outcome.entries.push_back(std::move(result.entry));
-    ++done;
-    if (options.progress)
-      options.progress(progress_status("backup", "syncing", total == 0 ? 100.0 : done * 100.0 / total, done, total));
+    const std::uint32_t now_done = done.fetch_add(1) + 1;
+    if (options.progress) options.progress(status_at(now_done));
   };
   const std::size_t parallel = options.parallel > 0 ? options.parallel : default_packaging_tasks();
   OrderedJobs::run(items.size(), parallel, options.spawn, job, ready);

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "backup/backup_items.hpp"
@@ -42,6 +44,17 @@ struct ItemFileStats {
 // or that cannot be read: "Failed to read metadata of '{path}': {system text}".
 Result<ItemFileStats> newest_file_mtime_ms(const std::filesystem::path& path);
 
+// The free bytes of the folder's file system, or none when they cannot be read.
+using FreeSpaceProbe = std::function<std::optional<std::uint64_t>(const std::filesystem::path&)>;
+std::optional<std::uint64_t> free_space_of(const std::filesystem::path& folder);
+
+// What archives waiting for their upload may hold in the temporary folder: its free space less a
+// margin (a tenth, at least 16 MiB), at most 2 GiB.
+std::uint64_t temporary_space_budget(const std::filesystem::path& temp_dir, const FreeSpaceProbe& probe = {});
+
+// "There is not enough free space in the temporary folder to package {name}."
+std::string temporary_space_text(std::string_view name);
+
 // Starts a task on a pool; false when the pool takes no more.
 using ScanSpawn = std::function<bool(std::function<void()>)>;
 
@@ -62,15 +75,23 @@ struct ItemScanOptions {
   ScanSpawn spawn;
   // Items handled at once, the calling thread included; default_packaging_tasks() when 0.
   std::size_t parallel = 0;
-  // What the archives waiting for their upload may hold in memory together; the ones past it
-  // wait in temporary files.
+  // What finished archives may hold in memory together, whether or not their turn has come; the
+  // ones past it wait in temporary files.
   std::uint64_t memory_held_limit = 16ull << 20;
+  // What they may hold in the temporary folder together; temporary_space_budget() when absent.
+  // Archives past both keep their hash alone and are packaged again at upload time.
+  std::optional<std::uint64_t> temp_space_limit;
+  // Reads the temporary folder's free space (free_space_of when empty).
+  FreeSpaceProbe free_space;
+  // Gets the bytes packaged within an item while a large one is packaged.
+  ItemBytesReport item_bytes;
 };
 
 // Scans the items, several at once with `spawn`; the outcome's lists and the progress follow the
 // items' order all the same. Archives an earlier run left in the temporary folder are removed
 // first. The outcome holds every readable item's entry, one item record per selected item, a
-// pending upload per changed item (a folder's with its archive), and the read failures.
+// pending upload per changed item (a folder's with its archive when one was kept), the read
+// failures with their reasons, and the files the archives left out.
 ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, const SnapshotManifest* previous,
                               const ItemScanOptions& options = {});
 

@@ -18,6 +18,7 @@
 #include "backup/repository/keys.hpp"
 #include "backup/repository/repository_access.hpp"
 #include "backup/repository/snapshot_change.hpp"
+#include "backup/run/item_scan.hpp"
 #include "platform/os_error.hpp"
 #include "support/unique_fd.hpp"
 
@@ -106,8 +107,26 @@ void remove_stale_archives(CloudStorageProvider& provider, const SnapshotManifes
   }
 }
 
+void carry_previous_items(SnapshotManifest& manifest, const SnapshotManifest* previous, const ItemKeySet& keys) {
+  if (keys.empty()) return;
+  std::erase_if(manifest.entries, [&](const BackupFileEntry& entry) { return keys.contains(entry.item_key); });
+  std::erase_if(manifest.items, [&](const SnapshotItemMetadata& item) { return keys.contains(item.item_key); });
+  if (previous == nullptr) return;
+  std::unordered_set<std::string> carried;
+  for (const auto& entry : previous->entries) {
+    if (!keys.contains(entry.item_key)) continue;
+    manifest.entries.push_back(entry);
+    carried.insert(entry.item_key);
+  }
+  for (const auto& item : previous->items)
+    if (carried.contains(item.item_key)) {
+      manifest.items.push_back(item);
+      carried.erase(item.item_key);  // one record per item
+    }
+}
+
 Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const SnapshotManifest* previous,
-                                       const SnapshotManifest& manifest, std::vector<PendingUpload> uploads,
+                                       const SnapshotManifest& given, std::vector<PendingUpload> uploads,
                                        V2BackupIndex& index, const PublishOptions& options) {
   if (auto preserved = preserve_superseded_archives(provider, previous, uploads); !preserved)
     return fail(std::move(preserved.error()));
@@ -118,13 +137,23 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
       if (upload.entry.version_key) keys.push_back(*upload.entry.version_key);
       keys.push_back(upload.entry.object_key);
     }
-    keys.push_back(manifest_key(kStagingPrefix, manifest.snapshot_id));
-    keys.push_back(manifest_key(kManifestPrefix, manifest.snapshot_id));
+    keys.push_back(manifest_key(kStagingPrefix, given.snapshot_id));
+    keys.push_back(manifest_key(kManifestPrefix, given.snapshot_id));
     options.journal(keys);
   }
 
+  std::stable_partition(uploads.begin(), uploads.end(), [](const PendingUpload& upload) {
+    return upload.archive.has_value() || !is_directory(upload.root_path);
+  });
+
   const std::uint32_t n = count32(uploads.size());
   std::uint32_t uploaded = 0;
+  std::uint32_t handled = 0;
+  ItemKeySet left_out;
+  auto leave_out = [&](const PendingUpload& upload, std::string reason) {
+    left_out.insert(upload.entry.item_key);
+    if (options.left_out) options.left_out({upload.entry.item_key, std::move(reason)});
+  };
   if (n > 0) report(options, "uploading", 0, 0, n);
   for (auto& upload : uploads) {
     std::optional<UploadSource> source;
@@ -132,15 +161,39 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
     if (upload.archive) {
       source = upload.archive->upload_source();
     } else if (is_directory(upload.root_path)) {
-      auto packaged = package_item_archive(upload.root_path, options.archive);
-      if (!packaged) return fail(fmt::format("Failed to package archive '{}': {}", upload.root_path, packaged.error()));
-      upload.archive = std::move(*packaged);
-      source = upload.archive->upload_source();
+      auto packaged = package_item(upload.root_path, options.archive);
+      if (!packaged && packaged.error().temporary_folder) {
+        const int error = packaged.error().os_error;
+        leave_out(upload, error == ENOSPC || error == EDQUOT || error == 0
+                              ? temporary_space_text(upload.name)
+                              : fmt::format("The temporary folder could not hold the archive of {}: {}.", upload.name,
+                                            packaged.error().text));
+      } else if (!packaged) {
+        return fail(fmt::format("Failed to package archive '{}': {}", upload.root_path, packaged.error().text));
+      } else if (upload.packaged_again && packaged->sha256() != upload.entry.hash) {
+        leave_out(upload, fmt::format("{} changed while it was being backed up.", upload.name));
+      } else {
+        upload.archive = std::move(*packaged);
+        source = upload.archive->upload_source();
+      }
+      if (!source) {
+        report(options, "uploading", ++handled * 100.0 / n, handled, n);
+        continue;
+      }
     } else {
       auto bytes = read_whole_file(upload.root_path);
       if (!bytes) return fail(fmt::format("Failed to read file for backup '{}': {}", upload.root_path, bytes.error()));
       source = UploadSource(std::move(*bytes));
       content_type = content_type_for_path(upload.entry.relative_path);
+    }
+    if (options.item_bytes) {
+      const std::uint64_t total = source->size();
+      const std::uint32_t before = handled;
+      source->on_read([&options, &upload, total, before, n](std::uint64_t sent) {
+        const double part = total == 0 ? 0 : std::min(1.0, static_cast<double>(sent) / static_cast<double>(total));
+        options.item_bytes(progress_status("backup", "uploading", (before + part) * 100.0 / n, before, n),
+                           ItemBytesProgress{upload.name, std::min(sent, total), total});
+      });
     }
     // The bytes go up once, as the version copy; the storage copies them to the category key
     // itself, and only a storage that cannot gets them a second time.
@@ -156,8 +209,16 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
     // The archive's temporary file goes as soon as its bytes are stored.
     upload.archive.reset();
     ++uploaded;
-    report(options, "uploading", uploaded * 100.0 / n, uploaded, n);
+    ++handled;
+    report(options, "uploading", handled * 100.0 / n, handled, n);
   }
+
+  std::optional<SnapshotManifest> adjusted;
+  if (!left_out.empty()) {
+    adjusted = given;
+    carry_previous_items(*adjusted, previous, left_out);
+  }
+  const SnapshotManifest& manifest = adjusted ? *adjusted : given;
 
   remove_stale_archives(provider, previous, manifest.entries);
 
@@ -174,7 +235,7 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   row.type = ByosBackupType::incremental;
   row.file_count = count32(manifest.entries.size());
   row.item_count = count32(manifest.items.size());
-  row.changed_files = n;
+  row.changed_files = uploaded;
   for (const auto& entry : manifest.entries) row.total_size_bytes += entry.size;
   record_snapshot_row(index.snapshots, std::move(row));
   if (auto saved = save_v2_backup_index(provider, index); !saved) return fail(std::move(saved.error()));

@@ -28,7 +28,17 @@ struct PublishOptions {
   // Gets every key the publication may write for the new snapshot (content and manifests),
   // before the first of them is written.
   std::function<void(const std::vector<std::string>&)> journal;
+  // Gets the bytes sent within an item while it uploads.
+  ItemBytesReport item_bytes;
+  // Gets each item left out at upload time: its folder no longer fits the temporary folder, or
+  // it changed since the scan. The snapshot then keeps the item's previous entry, as for a read
+  // failure.
+  std::function<void(const LeftOutItem&)> left_out;
 };
+
+// The manifest with the items of `keys` taken out and their entries and records of the previous
+// snapshot carried in instead (when it has them), so that retention keeps their last good copy.
+void carry_previous_items(SnapshotManifest& manifest, const SnapshotManifest* previous, const ItemKeySet& keys);
 
 // Copies, for each changed item, the previous archive stored only under its category key
 // (no versionKey, a removable key, another hash) to its version key before that key is
@@ -44,8 +54,9 @@ void remove_stale_archives(CloudStorageProvider& provider, const SnapshotManifes
                            const std::vector<BackupFileEntry>& new_entries);
 
 // Publishes the committed manifest with its pending uploads into the repository and the
-// in-memory index (its new row goes first, replacing a row of the same id). Returns the number
-// of uploaded items, or the failing operation's text: "Failed to read file for backup '{path}':
+// in-memory index (its new row goes first, replacing a row of the same id). Uploads whose archive
+// the scan kept go first, so that the temporary folder is as empty as it gets when the others
+// are packaged again. Returns the number of uploaded items, or the failing operation's text: "Failed to read file for backup '{path}':
 // {system text}", "Failed to package archive '{path}': {text}", a provider's message, or the
 // index save's text. Every temporary archive file is gone when this returns. Failures of the
 // two guide files are ignored.

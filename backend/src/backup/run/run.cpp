@@ -1,6 +1,9 @@
 #include "backup/run/run.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <mutex>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -36,23 +39,6 @@ SelectedBackupItem selected_item(const KeyedBackupItem& keyed) {
                             .root_path = keyed.item.root_path,
                             .uuid = keyed.item.uuid,
                             .item_type = keyed.item.item_type};
-}
-
-// An item that cannot be read now keeps its last good copy in the new snapshot, so retention
-// never prunes the only copy of something still on the PC.
-void carry_failed_items(SnapshotManifest& manifest, const SnapshotManifest* previous, const ItemKeySet& failed) {
-  if (previous == nullptr || failed.empty()) return;
-  std::unordered_set<std::string> carried;
-  for (const auto& entry : previous->entries) {
-    if (!failed.contains(entry.item_key)) continue;
-    manifest.entries.push_back(entry);
-    carried.insert(entry.item_key);
-  }
-  for (const auto& item : previous->items)
-    if (carried.contains(item.item_key)) {
-      manifest.items.push_back(item);
-      carried.erase(item.item_key);  // one record per item
-    }
 }
 
 class Run {
@@ -98,6 +84,9 @@ class Run {
 
     ItemScanOptions scan_options;
     scan_options.progress = [this](const ByosProgressStatus& status) { progress(status); };
+    scan_options.item_bytes = [this](const ByosProgressStatus& status, const ItemBytesProgress& item) {
+      item_progress(status, item);
+    };
     scan_options.archive = ports_.archive;
     scan_options.spawn = ports_.spawn;
     ScanOutcome scan = committed_scan(scan_backup_items(selected, previous, scan_options));
@@ -118,7 +107,9 @@ class Run {
     manifest.type = ByosBackupType::incremental;
     manifest.entries = scan.entries;
     manifest.items = scan.items;
-    carry_failed_items(manifest, previous, scan.failed_item_keys);
+    // An item that cannot be read now keeps its last good copy in the new snapshot, so retention
+    // never prunes the only copy of something still on the PC.
+    carry_previous_items(manifest, previous, scan.failed_item_keys);
     assign_file_list_keys(manifest.entries);
 
     const bool unchanged = previous && !file_sets_differ(previous->entries, manifest.entries) &&
@@ -199,12 +190,15 @@ class Run {
 
     const auto keys = backed_up_item_keys(manifest);
     const auto provider = service_.active_provider();
+    const LeftOutOutcome outcome = left_out_outcome(scan, committed_items);
     record_backed_up_items(service_, created_at, scan.entries, scan.failed_item_keys);
     record_backup_up_to_date(service_, UpToDateRecord{.provider = provider,
                                                       .snapshot_count = row_count(),
                                                       .committed_item_count = committed_items,
                                                       .addon_keys = keys.addon_keys,
-                                                      .world_uuids = keys.world_uuids});
+                                                      .world_uuids = keys.world_uuids,
+                                                      .message = outcome.message,
+                                                      .error = outcome.error});
     if (provider) {
       const auto listing = merge_snapshot_listings(index_.snapshots, v2_index_.snapshots);
       std::optional<std::string> newest;
@@ -212,7 +206,8 @@ class Run {
       record_remote_summary(service_, *provider, newest, history_count());
     }
     set_schedule_markers(service_);
-    return ByosBackupNowResult{.success = true, .message = std::string(kNoChangesText), .failed = read_failures};
+    return ByosBackupNowResult{
+        .success = true, .message = outcome.message.value_or(std::string(kNoChangesText)), .failed = read_failures};
   }
 
   ByosBackupNowResult commit(SnapshotManifest manifest, ScanOutcome scan, const SnapshotManifest* previous,
@@ -225,11 +220,26 @@ class Run {
     for (auto& upload : scan.pending_uploads) upload.entry.files.reset();
     PublishOptions options;
     options.progress = [this](const ByosProgressStatus& status) { progress(status); };
+    options.item_bytes = [this](const ByosProgressStatus& status, const ItemBytesProgress& item) {
+      item_progress(status, item);
+    };
     options.archive = ports_.archive;
     options.journal = [this](const std::vector<std::string>& keys) { record_uncommitted_uploads(service_, keys); };
-    const std::vector<BackupFileEntry> fresh_entries = scan.entries;
+    ItemKeySet left_at_upload;
+    options.left_out = [&](const LeftOutItem& item) {
+      left_at_upload.insert(item.item_key);
+      scan.left_out.push_back(item);
+    };
     auto uploaded = publish_snapshot(*provider_, previous, manifest, std::move(scan.pending_uploads), v2_index_, options);
     if (!uploaded) return failure(uploaded.error());
+    // Items left out at upload time are committed as the publication wrote them: with their
+    // previous entry, or not at all.
+    std::vector<BackupFileEntry> fresh_entries = entries_outside_items(scan.entries, left_at_upload);
+    if (!left_at_upload.empty()) {
+      carry_previous_items(manifest, previous, left_at_upload);
+      for (const auto& key : left_at_upload) scan.failed_item_keys.insert(key);
+      committed_items -= std::min<std::uint32_t>(committed_items, static_cast<std::uint32_t>(left_at_upload.size()));
+    }
     const auto entry_count = static_cast<std::uint32_t>(manifest.entries.size());
     const std::uint32_t skipped = entry_count > *uploaded ? entry_count - *uploaded : 0;
 
@@ -244,30 +254,66 @@ class Run {
 
     const auto keys = backed_up_item_keys(manifest);
     const auto provider = service_.active_provider();
+    const LeftOutOutcome outcome = left_out_outcome(scan, committed_items);
     record_backed_up_items(service_, created_at, fresh_entries, scan.failed_item_keys);
     if (provider) record_remote_summary(service_, *provider, created_at, history_count());
-    record_backup_success(service_, BackupSuccessRecord{.provider = provider,
-                                                        .snapshot_count = row_count(),
-                                                        .backup_at = created_at,
-                                                        .snapshot_id = manifest.snapshot_id,
-                                                        .committed_item_count = committed_items,
-                                                        .addon_keys = keys.addon_keys,
-                                                        .world_uuids = keys.world_uuids,
-                                                        .progress = progress_status("backup", "finishing", 100, 1, 1)});
+    record_backup_success(
+        service_,
+        BackupSuccessRecord{.provider = provider,
+                            .snapshot_count = row_count(),
+                            .backup_at = created_at,
+                            .snapshot_id = manifest.snapshot_id,
+                            .committed_item_count = committed_items,
+                            .addon_keys = keys.addon_keys,
+                            .world_uuids = keys.world_uuids,
+                            .progress = progress_status("backup", "finishing", 100, 1, 1),
+                            .message = outcome.message,
+                            .error = outcome.error});
     set_schedule_markers(service_);
-    return ByosBackupNowResult{
-        .success = true,
-        .message = read_failures > 0 ? partial_progress_text(committed_items, service_.last_discovered_item_count())
-                                     : std::string(kBackupCompletedText),
-        .snapshot_id = manifest.snapshot_id,
-        .uploaded = *uploaded,
-        .skipped = skipped,
-        .failed = read_failures};
+    return ByosBackupNowResult{.success = true,
+                               .message = outcome.message.value_or(std::string(kBackupCompletedText)),
+                               .snapshot_id = manifest.snapshot_id,
+                               .uploaded = *uploaded,
+                               .skipped = skipped,
+                               .failed = read_failures + static_cast<std::uint32_t>(left_at_upload.size())};
+  }
+
+  // What a run that left items or files out says instead of "in sync": items left out make it a
+  // partial run with their reasons as the error; files left out are named in the message.
+  struct LeftOutOutcome {
+    std::optional<std::string> message;
+    std::optional<std::string> error;
+  };
+  LeftOutOutcome left_out_outcome(const ScanOutcome& scan, std::uint32_t committed_items) const {
+    LeftOutOutcome out;
+    const auto items = left_out_text(scan.left_out, {});
+    const auto files = left_out_text({}, scan.left_out_files);
+    if (items) {
+      out.error = items;
+      out.message = partial_progress_text(committed_items, service_.last_discovered_item_count()) + " " + *items;
+      if (files) *out.message += " " + *files;
+    } else if (files) {
+      out.message = "Backup completed. " + *files;
+    }
+    return out;
   }
 
   ByosBackupNowResult failure(const std::string& text) { return record_backup_failure(service_, text); }
   ByosBackupNowResult failure(const ProviderError& error) { return record_backup_failure(service_, error.message, error.status); }
-  void progress(const ByosProgressStatus& status) { set_progress(service_, status); }
+  // The state file gets the progress at most about once a second; the page gets every step.
+  void progress(const ByosProgressStatus& status) {
+    std::lock_guard lock(progress_mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_saved_ >= kProgressSaveInterval) {
+      last_saved_ = now;
+      set_progress(service_, status);
+    }
+    note_progress(service_, status);
+  }
+  void item_progress(const ByosProgressStatus& status, const ItemBytesProgress& item) {
+    std::lock_guard lock(progress_mutex_);
+    note_progress(service_, status, &item);
+  }
   std::uint32_t row_count() const { return static_cast<std::uint32_t>(v2_index_.snapshots.size()); }
   std::uint32_t history_count() const { return static_cast<std::uint32_t>(v2_index_.item_histories.size()); }
 
@@ -278,9 +324,30 @@ class Run {
   V2BackupIndex v2_index_;
   std::optional<SnapshotManifest> previous_;
   std::string previous_tag_;
+  static constexpr std::chrono::milliseconds kProgressSaveInterval{1000};
+  std::mutex progress_mutex_;
+  std::chrono::steady_clock::time_point last_saved_{};
 };
 
 }  // namespace
+
+std::optional<std::string> left_out_text(const std::vector<LeftOutItem>& items, const std::vector<std::string>& files) {
+  constexpr std::size_t kNamed = 5;
+  if (items.empty() && files.empty()) return std::nullopt;
+  std::string text;
+  if (!items.empty()) {
+    text = fmt::format("{} item(s) were left out:", items.size());
+    for (std::size_t i = 0; i < items.size() && i < kNamed; ++i) text += " " + items[i].reason;
+    if (items.size() > kNamed) text += fmt::format(" And {} more.", items.size() - kNamed);
+  }
+  if (!files.empty()) {
+    if (!text.empty()) text += " ";
+    text += fmt::format("{} file(s) were not backed up: ", files.size());
+    for (std::size_t i = 0; i < files.size() && i < kNamed; ++i) text += (i == 0 ? "" : ", ") + files[i];
+    text += files.size() > kNamed ? fmt::format(" and {} more.", files.size() - kNamed) : ".";
+  }
+  return text;
+}
 
 std::string partial_progress_text(std::uint32_t committed, std::uint32_t selected) {
   return fmt::format("Backup finished with partial progress. {}/{} item(s) were committed.", committed, selected);

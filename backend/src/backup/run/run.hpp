@@ -61,6 +61,11 @@ BackupRunPorts application_run_ports(const std::weak_ptr<ByosService>& service, 
                                      std::function<void()> stop_watcher, std::function<void()> restart_watcher,
                                      std::function<bool(std::function<void()>)> spawn = {});
 
+// What a run left out, in sentences: "{n} item(s) were left out: {reason} …" for items, "{n}
+// file(s) were not backed up: {file (reason)}, …." for files of packaged folders; the first five
+// of each are named. None when nothing was left out.
+std::optional<std::string> left_out_text(const std::vector<LeftOutItem>& items, const std::vector<std::string>& files);
+
 // "Backup finished with partial progress. {committed}/{selected} item(s) were committed."
 std::string partial_progress_text(std::uint32_t committed, std::uint32_t selected);
 

@@ -1,5 +1,8 @@
 #include "backup/run/run_state.hpp"
 
+#include "backup/state_store.hpp"
+#include "config/event_sink.hpp"
+
 namespace tessaline::backup {
 namespace {
 
@@ -49,6 +52,23 @@ void set_progress(ByosService& service, std::optional<ByosProgressStatus> progre
   save_and_announce(service, [&](BackupStoreState& state) { state.current_progress = progress; });
 }
 
+void note_progress(ByosService& service, const ByosProgressStatus& progress, const ItemBytesProgress* item) {
+  service.state_store()->update_unsaved([&](BackupStoreState& state) { state.current_progress = progress; });
+  EventSink* events = service.event_sink();
+  if (events == nullptr) return;
+  Json payload = json::encode(progress);
+  if (item) {
+    payload["itemName"] = item->name;
+    payload["itemBytes"] = item->done;
+    payload["itemTotalBytes"] = item->total;
+  }
+  try {
+    events->emit("byos:progress", payload);
+  } catch (...) {
+    // A failed delivery is dropped; the run goes on.
+  }
+}
+
 void set_discovered_item_count(ByosService& service, std::uint32_t count) {
   save_and_announce(service, [count](BackupStoreState& state) { state.last_discovered_item_count = count; });
 }
@@ -71,6 +91,8 @@ void record_backup_up_to_date(ByosService& service, UpToDateRecord record) {
     state.backed_up_world_uuids = record.world_uuids;
     clear_outcome_errors(state);
     state.last_run_message = std::string(kUpToDateText);
+    if (record.message) state.last_run_message = record.message;
+    state.last_error = record.error;
   });
 }
 
@@ -85,6 +107,8 @@ void record_backup_success(ByosService& service, BackupSuccessRecord record) {
     state.last_backup_type = ByosBackupType::incremental;
     clear_outcome_errors(state);
     state.last_run_message = std::string(kBackupCompletedText);
+    if (record.message) state.last_run_message = record.message;
+    state.last_error = record.error;
     state.restore_suggestion_pending = false;
     state.last_seen_snapshot_id = record.snapshot_id;
     state.last_committed_item_count = record.committed_item_count;
@@ -255,6 +279,7 @@ void reset_run_history(BackupStoreState& state, std::optional<ByosProvider> prov
   state.legacy_sweep_clean_runs = 0;
   state.retention_cleanup_pending = false;
   state.retention_pending_deletes.clear();
+  state.uncommitted_uploads.clear();
   state.restore_suggestion_pending = false;
   state.onboarding_prompt_pending = false;
   state.backed_up_addon_keys.clear();

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "backup/backup_items.hpp"
 #include "backup/repository/repository.hpp"
 #include "backup/service.hpp"
 
@@ -31,16 +32,24 @@ void clear_errors(ByosService& service);
 void set_running(ByosService& service, bool running);
 void clear_retry_state(ByosService& service);
 void set_progress(ByosService& service, std::optional<ByosProgressStatus> progress);
+// Progress between the points a restart must find: kept in memory (the next write of the state
+// carries it) and sent to the page as "byos:progress", with the bytes done within the current
+// item when given; no status announcement.
+void note_progress(ByosService& service, const ByosProgressStatus& progress, const ItemBytesProgress* item = nullptr);
 void set_discovered_item_count(ByosService& service, std::uint32_t count);
 void record_nothing_to_back_up(ByosService& service);
 
 // What a run that changed nothing, or one that committed a snapshot, records.
+// `message`, when present, replaces the "in sync" texts: the run left something out. `error`,
+// when present, says which selected items were left out and why.
 struct UpToDateRecord {
   std::optional<ByosProvider> provider;
   std::uint32_t snapshot_count = 0;
   std::uint32_t committed_item_count = 0;
   std::vector<std::string> addon_keys;
   std::vector<std::string> world_uuids;
+  std::optional<std::string> message;
+  std::optional<std::string> error;
 };
 struct BackupSuccessRecord {
   std::optional<ByosProvider> provider;
@@ -51,6 +60,8 @@ struct BackupSuccessRecord {
   std::vector<std::string> addon_keys;
   std::vector<std::string> world_uuids;
   std::optional<ByosProgressStatus> progress;
+  std::optional<std::string> message;
+  std::optional<std::string> error;
 };
 void record_backup_up_to_date(ByosService& service, UpToDateRecord record);
 void record_backup_success(ByosService& service, BackupSuccessRecord record);

@@ -459,6 +459,15 @@ TEST(ProviderAccess, DisconnectAndSwitchResets) {
   EXPECT_EQ(saved.last_backup_at, "2025-01-01T00:00:00.000Z") << "the run history stays";
   EXPECT_EQ(saved.tokens_by_provider.size(), 2u);
 
+  // What a run or a prune of the old repository journaled is never applied to the next one.
+  BackupStoreState journaled = connected_state();
+  journaled.uncommitted_uploads = {"versions/aa.mcworld", "v2/manifests/s.json"};
+  journaled.retention_pending_deletes = {"versions/bb.mcworld"};
+  ServiceFixture d({.state = journaled});
+  reset_after_disconnect(*d.service, ByosProvider::google_drive);
+  EXPECT_TRUE(d.saved().uncommitted_uploads.empty());
+  EXPECT_TRUE(d.saved().retention_pending_deletes.empty());
+
   ServiceFixture g({.state = connected_state()});
   reset_history_for_provider_switch(*g.service, ByosProvider::dropbox);
   BackupStoreState expected = connected_state();

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <map>
+#include <random>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -125,6 +130,97 @@ TEST(ItemArchive, LinksAreLeftOutWithEverythingBehindThem) {
   auto [listing, ok] = run("zipinfo -1 '" + file.string() + "'");
   ASSERT_TRUE(ok) << listing;
   EXPECT_EQ(listing, "manifest.json\n");
+}
+
+// Pipes, sockets and links are never read, and files past the size cap are left out unread;
+// the archive names each with its reason.
+TEST(ItemArchive, OnlyRegularFilesWithinTheCapAreArchived) {
+  TempDir dir;
+  const fs::path item = dir.path() / "world";
+  write_file(item / "level.dat", "level");
+  write_file(item / "db" / "000001.ldb", "small");
+  ASSERT_EQ(::mkfifo((item / "db" / "pipe").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (item / "db" / "sock").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink("/dev/zero", item / "db" / "zero");
+  // Sparse: as large as the cap allows and one byte more, without using the disk.
+  write_file(item / "huge.bin", "");
+  fs::resize_file(item / "huge.bin", 2u << 20);
+
+  ItemArchiveOptions options;
+  options.max_file_size = (2u << 20) - 1;
+  auto archive = package_item_archive(item, options);
+  ::close(sock);
+  ASSERT_TRUE(archive) << archive.error();
+  const fs::path file = written(dir.path(), *archive);
+  auto [listing, ok] = run("zipinfo -1 '" + file.string() + "' | sort");
+  ASSERT_TRUE(ok) << listing;
+  EXPECT_EQ(listing, "db/\ndb/000001.ldb\nlevel.dat\n");
+
+  std::map<std::string, std::string> left_out;
+  for (const auto& skipped : archive->left_out()) left_out[skipped.name] = skipped.reason;
+  EXPECT_EQ(left_out, (std::map<std::string, std::string>{{"db/pipe", "not a regular file"},
+                                                           {"db/sock", "not a regular file"},
+                                                           {"db/zero", "a link"},
+                                                           {"huge.bin", "too large to archive"}}));
+  EXPECT_EQ(list_folder_entries(item / "db")->size(), 4u);
+}
+
+// Without room for its temporary file, an archive past the memory limit keeps only its size
+// and hash (the same as a stored one) or fails as the temporary folder's failure, never as the
+// item's.
+TEST(ItemArchive, NoRoomInTheTemporaryFolder) {
+  TempDir dir;
+  const fs::path world = make_world(dir.path());
+  // Bytes that do not compress, so the archive passes the budget below.
+  std::mt19937_64 random(7);
+  std::string noise(300'000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  write_file(world / "db" / "noise.ldb", noise);
+  const auto stored = package_item_archive(world);
+  ASSERT_TRUE(stored) << stored.error();
+
+  ItemArchiveOptions options;
+  options.memory_limit = 1000;
+  options.temp_dir = dir.path() / "tmp";
+  fs::create_directories(options.temp_dir);
+  options.temp_budget = std::make_shared<SpaceBudget>(2000);
+
+  options.hash_only_fallback = true;
+  auto hashed = package_item(world, options);
+  ASSERT_TRUE(hashed) << hashed.error().text;
+  EXPECT_FALSE(hashed->stored());
+  EXPECT_EQ(hashed->sha256(), stored->sha256());
+  EXPECT_EQ(hashed->size(), stored->size());
+  EXPECT_EQ(options.temp_budget->used(), 0u);
+  EXPECT_TRUE(fs::is_empty(options.temp_dir));
+
+  options.hash_only_fallback = false;
+  auto refused = package_item(world, options);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().temporary_folder);
+  EXPECT_TRUE(fs::is_empty(options.temp_dir));
+
+  // A file of its own that the budget holds until the archive goes.
+  options.temp_budget = std::make_shared<SpaceBudget>(1u << 20);
+  {
+    auto on_disk = package_item(world, options);
+    ASSERT_TRUE(on_disk) << on_disk.error().text;
+    EXPECT_FALSE(on_disk->in_memory());
+    EXPECT_EQ(options.temp_budget->used(), on_disk->size());
+  }
+  EXPECT_EQ(options.temp_budget->used(), 0u);
+
+  // A folder that is not there is the item's failure.
+  auto missing = package_item(dir.path() / "missing", options);
+  ASSERT_FALSE(missing);
+  EXPECT_FALSE(missing.error().temporary_folder);
 }
 
 TEST(ItemArchive, AnEmptyFolderGivesTheEndRecordAlone) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -61,6 +66,38 @@ class PrefixFaults final : public CloudStorageProvider {
   std::shared_ptr<MemoryProvider> inner_;
 };
 
+// A temporary folder on a file system of its own, as small as asked; none where this process may
+// not mount one.
+class SmallFolder {
+ public:
+  SmallFolder(const fs::path& path, int mib) : path_(path) {
+    fs::create_directories(path_);
+    const std::string options = "size=" + std::to_string(mib) + "m,mode=0700";
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallFolder() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallFolder(const SmallFolder&) = delete;
+  SmallFolder& operator=(const SmallFolder&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+};
+
+// Bytes that do not compress: the archive is as large as the folder.
+std::string noise(std::size_t size, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    const std::uint64_t value = random();
+    std::memcpy(bytes.data() + i, &value, 8);
+  }
+  return bytes;
+}
+
 struct RunHarness {
   RunHarness() : fixture_(options()) {
     ByosCloudSettings settings;
@@ -115,10 +152,12 @@ struct RunHarness {
     return index ? *index : V2BackupIndex{};
   }
 
+  // From the statuses and the progress events between them, in order.
   std::vector<std::string> progress_stages() const {
     std::vector<std::string> out;
-    for (const auto& status : fixture_.statuses()) {
-      const auto& progress = status["currentProgress"];
+    for (const auto& [name, payload] : fixture_.events->events()) {
+      if (name != "byos:status-changed" && name != "byos:progress") continue;
+      const Json& progress = name == "byos:progress" ? payload : payload["currentProgress"];
       if (!progress.is_object()) continue;
       std::string text = progress["stage"].get<std::string>() + " " + std::to_string(progress["percent"].get<int>());
       if (out.empty() || out.back() != text) out.push_back(text);
@@ -339,8 +378,13 @@ TEST_F(BackupRun, OutcomesOfReadFailuresAndEmptySelections) {
   fs::remove_all(c);
   auto partial = run();
   ASSERT_TRUE(partial.success) << partial.message;
-  EXPECT_EQ(partial.message, "Backup finished with partial progress. 2/3 item(s) were committed.");
+  // The run names what it left out and why, in its reply, its message and its error.
+  const std::string left_out = "1 item(s) were left out: C could not be read: Failed to read metadata of '" +
+                               c.string() + "': No such file or directory (os error 2)";
+  EXPECT_EQ(partial.message, "Backup finished with partial progress. 2/3 item(s) were committed. " + left_out);
   EXPECT_EQ(partial.failed, 1u);
+  EXPECT_EQ(fixture_.state().last_run_message, partial.message);
+  EXPECT_EQ(fixture_.state().last_error, left_out);
 
   for (auto& item : candidates_) fs::remove_all(item.root_path);
   auto none = run();
@@ -495,7 +539,9 @@ TEST_F(BackupRun, AnItemUnreadableForManyRunsStaysRestorableFromTheNewestSnapsho
     auto result = run();
     ASSERT_TRUE(result.success) << result.message;
     EXPECT_EQ(result.failed, 1u);
-    EXPECT_EQ(result.message, "Backup finished with partial progress. 1/2 item(s) were committed.");
+    EXPECT_TRUE(result.message.starts_with("Backup finished with partial progress. 1/2 item(s) were committed. "
+                                           "1 item(s) were left out: B could not be read: "))
+        << result.message;
   }
   auto index = v2_index();
   ASSERT_EQ(index.snapshots.size(), 1u);
@@ -584,6 +630,91 @@ TEST_F(BackupRun, AProgramKilledMidUploadLeavesTheLastSnapshotWholeAndTheNextRun
   ASSERT_TRUE(next.snapshot_id);
   EXPECT_EQ(v2_index().snapshots[0].snapshot_id, *next.snapshot_id);
   check_whole(*next.snapshot_id);
+}
+
+// A world whose archive cannot fit the temporary folder is left out, and the run says so in the
+// run message, the error and the reply; the others are stored.
+TEST_F(BackupRun, AnItemTooLargeForTheTemporaryFolderIsLeftOutAndNamed) {
+  SmallFolder temp(ports_.archive.temp_dir, 8);
+  if (!temp.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+  const fs::path small = add_item("Small", BackupItemType::world);
+  write_file(small / "db" / "000001.ldb", noise(2u << 20, 1));
+  const fs::path large = add_item("Large", BackupItemType::world);
+  write_file(large / "db" / "000001.ldb", noise(10u << 20, 2));
+  add_item("Pack", BackupItemType::resource);
+
+  auto result = run();
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.uploaded, 2u);
+  EXPECT_EQ(result.failed, 1u);
+  const std::string reason = "There is not enough free space in the temporary folder to package Large.";
+  EXPECT_NE(result.message.find("2/3"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find(reason), std::string::npos) << result.message;
+  const auto state = fixture_.state();
+  ASSERT_TRUE(state.last_error);
+  EXPECT_NE(state.last_error->find(reason), std::string::npos) << *state.last_error;
+  ASSERT_TRUE(state.last_run_message);
+  EXPECT_EQ(state.last_run_message->find("in sync"), std::string::npos) << *state.last_run_message;
+  EXPECT_NE(state.last_run_message->find(reason), std::string::npos) << *state.last_run_message;
+  EXPECT_TRUE(memory_->object("minecraftWorlds/Small.mcworld"));
+  EXPECT_FALSE(memory_->object("minecraftWorlds/Large.mcworld"));
+  EXPECT_TRUE(fs::is_empty(ports_.archive.temp_dir));
+}
+
+// Ten worlds that together are twice the temporary folder: the archives past its budget keep
+// only their hash and are packaged again at upload time, with the same bytes.
+TEST_F(BackupRun, ALibraryLargerThanTheTemporaryFolderIsStoredWhole) {
+  SmallFolder temp(ports_.archive.temp_dir, 16);
+  if (!temp.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+  TaskPool pool(4, 0);
+  ports_.spawn = [&](std::function<void()> task) { return pool.post(std::move(task)); };
+  for (int i = 0; i < 10; ++i) {
+    const fs::path world = add_item("World" + std::to_string(i), BackupItemType::world);
+    write_file(world / "db" / "000001.ldb", noise(3u << 20, 10 + i));
+  }
+  auto result = run();
+  pool.shutdown();
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.message, "Backup completed. Cloud storage is in sync.");
+  EXPECT_EQ(result.uploaded, 10u);
+  auto loaded = load_snapshot_manifest(*memory_, *result.snapshot_id);
+  ASSERT_TRUE(loaded && *loaded);
+  ASSERT_EQ((*loaded)->manifest.entries.size(), 10u);
+  for (const auto& entry : (*loaded)->manifest.entries) {
+    auto bytes = memory_->object(entry.object_key);
+    ASSERT_TRUE(bytes) << entry.object_key;
+    EXPECT_EQ(sha256_hex(*bytes), entry.hash) << entry.object_key;
+  }
+  EXPECT_FALSE(fixture_.state().last_error);
+  EXPECT_TRUE(fs::is_empty(ports_.archive.temp_dir));
+}
+
+// A pipe in a world's folder is never read: the world is stored without it, and the run names it.
+TEST_F(BackupRun, SpecialFilesAreLeftOutAndNamed) {
+  const fs::path world = add_item("World", BackupItemType::world);
+  ASSERT_EQ(::mkfifo((world / "pipe").c_str(), 0600), 0);
+  auto result = run();
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.uploaded, 1u);
+  EXPECT_EQ(result.message, "Backup completed. 1 file(s) were not backed up: World/pipe (not a regular file).");
+  EXPECT_EQ(fixture_.state().last_run_message, result.message);
+  EXPECT_FALSE(fixture_.state().last_error);
+}
+
+// The state file is written at the points a restart must find and about once a second between
+// them; the page still gets every step of the progress.
+TEST_F(BackupRun, ProgressReachesThePageWithoutAStateWritePerItem) {
+  constexpr int kItems = 300;
+  for (int i = 0; i < kItems; ++i) add_item("Pack" + std::to_string(i), BackupItemType::resource);
+  const auto statuses_before = fixture_.count("byos:status-changed");
+  auto result = run();
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.uploaded, static_cast<std::uint32_t>(kItems));
+  // Each state change announces the status once: a fixed number of points and one a second,
+  // far from two per item even on a slow machine.
+  EXPECT_LT(fixture_.count("byos:status-changed") - statuses_before, static_cast<std::size_t>(kItems / 3));
+  EXPECT_GE(fixture_.count("byos:progress"), 2u * kItems);
+  EXPECT_EQ(progress_stages().back(), "finishing 100");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backup/repository/content.hpp"
@@ -424,6 +425,50 @@ TEST_F(ItemScan, ItemsPackagedAtOnceGiveTheOutcomeOfOneAfterTheOther) {
     if (upload.archive) EXPECT_EQ(sha256_hex(upload.archive->read_all().value_or("")),
                                   sha256_hex(expected.archive->read_all().value_or("-")));
   }
+}
+
+// A slow first item holds back the turn of every later one; their finished archives still count
+// against the memory bound at once, so what waits past it is already in temporary files while
+// the first item is being packaged.
+TEST_F(ItemScan, ArchivesWaitingBehindASlowItemCountAgainstTheMemoryBound) {
+  std::vector<SelectedBackupItem> items{world_item(make_world(dir_.path() / "slow" / "W"), "world:slow")};
+  for (int i = 0; i < 12; ++i) {
+    const fs::path small = make_world(dir_.path() / "small" / ("W" + std::to_string(i)));
+    write_file(small / "db" / "own.ldb", noise(200'000, 40 + i));
+    items.push_back(world_item(small, "world:" + std::to_string(i)));
+  }
+  TaskPool pool(4, 0);
+  std::atomic<int> others_done = 0;
+  std::uint64_t waiting_on_disk = 0;
+  ItemScanOptions options;
+  options.archive.temp_dir = temp_;
+  options.memory_held_limit = 1u << 20;
+  options.parallel = 4;
+  options.spawn = [&pool](std::function<void()> task) { return pool.post(std::move(task)); };
+  options.package = [&](const fs::path& folder, const ItemArchiveOptions& archive) -> Result<ItemArchive> {
+    if (folder != items[0].root_path) {
+      auto packaged = package_item_archive(folder, archive);
+      ++others_done;
+      return packaged;
+    }
+    // Finishes once every other item has been packaged and placed, or after a long wait.
+    for (int i = 0; i < 500; ++i) {
+      if (others_done.load() == 12) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (const auto& file : fs::directory_iterator(temp_)) waiting_on_disk += fs::file_size(file.path());
+    return package_item_archive(folder, archive);
+  };
+  auto outcome = scan_backup_items(items, nullptr, options);
+  pool.shutdown();
+  ASSERT_EQ(outcome.pending_uploads.size(), items.size());
+  // 12 archives of about 200 KB: at most 1 MiB of them may wait in memory.
+  EXPECT_GE(waiting_on_disk, 12u * 200'000 - (1u << 20));
+  for (std::size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(sha256_hex(outcome.pending_uploads[i].archive->read_all().value_or("")), outcome.entries[i].hash);
 }
 
 // Whether a packaging or the progress report on the scan's own thread throws, the scan waits for

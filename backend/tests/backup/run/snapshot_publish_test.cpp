@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -381,6 +382,53 @@ TEST_F(SnapshotPublish, BytesAreTakenAgainAtUploadTime) {
   ASSERT_TRUE(publish(nullptr, manifest_of(outcome), std::move(uploads)));
   EXPECT_EQ(call_texts(*provider_)[0], "upload skins/NowAFolder.png application/zip");
   EXPECT_EQ(sha256_hex(*provider_->object("skins/NowAFolder.png")), package_item_archive(folder)->sha256());
+  EXPECT_TRUE(temp_empty());
+}
+
+// A folder whose archive the scan did not keep is packaged again at upload time; when it changed
+// since the scan, its new bytes would not match the recorded hash, so it is left out and the
+// snapshot keeps its previous entry. The other item goes up as usual.
+TEST_F(SnapshotPublish, AFolderChangedSinceTheScanIsLeftOutWithItsPreviousEntry) {
+  const fs::path a = pack("A", std::string(200, '1'));
+  const fs::path b = pack("B", std::string(200, '2'));
+  const std::vector<SelectedBackupItem> items{
+      folder_item(a, "resource:A", "resource_packs", BackupItemType::resource),
+      folder_item(b, "resource:B", "resource_packs", BackupItemType::resource)};
+  auto first = scan(items);
+  const SnapshotManifest previous = manifest_of(first);
+  ASSERT_TRUE(publish(nullptr, previous, std::move(first.pending_uploads)));
+
+  write_file(a / "manifest.json", std::string(200, '3'));
+  write_file(b / "manifest.json", std::string(200, '4'));
+  auto second = scan(items, &previous);
+  ASSERT_EQ(second.pending_uploads.size(), 2u);
+  for (auto& upload : second.pending_uploads) {
+    upload.archive.reset();
+    upload.packaged_again = true;
+  }
+  write_file(a / "manifest.json", std::string(200, '5'));
+  SnapshotManifest manifest = manifest_of(second);
+  manifest.snapshot_id = "1f8fad5b-d9cb-469f-a165-70867728950e";
+  std::vector<LeftOutItem> left_out;
+  PublishOptions options;
+  options.archive.temp_dir = temp_;
+  options.left_out = [&](const LeftOutItem& item) { left_out.push_back(item); };
+  auto uploaded = publish_snapshot(*provider_, &previous, manifest, std::move(second.pending_uploads), index_, options);
+  ASSERT_TRUE(uploaded) << uploaded.error();
+  EXPECT_EQ(*uploaded, 1u);
+  ASSERT_EQ(left_out.size(), 1u);
+  EXPECT_EQ(left_out[0].item_key, "resource:A");
+  EXPECT_EQ(left_out[0].reason, "A changed while it was being backed up.");
+
+  auto written = load_snapshot_manifest(*provider_, manifest.snapshot_id);
+  ASSERT_TRUE(written && *written);
+  std::map<std::string, std::string> hashes;
+  for (const auto& entry : (*written)->manifest.entries) hashes[entry.item_key] = entry.hash;
+  EXPECT_EQ(hashes["resource:A"], previous.entries[0].hash);
+  EXPECT_EQ(hashes["resource:B"], manifest.entries[1].hash);
+  EXPECT_EQ((*written)->manifest.items.size(), 2u);
+  for (const auto& entry : (*written)->manifest.entries)
+    EXPECT_EQ(sha256_hex(*provider_->object(entry.object_key)), entry.hash) << entry.item_key;
   EXPECT_TRUE(temp_empty());
 }
 

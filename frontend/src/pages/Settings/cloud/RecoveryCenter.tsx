@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { Icon, type IconName } from '../../../components/Icon';
 import { MinecraftText } from '../../../components/MinecraftText';
 import { Modal } from '../../../components/Modal';
+import { localizeServiceText } from '../../../lib/errors';
 import { formatRelativeTime } from '../../../lib/format';
 import { localFileIconUrl } from '../../../lib/localFile';
 import type { ByosSectionStore } from '../../../stores/backup';
@@ -448,6 +449,12 @@ export function RecoveryCenter({ store, recovery }: { store: ByosSectionStore; r
           ) : null}
         </div>
         {gameRunning ? <div className="recovery-banner recovery-banner--warning" role="alert">{t(`${R}minecraftBlocksRestore`)}</div> : null}
+        {/* What the last backup could not save, so that a missing item is not taken for a saved one. */}
+        {typeof section.status?.lastError === 'string' && section.status.lastError.length > 0 ? (
+          <div className="recovery-banner recovery-banner--warning" role="status" data-testid="recovery-last-backup-problem">
+            {localizeServiceText(section.status.lastError, t)}
+          </div>
+        ) : null}
         {section.status?.restoreSuggestionPending === true && !gameRunning && state.histories.length > 0 ? (
           <div className="recovery-banner recovery-banner--info">
             <span>{t(`${R}missingContentBanner`)}</span>
