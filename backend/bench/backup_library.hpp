@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <string_view>
@@ -106,7 +108,19 @@ class CountingDrive final : public backup::CloudStorageProvider {
   backup::ProviderStatus prepare() override { return drive_->prepare(); }
   backup::ProviderStatus upload(std::string_view key, backup::UploadSource source, std::string_view type) override {
     uploaded += source.size();
+    {
+      std::lock_guard lock(by_key_mutex_);
+      uploaded_by_key_[std::string(key)] += source.size();
+    }
     return drive_->upload(key, std::move(source), type);
+  }
+  // Bytes uploaded to keys with that start and end (item file lists: "versions/", ".json").
+  std::uint64_t uploaded_to(std::string_view prefix, std::string_view suffix = {}) const {
+    std::lock_guard lock(by_key_mutex_);
+    std::uint64_t sum = 0;
+    for (const auto& [key, bytes] : uploaded_by_key_)
+      if (key.starts_with(prefix) && key.ends_with(suffix)) sum += bytes;
+    return sum;
   }
   backup::ProviderStatus copy_object(std::string_view from, std::string_view to) override {
     return drive_->copy_object(from, to);
@@ -143,6 +157,8 @@ class CountingDrive final : public backup::CloudStorageProvider {
 
  private:
   std::shared_ptr<backup::GoogleDriveBackend> drive_;
+  mutable std::mutex by_key_mutex_;
+  std::map<std::string, std::uint64_t> uploaded_by_key_;
 };
 
 }  // namespace tessaline::bench::backup_library

@@ -395,12 +395,77 @@ void BM_PeakMemoryWithALargeItemFirst(benchmark::State& state) {
   fs::remove_all(temp, ignored);
 }
 
+// A library of 80,000 small files (40 worlds of 2,000), backed up once, then changed in one file
+// per run until retention prunes: the bytes each changed run sends and fetches, retention pass
+// included, against the changed world's archive and file list. The manifest should stay a few
+// hundred bytes per item; what grows with the library's files is only the one list sent.
+void BM_OneFileChangeInALargeLibrary(benchmark::State& state) {
+  constexpr int kWorlds = 40;
+  constexpr int kFiles = 2000;
+  constexpr int kChangedRuns = 12;  // past the default retention count of 10
+  const fs::path root = work_folder() / "large-library";
+  std::vector<backup::BackupScanItem> items;
+  std::mt19937_64 random(97);
+  std::string bytes(512, '\0');
+  for (int w = 0; w < kWorlds; ++w) {
+    const fs::path world = root / "minecraftWorlds" / ("w" + std::to_string(w));
+    for (int i = 0; i < kFiles; ++i) {
+      bench::fill_game_bytes(bytes, random, i);
+      bench::write_bytes(world / "db" / (std::to_string(i) + ".ldb"), bytes);
+    }
+    items.push_back(scan_item(world, "minecraftWorlds", BackupItemType::world, w));
+  }
+  Backups backups(items);
+  if (!backups.ready()) {
+    state.SkipWithError("fake_services did not start");
+    return;
+  }
+  if (auto first = backups.run(); !first.success) {
+    state.SkipWithError(first.message.c_str());
+    return;
+  }
+  std::vector<double> times;
+  std::uint64_t up = 0, down = 0, archive = 0, list = 0, manifest = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kChangedRuns; ++round) {
+      const fs::path world = root / "minecraftWorlds" / ("w" + std::to_string(round % kWorlds));
+      bench::fill_game_bytes(bytes, random, round);
+      bench::write_bytes(world / "db" / "0.ldb", bytes);
+      ByosBackupNowResult result;
+      times.push_back(bench::timed_ms([&] { result = backups.run(); }));
+      if (!result.success || result.uploaded != 1) {
+        state.SkipWithError(result.message.c_str());
+        return;
+      }
+      up = backups.provider->uploaded.load();
+      down = backups.provider->downloaded.load();
+      archive = backups.provider->uploaded_to("", ".mcworld");
+      list = backups.provider->uploaded_to("versions/", ".json");
+      manifest = backups.provider->uploaded_to("v2/manifests/");
+    }
+  }
+  state.counters["changed_median_ms"] = bench::median(times);
+  state.counters["uploaded_KiB"] = up / 1024.0;
+  state.counters["downloaded_KiB"] = down / 1024.0;
+  state.counters["manifest_bytes"] = static_cast<double>(manifest);
+  std::printf(
+      "one-file change in %d files (%d worlds), run %d of %d with retention at 10 snapshots: %.0f ms (median); "
+      "uploaded %.1f KiB (archive %.1f KiB, its list %.1f KiB, manifest %llu bytes, staging copy, index and guide "
+      "the rest), downloaded %.1f KiB (indexes, previous manifest, retention's manifests)\n",
+      kWorlds * kFiles, kWorlds, kChangedRuns, kChangedRuns, bench::median(times), up / 1024.0, archive / 1024.0,
+      list / 1024.0, static_cast<unsigned long long>(manifest), down / 1024.0);
+  std::fflush(stdout);
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+}
+
 // Real time: the tools and the fake work in child processes, whose CPU time this one does not see.
 BENCHMARK(BM_FirstBackupAgainstTools)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnchangedBackupAgainstFind)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChangedWorldBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PerItemCostAtTwoSizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeakMemoryWithALargeItemFirst)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneFileChangeInALargeLibrary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline

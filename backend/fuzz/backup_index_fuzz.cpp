@@ -1,5 +1,5 @@
 // Backup repository files as a storage provider hands them back (indexes, blob index, snapshot
-// manifests), and the backup service's own state file.
+// manifests, item file lists), and the backup service's own state file.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)parse_v2_backup_index(bytes);
   (void)parse_v2_blob_index(bytes);
   (void)parse_snapshot_manifest(bytes);
+  (void)parse_item_file_list(bytes);
   (void)deserialize_backup_store_state(bytes);
   return 0;
 }

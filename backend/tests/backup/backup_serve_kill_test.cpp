@@ -238,8 +238,10 @@ TEST_F(BackupServeKillTest, KilledDuringTheRetentionPruneTheNextRunFinishesIt) {
   auto manifest = backup::parse_snapshot_manifest(remote(fmt::format("v2/manifests/{}.json", next)).value_or(""));
   ASSERT_TRUE(manifest) << manifest.error();
   std::set<std::string> versions;
-  for (const auto& entry : manifest->entries)
+  for (const auto& entry : manifest->entries) {
     if (entry.version_key) versions.insert("/TessalineBackups/" + *entry.version_key);
+    if (entry.files_key) versions.insert("/TessalineBackups/" + *entry.files_key);
+  }
   for (const auto& path : dropbox.file_paths()) {
     for (const std::string& gone : {oldest, kept}) EXPECT_EQ(path.find(gone), std::string::npos) << path;
     if (path.starts_with("/TessalineBackups/versions/")) EXPECT_TRUE(versions.contains(path)) << path;

@@ -21,7 +21,8 @@ namespace tessaline::backup {
 using RemoteRead = std::function<std::optional<std::string>(std::string_view)>;
 
 // Every entry of the snapshot's manifest is stored where a restore reads it first (its version
-// copy), with its size and hash, and the manifest covers `item_count` items.
+// copy), with its size and hash, its file list where it names one, and the manifest covers
+// `item_count` items.
 inline void expect_snapshot_whole(const RemoteRead& remote, const std::string& snapshot_id, std::size_t item_count) {
   auto bytes = remote(fmt::format("v2/manifests/{}.json", snapshot_id));
   ASSERT_TRUE(bytes) << snapshot_id;
@@ -35,6 +36,12 @@ inline void expect_snapshot_whole(const RemoteRead& remote, const std::string& s
     ASSERT_TRUE(object) << key;
     EXPECT_EQ(object->size(), entry.size) << key;
     EXPECT_EQ(sha256_hex(*object), entry.hash) << key;
+    // A folder's file list lies under the hash of its own bytes.
+    if (entry.files_key) {
+      auto list = remote(*entry.files_key);
+      ASSERT_TRUE(list) << *entry.files_key;
+      EXPECT_EQ("versions/" + sha256_hex(*list) + ".json", *entry.files_key);
+    }
   }
 }
 

@@ -56,6 +56,16 @@ const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>) {
                                  .optional("fileCount", &E::file_count, omit)
                                  .optional("totalBytes", &E::total_bytes, omit)
                                  .optional("files", &E::files, omit)
+                                 .optional("filesKey", &E::files_key, omit)
+                                 .short_arrays();
+  return record;
+}
+
+const json::Record<ItemFileList>& json_record(json::Tag<ItemFileList>) {
+  using L = ItemFileList;
+  static const auto record = json::Record<L>("ItemFileList")
+                                 .defaulted("version", &L::version, 1u)
+                                 .required("files", &L::files)
                                  .short_arrays();
   return record;
 }
@@ -173,10 +183,12 @@ Result<V2BlobIndex> parse_v2_blob_index(std::string_view bytes) { return read_do
 Result<SnapshotManifest> parse_snapshot_manifest(std::string_view bytes) {
   return read_document<SnapshotManifest>(bytes);
 }
+Result<ItemFileList> parse_item_file_list(std::string_view bytes) { return read_document<ItemFileList>(bytes); }
 
 std::string serialize_backup_index(const BackupIndex& index) { return write_document(index); }
 std::string serialize_v2_backup_index(const V2BackupIndex& index) { return write_document(index); }
 std::string serialize_v2_blob_index(const V2BlobIndex& index) { return write_document(index); }
 std::string serialize_snapshot_manifest(const SnapshotManifest& manifest) { return write_document(manifest); }
+std::string serialize_item_file_list(const ItemFileList& list) { return json::to_compact(json::encode(list)); }
 
 }  // namespace tessaline::backup

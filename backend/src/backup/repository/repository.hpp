@@ -47,10 +47,23 @@ struct BackupFileEntry {
   // What a folder item's walk found beside its newest time; absent in older manifests.
   std::optional<std::uint32_t> file_count;
   std::optional<std::uint64_t> total_bytes;
-  // The files of a folder item's archive; absent for single files and in older manifests.
+  // The files of a folder item's archive: held in memory between the scan and their upload, and
+  // read from manifests written before lists had objects of their own. Never written into a
+  // manifest any more.
   std::optional<std::vector<ArchivedFile>> files;
+  // Key of the object holding that list ("versions/{sha256}.json"): the list stays out of the
+  // manifest, which would otherwise grow with every file of the library.
+  std::optional<std::string> files_key;
 
   bool operator==(const BackupFileEntry&) const = default;
+};
+
+// The object a folder item's file list is stored in, addressed by the SHA-256 of its bytes.
+struct ItemFileList {
+  std::uint32_t version = 1;
+  std::vector<ArchivedFile> files;
+
+  bool operator==(const ItemFileList&) const = default;
 };
 
 // One item of a snapshot.
@@ -151,6 +164,7 @@ struct V2BlobIndex {
 
 const json::Record<ArchivedFile>& json_record(json::Tag<ArchivedFile>);
 const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>);
+const json::Record<ItemFileList>& json_record(json::Tag<ItemFileList>);
 const json::Record<SnapshotItemMetadata>& json_record(json::Tag<SnapshotItemMetadata>);
 const json::Record<SnapshotManifest>& json_record(json::Tag<SnapshotManifest>);
 const json::Record<ByosSnapshotSummary>& json_record(json::Tag<ByosSnapshotSummary>);
@@ -166,11 +180,14 @@ Result<BackupIndex> parse_backup_index(std::string_view bytes);
 Result<V2BackupIndex> parse_v2_backup_index(std::string_view bytes);
 Result<V2BlobIndex> parse_v2_blob_index(std::string_view bytes);
 Result<SnapshotManifest> parse_snapshot_manifest(std::string_view bytes);
+Result<ItemFileList> parse_item_file_list(std::string_view bytes);
 
 std::string serialize_backup_index(const BackupIndex& index);
 std::string serialize_v2_backup_index(const V2BackupIndex& index);
 std::string serialize_v2_blob_index(const V2BlobIndex& index);
 std::string serialize_snapshot_manifest(const SnapshotManifest& manifest);
+// Compact: a list holds one row per file of the item, tens of thousands in a large world.
+std::string serialize_item_file_list(const ItemFileList& list);
 
 inline constexpr std::string_view kBackupIndexKey = "index.json";
 inline constexpr std::string_view kV2BackupIndexKey = "v2/index.json";

@@ -4,6 +4,7 @@
 #include <future>
 #include <system_error>
 
+#include "backup/repository/file_lists.hpp"
 #include "backup/service.hpp"
 
 namespace tessaline::backup {
@@ -86,6 +87,50 @@ void RemoteReadCache::store_manifest(const ReadCacheIdentity& identity, std::int
   std::erase_if(list, [&](const auto& pair) { return pair.first == snapshot_id; });
   list.emplace_back(std::move(snapshot_id), std::move(manifest));
   while (list.size() > kReadCacheManifests) list.pop_front();
+}
+
+namespace {
+
+// Roughly what a list holds in memory.
+std::uint64_t list_bytes(const std::vector<ArchivedFile>& files) {
+  std::uint64_t bytes = files.capacity() * sizeof(ArchivedFile);
+  for (const auto& file : files) bytes += file.path.capacity() + file.hash.capacity();
+  return bytes;
+}
+
+}  // namespace
+
+SharedFileList RemoteReadCache::lookup_file_list(const ReadCacheIdentity& identity, std::int64_t now_ms,
+                                                 std::string_view key) {
+  std::lock_guard lock(entry_mutex_);
+  if (!valid(identity, now_ms)) {
+    entry_.reset();
+    return nullptr;
+  }
+  for (const auto& [held, files] : entry_->file_lists)
+    if (held == key) return files;
+  return nullptr;
+}
+
+void RemoteReadCache::store_file_list(const ReadCacheIdentity& identity, std::int64_t now_ms, std::string key,
+                                      SharedFileList files) {
+  std::lock_guard lock(entry_mutex_);
+  if (!valid(identity, now_ms)) {
+    entry_.reset();
+    return;
+  }
+  if (!files) return;
+  const std::uint64_t bytes = list_bytes(*files);
+  if (bytes > kReadCacheFileListBytes) return;
+  auto& lists = entry_->file_lists;
+  for (const auto& held : lists)
+    if (held.first == key) return;
+  lists.emplace_back(std::move(key), std::move(files));
+  entry_->file_list_bytes += bytes;
+  while (entry_->file_list_bytes > kReadCacheFileListBytes) {
+    entry_->file_list_bytes -= list_bytes(*lists.front().second);
+    lists.pop_front();
+  }
 }
 
 RemoteReadCache::LoadTurn::LoadTurn(RemoteReadCache& cache) : cache_(cache) {
@@ -172,6 +217,18 @@ void store_cached_manifest(ByosService& service, const ReadCacheIdentity& identi
 }
 
 void invalidate_read_cache(ByosService& service) { service.read_cache()->invalidate(); }
+
+Result<SharedFileList> read_file_list(ByosService& service, CloudStorageProvider& provider,
+                                      const std::optional<ReadCacheIdentity>& identity, std::string_view key) {
+  RemoteReadCache& cache = *service.read_cache();
+  if (identity)
+    if (auto held = cache.lookup_file_list(*identity, service.byos_now_ms(), key)) return held;
+  auto loaded = load_file_list(provider, key);
+  if (!loaded) return fail(std::move(loaded.error()));
+  auto files = std::make_shared<const std::vector<ArchivedFile>>(std::move(*loaded));
+  if (identity) cache.store_file_list(*identity, service.byos_now_ms(), std::string(key), files);
+  return files;
+}
 
 // ------------------------------------------------------------------ item history rows
 

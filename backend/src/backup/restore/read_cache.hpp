@@ -2,7 +2,7 @@
 
 // The short-lived cache of remote index reads shared by the listings and the restore preview:
 // the last pair of indexes read for the current storage connection, valid for 30 s on the
-// service clock, and up to four snapshot manifests read while that pair is valid.
+// service clock, up to four snapshot manifests and some file lists read while that pair is valid.
 //
 // Every provider call that stores or deletes invalidates it right before and right after it
 // runs (the retrying provider does so), so a listing never shows a repository older than a
@@ -42,6 +42,10 @@ class ByosService;
 inline constexpr std::int64_t kReadCacheLifetimeMs = 30'000;
 // Manifests kept with one entry, oldest dropped first.
 inline constexpr std::size_t kReadCacheManifests = 4;
+// What the file lists kept with one entry may take in memory together, oldest dropped first.
+inline constexpr std::uint64_t kReadCacheFileListBytes = 32ull << 20;
+
+using SharedFileList = std::shared_ptr<const std::vector<ArchivedFile>>;
 
 // The storage connection a pair was read through: the provider, the signed-in account the
 // runtime is keyed to with the revision of that key, and the revision of the account's
@@ -92,6 +96,11 @@ class RemoteReadCache {
   void store_manifest(const ReadCacheIdentity& identity, std::int64_t now_ms, std::uint64_t generation,
                       std::string snapshot_id, std::shared_ptr<const LoadedManifest> manifest);
 
+  // The list kept under its key, when the entry is valid for the identity. A list never changes
+  // under its key (its name is its hash), so one read across a write is as good as any.
+  SharedFileList lookup_file_list(const ReadCacheIdentity& identity, std::int64_t now_ms, std::string_view key);
+  void store_file_list(const ReadCacheIdentity& identity, std::int64_t now_ms, std::string key, SharedFileList files);
+
   // The load lock: one holder at a time, waiters served in arrival order.
   class LoadTurn {
    public:
@@ -110,6 +119,8 @@ class RemoteReadCache {
     std::int64_t stored_at_ms = 0;
     RemoteIndexPair pair;
     std::deque<std::pair<std::string, std::shared_ptr<const LoadedManifest>>> manifests;
+    std::deque<std::pair<std::string, SharedFileList>> file_lists;
+    std::uint64_t file_list_bytes = 0;
     ReadCacheIdentity identity;
   };
   // Under the entry lock.
@@ -137,6 +148,11 @@ CachedManifestLookup lookup_cached_manifest(ByosService& service, const ReadCach
 void store_cached_manifest(ByosService& service, const ReadCacheIdentity& identity, std::uint64_t noted_generation,
                            std::string snapshot_id, std::shared_ptr<const LoadedManifest> manifest);
 void invalidate_read_cache(ByosService& service);
+
+// A folder item's file list (load_file_list): through the cache when an identity is given, else
+// straight from the provider.
+Result<SharedFileList> read_file_list(ByosService& service, CloudStorageProvider& provider,
+                                      const std::optional<ReadCacheIdentity>& identity, std::string_view key);
 
 // The icon file of an item's folder on this PC ("world_icon.jpeg" for a world, else
 // "pack_icon.png"), when that file is there: the interface fetches every icon path it is given.

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "backup/repository/content.hpp"
+#include "backup/repository/file_lists.hpp"
 #include "backup/repository/keys.hpp"
 #include "backup/restore/placement.hpp"
 #include "backup/repository/repository_access.hpp"
@@ -137,10 +138,15 @@ void remove_quietly(const fs::path& path) {
 // The archive's entries carry a fixed date; the extracted files take the times the backup found
 // (each file's own where the snapshot lists them, else the item's), so that the next preview
 // finds the restored item in sync without hashing it.
-void set_tree_times(const fs::path& folder, const BackupFileEntry& entry) {
+void set_tree_times(const fs::path& folder, const BackupFileEntry& entry, const RestoreContext& context) {
   std::unordered_map<std::string, double> times;
-  if (entry.files)
+  if (entry.files) {
     for (const ArchivedFile& file : *entry.files) times.emplace(file.path, file.mtime_ms);
+  } else if (entry.files_key) {
+    // Without its list the restore still succeeds: every file then takes the item's time.
+    if (auto files = load_file_list(context.provider(), *entry.files_key))
+      for (const ArchivedFile& file : *files) times.emplace(file.path, file.mtime_ms);
+  }
   std::error_code error;
   for (fs::recursive_directory_iterator it(folder, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
@@ -162,7 +168,7 @@ std::optional<fs::path> stage_world(const SnapshotItemMetadata& world, const std
     if (files.size() == 1 &&
         (files[0]->relative_path.ends_with(".mcworld") || files[0]->relative_path.ends_with(".zip"))) {
       if (!fetch_and_extract(*files[0], context, folder)) return false;
-      set_tree_times(folder, *files[0]);
+      set_tree_times(folder, *files[0], context);
       return true;
     }
     for (const BackupFileEntry* entry : files) {
@@ -235,7 +241,7 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
     remove_quietly(staged);
     return {FileOutcome::failed, false};
   }
-  set_tree_times(staged, entry);
+  set_tree_times(staged, entry, context);
   placed = placed && context.provider().prepare().has_value();
   placed = placed && replace_from_staging(staged, *target, area, *context.trash).has_value();
   remove_quietly(staged);

@@ -90,6 +90,8 @@ struct CheckContext {
   const ItemOverrides& overrides;
   fs::path game_root;
   fs::path world_root;
+  // A folder item's file list by its key; none when it cannot be had.
+  std::function<SharedFileList(const std::string& key)> file_list;
 };
 
 const fs::path& root_of(const CheckContext& context, const SnapshotItemMetadata& item) {
@@ -138,18 +140,19 @@ bool list_local_files(const fs::path& folder, const std::string& prefix, std::un
 
 // Whether the folder holds the same files with the same bytes as the item archive the entry
 // names. With the archive's file list: names and sizes first, then a file whose time moved is
-// hashed; a time alone never makes a file equal or different. Without it (older snapshots): the
-// walk's count and bytes first, then the archive the folder would package to.
-bool folder_matches_entry(const fs::path& folder, const BackupFileEntry& entry) {
-  if (entry.files) {
+// hashed; a time alone never makes a file equal or different. Without it (older snapshots, a
+// list that cannot be read): the walk's count and bytes first, then the archive the folder would
+// package to.
+bool folder_matches_entry(const fs::path& folder, const BackupFileEntry& entry, const std::vector<ArchivedFile>* files) {
+  if (files) {
     std::unordered_map<std::string, LocalFile> local;
     if (!list_local_files(folder, "", local)) return false;
-    if (local.size() != entry.files->size()) return false;
-    for (const ArchivedFile& recorded : *entry.files) {
+    if (local.size() != files->size()) return false;
+    for (const ArchivedFile& recorded : *files) {
       auto found = local.find(recorded.path);
       if (found == local.end() || found->second.size != recorded.size) return false;
     }
-    for (const ArchivedFile& recorded : *entry.files) {
+    for (const ArchivedFile& recorded : *files) {
       const LocalFile& file = local.at(recorded.path);
       if (same_file_time(file.mtime_ms, recorded.mtime_ms)) continue;
       auto hash = sha256_file_hex(file.path);
@@ -197,7 +200,14 @@ void classify_restore_entry(const BackupFileEntry& entry, const CheckContext& co
         check.outcome = Outcome::missing;
         return;
       }
-      if (folder_matches_entry(*folder, entry)) {
+      // The list is fetched only for an item whose folder is there to compare.
+      const std::vector<ArchivedFile>* files = entry.files ? &*entry.files : nullptr;
+      SharedFileList fetched;
+      if (!files && entry.files_key && context.file_list) {
+        fetched = context.file_list(*entry.files_key);
+        files = fetched.get();
+      }
+      if (folder_matches_entry(*folder, entry, files)) {
         check.outcome = Outcome::in_sync;
         return;
       }
@@ -293,7 +303,11 @@ ByosRestorePreview preview_restore(ByosService& service, const RestorePorts& por
 
   auto [game_root, world_root] = service.scan_minecraft_roots();
   const ItemOverrides overrides = ports.overrides ? ports.overrides() : ItemOverrides{};
-  const CheckContext context{by_key, overrides, game_root, world_root};
+  auto read_list = [&service, &provider, &identity](const std::string& key) -> SharedFileList {
+    auto files = read_file_list(service, **provider, identity, key);
+    return files ? *files : nullptr;
+  };
+  const CheckContext context{by_key, overrides, game_root, world_root, read_list};
 
   std::vector<Check> checks(entries.size());
   for_each_bounded(entries.size(), kPreviewParallelChecks, [&](std::size_t i) {

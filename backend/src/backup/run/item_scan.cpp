@@ -193,9 +193,10 @@ ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* pre
     // the newest time stays; an entry without them counts as moved. An entry without its file
     // list is packaged once more to record it, uploaded only when the archive differs.
     if (prev && same_file_time(prev->mtime_ms, entry.mtime_ms) && prev->file_count == entry.file_count &&
-        prev->total_bytes == entry.total_bytes && prev->files) {
+        prev->total_bytes == entry.total_bytes && (prev->files || prev->files_key)) {
       entry.hash = prev->hash;
       entry.size = prev->size;
+      entry.files_key = prev->files_key;
       entry.files = prev->files;
       out.changed = false;
     } else {

@@ -141,6 +141,7 @@ std::vector<std::string> collect_prunable_transparent_keys(const std::vector<Sna
     for (const auto& entry : pair.manifest.entries) {
       protected_keys.insert(entry.object_key);
       if (auto version = entry_object_key(entry)) protected_keys.insert(*version);
+      if (entry.files_key) protected_keys.insert(normalize_remote_key(*entry.files_key));
     }
   }
   std::set<std::string> candidates;
@@ -152,6 +153,7 @@ std::vector<std::string> collect_prunable_transparent_keys(const std::vector<Sna
     for (const auto& entry : pair.manifest.entries) {
       consider(entry.object_key);
       if (auto version = entry_object_key(entry)) consider(*version);
+      if (entry.files_key) consider(normalize_remote_key(*entry.files_key));
     }
   }
   return {candidates.begin(), candidates.end()};
@@ -321,6 +323,7 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
       for (const auto& entry : pair.manifest.entries) {
         named.insert(normalize_remote_key(entry.object_key));
         if (auto version = entry_object_key(entry)) named.insert(normalize_remote_key(*version));
+        if (entry.files_key) named.insert(normalize_remote_key(*entry.files_key));
       }
     }
     for (const auto& key : uncommitted) {

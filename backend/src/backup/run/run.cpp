@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "backup/repository/content.hpp"
+#include "backup/repository/file_lists.hpp"
 #include "backup/run/failure.hpp"
 #include "backup/run/item_scan.hpp"
 #include "backup/repository/keys.hpp"
@@ -62,7 +63,10 @@ class Run {
     if (!listing.empty() && is_plain_snapshot_id(listing.front().snapshot_id)) {
       auto loaded = load_snapshot_manifest(*provider_, listing.front().snapshot_id);
       if (!loaded) return failure(loaded.error());
-      if (*loaded) previous_ = std::move((*loaded)->manifest);
+      if (*loaded) {
+        previous_ = std::move((*loaded)->manifest);
+        previous_tag_ = std::move((*loaded)->storage_tag);
+      }
     }
     const SnapshotManifest* previous = previous_ ? &*previous_ : nullptr;
     finish_cut_short_prune(previous);
@@ -106,6 +110,7 @@ class Run {
     // An item that cannot be read now keeps its last good copy in the new snapshot, so retention
     // never prunes the only copy of something still on the PC.
     carry_previous_items(manifest, previous, scan.failed_item_keys);
+    assign_file_list_keys(manifest.entries);
 
     const bool unchanged = previous && !file_sets_differ(previous->entries, manifest.entries) &&
                            !item_sets_differ(previous->items, manifest.items, previous->entries, manifest.entries);
@@ -124,6 +129,7 @@ class Run {
       for (const auto& entry : newest->entries) {
         used.insert(entry.object_key);
         if (entry.version_key) used.insert(*entry.version_key);
+        if (entry.files_key) used.insert(*entry.files_key);
       }
       std::erase_if(keys, [&](const std::string& key) { return used.contains(key); });
     }
@@ -138,8 +144,38 @@ class Run {
     return service_.read_state([](const BackupStoreState& state) { return state.uncommitted_uploads; });
   }
 
+  // Stores the lists the previous snapshot does not name, journaled first: until a listed
+  // manifest names them they belong to no snapshot.
+  Status store_lists(const std::vector<BackupFileEntry>& entries, const SnapshotManifest* previous) {
+    const auto keys = file_lists_to_store(entries, previous);
+    if (keys.empty()) return {};
+    record_uncommitted_uploads(service_, keys);
+    return store_file_lists(*provider_, entries, keys);
+  }
+
+  // A scan that found nothing new may still have learned what the newest manifest lacks (file
+  // lists, times of folders touched without a change): without it on record every later run
+  // would package those folders again. The manifest is rewritten in place; the snapshot and its
+  // content stay as they are.
+  Status record_scan_in_newest(const SnapshotManifest& manifest) {
+    if (!previous_ || previous_tag_ != "v2" || previous_->storage_format != "transparent") return {};
+    auto refreshed = refreshed_manifest(*previous_, manifest.entries);
+    if (!refreshed) return {};
+    const bool journal_was_empty = uncommitted_uploads().empty();
+    if (auto stored = store_lists(manifest.entries, &*previous_); !stored) return stored;
+    const std::string json = serialize_snapshot_manifest(*refreshed);
+    for (const auto prefix : {kStagingPrefix, kManifestPrefix})
+      if (auto sent = provider_->upload(manifest_key(prefix, refreshed->snapshot_id), json, "application/json"); !sent)
+        return fail(std::move(sent.error().message));
+    // The newest snapshot names every list just stored: nothing of this is left to clean up.
+    if (journal_was_empty) clear_uncommitted_uploads(service_);
+    previous_ = std::move(*refreshed);
+    return {};
+  }
+
   ByosBackupNowResult no_change(const SnapshotManifest& manifest, const ScanOutcome& scan, const std::string& created_at,
                                 std::uint32_t read_failures, std::uint32_t committed_items) {
+    if (auto recorded = record_scan_in_newest(manifest); !recorded) return failure(recorded.error());
     // Content a killed run stored for a snapshot it never listed goes with the next pass.
     const auto uncommitted = uncommitted_uploads();
     if (service_.is_retention_cleanup_pending() || !uncommitted.empty()) {
@@ -177,6 +213,11 @@ class Run {
   ByosBackupNowResult commit(SnapshotManifest manifest, ScanOutcome scan, const SnapshotManifest* previous,
                              const std::string& created_at, std::uint32_t read_failures,
                              std::uint32_t committed_items) {
+    if (auto stored = store_lists(manifest.entries, previous); !stored) return failure(stored.error());
+    // Stored now: what is left of the run holds no list of any item.
+    drop_stored_file_lists(manifest.entries);
+    for (auto& entry : scan.entries) entry.files.reset();
+    for (auto& upload : scan.pending_uploads) upload.entry.files.reset();
     PublishOptions options;
     options.progress = [this](const ByosProgressStatus& status) { progress(status); };
     options.item_bytes = [this](const ByosProgressStatus& status, const ItemBytesProgress& item) {
@@ -282,6 +323,7 @@ class Run {
   BackupIndex index_;
   V2BackupIndex v2_index_;
   std::optional<SnapshotManifest> previous_;
+  std::string previous_tag_;
   static constexpr std::chrono::milliseconds kProgressSaveInterval{1000};
   std::mutex progress_mutex_;
   std::chrono::steady_clock::time_point last_saved_{};

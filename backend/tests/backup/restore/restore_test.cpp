@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/repository/file_lists.hpp"
 #include "backup/restore/restore.hpp"
 #include "backup/restore/restore_preview.hpp"
 #include "backup/repository/item_archive.hpp"
@@ -47,6 +48,13 @@ ByosRestorePreview preview(RestoreRig& rig, std::optional<std::string> id = std:
 
 ByosRestoreResult restore(RestoreRig& rig, ByosRestoreInput input = {}) {
   return restore_snapshot(*rig.fixture.service, rig.ports, input);
+}
+
+// The list as an object of its own, named from the entry.
+void store_file_list(RestoreRig& rig, BackupFileEntry& entry, const std::vector<ArchivedFile>& files) {
+  const auto object = file_list_object(files);
+  rig.memory->put(object.key, object.bytes, "application/json");
+  entry.files_key = object.key;
 }
 
 // ------------------------------------------------------------------ preview
@@ -192,6 +200,49 @@ TEST(RestorePreview, EntryKindsDecideTheTarget) {
   }
 }
 
+TEST(RestorePreview, FileListsAreReadForItemsOnThisPCOnlyAndThroughTheCache) {
+  RestoreRig rig;
+  const fs::path world = rig.game / "minecraftWorlds/w";
+  write_file(world / "db/a.ldb", "a");
+  write_file(world / "level.dat", "level");
+  set_mtime_ms(world / "db/a.ldb", 1'500'000'000'000);
+  set_mtime_ms(world / "level.dat", 1'600'000'000'000);
+  auto archive = package_item_archive(world);
+  ASSERT_TRUE(archive) << archive.error();
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+  store_file_list(rig, rig.add_file("world:w", "w.mcworld", archive->bytes(), 1'600'000'000'000), archive->files());
+  rig.add_item("world:gone", BackupItemType::world, "minecraftWorlds", "gone", "Gone");
+  store_file_list(rig, rig.add_file("world:gone", "gone.mcworld", "zip", 1'600'000'000'000),
+                  {{"x.txt", 1, 1'000, sha256_hex("x")}});
+  rig.publish();
+  const std::string here = *rig.manifest.entries[0].files_key;
+  const std::string gone = *rig.manifest.entries[1].files_key;
+  auto reads_of = [&](const std::string& key) {
+    const auto keys = rig.downloads();
+    return std::count(keys.begin(), keys.end(), key);
+  };
+  auto cached = [&] {
+    return preview_restore(*rig.fixture.service, rig.ports, std::nullopt, std::nullopt, PreviewReads::cached);
+  };
+
+  auto first = cached();
+  ASSERT_TRUE(first.success) << first.message;
+  EXPECT_EQ(first.in_sync_count, 1u);
+  EXPECT_EQ(first.missing_count, 1u);
+  EXPECT_EQ(reads_of(here), 1);
+  EXPECT_EQ(reads_of(gone), 0);
+  rig.memory->clear_calls();
+  EXPECT_EQ(cached().in_sync_count, 1u);
+  EXPECT_EQ(reads_of(here), 0);
+
+  // A list whose bytes are not the ones its name hashes is not believed: the archive decides.
+  const auto wrong = file_list_object({{"db/a.ldb", 7, 1'500'000'000'000, sha256_hex("a")}});
+  rig.memory->put(here, wrong.bytes, "application/json");
+  const auto direct = preview(rig);
+  EXPECT_EQ(direct.in_sync_count, 1u);
+  EXPECT_EQ(direct.conflict_count, 0u);
+}
+
 TEST(RestorePreview, AnUnsafePathAnywhereBlocksThePreview) {
   for (const std::string path : {"../x", "../../x.mcworld", "a/../../b.mcpack", "C:/x.txt"}) {
     SCOPED_TRACE(path);
@@ -290,27 +341,36 @@ TEST(Restore, WorldAsACopyBesideTheLocalOne) {
 }
 
 TEST(Restore, RestoredArchivesAreInSyncForTheNextPreview) {
-  RestoreRig rig;
-  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
-  // Archives from another writer, with the file lists the backup records: each restored file
-  // takes its own backed-up time.
-  rig.add_file("world:w", "w.mcworld", libzip_zip({{"db/", ""}, {"db/a.ldb", "a"}, {"level.dat", "L"}}), 1'600'000'000'000)
-      .files = std::vector<ArchivedFile>{{"db/a.ldb", 1, 1'500'000'000'000, sha256_hex("a")},
-                                         {"level.dat", 1, 1'600'000'000'000, sha256_hex("L")}};
-  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
-  rig.add_file("resource:p", "p.mcpack", libzip_zip({{"manifest.json", "{}"}}), 1'600'000'500'000)
-      .files = std::vector<ArchivedFile>{{"manifest.json", 2, 1'600'000'500'000, sha256_hex("{}")}};
-  rig.publish();
-  auto result = restore(rig);
-  EXPECT_EQ(result.message, "Restore completed (2 files restored).");
-  EXPECT_EQ(read_file(rig.game / "minecraftWorlds/w/db/a.ldb"), "a");
-  EXPECT_EQ(read_file(rig.game / "resource_packs/p/manifest.json"), "{}");
-  struct stat info {};
-  ASSERT_EQ(::stat((rig.game / "minecraftWorlds/w/db/a.ldb").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mtim.tv_sec, 1'500'000'000);
-  auto after = preview(rig);
-  EXPECT_EQ(after.in_sync_count, 2u);
-  EXPECT_EQ(after.pending_restore_count, 0u);
+  // The file lists the backup records, inline as older manifests hold them or as objects of
+  // their own: either way each restored file takes its own backed-up time.
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "lists stored apart" : "lists inline");
+    RestoreRig rig;
+    auto attach = [&](BackupFileEntry& entry, std::vector<ArchivedFile> files) {
+      if (stored)
+        store_file_list(rig, entry, files);
+      else
+        entry.files = std::move(files);
+    };
+    rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "W");
+    attach(rig.add_file("world:w", "w.mcworld", libzip_zip({{"db/", ""}, {"db/a.ldb", "a"}, {"level.dat", "L"}}),
+                        1'600'000'000'000),
+           {{"db/a.ldb", 1, 1'500'000'000'000, sha256_hex("a")}, {"level.dat", 1, 1'600'000'000'000, sha256_hex("L")}});
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    attach(rig.add_file("resource:p", "p.mcpack", libzip_zip({{"manifest.json", "{}"}}), 1'600'000'500'000),
+           {{"manifest.json", 2, 1'600'000'500'000, sha256_hex("{}")}});
+    rig.publish();
+    auto result = restore(rig);
+    EXPECT_EQ(result.message, "Restore completed (2 files restored).");
+    EXPECT_EQ(read_file(rig.game / "minecraftWorlds/w/db/a.ldb"), "a");
+    EXPECT_EQ(read_file(rig.game / "resource_packs/p/manifest.json"), "{}");
+    struct stat info {};
+    ASSERT_EQ(::stat((rig.game / "minecraftWorlds/w/db/a.ldb").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1'500'000'000);
+    auto after = preview(rig);
+    EXPECT_EQ(after.in_sync_count, 2u);
+    EXPECT_EQ(after.pending_restore_count, 0u);
+  }
 }
 
 TEST(Restore, PacksAreReadOnlyForPackedSnapshots) {

@@ -197,7 +197,9 @@ TEST_F(BackupRun, FirstRunWritesTheWholeRepositoryAndASecondOneWritesNothing) {
         std::string("v2/index.json"), std::string("index.json"), std::string("README.txt"),
         std::string("backup-manifest.json")})
     EXPECT_TRUE(keys.contains(key)) << key;
-  EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.starts_with("versions/"); }), 2);
+  // Each item's archive copy, and each folder's file list.
+  EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.starts_with("versions/"); }), 4);
+  EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.ends_with(".json") && k.starts_with("versions/"); }), 2);
   auto index = v2_index();
   ASSERT_EQ(index.snapshots.size(), 1u);
   EXPECT_EQ(index.snapshots[0].snapshot_id, *result.snapshot_id);
@@ -263,7 +265,9 @@ TEST_F(BackupRun, ItemsPackagedOnThePoolStoreWhatOneThreadStores) {
   auto content = [](MemoryProvider& memory) {
     std::map<std::string, std::string> out;
     for (const auto& key : memory.keys())
-      if (key.starts_with("versions/") || key.starts_with("minecraftWorlds/") || key.starts_with("resource_packs/"))
+      // File lists carry the files' own times, which differ between the two libraries.
+      if ((key.starts_with("versions/") && !key.ends_with(".json")) || key.starts_with("minecraftWorlds/") ||
+          key.starts_with("resource_packs/"))
         out[key] = memory.download(key).value().value_or("");
     return out;
   };
