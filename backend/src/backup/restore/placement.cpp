@@ -162,10 +162,14 @@ fs::path restore_temp_dir_name(std::string_view item_key) {
   std::string key;
   key.reserve(item_key.size());
   for (char c : item_key) key += std::string_view("<>*/:?\\|\"").find(c) == std::string_view::npos ? c : '_';
+  return restore_temp_root() / fmt::format("{}-{}-{}", key, ::getpid(), next_restore_number());
+}
+
+fs::path restore_temp_root() {
   std::error_code ignored;
   fs::path temp = fs::temp_directory_path(ignored);
   if (temp.empty()) temp = "/tmp";
-  return temp / std::string(kRestoreTempFolder) / fmt::format("{}-{}-{}", key, ::getpid(), next_restore_number());
+  return temp / std::string(kRestoreTempFolder);
 }
 
 std::string staging_file_name(std::string_view file_name) { return std::string(file_name) + std::string(kStagingSuffix); }
