@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <expected>
+#include <system_error>
 
 #include <algorithm>
 #include <condition_variable>
@@ -103,12 +104,15 @@ struct RestoreContext {
 };
 
 // Why an item was not put in place.
-enum class Failure { download, temp_space, game_space, other };
+// `connection`: the account connection changed; the run's message says so for every item.
+enum class Failure { download, temp_space, game_space, connection, other };
 
 bool out_of_space(int error_number) { return error_number == ENOSPC || error_number == EDQUOT; }
+// Error texts carry the system's message, with or without its number.
 bool out_of_space(std::string_view error_text) {
-  return error_text.find(platform::os_error_text(ENOSPC)) != std::string_view::npos ||
-         error_text.find(platform::os_error_text(EDQUOT)) != std::string_view::npos;
+  for (int error_number : {ENOSPC, EDQUOT})
+    if (error_text.find(std::generic_category().message(error_number)) != std::string_view::npos) return true;
+  return false;
 }
 
 std::string failure_reason(Failure failure, std::string_view name) {
@@ -119,6 +123,7 @@ std::string failure_reason(Failure failure, std::string_view name) {
       return fmt::format("There is not enough free space in the temporary folder to restore {}.", name);
     case Failure::game_space:
       return fmt::format("There is not enough free space in the game folder to restore {}.", name);
+    case Failure::connection:
     case Failure::other:
       break;
   }
@@ -272,7 +277,7 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
   if (!archive) {
     auto bytes = fetch_checked(entry, context);
     if (!bytes) return {FileOutcome::failed, false, Failure::download};
-    if (!context.provider().prepare()) return {FileOutcome::failed, false};
+    if (!context.provider().prepare()) return {FileOutcome::failed, false, Failure::connection};
     auto placed = place_restored_file(*bytes, *target, entry.mtime_ms, area, *context.trash);
     if (!placed) return {FileOutcome::failed, false, placement_failure(placed)};
     return {FileOutcome::restored, true};
@@ -286,7 +291,7 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
   set_tree_times(staged, entry);
   if (!context.provider().prepare()) {
     remove_quietly(staged);
-    return {FileOutcome::failed, false};
+    return {FileOutcome::failed, false, Failure::connection};
   }
   auto placed = replace_from_staging(staged, *target, area, *context.trash);
   remove_quietly(staged);
@@ -382,6 +387,7 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   std::mutex failures_mutex;
   std::unordered_map<std::string, Failure> failure_by_item;
   auto note_failure = [&](const std::string& item_key, Failure failure) {
+    if (failure == Failure::connection) return;
     std::lock_guard lock(failures_mutex);
     failure_by_item.try_emplace(item_key, failure);
   };
@@ -487,6 +493,7 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
       Failure failure = staged ? Failure::other : staged.error();
       if (staged) {
         try {
+          failure = Failure::connection;
           if (context->provider().prepare()) {
             Status put = fail("no place for the world");
             if (job.answer == Answer::copy) {

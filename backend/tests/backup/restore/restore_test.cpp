@@ -865,8 +865,8 @@ TEST(RestoreFaults, FailuresNameTheItemAndWhy) {
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message, "Restore finished with 1 failure.");
     EXPECT_EQ(result.restored, 1u);
-    ASSERT_TRUE(result.failures);
-    EXPECT_EQ(*result.failures, (std::vector<ByosRestoreFailure>{{"world:w", "My World", c.reason}}));
+    EXPECT_EQ(json::encode(result)["failures"],
+              json::encode(std::vector<ByosRestoreFailure>{{"world:w", "My World", c.reason}}));
     EXPECT_EQ(read_file(rig.game / "resource_packs/p/manifest.json"), "{}");
     EXPECT_FALSE(fs::exists(rig.game / "minecraftWorlds/w"));
     EXPECT_TRUE(rig.nothing_staged_left());
