@@ -120,6 +120,8 @@ void BM_ExportAgainstZip(benchmark::State& state) {
 // the world as `worlds_scan` lists it, the destination from the save dialog (the serve host's
 // scripted answers), alternating with `zip -6 -qr` on the same cores.
 void BM_ExportThroughCommand(benchmark::State& state) {
+  // The pin it was started with; told again at the end, in case something outside changed it.
+  const std::string cores = bench::pinned_cores();
   const int megabytes = static_cast<int>(state.range(0));
   const World world = make_world(megabytes);
   const fs::path zip_output = world.base / "zip.mcworld";
@@ -167,7 +169,7 @@ void BM_ExportThroughCommand(benchmark::State& state) {
   state.counters["ratio"] = ours_ms / zip_ms;
   std::printf("cores %s: worlds_export through the command / zip -6 -qr at %d MB: %.0f ms / %.0f ms (medians of %d "
               "alternated rounds), ratio %.2f; program CPU %.0f ms per export, peak memory %.1f MiB\n",
-              bench::pinned_cores().c_str(), megabytes, ours_ms, zip_ms, kRounds, ours_ms / zip_ms,
+              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(), megabytes, ours_ms, zip_ms, kRounds, ours_ms / zip_ms,
               program_cpu_ms / kRounds, program_peak_kib / 1024.0);
   std::fflush(stdout);
 }

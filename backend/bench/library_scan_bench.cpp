@@ -140,6 +140,8 @@ BENCHMARK(CachedListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 // first listing and a repeat, and alternates with `find … -exec cat` of the manifests on the
 // same cores.
 void ThroughCommandAgainstFindCat(benchmark::State& state) {
+  // The pin it was started with; told again at the end, in case something outside changed it.
+  const std::string cores = bench::pinned_cores();
   constexpr int kRounds = 5;
   const fs::path home = game().base / "home";
   const std::string find_cat = "find '" + game().root.string() + "' -name manifest.json -exec cat {} + > /dev/null";
@@ -173,7 +175,7 @@ void ThroughCommandAgainstFindCat(benchmark::State& state) {
   state.counters["find_cat_ms"] = theirs_ms;
   std::printf("cores %s: listing through the commands (%zu worlds) / find -exec cat of the manifests: first %.1f ms, "
               "repeat %.1f ms / %.1f ms (medians of %d alternated rounds), ratios %.2f and %.2f\n",
-              bench::pinned_cores().c_str(), listed, first_ms, repeat_ms, theirs_ms, kRounds, first_ms / theirs_ms,
+              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(), listed, first_ms, repeat_ms, theirs_ms, kRounds, first_ms / theirs_ms,
               repeat_ms / theirs_ms);
   std::fflush(stdout);
 }

@@ -237,6 +237,8 @@ void BM_RestoreAgainstCurlUnzip(benchmark::State& state) {
 // Drive fake and whose game folder is empty, times the command alone, and alternates with the
 // reference on the same cores.
 void BM_RestoreThroughCommand(benchmark::State& state) {
+  // The pin it was started with; told again at the end, in case something outside changed it.
+  const std::string cores = bench::pinned_cores();
   const BackedUp& stored = backed_up();
   if (!stored.ok) return state.SkipWithError("the library could not be backed up into the Drive fake");
   const std::string tool = tool_folder().string();
@@ -286,7 +288,7 @@ void BM_RestoreThroughCommand(benchmark::State& state) {
   state.counters["restored_files"] = restored_files;
   std::printf("cores %s: byos_restore through the command / curl --parallel + unzip: %.0f ms / %.0f ms (medians of %d "
               "alternated rounds), ratio %.2f; program CPU %.0f ms per restore (median), peak memory %.1f MiB\n",
-              bench::pinned_cores().c_str(), ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms, bench::median(cpu),
+              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(), ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms, bench::median(cpu),
               peak_kib / 1024.0);
   std::fflush(stdout);
 }

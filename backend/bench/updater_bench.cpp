@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -140,13 +141,21 @@ void BM_VerifyAgainstMinisign(benchmark::State& state) {
 // Each call asks the fake for the release manifest, finds the kept package, checks it and
 // reports "downloaded"; it alternates with `minisign -Vm` on the same cores.
 void BM_CheckThroughCommand(benchmark::State& state) {
+  // The pin it was started with; told again at the end, in case something outside changed it.
+  const std::string cores = bench::pinned_cores();
   const Fixture& f = fixture();
   if (!f.ready) return state.SkipWithError("the minisign tool is missing");
   const fs::path home = f.base / "serve-check";
   fs::remove_all(home);
   const fs::path fake_endpoints = home / "fake-endpoints.json";
   fs::create_directories(home);
+  cpu_set_t pin;
+  CPU_ZERO(&pin);
+  ::sched_getaffinity(0, sizeof pin, &pin);
   bench::FakeServicesProcess fakes({"release"}, fake_endpoints);
+  // Starting the fakes has been seen to widen this process's pin; the program and the tool must
+  // run where the benchmark was pinned.
+  ::sched_setaffinity(0, sizeof pin, &pin);
   const std::string host = fakes.urls["release"];
   auto endpoints = json::parse_text(read_all(fake_endpoints));
   if (host.empty() || !endpoints || !endpoints->is_object()) return state.SkipWithError("the release host fake did not start");
@@ -189,7 +198,7 @@ void BM_CheckThroughCommand(benchmark::State& state) {
   state.counters["ratio"] = ours_ms / minisign_ms;
   std::printf("cores %s: updater_check through the command / minisign -Vm: %.1f ms / %.1f ms (medians of %d alternated "
               "rounds), ratio %.2f; program peak memory %.1f MiB\n",
-              bench::pinned_cores().c_str(), ours_ms, minisign_ms, kVerifyRounds, ours_ms / minisign_ms,
+              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(), ours_ms, minisign_ms, kVerifyRounds, ours_ms / minisign_ms,
               usage.peak_rss_kib / 1024.0);
   std::fflush(stdout);
 }
