@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <new>
 
@@ -17,6 +18,7 @@
 #include "marketplace/catalog_index.hpp"
 #include "marketplace/catalog_integrity.hpp"
 #include "marketplace/catalog_query.hpp"
+#include "marketplace/catalog_state.hpp"
 #include "marketplace/catalog_store.hpp"
 #include "ratio_reporter.hpp"
 #include "support/text.hpp"
@@ -320,6 +322,22 @@ bool same_answers() {
   return same;
 }
 
+// A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+long status_kib(std::string_view name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(name)) return std::atol(line.c_str() + name.size());
+  return 0;
+}
+
+// Starts the peak resident memory afresh; false when the system does not allow it.
+bool reset_peak_rss() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
 void memory_report() {
   auto& f = fixture();
   const auto file = std::filesystem::temp_directory_path() / ("catalog_query_bench_" + std::to_string(::getpid()) + ".json");
@@ -328,20 +346,31 @@ void memory_report() {
   stored = {};
   const double file_size = static_cast<double>(std::filesystem::file_size(file));
 
+  give_back_freed_memory();
+  const long rss_before = status_kib("VmRSS:");
+  const bool peak_reset = reset_peak_rss();
   const std::int64_t before = g_live.load();
   g_peak.store(before);
   std::shared_ptr<const CatalogIndex> index;
   {
-    auto saved = load_saved_catalog(file);  // as the first use does: load, then build
+    auto saved = load_saved_catalog(file);  // as the first use does: load, build, give back
     if (!saved) throw std::runtime_error("the catalogue file did not load");
     index = std::make_shared<const CatalogIndex>(build_catalog_index(std::move(saved->projects), saved->version));
   }
+  give_back_freed_memory();
   const double peak = static_cast<double>(g_peak.load() - before);
   const double resident = static_cast<double>(g_live.load() - before);
+  const double rss = static_cast<double>(status_kib("VmRSS:") - rss_before) * 1024.0;
+  const double rss_peak = static_cast<double>(status_kib("VmHWM:") - rss_before) * 1024.0;
   std::filesystem::remove(file);
   std::cout << "marketplace-catalog.json: " << file_size / 1e6 << " MB\n"
-            << "index resident: " << resident / 1e6 << " MB = " << resident / file_size << "x (goal at most 3x)\n"
-            << "peak during load and build: " << peak / 1e6 << " MB = " << peak / file_size << "x (goal at most 8x)\n";
+            << "index resident (heap): " << resident / 1e6 << " MB = " << resident / file_size << "x (goal at most 3x)\n"
+            << "resident memory (RSS) the load added: " << rss / 1e6 << " MB = " << rss / file_size
+            << "x (goal at most 3x)\n"
+            << "peak during load and build (heap): " << peak / 1e6 << " MB = " << peak / file_size << "x\n";
+  if (peak_reset)
+    std::cout << "peak resident memory (RSS) during load and build: " << rss_peak / 1e6 << " MB = " << rss_peak / file_size
+              << "x\n";
 }
 
 }  // namespace

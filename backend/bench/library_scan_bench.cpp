@@ -1,6 +1,7 @@
 // The library listing of a generated game folder with 1,000 packs and 100 worlds, cold (nothing
 // cached, every size unknown), warm (every size known) and from the library cache, next to shell
-// pipelines that only find and parse the same manifest.json files.
+// pipelines that only find and read (`cat`) or parse the same manifest.json files; and the same
+// listing through the running program's commands next to `find … -exec cat`.
 
 #include <benchmark/benchmark.h>
 
@@ -9,8 +10,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench_support.hpp"
+#include "serve_program.hpp"
 #include "library/addon_grouping.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_cache.hpp"
@@ -60,7 +63,8 @@ struct Game {
 
 const Game& game() {
   static const Game made = [] {
-    Game g{bench::work_folder(), bench::work_folder() / "com.mojang"};
+    // Where a program started with the home below finds its game folder.
+    Game g{bench::work_folder(), bench::game_folder_in(bench::work_folder() / "home" / "appdata")};
     const std::string icon(2048, 'i');
     for (int i = 0; i < 1000; ++i) {
       const char* folder = i < 600 ? "resource_packs" : i < 900 ? "behavior_packs" : "skin_packs";
@@ -130,9 +134,61 @@ void CachedListing(benchmark::State& state) {
 }
 BENCHMARK(CachedListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The listing through the running program, as the Library page asks for it on opening:
+// `addons_scan_grouped`, then `worlds_scan`. Each round starts the program afresh (nothing in
+// memory; the folder sizes it measured before are on disk, as after any earlier run), times the
+// first listing and a repeat, and alternates with `find … -exec cat` of the manifests on the
+// same cores.
+void ThroughCommandAgainstFindCat(benchmark::State& state) {
+  // The pin it was started with; told again at the end, in case something outside changed it.
+  const std::string cores = bench::pinned_cores();
+  constexpr int kRounds = 5;
+  const fs::path home = game().base / "home";
+  const std::string find_cat = "find '" + game().root.string() + "' -name manifest.json -exec cat {} + > /dev/null";
+  std::vector<double> first, repeat, theirs;
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      bench::ServeProgram program({.home = home});
+      if (!program.started()) return state.SkipWithError("the program did not start");
+      auto list = [&]() -> bool {
+        std::string error;
+        auto addons = program.call("addons_scan_grouped", Json::object(), &error);
+        auto worlds = program.call("worlds_scan", Json::object(), &error);
+        if (!addons || !worlds || !worlds->is_array()) return false;
+        listed = worlds->size();
+        return true;
+      };
+      bool ok = true;
+      first.push_back(bench::timed_ms([&] { ok = list(); }));
+      repeat.push_back(bench::timed_ms([&] { ok = ok && list(); }));
+      program.stop();
+      if (!ok) return state.SkipWithError("a listing command failed");
+      bool walked = true;
+      theirs.push_back(bench::timed_ms([&] { walked = bench::run_shell(find_cat); }));
+      if (!walked) return state.SkipWithError("find failed");
+    }
+  }
+  const double first_ms = bench::median(first), repeat_ms = bench::median(repeat), theirs_ms = bench::median(theirs);
+  state.counters["first_listing_ms"] = first_ms;
+  state.counters["repeat_listing_ms"] = repeat_ms;
+  state.counters["find_cat_ms"] = theirs_ms;
+  std::printf("cores %s: listing through the commands (%zu worlds) / find -exec cat of the manifests: first %.1f ms, "
+              "repeat %.1f ms / %.1f ms (medians of %d alternated rounds), ratios %.2f and %.2f\n",
+              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(), listed, first_ms, repeat_ms, theirs_ms, kRounds, first_ms / theirs_ms,
+              repeat_ms / theirs_ms);
+  std::fflush(stdout);
+}
+BENCHMARK(ThroughCommandAgainstFindCat)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void shell(benchmark::State& state, const std::string& pipeline) {
   for (auto _ : state) bench::tool_round(state, {"sh", "-c", pipeline}, std::chrono::seconds(120), "failed: " + pipeline);
 }
+
+void FindAndCat(benchmark::State& state) {
+  shell(state, "find '" + game().root.string() + "' -name manifest.json -exec cat {} + > /dev/null");
+}
+BENCHMARK(FindAndCat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void FindAndJq(benchmark::State& state) {
   shell(state, "find '" + game().root.string() + "' -name manifest.json -print0 | xargs -0 jq -c . > /dev/null");
@@ -155,7 +211,7 @@ int main(int argc, char** argv) {
   tessaline::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const std::string ours : {"ColdListing", "WarmListing", "CachedListing"})
-    for (const std::string theirs : {"FindAndJq", "FindAndPython"})
+    for (const std::string theirs : {"FindAndCat", "FindAndJq", "FindAndPython"})
       reporter.print_ratio(ours + " / " + theirs, ours, theirs, 3);
   benchmark::Shutdown();
   return 0;

@@ -14,7 +14,8 @@
 // `output = "archives/<n>.zip"`. Then a preview of the restored library (everything in sync) next
 // to a stat-only `find -printf` walk of it, the same way. The peak memory of the restore rounds is
 // printed next to the largest archive: archives stream through a temporary file, so it stays far
-// below the archives' size.
+// below the archives' size. The restore is measured twice: in process, and through the running
+// program's `byos_restore` command.
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,7 @@
 #include "backup/state_store.hpp"
 #include "backup_library.hpp"
 #include "bench_support.hpp"
+#include "serve_program.hpp"
 #include "platform/recycle_bin.hpp"
 #include "settings/settings.hpp"
 #include "support/sleeper.hpp"
@@ -54,8 +56,10 @@ fs::path game_root() { return work_folder() / "com.mojang"; }
 fs::path restored_root() { return work_folder() / "restored" / "com.mojang"; }
 fs::path tool_folder() { return work_folder() / "tool"; }
 
+fs::path endpoints_file() { return work_folder() / "endpoints.json"; }
+
 bench::FakeServicesProcess& fakes() {
-  static bench::FakeServicesProcess running({"google-drive"});
+  static bench::FakeServicesProcess running({"google-drive"}, endpoints_file());
   return running;
 }
 const std::string& drive_url() { return fakes().urls["google-drive"]; }
@@ -220,10 +224,72 @@ void BM_RestoreAgainstCurlUnzip(benchmark::State& state) {
   for (double t : ours) std::printf(" %.0f", t);
   std::printf("\ncurl + unzip rounds (ms):");
   for (double t : theirs) std::printf(" %.0f", t);
-  std::printf("\nrestore / curl --parallel + unzip: %.0f ms / %.0f ms (medians of %d alternated rounds), ratio %.2f\n",
-              ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms);
+  std::printf("\ncores %s: in-process restore / curl --parallel + unzip: %.0f ms / %.0f ms (medians of %d alternated "
+              "rounds), ratio %.2f\n",
+              bench::pinned_cores().c_str(), ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms);
   std::printf("restore peak memory: %.1f MiB (%.1f MiB when the rounds began); %.0f MiB downloaded per restore\n",
               peak / 1024.0, before / 1024.0, static_cast<double>(downloaded) / mib);
+  std::fflush(stdout);
+}
+
+// The same restore through the running program's `byos_restore`, as the Recovery Center asks
+// for it: each round starts the program on a fresh home whose backup state is connected to the
+// Drive fake and whose game folder is empty, times the command alone, and alternates with the
+// reference on the same cores.
+void BM_RestoreThroughCommand(benchmark::State& state) {
+  // The pin it was started with; told again at the end, in case something outside changed it.
+  const std::string cores = bench::pinned_cores();
+  const BackedUp& stored = backed_up();
+  if (!stored.ok) return state.SkipWithError("the library could not be backed up into the Drive fake");
+  const std::string tool = tool_folder().string();
+  const std::string reference =
+      "cd '" + tool + "' && curl --parallel --no-progress-meter --fail -H 'Authorization: Bearer " + kToken +
+      "' -K urls.txt && for z in archives/*.zip; do n=${z#archives/}; unzip -q -d \"out/${n%.zip}\" \"$z\" || exit 1; "
+      "done";
+  std::vector<double> ours, theirs, cpu;
+  long peak_kib = 0;
+  std::uint32_t restored_files = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      const fs::path home = work_folder() / "serve-restore";
+      fs::remove_all(home);
+      const fs::path data = bench::data_folder_in(home / "appdata");
+      fs::create_directories(data);
+      fs::create_directories(bench::game_folder_in(home / "appdata"));
+      const Json access = {{"accessToken", kToken}, {"refreshToken", "r"}, {"expiresAt", 253402300000000LL},
+                           {"connectedAt", "2026-01-01T00:00:00.000Z"}};
+      std::ofstream(data / "byos-cloud-backup.json")
+          << json::to_compact(Json{{"tokensByProvider", {{"google_drive", access}}}, {"activeProvider", "google_drive"}});
+      bench::ServeProgram program({.home = home, .endpoints = endpoints_file()});
+      if (!program.started()) return state.SkipWithError("the program did not start");
+      std::optional<Json> reply;
+      std::string error;
+      const double cpu_before = program.usage().cpu_ms();
+      ours.push_back(bench::timed_ms([&] { reply = program.call("byos_restore", {{"input", Json::object()}}, &error); }));
+      cpu.push_back(program.usage().cpu_ms() - cpu_before);
+      const bench::ProcessUsage usage = program.stop();
+      peak_kib = std::max(peak_kib, usage.peak_rss_kib);
+      if (!reply || !reply->is_object() || !reply->value("success", false)) {
+        return state.SkipWithError(("the restore failed: " + (reply ? json::to_compact(*reply) : error)).c_str());
+      }
+      restored_files = reply->value("restored", 0u);
+
+      empty_folder(tool_folder() / "archives");
+      empty_folder(tool_folder() / "out");
+      bool fetched = true;
+      theirs.push_back(bench::timed_ms([&] { fetched = bench::run_shell(reference); }));
+      if (!fetched) return state.SkipWithError("curl or unzip failed");
+    }
+  }
+  const double ours_ms = bench::median(ours), theirs_ms = bench::median(theirs);
+  state.counters["restore_median_ms"] = ours_ms;
+  state.counters["curl_unzip_median_ms"] = theirs_ms;
+  state.counters["ratio"] = ours_ms / theirs_ms;
+  state.counters["restored_files"] = restored_files;
+  std::printf("cores %s: byos_restore through the command / curl --parallel + unzip: %.0f ms / %.0f ms (medians of %d "
+              "alternated rounds), ratio %.2f; program CPU %.0f ms per restore (median), peak memory %.1f MiB\n",
+              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(), ours_ms, theirs_ms, kRounds, ours_ms / theirs_ms, bench::median(cpu),
+              peak_kib / 1024.0);
   std::fflush(stdout);
 }
 
@@ -268,6 +334,7 @@ void BM_PreviewAgainstFind(benchmark::State& state) {
 
 // Real time: the fake and the tools work in other processes.
 BENCHMARK(BM_RestoreAgainstCurlUnzip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RestoreThroughCommand)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewAgainstFind)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

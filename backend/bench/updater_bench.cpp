@@ -1,12 +1,13 @@
 // A release package of 56 MiB (a ZIP of an install folder, Deflate) signed with the minisign tool,
 // with a key pair made in the benchmark's temporary folder: the check of a kept package (read
 // from disk and hashed as it is read) next to `minisign -Vm`, the two run alternately and their
-// medians compared; and staging it (unpacked beside the install folder, flushed, its program
+// medians compared, in process and through the running program's `updater_check`; and staging it (unpacked beside the install folder, flushed, its program
 // asked for its version) next to `unzip -q` of the same archive onto the same disk. The time
 // ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -19,7 +20,11 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
 #include "bench_support.hpp"
+#include "serve_program.hpp"
+#include "support/json.hpp"
 #include "ratio_reporter.hpp"
 #include "support/encoding.hpp"
 #include "updater/minisign.hpp"
@@ -109,7 +114,7 @@ void BM_VerifyAgainstMinisign(benchmark::State& state) {
     for (int round = 0; round < kVerifyRounds; ++round) {
       bool verified = false;
       ours.push_back(bench::timed_ms([&] {
-        auto read = updater::read_verified_package(f.package, f.key_text, f.signature_text);
+        auto read = updater::check_package_file(f.package, f.key_text, f.signature_text);
         verified = read && read->verified;
       }));
       bool tool_verified = false;
@@ -125,8 +130,76 @@ void BM_VerifyAgainstMinisign(benchmark::State& state) {
   state.counters["minisign_median_ms"] = minisign_ms;
   state.counters["ratio"] = ours_ms / minisign_ms;
   state.counters["package_MiB"] = static_cast<double>(fs::file_size(f.package)) / (1024.0 * 1024.0);
-  std::printf("verify / minisign -Vm: %.1f ms / %.1f ms (medians of %d alternated rounds), ratio %.2f\n", ours_ms,
-              minisign_ms, kVerifyRounds, ours_ms / minisign_ms);
+  std::printf("cores %s: in-process check / minisign -Vm: %.1f ms / %.1f ms (medians of %d alternated rounds), ratio %.2f\n",
+              bench::pinned_cores().c_str(), ours_ms, minisign_ms, kVerifyRounds, ours_ms / minisign_ms);
+  std::fflush(stdout);
+}
+
+// The same check through the running program's command, as the title bar's button makes it:
+// `updater_check` of a program whose data folder keeps the 56 MiB package of the release the
+// release host fake offers, with its signature beside it and the key in the endpoints file.
+// Each call asks the fake for the release manifest, finds the kept package, checks it and
+// reports "downloaded"; it alternates with `minisign -Vm` on the same cores.
+void BM_CheckThroughCommand(benchmark::State& state) {
+  // The pin it was started with; told again at the end, in case something outside changed it.
+  const std::string cores = bench::pinned_cores();
+  const Fixture& f = fixture();
+  if (!f.ready) return state.SkipWithError("the minisign tool is missing");
+  const fs::path home = f.base / "serve-check";
+  fs::remove_all(home);
+  const fs::path fake_endpoints = home / "fake-endpoints.json";
+  fs::create_directories(home);
+  cpu_set_t pin;
+  CPU_ZERO(&pin);
+  ::sched_getaffinity(0, sizeof pin, &pin);
+  bench::FakeServicesProcess fakes({"release"}, fake_endpoints);
+  // Starting the fakes has been seen to widen this process's pin; the program and the tool must
+  // run where the benchmark was pinned.
+  ::sched_setaffinity(0, sizeof pin, &pin);
+  const std::string host = fakes.urls["release"];
+  auto endpoints = json::parse_text(read_all(fake_endpoints));
+  if (host.empty() || !endpoints || !endpoints->is_object()) return state.SkipWithError("the release host fake did not start");
+  (*endpoints)["release-public-key"] = f.key_text;
+  const fs::path endpoints_file = home / "endpoints.json";
+  std::ofstream(endpoints_file) << json::to_indented(*endpoints);
+  httplib::Client client(host.substr(host.find("//") + 2, host.rfind(':') - host.find("//") - 2),
+                         std::stoi(host.substr(host.rfind(':') + 1)));
+  auto published = client.Post("/__fake/release", R"({"version":"2.3.0"})", "application/json");
+  if (!published || published->status / 100 != 2) return state.SkipWithError("the release could not be published");
+
+  bench::ProgramStart start{.home = home, .endpoints = endpoints_file};
+  const fs::path data = bench::data_folder_in(home / "appdata");
+  fs::create_directories(data);
+  fs::copy_file(f.package, data / "pending_update_2.3.0.bin", fs::copy_options::overwrite_existing);
+  std::ofstream(data / "pending_update_2.3.0.bin.sig") << f.signature_text;
+  bench::ServeProgram program(start);
+  if (!program.started()) return state.SkipWithError("the program did not start");
+  const std::string command =
+      "minisign -Vm '" + f.package.string() + "' -p '" + f.public_key.string() + "' -q >/dev/null";
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    for (int round = 0; round < kVerifyRounds; ++round) {
+      std::optional<Json> reply;
+      std::string error;
+      ours.push_back(bench::timed_ms([&] { reply = program.call("updater_check", Json::object(), &error); }));
+      bool tool_verified = false;
+      theirs.push_back(bench::timed_ms([&] { tool_verified = bench::run_shell(command); }));
+      if (!reply || !reply->is_object() || reply->value("status", std::string()) != "downloaded") {
+        state.SkipWithError(("the check did not find the kept package: " + (reply ? json::to_compact(*reply) : error)).c_str());
+        return;
+      }
+      if (!tool_verified) return state.SkipWithError("minisign refused the package");
+    }
+  }
+  const bench::ProcessUsage usage = program.stop();
+  const double ours_ms = bench::median(ours), minisign_ms = bench::median(theirs);
+  state.counters["check_median_ms"] = ours_ms;
+  state.counters["minisign_median_ms"] = minisign_ms;
+  state.counters["ratio"] = ours_ms / minisign_ms;
+  std::printf("cores %s: updater_check through the command / minisign -Vm: %.1f ms / %.1f ms (medians of %d alternated "
+              "rounds), ratio %.2f; program peak memory %.1f MiB\n",
+              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(), ours_ms, minisign_ms, kVerifyRounds, ours_ms / minisign_ms,
+              usage.peak_rss_kib / 1024.0);
   std::fflush(stdout);
 }
 
@@ -157,6 +230,7 @@ void BM_UnzipPackage(benchmark::State& state) {
 
 // Real time throughout: the tools work in child processes, whose CPU time this process does not see.
 BENCHMARK(BM_VerifyAgainstMinisign)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CheckThroughCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_StagePackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_UnzipPackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -363,6 +363,21 @@ describe('the dialog', () => {
   it.each<[string, unknown, [string, string]]>([
     ['a partial restore', { success: true, message: '', restored: 1, skipped: 0, failed: 1 }, ['warning', "Restore finished, but some files couldn't be restored. Try again, or restore those items one at a time."]],
     ['a refused restore', { success: false, message: 'A backup is running.', restored: 0, skipped: 0, failed: 0 }, ['warning', 'A backup is running.']],
+    [
+      'a restore that left items out',
+      {
+        success: false,
+        message: 'Restore finished with 2 failures.',
+        restored: 0,
+        skipped: 0,
+        failed: 2,
+        failures: [
+          { itemKey: 'world:w1', itemName: 'W1', reason: 'There is not enough free space in the game folder to restore W1.' },
+          { itemKey: 'world:w2', itemName: 'W2', reason: 'The download of W2 did not pass its check.' },
+        ],
+      },
+      ['warning', 'Restore finished with 2 failures. There is not enough free space in the game folder to restore W1. The download of W2 did not pass its check.'],
+    ],
     ['a plain restore', { success: true, message: '', restored: 2, skipped: 0, failed: 0 }, ['success', 'Restore complete.']],
   ])('reports %s and reads the status again', async (_, reply, toast) => {
     const { calls, toasts } = mount({

@@ -18,6 +18,7 @@
 #include "installer/records.hpp"
 #include "platform/os_error.hpp"
 #include "support/file_store.hpp"
+#include "support/processors.hpp"
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
 
@@ -166,6 +167,11 @@ class ArchiveStream {
 
 }  // namespace
 
+std::size_t default_extract_workers(std::uint64_t streamed_bytes) {
+  const auto by_size = static_cast<std::size_t>(std::min<std::uint64_t>(streamed_bytes / kBytesPerWorker + 1, kMaxWorkers));
+  return std::min(by_size, usable_processors());
+}
+
 std::string casing_repair_note(std::string_view relative_path) {
   return "Normalized archive path casing for " + std::string(relative_path);
 }
@@ -239,11 +245,7 @@ ExtractResult extract_install_root(const std::vector<SourceEntry>& entries, std:
   // failure stops what comes after it; the failure reported is the first in entry order, as if
   // the files had been written one by one.
   std::size_t workers = options.workers;
-  if (workers == 0) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    workers = static_cast<std::size_t>(std::min<std::uint64_t>(streamed_bytes / kBytesPerWorker + 1, kMaxWorkers));
-    workers = std::min(workers, cores);
-  }
+  if (workers == 0) workers = default_extract_workers(streamed_bytes);
   workers = std::max<std::size_t>(1, std::min(workers, targets.size()));
 
   std::atomic<std::size_t> next = 0;

@@ -37,6 +37,10 @@ struct ExtractOptions {
   std::size_t workers = 0;
 };
 
+// The writers an extraction of `streamed_bytes` starts by default: more for more to inflate, never
+// more than the processors the process may run on.
+std::size_t default_extract_workers(std::uint64_t streamed_bytes);
+
 // "Normalized archive path casing for {relative path}".
 std::string casing_repair_note(std::string_view relative_path);
 

@@ -3,7 +3,9 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 #include "marketplace/catalog_integrity.hpp"
 #include "support/text.hpp"
@@ -21,11 +23,42 @@ std::string lower(std::string_view text) {
 }
 
 template <class Key>
-std::vector<std::size_t> descending_order(const std::vector<Key>& keys) {
-  std::vector<std::size_t> order(keys.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+CatalogOrder descending_order(const std::vector<Key>& keys) {
+  CatalogOrder order(keys.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] > keys[b]; });
   return order;
+}
+
+// Which optional members a packed project has.
+enum Present : std::uint8_t {
+  kHasClassId = 1,
+  kHasLatestDate = 2,
+  kHasDateCreated = 4,
+  kHasThumbnail = 8,
+};
+
+// A category list as one text: each name after its length in four bytes.
+std::string joined_categories(const std::vector<std::string>& categories) {
+  std::string out;
+  for (const auto& name : categories) {
+    const auto size = static_cast<std::uint32_t>(name.size());
+    out.append(reinterpret_cast<const char*>(&size), sizeof size);
+    out += name;
+  }
+  return out;
+}
+
+std::vector<std::string> split_categories(std::string_view joined) {
+  std::vector<std::string> out;
+  while (joined.size() >= sizeof(std::uint32_t)) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, joined.data(), sizeof size);
+    joined.remove_prefix(sizeof size);
+    out.emplace_back(joined.substr(0, size));
+    joined.remove_prefix(std::min<std::size_t>(size, joined.size()));
+  }
+  return out;
 }
 
 bool class_name_is(const CatalogProject& project, std::string_view name) {
@@ -46,10 +79,16 @@ TextColumn lower_column(const std::vector<CatalogProject>& projects, Lower field
   TextColumn column;
   column.reserve(projects.size(), bytes + bytes / 16);
   for (const auto& project : projects) column.push_back(lower(field(project)));
+  column.shrink_to_fit();
   return column;
 }
 
 }  // namespace
+
+void TextColumn::shrink_to_fit() {
+  bytes_.shrink_to_fit();
+  starts_.shrink_to_fit();
+}
 
 void TextColumn::reserve(std::size_t count, std::size_t bytes) {
   starts_.reserve(count + 1);
@@ -58,7 +97,7 @@ void TextColumn::reserve(std::size_t count, std::size_t bytes) {
 
 void TextColumn::push_back(std::string_view text) {
   bytes_.append(text);
-  starts_.push_back(bytes_.size());
+  starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
 }
 
 std::vector<std::string> TextColumn::to_vector() const {
@@ -84,6 +123,88 @@ void TextColumn::mark_containing(std::string_view needle, std::vector<char>& hit
       from = at + 1;  // the piece runs into the next text
     }
   }
+}
+
+struct PackedProjects::Interner {
+  std::unordered_map<std::string, std::uint32_t> numbers;
+};
+
+PackedProjects::PackedProjects() : interner_(std::make_unique<Interner>()) {}
+PackedProjects::PackedProjects(PackedProjects&&) noexcept = default;
+PackedProjects& PackedProjects::operator=(PackedProjects&&) noexcept = default;
+PackedProjects::~PackedProjects() = default;
+
+std::uint32_t PackedProjects::shared(std::string_view text) {
+  if (!interner_) interner_ = std::make_unique<Interner>();
+  auto [at, added] = interner_->numbers.try_emplace(std::string(text), static_cast<std::uint32_t>(shared_texts_.size()));
+  if (added) shared_texts_.push_back(text);
+  return at->second;
+}
+
+std::optional<std::string> PackedProjects::shared_text(std::uint32_t number) const {
+  if (number == kAbsent) return std::nullopt;
+  return std::string(shared_texts_[number]);
+}
+
+void PackedProjects::push_back(const CatalogProject& p) {
+  ids_.push_back(p.id);
+  names_.push_back(p.name);
+  descriptions_.push_back(p.description);
+  thumbnails_.push_back(p.thumbnail_url.value_or(std::string()));
+  latest_dates_.push_back(p.latest_date.value_or(std::string()));
+  dates_created_.push_back(p.date_created.value_or(std::string()));
+  Shared numbers;
+  numbers.creator = shared(p.creator_name);
+  numbers.latest_version = shared(p.latest_version);
+  if (p.class_name) numbers.class_name = shared(*p.class_name);
+  if (p.media_revision) numbers.media_revision = shared(*p.media_revision);
+  numbers.categories = shared(joined_categories(p.categories));
+  shared_.push_back(numbers);
+  downloads_.push_back(p.downloads_count);
+  class_ids_.push_back(p.class_id.value_or(0));
+  std::uint8_t present = 0;
+  if (p.class_id) present |= kHasClassId;
+  if (p.latest_date) present |= kHasLatestDate;
+  if (p.date_created) present |= kHasDateCreated;
+  if (p.thumbnail_url) present |= kHasThumbnail;
+  present_.push_back(present);
+}
+
+void PackedProjects::finish() {
+  interner_.reset();
+  for (TextColumn* column : {&ids_, &names_, &descriptions_, &thumbnails_, &latest_dates_, &dates_created_, &shared_texts_})
+    column->shrink_to_fit();
+  shared_.shrink_to_fit();
+  downloads_.shrink_to_fit();
+  class_ids_.shrink_to_fit();
+  present_.shrink_to_fit();
+}
+
+CatalogProject PackedProjects::operator[](std::size_t i) const {
+  const std::uint8_t present = present_[i];
+  const Shared& numbers = shared_[i];
+  CatalogProject p;
+  p.id = ids_[i];
+  p.name = names_[i];
+  p.description = descriptions_[i];
+  p.creator_name = *shared_text(numbers.creator);
+  p.categories = split_categories(shared_texts_[numbers.categories]);
+  p.class_name = shared_text(numbers.class_name);
+  if (present & kHasClassId) p.class_id = class_ids_[i];
+  p.latest_version = *shared_text(numbers.latest_version);
+  if (present & kHasLatestDate) p.latest_date = std::string(latest_dates_[i]);
+  if (present & kHasDateCreated) p.date_created = std::string(dates_created_[i]);
+  p.downloads_count = downloads_[i];
+  if (present & kHasThumbnail) p.thumbnail_url = std::string(thumbnails_[i]);
+  p.media_revision = shared_text(numbers.media_revision);
+  return p;
+}
+
+std::vector<CatalogProject> PackedProjects::to_vector() const {
+  std::vector<CatalogProject> out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+  return out;
 }
 
 std::uint8_t catalog_category_mask(const CatalogProject& p) {
@@ -136,8 +257,7 @@ TextColumn lowercase_project_descriptions(const std::vector<CatalogProject>& pro
 CatalogIndex build_catalog_index(std::vector<CatalogProject> projects, std::uint64_t version) {
   CatalogIndex index;
   sort_catalog_projects(projects);
-  index.projects = std::move(projects);
-  const auto& list = index.projects;
+  const auto& list = projects;
 
   const std::vector<std::int64_t> updated = catalog_updated_keys(list);
   {
@@ -149,20 +269,31 @@ CatalogIndex build_catalog_index(std::vector<CatalogProject> projects, std::uint
   index.updated_order = descending_order(updated);
   index.newest_order = descending_order(catalog_newest_keys(list, updated));
 
-  index.positions_by_id.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) index.positions_by_id.insert_or_assign(list[i].id, i);
   index.lower_names = lowercase_project_names(list);
   index.lower_descriptions = lowercase_project_descriptions(list);
   index.category_masks.reserve(list.size());
   for (const auto& project : list) index.category_masks.push_back(catalog_category_mask(project));
+  // Each project's own strings go as soon as it is packed, so that the catalogue is not held
+  // twice over.
+  for (auto& project : projects) {
+    index.projects.push_back(project);
+    project = CatalogProject();
+  }
+  index.projects.finish();
   index.version = version;
   return index;
 }
 
-const CatalogProject* find_catalog_project(const CatalogIndex& index, std::string_view id) {
-  auto found = index.positions_by_id.find(std::string(id));
-  if (found == index.positions_by_id.end()) return nullptr;
-  return &index.projects[found->second];
+std::optional<CatalogProject> find_catalog_project(const CatalogIndex& index, std::string_view id) {
+  // Positions are in id order; of equal ids the last counts.
+  std::size_t low = 0, high = index.projects.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (compare_catalog_ids(index.projects.id(middle), id) <= 0) low = middle + 1;
+    else high = middle;
+  }
+  if (low == 0 || index.projects.id(low - 1) != id) return std::nullopt;
+  return index.projects[low - 1];
 }
 
 bool class_name_is_maps(std::string_view class_name) { return text::ascii_iequals(class_name, "maps"); }

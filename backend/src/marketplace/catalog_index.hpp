@@ -1,15 +1,16 @@
 #pragma once
 
 // The in-memory form of one verified catalogue, built once and then only read: the projects in
-// id order, their lower-cased names and descriptions for the text search, the popularity,
-// updated and newest orders as lists of positions, and the look-up by id.
+// id order, packed, their lower-cased names and descriptions for the text search, and the
+// popularity, updated and newest orders as lists of positions.
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "marketplace/catalog_records.hpp"
@@ -29,10 +30,56 @@ class TextColumn {
   std::vector<std::string> to_vector() const;
   // Sets hits[position] for every text that holds `needle` (not empty) as a contiguous piece.
   void mark_containing(std::string_view needle, std::vector<char>& hits) const;
+  // Gives back the room reserved beyond what the texts take.
+  void shrink_to_fit();
 
  private:
   std::string bytes_;
-  std::vector<std::size_t> starts_{0};  // one more than there are texts
+  // One more than there are texts. A catalogue's texts stay far below 4 GiB (its decompressed
+  // files are limited to 256 MiB).
+  std::vector<std::uint32_t> starts_{0};
+};
+
+// The projects of an index, packed: the texts each project has of its own lie back to back in
+// columns, the texts many projects share (creator, class, version, media revision, category
+// list) are kept once and referred to by number. A catalogue of tens of thousands of projects
+// then takes about the room of its file, not several times it.
+class PackedProjects {
+ public:
+  PackedProjects();
+  PackedProjects(PackedProjects&&) noexcept;
+  PackedProjects& operator=(PackedProjects&&) noexcept;
+  ~PackedProjects();
+
+  // Appends in order; `finish` drops what only the appends need.
+  void push_back(const CatalogProject& project);
+  void finish();
+
+  std::size_t size() const { return downloads_.size(); }
+  bool empty() const { return downloads_.empty(); }
+  std::string_view id(std::size_t position) const { return ids_[position]; }
+  std::uint64_t downloads_count(std::size_t position) const { return downloads_[position]; }
+  // The project at a position, as it was appended.
+  CatalogProject operator[](std::size_t position) const;
+  std::vector<CatalogProject> to_vector() const;
+
+ private:
+  static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
+  std::uint32_t shared(std::string_view text);
+  std::optional<std::string> shared_text(std::uint32_t number) const;
+
+  TextColumn ids_, names_, descriptions_, thumbnails_, latest_dates_, dates_created_;
+  TextColumn shared_texts_;
+  struct Shared {
+    std::uint32_t creator = kAbsent, class_name = kAbsent, latest_version = kAbsent, media_revision = kAbsent,
+                  categories = kAbsent;
+  };
+  std::vector<Shared> shared_;
+  std::vector<std::uint64_t> downloads_;
+  std::vector<std::int64_t> class_ids_;
+  std::vector<std::uint8_t> present_;  // which optional members a project has
+  struct Interner;
+  std::unique_ptr<Interner> interner_;  // only while appending
 };
 
 // The five categories that select, as bits of a position's category mask.
@@ -44,15 +91,16 @@ enum CatalogCategory : std::uint8_t {
   kCategorySkin = 16,
 };
 
+using CatalogOrder = std::vector<std::uint32_t>;
+
 struct CatalogIndex {
-  std::vector<CatalogProject> projects;  // in id order; a project's place is its position
+  PackedProjects projects;  // in id order; a project's place is its position
   TextColumn lower_names;
   TextColumn lower_descriptions;
   std::vector<std::uint8_t> category_masks;  // the categories of each position, decided once
-  std::vector<std::size_t> popularity_order;  // most downloaded first
-  std::vector<std::size_t> updated_order;     // latest release first
-  std::vector<std::size_t> newest_order;      // latest creation first
-  std::unordered_map<std::string, std::size_t> positions_by_id;  // a repeated id maps to its last position
+  CatalogOrder popularity_order;  // most downloaded first
+  CatalogOrder updated_order;     // latest release first
+  CatalogOrder newest_order;      // latest creation first
   std::uint64_t version = 0;
 };
 
@@ -80,8 +128,8 @@ std::uint8_t catalog_category_mask(const CatalogProject& project);
 // Sorts the projects into id order and builds everything else. Never fails on data.
 CatalogIndex build_catalog_index(std::vector<CatalogProject> projects, std::uint64_t version);
 
-// The project with exactly this id (bytes compared), or null.
-const CatalogProject* find_catalog_project(const CatalogIndex& index, std::string_view id);
+// The project with exactly this id (bytes compared); a repeated id gives its last position.
+std::optional<CatalogProject> find_catalog_project(const CatalogIndex& index, std::string_view id);
 
 // "maps" with only A-Z folded: Maps and MAPS pass, "maps " and "map" do not.
 bool class_name_is_maps(std::string_view class_name);

@@ -83,7 +83,7 @@ MarketplaceProjectPage local_marketplace_page(const CatalogIndex& index, const M
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [key, position] : pairs) take(position);
   } else {
-    const std::vector<std::size_t>& order = query.sort_by == "updated"  ? index.updated_order
+    const CatalogOrder& order = query.sort_by == "updated"  ? index.updated_order
                                             : query.sort_by == "newest" ? index.newest_order
                                                                         : index.popularity_order;
     if (search.empty() && category == 0) {

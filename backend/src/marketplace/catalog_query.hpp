@@ -29,7 +29,7 @@ std::vector<std::pair<std::uint32_t, std::size_t>> catalog_random_keys(const Fil
                                                                        std::uint32_t seed) {
   std::vector<std::pair<std::uint32_t, std::size_t>> pairs;
   for (std::size_t position = 0; position < index.projects.size(); ++position)
-    if (passes(position)) pairs.emplace_back(catalog_random_key(index.projects[position].id, seed), position);
+    if (passes(position)) pairs.emplace_back(catalog_random_key(index.projects.id(position), seed), position);
   return pairs;
 }
 

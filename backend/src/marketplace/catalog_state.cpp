@@ -1,8 +1,16 @@
 #include "marketplace/catalog_state.hpp"
 
+#include <malloc.h>
+
 #include "marketplace/catalog_store.hpp"
 
 namespace tessaline::marketplace {
+
+void give_back_freed_memory() {
+  // Reading a catalogue frees many small blocks at once; without this the process keeps their
+  // pages long after the catalogue shrank to its index.
+  ::malloc_trim(0);
+}
 
 MarketplaceCatalog::MarketplaceCatalog(Options options)
     : saved_path(std::move(options.saved_path)),
@@ -41,7 +49,9 @@ std::shared_ptr<const CatalogIndex> MarketplaceCatalog::current_catalog() {
         loaded = run_blocking(blocking, [this]() -> std::shared_ptr<const CatalogIndex> {
           auto saved = load_saved_catalog(saved_path, fs);
           if (!saved) return nullptr;
-          return std::make_shared<const CatalogIndex>(build_catalog_index(std::move(saved->projects), saved->version));
+          auto index = std::make_shared<const CatalogIndex>(build_catalog_index(std::move(saved->projects), saved->version));
+          give_back_freed_memory();
+          return index;
         });
       } catch (...) {
         loaded = nullptr;  // a worker that ended abnormally stores nothing

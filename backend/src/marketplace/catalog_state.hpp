@@ -93,6 +93,9 @@ class MarketplaceCatalog {
 std::shared_ptr<MarketplaceCatalog> create_marketplace_catalog(const std::filesystem::path& data_dir,
                                                                const Endpoints& endpoints, MarketplaceCatalog::Options options);
 
+// Returns to the system the memory a catalogue's reading freed.
+void give_back_freed_memory();
+
 // Runs `work` on the blocking pool and waits for it; on the calling thread when there is no pool
 // (or it is shutting down).
 template <class Work>

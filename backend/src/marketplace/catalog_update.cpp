@@ -76,7 +76,7 @@ Status run_update(MarketplaceCatalog& catalog) {
   if (current && current->version == manifest->version) return ok();
   if (current && current->version < manifest->version) {
     if (auto chain = catalog_delta_chain(manifest->deltas, current->version, manifest->version)) {
-      auto projects = follow_deltas(catalog, *manifest, *chain, current->projects);
+      auto projects = follow_deltas(catalog, *manifest, *chain, current->projects.to_vector());
       if (projects) {
         install_catalog(catalog, StoredCatalog{.schema_version = 1,
                                                .version = manifest->version,
@@ -100,6 +100,7 @@ void install_catalog(MarketplaceCatalog& catalog, StoredCatalog stored) {
   auto saved = save_catalog(catalog.saved_path, stored, catalog.fs);
   // The projects move into the index: the catalogue is held once, not twice.
   auto index = std::make_shared<const CatalogIndex>(build_catalog_index(std::move(stored.projects), stored.version));
+  give_back_freed_memory();
   if (!saved) logf("[MarketplaceCatalog] could not save the catalog to disk: {}", saved.error());
   catalog.persisted.store(bool(saved));
   catalog.swap_index(std::move(index));

@@ -75,7 +75,7 @@ Result<Json> compose_catalog_detail(std::string_view bytes, const std::string& p
 
   std::optional<CatalogProject> base;
   if (index)
-    if (const CatalogProject* known = find_catalog_project(*index, project_id)) base = *known;
+    base = find_catalog_project(*index, project_id);
   if (!base) {
     auto read = catalog_project_from_json_value(*project);
     if (!read) return fail("invalid project detail: " + read.error());
@@ -262,7 +262,7 @@ std::vector<MarketplaceMediaEntry> MarketplaceService::fetch_marketplace_media(
     if (auto index = parts_.catalog->current_catalog()) {
       std::vector<MarketplaceMediaEntry> entries;
       for (const auto& id : project_ids) {
-        const CatalogProject* project = find_catalog_project(*index, id);
+        const std::optional<CatalogProject> project = find_catalog_project(*index, id);
         if (!project) break;
         entries.push_back({id, project->thumbnail_url, project->media_revision});
       }

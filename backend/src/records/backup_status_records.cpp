@@ -153,7 +153,17 @@ const json::Record<ByosRestoreResult>& json_record(json::Tag<ByosRestoreResult>)
                                  .required("skipped", &R::skipped)
                                  .required("failed", &R::failed)
                                  .optional("conflicts", &R::conflicts, omit)
-                                 .optional("requiresResolution", &R::requires_resolution, omit);
+                                 .optional("requiresResolution", &R::requires_resolution, omit)
+                                 .optional("failures", &R::failures, omit);
+  return record;
+}
+
+const json::Record<ByosRestoreFailure>& json_record(json::Tag<ByosRestoreFailure>) {
+  using F = ByosRestoreFailure;
+  static const auto record = json::Record<F>("ByosRestoreFailure")
+                                 .required("itemKey", &F::item_key)
+                                 .required("itemName", &F::item_name)
+                                 .required("reason", &F::reason);
   return record;
 }
 

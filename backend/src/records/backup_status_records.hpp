@@ -172,6 +172,16 @@ struct ByosRestorePreview {
 const json::Record<ByosRestorePreview>& json_record(json::Tag<ByosRestorePreview>);
 
 // The reply of byos_restore.
+// An item a restore could not put in place, and why, in a sentence.
+struct ByosRestoreFailure {
+  std::string item_key;
+  std::string item_name;
+  std::string reason;
+  bool operator==(const ByosRestoreFailure&) const = default;
+};
+
+const json::Record<ByosRestoreFailure>& json_record(json::Tag<ByosRestoreFailure>);
+
 struct ByosRestoreResult {
   bool success = false;
   std::string message;
@@ -180,6 +190,7 @@ struct ByosRestoreResult {
   std::uint32_t failed = 0;
   std::optional<std::vector<ByosRestoreTarget>> conflicts;  // left out when absent
   std::optional<bool> requires_resolution;                   // left out when absent
+  std::optional<std::vector<ByosRestoreFailure>> failures;   // in item order; left out when none
   bool operator==(const ByosRestoreResult&) const = default;
 };
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sodium.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,16 +50,6 @@ Result<std::string> decode_file(std::string_view base64_text, std::string_view w
 template <std::size_t N>
 void copy_bytes(std::array<std::uint8_t, N>& to, std::string_view from) {
   std::memcpy(to.data(), from.data(), N);
-}
-
-// A package-sized buffer takes a page fault per huge page instead of one per small page, where
-// the system allows it.
-void advise_huge_pages(char* data, std::size_t size) {
-  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
-  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -180,41 +169,50 @@ Status PackageVerifier::finish(std::string_view whole) {
   return check_signed(s.key, s.signature, digest, sizeof digest);
 }
 
-Result<VerifiedPackageFile> read_verified_package(const std::filesystem::path& file,
-                                                  std::string_view public_key_base64,
-                                                  const std::optional<std::string>& signature_base64) {
-  // Blocks small enough to be hashed while they are still in the cache.
-  constexpr std::size_t kBlock = 256 * 1024;
+bool PackageVerifier::needs_whole() const { return !state_->signature.prehashed; }
+
+Result<CheckedPackageFile> check_package_file(const std::filesystem::path& file, std::string_view public_key_base64,
+                                              const std::optional<std::string>& signature_base64) {
   UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return fail("cannot open " + file.string());
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return fail("cannot read " + file.string());
+  (void)::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   std::optional<Result<PackageVerifier>> verifier;
   if (signature_base64) verifier = PackageVerifier::start(public_key_base64, *signature_base64);
-  VerifiedPackageFile read;
-  // One buffer of the file's size, never filled before the file's bytes go in; grown only if
-  // the file grows meanwhile.
-  read.bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1);
-  advise_huge_pages(read.bytes.data(), read.bytes.capacity());
-  while (true) {
-    const std::size_t filled = read.bytes.size();
-    if (read.bytes.capacity() - filled < kBlock && read.bytes.capacity() == filled)
-      read.bytes.reserve(read.bytes.capacity() * 2);
-    const std::size_t want = std::min(kBlock, read.bytes.capacity() - filled);
+  const bool streamed = verifier && *verifier && !(*verifier)->needs_whole();
+  // Blocks small enough to stay in the cache between the read and the hash.
+  constexpr std::size_t kBlock = 256 * 1024;
+  std::string block;
+  std::string whole;  // only for a signature over the bytes themselves
+  CheckedPackageFile checked;
+  auto read_block = [&](std::string& into) -> Result<std::size_t> {
+    const std::size_t filled = into.size();
     ssize_t got = 0;
-    read.bytes.resize_and_overwrite(filled + want, [&](char* data, std::size_t) {
-      do got = ::read(fd.get(), data + filled, want);
+    into.resize_and_overwrite(filled + kBlock, [&](char* data, std::size_t) {
+      do got = ::read(fd.get(), data + filled, kBlock);
       while (got < 0 && errno == EINTR);
       return filled + static_cast<std::size_t>(std::max<ssize_t>(got, 0));
     });
     if (got < 0) return fail("cannot read " + file.string());
-    if (got == 0) break;
-    if (verifier && *verifier) (*verifier)->update(std::string_view(read.bytes).substr(filled));
+    return static_cast<std::size_t>(got);
+  };
+  if (!streamed && verifier && *verifier) {
+    // The whole package in one buffer of the file's size, grown only if the file grows meanwhile.
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0) whole.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + kBlock);
   }
-  if (!verifier) read.verified = fail("it has no signature");
-  else if (!*verifier) read.verified = fail(std::move(verifier->error()));
-  else read.verified = (*verifier)->finish(read.bytes);
-  return read;
+  while (true) {
+    std::string& into = streamed || !verifier || !*verifier ? block : whole;
+    if (&into == &block) block.clear();
+    auto got = read_block(into);
+    if (!got) return fail(std::move(got.error()));
+    if (*got == 0) break;
+    checked.size += *got;
+    if (streamed) (*verifier)->update(block);
+  }
+  if (!verifier) checked.verified = fail("it has no signature");
+  else if (!*verifier) checked.verified = fail(std::move(verifier->error()));
+  else checked.verified = (*verifier)->finish(whole);
+  return checked;
 }
 
 Status verify_package(std::string_view public_key_base64, std::string_view signature_base64, std::string_view bytes) {

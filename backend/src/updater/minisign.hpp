@@ -57,6 +57,8 @@ class PackageVerifier {
   // Whether the signature matches. `whole` is every piece in order; it is read only for a
   // signature over the bytes themselves ("Ed"), which cannot be checked in pieces.
   Status finish(std::string_view whole);
+  // Whether finish reads `whole`.
+  bool needs_whole() const;
 
  private:
   struct State;
@@ -64,15 +66,16 @@ class PackageVerifier {
   std::unique_ptr<State> state_;
 };
 
-// A kept package file, read and checked in one pass.
-struct VerifiedPackageFile {
-  std::string bytes;
-  Status verified;  // refused when there is no signature
+// A kept package file, checked in one pass.
+struct CheckedPackageFile {
+  std::uint64_t size = 0;  // the bytes read
+  Status verified;         // refused when there is no signature
 };
-// Reads the file in blocks, hashing each as it arrives; fails only when the file cannot be read.
-Result<VerifiedPackageFile> read_verified_package(const std::filesystem::path& file,
-                                                  std::string_view public_key_base64,
-                                                  const std::optional<std::string>& signature_base64);
+// Reads the file once and checks it. A prehashed signature ("ED") is checked as fixed blocks are
+// hashed, so that no buffer of the package's size is made; one over the bytes themselves ("Ed")
+// needs them all at once. Fails only when the file cannot be read.
+Result<CheckedPackageFile> check_package_file(const std::filesystem::path& file, std::string_view public_key_base64,
+                                              const std::optional<std::string>& signature_base64);
 
 // The key id as minisign prints it: 16 upper-case hex digits, most significant byte first.
 std::string key_id_text(const std::array<std::uint8_t, 8>& key_id);

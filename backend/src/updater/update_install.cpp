@@ -12,7 +12,15 @@ namespace tessaline::updater {
 Result<std::filesystem::path> AppUpdaterState::install_package(const DownloadedUpdate& update, bool told) {
   auto instance = build_instance();
   if (!instance) return fail("Updater unavailable: " + instance.error());
-  auto installed = instance->install(update.description, update.bytes);
+  PackageBytes bytes = update.bytes;
+  if (!bytes && !update.file.empty()) {
+    // A kept package is read now; the install checks its signature again, so a file changed
+    // since the check is refused.
+    auto read = read_whole(update.file);
+    if (!read) return fail("Failed to read pending update file from disk");
+    bytes = std::make_shared<const std::string>(std::move(*read));
+  }
+  auto installed = instance->install(update.description, bytes);
   // The same package would fail the same way: it is not offered again.
   if (!installed) record_failed_install(update.description.version, installed.error(), told);
   return installed;
@@ -28,7 +36,7 @@ Result<Json> AppUpdaterState::install_now() {
       auto pending = read_pending_update(kept->version);
       if (pending.outcome == PendingRead::empty) return fail("Pending update file is empty");
       if (pending.outcome != PendingRead::ok) return fail("Failed to read pending update file from disk");
-      update = DownloadedUpdate{*kept, pending.bytes};
+      update = DownloadedUpdate{*kept, nullptr, pending.file};
       update->description.signature = pending.signature;
     } else {
       auto instance = build_instance();
@@ -38,7 +46,7 @@ Result<Json> AppUpdaterState::install_now() {
       auto pending = read_pending_update((*found)->version);
       if (pending.outcome == PendingRead::empty) return fail("Pending update file is empty on fallback check");
       if (pending.outcome != PendingRead::ok) return fail("No pending update file found on disk");
-      update = DownloadedUpdate{**found, pending.bytes};
+      update = DownloadedUpdate{**found, nullptr, pending.file};
       update->description.signature = pending.signature;
     }
   }

@@ -92,6 +92,8 @@ bool remove_file(const fs::path& file) {
   return fs::remove(file, ec);
 }
 
+}  // namespace
+
 Result<std::string> read_whole(const fs::path& file) {
   UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return fail("cannot open " + file.string());
@@ -113,6 +115,8 @@ Result<std::string> read_whole(const fs::path& file) {
   bytes.resize(filled);
   return bytes;
 }
+
+namespace {
 
 // Deletes the package files (and signatures) whose version `doomed` picks.
 void sweep_package_files(const fs::path& folder, const std::function<bool(const std::string&)>& doomed) {
@@ -282,10 +286,10 @@ AppUpdaterState::PendingPackage AppUpdaterState::read_pending_update(std::string
   // Bytes from disk count only with a valid signature of the configured key beside them; the
   // package is hashed as it is read.
   auto signature = read_whole(signature_file);
-  auto read = read_verified_package(file, environment_.settings.public_key,
-                                    signature ? std::optional<std::string>(*signature) : std::nullopt);
+  auto read = check_package_file(file, environment_.settings.public_key,
+                                 signature ? std::optional<std::string>(*signature) : std::nullopt);
   if (!read) return pending;
-  if (read->bytes.empty()) {
+  if (read->size == 0) {
     pending.outcome = PendingRead::empty;
     return pending;
   }
@@ -298,7 +302,7 @@ AppUpdaterState::PendingPackage AppUpdaterState::read_pending_update(std::string
     return pending;
   }
   pending.outcome = PendingRead::ok;
-  pending.bytes = std::make_shared<const std::string>(std::move(read->bytes));
+  pending.file = file;
   pending.signature = std::move(*signature);
   return pending;
 }
@@ -384,7 +388,7 @@ bool AppUpdaterState::stopping() const { return environment_.settings.cancel->lo
 bool AppUpdaterState::adopt_pending_update(const UpdateDescription& update, DownloadSlot* slot) {
   auto pending = read_pending_update(update.version);
   if (pending.outcome != PendingRead::ok) return false;
-  DownloadedUpdate downloaded{update, pending.bytes};
+  DownloadedUpdate downloaded{update, nullptr, pending.file};
   downloaded.description.signature = pending.signature;
   set_downloaded_update(std::move(downloaded));
   if (slot) slot->release();

@@ -138,10 +138,12 @@ class DownloadSlot {
 };
 
 // A complete package: the update it belongs to and its bytes. The description's signature is the
-// one the bytes were verified with.
+// one the bytes were verified with. A kept package found by a check is not held in memory: `bytes`
+// is empty and `file` names it, to be read, and checked again, when it is installed.
 struct DownloadedUpdate {
   UpdateDescription description;
   PackageBytes bytes;
+  std::filesystem::path file;
 };
 
 // Where the updater's files lie and what it runs on.
@@ -182,12 +184,12 @@ class AppUpdaterState final : public UpdaterPort, public std::enable_shared_from
   enum class PendingRead { ok, unreadable, empty, rejected };
   struct PendingPackage {
     PendingRead outcome = PendingRead::unreadable;
-    PackageBytes bytes;
+    std::filesystem::path file;
     std::string signature;
   };
   // Reads the package file of a version with its signature and verifies it with the configured
-  // key: a file that fails is deleted with its signature (rejected); a missing, unreadable or
-  // unsigned one is unreadable; an empty one stays.
+  // key, without keeping its bytes: a file that fails is deleted with its signature (rejected); a
+  // missing or unreadable one is unreadable; an empty one stays.
   PendingPackage read_pending_update(std::string_view version);
   // Writes the signature, then the package, each through a temporary name, flushed and renamed.
   Status write_pending_update(std::string_view version, std::string_view bytes, std::string_view signature);
@@ -242,6 +244,9 @@ class AppUpdaterState final : public UpdaterPort, public std::enable_shared_from
   std::mutex notice_mutex_;
   bool announcing_ = false;
 };
+
+// A file read whole (a package or its signature).
+Result<std::string> read_whole(const std::filesystem::path& file);
 
 // A package file's version: the name must be UTF-8, at least 15 bytes, start with
 // "pending_update_" and end with ".bin"; every leading "pending_update_" and every trailing

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "installer/extraction.hpp"
+#include "support/processors.hpp"
 #include "support/files.hpp"
 #include "support/source_entries.hpp"
 #include "support/temp_dir.hpp"
@@ -212,6 +214,37 @@ TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
   ASSERT_FALSE(gone);
   EXPECT_EQ(gone.error().text,
             "Failed to open source file \"textures/t.png\" for staging: No such file or directory (os error 2)");
+}
+
+
+// Pins the calling thread to the first `count` processors it may use, and restores its mask.
+class PinnedThread {
+ public:
+  explicit PinnedThread(int count) {
+    ::sched_getaffinity(0, sizeof saved_, &saved_);
+    cpu_set_t pin;
+    CPU_ZERO(&pin);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+      if (CPU_ISSET(cpu, &saved_)) CPU_SET(cpu, &pin), ++taken;
+    pinned_ = CPU_COUNT(&pin) == count && ::sched_setaffinity(0, sizeof pin, &pin) == 0;
+  }
+  ~PinnedThread() { ::sched_setaffinity(0, sizeof saved_, &saved_); }
+  bool pinned() const { return pinned_; }
+
+ private:
+  cpu_set_t saved_;
+  bool pinned_ = false;
+};
+
+TEST(ExtractionWorkers, FollowTheProcessorsTheProcessMayUse) {
+  constexpr std::uint64_t kLarge = std::uint64_t{1} << 30;  // enough to want every worker
+  for (const int cores : {1, 2, 3}) {
+    PinnedThread pin(cores);
+    if (!pin.pinned()) continue;  // a machine with fewer processors
+    EXPECT_EQ(usable_processors(), static_cast<std::size_t>(cores));
+    EXPECT_EQ(default_extract_workers(kLarge), static_cast<std::size_t>(cores));
+    EXPECT_EQ(default_extract_workers(0), 1u);
+  }
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ CatalogProject dated(std::string id, std::optional<std::string> latest, std::opt
                         .downloads_count = downloads};
 }
 
-std::vector<std::string> ids_in(const CatalogIndex& index, const std::vector<std::size_t>& order) {
+std::vector<std::string> ids_in(const CatalogIndex& index, const CatalogOrder& order) {
   std::vector<std::string> out;
-  for (std::size_t position : order) out.push_back(index.projects[position].id);
+  for (std::size_t position : order) out.push_back(std::string(index.projects.id(position)));
   return out;
 }
 
@@ -80,17 +80,43 @@ TEST(CatalogIndex, LookUpAndSearchTexts) {
 
   // Both projects with id 2 stay, in incoming order; the look-up finds the later.
   ASSERT_EQ(index.projects.size(), 3u);
-  ASSERT_NE(find_catalog_project(index, "2"), nullptr);
+  ASSERT_TRUE(find_catalog_project(index, "2"));
   EXPECT_EQ(find_catalog_project(index, "2")->name, "Second of two");
   EXPECT_EQ(find_catalog_project(index, "1")->name, "First");
-  for (const char* absent : {"3", "2 ", " 1", ""}) EXPECT_EQ(find_catalog_project(index, absent), nullptr) << absent;
+  for (const char* absent : {"3", "2 ", " 1", ""}) EXPECT_FALSE(find_catalog_project(index, absent)) << absent;
   auto letters = build_catalog_index({{.id = "abc", .name = "x"}}, 1);
-  EXPECT_EQ(find_catalog_project(letters, "ABC"), nullptr);
+  EXPECT_FALSE(find_catalog_project(letters, "ABC"));
 
   auto empty = build_catalog_index({}, 3);
   EXPECT_TRUE(empty.projects.empty() && empty.popularity_order.empty() && empty.updated_order.empty() &&
-              empty.newest_order.empty() && empty.positions_by_id.empty() && empty.lower_names.empty());
-  EXPECT_EQ(find_catalog_project(empty, "1"), nullptr);
+              empty.newest_order.empty() && empty.lower_names.empty());
+  EXPECT_FALSE(find_catalog_project(empty, "1"));
+}
+
+// Projects are held packed, their shared texts once: each comes back exactly as it went in,
+// an absent member apart from an empty one, and a shared text never bleeding into another.
+TEST(CatalogIndex, PackedProjectsComeBackAsTheyWentIn) {
+  const std::vector<CatalogProject> projects = {
+      {.id = "1", .name = "Full", .description = "All members", .creator_name = "Crafter",
+       .categories = {"Map", "Skin Pack", ""}, .class_name = "Maps", .class_id = 6913, .latest_version = "2.0.1",
+       .latest_date = "2024-05-01T10:00:00Z", .date_created = "2021-01-01T00:00:00.5+02:00",
+       .downloads_count = 18446744073709551615u, .thumbnail_url = "https://m/1.png", .media_revision = "r7"},
+      {.id = "2", .name = "Bare"},
+      {.id = "3", .name = "", .description = "", .creator_name = "", .categories = {""}, .class_name = "",
+       .class_id = 0, .latest_version = "", .latest_date = "", .date_created = "", .thumbnail_url = "",
+       .media_revision = ""},
+      {.id = "4", .name = "Shares", .creator_name = "Crafter", .categories = {"Map", "Skin Pack", ""},
+       .class_name = "Maps", .class_id = -5, .latest_version = "2.0.1", .media_revision = "r7"},
+      {.id = "5", .name = "Neighbour", .creator_name = "Crafter2", .categories = {"MapSkin Pack"},
+       .class_name = "Map", .media_revision = "r"},
+  };
+  const auto index = build_catalog_index(projects, 1);
+  ASSERT_EQ(index.projects.size(), projects.size());
+  for (std::size_t i = 0; i < projects.size(); ++i) {
+    EXPECT_EQ(index.projects[i], projects[i]) << projects[i].id;
+    EXPECT_EQ(find_catalog_project(index, projects[i].id), projects[i]) << projects[i].id;
+  }
+  EXPECT_EQ(index.projects.to_vector(), projects);
 }
 
 TEST(CatalogIndex, ClassNameMaps) {

@@ -95,7 +95,7 @@ TEST_F(CatalogState, ConcurrentFirstCallsReadTheFileOnce) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->version, 5u);
-  EXPECT_EQ(a->projects.front().id, "1");
+  EXPECT_EQ(a->projects.id(0), "1");
   EXPECT_EQ(fs->reads, 1);
   EXPECT_EQ(catalog->current_catalog(), a);
   EXPECT_EQ(fs->reads, 1);
@@ -151,7 +151,7 @@ TEST_F(CatalogState, IdleReleaseAfterTenMinutesUnlessBusyOrUnsaved) {
   ASSERT_TRUE(again);
   EXPECT_NE(again, first);
   EXPECT_EQ(fs->reads, 2);
-  EXPECT_EQ(again->projects, first->projects);
+  EXPECT_EQ(again->projects.to_vector(), first->projects.to_vector());
   EXPECT_EQ(again->version, first->version);
   EXPECT_EQ(again->popularity_order, first->popularity_order);
   EXPECT_EQ(first->projects.size(), 2u);  // the released index stayed whole for its holder

@@ -94,7 +94,7 @@ TEST_F(CatalogUpdate, EmptyFolderTakesTheSnapshotThenOnlyReadsTheManifest) {
   ASSERT_TRUE(index);
   EXPECT_EQ(index->version, 5u);
   EXPECT_EQ(index->projects.size(), 5u);
-  EXPECT_EQ(index->projects.front().id, "1");
+  EXPECT_EQ(index->projects.id(0), "1");
   EXPECT_TRUE(catalog->persisted);
   EXPECT_EQ(next_delay(), kUpdateDelayMs);
 
@@ -107,7 +107,7 @@ TEST_F(CatalogUpdate, DeltaChainIsAppliedInOrderAndSavedInIdOrder) {
   install_version5();
   CatalogDeltaFile first{.schema_version = 1, .from = 5, .to = 6, .upserts = {project("3")}, .removed = {"b"}};
   CatalogDeltaFile second{.schema_version = 1, .from = 6, .to = 8, .downloads = {{"3", 40}}, .removed = {"9"}};
-  const auto expected = apply_catalog_delta(apply_catalog_delta(build_catalog_index(version5(), 5).projects, first), second);
+  const auto expected = apply_catalog_delta(apply_catalog_delta(build_catalog_index(version5(), 5).projects.to_vector(), first), second);
   const auto manifest = host.publish({.version = 8, .projects = expected, .deltas = {put_delta(first), put_delta(second)}});
 
   EXPECT_EQ(run(), "");
@@ -115,7 +115,7 @@ TEST_F(CatalogUpdate, DeltaChainIsAppliedInOrderAndSavedInIdOrder) {
   EXPECT_EQ(version(), 8u);
   EXPECT_EQ(read_file(catalog->saved_path),
             write_stored_catalog({.schema_version = 1, .version = 8, .checksum = manifest.checksum, .projects = expected}));
-  EXPECT_EQ(catalog->current_catalog()->projects, expected);
+  EXPECT_EQ(catalog->current_catalog()->projects.to_vector(), expected);
 }
 
 TEST_F(CatalogUpdate, NoChainTakesTheSnapshotSilently) {
@@ -151,7 +151,7 @@ TEST_F(CatalogUpdate, FailedDeltaRouteFallsBackToTheSnapshotWithOneLine) {
       {"missing", [](CatalogDeltaRef ref) { ref.path = "v1/deltas/gone.json.gz"; return ref; }, good,
        "v1/deltas/gone.json.gz not found"},
   };
-  auto target = build_catalog_index(version5(), 5).projects;
+  auto target = build_catalog_index(version5(), 5).projects.to_vector();
   target = apply_catalog_delta(target, good);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

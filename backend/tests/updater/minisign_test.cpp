@@ -122,18 +122,18 @@ TEST(Minisign, StreamedChecksRefuseAChangedOrMissingTail) {
     }
     for (const std::string* bytes : std::initializer_list<const std::string*>{&package, &changed_tail, &cut_tail}) {
       testing::write_file(file, *bytes);
-      auto read = read_verified_package(file, key, signature);
+      auto read = check_package_file(file, key, signature);
       ASSERT_TRUE(read) << read.error();
-      EXPECT_EQ(read->bytes, *bytes);
+      EXPECT_EQ(read->size, bytes->size());
       EXPECT_EQ(bool(read->verified), bytes == &package);
     }
   }
-  auto unsigned_read = read_verified_package(file, key, std::nullopt);
+  auto unsigned_read = check_package_file(file, key, std::nullopt);
   ASSERT_TRUE(unsigned_read);
   EXPECT_EQ(unsigned_read->verified, Status(fail("it has no signature")));
   // A key that cannot be used refuses, as the one-piece check does; a missing file cannot be read.
   EXPECT_FALSE(PackageVerifier::start("not base64!", keys.sign("x")));
-  EXPECT_FALSE(read_verified_package(temp.path() / "missing.zip", key, keys.sign("x")));
+  EXPECT_FALSE(check_package_file(temp.path() / "missing.zip", key, keys.sign("x")));
 }
 
 // Debian's minisign tool: its key and signature files are read here, and its -V accepts what the

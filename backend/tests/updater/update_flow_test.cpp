@@ -269,6 +269,26 @@ TEST_F(UpdateFlowTest, AVerifiedPackageFileIsReadyWithoutARequest) {
   EXPECT_EQ(host.package_requests(), 0u);
   EXPECT_FALSE(fs::exists(pending("2.2.9")));
   EXPECT_TRUE(fs::exists(pending("2.3.0")));
+  EXPECT_EQ(call("updater_install"), Json());
+  EXPECT_EQ(testing::read_file(root / "share" / "tessaline" / "notes.txt"), "Tessaline 2.3.0\n");
+}
+
+// A kept package found by a check is not held in memory: the install reads it again and checks
+// it again, so a file changed after the check never reaches the install folder.
+TEST_F(UpdateFlowTest, AKeptPackageChangedAfterTheCheckIsRefusedAtInstall) {
+  start();
+  publish();
+  put_pending("2.3.0", package, host.keys().sign(package));
+  EXPECT_EQ(call_text("updater_check"), R"({"status":"downloaded","version":"2.3.0"})");
+  const auto before = snapshot(root);
+  std::string changed = package;
+  changed[changed.size() / 2] ^= 0x20;
+  testing::write_file(pending("2.3.0"), changed);
+  const Json reply = call("updater_install");
+  ASSERT_TRUE(reply.is_string()) << reply;
+  EXPECT_NE(reply.get<std::string>().find("does not match its contents"), std::string::npos) << reply;
+  EXPECT_EQ(snapshot(root), before);
+  EXPECT_TRUE(restart->calls().empty());
 }
 
 TEST_F(UpdateFlowTest, AnUntrustworthyPackageFileIsDeletedAndDownloadedAgain) {

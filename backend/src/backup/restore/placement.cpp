@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -68,6 +69,30 @@ Status write_whole_file(const fs::path& file, std::string_view bytes, bool flush
   if (flush && ::fsync(fd.get()) != 0) return fail(platform::os_error_text(errno));
   if (int closed = fd.close(); closed != 0) return fail(platform::os_error_text(closed));
   return ok();
+}
+
+// Copies a file's bytes and mode (following a link at `from`): 0, or the errno of the failure.
+// The library's copy turns a short copy, as on a full disk, into an input/output error.
+int copy_file_bytes(const fs::path& from, const fs::path& to) {
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return errno;
+  struct stat info {};
+  if (::fstat(in.get(), &info) != 0) return errno;
+  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777));
+  if (!out.valid()) return errno;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    if (int failed = write_all(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n))); failed != 0)
+      return failed;
+  }
+  if (::fchmod(out.get(), info.st_mode & 07777) != 0) return errno;
+  return out.close();
 }
 
 void flush_folder(const fs::path& folder) {
@@ -133,9 +158,8 @@ Status write_marker(const fs::path& folder, const fs::path& target) {
 Status move_file(const fs::path& source, const fs::path& target) {
   if (::rename(source.c_str(), target.c_str()) == 0) return ok();
   if (errno != EXDEV) return fail(platform::os_error_text(errno));
+  if (int failed = copy_file_bytes(source, target); failed != 0) return fail(platform::os_error_text(failed));
   std::error_code error;
-  fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
-  if (error) return fail(error_text(error));
   fs::remove(source, error);
   return ok();
 }
@@ -162,10 +186,14 @@ fs::path restore_temp_dir_name(std::string_view item_key) {
   std::string key;
   key.reserve(item_key.size());
   for (char c : item_key) key += std::string_view("<>*/:?\\|\"").find(c) == std::string_view::npos ? c : '_';
+  return restore_temp_root() / fmt::format("{}-{}-{}", key, ::getpid(), next_restore_number());
+}
+
+fs::path restore_temp_root() {
   std::error_code ignored;
   fs::path temp = fs::temp_directory_path(ignored);
   if (temp.empty()) temp = "/tmp";
-  return temp / std::string(kRestoreTempFolder) / fmt::format("{}-{}-{}", key, ::getpid(), next_restore_number());
+  return temp / std::string(kRestoreTempFolder);
 }
 
 std::string staging_file_name(std::string_view file_name) { return std::string(file_name) + std::string(kStagingSuffix); }
@@ -302,8 +330,8 @@ Status copy_tree(const fs::path& source, const fs::path& target) {
       continue;
     }
     // A link is copied as the content it points to.
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    if (error) return fail(fmt::format("Failed to copy '{}': {}", from.string(), error_text(error)));
+    if (int failed = copy_file_bytes(from, to); failed != 0)
+      return fail(fmt::format("Failed to copy '{}': {}", from.string(), platform::os_error_text(failed)));
   }
   if (error) return fail(fmt::format("Failed to read directory '{}': {}", source.string(), error_text(error)));
   return ok();

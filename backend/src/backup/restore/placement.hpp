@@ -35,6 +35,9 @@ inline constexpr std::string_view kStagingSuffix = ".tmp_restore";
 inline constexpr std::string_view kRestoreMarkerName = "target";
 inline constexpr std::string_view kRestoreItemName = "item";
 
+// "<temp>/tessaline-restore", which holds the temporary restore folders.
+std::filesystem::path restore_temp_root();
+
 // "<temp>/tessaline-restore/<key>-<pid>-<n>": the key with < > * / : ? \ | " made "_", the
 // process id, and a process-wide counter that grows with every name taken. Nothing is created.
 std::filesystem::path restore_temp_dir_name(std::string_view item_key);

@@ -1,8 +1,15 @@
 #include "backup/restore/restore.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <expected>
+#include <system_error>
+
 #include <algorithm>
+#include <condition_variable>
+#include <thread>
 #include <exception>
 #include <fstream>
 #include <map>
@@ -20,6 +27,9 @@
 #include "backup/restore/retrieval.hpp"
 #include "backup/run/run_state.hpp"
 #include "skins/skin_places.hpp"
+#include "platform/os_error.hpp"
+#include "support/processors.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline::backup {
 namespace fs = std::filesystem;
@@ -94,6 +104,38 @@ struct RestoreContext {
   }
 };
 
+// Why an item was not put in place.
+// `connection`: the account connection changed; the run's message says so for every item.
+enum class Failure { download, temp_space, game_space, connection, other };
+
+bool out_of_space(int error_number) { return error_number == ENOSPC || error_number == EDQUOT; }
+// Error texts carry the system's message, with or without its number.
+bool out_of_space(std::string_view error_text) {
+  for (int error_number : {ENOSPC, EDQUOT})
+    if (error_text.find(std::generic_category().message(error_number)) != std::string_view::npos) return true;
+  return false;
+}
+
+std::string failure_reason(Failure failure, std::string_view name) {
+  switch (failure) {
+    case Failure::download:
+      return fmt::format("The download of {} did not pass its check.", name);
+    case Failure::temp_space:
+      return fmt::format("There is not enough free space in the temporary folder to restore {}.", name);
+    case Failure::game_space:
+      return fmt::format("There is not enough free space in the game folder to restore {}.", name);
+    case Failure::connection:
+    case Failure::other:
+      break;
+  }
+  return fmt::format("{} could not be restored.", name);
+}
+
+// A failure to put a staged item in the game folder.
+Failure placement_failure(const Status& placed) {
+  return !placed && out_of_space(placed.error()) ? Failure::game_space : Failure::other;
+}
+
 // The entry's bytes, when they match its recorded size and hash.
 std::optional<std::string> fetch_checked(const BackupFileEntry& entry, const RestoreContext& context) {
   auto bytes = fetch_entry_content(entry, context.fetch);
@@ -104,14 +146,21 @@ std::optional<std::string> fetch_checked(const BackupFileEntry& entry, const Res
 // The entry's item archive, checked, extracted into the folder. The archive passes through a
 // temporary file beside the folder, never through memory, and nothing is extracted before its
 // size and hash check out; the file is gone afterwards whatever happened.
-bool fetch_and_extract(const BackupFileEntry& entry, const RestoreContext& context, const fs::path& folder) {
+std::optional<Failure> fetch_and_extract(const BackupFileEntry& entry, const RestoreContext& context,
+                                         const fs::path& folder) {
   const fs::path archive = restore_temp_dir_name(entry.item_key);
   std::error_code error;
   fs::create_directories(archive.parent_path(), error);
-  const bool extracted = !error && fetch_entry_to_file(entry, context.fetch, archive) &&
-                         extract_zip_file_to_folder(archive, folder).has_value();
+  if (error) return out_of_space(error.value()) ? Failure::temp_space : Failure::other;
+  std::optional<Failure> failure;
+  int write_error = 0;
+  if (!fetch_entry_to_file(entry, context.fetch, archive, &write_error)) {
+    failure = write_error == 0 ? Failure::download : out_of_space(write_error) ? Failure::temp_space : Failure::other;
+  } else if (auto extracted = extract_zip_file_to_folder(archive, folder); !extracted) {
+    failure = out_of_space(extracted.error()) ? Failure::temp_space : Failure::other;
+  }
   fs::remove(archive, error);
-  return extracted;
+  return failure;
 }
 
 std::optional<std::string> read_file(const fs::path& path) {
@@ -122,12 +171,12 @@ std::optional<std::string> read_file(const fs::path& path) {
   return bytes;
 }
 
-bool write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+// 0, or the errno of the failure.
+int write_file(const fs::path& path, std::string_view bytes) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd.valid()) return errno;
+  if (int failed = write_all(fd.get(), bytes); failed != 0) return failed;
+  return fd.close();
 }
 
 void remove_quietly(const fs::path& path) {
@@ -156,44 +205,47 @@ void set_tree_times(const fs::path& folder, const BackupFileEntry& entry, const 
   }
 }
 
-// A temporary folder holding the world as the snapshot has it, or none.
-std::optional<fs::path> stage_world(const SnapshotItemMetadata& world, const std::vector<const BackupFileEntry*>& files,
-                                    const RestoreContext& context) {
+// A temporary folder holding the world as the snapshot has it, or why there is none.
+std::expected<fs::path, Failure> stage_world(const SnapshotItemMetadata& world,
+                                             const std::vector<const BackupFileEntry*>& files,
+                                             const RestoreContext& context) {
   const fs::path folder = restore_temp_dir_name(world.item_key);
   remove_quietly(folder);
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) return std::nullopt;
-  auto staged = [&]() -> bool {
+  if (error) return std::unexpected(out_of_space(error.value()) ? Failure::temp_space : Failure::other);
+  auto staged = [&]() -> std::optional<Failure> {
     if (files.size() == 1 &&
         (files[0]->relative_path.ends_with(".mcworld") || files[0]->relative_path.ends_with(".zip"))) {
-      if (!fetch_and_extract(*files[0], context, folder)) return false;
+      if (auto failure = fetch_and_extract(*files[0], context, folder)) return failure;
       set_tree_times(folder, *files[0], context);
-      return true;
+      return std::nullopt;
     }
+    auto written = [](int failed) { return out_of_space(failed) ? Failure::temp_space : Failure::other; };
     for (const BackupFileEntry* entry : files) {
       auto staged_file = safe_join(folder, entry->relative_path);
-      if (!staged_file) return false;
+      if (!staged_file) return Failure::other;
       fs::create_directories(staged_file->parent_path(), error);
-      if (error) return false;
+      if (error) return written(error.value());
       // A file the preview found unchanged is taken from the local world when it still matches.
       if (!context.force && !context.actionable.contains(entry->file_key)) {
         auto local = find_entry_by_key(context.world_root, world, entry->relative_path, context.overrides);
         auto bytes = local ? read_file(*local) : std::nullopt;
-        if (bytes && verify_blob_hash(*bytes, *entry) && write_file(*staged_file, *bytes)) {
+        if (bytes && verify_blob_hash(*bytes, *entry) && write_file(*staged_file, *bytes) == 0) {
           set_restored_file_times(*staged_file, entry->mtime_ms);
           continue;
         }
       }
       auto bytes = fetch_checked(*entry, context);
-      if (!bytes || !write_file(*staged_file, *bytes)) return false;
+      if (!bytes) return Failure::download;
+      if (int failed = write_file(*staged_file, *bytes); failed != 0) return written(failed);
       set_restored_file_times(*staged_file, entry->mtime_ms);
     }
-    return true;
-  }();
-  if (!staged) {
-    remove_quietly(folder);
     return std::nullopt;
+  }();
+  if (staged) {
+    remove_quietly(folder);
+    return std::unexpected(*staged);
   }
   return folder;
 }
@@ -202,6 +254,7 @@ enum class FileOutcome { restored, skipped, failed };
 struct FileResult {
   FileOutcome outcome;
   bool advances;
+  Failure failure = Failure::other;  // of a failed file
 };
 
 // One pack or skin file, start to end.
@@ -229,23 +282,27 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
   const fs::path area = restore_area_base(context.root_of(item), *folder);
   if (!archive) {
     auto bytes = fetch_checked(entry, context);
-    if (!bytes) return {FileOutcome::failed, false};
-    if (!context.provider().prepare()) return {FileOutcome::failed, false};
-    if (!place_restored_file(*bytes, *target, entry.mtime_ms, area, *context.trash)) return {FileOutcome::failed, false};
+    if (!bytes) return {FileOutcome::failed, false, Failure::download};
+    if (!context.provider().prepare()) return {FileOutcome::failed, false, Failure::connection};
+    auto placed = place_restored_file(*bytes, *target, entry.mtime_ms, area, *context.trash);
+    if (!placed) return {FileOutcome::failed, false, placement_failure(placed)};
     return {FileOutcome::restored, true};
   }
   const fs::path staged = restore_temp_dir_name(item.item_key);
   remove_quietly(staged);
-  bool placed = fetch_and_extract(entry, context, staged);
-  if (!placed) {
+  if (auto failure = fetch_and_extract(entry, context, staged)) {
     remove_quietly(staged);
-    return {FileOutcome::failed, false};
+    return {FileOutcome::failed, false, *failure};
   }
   set_tree_times(staged, entry, context);
-  placed = placed && context.provider().prepare().has_value();
-  placed = placed && replace_from_staging(staged, *target, area, *context.trash).has_value();
+  if (!context.provider().prepare()) {
+    remove_quietly(staged);
+    return {FileOutcome::failed, false, Failure::connection};
+  }
+  auto placed = replace_from_staging(staged, *target, area, *context.trash);
   remove_quietly(staged);
-  return {placed ? FileOutcome::restored : FileOutcome::failed, placed};
+  if (!placed) return {FileOutcome::failed, false, placement_failure(placed)};
+  return {FileOutcome::restored, true};
 }
 
 }  // namespace
@@ -253,6 +310,14 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
 ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& ports, const ByosRestoreInput& input) {
   // What a killed run left is finished or cleared before anything else is staged.
   sweep_restore_leftovers(restore_area_bases(service));
+  // The run's temporary folders are gone when it ends; their parent goes too once empty (a
+  // folder another process still uses is not empty and stays).
+  struct RemoveTempParent {
+    ~RemoveTempParent() {
+      std::error_code ignored;
+      fs::remove(restore_temp_root(), ignored);
+    }
+  } remove_temp_parent;
   set_progress(service, progress_status("restore", "preparing_restore", 0, 0, 0));
 
   ByosRestorePreview preview = preview_restore(service, ports, input.snapshot_id, input.item_keys, PreviewReads::direct);
@@ -325,7 +390,15 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   context->trash = ports.trash;
   context->now_ms = service.byos_now_ms();
 
-  // Worlds, one at a time, in manifest order.
+  std::mutex failures_mutex;
+  std::unordered_map<std::string, Failure> failure_by_item;
+  auto note_failure = [&](const std::string& item_key, Failure failure) {
+    if (failure == Failure::connection) return;
+    std::lock_guard lock(failures_mutex);
+    failure_by_item.try_emplace(item_key, failure);
+  };
+
+  // Worlds, then pack and skin files.
   std::vector<const BackupFileEntry*> pack_files;
   std::unordered_map<std::string, std::vector<const BackupFileEntry*>> world_files;
   std::vector<std::string> world_order;
@@ -341,45 +414,123 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   }
   // A world without files in the snapshot has nothing to put in place of the local one.
 
+  // What each world needs, decided in item order before anything is fetched.
+  struct WorldJob {
+    const SnapshotItemMetadata* world = nullptr;
+    const std::vector<const BackupFileEntry*>* entries = nullptr;
+    std::optional<Answer> answer;
+    bool stage = false;
+    bool staged_done = false;  // under `staging`
+    std::expected<fs::path, Failure> staged = std::unexpected(Failure::other);
+  };
+  std::vector<WorldJob> jobs;
+  jobs.reserve(world_order.size());
   for (const std::string& key : world_order) {
-    const SnapshotItemMetadata& world = context->fetch.items.at(key);
-    const auto& entries = world_files.at(key);
-    const auto n = static_cast<std::uint32_t>(entries.size());
+    WorldJob job;
+    job.world = &context->fetch.items.at(key);
+    job.entries = &world_files.at(key);
+    const auto& entries = *job.entries;
     // For a world the item's own answer decides first, then its folder, then the first file path
     // that has one.
     std::optional<Answer> answer = context->resolution(key);
     // The preview names an archived world's folder as its conflict: an answer under it counts.
-    if (auto folder = context->item_folder(world); !answer && folder) answer = context->resolution(folder->string());
+    if (auto folder = context->item_folder(*job.world); !answer && folder) answer = context->resolution(folder->string());
     for (std::size_t i = 0; !answer && i < entries.size(); ++i)
-      if (auto local = find_entry_by_key(context->world_root, world, entries[i]->relative_path, context->overrides))
+      if (auto local = find_entry_by_key(context->world_root, *job.world, entries[i]->relative_path, context->overrides))
         answer = context->resolution(local->string());
     // A world the preview found in sync is left as it is, unless the overwrite is forced.
     const bool in_sync = std::ranges::none_of(
         entries, [&](const BackupFileEntry* entry) { return context->actionable.contains(entry->file_key); });
-    if (answer == Answer::keep_local || (in_sync && !context->force)) {
+    job.answer = answer;
+    job.stage = !(answer == Answer::keep_local || (in_sync && !context->force));
+    jobs.push_back(std::move(job));
+  }
+
+  // Worlds are fetched, checked and unpacked several at once, and placed one by one in item
+  // order as they become ready, so that outcomes and progress keep that order. At most `width`
+  // worlds are taken past the last one placed: each holds its temporary copy until placed.
+  const std::size_t to_stage = static_cast<std::size_t>(std::ranges::count_if(jobs, &WorldJob::stage));
+  const std::size_t width = std::max<std::size_t>(1, std::min({to_stage, usable_processors(), kRestoreParallelWorlds}));
+  std::mutex staging;
+  std::condition_variable staging_changed;
+  std::size_t next_to_stage = 0;
+  std::size_t placing = 0;  // the job being placed, or one past the last
+  auto stager = [&] {
+    for (;;) {
+      std::size_t i;
+      {
+        std::unique_lock lock(staging);
+        while (next_to_stage < jobs.size() && !jobs[next_to_stage].stage) ++next_to_stage;
+        staging_changed.wait(lock, [&] { return next_to_stage >= jobs.size() || next_to_stage < placing + width; });
+        while (next_to_stage < jobs.size() && !jobs[next_to_stage].stage) ++next_to_stage;
+        if (next_to_stage >= jobs.size()) return;
+        i = next_to_stage++;
+      }
+      std::expected<fs::path, Failure> staged = std::unexpected(Failure::other);
+      try {
+        staged = stage_world(*jobs[i].world, *jobs[i].entries, *context);
+      } catch (const std::exception&) {
+        staged = std::unexpected(Failure::other);
+      }
+      std::lock_guard lock(staging);
+      jobs[i].staged = std::move(staged);
+      jobs[i].staged_done = true;
+      staging_changed.notify_all();
+    }
+  };
+  std::vector<std::jthread> stagers;
+  for (std::size_t t = 0; t < (to_stage > 0 ? width : 0); ++t) stagers.emplace_back(stager);
+
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    WorldJob& job = jobs[i];
+    const auto n = static_cast<std::uint32_t>(job.entries->size());
+    if (!job.stage) {
       skipped += n;
     } else {
+      std::expected<fs::path, Failure> staged = std::unexpected(Failure::other);
+      {
+        std::unique_lock lock(staging);
+        placing = i;
+        staging_changed.notify_all();
+        staging_changed.wait(lock, [&] { return job.staged_done; });
+        staged = std::move(job.staged);
+      }
       bool placed = false;
-      if (auto staged = stage_world(world, entries, *context)) {
-        if (context->provider().prepare()) {
-          if (answer == Answer::copy) {
-            const fs::path worlds_folder = context->world_root / "minecraftWorlds";
-            placed = place_world_copy(*staged, world, context->world_root, context->now_ms,
-                                      restore_area_base(context->world_root, worlds_folder / "x"))
-                         .has_value();
-          } else if (auto target = context->item_folder(world)) {
-            placed = replace_from_staging(*staged, *target, restore_area_base(context->world_root, *target),
-                                          *context->trash)
-                         .has_value();
+      Failure failure = staged ? Failure::other : staged.error();
+      if (staged) {
+        try {
+          failure = Failure::connection;
+          if (context->provider().prepare()) {
+            Status put = fail("no place for the world");
+            if (job.answer == Answer::copy) {
+              const fs::path worlds_folder = context->world_root / "minecraftWorlds";
+              auto copied = place_world_copy(*staged, *job.world, context->world_root, context->now_ms,
+                                             restore_area_base(context->world_root, worlds_folder / "x"));
+              put = copied ? ok() : fail(copied.error());
+            } else if (auto target = context->item_folder(*job.world)) {
+              put = replace_from_staging(*staged, *target, restore_area_base(context->world_root, *target),
+                                         *context->trash);
+            }
+            placed = put.has_value();
+            failure = placement_failure(put);
           }
+        } catch (const std::exception&) {
+          placed = false;
         }
         remove_quietly(*staged);
       }
+      if (!placed) note_failure(job.world->item_key, failure);
       (placed ? restored : failed) += n;
     }
     completed += n;
     publish();
   }
+  {
+    std::lock_guard lock(staging);
+    placing = jobs.size();
+    staging_changed.notify_all();
+  }
+  stagers.clear();
 
   // Pack and skin files, eight at a time; the counts and progress follow each as it ends.
   std::mutex collect;
@@ -391,6 +542,7 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
       result = {FileOutcome::failed, true};
     }
     std::lock_guard lock(collect);
+    if (result.outcome == FileOutcome::failed) note_failure(pack_files[i]->item_key, result.failure);
     (result.outcome == FileOutcome::restored ? restored : result.outcome == FileOutcome::skipped ? skipped : failed) += 1;
     if (result.advances) {
       ++completed;
@@ -402,12 +554,18 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   result.restored = restored;
   result.skipped = skipped;
   result.failed = failed;
+  // Each failed item once, in item order, with the first reason it met.
+  std::vector<ByosRestoreFailure> failures;
+  for (const SnapshotItemMetadata& item : manifest.items)
+    if (auto found = failure_by_item.find(item.item_key); found != failure_by_item.end())
+      failures.push_back({item.item_key, item.name, failure_reason(found->second, item.name)});
+  if (!failures.empty()) result.failures = std::move(failures);
   // A connection that changed meanwhile fails the run, with the counts of what did happen.
   if (auto unchanged = context->provider().prepare(); !unchanged) {
     result.message = unchanged.error().message;
     return result;
   }
-  mark_snapshot_restored(service, snapshot_id);
+  mark_snapshot_restored(service, snapshot_id, failed == 0);
   result.success = failed == 0;
   result.message = restore_outcome_text(restored, failed);
   return result;

@@ -1,8 +1,8 @@
 #pragma once
 
 // A restore of chosen items of one backup snapshot into the game's folders. It previews first
-// (fresh reads), stops on conflicts the input does not answer, then stages and places worlds one
-// at a time and pack and skin files eight at a time; every replaced copy goes to the trash and
+// (fresh reads), stops on conflicts the input does not answer, then stages worlds several at a
+// time and places them one by one in item order, and pack and skin files eight at a time; every replaced copy goes to the trash and
 // nothing is written straight into a game folder (see placement.hpp).
 
 #include <filesystem>
@@ -19,6 +19,8 @@ namespace tessaline::backup {
 inline constexpr std::string_view kConflictsNeedResolutionText = "Restore conflicts require explicit resolution.";
 // Pack and skin files restored at once.
 inline constexpr std::size_t kRestoreParallelFiles = 8;
+// Worlds fetched and unpacked at once, at most (fewer on fewer processors).
+inline constexpr std::size_t kRestoreParallelWorlds = 4;
 
 // Never fails otherwise than through the result; the caller holds the operation slot.
 ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& ports, const ByosRestoreInput& input);

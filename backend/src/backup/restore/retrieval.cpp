@@ -51,7 +51,9 @@ std::optional<std::string> pack_slice(const BackupFileEntry& entry, const EntryF
 class HashingFile final : public DownloadSink {
  public:
   explicit HashingFile(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)) {}
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+    if (!fd_.valid()) write_error_ = errno;
+  }
 
   bool reset() override {
     if (!fd_.valid() || ::ftruncate(fd_.get(), 0) != 0 || ::lseek(fd_.get(), 0, SEEK_SET) != 0) return false;
@@ -60,16 +62,27 @@ class HashingFile final : public DownloadSink {
     return true;
   }
   bool write(std::string_view bytes) override {
-    if (!fd_.valid() || write_all(fd_.get(), bytes) != 0) return false;
+    if (!fd_.valid()) return false;
+    if (int failed = write_all(fd_.get(), bytes); failed != 0) {
+      write_error_ = failed;
+      return false;
+    }
     hash_.update(bytes);
     size_ += bytes.size();
     return true;
   }
   bool matches(const BackupFileEntry& entry) { return size_ == entry.size && hash_.hex_digest() == entry.hash; }
-  bool close() { return fd_.close() == 0; }
+  bool close() {
+    const int closed = fd_.close();
+    if (closed != 0) write_error_ = closed;
+    return closed == 0;
+  }
+  // The errno of the last failure to open or write the file, 0 when none.
+  int write_error() const { return write_error_; }
 
  private:
   UniqueFd fd_;
+  int write_error_ = 0;
   Sha256 hash_;
   std::uint64_t size_ = 0;
 };
@@ -77,10 +90,17 @@ class HashingFile final : public DownloadSink {
 // The raw Deflate stream in `source` inflated into `target`, stopping past `max_output` bytes;
 // true when it decodes and the result is the entry's file.
 bool inflate_file_matches(const std::filesystem::path& source, const std::filesystem::path& target,
-                          const BackupFileEntry& entry) {
+                          const BackupFileEntry& entry, int& write_error) {
   UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.valid()) return false;
   HashingFile out(target);
+  struct Note {
+    HashingFile& out;
+    int& error;
+    ~Note() {
+      if (out.write_error() != 0) error = out.write_error();
+    }
+  } note{out, write_error};
   if (!out.reset()) return false;
   z_stream stream{};
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
@@ -118,16 +138,21 @@ enum class Fetched { missing, matching, other };
 // are the entry's file (the file then holds the file's bytes); `missing` for a missing object or
 // a failed download.
 Fetched download_to_file(CloudStorageProvider& provider, const std::string& key, const BackupFileEntry& entry,
-                         const std::filesystem::path& file) {
+                         const std::filesystem::path& file, int& write_error) {
   HashingFile sink(file);
   auto downloaded = provider.download_to(key, sink);
+  if (sink.write_error() != 0) write_error = sink.write_error();
   if (!downloaded || !*downloaded) return Fetched::missing;
-  if (sink.matches(entry)) return sink.close() ? Fetched::matching : Fetched::other;
+  if (sink.matches(entry)) {
+    const bool closed = sink.close();
+    if (!closed) write_error = sink.write_error();
+    return closed ? Fetched::matching : Fetched::other;
+  }
   sink.close();
   // Named so that the sweep of a dead process's leftovers still recognises it.
   const std::filesystem::path inflated = file.parent_path() / ("inflated-" + file.filename().string());
   std::error_code ignored;
-  if (inflate_file_matches(file, inflated, entry)) {
+  if (inflate_file_matches(file, inflated, entry, write_error)) {
     std::filesystem::rename(inflated, file, ignored);
     if (!ignored) return Fetched::matching;
   }
@@ -145,42 +170,49 @@ std::string entry_item_key(const BackupFileEntry& entry, const EntryFetchContext
 
 // The candidate of fetch_entry_content's sources 2-4: only the first source that yields bytes.
 Fetched fetch_candidate_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
-                                const std::filesystem::path& file) {
+                                const std::filesystem::path& file, int& write_error) {
   CloudStorageProvider& provider = *context.provider;
   const std::string item_key = entry_item_key(entry, context);
   if (!item_key.empty())
-    if (Fetched got = download_to_file(provider, item_key, entry, file); got != Fetched::missing) return got;
+    if (Fetched got = download_to_file(provider, item_key, entry, file, write_error); got != Fetched::missing)
+      return got;
   // Pack slices are small and already held.
   if (auto decoded = pack_slice(entry, context)) {
     std::string bytes = decode_verified_blob(std::move(*decoded), entry);
     if (!verify_blob_hash(bytes, entry)) return Fetched::other;
     HashingFile sink(file);
-    return sink.reset() && sink.write(bytes) && sink.close() ? Fetched::matching : Fetched::other;
+    const bool written = sink.reset() && sink.write(bytes) && sink.close();
+    if (sink.write_error() != 0) write_error = sink.write_error();
+    return written ? Fetched::matching : Fetched::other;
   }
-  if (!entry.object_key.empty()) return download_to_file(provider, entry.object_key, entry, file);
+  if (!entry.object_key.empty()) return download_to_file(provider, entry.object_key, entry, file, write_error);
   return Fetched::missing;
 }
 
-bool fetch_to_file(const BackupFileEntry& entry, const EntryFetchContext& context, const std::filesystem::path& file) {
+bool fetch_to_file(const BackupFileEntry& entry, const EntryFetchContext& context, const std::filesystem::path& file,
+                   int& write_error) {
   if (!context.provider) return false;
   // 1. The recorded copy decides alone when it is there.
   if (entry.version_key)
-    if (Fetched got = download_to_file(*context.provider, *entry.version_key, entry, file); got != Fetched::missing)
+    if (Fetched got = download_to_file(*context.provider, *entry.version_key, entry, file, write_error);
+        got != Fetched::missing)
       return got == Fetched::matching;
   // 2-5.
-  if (fetch_candidate_to_file(entry, context, file) == Fetched::matching) return true;
+  if (fetch_candidate_to_file(entry, context, file, write_error) == Fetched::matching) return true;
   // 6. The content-addressed key would be the versionKey again.
   if (entry.version_key) return false;
   // 7. The content-addressed copy.
   auto versions_key = entry_object_key(entry);
-  return versions_key && download_to_file(*context.provider, *versions_key, entry, file) == Fetched::matching;
+  return versions_key && download_to_file(*context.provider, *versions_key, entry, file, write_error) == Fetched::matching;
 }
 
 }  // namespace
 
 bool fetch_entry_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
-                         const std::filesystem::path& file) {
-  if (fetch_to_file(entry, context, file)) return true;
+                         const std::filesystem::path& file, int* write_error) {
+  int failed_write = 0;
+  if (fetch_to_file(entry, context, file, failed_write)) return true;
+  if (write_error) *write_error = failed_write;
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
   return false;

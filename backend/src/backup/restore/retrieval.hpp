@@ -43,8 +43,10 @@ std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, con
 
 // The same sources in the same order, for files too large to hold (item archives): each download
 // streams into `file` (made or replaced) and is hashed on the way. True only when the file then
-// holds exactly the entry's file (size and hash checked); on false the file is gone.
+// holds exactly the entry's file (size and hash checked); on false the file is gone, and
+// `write_error` (when given) is the errno of a failure to write the file (0 when the bytes never
+// arrived or did not check out).
 bool fetch_entry_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
-                         const std::filesystem::path& file);
+                         const std::filesystem::path& file, int* write_error = nullptr);
 
 }  // namespace tessaline::backup

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include "backup/repository/content.hpp"
 #include "backup/repository/keys.hpp"
 #include "platform/os_error.hpp"
+#include "support/processors.hpp"
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
 
@@ -323,14 +323,6 @@ class OrderedJobs {
     return true;
   }
 };
-
-// The processors this process may run on.
-std::size_t usable_processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 }  // namespace
 

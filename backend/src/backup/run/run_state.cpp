@@ -225,12 +225,14 @@ void dismiss_restore_suggestion(ByosService& service) {
   save_and_announce(service, [](BackupStoreState& state) { state.restore_suggestion_pending = false; });
 }
 
-void mark_snapshot_restored(ByosService& service, std::string snapshot_id) {
+void mark_snapshot_restored(ByosService& service, std::string snapshot_id, bool whole) {
   auto provider = service.active_provider();
   save_and_announce(service, [&](BackupStoreState& state) {
     state.restore_suggestion_pending = false;
     state.last_seen_snapshot_id = snapshot_id;
     if (provider) state.history_provider = provider;
+    // A restore that put everything in place has finished what an interrupted one began.
+    if (whole && state.last_run_message == kRestoreInterruptedText) state.last_run_message.reset();
   });
 }
 

@@ -99,7 +99,8 @@ void record_storage_usage(ByosService& service, ByosProvider provider, BackupSto
 
 void suggest_restore(ByosService& service, std::string message, std::optional<ByosProvider> provider);
 void dismiss_restore_suggestion(ByosService& service);
-void mark_snapshot_restored(ByosService& service, std::string snapshot_id);
+// `whole`: every chosen item was put in place; an earlier "interrupted" message then goes.
+void mark_snapshot_restored(ByosService& service, std::string snapshot_id, bool whole = false);
 void record_restore_check(ByosService& service);
 
 // ---- onboarding prompt

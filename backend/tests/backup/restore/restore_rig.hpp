@@ -120,12 +120,11 @@ struct RestoreRig {
     return names;
   }
 
-  // Nothing of a restore stays behind: no temporary folders, no restore area.
+  // Nothing of a restore stays behind: no temporary folders, not even their empty parent, and
+  // no restore area.
   bool nothing_staged_left() const {
-    std::error_code error;
-    const auto temp_area = temp.path() / "tmp" / "tessaline-restore";
-    const bool temp_empty = !std::filesystem::exists(temp_area) || std::filesystem::is_empty(temp_area, error);
-    return temp_empty && !std::filesystem::exists(game / ".tessaline-restore");
+    return !std::filesystem::exists(temp.path() / "tmp" / "tessaline-restore") &&
+           !std::filesystem::exists(game / ".tessaline-restore");
   }
 
   TempDir temp;

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,8 +23,10 @@
 #include "backup/restore/restore.hpp"
 #include "backup/restore/restore_preview.hpp"
 #include "backup/repository/item_archive.hpp"
+#include "backup/run/run_state.hpp"
 #include "restore_rig.hpp"
 #include "skins/skin_places.hpp"
+#include "support/processors.hpp"
 #include "support/world_fixture.hpp"
 #include "support/zip_fixture.hpp"
 #include "worlds/world.hpp"
@@ -535,6 +542,75 @@ TEST(Restore, ProgressCountsAndMessages) {
   EXPECT_TRUE(bad.nothing_staged_left());
 }
 
+// The store, seen through a client that holds each world file's download until a second one is
+// under way (or a while has passed), and counts how many run at once.
+class OverlappingWorlds final : public CloudStorageProvider {
+ public:
+  explicit OverlappingWorlds(std::shared_ptr<tessaline::testing::MemoryProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    return inner_->upload(key, std::move(source), type);
+  }
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override {
+    if (!key.starts_with("minecraftWorlds/")) return inner_->download(key);
+    std::unique_lock lock(mutex_);
+    most_ = std::max(most_, ++running_);
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::seconds(2), [&] { return running_ > 1; });
+    lock.unlock();
+    auto bytes = inner_->download(key);
+    lock.lock();
+    --running_;
+    return bytes;
+  }
+  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+  int most() {
+    std::lock_guard lock(mutex_);
+    return most_;
+  }
+
+ private:
+  std::shared_ptr<tessaline::testing::MemoryProvider> inner_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int running_ = 0;
+  int most_ = 0;
+};
+
+// Worlds are fetched side by side; outcomes and progress still follow item order, and a world
+// that fails its check fails alone.
+TEST(Restore, WorldsAreFetchedSideBySideAndPlacedInItemOrder) {
+  auto store = std::make_shared<tessaline::testing::MemoryProvider>(ByosProvider::dropbox);
+  auto overlapping = std::make_shared<OverlappingWorlds>(store);
+  RestoreRig rig({overlapping});
+  rig.memory = store;
+  constexpr int kWorlds = 6;
+  for (int i = 0; i < kWorlds; ++i) {
+    const std::string key = "world:w" + std::to_string(i);
+    rig.add_item(key, BackupItemType::world, "minecraftWorlds", "w" + std::to_string(i), "W");
+    rig.add_file(key, "levelname.txt", "world " + std::to_string(i));
+  }
+  rig.publish();
+  store->put("minecraftWorlds/w2/levelname.txt", "not what was backed up");
+
+  auto result = restore(rig);
+  EXPECT_EQ(result.restored, 5u);
+  EXPECT_EQ(result.failed, 1u);
+  EXPECT_EQ(result.message, "Restore finished with 1 failure.");
+  for (int i = 0; i < kWorlds; ++i) {
+    const fs::path name = rig.game / ("minecraftWorlds/w" + std::to_string(i)) / "levelname.txt";
+    if (i == 2) EXPECT_FALSE(fs::exists(name));
+    else EXPECT_EQ(read_file(name), "world " + std::to_string(i));
+  }
+  EXPECT_EQ(progress_steps(rig), (std::vector<std::string>{"preparing_restore 0/0", "restoring 0/6", "restoring 1/6",
+                                                           "restoring 2/6", "restoring 3/6", "restoring 4/6",
+                                                           "restoring 5/6", "restoring 6/6"}));
+  if (usable_processors() > 1) EXPECT_GE(overlapping->most(), 2);
+  EXPECT_TRUE(rig.nothing_staged_left());
+}
+
 // ------------------------------------------------------------------ faults
 
 // The store, seen through a client whose file downloads are refused as unauthorised.
@@ -788,6 +864,96 @@ TEST(RestoreArchives, ARepeatedDownloadStartsItsFileOver) {
   EXPECT_TRUE(read_file(rig.game / "minecraftWorlds/w/db/000001.ldb") == big);
   EXPECT_TRUE(read_file(rig.game / "resource_packs/p/textures/t.png") == big);
   EXPECT_TRUE(rig.nothing_staged_left());
+}
+
+// A folder on a small file system of its own (tmpfs), to fill it; not mounted where this process
+// may not mount file systems.
+class SmallFilesystem {
+ public:
+  SmallFilesystem(fs::path folder, std::size_t bytes) : folder_(std::move(folder)) {
+    fs::create_directories(folder_);
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("tessaline-test", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallFilesystem() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+// A failed item is named with the reason it failed: a full temporary folder, a full game folder,
+// a download that did not check out.
+TEST(RestoreFaults, FailuresNameTheItemAndWhy) {
+  const std::string big = random_bytes(1 << 20);
+  struct Case {
+    const char* name;
+    std::function<void(RestoreRig&)> arrange;
+    bool small_temp = false;
+    bool small_game = false;
+    std::string reason;
+  } cases[] = {
+      {"temporary folder full",
+       [&](RestoreRig& rig) { rig.add_file("world:w", "w.mcworld", libzip_zip({{"db/000001.ldb", big}})); }, true,
+       false, "There is not enough free space in the temporary folder to restore My World."},
+      {"game folder full", [&](RestoreRig& rig) { rig.add_file("world:w", "db/000001.ldb", big); }, false, true,
+       "There is not enough free space in the game folder to restore My World."},
+      {"download does not check out",
+       [&](RestoreRig& rig) {
+         rig.add_file("world:w", "db/000001.ldb", big);
+         rig.memory->put("minecraftWorlds/w/db/000001.ldb", big + "x");
+       },
+       false, false, "The download of My World did not pass its check."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestoreRig rig;
+    rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "My World");
+    rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+    rig.add_file("resource:p", "manifest.json", "{}");
+    c.arrange(rig);
+    rig.publish();
+    std::optional<SmallFilesystem> small;
+    if (c.small_temp) small.emplace(rig.tmp_dir, 256 * 1024);
+    if (c.small_game) small.emplace(rig.game, 256 * 1024);
+    if (small && !small->mounted()) GTEST_SKIP() << "this process may not mount a small file system";
+
+    auto result = restore(rig);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, "Restore finished with 1 failure.");
+    EXPECT_EQ(result.restored, 1u);
+    EXPECT_EQ(json::encode(result)["failures"],
+              json::encode(std::vector<ByosRestoreFailure>{{"world:w", "My World", c.reason}}));
+    EXPECT_EQ(read_file(rig.game / "resource_packs/p/manifest.json"), "{}");
+    EXPECT_FALSE(fs::exists(rig.game / "minecraftWorlds/w"));
+    EXPECT_TRUE(rig.nothing_staged_left());
+  }
+}
+
+// A restore that puts everything in place ends the notice of an earlier interrupted one; one
+// that leaves an item out keeps it.
+TEST(RestoreFaults, AWholeRestoreClearsTheInterruptedNotice) {
+  RestoreRig rig;
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "1.txt", "1");
+  rig.publish();
+  auto interrupt = [&] {
+    set_running(*rig.fixture.service, true);
+    set_progress(*rig.fixture.service, progress_status("restore", "restoring", 50, 1, 2));
+    finish_interrupted_job(*rig.fixture.service);
+    ASSERT_EQ(rig.fixture.state().last_run_message, std::string(kRestoreInterruptedText));
+  };
+  interrupt();
+  rig.memory->put("resource_packs/p/1.txt", "2");
+  EXPECT_FALSE(restore(rig).success);
+  EXPECT_EQ(rig.fixture.state().last_run_message, std::string(kRestoreInterruptedText));
+
+  rig.memory->put("resource_packs/p/1.txt", "1");
+  EXPECT_TRUE(restore(rig).success);
+  EXPECT_EQ(rig.fixture.state().last_run_message, std::nullopt);
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ export interface RestoreResult {
   failed?: number;
   conflicts?: RestoreTarget[];
   requiresResolution?: boolean;
+  // The items left out and why, each in a sentence.
+  failures?: { itemKey: string; itemName: string; reason: string }[];
 }
 
 // A library item the dialog was opened for ("Version history" of a detail panel).
@@ -747,7 +749,8 @@ export class RecoveryStore {
       } else if (result.success === true) {
         this.toast('warning', this.t(`${R}partial`));
       } else {
-        this.toast('warning', result.message ?? '');
+        const reasons = listOf<{ reason?: unknown }>(result.failures).map((failure) => (typeof failure.reason === 'string' ? failure.reason : ''));
+        this.toast('warning', [result.message ?? '', ...reasons].filter((text) => text.length > 0).join(' '));
       }
       this.set({ restoreKeys: [] });
       void this.section.loadStatus();
