@@ -1264,6 +1264,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "لم تُحفظ تغييرات ملفك الشخصي بعد. هل تريد مغادرة هذه الصفحة وفقدانها؟",
+  "leaveWorldUnsavedBody": "لم تُحفظ إعدادات عالمك بعد. هل تريد إغلاق اللوحة وفقدانها؟",
   "leaveWithoutSaving": "المغادرة دون حفظ",
   "stayOnPage": "البقاء في الصفحة",
   "exitConfirmTitle": "نسخ احتياطي أو استعادة قيد التنفيذ",

@@ -1132,6 +1132,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Deine Profiländerungen sind noch nicht gespeichert. Seite verlassen und die Änderungen verwerfen?",
+  "leaveWorldUnsavedBody": "Deine Welteinstellungen sind noch nicht gespeichert. Bereich schließen und die Änderungen verwerfen?",
   "leaveWithoutSaving": "Ohne Speichern verlassen",
   "stayOnPage": "Auf der Seite bleiben",
   "exitConfirmTitle": "Backup oder Wiederherstellung läuft",

@@ -1133,6 +1133,7 @@ export const world = {
 
 export const modal = {
   leaveUnsavedBody: 'Your profile changes are not saved yet. Leave this page and lose them?',
+  leaveWorldUnsavedBody: 'Your world settings are not saved yet. Close the panel and lose them?',
   leaveWithoutSaving: 'Leave without saving',
   stayOnPage: 'Stay on page',
   exitConfirmTitle: 'Backup or Restore in Progress',

@@ -1165,6 +1165,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Los cambios de tu perfil aún no se han guardado. ¿Salir de esta página y perderlos?",
+  "leaveWorldUnsavedBody": "Los ajustes del mundo aún no se han guardado. ¿Cerrar el panel y perderlos?",
   "leaveWithoutSaving": "Salir sin guardar",
   "stayOnPage": "Quedarse en la página",
   "exitConfirmTitle": "Respaldo o restauración en curso",

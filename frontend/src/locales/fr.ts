@@ -1165,6 +1165,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Les modifications de votre profil ne sont pas encore enregistrées. Quitter cette page et les perdre ?",
+  "leaveWorldUnsavedBody": "Les paramètres du monde ne sont pas encore enregistrés. Fermer le panneau et les perdre ?",
   "leaveWithoutSaving": "Quitter sans enregistrer",
   "stayOnPage": "Rester sur la page",
   "exitConfirmTitle": "Sauvegarde ou restauration en cours",

@@ -1109,6 +1109,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Perubahan profil Anda belum disimpan. Tinggalkan halaman ini dan buang perubahan?",
+  "leaveWorldUnsavedBody": "Pengaturan dunia Anda belum disimpan. Tutup panel dan buang perubahan?",
   "leaveWithoutSaving": "Keluar tanpa menyimpan",
   "stayOnPage": "Tetap di halaman",
   "exitConfirmTitle": "Pencadangan atau Pemulihan Sedang Berjalan",

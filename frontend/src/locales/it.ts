@@ -1165,6 +1165,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Le modifiche al profilo non sono ancora salvate. Vuoi lasciare la pagina e perderle?",
+  "leaveWorldUnsavedBody": "Le impostazioni del mondo non sono ancora salvate. Vuoi chiudere il pannello e perderle?",
   "leaveWithoutSaving": "Esci senza salvare",
   "stayOnPage": "Resta sulla pagina",
   "exitConfirmTitle": "Backup o ripristino in corso",

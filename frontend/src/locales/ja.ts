@@ -1109,6 +1109,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "プロフィールの変更はまだ保存されていません。このページを離れて変更を破棄しますか？",
+  "leaveWorldUnsavedBody": "ワールドの設定はまだ保存されていません。パネルを閉じて変更を破棄しますか？",
   "leaveWithoutSaving": "保存せずに移動",
   "stayOnPage": "このページにとどまる",
   "exitConfirmTitle": "バックアップまたは復元を実行中",

@@ -1109,6 +1109,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "프로필 변경 사항이 아직 저장되지 않았습니다. 이 페이지를 떠나고 변경 사항을 버릴까요?",
+  "leaveWorldUnsavedBody": "월드 설정이 아직 저장되지 않았습니다. 패널을 닫고 변경 사항을 버릴까요?",
   "leaveWithoutSaving": "저장하지 않고 나가기",
   "stayOnPage": "이 페이지에 머무르기",
   "exitConfirmTitle": "백업 또는 복원 진행 중",

@@ -1165,6 +1165,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "As alterações do seu perfil ainda não foram salvas. Sair desta página e perdê-las?",
+  "leaveWorldUnsavedBody": "As configurações do mundo ainda não foram salvas. Fechar o painel e perdê-las?",
   "leaveWithoutSaving": "Sair sem salvar",
   "stayOnPage": "Ficar na página",
   "exitConfirmTitle": "Backup ou restauração em andamento",

@@ -1165,6 +1165,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "As alterações ao seu perfil ainda não foram guardadas. Sair desta página e perdê-las?",
+  "leaveWorldUnsavedBody": "As definições do mundo ainda não foram guardadas. Fechar o painel e perdê-las?",
   "leaveWithoutSaving": "Sair sem guardar",
   "stayOnPage": "Ficar na página",
   "exitConfirmTitle": "Cópia de segurança ou restauro em curso",

@@ -1198,6 +1198,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Изменения профиля ещё не сохранены. Уйти со страницы и потерять их?",
+  "leaveWorldUnsavedBody": "Настройки мира ещё не сохранены. Закрыть панель и потерять их?",
   "leaveWithoutSaving": "Уйти без сохранения",
   "stayOnPage": "Остаться на странице",
   "exitConfirmTitle": "Идёт резервное копирование или восстановление",

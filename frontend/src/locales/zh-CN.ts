@@ -1109,6 +1109,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "个人资料的更改尚未保存。要离开此页面并丢弃更改吗？",
+  "leaveWorldUnsavedBody": "世界设置的更改尚未保存。要关闭面板并丢弃更改吗？",
   "leaveWithoutSaving": "不保存并离开",
   "stayOnPage": "留在此页面",
   "exitConfirmTitle": "正在备份或恢复",

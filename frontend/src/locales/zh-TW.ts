@@ -1109,6 +1109,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "個人檔案的變更尚未儲存。要離開此頁面並捨棄變更嗎？",
+  "leaveWorldUnsavedBody": "世界設定的變更尚未儲存。要關閉面板並捨棄變更嗎？",
   "leaveWithoutSaving": "不儲存並離開",
   "stayOnPage": "留在此頁面",
   "exitConfirmTitle": "正在備份或還原",
