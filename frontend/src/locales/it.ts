@@ -830,6 +830,7 @@ export const toast = {
   "failedRemoveWorlds_many": "Impossibile rimuovere {{count}} mondi",
   "failedRemoveWorlds_other": "Impossibile rimuovere {{count}} mondi",
   "noValidFiles": "Nessun file o cartella di add-on valido trovato. Supportati: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip o cartelle",
+  "skinImageDropped": "Le immagini delle skin non si installano qui: importale da Skin → Importa da file.",
   "unableToReadDroppedFiles": "Impossibile leggere i percorsi dei file rilasciati. Usa invece il clic per sfogliare.",
   "profileCreated": "Profilo \"{{name}}\" creato",
   "profileSaved": "Profilo \"{{name}}\" salvato",

@@ -785,6 +785,7 @@ export const toast = {
   "removedWorlds_other": "{{count}} 個のワールドを削除しました",
   "failedRemoveWorlds_other": "{{count}} 個のワールドを削除できませんでした",
   "noValidFiles": "有効なアドオンのファイルまたはフォルダーが見つかりません。対応形式: .mcpack、.mcaddon、.mcworld、.mctemplate、.zip、またはフォルダー",
+  "skinImageDropped": "スキン画像はここではインストールできません。スキン → ファイルからインポート で取り込んでください。",
   "unableToReadDroppedFiles": "ドロップされたファイルのパスを読み取れません。代わりにクリックして選択してください。",
   "profileCreated": "プロファイル「{{name}}」を作成しました",
   "profileSaved": "プロファイル「{{name}}」を保存しました",

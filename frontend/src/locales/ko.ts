@@ -785,6 +785,7 @@ export const toast = {
   "removedWorlds_other": "월드 {{count}}개를 제거했습니다",
   "failedRemoveWorlds_other": "월드 {{count}}개를 제거하지 못했습니다",
   "noValidFiles": "유효한 애드온 파일이나 폴더를 찾지 못했습니다. 지원 형식: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip 또는 폴더",
+  "skinImageDropped": "스킨 이미지는 여기에서 설치하지 않습니다. 스킨 → 파일에서 가져오기에서 가져오세요.",
   "unableToReadDroppedFiles": "놓은 파일의 경로를 읽을 수 없습니다. 대신 클릭해서 찾아보세요.",
   "profileCreated": "프로필 \"{{name}}\"을(를) 만들었습니다",
   "profileSaved": "프로필 \"{{name}}\"을(를) 저장했습니다",

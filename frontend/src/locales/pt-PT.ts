@@ -830,6 +830,7 @@ export const toast = {
   "failedRemoveWorlds_many": "Falha ao remover {{count}} mundos",
   "failedRemoveWorlds_other": "Falha ao remover {{count}} mundos",
   "noValidFiles": "Nenhum ficheiro ou pasta de complemento válido encontrado. Suportados: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip ou pastas",
+  "skinImageDropped": "As imagens de skin não são instaladas aqui: importe-as em Skins → Importar ficheiro.",
   "unableToReadDroppedFiles": "Não foi possível ler os caminhos dos ficheiros largados. Clique para procurar como alternativa.",
   "profileCreated": "Perfil \"{{name}}\" criado",
   "profileSaved": "Perfil \"{{name}}\" guardado",

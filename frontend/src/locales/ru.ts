@@ -857,6 +857,7 @@ export const toast = {
   "failedRemoveWorlds_many": "Не удалось удалить {{count}} миров",
   "failedRemoveWorlds_other": "Не удалось удалить {{count}} мира",
   "noValidFiles": "Подходящие файлы или папки дополнений не найдены. Поддерживаются: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip или папки",
+  "skinImageDropped": "Изображения скинов здесь не устанавливаются: импортируйте их в разделе Скины → Импорт из файла.",
   "unableToReadDroppedFiles": "Не удалось прочитать пути перетащенных файлов. Выберите их нажатием.",
   "profileCreated": "Профиль «{{name}}» создан",
   "profileSaved": "Профиль «{{name}}» сохранён",

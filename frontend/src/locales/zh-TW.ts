@@ -785,6 +785,7 @@ export const toast = {
   "removedWorlds_other": "已移除 {{count}} 個世界",
   "failedRemoveWorlds_other": "有 {{count}} 個世界無法移除",
   "noValidFiles": "找不到有效的附加元件檔案或資料夾。支援：.mcpack、.mcaddon、.mcworld、.mctemplate、.zip 或資料夾",
+  "skinImageDropped": "外觀圖片不在這裡安裝：請在 外觀 → 從檔案匯入 中匯入。",
   "unableToReadDroppedFiles": "無法讀取拖放檔案的路徑。請改用點選瀏覽。",
   "profileCreated": "已建立設定檔「{{name}}」",
   "profileSaved": "已儲存設定檔「{{name}}」",
