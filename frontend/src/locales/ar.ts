@@ -911,7 +911,7 @@ export const toast = {
   "failedRemoveWorlds_many": "تعذّرت إزالة {{count}} عالمًا",
   "failedRemoveWorlds_other": "تعذّرت إزالة {{count}} عالم",
   "noValidFiles": "لم يُعثر على ملفات أو مجلدات إضافات صالحة. المدعوم: ‎.mcpack و‎.mcaddon و‎.mcworld و‎.mctemplate و‎.zip أو المجلدات",
-  "skinImageDropped": "لا تُثبَّت صور السكنات هنا: استوردها من السكنات ← استيراد من ملف.",
+  "skinImageDropped": "لا تُثبَّت صور السكنات هنا: استوردها من السكنات → استيراد من ملف.",
   "unableToReadDroppedFiles": "تعذّرت قراءة مسارات الملفات المُفلتة. يُرجى النقر للاستعراض بدلًا من ذلك.",
   "profileCreated": "تم إنشاء الملف الشخصي \"{{name}}\"",
   "profileSaved": "تم حفظ الملف الشخصي \"{{name}}\"",
