@@ -237,7 +237,7 @@ test('at 1024×640 the sign-up notice keeps off "Verify code and go to sign in"'
     await expect(page.getByRole('heading', { name: 'Account created' })).toBeVisible();
     await expect(page.locator('.toast').first()).toBeVisible();
     const verify = page.getByRole('button', { name: 'Verify code and go to sign in' });
-    await expect.poll(() => controlsUnderToasts(page, [verify, page.getByLabel('6-digit verification code')])).toEqual([]);
+    await expect.poll(() => controlsUnderToasts(page, [verify, page.getByLabel('6-digit verification code')]), { timeout: 2_500 }).toEqual([]);
     await shot(page, testInfo, 'account-created-1024');
     const code = await mailedCode(fakes, 'brook@example.test');
     await page.getByLabel('6-digit verification code').fill(code);

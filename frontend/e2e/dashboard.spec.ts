@@ -66,6 +66,19 @@ test('at 1024×640 a name or label cut off on the cards shows in full on hover',
   await page.screenshot({ path: testInfo.outputPath('dashboard-1024x640.png') });
 });
 
+test('at 1024×640 in German the stat labels wrap instead of being cut', async ({ page, servedWithGame }, testInfo) => {
+  await invoke(servedWithGame, 'settings_set', { key: 'language', value: 'de' });
+  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.goto(servedWithGame.url);
+  await expect(page.locator('.dashboard__stat-card')).toHaveCount(4);
+  await settleAnimations(page);
+  const cut = await page.locator('.dashboard__stat-label').evaluateAll((labels) =>
+    labels.filter((label) => label.scrollWidth > label.clientWidth + 1 || label.scrollHeight > label.clientHeight + 1).map((label) => label.textContent),
+  );
+  expect(cut).toEqual([]);
+  await page.locator('.dashboard__stats').screenshot({ path: testInfo.outputPath('dashboard-stats-de-1024x640.png') });
+});
+
 test('in German the sum of a library of one item reads in the singular', async ({ page }, testInfo) => {
   const app = await startServe([], {}, { prepare: ({ appData }) => void prepareGameFolder(appData, { packs: [], worlds: [{ name: 'Einsame Insel' }] }) });
   try {

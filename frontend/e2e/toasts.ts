@@ -13,6 +13,8 @@ const overlaps = (a: Rect, b: Rect) => a.left < b.right && a.right > b.left && a
 // The names of the given controls that a visible notification lies over.
 export async function controlsUnderToasts(page: Page, controls: Locator[]): Promise<string[]> {
   const toasts = await page.locator('.toast').evaluateAll((elements) => elements.map((element) => element.getBoundingClientRect().toJSON() as Rect));
+  // With the notification gone there is nothing to check: say so rather than pass.
+  if (toasts.length === 0) return ['(no notification on screen)'];
   const covered: string[] = [];
   for (const control of controls) {
     for (const box of await control.evaluateAll((elements) => elements.map((element) => ({ rect: element.getBoundingClientRect().toJSON() as Rect, name: (element.textContent ?? '').trim() || element.getAttribute('aria-label') || element.tagName })))) {
@@ -27,7 +29,7 @@ export async function anyControlUnderToasts(page: Page): Promise<string[]> {
   return page.evaluate(() => {
     const stack = document.querySelector('.toast-container');
     const toasts = [...document.querySelectorAll('.toast')].map((toast) => toast.getBoundingClientRect());
-    if (!stack || toasts.length === 0) return [];
+    if (!stack || toasts.length === 0) return ['(no notification on screen)'];
     const selector = 'button, a[href], input:not([type=hidden]), select, textarea, summary, label:has(input), [role=button], [role=tab], [role=switch], [role=checkbox], [role=radio], [role=slider], [role=menuitem], [role=option]';
     const found: string[] = [];
     for (const control of document.querySelectorAll(selector)) {

@@ -143,11 +143,12 @@ test.describe('the Worlds page', () => {
     const detail = panel(page);
     await detail.getByRole('button', { name: 'World Settings' }).click();
     await detail.getByLabel('Spawn X').fill('-12');
+    const actions = ['Remove World', 'Open Folder', 'Export as .mcworld'].map((name) => detail.getByRole('button', { name }));
     await detail.getByRole('button', { name: 'Save Settings' }).click();
     await expect(page.locator('.toast--success', { hasText: 'World settings saved' })).toBeVisible();
-    const actions = ['Remove World', 'Open Folder', 'Export as .mcworld'].map((name) => detail.getByRole('button', { name }));
-    await actions[0].scrollIntoViewIfNeeded();
-    await expect.poll(() => controlsUnderToasts(page, actions)).toEqual([]);
+    // Scrolled to the end, the actions sit along the window's bottom edge.
+    await detail.evaluate((element) => element.scrollTo(0, element.scrollHeight));
+    await expect.poll(() => controlsUnderToasts(page, actions), { timeout: 2_500 }).toEqual([]);
     await page.screenshot({ path: testInfo.outputPath('world-actions-toast-1024.png') });
     // Each action takes a click where it is drawn.
     for (const action of actions) await action.click({ trial: true, timeout: 3_000 });

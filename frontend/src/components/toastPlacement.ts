@@ -1,6 +1,6 @@
 // Where the notification stack sits: at its home corner unless that would put a notification over
-// a control of the page, else at the nearest spot that covers none (up the right edge first, then
-// leftwards), else where it covers the fewest.
+// a control of the page, else at the nearest spot (up or leftwards) that covers none, else where it
+// covers the fewest.
 
 export interface Box {
   left: number;
@@ -40,7 +40,7 @@ export function placeStack({ toasts, area, blocked, stepX = 24, stepY = 8 }: Pla
   const maxDy = Math.max(0, top - area.top);
   const shifts: Array<Shift & { cost: number }> = [];
   for (let dx = 0; dx <= maxDx; dx += stepX) {
-    for (let dy = 0; dy <= maxDy; dy += stepY) shifts.push({ dx, dy, cost: dy + 2 * dx });
+    for (let dy = 0; dy <= maxDy; dy += stepY) shifts.push({ dx, dy, cost: dx + dy });
   }
   shifts.sort((a, b) => a.cost - b.cost);
   let best: Shift = { dx: 0, dy: 0 };

@@ -226,14 +226,21 @@ export default function MarketplacePage({ addToast }: PageProps) {
     setOpen(null);
   }, []);
 
-  // Back (or any move to an entry without the project) closes it.
+  // Back (or any move away from the project's history entry) closes it. The router takes the new
+  // entry a moment after the project opens, so only a move off an entry it has shown counts.
   const shownProject = (location.state as { marketplaceProject?: unknown } | null)?.marketplaceProject;
+  const historyProject = useRef<unknown>(null);
   useEffect(() => {
-    if (open && shownProject !== open.id) closeProject();
+    if (open && shownProject === open.id) {
+      historyProject.current = open.id;
+    } else if (historyProject.current !== null && shownProject !== historyProject.current) {
+      historyProject.current = null;
+      closeProject();
+    }
   }, [open, shownProject, closeProject]);
 
   const leaveProject = () => {
-    if (shownProject !== undefined) navigate(-1);
+    if (historyProject.current !== null) navigate(-1);
     else closeProject();
   };
   usePanelEscape(() => {

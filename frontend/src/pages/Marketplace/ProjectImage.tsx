@@ -14,6 +14,10 @@ interface ProjectImageProps {
 // back from a project) shows the placeholder at once instead of asking the host again.
 const failedSources = new Set<string>();
 
+export function imageFailed(src: string | null | undefined): boolean {
+  return !!src && failedSources.has(src);
+}
+
 export function ProjectImage({ src, className, placeholderClassName, placeholder, lazy = false }: ProjectImageProps) {
   // The address that failed here; another address gets its own try.
   const [failed, setFailed] = useState<string | null>(null);
