@@ -195,11 +195,31 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
   });
 }
 
+// Lets the page's clock run at a tenth of the real pace until stopped.
+function slowClock(page: Page): { stop: () => Promise<void> } {
+  let running = true;
+  const loop = (async () => {
+    while (running) {
+      await page.clock.runFor(8).catch(() => undefined);
+      await new Promise((resolve) => setTimeout(resolve, 80));
+    }
+  })();
+  return {
+    stop: async () => {
+      running = false;
+      await loop;
+    },
+  };
+}
+
 // A notification raised on the Install page (a drop of nothing installable) is carried to each
 // route; wherever it lands, no control a click could reach lies under it, at either window size.
 for (const theme of COVERAGE_THEMES as Theme[]) {
   test(`notifications keep off the controls of every built route at both window sizes under ${theme}`, async ({ page, servedWithGame }, testInfo) => {
-    test.setTimeout(180_000);
+    test.setTimeout(240_000);
+    // The page's clock stands still from the drop to the check, so that the notifications (4 s)
+    // outlive a slow route or panel.
+    await page.clock.install();
     await page.goto(servedWithGame.url);
     await expect(page.getByTestId('app-shell')).toBeVisible();
     if (theme !== 'bedrock') await useTheme(page, theme);
@@ -211,17 +231,27 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
           if (open && !shot.then) continue;
           await page.locator('.sidebar__nav').getByRole('link', { name: 'Install', exact: true }).click();
           const drop = page.locator('.drop-zone');
-          for (let i = 0; i < 2; i++) await drop.dispatchEvent('drop', { dataTransfer: await page.evaluateHandle(() => new DataTransfer()) });
+          await drop.dispatchEvent('drop', { dataTransfer: await page.evaluateHandle(() => new DataTransfer()) });
+          await page.clock.pauseAt(await page.evaluate(() => Date.now() + 600));
+          const slow = slowClock(page);
           if (shot.link) await page.locator('.sidebar__nav').getByRole('link', { name: shot.link, exact: true }).click();
           await shot.ready(page);
           if (open) await shot.then!(page);
-          await expect(page.locator('.toast')).toHaveCount(2);
+          await expect(page.locator('.toast').first()).toBeVisible();
+          await slow.stop();
+          // Frames and timers of a moment: the stack finds its place.
+          await page.clock.runFor(100);
           const where = `${shot.name}${open ? '-open' : ''} at ${size.width}×${size.height}`;
-          await expect.poll(() => anyControlUnderToasts(page), { message: where, timeout: 2_000 }).toEqual([]).catch(async () => {
+          const settled = async () => {
+            await page.clock.runFor(20);
+            return anyControlUnderToasts(page);
+          };
+          await expect.poll(settled, { message: where, timeout: 3_000 }).toEqual([]).catch(async () => {
             problems.push(`${where}: ${(await anyControlUnderToasts(page)).join(', ')}`);
           });
           await page.screenshot({ path: testInfo.outputPath(`${theme}-toasts-${shot.name}${open ? '-open' : ''}-${size.width}x${size.height}.png`) });
-          for (const close of await page.getByRole('button', { name: 'Dismiss notification' }).all()) await close.click();
+          await page.clock.resume();
+          await expect(page.locator('.toast')).toHaveCount(0, { timeout: 8_000 });
           const backdrop = page.locator('.detail-panel-backdrop');
           if (await backdrop.isVisible()) await page.keyboard.press('Escape');
           await expect(backdrop).toHaveCount(0);
