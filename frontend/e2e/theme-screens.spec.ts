@@ -273,7 +273,10 @@ async function cutDialogTexts(page: Page): Promise<string[]> {
       for (const element of dialog.querySelectorAll<HTMLElement>('button, h2, label, .modal__title')) {
         const text = element.textContent?.trim() ?? '';
         if (!text || element.getClientRects().length === 0) continue;
-        if (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1) problems.push(`"${text}" overflows its box`);
+        // Overflow shows unless the element clips it (a glyph's ink above its line box is no cut).
+        const own = getComputedStyle(element);
+        const clips = own.overflowX !== 'visible' || own.overflowY !== 'visible' || own.textOverflow === 'ellipsis';
+        if (clips && (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1)) problems.push(`"${text}" overflows its box`);
         const box = element.getBoundingClientRect();
         if (box.left < frame.left - 0.5 || box.right > frame.right + 0.5) problems.push(`"${text}" leaves the dialog`);
         for (let parent = element.parentElement; parent && parent !== dialog.parentElement; parent = parent.parentElement) {
