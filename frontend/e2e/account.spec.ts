@@ -9,6 +9,7 @@ import type { Page, TestInfo } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, hostedEmailedCode, HOSTED_PUBLISHABLE_KEY, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { fillGermanSignIn } from './germanSignIn';
+import { controlsUnderToasts } from './toasts';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
@@ -219,6 +220,35 @@ test('an account from sign-up to a new password, and the stored state after a re
   }
 });
 
+test('at 1024×640 the sign-up notice keeps off "Verify code and go to sign in"', async ({ page }, testInfo) => {
+  const fakes = await startFakes(['hosted-backend']);
+  const served = await startServe([], hostedBackendEnv(fakes));
+  try {
+    await markChangelogSeen(served);
+    await page.setViewportSize({ width: 1024, height: 640 });
+    await page.goto(served.url);
+    await openAccount(page);
+    await page.getByLabel('Display name').fill('Brook Lane');
+    await page.getByLabel('Username').fill('brook_lane');
+    await page.getByLabel('Email').fill('brook@example.test');
+    await page.getByLabel('Password', { exact: true }).fill('riverbed42');
+    await expect(page.getByText('Username is available.')).toBeVisible();
+    await page.getByRole('button', { name: 'Create account' }).click();
+    await expect(page.getByRole('heading', { name: 'Account created' })).toBeVisible();
+    await expect(page.locator('.toast').first()).toBeVisible();
+    const verify = page.getByRole('button', { name: 'Verify code and go to sign in' });
+    await expect.poll(() => controlsUnderToasts(page, [verify, page.getByLabel('6-digit verification code')]), { timeout: 2_500 }).toEqual([]);
+    await shot(page, testInfo, 'account-created-1024');
+    const code = await mailedCode(fakes, 'brook@example.test');
+    await page.getByLabel('6-digit verification code').fill(code);
+    await verify.click({ timeout: 3_000 });
+    await expect(page.getByRole('heading', { name: 'Welcome back' })).toBeVisible();
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
+
 test('notifications stack above the save bar, and leaving with unsaved changes asks first', async ({ page }, testInfo) => {
   test.setTimeout(120_000);
   const fakes = await startFakes(['hosted-backend']);
@@ -233,7 +263,7 @@ test('notifications stack above the save bar, and leaving with unsaved changes a
     await page.getByLabel('Password', { exact: true }).fill('sky-pass12');
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
     await expect(page.getByRole('heading', { name: 'Sky Lark' })).toBeVisible();
-    // The notice that stays until closed.
+    // The notice after a sign-in.
     await expect(page.getByText('Cloud Sync feature is now enabled.')).toBeVisible();
 
     const bar = page.locator('.account-savebar');

@@ -1,4 +1,4 @@
-import { prepareGameFolder } from './gameFolder';
+import { prepareGameFolder, sampleContent } from './gameFolder';
 import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 test('the Dashboard greets the player and sums up the library', async ({ page, servedWithGame }, testInfo) => {
@@ -55,15 +55,36 @@ test("a first start shows What's new once", async ({ page }, testInfo) => {
   }
 });
 
-test('at 1024×640 a name or label cut off on the cards shows in full on hover', async ({ page, servedWithGame }, testInfo) => {
+test('at 1024×640 a name or label cut off on the cards shows in full on hover', async ({ page }, testInfo) => {
+  // A world whose name is longer than a recent item's row.
+  const sample = sampleContent();
+  sample.worlds = [...sample.worlds, { name: 'The Long Winter Expedition Across the Frozen Northern Wastes', daysAgo: 0.01 }];
+  const app = await startServe([], {}, { prepare: ({ appData }) => void prepareGameFolder(appData, sample) });
+  await markChangelogSeen(app);
   await page.setViewportSize({ width: 1024, height: 640 });
-  await page.goto(servedWithGame.url);
+  await page.goto(app.url);
   await expect(page.getByTestId('app-shell')).toBeVisible();
   test.skip(!(await commandAvailable(page, 'addons_scan_grouped')), 'the library is not part of this build yet');
-  await expect(page.locator('.dashboard__recent-name')).toHaveCount(7);
+  await expect(page.locator('.dashboard__recent-name').first()).toBeVisible();
   await settleAnimations(page);
   expect(await hoverCutOffTexts(page, '.dashboard')).toBeGreaterThan(0);
   await page.screenshot({ path: testInfo.outputPath('dashboard-1024x640.png') });
+  await stopServe(app);
+});
+
+test('at 1024×640 in German the stat labels wrap instead of being cut', async ({ page, servedWithGame }, testInfo) => {
+  await invoke(servedWithGame, 'settings_set', { key: 'language', value: 'de' });
+  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.goto(servedWithGame.url);
+  await expect(page.locator('.dashboard__stat-card')).toHaveCount(4);
+  await expect(page.locator('.dashboard__stat-card--skeleton')).toHaveCount(0);
+  await expect(page.locator('.dashboard__recent-item').first()).toBeVisible();
+  await settleAnimations(page);
+  const cut = await page.locator('.dashboard__stat-label').evaluateAll((labels) =>
+    labels.filter((label) => label.scrollWidth > label.clientWidth + 1 || label.scrollHeight > label.clientHeight + 1).map((label) => label.textContent),
+  );
+  expect(cut).toEqual([]);
+  await page.screenshot({ path: testInfo.outputPath('dashboard-de-1024x640.png') });
 });
 
 test('in German the sum of a library of one item reads in the singular', async ({ page }, testInfo) => {

@@ -252,6 +252,73 @@ test.describe('her grab area', () => {
   });
 });
 
+test.describe('controls under her', () => {
+  // A button lying under her lower body, as the page's pagination lies under her on the floor.
+  async function buttonUnderHer(page: Page): Promise<void> {
+    await page.evaluate(() => {
+      const cat = window.harness.idleCat(600);
+      const button = document.createElement('button');
+      button.textContent = 'Next';
+      Object.assign(button.style, { position: 'fixed', left: `${cat.x - 60}px`, top: `${cat.y - 50}px`, width: '120px', height: '50px', zIndex: '1' });
+      (window as unknown as { clicked: number }).clicked = 0;
+      button.addEventListener('click', () => ((window as unknown as { clicked: number }).clicked += 1));
+      document.body.append(button);
+      window.harness.boxes.push(button);
+    });
+  }
+
+  test('she leaves a button under her when the pointer comes near it, and stays when it stays away', async ({ page }) => {
+    await buttonUnderHer(page);
+    const far = await page.evaluate(() => ({ x: window.harness.cat!.x - 400, y: window.harness.cat!.y - 30 }));
+    await page.mouse.move(far.x, far.y);
+    await page.evaluate(() => window.harness.run(1, 50));
+    expect(await page.evaluate(() => window.harness.cat!.spotFree(window.harness.cat!.x, window.harness.cat!.y))).toBe(false);
+
+    // Heading for the button's left end, 70 px from her grab area.
+    const box = await page.evaluate(() => window.harness.cat!.hitEl.getBoundingClientRect().toJSON() as DOMRect);
+    await page.mouse.move(box.left - 70, box.bottom - 5);
+    await page.evaluate(() => window.harness.run(0.3, 50));
+    expect(await page.evaluate(() => window.harness.cat!.taskName)).toBe('scoot');
+    await page.evaluate(() => window.harness.run(4, 50));
+    const after = await page.evaluate(() => {
+      const cat = window.harness.cat!;
+      return { free: cat.spotFree(cat.x, cat.y), mode: cat.mode };
+    });
+    expect(after).toEqual({ free: true, mode: 'ground' });
+  });
+
+  test('a click in her grab area off her body reaches the page; one on her body is hers', async ({ page }) => {
+    await buttonUnderHer(page);
+    // A point of her grab area over the button where nothing of her is drawn.
+    const empty = await page.evaluate(() => {
+      const cat = window.harness.cat!;
+      const box = cat.hitEl.getBoundingClientRect();
+      for (let y = box.bottom - 2; y > box.top; y -= 2) {
+        for (let x = box.left + 1; x < box.right; x += 2) {
+          if (y < cat.y - 50 || cat.bodyAt(x, y)) continue;
+          return { x, y };
+        }
+      }
+      return null;
+    });
+    expect(empty).not.toBeNull();
+    await page.mouse.click(empty!.x, empty!.y);
+    expect(await page.evaluate(() => (window as unknown as { clicked: number }).clicked)).toBe(1);
+
+    const body = await page.evaluate(() => {
+      const cat = window.harness.cat!;
+      const box = cat.hitEl.getBoundingClientRect();
+      for (let y = box.bottom - 2; y > cat.y - 50; y -= 2) {
+        for (let x = box.left + 1; x < box.right; x += 2) if (cat.bodyAt(x, y)) return { x, y };
+      }
+      return null;
+    });
+    expect(body).not.toBeNull();
+    await page.mouse.click(body!.x, body!.y);
+    expect(await page.evaluate(() => [(window as unknown as { clicked: number }).clicked, window.harness.cat!.taskName])).toEqual([1, 'booped']);
+  });
+});
+
 test.describe('activity scripts', () => {
   test('knockOff on the floor sits around instead, with no toy', async ({ page }) => {
     const result = await page.evaluate(() => {

@@ -286,3 +286,21 @@ test('in German each coded installer problem reads in German', async ({ page }, 
     await stopServe(served);
   }
 });
+
+test('a skin picture dropped here says where skins are imported', async ({ page, served }) => {
+  const picture = path.join(served.home, 'Sir Red.png');
+  writeFileSync(picture, Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64'));
+  const cases = [
+    { language: 'en', install: 'Install', text: 'Skin images are not installed here: import them at Skins → Import from File.' },
+    { language: 'de', install: 'Installieren', text: 'Skin-Bilder werden nicht hier installiert: Importiere sie unter Skins → Aus Datei importieren.' },
+  ];
+  for (const { language, install, text } of cases) {
+    await invoke(served, 'settings_set', { key: 'language', value: language });
+    await page.goto(served.url);
+    await page.locator('.sidebar__nav').getByRole('link', { name: install }).click();
+    await expect(page.locator('.drop-zone')).toBeVisible();
+    await dropPaths(page, [picture]);
+    await expect(page.locator('.toast--error', { hasText: text })).toBeVisible();
+    await expect(page.locator('.toast', { hasText: /No valid addon|Keine gültigen/ })).toHaveCount(0);
+  }
+});

@@ -299,3 +299,48 @@ test('a first visit waits for the catalogue, broken thumbnails show the placehol
     await stopFakes(fakes);
   }
 });
+
+test('Escape and Back leave a project for the list, and a broken thumbnail is asked for once', async ({ page }) => {
+  const fakes = await startFakes(['catalog']);
+  const catalog = fakes.urls['catalog'];
+  const broken = 'http://127.0.0.1:9/missing.png';
+  const projects = [
+    { id: '201', name: 'Broken Thumbnail', creatorName: 'Maker', thumbnailUrl: broken, downloadsCount: 5 },
+    { id: '202', name: 'No Thumbnail', creatorName: 'Maker', downloadsCount: 9 },
+  ];
+  const published = await fetch(`${catalog}/__fake/catalog`, { method: 'POST', body: JSON.stringify({ version: 1, projects }) });
+  expect(published.ok).toBe(true);
+  const app = await startServe([], { TESSALINE_ENDPOINTS: fakes.endpointsFile });
+  await markChangelogSeen(app);
+  const asked: string[] = [];
+  page.on('request', (request) => {
+    if (request.url() === broken) asked.push(request.url());
+  });
+  try {
+    await page.goto(app.url);
+    await page.locator('.sidebar__marketplace-btn').click();
+    const card = page.locator('.project-card', { hasText: 'Broken Thumbnail' });
+    await expect(card.locator('.project-card__placeholder')).toBeVisible({ timeout: 15_000 });
+    const title = page.locator('.project-header-title');
+
+    await card.click();
+    await expect(title).toHaveText('Broken Thumbnail');
+    await page.keyboard.press('Escape');
+    await expect(title).toHaveCount(0);
+    await expect(card).toBeVisible();
+
+    await card.click();
+    await expect(title).toHaveText('Broken Thumbnail');
+    await page.goBack();
+    await expect(title).toHaveCount(0);
+    await expect(card).toBeVisible();
+    await expect(page.getByRole('heading', { name: 'Marketplace', exact: true })).toBeVisible();
+
+    // The list, the project and the list again drew the same broken address.
+    await page.waitForTimeout(500);
+    expect(asked).toHaveLength(1);
+  } finally {
+    await stopServe(app);
+    await stopFakes(fakes);
+  }
+});

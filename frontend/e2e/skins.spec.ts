@@ -9,6 +9,7 @@ import type { Page } from '@playwright/test';
 
 import { prepareGameFolder } from './gameFolder';
 import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { controlsUnderToasts } from './toasts';
 import { Pixels, SKIN_COLORS, writeSkinPack, type PreparedSkinPack } from './skinPacks';
 
 interface SkinsApp extends ServedApp {
@@ -762,6 +763,109 @@ test('at 1024×640 a skin name cut off in the viewer shows in full on hover', as
     expect(await hoverCutOffTexts(page, '.skins-viewer__details')).toBeGreaterThan(0);
     await expect(name).toHaveAttribute('title', await firstPackSkin(app));
     await page.screenshot({ path: testInfo.outputPath('skins-viewer-1024x640.png') });
+  } finally {
+    await stopServe(app);
+  }
+});
+
+test('at 1024×640 the save notice keeps off the 3D preview\'s buttons, and the canvas stays put when the pointer enters it', async ({ page }, testInfo) => {
+  const app = await startSkins();
+  try {
+    await page.setViewportSize({ width: 1024, height: 640 });
+    await openSkins(page, app);
+    await openFromViewer(page, 'Knights', 'Sir Red');
+    const stage = page.getByTestId('skin-stage');
+    const readout = page.locator('.skin-editor__readout').first();
+
+    // The readout grows with the region under the pointer; the canvas above it must not move.
+    const before = (await stage.boundingBox())!;
+    const p = await stagePoint(page, 9, 9);
+    await page.mouse.move(p.x, p.y);
+    await expect(readout).toContainText('9, 9');
+    expect((await stage.boundingBox())!.y).toBe(before.y);
+    expect((await stage.boundingBox())!.height).toBe(before.height);
+
+    // A saved edit's notice and the preview's zoom buttons.
+    await page.mouse.click(p.x, p.y);
+    await page.locator('.skin-editor__toolbar').getByRole('button', { name: 'Save', exact: true }).click();
+    await page.getByRole('dialog').getByLabel('New Skin Name').fill('Red Copy');
+    await page.getByRole('dialog').getByRole('button', { name: 'Save', exact: true }).click();
+    await expect(toast(page, 'Skin saved successfully')).toBeVisible();
+    const preview = page.locator('.skin-editor__preview-panel .skin-editor__footer');
+    const buttons = [preview.getByRole('button', { name: 'Zoom Out' }), preview.getByRole('button', { name: 'Reset' }), preview.getByRole('button', { name: 'Zoom In' })];
+    await expect.poll(() => controlsUnderToasts(page, buttons), { timeout: 2_500 }).toEqual([]);
+    await page.screenshot({ path: testInfo.outputPath('skins-saved-toast-1024.png') });
+    for (const button of buttons) await button.click({ trial: true, timeout: 3_000 });
+  } finally {
+    await stopServe(app);
+  }
+});
+
+test('the brush size slider takes the theme\'s accent', async ({ page }) => {
+  const app = await startSkins();
+  try {
+    await openSkins(page, app);
+    await openFromViewer(page, 'Knights', 'Sir Red');
+    const colours = await page.locator('.skin-editor__brush input').evaluate((input) => {
+      const probe = document.createElement('span');
+      probe.style.color = 'var(--accent)';
+      document.body.append(probe);
+      const accent = getComputedStyle(probe).color;
+      probe.remove();
+      return { slider: getComputedStyle(input).accentColor, accent };
+    });
+    expect(colours.slider).toBe(colours.accent);
+  } finally {
+    await stopServe(app);
+  }
+});
+
+test('in German the unsaved-changes dialog holds its buttons at both sizes and takes the keyboard', async ({ page }, testInfo) => {
+  const app = await startSkins([], { language: 'de' });
+  try {
+    await page.goto(app.url);
+    test.skip(!(await commandAvailable(page, 'skin_get_library')), 'the skin commands are not part of this build yet');
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Skins' }).click();
+    await page.getByRole('tab', { name: 'Ansicht' }).click();
+    const header = packHeader(page, 'Knights');
+    if ((await header.getAttribute('aria-expanded')) !== 'true') await header.click();
+    await page.locator('.skin-card', { hasText: 'Sir Red' }).click();
+    await page.getByRole('button', { name: 'Skin bearbeiten' }).click();
+    await waitForTexture(page, 'Sir Red');
+    const p = await stagePoint(page, 9, 9);
+    await page.mouse.click(p.x, p.y);
+    await page.locator('.file-menu__trigger').click();
+    await page.getByRole('menuitem', { name: 'Schließen' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Du hast ungespeicherte Änderungen' });
+    await expect(dialog).toBeVisible();
+
+    const names = ['Abbrechen', 'Änderungen verwerfen', 'Änderungen speichern'];
+    for (const size of [{ width: 1024, height: 640 }, { width: 1440, height: 900 }]) {
+      await page.setViewportSize(size);
+      await settleAnimations(page);
+      const box = (await dialog.boundingBox())!;
+      for (const name of names) {
+        const button = dialog.getByRole('button', { name });
+        const shown = (await button.boundingBox())!;
+        expect(shown.x, `${name} at ${size.width}`).toBeGreaterThanOrEqual(box.x);
+        expect(shown.x + shown.width, `${name} at ${size.width}`).toBeLessThanOrEqual(box.x + box.width);
+        expect(await button.evaluate((el) => el.scrollWidth <= el.clientWidth + 1 && el.scrollHeight <= el.clientHeight + 1), `${name} is clipped`).toBe(true);
+        await button.click({ trial: true, timeout: 3_000 });
+      }
+      await page.screenshot({ path: testInfo.outputPath(`skins-unsaved-de-${size.width}x${size.height}.png`) });
+    }
+
+    // The safe answer has the focus; Tab goes round inside the dialog; Escape closes it.
+    await expect(dialog.getByRole('button', { name: 'Abbrechen' })).toBeFocused();
+    for (const name of ['Änderungen verwerfen', 'Änderungen speichern', 'Abbrechen']) {
+      await page.keyboard.press('Tab');
+      await expect(dialog.getByRole('button', { name })).toBeFocused();
+    }
+    await page.keyboard.press('Shift+Tab');
+    await expect(dialog.getByRole('button', { name: 'Änderungen speichern' })).toBeFocused();
+    await page.keyboard.press('Escape');
+    await expect(dialog).toHaveCount(0);
+    await expect(page.locator('.skin-editor')).toBeVisible();
   } finally {
     await stopServe(app);
   }

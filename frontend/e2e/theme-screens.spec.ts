@@ -8,6 +8,7 @@ import { COVERAGE_THEMES } from './classCoverage';
 import { openFirstProject, openMarketplace, startMarketplace, stopMarketplace } from './marketplaceFixture';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 import { setMode, useTheme, type Theme } from './themeHarness';
+import { anyControlUnderToasts } from './toasts';
 
 interface Shot {
   name: string;
@@ -191,5 +192,171 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
     } finally {
       await stopServe(app);
     }
+  });
+}
+
+// Lets the page's clock run at a tenth of the real pace until stopped.
+function slowClock(page: Page): { stop: () => Promise<void> } {
+  let running = true;
+  const loop = (async () => {
+    while (running) {
+      await page.clock.runFor(8).catch(() => undefined);
+      await new Promise((resolve) => setTimeout(resolve, 80));
+    }
+  })();
+  return {
+    stop: async () => {
+      running = false;
+      await loop;
+    },
+  };
+}
+
+// A notification raised on the Install page (a drop of nothing installable) is carried to each
+// route; wherever it lands, no control a click could reach lies under it, at either window size.
+for (const theme of COVERAGE_THEMES as Theme[]) {
+  test(`notifications keep off the controls of every built route at both window sizes under ${theme}`, async ({ page, servedWithGame }, testInfo) => {
+    test.setTimeout(240_000);
+    // The page's clock stands still from the drop to the check, so that the notifications (4 s)
+    // outlive a slow route or panel.
+    await page.clock.install();
+    await page.goto(servedWithGame.url);
+    await expect(page.getByTestId('app-shell')).toBeVisible();
+    if (theme !== 'bedrock') await useTheme(page, theme);
+    const problems: string[] = [];
+    for (const size of SIZES) {
+      await page.setViewportSize(size);
+      for (const shot of SHOTS) {
+        for (const open of [false, true]) {
+          if (open && !shot.then) continue;
+          await page.locator('.sidebar__nav').getByRole('link', { name: 'Install', exact: true }).click();
+          const drop = page.locator('.drop-zone');
+          await drop.dispatchEvent('drop', { dataTransfer: await page.evaluateHandle(() => new DataTransfer()) });
+          await page.clock.pauseAt(await page.evaluate(() => Date.now() + 600));
+          const slow = slowClock(page);
+          if (shot.link) await page.locator('.sidebar__nav').getByRole('link', { name: shot.link, exact: true }).click();
+          await shot.ready(page);
+          if (open) await shot.then!(page);
+          await expect(page.locator('.toast').first()).toBeVisible();
+          await slow.stop();
+          // Frames and timers of a moment: the stack finds its place.
+          await page.clock.runFor(100);
+          const where = `${shot.name}${open ? '-open' : ''} at ${size.width}×${size.height}`;
+          const settled = async () => {
+            await page.clock.runFor(20);
+            return anyControlUnderToasts(page);
+          };
+          await expect.poll(settled, { message: where, timeout: 3_000 }).toEqual([]).catch(async () => {
+            problems.push(`${where}: ${(await anyControlUnderToasts(page)).join(', ')}`);
+          });
+          await page.screenshot({ path: testInfo.outputPath(`${theme}-toasts-${shot.name}${open ? '-open' : ''}-${size.width}x${size.height}.png`) });
+          await page.clock.resume();
+          await expect(page.locator('.toast')).toHaveCount(0, { timeout: 8_000 });
+          const backdrop = page.locator('.detail-panel-backdrop');
+          if (await backdrop.isVisible()) await page.keyboard.press('Escape');
+          await expect(backdrop).toHaveCount(0);
+        }
+      }
+    }
+    expect(problems).toEqual([]);
+  });
+}
+
+// Texts of a dialog that carry meaning show whole: the title, the labels and every button, none
+// cut, clipped or pushed out of the dialog.
+async function cutDialogTexts(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const problems: string[] = [];
+    for (const dialog of document.querySelectorAll<HTMLElement>('[role=dialog]')) {
+      const frame = dialog.getBoundingClientRect();
+      if (frame.left < -0.5 || frame.top < -0.5 || frame.right > innerWidth + 0.5 || frame.bottom > innerHeight + 0.5) problems.push('the dialog leaves the window');
+      for (const element of dialog.querySelectorAll<HTMLElement>('button, h2, label, .modal__title')) {
+        const text = element.textContent?.trim() ?? '';
+        if (!text || element.getClientRects().length === 0) continue;
+        // Overflow shows unless the element clips it (a glyph's ink above its line box is no cut).
+        const own = getComputedStyle(element);
+        const clips = own.overflowX !== 'visible' || own.overflowY !== 'visible' || own.textOverflow === 'ellipsis';
+        if (clips && (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1)) problems.push(`"${text}" overflows its box`);
+        const box = element.getBoundingClientRect();
+        if (box.left < frame.left - 0.5 || box.right > frame.right + 0.5) problems.push(`"${text}" leaves the dialog`);
+        for (let parent = element.parentElement; parent && parent !== dialog.parentElement; parent = parent.parentElement) {
+          const style = getComputedStyle(parent);
+          const outer = parent.getBoundingClientRect();
+          if ((style.overflowX === 'hidden' || style.overflowX === 'clip') && (box.left < outer.left - 0.5 || box.right > outer.right + 0.5)) problems.push(`"${text}" is cut at the side`);
+        }
+      }
+    }
+    return problems;
+  });
+}
+
+interface DialogCase {
+  name: string;
+  open: (page: Page) => Promise<void>;
+}
+
+const DIALOGS: DialogCase[] = [
+  {
+    name: 'remove-world',
+    open: async (page) => {
+      await page.locator('.sidebar__nav a[href="#/worlds"]').click();
+      await page.locator('.world-card').first().click();
+      await page.locator('.detail-panel__actions .btn--danger').click();
+    },
+  },
+  {
+    name: 'create-world',
+    open: async (page) => {
+      await page.locator('.sidebar__nav a[href="#/worlds"]').click();
+      await page.locator('.worlds-page__actions .btn--primary').click();
+    },
+  },
+  {
+    name: 'feedback',
+    open: async (page) => {
+      await page.locator('.sidebar__nav a[href="#/settings"]').click();
+      await page.locator('.settings-tab').last().click();
+      await page.locator('.about-link-row__action').first().click();
+    },
+  },
+];
+
+for (const theme of COVERAGE_THEMES as Theme[]) {
+  test(`dialogs hold their texts under ${theme} in the longest translations at both window sizes, and take the keyboard`, async ({ page, servedWithGame }, testInfo) => {
+    test.setTimeout(240_000);
+    const problems: string[] = [];
+    for (const language of ['de', 'ru', 'pt-PT']) {
+      await invoke(servedWithGame, 'settings_set', { key: 'language', value: language });
+      await page.setViewportSize(SIZES[0]);
+      await page.goto(servedWithGame.url);
+      await expect(page.getByTestId('app-shell')).toBeVisible();
+      await expect(page.locator('html')).toHaveAttribute('lang', new RegExp(`^${language.split('-')[0]}`, 'i'));
+      if (theme !== 'bedrock') await useTheme(page, theme);
+      for (const dialog of DIALOGS) {
+        await dialog.open(page);
+        const shown = page.getByRole('dialog');
+        await expect(shown).toBeVisible();
+        // Focus moves into the dialog, and Tab keeps it there.
+        await expect.poll(() => shown.evaluate((element) => element.contains(document.activeElement))).toBe(true);
+        const stops = await shown.locator('button:not(:disabled), input, textarea, select, a[href]').count();
+        for (let i = 0; i <= stops; i++) {
+          await page.keyboard.press('Tab');
+          expect(await shown.evaluate((element) => element.contains(document.activeElement)), `${dialog.name}: Tab ${i + 1} stays inside`).toBe(true);
+        }
+        for (const size of SIZES) {
+          await page.setViewportSize(size);
+          await settleAnimations(page);
+          for (const problem of await cutDialogTexts(page)) problems.push(`${language} ${dialog.name} ${size.width}×${size.height}: ${problem}`);
+          await page.screenshot({ path: testInfo.outputPath(`${theme}-dialog-${dialog.name}-${language}-${size.width}x${size.height}.png`) });
+        }
+        await page.setViewportSize(SIZES[0]);
+        await page.keyboard.press('Escape');
+        await expect(shown).toHaveCount(0);
+        // A panel left open by the dialog's opener closes too.
+        if (await page.locator('.detail-panel-backdrop').isVisible()) await page.keyboard.press('Escape');
+        await expect(page.locator('.detail-panel-backdrop')).toHaveCount(0);
+      }
+    }
+    expect(problems).toEqual([]);
   });
 }

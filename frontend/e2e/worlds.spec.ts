@@ -4,6 +4,7 @@ import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
+import { controlsUnderToasts } from './toasts';
 import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 const CRISP = randomUUID();
@@ -133,6 +134,65 @@ test.describe('the Worlds page', () => {
     await page.screenshot({ path: testInfo.outputPath('world-editor.png') });
     await detail.locator('.nbt-settings-card').last().scrollIntoViewIfNeeded();
     await page.screenshot({ path: testInfo.outputPath('world-editor-cheats.png') });
+  });
+
+  test('at 1024 wide the save notice keeps off the panel\'s actions', async ({ page }, testInfo) => {
+    await page.setViewportSize({ width: 1024, height: 640 });
+    await openWorlds(page, app);
+    await card(page, 'Island Survival').click();
+    const detail = panel(page);
+    await detail.getByRole('button', { name: 'World Settings' }).click();
+    await detail.getByLabel('Spawn X').fill('-12');
+    const actions = ['Remove World', 'Open Folder', 'Export as .mcworld'].map((name) => detail.getByRole('button', { name }));
+    await detail.getByRole('button', { name: 'Save Settings' }).click();
+    await expect(page.locator('.toast--success', { hasText: 'World settings saved' })).toBeVisible();
+    // Scrolled to the end, the actions sit along the window's bottom edge.
+    await detail.evaluate((element) => element.scrollTo(0, element.scrollHeight));
+    await expect.poll(() => controlsUnderToasts(page, actions), { timeout: 2_500 }).toEqual([]);
+    await page.screenshot({ path: testInfo.outputPath('world-actions-toast-1024.png') });
+    // Each action takes a click where it is drawn.
+    for (const action of actions) await action.click({ trial: true, timeout: 3_000 });
+  });
+
+  test('unsaved world settings are never dropped without asking; Escape closes a panel with nothing unsaved', async ({ page }) => {
+    await openWorlds(page, app);
+    const worldPath = app.game.worlds[0].path;
+    await card(page, 'Island Survival').click();
+    const detail = panel(page);
+    await detail.getByRole('button', { name: 'World Settings' }).click();
+    await detail.getByLabel('Spawn X').fill('-77');
+    const ask = page.getByRole('dialog', { name: 'You have unsaved changes' });
+
+    // The backdrop and the close button both ask; staying keeps the edit.
+    const close = detail.getByRole('button', { name: 'Close' });
+    for (const leave of ['backdrop', 'close button']) {
+      if (leave === 'backdrop') await page.locator('.detail-panel-backdrop').click({ position: { x: 40, y: 400 } });
+      else await close.click();
+      await expect(ask).toBeVisible();
+      await expect(ask.getByRole('button', { name: 'Stay on page' })).toBeFocused();
+      await ask.getByRole('button', { name: 'Stay on page' }).click();
+      await expect(ask).toHaveCount(0);
+      await expect(detail.getByLabel('Spawn X')).toHaveValue('-77');
+    }
+    // Focus is back on what opened the question.
+    await expect(close).toBeFocused();
+    // Escape asks as well, and leaving drops the edit from the file's point of view: nothing written.
+    await page.keyboard.press('Escape');
+    await expect(ask).toBeVisible();
+    await ask.getByRole('button', { name: 'Leave without saving' }).click();
+    await expect(detail).toHaveCount(0);
+    expect((await levelEntries(page, worldPath)).SpawnX).not.toEqual({ type: 'int', value: -77 });
+
+    // Saved edits leave nothing to ask about: Escape closes the panel at once.
+    await card(page, 'Island Survival').click();
+    await detail.getByRole('button', { name: 'World Settings' }).click();
+    await detail.getByLabel('Spawn X').fill('-78');
+    await detail.getByRole('button', { name: 'Save Settings' }).click();
+    await expect(page.locator('.toast--success', { hasText: 'World settings saved' })).toBeVisible();
+    await page.keyboard.press('Escape');
+    await expect(detail).toHaveCount(0);
+    await expect(ask).toHaveCount(0);
+    expect((await levelEntries(page, worldPath)).SpawnX).toEqual({ type: 'int', value: -78 });
   });
 
   test('a created world appears in the list', async ({ page }, testInfo) => {

@@ -158,8 +158,19 @@ describe('notifications of the shell', () => {
     act(() => backend.emit('auth:state-changed', { authenticated: false }));
     act(() => backend.emit('auth:state-changed', { authenticated: true }));
     expect(screen.getByText('Cloud Sync feature is now enabled.')).toBeInTheDocument();
+    expect(document.querySelector('.toast__progress')).toHaveStyle({ animationDuration: '12000ms' });
     fireEvent.click(screen.getByRole('button', { name: 'Control sync settings' }));
     expect(screen.getByTestId('path')).toHaveTextContent('/settings');
+    expect(screen.queryByText('Cloud Sync feature is now enabled.')).toBeNull();
+  });
+
+  it('lets the cloud sync notice go by itself like the other notices of the shell', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const backend = renderShell({ settings_get: { lastSeenChangelogVersion: '2.2.1' }, auth_get_state: { authenticated: false } });
+    await act(async () => undefined);
+    act(() => backend.emit('auth:state-changed', { authenticated: true }));
+    expect(screen.getByText('Cloud Sync feature is now enabled.')).toBeInTheDocument();
+    await act(async () => vi.advanceTimersByTime(12_000));
     expect(screen.queryByText('Cloud Sync feature is now enabled.')).toBeNull();
   });
 

@@ -91,7 +91,7 @@ describe('world names', () => {
   ])('the panel refuses %j without asking the back end, and keeps editing', (name, message) => {
     const backend = fakeBackend({ worlds_rename: { success: true, message: 'World renamed' } });
     const toasts: ReactNode[] = [];
-    const settings = { saved: null, edited: null, saving: false, setEntry: () => undefined, save: () => undefined };
+    const settings = { saved: null, edited: null, saving: false, unsaved: false, setEntry: () => undefined, save: () => undefined };
     render(
       <MemoryRouter>
         <WorldDetailPanel

@@ -43,7 +43,8 @@ export function ConfirmDialog({
       onClose={onCancel}
       actions={
         <>
-          <button type="button" className="btn btn--secondary" disabled={busy} onClick={onCancel}>
+          {/* The safe answer has the focus, so a stray Enter never confirms. */}
+          <button type="button" className="btn btn--secondary" disabled={busy} onClick={onCancel} data-autofocus="">
             {cancelLabel ?? t('common.cancel')}
           </button>
           {tertiaryLabel && onTertiary ? (

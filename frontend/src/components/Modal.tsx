@@ -1,7 +1,7 @@
 import { useEffect, useId, useRef, type CSSProperties, type MouseEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 
-import { isTopModal, pushModal, removeModal } from './modalStack';
+import { isTopModal, pushModal, removeModal, useDialogFocus } from './modalStack';
 
 export interface ModalProps {
   isOpen?: boolean;
@@ -50,6 +50,8 @@ function OpenModal({
   // The latest props, read by the one Escape listener registered for the modal's lifetime.
   const latest = useRef({ busy, disableEscape, onClose });
   latest.current = { busy, disableEscape, onClose };
+  const dialogRef = useRef<HTMLDivElement>(null);
+  useDialogFocus(dialogRef, id);
 
   useEffect(() => {
     pushModal(id);
@@ -76,7 +78,9 @@ function OpenModal({
   return createPortal(
     <div className="modal-overlay" style={{ ...overlayStyle, zIndex: overlayZIndex ?? overlayStyle?.zIndex }} onClick={onOverlayClick}>
       <div
+        ref={dialogRef}
         className={dialogClassName ? `modal ${dialogClassName}` : 'modal'}
+        tabIndex={-1}
         role="dialog"
         aria-modal="true"
         aria-labelledby={title ? titleId : undefined}

@@ -1,5 +1,5 @@
 // Open dialogs, innermost last: only the innermost one answers Escape.
-import { useEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 
 const stack: string[] = [];
 
@@ -32,4 +32,66 @@ export function usePanelEscape(onClose: () => void): void {
     document.addEventListener('keydown', onKeyDown);
     return () => document.removeEventListener('keydown', onKeyDown);
   }, []);
+}
+
+const FOCUSABLE = [
+  'button:not(:disabled)',
+  'a[href]',
+  'input:not(:disabled):not([type=hidden])',
+  'select:not(:disabled)',
+  'textarea:not(:disabled)',
+  '[tabindex]:not([tabindex="-1"])',
+  '[contenteditable=true]',
+].join(',');
+
+function focusables(root: HTMLElement): HTMLElement[] {
+  return [...root.querySelectorAll<HTMLElement>(FOCUSABLE)].filter((element) => element.getClientRects().length > 0 && !element.closest('[inert]'));
+}
+
+// A dialog takes the keyboard while it is the innermost one: focus moves into it when it opens
+// (an element marked data-autofocus, else its first control, unless a control of it already has
+// focus), Tab and Shift+Tab go round inside it, and focus goes back to what opened it when it closes.
+export function useDialogFocus(dialog: RefObject<HTMLElement | null>, id: string): void {
+  // Taken while rendering, before the dialog's own controls can take focus.
+  const [opener] = useState(() => (typeof document === 'undefined' ? null : (document.activeElement as HTMLElement | null)));
+  useLayoutEffect(() => {
+    const root = dialog.current;
+    if (!root) return;
+    // A control that focuses itself (a name field) does so in its own effect, after this one.
+    const timer = setTimeout(() => {
+      if (root.contains(document.activeElement)) return;
+      const first = root.querySelector<HTMLElement>('[data-autofocus]') ?? focusables(root)[0] ?? root;
+      first.focus();
+    });
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Tab' || !isTopModal(id)) return;
+      const items = focusables(root);
+      if (items.length === 0) {
+        event.preventDefault();
+        root.focus();
+        return;
+      }
+      const first = items[0];
+      const last = items[items.length - 1];
+      const active = document.activeElement;
+      if (!root.contains(active)) {
+        event.preventDefault();
+        (event.shiftKey ? last : first).focus();
+      } else if (event.shiftKey && (active === first || active === root)) {
+        event.preventDefault();
+        last.focus();
+      } else if (!event.shiftKey && active === last) {
+        event.preventDefault();
+        first.focus();
+      }
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => {
+      clearTimeout(timer);
+      document.removeEventListener('keydown', onKeyDown);
+      const active = document.activeElement;
+      const lost = !active || active === document.body || root.contains(active);
+      if (lost && opener && opener !== document.body && opener.isConnected) opener.focus();
+    };
+  }, [dialog, id, opener]);
 }

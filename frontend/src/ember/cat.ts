@@ -585,6 +585,34 @@ export class EmberBody {
     return best;
   }
 
+  // Whether a page point lies on a drawn pixel of her sprite (not the empty corners of her box).
+  bodyAt(x: number, y: number): boolean {
+    const box = this.canvasEl.getBoundingClientRect();
+    if (box.width <= 0 || x < box.left || x >= box.right || y < box.top || y >= box.bottom) return false;
+    const px = Math.floor(((x - box.left) / box.width) * this.canvasEl.width);
+    const py = Math.floor(((y - box.top) / box.height) * this.canvasEl.height);
+    const ctx = this.canvasEl.getContext('2d');
+    if (!ctx) return true;
+    // A pixel of slack around her outline, so that a click on her edge still finds her.
+    const x0 = Math.max(0, px - 1);
+    const y0 = Math.max(0, py - 1);
+    const w = Math.min(this.canvasEl.width, px + 2) - x0;
+    const h = Math.min(this.canvasEl.height, py + 2) - y0;
+    if (w <= 0 || h <= 0) return false;
+    const alpha = ctx.getImageData(x0, y0, w, h).data;
+    for (let i = 3; i < alpha.length; i += 4) if (alpha[i] > 0) return true;
+    return false;
+  }
+
+  // Whether the pointer is within `reach` px of her grab area.
+  pointerNear(reach: number): boolean {
+    if (this.pointer.x < 0) return false;
+    const box = this.hitEl.getBoundingClientRect();
+    const dx = Math.max(box.left - this.pointer.x, 0, this.pointer.x - box.right);
+    const dy = Math.max(box.top - this.pointer.y, 0, this.pointer.y - box.bottom);
+    return Math.hypot(dx, dy) <= reach;
+  }
+
   pointerOverControlUnderneath(): boolean {
     if (this.pointer.x < 0) return false;
     return Boolean(this.topmostOutside(this.pointer.x, this.pointer.y)?.closest(CONTROLS));

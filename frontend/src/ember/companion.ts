@@ -50,6 +50,9 @@ function isSearchField(el: Element): boolean {
   return el.type === 'search' || /search/i.test(el.className) || /search/i.test(el.id);
 }
 
+// How near the pointer may come to her before she leaves a control she sits on.
+const CONTROL_REACH_PX = 90;
+
 export class EmberCat extends EmberBody {
   private inputBound = false;
 
@@ -263,6 +266,15 @@ export class EmberCat extends EmberBody {
         this.interrupt(scoot(this), 'scoot', 1);
       }
     }
+    // A control under her is where the pointer is going: she makes room before it gets there,
+    // whatever she was doing there.
+    if (onGround && pointerKnown && this.taskName !== 'scoot' && this.taskPriority < 2 && this.time - this.controlCheckAt >= 0.25 && this.pointerNear(CONTROL_REACH_PX)) {
+      this.controlCheckAt = this.time;
+      if (!this.spotFree(this.x, this.y)) {
+        this.hoverSince = -1;
+        this.interrupt(scoot(this), 'scoot', 2);
+      }
+    }
   }
 
   // ---- Input ----
@@ -315,6 +327,12 @@ export class EmberCat extends EmberBody {
   }
 
   readonly onWindowPointerMove = (event: PointerEvent): void => {
+    // Her grab area takes the pointer only over her body: elsewhere in it clicks reach the page.
+    if (!this.press && this.mode !== 'held') {
+      const over = this.bodyAt(event.clientX, event.clientY);
+      const wanted = over ? '' : 'none';
+      if (this.hitEl.style.pointerEvents !== wanted) this.hitEl.style.pointerEvents = wanted;
+    }
     const a = Math.max(0.008, this.time - this.pointer.t);
     const distance = Math.hypot(event.clientX - this.pointer.x, event.clientY - this.pointer.y);
     let speed = this.pointer.speed;

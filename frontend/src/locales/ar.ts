@@ -911,6 +911,7 @@ export const toast = {
   "failedRemoveWorlds_many": "تعذّرت إزالة {{count}} عالمًا",
   "failedRemoveWorlds_other": "تعذّرت إزالة {{count}} عالم",
   "noValidFiles": "لم يُعثر على ملفات أو مجلدات إضافات صالحة. المدعوم: ‎.mcpack و‎.mcaddon و‎.mcworld و‎.mctemplate و‎.zip أو المجلدات",
+  "skinImageDropped": "لا تُثبَّت صور السكنات هنا: استوردها من السكنات → استيراد من ملف.",
   "unableToReadDroppedFiles": "تعذّرت قراءة مسارات الملفات المُفلتة. يُرجى النقر للاستعراض بدلًا من ذلك.",
   "profileCreated": "تم إنشاء الملف الشخصي \"{{name}}\"",
   "profileSaved": "تم حفظ الملف الشخصي \"{{name}}\"",
@@ -1264,6 +1265,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "لم تُحفظ تغييرات ملفك الشخصي بعد. هل تريد مغادرة هذه الصفحة وفقدانها؟",
+  "leaveWorldUnsavedBody": "لم تُحفظ إعدادات عالمك بعد. هل تريد إغلاق اللوحة وفقدانها؟",
   "leaveWithoutSaving": "المغادرة دون حفظ",
   "stayOnPage": "البقاء في الصفحة",
   "exitConfirmTitle": "نسخ احتياطي أو استعادة قيد التنفيذ",

@@ -803,6 +803,7 @@ export const toast = {
   "failedRemoveWorlds_one": "{{count}} Welt konnte nicht entfernt werden",
   "failedRemoveWorlds_other": "{{count}} Welten konnten nicht entfernt werden",
   "noValidFiles": "Keine gültigen Add-on-Dateien oder Ordner gefunden. Unterstützt: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip oder Ordner",
+  "skinImageDropped": "Skin-Bilder werden nicht hier installiert: Importiere sie unter Skins → Aus Datei importieren.",
   "unableToReadDroppedFiles": "Die Pfade der abgelegten Dateien konnten nicht gelesen werden. Bitte wähle die Dateien stattdessen per Klick aus.",
   "profileCreated": "Profil „{{name}}“ erstellt",
   "profileSaved": "Profil „{{name}}“ gespeichert",
@@ -1132,6 +1133,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Deine Profiländerungen sind noch nicht gespeichert. Seite verlassen und die Änderungen verwerfen?",
+  "leaveWorldUnsavedBody": "Deine Welteinstellungen sind noch nicht gespeichert. Bereich schließen und die Änderungen verwerfen?",
   "leaveWithoutSaving": "Ohne Speichern verlassen",
   "stayOnPage": "Auf der Seite bleiben",
   "exitConfirmTitle": "Backup oder Wiederherstellung läuft",

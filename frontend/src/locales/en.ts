@@ -804,6 +804,7 @@ export const toast = {
   failedRemoveWorlds_one: 'Failed to remove {{count}} world',
   failedRemoveWorlds_other: 'Failed to remove {{count}} worlds',
   noValidFiles: 'No valid addon files or folders found. Supported: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip, or folders',
+  skinImageDropped: 'Skin images are not installed here: import them at Skins → Import from File.',
   unableToReadDroppedFiles: 'Unable to read dropped file paths. Please use click-to-browse as a fallback.',
   profileCreated: 'Profile "{{name}}" created',
   profileSaved: 'Profile "{{name}}" saved',
@@ -1133,6 +1134,7 @@ export const world = {
 
 export const modal = {
   leaveUnsavedBody: 'Your profile changes are not saved yet. Leave this page and lose them?',
+  leaveWorldUnsavedBody: 'Your world settings are not saved yet. Close the panel and lose them?',
   leaveWithoutSaving: 'Leave without saving',
   stayOnPage: 'Stay on page',
   exitConfirmTitle: 'Backup or Restore in Progress',

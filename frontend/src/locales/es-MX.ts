@@ -830,6 +830,7 @@ export const toast = {
   "failedRemoveWorlds_many": "No se pudieron eliminar {{count}} mundos",
   "failedRemoveWorlds_other": "No se pudieron eliminar {{count}} mundos",
   "noValidFiles": "No se encontraron archivos ni carpetas de complementos válidos. Compatibles: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip o carpetas",
+  "skinImageDropped": "Las imágenes de skins no se instalan aquí: impórtalas en Skins → Importar archivo.",
   "unableToReadDroppedFiles": "No se pudieron leer las rutas de los archivos soltados. Haz clic para buscarlos como alternativa.",
   "profileCreated": "Perfil «{{name}}» creado",
   "profileSaved": "Perfil «{{name}}» guardado",
@@ -1165,6 +1166,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Los cambios de tu perfil aún no se han guardado. ¿Salir de esta página y perderlos?",
+  "leaveWorldUnsavedBody": "Los ajustes del mundo aún no se han guardado. ¿Cerrar el panel y perderlos?",
   "leaveWithoutSaving": "Salir sin guardar",
   "stayOnPage": "Quedarse en la página",
   "exitConfirmTitle": "Respaldo o restauración en curso",

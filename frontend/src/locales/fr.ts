@@ -830,6 +830,7 @@ export const toast = {
   "failedRemoveWorlds_many": "Échec de la suppression de {{count}} mondes",
   "failedRemoveWorlds_other": "Échec de la suppression de {{count}} mondes",
   "noValidFiles": "Aucun fichier ou dossier d’add-on valide trouvé. Formats pris en charge : .mcpack, .mcaddon, .mcworld, .mctemplate, .zip ou dossiers",
+  "skinImageDropped": "Les images de skins ne s’installent pas ici : importez-les dans Skins → Importer un fichier.",
   "unableToReadDroppedFiles": "Impossible de lire les chemins des fichiers déposés. Cliquez plutôt pour les parcourir.",
   "profileCreated": "Profil « {{name}} » créé",
   "profileSaved": "Profil « {{name}} » enregistré",
@@ -1165,6 +1166,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Les modifications de votre profil ne sont pas encore enregistrées. Quitter cette page et les perdre ?",
+  "leaveWorldUnsavedBody": "Les paramètres du monde ne sont pas encore enregistrés. Fermer le panneau et les perdre ?",
   "leaveWithoutSaving": "Quitter sans enregistrer",
   "stayOnPage": "Rester sur la page",
   "exitConfirmTitle": "Sauvegarde ou restauration en cours",

@@ -785,6 +785,7 @@ export const toast = {
   "removedWorlds_other": "{{count}} dunia dihapus",
   "failedRemoveWorlds_other": "Gagal menghapus {{count}} dunia",
   "noValidFiles": "Tidak ditemukan file atau folder add-on yang valid. Didukung: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip, atau folder",
+  "skinImageDropped": "Gambar skin tidak dipasang di sini: impor di Skin → Impor dari File.",
   "unableToReadDroppedFiles": "Tidak dapat membaca jalur file yang dilepas. Silakan klik untuk menelusuri sebagai gantinya.",
   "profileCreated": "Profil \"{{name}}\" dibuat",
   "profileSaved": "Profil \"{{name}}\" disimpan",
@@ -1109,6 +1110,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Perubahan profil Anda belum disimpan. Tinggalkan halaman ini dan buang perubahan?",
+  "leaveWorldUnsavedBody": "Pengaturan dunia Anda belum disimpan. Tutup panel dan buang perubahan?",
   "leaveWithoutSaving": "Keluar tanpa menyimpan",
   "stayOnPage": "Tetap di halaman",
   "exitConfirmTitle": "Pencadangan atau Pemulihan Sedang Berjalan",

@@ -830,6 +830,7 @@ export const toast = {
   "failedRemoveWorlds_many": "Impossibile rimuovere {{count}} mondi",
   "failedRemoveWorlds_other": "Impossibile rimuovere {{count}} mondi",
   "noValidFiles": "Nessun file o cartella di add-on valido trovato. Supportati: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip o cartelle",
+  "skinImageDropped": "Le immagini delle skin non si installano qui: importale da Skin → Importa da file.",
   "unableToReadDroppedFiles": "Impossibile leggere i percorsi dei file rilasciati. Usa invece il clic per sfogliare.",
   "profileCreated": "Profilo \"{{name}}\" creato",
   "profileSaved": "Profilo \"{{name}}\" salvato",
@@ -1165,6 +1166,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Le modifiche al profilo non sono ancora salvate. Vuoi lasciare la pagina e perderle?",
+  "leaveWorldUnsavedBody": "Le impostazioni del mondo non sono ancora salvate. Vuoi chiudere il pannello e perderle?",
   "leaveWithoutSaving": "Esci senza salvare",
   "stayOnPage": "Resta sulla pagina",
   "exitConfirmTitle": "Backup o ripristino in corso",

@@ -785,6 +785,7 @@ export const toast = {
   "removedWorlds_other": "{{count}} 個のワールドを削除しました",
   "failedRemoveWorlds_other": "{{count}} 個のワールドを削除できませんでした",
   "noValidFiles": "有効なアドオンのファイルまたはフォルダーが見つかりません。対応形式: .mcpack、.mcaddon、.mcworld、.mctemplate、.zip、またはフォルダー",
+  "skinImageDropped": "スキン画像はここではインストールできません。スキン → ファイルからインポート で取り込んでください。",
   "unableToReadDroppedFiles": "ドロップされたファイルのパスを読み取れません。代わりにクリックして選択してください。",
   "profileCreated": "プロファイル「{{name}}」を作成しました",
   "profileSaved": "プロファイル「{{name}}」を保存しました",
@@ -1109,6 +1110,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "プロフィールの変更はまだ保存されていません。このページを離れて変更を破棄しますか？",
+  "leaveWorldUnsavedBody": "ワールドの設定はまだ保存されていません。パネルを閉じて変更を破棄しますか？",
   "leaveWithoutSaving": "保存せずに移動",
   "stayOnPage": "このページにとどまる",
   "exitConfirmTitle": "バックアップまたは復元を実行中",

@@ -785,6 +785,7 @@ export const toast = {
   "removedWorlds_other": "월드 {{count}}개를 제거했습니다",
   "failedRemoveWorlds_other": "월드 {{count}}개를 제거하지 못했습니다",
   "noValidFiles": "유효한 애드온 파일이나 폴더를 찾지 못했습니다. 지원 형식: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip 또는 폴더",
+  "skinImageDropped": "스킨 이미지는 여기에서 설치하지 않습니다. 스킨 → 파일에서 가져오기에서 가져오세요.",
   "unableToReadDroppedFiles": "놓은 파일의 경로를 읽을 수 없습니다. 대신 클릭해서 찾아보세요.",
   "profileCreated": "프로필 \"{{name}}\"을(를) 만들었습니다",
   "profileSaved": "프로필 \"{{name}}\"을(를) 저장했습니다",
@@ -1109,6 +1110,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "프로필 변경 사항이 아직 저장되지 않았습니다. 이 페이지를 떠나고 변경 사항을 버릴까요?",
+  "leaveWorldUnsavedBody": "월드 설정이 아직 저장되지 않았습니다. 패널을 닫고 변경 사항을 버릴까요?",
   "leaveWithoutSaving": "저장하지 않고 나가기",
   "stayOnPage": "이 페이지에 머무르기",
   "exitConfirmTitle": "백업 또는 복원 진행 중",

@@ -830,6 +830,7 @@ export const toast = {
   "failedRemoveWorlds_many": "Falha ao remover {{count}} mundos",
   "failedRemoveWorlds_other": "Falha ao remover {{count}} mundos",
   "noValidFiles": "Nenhum arquivo ou pasta de complemento válido encontrado. Suportados: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip ou pastas",
+  "skinImageDropped": "Imagens de skin não são instaladas aqui: importe-as em Skins → Importar arquivo.",
   "unableToReadDroppedFiles": "Não foi possível ler os caminhos dos arquivos soltos. Clique para procurar como alternativa.",
   "profileCreated": "Perfil \"{{name}}\" criado",
   "profileSaved": "Perfil \"{{name}}\" salvo",
@@ -1165,6 +1166,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "As alterações do seu perfil ainda não foram salvas. Sair desta página e perdê-las?",
+  "leaveWorldUnsavedBody": "As configurações do mundo ainda não foram salvas. Fechar o painel e perdê-las?",
   "leaveWithoutSaving": "Sair sem salvar",
   "stayOnPage": "Ficar na página",
   "exitConfirmTitle": "Backup ou restauração em andamento",

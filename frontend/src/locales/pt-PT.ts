@@ -830,6 +830,7 @@ export const toast = {
   "failedRemoveWorlds_many": "Falha ao remover {{count}} mundos",
   "failedRemoveWorlds_other": "Falha ao remover {{count}} mundos",
   "noValidFiles": "Nenhum ficheiro ou pasta de complemento válido encontrado. Suportados: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip ou pastas",
+  "skinImageDropped": "As imagens de skin não são instaladas aqui: importe-as em Skins → Importar ficheiro.",
   "unableToReadDroppedFiles": "Não foi possível ler os caminhos dos ficheiros largados. Clique para procurar como alternativa.",
   "profileCreated": "Perfil \"{{name}}\" criado",
   "profileSaved": "Perfil \"{{name}}\" guardado",
@@ -1165,6 +1166,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "As alterações ao seu perfil ainda não foram guardadas. Sair desta página e perdê-las?",
+  "leaveWorldUnsavedBody": "As definições do mundo ainda não foram guardadas. Fechar o painel e perdê-las?",
   "leaveWithoutSaving": "Sair sem guardar",
   "stayOnPage": "Ficar na página",
   "exitConfirmTitle": "Cópia de segurança ou restauro em curso",

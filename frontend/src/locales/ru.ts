@@ -857,6 +857,7 @@ export const toast = {
   "failedRemoveWorlds_many": "Не удалось удалить {{count}} миров",
   "failedRemoveWorlds_other": "Не удалось удалить {{count}} мира",
   "noValidFiles": "Подходящие файлы или папки дополнений не найдены. Поддерживаются: .mcpack, .mcaddon, .mcworld, .mctemplate, .zip или папки",
+  "skinImageDropped": "Изображения скинов здесь не устанавливаются: импортируйте их в разделе Скины → Импорт из файла.",
   "unableToReadDroppedFiles": "Не удалось прочитать пути перетащенных файлов. Выберите их нажатием.",
   "profileCreated": "Профиль «{{name}}» создан",
   "profileSaved": "Профиль «{{name}}» сохранён",
@@ -1198,6 +1199,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "Изменения профиля ещё не сохранены. Уйти со страницы и потерять их?",
+  "leaveWorldUnsavedBody": "Настройки мира ещё не сохранены. Закрыть панель и потерять их?",
   "leaveWithoutSaving": "Уйти без сохранения",
   "stayOnPage": "Остаться на странице",
   "exitConfirmTitle": "Идёт резервное копирование или восстановление",

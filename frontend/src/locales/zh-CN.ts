@@ -785,6 +785,7 @@ export const toast = {
   "removedWorlds_other": "已移除 {{count}} 个世界",
   "failedRemoveWorlds_other": "有 {{count}} 个世界无法移除",
   "noValidFiles": "未找到有效的附加包文件或文件夹。支持：.mcpack、.mcaddon、.mcworld、.mctemplate、.zip 或文件夹",
+  "skinImageDropped": "皮肤图片不在这里安装：请在 皮肤 → 从文件导入 中导入。",
   "unableToReadDroppedFiles": "无法读取拖入文件的路径。请改为点击浏览。",
   "profileCreated": "已创建配置方案“{{name}}”",
   "profileSaved": "已保存配置方案“{{name}}”",
@@ -1109,6 +1110,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "个人资料的更改尚未保存。要离开此页面并丢弃更改吗？",
+  "leaveWorldUnsavedBody": "世界设置的更改尚未保存。要关闭面板并丢弃更改吗？",
   "leaveWithoutSaving": "不保存并离开",
   "stayOnPage": "留在此页面",
   "exitConfirmTitle": "正在备份或恢复",

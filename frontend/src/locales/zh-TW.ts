@@ -785,6 +785,7 @@ export const toast = {
   "removedWorlds_other": "已移除 {{count}} 個世界",
   "failedRemoveWorlds_other": "有 {{count}} 個世界無法移除",
   "noValidFiles": "找不到有效的附加元件檔案或資料夾。支援：.mcpack、.mcaddon、.mcworld、.mctemplate、.zip 或資料夾",
+  "skinImageDropped": "外觀圖片不在這裡安裝：請在 外觀 → 從檔案匯入 中匯入。",
   "unableToReadDroppedFiles": "無法讀取拖放檔案的路徑。請改用點選瀏覽。",
   "profileCreated": "已建立設定檔「{{name}}」",
   "profileSaved": "已儲存設定檔「{{name}}」",
@@ -1109,6 +1110,7 @@ export const world = {
 
 export const modal = {
   "leaveUnsavedBody": "個人檔案的變更尚未儲存。要離開此頁面並捨棄變更嗎？",
+  "leaveWorldUnsavedBody": "世界設定的變更尚未儲存。要關閉面板並捨棄變更嗎？",
   "leaveWithoutSaving": "不儲存並離開",
   "stayOnPage": "留在此頁面",
   "exitConfirmTitle": "正在備份或還原",

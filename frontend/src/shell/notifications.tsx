@@ -7,7 +7,7 @@ import { useNavigate, type NavigateFunction } from 'react-router-dom';
 import { i18n } from '../i18n';
 import { providerDisplayNameKey } from '../lib/provider';
 import { LINKS } from '../lib/links';
-import { addTimedToast, hasToasts, pushToast, removeToast } from '../stores/toasts';
+import { addTimedToast, hasToasts, removeToast } from '../stores/toasts';
 import {
   CHECK_INTERVAL_MS,
   FIRST_CHECK_DELAY_MS,
@@ -95,7 +95,8 @@ export function useCloudSyncToast(): void {
       if (remembered === false && authenticated) {
         const tr = translate.current;
         const holder = { id: '' };
-        holder.id = pushToast(
+        // Timed like the shell's other notices: one that stays would sit over the settings it names.
+        holder.id = addTimedToast(
           'success',
           <ToastContent
             body={tr('toast.cloudSyncEnabled')}

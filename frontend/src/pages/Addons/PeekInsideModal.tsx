@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../components/Icon';
 import { SearchBar } from '../../components/SearchBar';
-import { isTopModal, pushModal, removeModal } from '../../components/modalStack';
+import { isTopModal, pushModal, removeModal, useDialogFocus } from '../../components/modalStack';
 import { formatSize } from '../../lib/format';
 import { localFileFileUrl } from '../../lib/localFile';
 import { stripFormatting } from '../../lib/minecraftText';
@@ -49,6 +49,8 @@ const glyphStyle = (glyph: Glyph, fallback: string): CSSProperties => ({ color: 
 export function PeekInsideModal({ addonName, addonPath, packType, onClose }: PeekInsideModalProps) {
   const { t } = useTranslation();
   const id = useId();
+  const dialogRef = useRef<HTMLDivElement>(null);
+  useDialogFocus(dialogRef, id);
   const [tree, setTree] = useState<PeekNode[] | null>(null);
   const [truncated, setTruncated] = useState(false);
   const [loading, setLoading] = useState(true);
@@ -221,7 +223,7 @@ export function PeekInsideModal({ addonName, addonPath, packType, onClose }: Pee
 
   return createPortal(
     <div className="modal-overlay peek-overlay" onClick={onBackdrop}>
-      <div className={`peek-modal${selection ? ' peek-modal--split' : ''}`} role="dialog" aria-modal="true" aria-labelledby={`${id}-title`}>
+      <div ref={dialogRef} tabIndex={-1} className={`peek-modal${selection ? ' peek-modal--split' : ''}`} role="dialog" aria-modal="true" aria-labelledby={`${id}-title`}>
         <div className="peek-modal__header">
           <div className="peek-modal__title-row">
             <span className="peek-modal__pack-icon" aria-hidden="true">

@@ -41,6 +41,11 @@ import './install.css';
 
 export const SUPPORTED_EXTENSIONS = ['.mcpack', '.mcaddon', '.mcworld', '.mctemplate', '.zip'];
 
+// Nothing installable among the dropped names: a skin image gets told where skins go.
+function nothingInstallableText(names: string[], t: (key: string) => string): string {
+  return names.some((name) => name.toLowerCase().endsWith('.png')) ? t('toast.skinImageDropped') : t('toast.noValidFiles');
+}
+
 type Translate = (key: string, options?: Record<string, unknown>) => string;
 
 const KNOWN_KINDS = new Set(['pack', 'world', 'java_shader', 'java_resource_pack', 'unknown']);
@@ -247,7 +252,7 @@ export default function InstallPage({ addToast }: PageProps) {
         return;
       }
       if (kept.length === 0) {
-        addToast('error', t('toast.noValidFiles'));
+        addToast('error', nothingInstallableText(paths, t));
         return;
       }
       await install(kept);
@@ -321,7 +326,7 @@ export default function InstallPage({ addToast }: PageProps) {
       return entry?.isDirectory === true || SUPPORTED_EXTENSIONS.some((ext) => file.name.toLowerCase().endsWith(ext));
     });
     if (usable.length === 0) {
-      addToast('error', t('toast.noValidFiles'));
+      addToast('error', nothingInstallableText(files.map((file) => file.name), t));
       return;
     }
     const paths = usable.map((file) => (file as File & { path?: unknown }).path).filter((path): path is string => typeof path === 'string' && path.length > 0);

@@ -2,8 +2,10 @@
 // sort menu, thumbnails filled in by a second request, and a project's detail view in place.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useLocation, useNavigate } from 'react-router-dom';
 
 import { EmptyState } from '../../components/EmptyState';
+import { usePanelEscape } from '../../components/modalStack';
 import { Icon } from '../../components/Icon';
 import { Pagination } from '../../components/Pagination';
 import { SearchBar } from '../../components/SearchBar';
@@ -54,6 +56,8 @@ function SkeletonCards({ label }: { label: string }) {
 }
 
 export default function MarketplacePage({ addToast }: PageProps) {
+  const location = useLocation();
+  const navigate = useNavigate();
   const { t, i18n } = useTranslation();
   const [typed, setTyped] = useState('');
   const [applied, setApplied] = useState('');
@@ -189,6 +193,8 @@ export default function MarketplacePage({ addToast }: PageProps) {
       mediaRevision: entry?.mediaRevision ?? project.mediaRevision ?? null,
     });
     setDetailLoading(true);
+    // The project view is a step of the browser's history, so Back returns to the list.
+    navigate(location.pathname, { state: { marketplaceProject: project.id } });
     savedScroll.current = contentRef.current?.scrollTop ?? 0;
     scrollContent(0);
     openId.current = project.id;
@@ -219,6 +225,27 @@ export default function MarketplacePage({ addToast }: PageProps) {
     openId.current = null;
     setOpen(null);
   }, []);
+
+  // Back (or any move away from the project's history entry) closes it. The router takes the new
+  // entry a moment after the project opens, so only a move off an entry it has shown counts.
+  const shownProject = (location.state as { marketplaceProject?: unknown } | null)?.marketplaceProject;
+  const historyProject = useRef<unknown>(null);
+  useEffect(() => {
+    if (open && shownProject === open.id) {
+      historyProject.current = open.id;
+    } else if (historyProject.current !== null && shownProject !== historyProject.current) {
+      historyProject.current = null;
+      closeProject();
+    }
+  }, [open, shownProject, closeProject]);
+
+  const leaveProject = () => {
+    if (historyProject.current !== null) navigate(-1);
+    else closeProject();
+  };
+  usePanelEscape(() => {
+    if (open) leaveProject();
+  });
 
   // Back in the list: the scroll position it had when the detail opened.
   const listShown = open === null;
@@ -298,7 +325,7 @@ export default function MarketplacePage({ addToast }: PageProps) {
   return (
     <div className="marketplace-container" ref={contentRef}>
       {open ? (
-        <ProjectDetail project={open} nature={projectNature(open)} loading={detailLoading} onBack={closeProject} />
+        <ProjectDetail project={open} nature={projectNature(open)} loading={detailLoading} onBack={leaveProject} />
       ) : (
         <>
           <header className="marketplace-header">

@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../components/Icon';
 import { buttonLinkOpens, descriptionLinkOpens, type MarketplaceProject, type Nature } from './model';
-import { ProjectImage } from './ProjectImage';
+import { imageFailed, ProjectImage } from './ProjectImage';
 
 interface ProjectDetailProps {
   project: MarketplaceProject;
@@ -56,7 +56,7 @@ export function ProjectDetail({ project, nature, loading, onBack }: ProjectDetai
       </button>
 
       <section className="project-header-card">
-        {backdrop ? <div className="project-header-card__backdrop" style={{ backgroundImage: `url("${backdrop}")` }} /> : null}
+        {backdrop && !imageFailed(backdrop) ? <div className="project-header-card__backdrop" style={{ backgroundImage: `url("${backdrop}")` }} /> : null}
         <div className="project-header-card__content">
           <ProjectImage
             src={icon}

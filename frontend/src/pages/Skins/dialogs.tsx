@@ -33,7 +33,7 @@ function DialogActions({
   const { t } = useTranslation();
   return (
     <>
-      <button type="button" className="btn btn--secondary" disabled={busy} onClick={onCancel}>
+      <button type="button" className="btn btn--secondary" disabled={busy} onClick={onCancel} data-autofocus={children ? '' : undefined}>
         {t('common.cancel')}
       </button>
       {children}

@@ -11,6 +11,7 @@ import { Icon } from '../../components/Icon';
 import { Pagination } from '../../components/Pagination';
 import { SearchBar } from '../../components/SearchBar';
 import { SelectDropdown } from '../../components/SelectDropdown';
+import { usePanelEscape } from '../../components/modalStack';
 import { errorText } from '../../lib/errors';
 import { formatSize } from '../../lib/format';
 import { stripFormatting } from '../../lib/minecraftText';
@@ -119,7 +120,9 @@ export default function WorldsPage({ addToast }: PageProps) {
 
   const refresh = useCallback((forced: boolean) => library.refreshWorlds(forced), [library]);
 
-  const closePanel = () => {
+  const [askLeave, setAskLeave] = useState(false);
+
+  const closePanelNow = () => {
     if (!selected || closing) return;
     setClosing(true);
     closeTimer.current = setTimeout(() => {
@@ -127,6 +130,14 @@ export default function WorldsPage({ addToast }: PageProps) {
       setClosing(false);
     }, CLOSE_MS);
   };
+
+  // Unsaved world settings are never dropped without asking.
+  const closePanel = () => {
+    if (!selected || closing) return;
+    if (settings.unsaved) setAskLeave(true);
+    else closePanelNow();
+  };
+  usePanelEscape(closePanel);
 
   const openWorld = (world: WorldItem) => {
     if (closeTimer.current) clearTimeout(closeTimer.current);
@@ -392,6 +403,20 @@ export default function WorldsPage({ addToast }: PageProps) {
           busy={removing}
           onConfirm={() => void removeWorld()}
           onCancel={() => setRemoveTarget(null)}
+        />
+      ) : null}
+
+      {askLeave ? (
+        <ConfirmDialog
+          title={t('status.unsavedChanges')}
+          body={t('modal.leaveWorldUnsavedBody')}
+          confirmLabel={t('modal.leaveWithoutSaving')}
+          cancelLabel={t('modal.stayOnPage')}
+          onConfirm={() => {
+            setAskLeave(false);
+            closePanelNow();
+          }}
+          onCancel={() => setAskLeave(false)}
         />
       ) : null}
 

@@ -31,6 +31,8 @@ export interface LevelSettings {
   saved: NbtRoot | null;
   edited: NbtRoot | null;
   saving: boolean;
+  // Edits neither saved nor on their way to the file.
+  unsaved: boolean;
   setEntry: (key: string, value: number, type: 'byte' | 'int', options?: { alsoKeys?: string[]; saveNow?: boolean }) => void;
   save: () => void;
 }
@@ -39,6 +41,8 @@ export function useLevelSettings(world: { path: string } | null, closing: boolea
   const { t } = useTranslation();
   const [docs, setDocs] = useState<Documents>(EMPTY);
   const [saving, setSaving] = useState(false);
+  // The last document handed to the save queue; cleared when its save fails.
+  const [requested, setRequested] = useState<NbtRoot | null>(null);
   const docsRef = useRef(docs);
   docsRef.current = docs;
   const selectedPath = useRef<string | null>(null);
@@ -57,9 +61,11 @@ export function useLevelSettings(world: { path: string } | null, closing: boolea
             setDocs((current) => (current.target?.path === request.path ? { ...current, saved: request.data } : current));
             toast.current('success', translate.current('toast.worldSettingsSaved'));
           } else {
+            setRequested((current) => (current === request.data ? null : current));
             toast.current('error', reply?.message || translate.current('toast.genericError'));
           }
         } catch (error) {
+          setRequested((current) => (current === request.data ? null : current));
           toast.current('error', translate.current('toast.failedSaveWorldSettings', { error: errorText(error) }));
         }
       }, setSaving),
@@ -88,6 +94,7 @@ export function useLevelSettings(world: { path: string } | null, closing: boolea
     (root: NbtRoot | null) => {
       const { target } = docsRef.current;
       if (!target || !root || target.path !== selectedPath.current) return;
+      setRequested(root);
       queue.request({ path: target.path, version: target.version, data: root });
     },
     [queue],
@@ -107,5 +114,6 @@ export function useLevelSettings(world: { path: string } | null, closing: boolea
 
   const save = useCallback(() => saveRoot(docsRef.current.edited), [saveRoot]);
 
-  return { saved: docs.saved, edited: docs.edited, saving, setEntry, save };
+  const unsaved = docs.edited !== null && docs.edited !== docs.saved && docs.edited !== requested;
+  return { saved: docs.saved, edited: docs.edited, saving, unsaved, setEntry, save };
 }

@@ -654,9 +654,10 @@ export function SkinEditor(props: SkinEditorProps) {
 
   const zoomPercent = layout === '2d' ? Math.round((zoom2d / DEFAULT_ZOOM_2D) * 100) : Math.round((zoom3d / DEFAULT_ZOOM) * 100);
   const hoveredRegion = hovered && tex ? findSkinRegion(hovered.x, hovered.y, tex.width, tex.height, snapshot.modelType) : null;
+  const readoutText = hovered ? `${regionText(hoveredRegion, t)} ${hovered.x}, ${hovered.y} · ${zoomPercent}%` : `${zoomPercent}%`;
   const readout = (
-    <div className="skin-editor__readout" aria-live="polite">
-      {hovered ? `${regionText(hoveredRegion, t)} ${hovered.x}, ${hovered.y} · ${zoomPercent}%` : `${zoomPercent}%`}
+    <div className="skin-editor__readout" aria-live="polite" title={readoutText}>
+      {readoutText}
     </div>
   );
 
