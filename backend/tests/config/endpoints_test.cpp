@@ -11,6 +11,7 @@
 #include "app/app.hpp"
 #include "config/endpoints.hpp"
 #include "fakes/release_host_fake.hpp"
+#include "support/served_program.hpp"
 #include "platform/processes.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -149,26 +150,23 @@ TEST(Endpoints, ADotEnvAboveTheWorkingFolderCannotNameEndpointsOrTheReleaseKey) 
   const auto work = temp.path() / "shared" / "work";
   std::filesystem::create_directories(work);
 
-  platform::SpawnOptions options;
-  options.working_dir = work;
-  options.extra_env = {"XDG_RUNTIME_DIR=" + temp.path().string(), "HOME=" + temp.path().string(),
-                       "XDG_DATA_HOME=" + (temp.path() / "data").string(),
-                       "APPDATA=" + (temp.path() / "appdata").string()};
-  auto child = platform::spawn_child({TESSALINE_BINARY, "--serve"}, options);
-  ASSERT_TRUE(child) << child.error();
-  // Long enough for a start-up check of updates to go out; then the program is asked to end.
-  std::thread stopper([pid = child->pid()] {
-    std::this_thread::sleep_for(3s);
-    ::kill(-pid, SIGTERM);
-  });
-  auto run = child->wait();
-  stopper.join();
-  ASSERT_TRUE(run) << run.error();
-  EXPECT_NE(run->stderr_bytes.find("[dotenv] ignored TESSALINE_ENDPOINTS, LD_PRELOAD in " +
-                                   (temp.path() / ".env").string() +
-                                   ": a .env file may set only MAIN_VITE_* variables"),
+  // The .env is read before the program serves; it is ended once its start-up work is done.
+  testing::ServedProgram program({.home = work,
+                                  .env = {"XDG_RUNTIME_DIR=" + temp.path().string(), "HOME=" + temp.path().string(),
+                                          "XDG_DATA_HOME=" + (temp.path() / "data").string(),
+                                          "APPDATA=" + (temp.path() / "appdata").string()}});
+  ASSERT_TRUE(program.started()) << program.errors();
+  // Its start-up check of updates has run once it says so.
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       program.errors().find("[Updater]") == std::string::npos && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(program.errors().find("[Updater]"), std::string::npos) << program.errors();
+  ASSERT_TRUE(program.end_with(SIGTERM, std::chrono::seconds(60)));
+  EXPECT_NE(program.errors().find("[dotenv] ignored TESSALINE_ENDPOINTS, LD_PRELOAD in " +
+                                  (temp.path() / ".env").string() +
+                                  ": a .env file may set only MAIN_VITE_* variables"),
             std::string::npos)
-      << run->stderr_bytes;
+      << program.errors();
   EXPECT_EQ(host.manifest_requests(), 0u);
   EXPECT_EQ(host.package_requests(), 0u);
 }
