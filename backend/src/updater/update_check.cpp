@@ -14,6 +14,9 @@ UpdaterStatus AppUpdaterState::check_now(bool asked) {
     service.set_updater_status({.status = UpdaterState::not_available, .version = service.current_version()});
     return service.current_updater_status();
   }
+  // What the title bar showed before this check: a failure the user is looking at outlasts a
+  // background check.
+  const UpdaterStatus shown = service.current_updater_status();
   service.set_updater_status({.status = UpdaterState::checking});
   if (auto now = service.current_updater_status(); now.status != UpdaterState::checking) return now;
 
@@ -30,7 +33,7 @@ UpdaterStatus AppUpdaterState::check_now(bool asked) {
   } else if (!*found) {
     set_available_update(std::nullopt);
     service.report_update_not_available(service.current_version());
-  } else if (!skip_failed_install(**found, asked)) {
+  } else if (!skip_failed_install(**found, asked, nullptr, &shown)) {
     const UpdateDescription& update = **found;
     service.report_update_available(update.version, update.notes);
     set_available_update(update);

@@ -354,7 +354,8 @@ void AppUpdaterState::record_failed_install(const std::string& version, const st
   if (available_ && available_->version == version) available_.reset();
 }
 
-bool AppUpdaterState::skip_failed_install(const UpdateDescription& update, bool asked, DownloadSlot* slot) {
+bool AppUpdaterState::skip_failed_install(const UpdateDescription& update, bool asked, DownloadSlot* slot,
+                                          const UpdaterStatus* shown) {
   UpdaterService& service = *service_;
   auto failed = service.store().get(kFailedInstallKey);
   if (!failed) return false;
@@ -373,6 +374,10 @@ bool AppUpdaterState::skip_failed_install(const UpdateDescription& update, bool 
   if (!seen) {
     (*failed)["told"] = true;
     service.store().set(kFailedInstallKey, *failed);
+  }
+  if (!asked && seen && shown && shown->status == UpdaterState::error && shown->version == update.version) {
+    service.set_updater_status(*shown);
+    return true;
   }
   // Whoever asked sees why this release is not installed, and may fetch it again from there.
   set_available_update(asked ? std::optional(update) : std::nullopt);

@@ -228,7 +228,10 @@ class AppUpdaterState final : public UpdaterPort, public std::enable_shared_from
   // reports the failure with that version, which a requested download may fetch again; any other
   // reports it once, then "not-available" (after the slot is given back). True then. Another
   // version forgets the failure.
-  bool skip_failed_install(const UpdateDescription& update, bool asked, DownloadSlot* slot = nullptr);
+  // `shown`: the status before this check; a failure of this version that the user's own check or
+  // install showed is put back as it was, with the release still offered from it.
+  bool skip_failed_install(const UpdateDescription& update, bool asked, DownloadSlot* slot = nullptr,
+                           const UpdaterStatus* shown = nullptr);
   void start_automatic_download(UpdaterInstance instance, UpdateDescription update);
   void run_requested_download(UpdaterInstance instance, std::optional<UpdateDescription> update, DownloadSlot& slot);
   void fetch_and_store_update(const UpdaterInstance& instance, const UpdateDescription& update, DownloadSlot& slot);

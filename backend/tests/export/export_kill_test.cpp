@@ -29,16 +29,6 @@ using namespace std::chrono_literals;
 using testing::eventually;
 using testing::ServedProgram;
 
-// Data that does not compress, so that the archive takes a while to write.
-std::string noise(std::size_t size, std::uint64_t seed) {
-  std::mt19937_64 random(seed);
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i + 8 <= size; i += 8) {
-    const std::uint64_t value = random();
-    std::memcpy(bytes.data() + i, &value, 8);
-  }
-  return bytes;
-}
 
 // The hidden files in a folder: the temporary files writers leave when cut short.
 std::vector<std::string> hidden_files(const fs::path& folder) {
@@ -55,7 +45,7 @@ TEST(ExportKill, WhatAKilledExportAndCutShortSkinWritesLeftIsRemovedAtTheNextSta
   const fs::path appdata = home / "appdata";
   const fs::path game = appdata / "Minecraft Bedrock" / "Users" / "Shared" / "games" / "com.mojang";
   const fs::path world = testing::GameRootFixture(game).world("Big", "Big");
-  for (int i = 0; i < 4; ++i) testing::write_file(world / "db" / (std::to_string(i) + ".ldb"), noise(8 << 20, i));
+  for (int i = 0; i < 4; ++i) testing::write_file(world / "db" / (std::to_string(i) + ".ldb"), testing::incompressible_bytes(8 << 20, i));
   const fs::path out = home / "exports";
   fs::create_directories(out);
   const fs::path script = home / "dialogs.json";

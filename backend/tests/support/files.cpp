@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
+#include <random>
 
 #include <fstream>
 #include <sstream>
@@ -39,6 +41,16 @@ std::pair<std::string, int> run_command(const std::string& command) {
   char buffer[4096];
   while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
   return {output, ::pclose(pipe)};
+}
+
+std::string incompressible_bytes(std::size_t size, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    const std::uint64_t value = random();
+    std::memcpy(bytes.data() + i, &value, 8);
+  }
+  return bytes;
 }
 
 }  // namespace tessaline::testing

@@ -693,8 +693,9 @@ TEST_F(FailedInstallTest, AtExitTheFailureIsToldOnceInTheBackgroundAndOnEveryChe
   const Json shown = {{"status", "error"}, {"version", "2.3.0"}, {"error", failure}};
   EXPECT_EQ(json::to_compact(call("updater_check")), json::to_compact(shown));
   EXPECT_EQ(json::to_compact(call("updater_check")), json::to_compact(shown));
+  // A background check then keeps quiet: the failure the user is looking at stays.
   app.updater()->check_for_update();
-  EXPECT_EQ(json::to_compact(seen().back()), R"({"status":"not-available","version":"2.2.1"})");
+  EXPECT_EQ(json::to_compact(seen().back()), json::to_compact(shown));
   EXPECT_EQ(host.package_requests(), downloads);
 
   // From there the user fetches it again; it is offered as usual afterwards.
@@ -727,6 +728,18 @@ TEST_F(FailedInstallTest, AFailedInstallOffersTheReleaseAgainFromTheFailureAndAf
   EXPECT_FALSE(fs::exists(pending("2.3.0")));
   EXPECT_EQ(json::to_compact(call("updater_check")),
             json::to_compact(Json{{"status", "error"}, {"version", "2.3.0"}, {"error", "This update could not be installed: " + reason}}));
+  EXPECT_EQ(call("updater_download")["status"], "downloading");
+  ASSERT_TRUE(wait_for("downloaded"));
+}
+
+TEST_F(FailedInstallTest, ABackgroundCheckLeavesTheFailureTheUserIsLookingAt) {
+  start();
+  download();
+  EXPECT_EQ(call("updater_install"), Json("error: " + reason));
+  const Json failed = {{"status", "error"}, {"version", "2.3.0"}, {"error", reason}};
+  // The start-up check comes due while the failure is shown: it keeps quiet and takes nothing away.
+  app.updater()->check_for_update();
+  EXPECT_EQ(json::to_compact(seen().back()), json::to_compact(failed));
   EXPECT_EQ(call("updater_download")["status"], "downloading");
   ASSERT_TRUE(wait_for("downloaded"));
 }

@@ -15,6 +15,7 @@
 
 #include "backup/repository/keys.hpp"
 #include "backup/providers/drive_listing.hpp"
+#include "backup/providers/rate_limits.hpp"
 #include "backup/providers/google_drive.hpp"
 #include "support/encoding.hpp"
 
@@ -24,22 +25,8 @@ namespace {
 
 constexpr std::string_view kDeleteContext = "Google Drive backup delete failed";
 
-// Whether a 403 body's /error/errors holds an object whose reason is appNotAuthorizedToChild.
-bool refuses_children(std::string_view body) {
-  auto reply = json::parse_text(body);
-  if (!reply || !reply->is_object()) return false;
-  auto error = reply->find("error");
-  if (error == reply->end() || !error->is_object()) return false;
-  auto errors = error->find("errors");
-  if (errors == error->end() || !errors->is_array()) return false;
-  for (const auto& item : *errors) {
-    if (!item.is_object()) continue;
-    auto reason = item.find("reason");
-    if (reason != item.end() && reason->is_string() && reason->get_ref<const std::string&>() == "appNotAuthorizedToChild")
-      return true;
-  }
-  return false;
-}
+// Whether a 403 body names appNotAuthorizedToChild.
+bool refuses_children(std::string_view body) { return drive_error_reason_in(body, {"appNotAuthorizedToChild"}); }
 
 // One level's deletions: at most `parallel` at a time, the last listed id first; after the first
 // failure nothing new starts and the running ones are awaited.

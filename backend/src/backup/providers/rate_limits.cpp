@@ -34,10 +34,8 @@ http::HttpResult<http::Response> send_with_backoff(const ProviderConfig& config,
   }
 }
 
-bool drive_rate_limited(const http::Response& response) {
-  if (response.status == 429) return true;
-  if (response.status != 403) return false;
-  auto reply = json::parse_text(response.body);
+bool drive_error_reason_in(std::string_view body, std::initializer_list<std::string_view> reasons) {
+  auto reply = json::parse_text(body);
   if (!reply || !reply->is_object()) return false;
   auto error = reply->find("error");
   if (error == reply->end() || !error->is_object()) return false;
@@ -48,9 +46,15 @@ bool drive_rate_limited(const http::Response& response) {
     auto reason = item.find("reason");
     if (reason == item.end() || !reason->is_string()) continue;
     const auto& text = reason->get_ref<const std::string&>();
-    if (text == "userRateLimitExceeded" || text == "rateLimitExceeded") return true;
+    for (std::string_view wanted : reasons)
+      if (text == wanted) return true;
   }
   return false;
+}
+
+bool drive_rate_limited(const http::Response& response) {
+  if (response.status == 429) return true;
+  return response.status == 403 && drive_error_reason_in(response.body, {"userRateLimitExceeded", "rateLimitExceeded"});
 }
 
 bool dropbox_too_many_writes(const http::Response& response) {

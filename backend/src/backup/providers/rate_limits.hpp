@@ -5,6 +5,8 @@
 // refused for its rate was not carried out, so sending it again is always safe.
 
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 
 #include "backup/providers/provider.hpp"
 #include "backup/providers/provider_config.hpp"
@@ -21,6 +23,9 @@ inline constexpr unsigned kRateLimitedSends = 5;
 http::HttpResult<http::Response> send_with_backoff(const ProviderConfig& config,
                                                    const std::function<http::HttpResult<http::Response>()>& send,
                                                    bool (*slowed)(const http::Response&));
+
+// Google Drive: whether an error body's /error/errors holds an entry whose reason is one of these.
+bool drive_error_reason_in(std::string_view body, std::initializer_list<std::string_view> reasons);
 
 // Google Drive: 429, or 403 whose error reasons name userRateLimitExceeded or rateLimitExceeded.
 bool drive_rate_limited(const http::Response& response);

@@ -87,16 +87,6 @@ class SmallFolder {
   bool mounted_ = false;
 };
 
-// Bytes that do not compress: the archive is as large as the folder.
-std::string noise(std::size_t size, unsigned seed) {
-  std::mt19937_64 random(seed);
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i + 8 <= size; i += 8) {
-    const std::uint64_t value = random();
-    std::memcpy(bytes.data() + i, &value, 8);
-  }
-  return bytes;
-}
 
 struct RunHarness {
   RunHarness() : fixture_(options()) {
@@ -181,7 +171,8 @@ class BackupRun : public ::testing::Test, public RunHarness {};
 
 TEST_F(BackupRun, FirstRunWritesTheWholeRepositoryAndASecondOneWritesNothing) {
   const fs::path world = add_item("World", BackupItemType::world);
-  const fs::path pack = add_item("Pack", BackupItemType::resource);
+  // Contents of their own: file lists are stored by their hash, and two equal ones are one object.
+  const fs::path pack = add_item("Pack", BackupItemType::resource, "pack data");
   auto result = run();
   ASSERT_TRUE(result.success) << result.message;
   EXPECT_EQ(result.message, "Backup completed. Cloud storage is in sync.");
@@ -638,9 +629,9 @@ TEST_F(BackupRun, AnItemTooLargeForTheTemporaryFolderIsLeftOutAndNamed) {
   SmallFolder temp(ports_.archive.temp_dir, 8);
   if (!temp.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
   const fs::path small = add_item("Small", BackupItemType::world);
-  write_file(small / "db" / "000001.ldb", noise(2u << 20, 1));
+  write_file(small / "db" / "000001.ldb", tessaline::testing::incompressible_bytes(2u << 20, 1));
   const fs::path large = add_item("Large", BackupItemType::world);
-  write_file(large / "db" / "000001.ldb", noise(10u << 20, 2));
+  write_file(large / "db" / "000001.ldb", tessaline::testing::incompressible_bytes(10u << 20, 2));
   add_item("Pack", BackupItemType::resource);
 
   auto result = run();
@@ -670,7 +661,7 @@ TEST_F(BackupRun, ALibraryLargerThanTheTemporaryFolderIsStoredWhole) {
   ports_.spawn = [&](std::function<void()> task) { return pool.post(std::move(task)); };
   for (int i = 0; i < 10; ++i) {
     const fs::path world = add_item("World" + std::to_string(i), BackupItemType::world);
-    write_file(world / "db" / "000001.ldb", noise(3u << 20, 10 + i));
+    write_file(world / "db" / "000001.ldb", tessaline::testing::incompressible_bytes(3u << 20, 10 + i));
   }
   auto result = run();
   pool.shutdown();

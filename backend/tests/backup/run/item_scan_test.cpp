@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::set_mtime_ms;
 using testing::write_file;
+using testing::incompressible_bytes;
 
 constexpr std::int64_t kT0 = 1'700'000'000'000;
 
@@ -300,26 +301,16 @@ TEST_F(ItemScan, LargeArchivesWaitInTemporaryFilesAndLeftoversGo) {
   EXPECT_TRUE(fs::is_empty(temp_));
 }
 
-// Bytes that do not compress, so the archive is as large as the folder.
-std::string noise(std::size_t size, unsigned seed) {
-  std::mt19937_64 random(seed);
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i + 8 <= size; i += 8) {
-    const std::uint64_t value = random();
-    std::memcpy(bytes.data() + i, &value, 8);
-  }
-  return bytes;
-}
 
 // A large item's archive, and small ones past what the waiting archives may hold together, wait
 // for their upload in owner-only temporary files with the bytes they hashed to.
 TEST_F(ItemScan, ArchivesWaitingForTheirUploadHoldLittleMemory) {
   const fs::path big = make_world(dir_.path() / "big" / "W");
-  write_file(big / "db" / "big.ldb", noise(8u << 20, 3));
+  write_file(big / "db" / "big.ldb", incompressible_bytes(8u << 20, 3));
   std::vector<SelectedBackupItem> items{world_item(big, "world:big")};
   for (int i = 0; i < 10; ++i) {
     const fs::path small = make_world(dir_.path() / "small" / ("W" + std::to_string(i)));
-    write_file(small / "db" / "own.ldb", noise(300'000, 10 + i));
+    write_file(small / "db" / "own.ldb", incompressible_bytes(300'000, 10 + i));
     items.push_back(world_item(small, "world:" + std::to_string(i)));
   }
   ItemScanOptions options;
@@ -358,7 +349,7 @@ TEST_F(ItemScan, ItemsPackagedAtOnceGiveTheOutcomeOfOneAfterTheOther) {
   std::vector<SelectedBackupItem> items;
   for (int i = 0; i < 6; ++i) {
     const fs::path world = make_world(dir_.path() / "worlds" / ("W" + std::to_string(i)));
-    write_file(world / "db" / "own.ldb", noise(200'000 + 1000 * i, i));
+    write_file(world / "db" / "own.ldb", incompressible_bytes(200'000 + 1000 * i, i));
     items.push_back(world_item(world, "world:" + std::to_string(i)));
     if (i == 2) items.push_back(skin_item(make_skin(dir_.path() / "skins" / "Alex.png")));
     if (i == 3) items.push_back(world_item(dir_.path() / "worlds" / "Gone", "world:gone"));
@@ -434,7 +425,7 @@ TEST_F(ItemScan, ArchivesWaitingBehindASlowItemCountAgainstTheMemoryBound) {
   std::vector<SelectedBackupItem> items{world_item(make_world(dir_.path() / "slow" / "W"), "world:slow")};
   for (int i = 0; i < 12; ++i) {
     const fs::path small = make_world(dir_.path() / "small" / ("W" + std::to_string(i)));
-    write_file(small / "db" / "own.ldb", noise(200'000, 40 + i));
+    write_file(small / "db" / "own.ldb", incompressible_bytes(200'000, 40 + i));
     items.push_back(world_item(small, "world:" + std::to_string(i)));
   }
   TaskPool pool(4, 0);
