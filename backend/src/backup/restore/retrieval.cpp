@@ -56,13 +56,18 @@ class HashingFile final : public DownloadSink {
   }
 
   bool reset() override {
-    if (!fd_.valid() || ::ftruncate(fd_.get(), 0) != 0 || ::lseek(fd_.get(), 0, SEEK_SET) != 0) return false;
+    if (!fd_.valid()) return false;
+    // A truncation, even of an empty file, makes the file system write the file out when it is
+    // closed; a file nothing was written to has nothing to take back.
+    if (written_ && (::ftruncate(fd_.get(), 0) != 0 || ::lseek(fd_.get(), 0, SEEK_SET) != 0)) return false;
+    written_ = false;
     hash_ = Sha256();
     size_ = 0;
     return true;
   }
   bool write(std::string_view bytes) override {
     if (!fd_.valid()) return false;
+    written_ = true;
     if (int failed = write_all(fd_.get(), bytes); failed != 0) {
       write_error_ = failed;
       return false;
@@ -83,6 +88,7 @@ class HashingFile final : public DownloadSink {
  private:
   UniqueFd fd_;
   int write_error_ = 0;
+  bool written_ = false;  // since the last start
   Sha256 hash_;
   std::uint64_t size_ = 0;
 };
