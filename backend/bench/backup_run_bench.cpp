@@ -11,7 +11,8 @@
 // The unchanged second run runs alternately with a stat-only `find -printf` walk of the tree,
 // and a world changed in one file reports the bytes its second run sent. First backups of 500
 // and 5,000 small packs give the time per item at both sizes; a library with one large world
-// first gives the run's peak memory and the most temporary space its archives took.
+// first gives the run's peak memory and the most temporary space its archives took. The first
+// backups of small packs are also measured through the running program's `byos_backup_now`.
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,9 @@
 #include "backup/state_store.hpp"
 #include "backup_library.hpp"
 #include "bench_support.hpp"
+#include "serve_program.hpp"
 #include "settings/settings.hpp"
+#include "support/http_client.hpp"
 #include "support/sleeper.hpp"
 #include "support/task_pool.hpp"
 #include "support/time.hpp"
@@ -328,6 +331,135 @@ void BM_PerItemCostAtTwoSizes(benchmark::State& state) {
   std::fflush(stdout);
 }
 
+constexpr const char* kAccountEmail = "sam@example.test";
+constexpr const char* kAccountPassword = "snowfall42";
+
+// `count` packs as the program finds them in its game folder: a manifest and three files of
+// 4 KiB each, like small_packs.
+void write_game_packs(const fs::path& game, int count) {
+  std::mt19937_64 random(count);
+  std::string bytes(4096, '\0');
+  for (int p = 0; p < count; ++p) {
+    const fs::path pack = game / "resource_packs" / ("pack" + std::to_string(p));
+    char uuid[40];
+    std::snprintf(uuid, sizeof uuid, "%08x-0000-4000-8000-%012x", p, p * 7 + 1);
+    char module_uuid[40];
+    std::snprintf(module_uuid, sizeof module_uuid, "%08x-0000-4000-9000-%012x", p, p * 7 + 2);
+    const Json manifest = {
+        {"format_version", 2},
+        {"header", {{"name", "Pack " + std::to_string(p)}, {"uuid", uuid}, {"version", {1, 0, 0}}}},
+        {"modules", Json::array({{{"type", "resources"}, {"uuid", module_uuid}, {"version", {1, 0, 0}}}})}};
+    bench::write_bytes(pack / "manifest.json", manifest.dump(2));
+    for (int i = 1; i < 4; ++i) {
+      bench::fill_game_bytes(bytes, random, i);
+      bench::write_bytes(pack / (std::to_string(i) + ".json"), bytes);
+    }
+  }
+}
+
+struct CommandBackup {
+  double ms = 0;
+  double cpu_ms = 0;
+  std::string error;  // empty when the backup succeeded with every item
+};
+
+// A first backup of `count` small packs through the program, as a user does it: signed in on the
+// hosted back end's fake, Google Drive connected through the connection service's page, then
+// `byos_backup_now` timed alone.
+CommandBackup backup_through_command(int count) {
+  CommandBackup out;
+  const fs::path home = work_folder() / ("serve-backup-" + std::to_string(count));
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+  const fs::path appdata = home / "appdata";
+  write_game_packs(bench::game_folder_in(appdata), count);
+  fs::create_directories(bench::data_folder_in(appdata));
+  bench::FakeServicesProcess fakes({"hosted-backend", "google-drive"}, home / "endpoints.json");
+  const std::string hosted = fakes.urls["hosted-backend"];
+  if (hosted.empty() || fakes.urls["google-drive"].empty()) {
+    out.error = "fake_services did not start";
+    return out;
+  }
+  http::Client http;
+  auto added = http.send(http::post(hosted + "/__fake/add-user")
+                             .json({{"email", kAccountEmail}, {"password", kAccountPassword}}));
+  if (!added || added->status != 200) {
+    out.error = "the hosted fake took no account";
+    return out;
+  }
+  bench::ServeProgram program({.home = home,
+                               .endpoints = home / "endpoints.json",
+                               .env = {"MAIN_VITE_SUPABASE_URL=" + hosted,
+                                       "MAIN_VITE_SUPABASE_PUBLISHABLE_KEY=test-publishable-key"}});
+  if (!program.started()) {
+    out.error = "the program did not start: " + program.errors();
+    return out;
+  }
+  std::string error;
+  std::optional<Json> connect;
+  // By hand only: no scheduled run may start before the timed one.
+  if (!program.call("settings_set", {{"key", "byosScheduleMode"}, {"value", "manual_only"}}, &error) ||
+      !program.call("auth_sign_in", {{"input", {{"email", kAccountEmail}, {"password", kAccountPassword}}}}, &error) ||
+      !(connect = program.call("byos_start_connect", {{"provider", "google_drive"}}, &error))) {
+    out.error = "setting up failed: " + error;
+    return out;
+  }
+  const std::string url = connect->is_object() ? connect->value("authUrl", std::string()) : std::string();
+  if (url.empty()) {
+    out.error = "no connection page: " + json::to_compact(*connect);
+    return out;
+  }
+  // The page the browser would open sends it back to the program, which finishes the connection.
+  if (auto page = http.send(http::get(url)); !page) {
+    out.error = "the connection page " + url + " did not answer: " + page.error().text;
+    return out;
+  }
+  bool ready = false;
+  for (int i = 0; i < 1500 && !ready; ++i) {
+    auto status = program.call("byos_status", Json::object(), &error);
+    ready = status && status->is_object() && status->value("enabled", false) && status->value("connected", false);
+    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!ready) {
+    out.error = "Google Drive did not connect";
+    return out;
+  }
+  std::optional<Json> reply;
+  const double cpu_before = program.usage().cpu_ms();
+  out.ms = bench::timed_ms([&] { reply = program.call("byos_backup_now", Json::object(), &error); });
+  out.cpu_ms = program.usage().cpu_ms() - cpu_before;
+  program.stop();
+  if (!reply || !reply->is_object() || !reply->value("success", false) ||
+      reply->value("uploaded", 0) != count)
+    out.error = "the backup failed: " + (reply ? json::to_compact(*reply) : error);
+  fs::remove_all(home, ignored);
+  return out;
+}
+
+// The first backups of 500 and of 5,000 small packs through the program's command: the time per
+// item at both sizes (limit 1.3x).
+void BM_PerItemCostThroughCommand(benchmark::State& state) {
+  // The pin it was started with; told again at the end, in case something outside changed it.
+  const std::string cores = bench::pinned_cores();
+  std::vector<std::pair<double, double>> per_item;  // wall, CPU
+  for (auto _ : state) {
+    for (const int count : {500, 5000}) {
+      const CommandBackup run = backup_through_command(count);
+      if (!run.error.empty()) return state.SkipWithError(run.error.c_str());
+      per_item.emplace_back(run.ms / count, run.cpu_ms / count);
+    }
+  }
+  const double ratio = per_item[1].first / per_item[0].first;
+  state.counters["ms_per_item_500"] = per_item[0].first;
+  state.counters["ms_per_item_5000"] = per_item[1].first;
+  state.counters["ratio"] = ratio;
+  std::printf("cores %s: first backup of small packs through byos_backup_now: %.2f ms per item at 500 (CPU %.2f ms), "
+              "%.2f ms per item at 5,000 (CPU %.2f ms); ratio %.2f (limit 1.30)\n",
+              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(),
+              per_item[0].first, per_item[0].second, per_item[1].first, per_item[1].second, ratio);
+  std::fflush(stdout);
+}
+
 // One large world first in item order (it finishes last) and 400 packs of 300 KB that do not
 // compress after it: the run's peak memory above what it started with, and the most the item
 // archives held in the temporary folder at once, sampled every 5 ms.
@@ -464,6 +596,7 @@ BENCHMARK(BM_FirstBackupAgainstTools)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_UnchangedBackupAgainstFind)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChangedWorldBackup)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PerItemCostAtTwoSizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PerItemCostThroughCommand)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeakMemoryWithALargeItemFirst)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneFileChangeInALargeLibrary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

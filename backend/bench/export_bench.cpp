@@ -21,6 +21,8 @@
 #include "bench_support.hpp"
 #include "serve_program.hpp"
 #include "export/export_archive.hpp"
+#include "worlds/nbt.hpp"
+#include "worlds/world.hpp"
 
 namespace tessaline {
 namespace {
@@ -59,7 +61,16 @@ World make_world(int megabytes) {
     w.bytes += bytes.size();
     ++w.files;
   };
-  add("level.dat", file_bytes(random, 2500));
+  // A level.dat the game can read, so that the program lists the world.
+  const Json level = {{"name", ""},
+                      {"type", "compound"},
+                      {"value",
+                       {{"LevelName", nbt_typed("string", "Bench World")},
+                        {"GameType", nbt_typed("int", 0)},
+                        {"RandomSeed", nbt_typed("long", long_to_json(12345))},
+                        {"LastPlayed", nbt_typed("long", long_to_json(1700000000))},
+                        {"StorageVersion", nbt_typed("int", 10)}}}};
+  add("level.dat", encode_level_dat(10, *nbt_serialize(level)));
   add("levelname.txt", "Bench World");
   const int regions = 1900 * megabytes / 200;
   const int small = 3098 * megabytes / 200;
@@ -144,7 +155,8 @@ void BM_ExportThroughCommand(benchmark::State& state) {
     if (worlds && worlds->is_array())
       for (const Json& item : *worlds)
         if (item.is_object() && item.value("path", std::string()) == world.folder.string()) listed = item;
-    if (listed.is_null()) return state.SkipWithError(("the world is not listed: " + error).c_str());
+    if (listed.is_null())
+      return state.SkipWithError(("the world is not listed: " + (worlds ? json::to_compact(*worlds) : error)).c_str());
     const double cpu_before = program.usage().cpu_ms();
     for (auto _ : state) {
       for (int round = 0; round < kRounds; ++round) {
