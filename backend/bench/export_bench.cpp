@@ -66,7 +66,9 @@ World make_world(int megabytes) {
                       {"type", "compound"},
                       {"value",
                        {{"LevelName", nbt_typed("string", "Bench World")},
+                        {"Generator", nbt_typed("int", 1)},
                         {"GameType", nbt_typed("int", 0)},
+                        {"Difficulty", nbt_typed("int", 2)},
                         {"RandomSeed", nbt_typed("long", long_to_json(12345))},
                         {"LastPlayed", nbt_typed("long", long_to_json(1700000000))},
                         {"StorageVersion", nbt_typed("int", 10)}}}};
@@ -140,7 +142,7 @@ void BM_ExportThroughCommand(benchmark::State& state) {
       "cd '" + world.folder.string() + "' && zip -6 -qr '" + zip_output.string() + "' .";
   Json answers = Json::array();
   for (int round = 0; round < kRounds; ++round)
-    answers.push_back((world.base / ("export-" + std::to_string(round) + ".mcworld")).string());
+    answers.push_back(Json::array({(world.base / ("export-" + std::to_string(round) + ".mcworld")).string()}));
   const fs::path script = world.base / "dialogs.json";
   bench::write_bytes(script, json::to_compact(answers));
   std::vector<double> ours, theirs;
