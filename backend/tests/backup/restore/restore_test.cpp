@@ -272,11 +272,13 @@ TEST(RestorePreview, AnUnsafePathAnywhereBlocksThePreview) {
 
 // ------------------------------------------------------------------ restore
 
-// The progress steps a run published: "stage completed/total".
+// The progress steps a run sent to the page, in status announcements and progress events:
+// "stage completed/total".
 std::vector<std::string> progress_steps(RestoreRig& rig) {
   std::vector<std::string> steps;
-  for (const Json& status : rig.fixture.statuses()) {
-    const Json& progress = status["currentProgress"];
+  for (const auto& [name, payload] : rig.fixture.events->events()) {
+    if (name != "byos:status-changed" && name != "byos:progress") continue;
+    const Json& progress = name == "byos:progress" ? payload : payload["currentProgress"];
     if (!progress.is_object() || progress["operation"] != "restore") continue;
     std::string step = progress["stage"].get<std::string>() + " " + std::to_string(progress["completed"].get<int>()) +
                        "/" + std::to_string(progress["total"].get<int>());
@@ -540,6 +542,27 @@ TEST(Restore, ProgressCountsAndMessages) {
   EXPECT_EQ(progress_steps(bad).back(), "restoring 0/1");
   EXPECT_FALSE(fs::exists(bad.game / "resource_packs/p/1.txt"));
   EXPECT_TRUE(bad.nothing_staged_left());
+}
+
+// The state file is written when the restore starts and about once a second after; the page
+// still gets every step of the progress.
+TEST(Restore, ProgressReachesThePageWithoutAStateWritePerFile) {
+  constexpr int kPacks = 300;
+  RestoreRig rig;
+  for (int i = 0; i < kPacks; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    rig.add_item("resource:" + name, BackupItemType::resource, "resource_packs", name, name);
+    rig.add_file("resource:" + name, "1.txt", name);
+  }
+  rig.publish();
+  const auto statuses_before = rig.fixture.count("byos:status-changed");
+  auto result = restore(rig);
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.restored, static_cast<std::uint32_t>(kPacks));
+  // A fixed number of points and one a second, far from one per file even on a slow machine.
+  EXPECT_LT(rig.fixture.count("byos:status-changed") - statuses_before, static_cast<std::size_t>(kPacks / 3));
+  EXPECT_GE(rig.fixture.count("byos:progress"), static_cast<std::size_t>(kPacks));
+  EXPECT_EQ(progress_steps(rig).back(), "restoring 300/300");
 }
 
 // The store, seen through a client that holds each world file's download until a second one is
