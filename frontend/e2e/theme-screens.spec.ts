@@ -250,6 +250,8 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
             problems.push(`${where}: ${(await anyControlUnderToasts(page)).join(', ')}`);
           });
           await page.screenshot({ path: testInfo.outputPath(`${theme}-toasts-${shot.name}${open ? '-open' : ''}-${size.width}x${size.height}.png`) });
+          // The notifications' time is run out on the page's clock rather than waited for.
+          await page.clock.runFor(5_000);
           await page.clock.resume();
           await expect(page.locator('.toast')).toHaveCount(0, { timeout: 8_000 });
           const backdrop = page.locator('.detail-panel-backdrop');

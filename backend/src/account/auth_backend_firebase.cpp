@@ -25,12 +25,7 @@ constexpr std::string_view kUnconfirmed =
 // The identity service's provider identifier of Google sign-in.
 constexpr std::string_view kGoogleProviderId = "google.com";
 
-std::optional<std::string> text_member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return std::nullopt;
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
+using json::text_member;
 
 std::string without_trailing_slashes(std::string text) {
   while (!text.empty() && text.back() == '/') text.pop_back();
@@ -601,7 +596,7 @@ AuthResult<void> FirebaseAuthBackend::set_session(std::string_view access_token,
 
 namespace {
 
-struct ProviderConfig {
+struct SignInProviderConfig {
   BrowserProvider kind;
   const std::string* client_id;
   const std::string* authorize;
@@ -621,11 +616,11 @@ void FirebaseAuthBackend::set_loopback_limits(LoopbackLimits limits) {
 }
 
 AuthResult<std::string> FirebaseAuthBackend::start_loopback_oauth(std::string_view provider, bool link) {
-  std::optional<ProviderConfig> config;
+  std::optional<SignInProviderConfig> config;
   if (provider == kGoogleProvider)
-    config = ProviderConfig{BrowserProvider::google, &google_client_id_, &endpoints_.google_authorize};
+    config = SignInProviderConfig{BrowserProvider::google, &google_client_id_, &endpoints_.google_authorize};
   else if (provider == kXboxProvider)
-    config = ProviderConfig{BrowserProvider::xbox, &microsoft_client_id_, &endpoints_.microsoft_authorize};
+    config = SignInProviderConfig{BrowserProvider::xbox, &microsoft_client_id_, &endpoints_.microsoft_authorize};
   if (!config) return auth_fail(AuthError::plain("Unsupported sign-in provider."));
   const std::string label(browser_provider_label(config->kind));
   if (config->client_id->empty()) return auth_fail(unsupported_feature(label + " sign-in"));

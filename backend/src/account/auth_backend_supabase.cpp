@@ -46,12 +46,7 @@ std::optional<std::string> token_subject(std::string_view access_token) {
   return sub->get<std::string>();
 }
 
-std::optional<std::string> text_member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return std::nullopt;
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
+using json::text_member;
 
 void add_header(HeaderList& headers, std::string name, std::string value) {
   if (is_valid_header_value(value)) headers.emplace_back(std::move(name), std::move(value));

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::array<std::string_view, 2> kTokenKeys{kSessionKey, kPendingVerificationKey};
 
-struct Loaded {
+struct LoadedAuth {
   std::map<std::string, std::string, std::less<>> values;
   std::optional<CloudAuthState> cached;
   std::optional<std::string> incomplete;  // why the file did not load completely
@@ -26,8 +26,8 @@ bool has_repeats(const json::detail::Document& document, const Json& object) {
 }
 
 // 10.102's reading, noting everything that was not taken over.
-Loaded read_store_text(std::string_view text) {
-  Loaded out;
+LoadedAuth read_store_text(std::string_view text) {
+  LoadedAuth out;
   auto document = json::detail::parse_document(text, {.duplicates = json::Duplicates::reject});
   if (!document) {
     out.incomplete = document.error();
@@ -77,7 +77,7 @@ class FileAuthStorage final : public AuthStorage {
   void load() {
     auto raw = file_.read();
     if (raw.state != JsonFileStore::LoadState::loaded) return;
-    Loaded loaded = read_store_text(raw.bytes);
+    LoadedAuth loaded = read_store_text(raw.bytes);
     if (loaded.incomplete) file_.mark_incomplete(*loaded.incomplete);
     for (auto token : kTokenKeys) {
       auto it = loaded.values.find(token);

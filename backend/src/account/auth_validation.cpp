@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::size_t kPasswordMin = 8;
 constexpr std::size_t kUsernameMin = 3;
-constexpr std::size_t kUsernameMax = 24;
 constexpr std::size_t kDisplayNameMin = 2;
 constexpr std::size_t kDisplayNameMax = 40;
 
@@ -53,8 +52,8 @@ bool holds_white_space(std::string_view text) {
   return found;
 }
 
-bool is_ascii_letter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+using text::is_ascii_letter;
+using text::is_ascii_digit;
 
 }  // namespace
 

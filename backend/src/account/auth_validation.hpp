@@ -7,6 +7,7 @@
 // Texts are trimmed of Unicode White_Space at both ends; lengths count Unicode scalar values;
 // letters and digits are ASCII only.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@
 #include "support/url.hpp"
 
 namespace tessaline {
+
+// The longest user name, in characters; profile rows the service makes keep to it too.
+inline constexpr std::size_t kUsernameMax = 24;
 
 std::optional<std::string> validate_email(std::string_view text);
 std::optional<std::string> validate_password(std::string_view text);

@@ -15,12 +15,10 @@ namespace {
 
 constexpr std::string_view kDefaultBrowserRedirect = "tessaline://auth/callback";
 
-AuthActionReply failure(std::string message) { return AuthActionReply::failure(std::move(message)); }
-
 // The address the back end gave, or the failure text; an empty address counts as none.
 AuthActionReply url_reply(AuthResult<std::string> url, std::string_view missing, std::string_view opened) {
-  if (!url) return failure(std::move(url.error().message));
-  if (url->empty()) return failure(std::string(missing));
+  if (!url) return AuthActionReply::failure(std::move(url.error().message));
+  if (url->empty()) return AuthActionReply::failure(std::string(missing));
   AuthActionReply reply = AuthActionReply::ok(std::string(opened));
   reply.url = std::move(*url);
   return reply;
@@ -71,7 +69,7 @@ std::string browser_redirect_with_flow(std::string_view redirect, std::string_vi
 }
 
 AuthActionReply start_browser_sign_in(AuthService& auth, const BrowserAuthAction& action) {
-  if (!auth.configured()) return failure(std::string(kNotConfiguredText));
+  if (!auth.configured()) return AuthActionReply::failure(std::string(kNotConfiguredText));
   FlowRedirect flow = flow_redirect(auth);
   AuthActionReply reply =
       url_reply(auth.backend()->sign_in_url(action.provider, flow.redirect),
@@ -82,10 +80,10 @@ AuthActionReply start_browser_sign_in(AuthService& auth, const BrowserAuthAction
 }
 
 AuthActionReply start_identity_link(AuthService& auth, const BrowserAuthAction& action) {
-  if (!auth.configured()) return failure(std::string(kNotConfiguredText));
+  if (!auth.configured()) return AuthActionReply::failure(std::string(kNotConfiguredText));
   auto user = auth.current_user();
-  if (!user) return failure(std::move(user.error().message));
-  if (!*user) return failure(std::string(action.not_signed_in));
+  if (!user) return AuthActionReply::failure(std::move(user.error().message));
+  if (!*user) return AuthActionReply::failure(std::string(action.not_signed_in));
   FlowRedirect flow = flow_redirect(auth);
   AuthActionReply reply =
       url_reply(auth.backend()->link_identity_url(action.provider, flow.redirect),

@@ -9,8 +9,6 @@
 namespace tessaline {
 namespace {
 
-AuthActionReply failure(std::string message) { return AuthActionReply::failure(std::move(message)); }
-
 // Keeps the profile the back end answered as the account state and replies with it.
 AuthActionReply keep_profile(AuthService& auth, const AuthUser& user, const Json& row, std::string message) {
   CloudAccountProfile profile = profile_from_row(user, row);
@@ -25,25 +23,25 @@ AuthActionReply keep_profile(AuthService& auth, const AuthUser& user, const Json
 std::string avatar_object_path(std::string_view user_id) { return std::string(user_id) + "/avatar.png"; }
 
 AuthActionReply update_account_profile(AuthService& auth, const CloudProfileUpdates& updates) {
-  if (!auth.configured()) return failure(std::string(kNotConfiguredText));
+  if (!auth.configured()) return AuthActionReply::failure(std::string(kNotConfiguredText));
   auto user = auth.current_user();
-  if (!user) return failure(user.error().message);
-  if (!*user) return failure("You must be signed in to update your profile.");
+  if (!user) return AuthActionReply::failure(user.error().message);
+  if (!*user) return AuthActionReply::failure("You must be signed in to update your profile.");
 
   Json changes = Json::object();
   if (updates.username) {
-    if (auto invalid = validate_username(*updates.username)) return failure(*invalid);
+    if (auto invalid = validate_username(*updates.username)) return AuthActionReply::failure(*invalid);
     changes["username"] = text::trim(*updates.username);
   }
   if (updates.display_name) {
-    if (auto invalid = validate_display_name(*updates.display_name)) return failure(*invalid);
+    if (auto invalid = validate_display_name(*updates.display_name)) return AuthActionReply::failure(*invalid);
     changes["display_name"] = text::trim(*updates.display_name);
   }
   if (updates.avatar_preset.is_cleared()) {
     changes["avatar_preset"] = nullptr;
   } else if (const std::string* preset = updates.avatar_preset.value()) {
     auto accepted = normalize_avatar_preset(*preset);
-    if (!accepted) return failure("Invalid avatar preset selected.");
+    if (!accepted) return AuthActionReply::failure("Invalid avatar preset selected.");
     // A preset replaces an uploaded picture.
     changes["avatar_preset"] = *accepted;
     changes["avatar_url"] = nullptr;
@@ -52,14 +50,14 @@ AuthActionReply update_account_profile(AuthService& auth, const CloudProfileUpda
     changes["avatar_url"] = nullptr;
   } else if (const std::string* url = updates.avatar_url.value()) {
     std::string trimmed = text::trim(*url);
-    if (trimmed.empty()) return failure("Avatar URL cannot be empty.");
-    if (!is_safe_avatar_url(trimmed)) return failure("Avatar URL must be an https address.");
+    if (trimmed.empty()) return AuthActionReply::failure("Avatar URL cannot be empty.");
+    if (!is_safe_avatar_url(trimmed)) return AuthActionReply::failure("Avatar URL must be an https address.");
     // Given together with a preset, the picture wins.
     changes["avatar_url"] = std::move(trimmed);
     changes["avatar_preset"] = nullptr;
   }
   if (updates.is_private) changes["is_private"] = *updates.is_private;
-  if (changes.empty()) return failure("No profile changes provided.");
+  if (changes.empty()) return AuthActionReply::failure("No profile changes provided.");
 
   AuthBackend& backend = *auth.backend();
   const AuthUser& who = **user;
@@ -68,17 +66,17 @@ AuthActionReply update_account_profile(AuthService& auth, const CloudProfileUpda
     (void)backend.delete_avatar(auth.config().avatar_bucket, {avatar_object_path(who.id)});
   }
   auto row = backend.update_profile(who.id, changes);
-  if (!row) return failure(is_username_conflict(row.error()) ? "That username is already taken." : row.error().message);
+  if (!row) return AuthActionReply::failure(is_username_conflict(row.error()) ? "That username is already taken." : row.error().message);
   return keep_profile(auth, who, *row, "Profile updated successfully.");
 }
 
 AuthActionReply upload_account_avatar(AuthService& auth, std::string png, std::string_view content_type,
                                       std::string_view version) {
-  if (!auth.configured()) return failure(std::string(kNotConfiguredText));
+  if (!auth.configured()) return AuthActionReply::failure(std::string(kNotConfiguredText));
   auto user = auth.current_user();
-  if (!user) return failure(user.error().message);
-  if (!*user) return failure("You must be signed in to upload an avatar.");
-  if (png.empty()) return failure("Avatar image payload is empty.");
+  if (!user) return AuthActionReply::failure(user.error().message);
+  if (!*user) return AuthActionReply::failure("You must be signed in to upload an avatar.");
+  if (png.empty()) return AuthActionReply::failure("Avatar image payload is empty.");
 
   AuthBackend& backend = *auth.backend();
   const AuthUser& who = **user;
@@ -86,13 +84,13 @@ AuthActionReply upload_account_avatar(AuthService& auth, std::string png, std::s
   const std::string path = avatar_object_path(who.id);
   AvatarUploadOptions options{.content_type = std::string(content_type), .cache_control = "3600", .upsert = true};
   if (auto uploaded = backend.upload_avatar(bucket, path, std::move(png), options); !uploaded)
-    return failure(uploaded.error().message);
+    return AuthActionReply::failure(uploaded.error().message);
 
   std::string url = backend.avatar_public_url(bucket, path);
   url += url.find('?') == std::string::npos ? "?v=" : "&v=";
   url += version;
   auto row = backend.update_profile(who.id, Json{{"avatar_url", url}, {"avatar_preset", nullptr}});
-  if (!row) return failure(row.error().message);
+  if (!row) return AuthActionReply::failure(row.error().message);
   return keep_profile(auth, who, *row, "Custom avatar uploaded successfully.");
 }
 

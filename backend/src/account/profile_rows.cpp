@@ -2,25 +2,15 @@
 
 #include <string_view>
 
+#include "account/auth_validation.hpp"
 #include "support/text.hpp"
 #include "support/url.hpp"
 
 namespace tessaline {
 namespace {
 
-constexpr std::size_t kUsernameMax = 24;
-
-const Json* member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-std::optional<std::string> text_member(const Json& object, std::string_view key) {
-  const Json* value = member(object, key);
-  if (value == nullptr || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
-}
+using json::member;
+using json::text_member;
 
 bool bool_member(const Json& object, std::string_view key) {
   const Json* value = member(object, key);

@@ -10,12 +10,7 @@
 
 namespace tessaline {
 namespace {
-
-std::optional<std::string> text_member(const Json& object, std::string_view key) {
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
+using json::text_member;
 
 // The payload (second part) of a JWT as a JSON object.
 std::optional<Json> token_payload(std::string_view token, bool padded_fallback) {

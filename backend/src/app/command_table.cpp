@@ -30,8 +30,8 @@ ArgSpec opt_records(std::string key, std::string name) { return {std::move(key),
 ArgSpec opt_map(std::string key) { return {std::move(key), Map, true}; }
 ArgSpec list(std::string key) { return {std::move(key), List}; }
 
-const char* const kShell = "the application shell";
-const char* const kWindow = "the desktop window";
+const char* const kShellArea = "the application shell";
+const char* const kWindowArea = "the desktop window";
 const char* const kSettings = "the settings store";
 const char* const kDialogs = "native dialogs";
 const char* const kShellOpen = "opening with the system";
@@ -51,13 +51,13 @@ const char* const kUpdates = "updates, feedback and reports";
 std::vector<CommandSpec> build_specs() {
   return {
       // Application shell
-      {"window_minimize", kWindow, {}},
-      {"window_maximize", kWindow, {}},
-      {"window_close", kWindow, {}},
-      {"window_is_maximized", kWindow, {}},
-      {"frontend_ready", kShell, {}},
-      {"dev_log", kShell, {text("level"), text("message")}},
-      {"theme_get_active", kWindow, {}},
+      {"window_minimize", kWindowArea, {}},
+      {"window_maximize", kWindowArea, {}},
+      {"window_close", kWindowArea, {}},
+      {"window_is_maximized", kWindowArea, {}},
+      {"frontend_ready", kShellArea, {}},
+      {"dev_log", kShellArea, {text("level"), text("message")}},
+      {"theme_get_active", kWindowArea, {}},
       {"settings_get", kSettings, {}},
       {"settings_set", kSettings, {text("key"), any("value")}},
       {"dialog_open_file", kDialogs, {}},

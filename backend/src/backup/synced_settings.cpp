@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kObjectMediaType = "application/vnd.pgrst.object+json";
 
-bool is_success(long status) { return status >= 200 && status <= 299; }
+using http::is_success;
 
 // The connection a pull started under; compared once the row has been read.
 struct PullConnection {

@@ -26,14 +26,14 @@ namespace tessaline {
 namespace {
 
 constexpr std::string_view kUsernameTaken = "That username is already taken.";
-constexpr std::string_view kSignedInRequired = "You must be signed in to change your password.";
+constexpr std::string_view kSignedInToChangePassword = "You must be signed in to change your password.";
 constexpr std::string_view kSixDigits = "Verification code must be a 6-digit number.";
 constexpr std::string_view kCodeRequired = "Verification code is required.";
 
 AuthService& auth_of(CommandContext& context) { return *context.services.managed.state<AuthService>(); }
 
-AuthActionReply failure(std::string_view message) { return AuthActionReply::failure(std::string(message)); }
-AuthActionReply not_configured() { return failure(kNotConfiguredText); }
+AuthActionReply failure_reply(std::string_view message) { return AuthActionReply::failure(std::string(message)); }
+AuthActionReply not_configured() { return failure_reply(kNotConfiguredText); }
 
 Json reply_json(const AuthActionReply& reply) { return json::encode(reply); }
 
@@ -88,12 +88,12 @@ AuthActionReply sign_up(AuthService& auth, const CloudSignUpInput& input) {
                                    [&] { return validate_username(input.username); },
                                    [&] { return validate_display_name(input.display_name); },
                                    [&] { return validate_password(input.password); }))
-    return failure(*invalid);
+    return failure_reply(*invalid);
   const std::string username = text::trim(input.username);
   const std::string display_name = text::trim(input.display_name);
 
   // Only a definite "taken" stops here; a name taken meanwhile fails the sign-up itself.
-  if (check_username(auth, username).available == false) return failure(kUsernameTaken);
+  if (check_username(auth, username).available == false) return failure_reply(kUsernameTaken);
 
   const std::string preset = normalize_avatar_preset(input.avatar_preset).value_or(std::string(kDefaultAvatarPreset));
   SignUpOptions options{
@@ -102,10 +102,10 @@ AuthActionReply sign_up(AuthService& auth, const CloudSignUpInput& input) {
   };
   AuthBackend& backend = *auth.backend();
   auto result = backend.sign_up(text::trim(input.email), input.password, options);
-  if (!result) return failure(is_username_conflict(result.error()) ? kUsernameTaken : result.error().message);
+  if (!result) return failure_reply(is_username_conflict(result.error()) ? kUsernameTaken : result.error().message);
   if (result->session) {
     auto profile = ensure_profile(backend, *result->session);
-    if (!profile) return failure(is_username_conflict(profile.error()) ? kUsernameTaken : profile.error().message);
+    if (!profile) return failure_reply(is_username_conflict(profile.error()) ? kUsernameTaken : profile.error().message);
   }
 
   CloudAuthState state = auth.reload_account_state();
@@ -123,9 +123,9 @@ AuthActionReply sign_up(AuthService& auth, const CloudSignUpInput& input) {
 
 AuthActionReply sign_in(AuthService& auth, const CloudSignInInput& input) {
   if (!auth.configured()) return not_configured();
-  if (auto invalid = validate_sign_in_identifier(input.email)) return failure(*invalid);
+  if (auto invalid = validate_sign_in_identifier(input.email)) return failure_reply(*invalid);
   // Judged as typed: a password of blanks is a password.
-  if (input.password.empty()) return failure("Password is required.");
+  if (input.password.empty()) return failure_reply("Password is required.");
   const std::string identifier = text::trim(input.email);
   AuthBackend& backend = *auth.backend();
   auto result = identifier.find('@') != std::string::npos
@@ -133,15 +133,15 @@ AuthActionReply sign_in(AuthService& auth, const CloudSignInInput& input) {
                     : backend.sign_in_with_username(identifier, input.password);
   if (!result) {
     if (result.error().code == "email_not_confirmed") {
-      AuthActionReply reply = failure(result.error().message);
+      AuthActionReply reply = failure_reply(result.error().message);
       reply.requires_email_verification = true;
       reply.verification_method = auth.link_verification_method();
       return reply;
     }
-    return failure(result.error().message);
+    return failure_reply(result.error().message);
   }
   if (*result) {
-    if (auto profile = ensure_profile(backend, **result); !profile) return failure(profile.error().message);
+    if (auto profile = ensure_profile(backend, **result); !profile) return failure_reply(profile.error().message);
   }
   CloudAuthState state = auth.reload_account_state();
   AuthActionReply reply = AuthActionReply::ok("Signed in successfully.");
@@ -172,10 +172,10 @@ AuthActionReply resend_verification(AuthService& auth, std::string_view email) {
   const std::string address = text::trim(email);
   // The link back end resends for its pending verification and needs no address.
   if (!(auth.uses_email_links() && address.empty())) {
-    if (auto invalid = validate_email(email)) return failure(*invalid);
+    if (auto invalid = validate_email(email)) return failure_reply(*invalid);
   }
   if (auto sent = auth.backend()->resend_verification(address, auth.link_redirect_address()); !sent)
-    return failure(sent.error().message);
+    return failure_reply(sent.error().message);
   remember_email(auth, EmailCallbackKind::signup, address);
   AuthActionReply reply = AuthActionReply::ok("Verification email sent.");
   reply.verification_method = auth.link_verification_method();
@@ -185,10 +185,10 @@ AuthActionReply resend_verification(AuthService& auth, std::string_view email) {
 AuthActionReply verify_email_code(AuthService& auth, const CloudEmailVerificationInput& input) {
   if (!auth.configured()) return not_configured();
   const std::string email = text::trim(input.email);
-  if (auto invalid = validate_email(email)) return failure(*invalid);
+  if (auto invalid = validate_email(email)) return failure_reply(*invalid);
   const std::string code = remove_white_space(input.verification_code);
-  if (code.empty()) return failure(kCodeRequired);
-  if (!is_six_digit_code(code)) return failure(kSixDigits);
+  if (code.empty()) return failure_reply(kCodeRequired);
+  if (!is_six_digit_code(code)) return failure_reply(kSixDigits);
 
   AuthBackend& backend = *auth.backend();
   std::optional<std::string> last_error;
@@ -201,7 +201,7 @@ AuthActionReply verify_email_code(AuthService& auth, const CloudEmailVerificatio
     }
     last_error = result.error().message;
   }
-  if (!verified) return failure(*last_error);
+  if (!verified) return failure_reply(*last_error);
   auth.pending_callbacks().end_email(EmailCallbackKind::signup);
   // The code opened a session; the user signs in with the password afterwards.
   (void)backend.sign_out();
@@ -215,9 +215,9 @@ AuthActionReply verify_email_code(AuthService& auth, const CloudEmailVerificatio
 std::pair<AuthActionReply, bool> check_email_verification(AuthService& auth) {
   if (!auth.configured()) return {not_configured(), false};
   auto checked = auth.backend()->check_email_verification();
-  if (!checked) return {failure(checked.error().message), false};
+  if (!checked) return {failure_reply(checked.error().message), false};
   if (!*checked) {
-    AuthActionReply reply = failure("Your email isn't verified yet. Open the link we sent, then try again.");
+    AuthActionReply reply = failure_reply("Your email isn't verified yet. Open the link we sent, then try again.");
     reply.requires_email_verification = true;
     reply.verification_method = auth.link_verification_method();
     return {reply, false};
@@ -225,7 +225,7 @@ std::pair<AuthActionReply, bool> check_email_verification(AuthService& auth) {
   auth.pending_callbacks().end_email(EmailCallbackKind::signup);
   CloudAuthState state = auth.reload_account_state();
   if (!state.authenticated)
-    return {failure(state.error.value_or("Your email is verified, but signing in failed. Please sign in again.")),
+    return {failure_reply(state.error.value_or("Your email is verified, but signing in failed. Please sign in again.")),
             false};
   AuthActionReply reply = AuthActionReply::ok("Email verified. You're signed in.");
   reply.profile = state.profile;
@@ -237,9 +237,9 @@ std::pair<AuthActionReply, bool> check_email_verification(AuthService& auth) {
 
 AuthActionReply send_password_reset(AuthService& auth, std::string_view email) {
   if (!auth.configured()) return not_configured();
-  if (auto invalid = validate_email(email)) return failure(*invalid);
+  if (auto invalid = validate_email(email)) return failure_reply(*invalid);
   if (auto sent = auth.backend()->send_password_reset(text::trim(email), auth.link_redirect_address()); !sent)
-    return failure(sent.error().message);
+    return failure_reply(sent.error().message);
   remember_email(auth, EmailCallbackKind::recovery, email);
   AuthActionReply reply = AuthActionReply::ok("Password reset email sent.");
   reply.verification_method = auth.link_verification_method();
@@ -250,67 +250,67 @@ AuthActionReply confirm_password_reset(AuthService& auth, const CloudPasswordRes
   if (!auth.configured()) return not_configured();
   if (auto invalid = first_failure([&] { return validate_email(input.email); },
                                    [&] { return validate_password(input.new_password); }))
-    return failure(*invalid);
+    return failure_reply(*invalid);
   const std::string code = remove_white_space(input.verification_code);
-  if (!is_six_digit_code(code)) return failure(kSixDigits);
+  if (!is_six_digit_code(code)) return failure_reply(kSixDigits);
   AuthBackend& backend = *auth.backend();
   // The address that was validated is the one sent: trimmed.
   if (auto verified = backend.verify_otp({.type = OtpType::recovery, .email = text::trim(input.email), .token = code});
       !verified)
-    return failure(verified.error().message);
+    return failure_reply(verified.error().message);
   // The code has done what the e-mailed link would have.
   auth.pending_callbacks().end_email(EmailCallbackKind::recovery);
   if (auto updated = backend.update_user({.password = input.new_password}); !updated)
-    return failure(updated.error().message);
+    return failure_reply(updated.error().message);
   (void)auth.reload_account_state();
   return AuthActionReply::ok("Password has been reset successfully.");
 }
 
 AuthActionReply request_password_change_code(AuthService& auth, const CloudPasswordChangeRequestInput& input) {
   if (!auth.configured()) return not_configured();
-  if (input.current_password.empty()) return failure("Current password is required.");
-  if (auto invalid = validate_password(input.new_password)) return failure(*invalid);
+  if (input.current_password.empty()) return failure_reply("Current password is required.");
+  if (auto invalid = validate_password(input.new_password)) return failure_reply(*invalid);
   if (input.new_password == input.current_password)
-    return failure("New password must be different from your current password.");
+    return failure_reply("New password must be different from your current password.");
   auto user = auth.current_user();
-  if (!user) return failure(user.error().message);
-  if (!*user || !(*user)->email) return failure(kSignedInRequired);
+  if (!user) return failure_reply(user.error().message);
+  if (!*user || !(*user)->email) return failure_reply(kSignedInToChangePassword);
 
   AuthBackend& backend = *auth.backend();
   // Whatever went wrong, the user learns only that the password did not check out.
   if (auto checked = backend.sign_in_with_password(*(*user)->email, input.current_password); !checked)
-    return failure("Current password is incorrect.");
+    return failure_reply("Current password is incorrect.");
   if (auth.uses_email_links()) {
     if (auto updated = backend.update_user({.password = input.new_password}); !updated)
-      return failure(updated.error().message);
+      return failure_reply(updated.error().message);
     (void)auth.reload_account_state();
     AuthActionReply reply = AuthActionReply::ok("Password changed successfully.");
     reply.verification_method = VerificationMethod::none;
     return reply;
   }
-  if (auto sent = backend.reauthenticate(); !sent) return failure(sent.error().message);
+  if (auto sent = backend.reauthenticate(); !sent) return failure_reply(sent.error().message);
   return AuthActionReply::ok("A verification code was sent to your email. Enter it to complete password change.");
 }
 
 AuthActionReply confirm_password_change(AuthService& auth, const CloudPasswordChangeConfirmInput& input) {
   if (!auth.configured()) return not_configured();
-  if (auto invalid = validate_password(input.new_password)) return failure(*invalid);
+  if (auto invalid = validate_password(input.new_password)) return failure_reply(*invalid);
   const std::string code = remove_white_space(input.verification_code);
-  if (code.empty()) return failure(kCodeRequired);
+  if (code.empty()) return failure_reply(kCodeRequired);
   auto user = auth.current_user();
-  if (!user) return failure(user.error().message);
-  if (!*user) return failure(kSignedInRequired);
+  if (!user) return failure_reply(user.error().message);
+  if (!*user) return failure_reply(kSignedInToChangePassword);
   if (auto updated = auth.backend()->update_user({.password = input.new_password, .nonce = code}); !updated)
-    return failure(updated.error().message);
+    return failure_reply(updated.error().message);
   (void)auth.reload_account_state();
   return AuthActionReply::ok("Password changed successfully.");
 }
 
 AuthActionReply change_password(AuthService& auth, std::string_view new_password) {
   if (!auth.configured()) return not_configured();
-  if (auto invalid = validate_password(new_password)) return failure(*invalid);
+  if (auto invalid = validate_password(new_password)) return failure_reply(*invalid);
   if (auto updated = auth.backend()->update_user({.password = std::string(new_password)}); !updated)
-    return failure(updated.error().message);
+    return failure_reply(updated.error().message);
   return AuthActionReply::ok("Password changed successfully.");
 }
 

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "app/app.hpp"
+#include "commands/command_support.hpp"
 #include "commands/commands.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/shell_open.hpp"
@@ -34,12 +35,6 @@ Json paths_json(const platform::DialogAnswer& answer) {
   if (answer)
     for (const auto& path : *answer) list.push_back(path);
   return list;
-}
-
-platform::DialogAnswer show_dialog(Services& services, const DialogRequest& request) {
-  auto dialogs = services.dialogs;
-  if (!dialogs) return std::nullopt;
-  return dialogs->show(request);
 }
 
 }  // namespace

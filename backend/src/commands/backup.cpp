@@ -22,10 +22,10 @@ using backup::ByosService;
 
 constexpr std::string_view kInvalidProviderText = "Invalid provider";
 constexpr std::string_view kOneDriveUnavailableText = "OneDrive backups are temporarily unavailable in this release.";
-constexpr std::string_view kNotConfiguredText = "Account connection service is not configured.";
+constexpr std::string_view kConnectionNotConfiguredText = "Account connection service is not configured.";
 constexpr std::string_view kDisconnectBusyText =
     "A backup or restore is in progress. Wait for it to finish before disconnecting.";
-constexpr std::string_view kSwitchBusyText =
+constexpr std::string_view kSwitchBusyReply =
     "A backup or restore is in progress. Wait for it to finish before switching providers.";
 constexpr std::string_view kDisconnectSignInText =
     "A provider sign-in is in progress. Finish connecting before deleting backups.";
@@ -89,7 +89,7 @@ Result<Json> byos_start_connect(CommandContext& ctx, const CommandArgs& args) {
   auto service = ctx.services.managed.state<ByosService>();
   auto connection = ctx.services.managed.try_state<backup::StorageConnection>();
   if (!service->has_connection_service() || !connection)
-    return connect_reply(std::nullopt, std::string(kNotConfiguredText), false);
+    return connect_reply(std::nullopt, std::string(kConnectionNotConfiguredText), false);
   auto started = connection->start_provider_connect(*provider);
   if (!started) return connect_reply(std::nullopt, started.error(), false);
   return connect_reply(started->auth_url, started->message, true);
@@ -143,7 +143,7 @@ Result<Json> byos_switch_provider(CommandContext& ctx, const CommandArgs& args) 
   auto connection = ctx.services.managed.try_state<backup::StorageConnection>();
   const backup::SyncedSettingsStore* synced = connection ? connection->synced_settings() : nullptr;
 
-  if (busy(*service)) return command_result(false, std::string(kSwitchBusyText));
+  if (busy(*service)) return command_result(false, std::string(kSwitchBusyReply));
   if (backup::take_pending_connect(*service)) return command_result(false, std::string(kSwitchSignInText));
   if (service->has_connection_service())
     if (auto resolved = backup::resolve_connection_state(*service, true); !resolved)

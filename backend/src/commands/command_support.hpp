@@ -13,6 +13,7 @@
 #include "app/app.hpp"
 #include "config/event_sink.hpp"
 #include "library/library_cache.hpp"
+#include "platform/file_dialogs.hpp"
 #include "shell/local_file.hpp"
 #include "support/result.hpp"
 
@@ -52,6 +53,13 @@ Result<T> run_blocking(Services& services, std::function<T()> body) {
   } catch (...) {
     return fail("the task failed");
   }
+}
+
+// The answer of a dialog, or none when the host shows no dialogs.
+inline platform::DialogAnswer show_dialog(Services& services, const platform::DialogRequest& request) {
+  auto dialogs = services.dialogs;
+  if (!dialogs) return std::nullopt;
+  return dialogs->show(request);
 }
 
 }  // namespace tessaline

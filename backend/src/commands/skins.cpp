@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "commands/command_support.hpp"
 #include "commands/commands.hpp"
 #include "installer/naming.hpp"
 #include "platform/file_dialogs.hpp"
@@ -54,12 +55,6 @@ std::string proposed_png_name(std::string_view default_name) {
   name = text::trim(name);
   if (name.empty()) name = "skin";
   return name + ".png";
-}
-
-platform::DialogAnswer show_dialog(Services& services, const platform::DialogRequest& request) {
-  auto dialogs = services.dialogs;
-  if (!dialogs) return std::nullopt;
-  return dialogs->show(request);
 }
 
 }  // namespace

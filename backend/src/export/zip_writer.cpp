@@ -66,7 +66,7 @@ std::uint16_t name_flags(std::string_view name) {
   return 0;
 }
 
-int write_all(int fd, const unsigned char* data, std::size_t size) {
+int write_bytes(int fd, const unsigned char* data, std::size_t size) {
   while (size > 0) {
     ssize_t wrote = ::write(fd, data, size);
     if (wrote < 0) {
@@ -119,7 +119,7 @@ struct ZipWriter::State {
 
   bool flush_output() {
     if (buffered == 0) return true;
-    if (int error = write_all(fd.get(), output.data(), buffered); error != 0) {
+    if (int error = write_bytes(fd.get(), output.data(), buffered); error != 0) {
       write_error = platform::os_error_text(error);
       return false;
     }

@@ -20,9 +20,8 @@ constexpr std::string_view kCooldownKey = "feedbackCooldownUntil";
 constexpr std::string_view kClientIdKey = "feedbackClientId";
 constexpr std::string_view kDefaultFailure = "Could not submit feedback right now. Please try again later.";
 
-bool blank(std::string_view text) { return text::trim(text).empty(); }
-
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+using feedback::blank;
+using feedback::optional_text;
 
 // The instant when the text reads as RFC 3339.
 std::optional<SystemTime> instant(std::string_view text) {

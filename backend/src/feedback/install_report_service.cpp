@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kCooldownKey = "installReportCooldownUntil";
-constexpr std::string_view kDefaultFailure = "Could not send the report right now. Please try again later.";
+constexpr std::string_view kReportCooldownKey = "installReportCooldownUntil";
+constexpr std::string_view kReportDefaultFailure = "Could not send the report right now. Please try again later.";
 
-bool blank(std::string_view text) { return text::trim(text).empty(); }
+using feedback::blank;
 
 bool is_manifest_name(std::string_view name) { return text::ascii_iequals(name, "manifest.json"); }
 bool is_macosx(std::string_view name) { return text::ascii_lower(name) == "__macosx"; }
@@ -139,7 +139,7 @@ Json redacted_json(const Json& value) {
   return value;
 }
 
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+using feedback::optional_text;
 
 // Null when absent or blank, else trimmed and redacted.
 Json text_or_null_when_blank(const std::optional<std::string>& text, std::size_t limit) {
@@ -157,12 +157,12 @@ Json text_or_null_when_absent(const std::optional<std::string>& text, std::size_
 }  // namespace
 
 std::optional<std::string> install_report_cooldown_remaining(SettingsState& settings, SystemTime now) {
-  const Json stored = settings.get_setting_value(kCooldownKey);
+  const Json stored = settings.get_setting_value(kReportCooldownKey);
   if (!stored.is_string() || blank(stored.get_ref<const std::string&>())) return std::nullopt;
   const std::string text = text::trim(stored.get_ref<const std::string&>());
   auto end = parse_rfc3339(text);
   if (end && *end > now) return text;
-  settings.set_setting_value(kCooldownKey, nullptr);
+  settings.set_setting_value(kReportCooldownKey, nullptr);
   return std::nullopt;
 }
 
@@ -282,12 +282,12 @@ ReportSubmitResult InstallReportService::submit(const InstallReportInput& input)
       case http::FailureKind::timeout: return {false, "Request timed out. Please try again later."};
       case http::FailureKind::connect:
         return {false, "Failed to send. Please check your internet connection and try again."};
-      default: return {false, std::string(kDefaultFailure)};
+      default: return {false, std::string(kReportDefaultFailure)};
     }
   }
   if (!feedback::report_accepted(*reply))
-    return {false, feedback::reply_message(*reply).value_or(std::string(kDefaultFailure))};
-  settings.set_setting_value(kCooldownKey, install_report_cooldown_until(context_.clock->now()));
+    return {false, feedback::reply_message(*reply).value_or(std::string(kReportDefaultFailure))};
+  settings.set_setting_value(kReportCooldownKey, install_report_cooldown_until(context_.clock->now()));
   return {true, "Thanks! Your report was sent. It helps fix install problems."};
 }
 

@@ -1,6 +1,7 @@
 #include "feedback/report_transport.hpp"
 
 #include "account/access_token_source.hpp"
+#include "support/text.hpp"
 #include "support/url.hpp"
 
 namespace tessaline::feedback {
@@ -77,5 +78,9 @@ std::optional<std::string> reply_message(const ReportReply& reply) {
   if (it == reply.body.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
 }
+
+bool blank(std::string_view text) { return text::trim(text).empty(); }
+
+Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 }  // namespace tessaline::feedback

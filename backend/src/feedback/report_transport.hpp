@@ -55,5 +55,10 @@ bool report_accepted(const ReportReply& reply);
 // The reply's member message when it is a string.
 std::optional<std::string> reply_message(const ReportReply& reply);
 
+// Whether a form field holds nothing but blanks.
+bool blank(std::string_view text);
+// A form field as a report member: its text, or null when absent.
+Json optional_text(const std::optional<std::string>& text);
+
 }  // namespace feedback
 }  // namespace tessaline

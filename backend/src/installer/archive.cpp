@@ -14,6 +14,7 @@
 #include "installer/naming.hpp"
 #include "installer/records.hpp"
 #include "platform/os_error.hpp"
+#include "support/arithmetic.hpp"
 #include "support/file_store.hpp"
 #include "support/text.hpp"
 
@@ -35,10 +36,6 @@ std::vector<std::string> split_path(std::string_view path) {
     if (slash == std::string_view::npos) return parts;
     start = slash + 1;
   }
-}
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 std::string libzip_error_text(zip_error_t* error) {

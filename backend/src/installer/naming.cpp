@@ -15,7 +15,7 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using text::is_ascii_letter;
 
 bool is_invalid_file_name_char(unsigned char c) {
   switch (c) {

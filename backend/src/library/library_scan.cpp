@@ -65,17 +65,8 @@ std::optional<std::string> first_icon(const fs::path& folder, const std::string&
   return std::nullopt;
 }
 
-const Json* member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-std::optional<std::string> text_member(const Json& object, std::string_view key) {
-  const Json* value = member(object, key);
-  if (value == nullptr || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
-}
+using json::member;
+using json::text_member;
 
 VersionList version_member(const Json& object) {
   const Json* version = member(object, "version");

@@ -15,12 +15,7 @@ namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
 
-std::optional<std::string> text_member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return std::nullopt;
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
+using json::text_member;
 
 // Packs a world carries in its own resource_packs and behavior_packs folders fill the gaps of the
 // lookup; installed packs and earlier finds keep their names.

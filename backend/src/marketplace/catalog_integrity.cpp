@@ -19,9 +19,9 @@ constexpr std::uint64_t kNonNumericKey = std::numeric_limits<std::uint64_t>::max
 
 // One digest context per thread, on an algorithm fetched once: the checksum hashes one short
 // text per project, where the one-shot call's set-up would cost more than the hashing.
-class Sha256 {
+class CatalogSha256 {
  public:
-  Sha256() : ctx_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {}
+  CatalogSha256() : ctx_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {}
 
   void digest(std::string_view bytes, unsigned char (&out)[32]) {
     static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
@@ -35,8 +35,8 @@ class Sha256 {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
 };
 
-Sha256& thread_sha256() {
-  thread_local Sha256 sha;
+CatalogSha256& thread_sha256() {
+  thread_local CatalogSha256 sha;
   return sha;
 }
 

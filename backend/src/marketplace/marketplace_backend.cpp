@@ -9,17 +9,13 @@ namespace tessaline::marketplace {
 namespace {
 
 // Control characters other than the horizontal tab cannot travel in a header value.
-bool header_value_allowed(std::string_view value) {
+bool catalog_header_allowed(std::string_view value) {
   for (unsigned char c : value)
     if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
   return true;
 }
 
-const Json* member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+using json::member;
 
 // A non-negative integer reduced to its low 32 bits.
 std::optional<std::uint32_t> low_32_bits(const Json* value) {
@@ -30,11 +26,7 @@ std::optional<std::uint32_t> low_32_bits(const Json* value) {
   return std::nullopt;
 }
 
-std::optional<std::string> text_member(const Json& object, std::string_view key) {
-  const Json* value = member(object, key);
-  if (value == nullptr || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
-}
+using json::text_member;
 
 class HostedMarketplaceBackend final : public MarketplaceBackend {
  public:
@@ -55,7 +47,7 @@ class HostedMarketplaceBackend final : public MarketplaceBackend {
     const std::pair<std::string, std::string> headers[] = {
         {"apikey", key}, {"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}};
     for (const auto& [name, value] : headers) {
-      if (!header_value_allowed(value)) continue;
+      if (!catalog_header_allowed(value)) continue;
       if (value.empty()) request.empty_headers.push_back(name);
       else request.header(name, value);
     }

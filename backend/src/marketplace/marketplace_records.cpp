@@ -19,10 +19,7 @@ std::optional<std::uint64_t> whole_number(const Json& value) {
   return std::nullopt;
 }
 
-const Json* member(const Json& object, std::string_view key) {
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+using json::member;
 
 // Project values are written with sorted members and read as they stand.
 json::Codec<Json> sorted_value() { return {nullptr, [](const Json& v) { return with_sorted_members(v); }}; }

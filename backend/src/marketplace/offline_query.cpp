@@ -9,11 +9,7 @@
 namespace tessaline::marketplace {
 
 namespace {
-
-const Json* member(const Json& object, std::string_view key) {
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+using json::member;
 
 // The value of the first of the keys that is present (whatever its value), or none.
 const Json* first_present(const Json& object, std::initializer_list<std::string_view> keys) {

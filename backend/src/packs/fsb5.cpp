@@ -22,9 +22,9 @@ constexpr std::array<std::uint32_t, 4> kChannels = {1, 2, 6, 8};
 enum ChunkType : std::uint32_t { kChannelsChunk = 1, kRateChunk = 2, kVorbisChunk = 11 };
 
 // Bounded little-endian reads over one region of the bank.
-class Reader {
+class BankReader {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  explicit BankReader(std::string_view bytes) : bytes_(bytes) {}
   std::size_t position() const { return pos_; }
   std::size_t remaining() const { return bytes_.size() - pos_; }
 
@@ -61,7 +61,7 @@ std::uint32_t read_u32_at(std::string_view bytes, std::size_t at) {
   return value;
 }
 
-Result<StreamHeader> read_stream_header(Reader& in, std::size_t index) {
+Result<StreamHeader> read_stream_header(BankReader& in, std::size_t index) {
   std::uint64_t word = 0;
   if (!in.u64(word)) return fail(fmt::format("stream header {} is cut short", index));
   StreamHeader header;
@@ -210,7 +210,7 @@ Result<Bank> parse(std::string_view bytes) {
   // Every stream header takes at least 8 bytes: a larger count cannot be true.
   if (count > headers_size / 8) return fail("the stream headers are cut short");
 
-  Reader headers(bytes.substr(header_size, headers_size));
+  BankReader headers(bytes.substr(header_size, headers_size));
   bank.headers.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     auto header = read_stream_header(headers, i);

@@ -12,7 +12,7 @@ namespace {
 // Larger images are refused before any memory is taken for them.
 constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
 
-struct Reader {
+struct ImageReader {
   std::span<const std::uint8_t> bytes;
   std::size_t pos = 0;
   bool has(std::size_t n) const { return bytes.size() - pos >= n; }
@@ -59,7 +59,7 @@ Colour read_colour(const std::uint8_t* p, unsigned depth, bool grey, bool alpha_
 }  // namespace
 
 Result<RgbaImage> decode_tga(std::span<const std::uint8_t> bytes) {
-  Reader in{bytes};
+  ImageReader in{bytes};
   if (!in.has(18)) return fail("not a TGA image: the header is cut short");
   unsigned id_length = in.u8();
   unsigned map_type = in.u8();

@@ -55,7 +55,7 @@ std::optional<std::int32_t> version_part_from_number(const Json& value) {
   return saturate_to_i32(d);
 }
 
-std::vector<std::string_view> split_dots(std::string_view text) {
+std::vector<std::string_view> dotted_parts(std::string_view text) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
   while (true) {
@@ -71,7 +71,7 @@ std::vector<std::string_view> split_dots(std::string_view text) {
 
 bool is_identifier_list(std::string_view text) {
   if (text.empty()) return false;
-  for (std::string_view piece : split_dots(text)) {
+  for (std::string_view piece : dotted_parts(text)) {
     if (piece.empty()) return false;
     for (char c : piece) {
       const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
@@ -83,11 +83,7 @@ bool is_identifier_list(std::string_view text) {
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-const Json* member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+using json::member;
 
 // The member as trimmed text when it is a text that is not blank.
 std::optional<std::string> trimmed_text(const Json* value) {
@@ -161,7 +157,7 @@ VersionList pack_version_from_json(const Json& value) {
     auto split = strip_version_suffix(text::trim(input));
     const std::string core = split ? split->core : input;
     VersionList version;
-    for (std::string_view piece : split_dots(core)) version.push_back(parse_i32(text::trim(piece)).value_or(0));
+    for (std::string_view piece : dotted_parts(core)) version.push_back(parse_i32(text::trim(piece)).value_or(0));
     return version;
   }
   if (value.is_array()) {
@@ -184,7 +180,7 @@ std::optional<VersionList> parse_version_list(const Json& value) {
     auto split = strip_version_suffix(trimmed);
     if (!split) return std::nullopt;
     VersionList version;
-    for (std::string_view piece : split_dots(split->core)) {
+    for (std::string_view piece : dotted_parts(split->core)) {
       const std::string part = text::trim(piece);
       if (part.empty()) {
         version.push_back(0);
@@ -229,7 +225,7 @@ std::optional<VersionTriple> parse_version_text(const Json& value) {
     if (trimmed.empty()) return std::nullopt;
     auto split = strip_version_suffix(trimmed);
     if (!split) return std::nullopt;
-    auto pieces = split_dots(split->core);
+    auto pieces = dotted_parts(split->core);
     if (pieces.size() != 3) return std::nullopt;
     VersionTriple version{};
     for (std::size_t i = 0; i < 3; ++i) {

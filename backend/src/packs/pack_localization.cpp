@@ -37,8 +37,8 @@ const std::vector<DefaultRegions>& default_regions() {
   return table;
 }
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+using text::is_ascii_letter;
+using text::is_ascii_digit;
 
 std::string ascii_upper(std::string_view text) {
   std::string out(text);

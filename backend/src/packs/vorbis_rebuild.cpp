@@ -42,28 +42,28 @@ ogg_packet packet_of(std::string_view bytes, ogg_int64_t number, bool first) {
 }
 
 // The libvorbis decoder state, cleared in the order libvorbis wants.
-struct Decoder {
+struct VorbisDecoder {
   vorbis_info info;
   vorbis_comment comment;
   vorbis_dsp_state dsp;
   vorbis_block block;
   bool dsp_ready = false;
   bool block_ready = false;
-  Decoder() {
+  VorbisDecoder() {
     vorbis_info_init(&info);
     vorbis_comment_init(&comment);
   }
-  ~Decoder() {
+  ~VorbisDecoder() {
     if (block_ready) vorbis_block_clear(&block);
     if (dsp_ready) vorbis_dsp_clear(&dsp);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
   }
-  Decoder(const Decoder&) = delete;
-  Decoder& operator=(const Decoder&) = delete;
+  VorbisDecoder(const VorbisDecoder&) = delete;
+  VorbisDecoder& operator=(const VorbisDecoder&) = delete;
 };
 
-struct Encoder {
+struct VorbisEncoder {
   vorbis_info info;
   vorbis_comment comment;
   vorbis_dsp_state dsp;
@@ -74,19 +74,19 @@ struct Encoder {
   bool ogg_ready = false;
   std::string out;
 
-  Encoder() {
+  VorbisEncoder() {
     vorbis_info_init(&info);
     vorbis_comment_init(&comment);
   }
-  ~Encoder() {
+  ~VorbisEncoder() {
     if (ogg_ready) ogg_stream_clear(&ogg);
     if (block_ready) vorbis_block_clear(&block);
     if (dsp_ready) vorbis_dsp_clear(&dsp);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
   }
-  Encoder(const Encoder&) = delete;
-  Encoder& operator=(const Encoder&) = delete;
+  VorbisEncoder(const VorbisEncoder&) = delete;
+  VorbisEncoder& operator=(const VorbisEncoder&) = delete;
 
   bool start(std::uint32_t channels, std::uint32_t rate, std::uint32_t serial) {
     if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(rate), kQuality) != 0) return false;
@@ -168,7 +168,7 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
       stream.sample_rate > std::uint32_t(INT32_MAX))
     return fail("unsupported channel count or sample rate");
 
-  Decoder decoder;
+  VorbisDecoder decoder;
   std::string ident = vorbis_identification_header(stream.channels, stream.sample_rate, setup->blocksizes);
   std::string comments = comment_header();
   std::string_view setup_bytes(reinterpret_cast<const char*>(setup->packet.data()), setup->packet.size());
@@ -181,7 +181,7 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
   if (vorbis_block_init(&decoder.dsp, &decoder.block) != 0) return fail("the Vorbis decoder cannot start");
   decoder.block_ready = true;
 
-  Encoder encoder;
+  VorbisEncoder encoder;
   if (!encoder.start(stream.channels, stream.sample_rate, bank_vorbis_serial(stream.packets)))
     return fail("the Vorbis encoder cannot start");
 

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using text::kByteOrderMark;
 constexpr std::string_view kCopySuffix = " (Copy)";
 // A load message quotes at most this much of an item it could not read.
 constexpr std::size_t kItemQuoteLimit = 400;

@@ -8,7 +8,7 @@
 namespace tessaline {
 namespace {
 
-using Reader = Status (*)(const Json&);
+using ArgumentReader = Status (*)(const Json&);
 
 template <class T>
 Status read_as(const Json& value) {
@@ -17,8 +17,8 @@ Status read_as(const Json& value) {
   return ok();
 }
 
-const std::map<std::string_view, Reader>& readers() {
-  static const std::map<std::string_view, Reader> table = {
+const std::map<std::string_view, ArgumentReader>& readers() {
+  static const std::map<std::string_view, ArgumentReader> table = {
       {"CloudSignUpInput", &read_as<CloudSignUpInput>},
       {"CloudSignInInput", &read_as<CloudSignInInput>},
       {"CloudProfileUpdates", &read_as<CloudProfileUpdates>},

@@ -264,19 +264,19 @@ Status SettingsState::apply_byos_settings_locally(const ByosCloudSettings& s) {
 
 namespace {
 
-struct Loaded {
+struct LoadedSettings {
   AppSettings settings;
   std::string incomplete;  // why the file was not taken over as it is; empty when it was
 };
 
-Loaded parse_warning(const fs::path& file, std::string why) {
+LoadedSettings parse_warning(const fs::path& file, std::string why) {
   logf("[settings] warning: failed to parse config file at {}. Using defaults.", file.string());
   return {default_app_settings(), std::move(why)};
 }
 
 // The strict read; else the three known kinds of damage removed, each with its warning, and the
 // rest read again (a named key given twice still fails); else the defaults.
-Loaded read_config(std::string_view text, const fs::path& file) {
+LoadedSettings read_config(std::string_view text, const fs::path& file) {
   if (auto settings = deserialize_app_settings(text)) {
     settings->ui_scale = normalized_ui_scale(settings->ui_scale);
     return {std::move(*settings), {}};
@@ -336,7 +336,7 @@ std::shared_ptr<SettingsState> load_settings(const fs::path& config_folder, std:
         store->mark_incomplete("not UTF-8");
         break;
       }
-      Loaded loaded = read_config(raw.bytes, file);
+      LoadedSettings loaded = read_config(raw.bytes, file);
       settings = std::move(loaded.settings);
       if (!loaded.incomplete.empty()) store->mark_incomplete(loaded.incomplete);
       break;

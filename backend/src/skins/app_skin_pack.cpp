@@ -53,12 +53,7 @@ std::string cannot_read_text(std::string_view what, const fs::path& path) {
                      path_text(path));
 }
 
-const std::string* string_member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return nullptr;
-  return &it->get_ref<const std::string&>();
-}
+using json::text_ref;
 
 // A comma right before "}" or "]" (outside strings) dropped.
 std::string drop_trailing_commas(std::string_view text) {
@@ -134,7 +129,7 @@ Result<AppSkinPackState> read_app_skin_pack(const fs::path& game_folder, bool wi
   if (auto manifest = read_pack_json(manifest_path)) {
     if (const auto header = manifest->is_object() ? manifest->find("header") : manifest->end();
         manifest->is_object() && header != manifest->end() && header->is_object()) {
-      const std::string* uuid = string_member(*header, "uuid");
+      const std::string* uuid = text_ref(*header, "uuid");
       if (uuid && !uuid->empty() && *uuid != kAppPackHeaderUuid)
         return fail(fmt::format(
             "A different skin pack already exists at \"{}\". Move or rename it before saving Tessaline skins.",
@@ -251,8 +246,8 @@ Result<SkinLibraryEntry> write_app_skin_pack(const fs::path& game_folder, std::s
   std::set<std::string> names_in_use;
   std::set<std::string> textures_in_use;
   for (const auto& entry : state->skins) {
-    if (const std::string* key = string_member(entry, "localization_name")) names_in_use.insert(text::to_lower(*key));
-    if (const std::string* texture = string_member(entry, "texture")) textures_in_use.insert(text::to_lower(*texture));
+    if (const std::string* key = text_ref(entry, "localization_name")) names_in_use.insert(text::to_lower(*key));
+    if (const std::string* texture = text_ref(entry, "texture")) textures_in_use.insert(text::to_lower(*texture));
   }
   const std::string base = app_skin_base_name(label);
   std::string candidate = base;

@@ -32,12 +32,7 @@ std::optional<FileFacts> file_facts(const fs::path& path) {
                    SystemTime(std::chrono::duration_cast<SystemTime::duration>(since_epoch))};
 }
 
-const std::string* string_member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return nullptr;
-  return &it->get_ref<const std::string&>();
-}
+using json::text_ref;
 
 std::string cut_at_last_dot(std::string_view text) { return file_name_stem(text); }
 
@@ -92,16 +87,16 @@ std::optional<SkinPackEntry> read_pack(const fs::path& pack_folder, bool is_deve
   if (!manifest || !manifest->is_object() || manifest->empty()) return std::nullopt;
   auto header = manifest->find("header");
   if (header == manifest->end() || !header->is_object() || header->empty()) return std::nullopt;
-  const std::string* uuid_text = string_member(*header, "uuid");
+  const std::string* uuid_text = text_ref(*header, "uuid");
   if (!uuid_text) return std::nullopt;
   const std::string uuid = *uuid_text;
-  const std::string* manifest_name = string_member(*header, "name");
+  const std::string* manifest_name = text_ref(*header, "name");
 
   const std::optional<Json> skins_json = read_pack_json(pack_folder / "skins.json");
   const Json empty = Json::object();
   const Json& skins_doc = skins_json ? *skins_json : empty;
-  const std::string* serialize_name = string_member(skins_doc, "serialize_name");
-  const std::string* localization_name = string_member(skins_doc, "localization_name");
+  const std::string* serialize_name = text_ref(skins_doc, "serialize_name");
+  const std::string* localization_name = text_ref(skins_doc, "localization_name");
 
   const auto tables_found = load_pack_lang_maps_for(pack_folder, languages.get());
   const std::vector<LanguageMap> tables = tables_found ? *tables_found : std::vector<LanguageMap>{};
@@ -133,13 +128,13 @@ std::optional<SkinPackEntry> read_pack(const fs::path& pack_folder, bool is_deve
   if (skins_list) {
     for (const auto& element : *skins_list) {
       if (!element.is_object() || element.empty()) continue;
-      const std::string* texture = string_member(element, "texture");
+      const std::string* texture = text_ref(element, "texture");
       if (!texture) continue;
       const fs::path skin_path = pack_folder / *texture;
       auto facts = file_facts(skin_path);
       if (!facts) continue;
       SkinLibraryEntry entry = pack_skin_entry(uuid, pack_folder, pack_name, skin_path, *facts);
-      const std::string* skin_key = string_member(element, "localization_name");
+      const std::string* skin_key = text_ref(element, "localization_name");
       if (skin_key) {
         if (!tables_found) {
           entry.name = underscores_to_blanks(*skin_key);
@@ -158,7 +153,7 @@ std::optional<SkinPackEntry> read_pack(const fs::path& pack_folder, bool is_deve
       entry.minecraft_skin_id =
           uuid + "." + (skin_key && !skin_key->empty() ? *skin_key : cut_at_last_dot(*texture));
       entry.id = uuid + ":" + *texture;
-      if (const std::string* geometry = string_member(element, "geometry")) entry.geometry = *geometry;
+      if (const std::string* geometry = text_ref(element, "geometry")) entry.geometry = *geometry;
       pack.skins.push_back(std::move(entry));
     }
     return pack;
@@ -219,9 +214,9 @@ SystemTime file_modified_time(const fs::path& path) {
 std::string file_modified_rfc3339(const fs::path& path) { return format_rfc3339_offset(file_modified_time(path)); }
 
 std::string model_type_from_entry(const Json& entry) {
-  if (const std::string* geometry = string_member(entry, "geometry"))
+  if (const std::string* geometry = text_ref(entry, "geometry"))
     if (text::to_lower(*geometry).find("slim") != std::string::npos) return "slim";
-  if (const std::string* type = string_member(entry, "type")) {
+  if (const std::string* type = text_ref(entry, "type")) {
     const std::string lower = text::to_lower(*type);
     if (lower.find("slim") != std::string::npos || text::ascii_iequals(*type, "alex")) return "slim";
   }

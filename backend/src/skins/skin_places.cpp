@@ -28,7 +28,6 @@ fs::path skin_sessions_dir() { return roaming_app_dir() / "skin_editor_sessions"
 fs::path skin_drafts_dir() { return platform::temp_dir() / "tessaline/skin-editor-drafts"; }
 
 std::vector<fs::path> skin_editor_folders() { return {custom_skins_dir(), skin_sessions_dir(), skin_drafts_dir()}; }
-
-std::string path_text(const fs::path& path) { return text::to_valid_utf8(path.native()); }
+std::string path_text(const fs::path& path) { return text::path_text(path); }
 
 }  // namespace tessaline::skins

@@ -11,9 +11,8 @@ namespace tessaline {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using text::kByteOrderMark;
+using text::is_ascii_digit;
 
 // Game files are looked up by key; a fixed member order keeps every reader's walk the same
 // whatever order the author wrote.
@@ -189,7 +188,7 @@ std::string repair_json_tokens(std::string_view text) {
       ++i;
       continue;
     }
-    const bool starts_number = is_digit(c) || (c == '-' && i + 1 < n && is_digit(text[i + 1]));
+    const bool starts_number = is_ascii_digit(c) || (c == '-' && i + 1 < n && is_ascii_digit(text[i + 1]));
     if (!starts_number) {
       out += c;
       ++i;
@@ -200,19 +199,19 @@ std::string repair_json_tokens(std::string_view text) {
       ++i;
     }
     std::size_t start = i;
-    while (i < n && is_digit(text[i])) ++i;
+    while (i < n && is_ascii_digit(text[i])) ++i;
     std::size_t first = start;
     while (first + 1 < i && text[first] == '0') ++first;  // keep at least one digit
     out.append(text.substr(first, i - first));
     if (i < n && text[i] == '.') {
       out += '.';
       ++i;
-      while (i < n && is_digit(text[i])) out += text[i++];
+      while (i < n && is_ascii_digit(text[i])) out += text[i++];
     }
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
       out += text[i++];
       if (i < n && (text[i] == '+' || text[i] == '-')) out += text[i++];
-      while (i < n && is_digit(text[i])) out += text[i++];
+      while (i < n && is_ascii_digit(text[i])) out += text[i++];
     }
   }
   // Only ASCII digits are ever dropped, so valid input stays valid.

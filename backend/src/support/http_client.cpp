@@ -119,9 +119,9 @@ FailureKind kind_of(CURLcode code) {
   }
 }
 
-struct HeaderList {
+struct RequestHeaderList {
   curl_slist* list = nullptr;
-  ~HeaderList() { curl_slist_free_all(list); }
+  ~RequestHeaderList() { curl_slist_free_all(list); }
   void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
 };
 
@@ -238,7 +238,7 @@ HttpResult<Response> Client::send(const Request& request) const {
   }
   if (shared_->options.user_agent) curl_easy_setopt(handle, CURLOPT_USERAGENT, shared_->options.user_agent->c_str());
 
-  HeaderList headers;
+  RequestHeaderList headers;
   headers.add("Expect:");  // no wait for "100 Continue" before large bodies
   for (const auto& [name, value] : request.headers) headers.add(name + ": " + value);
   for (const auto& name : request.empty_headers) headers.add(name + ";");  // curl's form of "Name:" sent empty

@@ -35,6 +35,9 @@ struct Limits {
   std::chrono::milliseconds total_timeout{0};
 };
 
+// A 2xx status.
+constexpr bool is_success(long status) { return status >= 200 && status <= 299; }
+
 struct Response {
   long status = 0;
   std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased, in arrival order

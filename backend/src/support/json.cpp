@@ -827,4 +827,22 @@ std::string write(const Json& value, Layout layout, KeyOrder order) {
 std::string to_compact(const Json& value) { return write(value, Layout::compact); }
 std::string to_indented(const Json& value) { return write(value, Layout::indented); }
 
+const Json* member(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> text_member(const Json& object, std::string_view key) {
+  const std::string* text = text_ref(object, key);
+  if (text == nullptr) return std::nullopt;
+  return *text;
+}
+
+const std::string* text_ref(const Json& object, std::string_view key) {
+  const Json* value = member(object, key);
+  if (value == nullptr || !value->is_string()) return nullptr;
+  return &value->get_ref<const std::string&>();
+}
+
 }  // namespace tessaline::json

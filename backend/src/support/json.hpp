@@ -50,6 +50,13 @@ namespace json {
 
 // How a found value is named in reader messages: "null", "boolean `true`", "integer `5`",
 // "floating point `1.5`", "string \"x\"", "sequence", "map".
+// An object's member, or null when the value is no object or has no such member.
+const Json* member(const Json& object, std::string_view key);
+// An object's member when it is a string; nothing when it is missing or of another type.
+std::optional<std::string> text_member(const Json& object, std::string_view key);
+// The same, without a copy: null when missing or not a string.
+const std::string* text_ref(const Json& object, std::string_view key);
+
 std::string describe(const Json& value);
 std::string invalid_type(const Json& value, std::string_view expected);
 std::string invalid_value(const Json& value, std::string_view expected);

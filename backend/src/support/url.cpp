@@ -17,8 +17,9 @@ namespace {
 // ------------------------------------------------------------------ character classes
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+using text::is_ascii_digit;
+bool is_hex(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 enum class EncodeSet { c0, fragment, query, special_query, path, userinfo };
 
@@ -116,7 +117,7 @@ std::optional<std::uint64_t> ipv4_number(std::string_view s) {
   std::uint64_t value = 0;
   for (char c : s) {
     int d;
-    if (is_digit(c)) d = c - '0';
+    if (is_ascii_digit(c)) d = c - '0';
     else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
     else return std::nullopt;
@@ -127,7 +128,7 @@ std::optional<std::uint64_t> ipv4_number(std::string_view s) {
   return value;
 }
 
-std::vector<std::string_view> split_dots(std::string_view s) {
+std::vector<std::string_view> host_labels(std::string_view s) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (true) {
@@ -140,18 +141,18 @@ std::vector<std::string_view> split_dots(std::string_view s) {
 }
 
 bool ends_in_number(std::string_view domain) {
-  auto parts = split_dots(domain);
+  auto parts = host_labels(domain);
   if (parts.back().empty()) {
     if (parts.size() == 1) return false;
     parts.pop_back();
   }
   std::string_view last = parts.back();
-  if (!last.empty() && std::all_of(last.begin(), last.end(), is_digit)) return true;
+  if (!last.empty() && std::all_of(last.begin(), last.end(), is_ascii_digit)) return true;
   return ipv4_number(last).has_value();
 }
 
 Result<std::string> parse_ipv4(std::string_view input) {
-  auto parts = split_dots(input);
+  auto parts = host_labels(input);
   if (parts.back().empty() && parts.size() > 1) parts.pop_back();
   if (parts.size() > 4) return fail("invalid IPv4 address");
   std::vector<std::uint64_t> numbers;
@@ -194,7 +195,7 @@ Result<std::string> parse_ipv6(std::string_view input) {
     int length = 0;
     while (length < 4 && p < input.size() && is_hex(at(p))) {
       char c = at(p);
-      value = value * 16 + static_cast<std::uint32_t>(is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+      value = value * 16 + static_cast<std::uint32_t>(is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
       ++p;
       ++length;
     }
@@ -209,8 +210,8 @@ Result<std::string> parse_ipv6(std::string_view input) {
           if (at(p) == '.' && numbers_seen < 4) ++p;
           else return bad;
         }
-        if (!is_digit(at(p))) return bad;
-        while (is_digit(at(p))) {
+        if (!is_ascii_digit(at(p))) return bad;
+        while (is_ascii_digit(at(p))) {
           int number = at(p) - '0';
           if (ipv4_piece == -1) ipv4_piece = number;
           else if (ipv4_piece == 0) return bad;
@@ -282,7 +283,7 @@ Result<std::string> parse_ipv6(std::string_view input) {
 Result<std::string> domain_to_ascii(const std::string& domain) {
   bool ascii = std::all_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   bool punycode = false;
-  for (auto label : split_dots(domain))
+  for (auto label : host_labels(domain))
     if (text::ascii_istarts_with(label, "xn--")) punycode = true;
   std::string result;
   if (ascii && !punycode) {
@@ -418,7 +419,7 @@ class UrlParser {
         return ok();
 
       case State::scheme:
-        if (!eof && (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.')) {
+        if (!eof && (is_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.')) {
           buffer_ += text::ascii_lower(c);
         } else if (!eof && c == ':') {
           url_.scheme_ = std::move(buffer_);
@@ -567,7 +568,7 @@ class UrlParser {
         return ok();
 
       case State::port:
-        if (!eof && is_digit(c)) {
+        if (!eof && is_ascii_digit(c)) {
           buffer_ += c;
           if (buffer_.size() > 5 && buffer_.find_first_not_of('0') != std::string::npos &&
               buffer_.size() - buffer_.find_first_not_of('0') > 5)
@@ -794,7 +795,7 @@ std::string Url::href() const {
 Status Url::set_scheme(std::string_view scheme) {
   if (scheme.empty() || !is_alpha(scheme[0])) return fail("invalid scheme");
   for (char c : scheme)
-    if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') return fail("invalid scheme");
+    if (!is_alpha(c) && !is_ascii_digit(c) && c != '+' && c != '-' && c != '.') return fail("invalid scheme");
   std::string lowered = text::ascii_lower(scheme);
   if (special_scheme(scheme_) != special_scheme(lowered)) return fail("scheme change refused");
   if ((!username_.empty() || !password_.empty() || port_) && lowered == "file") return fail("scheme change refused");
@@ -855,6 +856,18 @@ AttributeDecision filter_iframe_src(std::string_view element, std::string_view a
   if (!url->username().empty() || url->password() || url->port()) return {Kind::drop, {}};
   if (!url->set_scheme("https")) return {Kind::drop, {}};
   return {Kind::replace, url->href()};
+}
+
+bool same_origin(std::string_view a, std::string_view b) {
+  auto left = Url::parse(a);
+  auto right = Url::parse(b);
+  return left && right && left->scheme() == right->scheme() && left->host() == right->host() &&
+         left->port_or_default() == right->port_or_default();
+}
+
+std::string without_trailing_slash(std::string text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
 }
 
 }  // namespace tessaline

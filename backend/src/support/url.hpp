@@ -88,4 +88,9 @@ struct AttributeDecision {
 // address of a video embedding host ("/embed/..."), without credentials or explicit port.
 AttributeDecision filter_iframe_src(std::string_view element, std::string_view attribute, std::string_view value);
 
+// Whether two addresses share scheme, host and port (the default port counting as written).
+bool same_origin(std::string_view a, std::string_view b);
+// The text without the slashes it ends with.
+std::string without_trailing_slash(std::string text);
+
 }  // namespace tessaline

@@ -21,7 +21,7 @@ Json lenient_integers(const Json& value) {
   return out;
 }
 
-std::string text_member(const Json& element, const char* key) {
+std::string text_or_empty(const Json& element, const char* key) {
   if (!element.is_object()) return {};
   auto found = element.find(key);
   if (found == element.end() || !found->is_string()) return {};
@@ -68,7 +68,7 @@ Result<Json> list_cloud_pack_metadata(CloudSyncService& service) {
 Json dismiss_cloud_pack_metadata(CloudSyncService& service, const Json& packs) {
   std::vector<std::pair<std::string, std::string>> pairs;  // uuid, type
   if (packs.is_array())
-    for (const auto& element : packs) pairs.emplace_back(text_member(element, "uuid"), text_member(element, "type"));
+    for (const auto& element : packs) pairs.emplace_back(text_or_empty(element, "uuid"), text_or_empty(element, "type"));
 
   const auto user = resolve_sync_user(service);
   if (!user) return dismiss_reply(false, 0, "Cloud dismiss skipped (not signed in or sync disabled).");

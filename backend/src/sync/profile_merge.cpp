@@ -36,7 +36,7 @@ std::optional<std::int64_t> parse_rfc3339_millis(std::string_view text) {
   return *millis;
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+using text::is_ascii_digit;
 
 // "yyyy-mm-dd", "T" or a blank, "hh:mm:ss", an optional fraction, then "+hh", "+hhmm" or "+hh:mm"
 // (or "-"). date::parse turns some other texts into arithmetic that overflows, so only this
@@ -107,10 +107,7 @@ std::vector<std::int64_t> version_from_json(const Json* value) {
   return version;
 }
 
-const Json* member(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+using json::member;
 
 // The trimmed uuid of an element, or nothing when it is missing, not a string or blank.
 std::optional<std::string> uuid_of(const Json& element) {

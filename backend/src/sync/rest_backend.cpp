@@ -18,7 +18,7 @@ std::string sorted_compact(const Json& value) {
   return json::write(value, json::Layout::compact, json::KeyOrder::sorted);
 }
 
-bool is_success(long status) { return status >= 200 && status <= 299; }
+using http::is_success;
 
 // 401 with the codes of a bearer the tables could not decode or whose times they refuse.
 bool is_refused_token(const http::Response& response) {

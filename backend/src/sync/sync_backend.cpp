@@ -2,13 +2,7 @@
 
 namespace tessaline::sync {
 namespace {
-
-std::optional<std::string> text_member(const Json& row, const char* key) {
-  if (!row.is_object()) return std::nullopt;
-  auto it = row.find(key);
-  if (it == row.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
+using json::text_member;
 
 }  // namespace
 

@@ -6,14 +6,8 @@
 
 namespace tessaline::sync {
 namespace {
-
-bool is_success(std::uint16_t status) { return status >= 200 && status <= 299; }
-
-const Json* member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+using http::is_success;
+using json::member;
 
 }  // namespace
 

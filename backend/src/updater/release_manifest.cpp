@@ -28,7 +28,7 @@ std::optional<std::uint64_t> numeric_part(std::string_view text) {
   return value;
 }
 
-std::vector<std::string_view> split_dots(std::string_view text) {
+std::vector<std::string_view> version_parts(std::string_view text) {
   std::vector<std::string_view> parts;
   while (true) {
     std::size_t dot = text.find('.');
@@ -50,7 +50,7 @@ int compare_identifier(const std::string& a, const std::string& b) {
 }
 
 // A text member: absent and null give none; another type is an error naming the field.
-Result<std::optional<std::string>> optional_text(const Json& object, std::string_view key) {
+Result<std::optional<std::string>> optional_text_member(const Json& object, std::string_view key) {
   auto it = object.find(std::string(key));
   if (it == object.end() || it->is_null()) return std::optional<std::string>{};
   if (!it->is_string()) return fail(fmt::format("the `{}` field of the updater response is not a text", key));
@@ -58,7 +58,7 @@ Result<std::optional<std::string>> optional_text(const Json& object, std::string
 }
 
 Result<std::string> required_text(const Json& object, std::string_view key) {
-  auto value = optional_text(object, key);
+  auto value = optional_text_member(object, key);
   if (!value) return fail(std::move(value.error()));
   if (!*value) return fail(fmt::format("the `{}` field was not set on the updater response", key));
   return std::move(**value);
@@ -72,19 +72,19 @@ Result<SemVer> parse_semver(std::string_view text) {
   std::string_view rest = text;
   if (auto plus = rest.find('+'); plus != std::string_view::npos) {
     std::string_view build = rest.substr(plus + 1);
-    for (auto part : split_dots(build))
+    for (auto part : version_parts(build))
       if (!is_identifier(part)) return fail(refused);
     version.build = std::string(build);
     rest = rest.substr(0, plus);
   }
   if (auto dash = rest.find('-'); dash != std::string_view::npos) {
-    for (auto part : split_dots(rest.substr(dash + 1))) {
+    for (auto part : version_parts(rest.substr(dash + 1))) {
       if (!is_identifier(part) || (is_digits(part) && !numeric_part(part))) return fail(refused);
       version.pre_release.emplace_back(part);
     }
     rest = rest.substr(0, dash);
   }
-  auto core = split_dots(rest);
+  auto core = version_parts(rest);
   if (core.size() != 3) return fail(refused);
   auto major = numeric_part(core[0]), minor = numeric_part(core[1]), patch = numeric_part(core[2]);
   if (!major || !minor || !patch) return fail(refused);
@@ -122,10 +122,10 @@ Result<std::optional<UpdateDescription>> read_release_manifest(std::string_view 
   const Json& manifest = *parsed;
 
   UpdateDescription update;
-  auto version = optional_text(manifest, "version");
+  auto version = optional_text_member(manifest, "version");
   if (!version) return fail(std::move(version.error()));
   if (!*version) {
-    version = optional_text(manifest, "name");
+    version = optional_text_member(manifest, "name");
     if (!version) return fail(std::move(version.error()));
   }
   if (!*version) return fail("the `version` field was not set on the updater response");
@@ -133,10 +133,10 @@ Result<std::optional<UpdateDescription>> read_release_manifest(std::string_view 
   auto offered = parse_semver(update.version);
   if (!offered) return fail(fmt::format("the release manifest's version {}", offered.error()));
 
-  auto notes = optional_text(manifest, "notes");
+  auto notes = optional_text_member(manifest, "notes");
   if (!notes) return fail(std::move(notes.error()));
   update.notes = std::move(*notes);
-  auto date = optional_text(manifest, "pub_date");
+  auto date = optional_text_member(manifest, "pub_date");
   if (!date) return fail(std::move(date.error()));
   update.pub_date = std::move(*date);
 

@@ -16,7 +16,7 @@ namespace tessaline {
 
 namespace {
 
-enum Tag : std::uint8_t {
+enum NbtTag : std::uint8_t {
   kEnd = 0,
   kByte = 1,
   kShort = 2,
@@ -47,9 +47,9 @@ void append_member(Json& object, std::string key, Json value) {
 
 // ------------------------------------------------------------------ reading
 
-class Reader {
+class NbtReader {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  explicit NbtReader(std::string_view bytes) : bytes_(bytes) {}
 
   Result<Json> document() {
     auto tag = u8();
@@ -425,7 +425,7 @@ Result<std::int64_t> long_from_json(const Json& value) {
   return static_cast<std::int64_t>(bits);
 }
 
-Result<Json> nbt_parse(std::string_view bytes) { return Reader(bytes).document(); }
+Result<Json> nbt_parse(std::string_view bytes) { return NbtReader(bytes).document(); }
 
 Result<std::string> nbt_serialize(const Json& root) { return Writer().document(root); }
 

@@ -10,6 +10,7 @@
 #include <openssl/hmac.h>
 
 #include "account/auth_validation.hpp"
+#include "fakes/fake_replies.hpp"
 #include "support/encoding.hpp"
 #include "account/session_tokens.hpp"
 #include "support/ids.hpp"
@@ -34,12 +35,7 @@ std::string id_text(const Json& project) {
   return id.is_string() ? id.get<std::string>() : json::to_compact(id);
 }
 
-// The member when the value is an object holding it, else null.
-Json member_or_null(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? Json(nullptr) : *it;
-}
+using replies::member_or_null;
 
 std::string text_or(const Json& object, const char* key, std::string fallback) {
   Json value = member_or_null(object, key);
@@ -439,10 +435,7 @@ Reply HostedBackendFake::check_pack_updates(const Json& body) {
 // ------------------------------------------------------------------ auth
 
 namespace {
-
-std::int64_t unix_now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+using replies::unix_now;
 
 // The error form of the service's auth interface.
 Reply auth_error(int status, std::string error_code, std::string message) {
@@ -761,9 +754,7 @@ std::optional<std::string> eq_filter(const RecordedRequest& request, std::string
   return value->substr(3);
 }
 
-Reply rest_error(int status, std::string code, std::string message, Json details = nullptr) {
-  return Reply::json(status, {{"code", std::move(code)}, {"details", std::move(details)}, {"hint", nullptr}, {"message", std::move(message)}});
-}
+using replies::rest_error;
 
 // The tables' refusal of a bearer: 401 with the reason repeated in WWW-Authenticate.
 Reply jwt_refusal(std::string code, const std::string& message) {

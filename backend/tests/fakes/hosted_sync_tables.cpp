@@ -1,5 +1,6 @@
 #include "fakes/hosted_sync_tables.hpp"
 
+#include "fakes/fake_replies.hpp"
 #include "support/encoding.hpp"
 
 namespace tessaline::testing {
@@ -13,12 +14,9 @@ std::vector<std::string> key_columns(std::string_view table) {
   return {"user_id", "pack_uuid", "pack_type"};
 }
 
-Reply rest_error(int status, std::string code, std::string message, Json details = nullptr) {
-  return Reply::json(status,
-                     {{"code", std::move(code)}, {"details", std::move(details)}, {"hint", nullptr}, {"message", std::move(message)}});
-}
+using replies::rest_error;
 
-std::string text_of(const Json& row, const std::string& column) {
+std::string cell_text(const Json& row, const std::string& column) {
   if (!row.is_object()) return {};
   auto it = row.find(column);
   if (it == row.end()) return {};
@@ -82,7 +80,7 @@ bool HostedSyncTables::serves(std::string_view table) { return table == kProfile
 
 HostedSyncTables::Key HostedSyncTables::key_of(std::string_view table, const Json& row) {
   Key key;
-  for (const auto& column : key_columns(table)) key.push_back(text_of(row, column));
+  for (const auto& column : key_columns(table)) key.push_back(cell_text(row, column));
   return key;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/auth_validation.hpp"
+#include "fakes/fake_replies.hpp"
 #include "support/encoding.hpp"
 #include "support/url.hpp"
 
@@ -19,15 +20,8 @@ std::string jwt_of(const Json& claims, const std::string& serial) {
 
 Reply oauth_error(std::string error) { return Reply::json(400, {{"error", std::move(error)}}); }
 
-std::int64_t unix_now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-std::string text_of(const Json& body, const char* key) {
-  if (!body.is_object()) return {};
-  auto it = body.find(key);
-  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using replies::unix_now;
+using replies::text_of;
 
 }  // namespace
 

@@ -1,15 +1,11 @@
 #include "fakes/web_api_account_routes.hpp"
 
+#include "fakes/fake_replies.hpp"
 #include "support/text.hpp"
 
 namespace tessaline::testing {
 namespace {
-
-std::string text_of(const Json& body, const char* key) {
-  if (!body.is_object()) return {};
-  auto it = body.find(key);
-  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using replies::text_of;
 
 std::string bearer_of(const RecordedRequest& request) {
   auto header = request.header("authorization");

@@ -1,5 +1,6 @@
 #include "fakes/web_api_sync_routes.hpp"
 
+#include "fakes/fake_replies.hpp"
 #include "fakes/web_api_fake.hpp"
 #include "support/encoding.hpp"
 
@@ -31,11 +32,7 @@ bool has_text(const Json& row, const char* key) {
   return it != row.end() && it->is_string();
 }
 
-Json member_or_null(const Json& row, const char* key) {
-  if (!row.is_object()) return nullptr;
-  auto it = row.find(key);
-  return it == row.end() ? Json(nullptr) : *it;
-}
+using replies::member_or_null;
 
 }  // namespace
 

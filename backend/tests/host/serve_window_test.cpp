@@ -12,11 +12,13 @@
 #include "app/app.hpp"
 #include "host/serve.hpp"
 #include "platform/window_port.hpp"
+#include "support/eventually.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline::host {
 namespace {
 using namespace std::chrono_literals;
+using testing::eventually;
 
 TEST(ServeWindow, VisibleWhileAPageListensAndCloseEndsTheHost) {
   auto created = App::create(AppOptions{AppEnvConfig{}});
@@ -44,7 +46,8 @@ TEST(ServeWindow, VisibleWhileAPageListensAndCloseEndsTheHost) {
   });
   for (int i = 0; i < 200 && !window->is_visible().value(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(window->is_visible().value(), true);
-  EXPECT_GE(watcher_updates.load(), 1) << "the watcher follows the page coming and going";
+  // The watcher is told on its own path, which may come a moment after the window shows.
+  EXPECT_TRUE(eventually([&] { return watcher_updates.load() >= 1; }, 10s)) << "the watcher follows the page coming and going";
 
   httplib::Client client("127.0.0.1", host.port());
   auto maximize = client.Post("/ipc/window_maximize", auth, "{}", "application/json");

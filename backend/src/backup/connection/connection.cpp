@@ -12,12 +12,9 @@
 namespace tessaline::backup {
 namespace {
 
-constexpr std::string_view kDisconnectPendingCode = "disconnect_pending";
 constexpr std::string_view kLegacyOwnerRequiredCode = "legacy_owner_required";
 constexpr std::string_view kMigrationConflictCode = "migration_conflict";
 constexpr std::string_view kInvalidRequestCode = "invalid_request";
-
-std::unexpected<std::string> fail_code(std::string_view code) { return std::unexpected(std::string(code)); }
 
 bool has_status(const ConnectionReply& reply, std::string_view status) {
   return reply.connection && reply.connection->status == status;
@@ -35,10 +32,6 @@ Json migrate_body(ByosProvider provider, const std::string& refresh_token, std::
                {"revision", revision}};
   if (replace) body["replace"] = *replace;
   return body;
-}
-
-bool unchanged(const ByosService& service, const ConnectionOperation& operation) {
-  return ensure_connection_unchanged(service, operation.account_id, operation.revision).has_value();
 }
 
 // The device-local refresh token of the provider the service started with, when there is one.
@@ -202,14 +195,14 @@ Status resolve_connection_state_with(ByosService& service, bool force, bool wait
   auto applied = apply_hosted_connection_state(service, *operation);
   if (applied) {
     const std::int64_t now = service.byos_now_ms();
-    if (unchanged(service, *operation))
+    if (operation_unchanged(service, *operation))
       service.with_connection_runtime([&](ByosConnectionRuntime& runtime) {
         runtime.resolved = true;
         runtime.resolved_at_ms = now;
       });
     return ok();
   }
-  if (unchanged(service, *operation)) {
+  if (operation_unchanged(service, *operation)) {
     // A failed resolution is not a fresh one: the next call asks again.
     service.with_connection_runtime([](ByosConnectionRuntime& runtime) { runtime.resolved = false; });
     apply_connection_state_code(service, applied.error());
@@ -298,6 +291,10 @@ ProviderError reply_failure_text(long status, std::optional<std::string_view> bo
 void forget_provider_history_and_publish(ByosService& service, ByosProvider provider) {
   forget_provider_history(service, provider);
   service.emit_byos_status();
+}
+
+bool operation_unchanged(const ByosService& service, const ConnectionOperation& operation) {
+  return ensure_connection_unchanged(service, operation.account_id, operation.revision).has_value();
 }
 
 }  // namespace tessaline::backup

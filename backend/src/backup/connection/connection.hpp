@@ -69,4 +69,7 @@ ProviderError reply_failure_text(long status, std::optional<std::string_view> bo
 // Drops the provider's run history and cached remote figures, then announces the status once.
 void forget_provider_history_and_publish(ByosService& service, ByosProvider provider);
 
+// Whether the connection the operation started under is still the current one.
+bool operation_unchanged(const ByosService& service, const ConnectionOperation& operation);
+
 }  // namespace tessaline::backup

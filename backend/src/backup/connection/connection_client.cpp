@@ -17,7 +17,7 @@ std::string without_trailing_slashes(std::string text) {
   return text;
 }
 
-std::unexpected<std::string> fail(std::string_view code) { return std::unexpected(std::string(code)); }
+std::unexpected<std::string> refuse_code(std::string_view code) { return std::unexpected(std::string(code)); }
 
 http::ClientOptions client_options(std::chrono::milliseconds limit) {
   http::ClientOptions options;
@@ -50,12 +50,12 @@ std::optional<std::string> token_subject(std::string_view token) {
 }
 
 Result<ConnectionReply> connection_reply_from_http(const http::HttpResult<http::Response>& response) {
-  if (!response) return fail(kServiceUnavailableCode);
-  if (response->status == 401) return fail(kAuthRequiredCode);
-  if (!response->ok()) return fail(kServiceUnavailableCode);
+  if (!response) return refuse_code(kServiceUnavailableCode);
+  if (response->status == 401) return refuse_code(kAuthRequiredCode);
+  if (!response->ok()) return refuse_code(kServiceUnavailableCode);
   auto reply = read_connection_reply(response->body);
-  if (!reply) return fail(kServiceUnavailableCode);
-  if (!reply->success) return fail(reply->code ? std::string_view(*reply->code) : kServiceUnavailableCode);
+  if (!reply) return refuse_code(kServiceUnavailableCode);
+  if (!reply->success) return refuse_code(reply->code ? std::string_view(*reply->code) : kServiceUnavailableCode);
   return std::move(*reply);
 }
 
@@ -83,10 +83,10 @@ std::optional<std::string> HostedConnectionClient::signed_in_account_id() {
 Result<ConnectionReply> HostedConnectionClient::call_hosted_connection_service(const Json& body,
                                                                                std::string_view expected_account_id) {
   auto token = bearer_token();
-  if (!token) return fail(kAuthRequiredCode);
+  if (!token) return refuse_code(kAuthRequiredCode);
   // The bearer must be the account the caller works for; nothing goes out otherwise.
   auto subject = token_subject(*token);
-  if (!subject || *subject != expected_account_id) return fail(kAuthRequiredCode);
+  if (!subject || *subject != expected_account_id) return refuse_code(kAuthRequiredCode);
 
   auto endpoint = connection_endpoint(auth_->config());
   auto request = http::post(endpoint.url);

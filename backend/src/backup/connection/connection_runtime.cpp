@@ -68,10 +68,6 @@ void save_quietly(ByosService& service, const std::function<void(BackupStoreStat
   (void)update_byos_state(*service.state_store(), change);
 }
 
-// The same, then the status announcement whether or not the save worked.
-void save_and_announce(ByosService& service, const std::function<void(BackupStoreState&)>& change) {
-  (void)service.change_state(change);
-}
 
 void clear_provider_caches(BackupStoreState& state) {
   state.backup_storage_usage_by_provider.clear();
@@ -186,7 +182,7 @@ void complete_pending_connect(ByosService& service, std::string_view oauth_state
   });
   auto pending = service.pending_connect();
   if (!pending || pending->state != oauth_state) return;
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     // Only the connect that was completed; one started since stays.
     if (state.pending_connect && state.pending_connect->state == oauth_state) state.pending_connect.reset();
   });
@@ -201,7 +197,7 @@ void set_provider_tokens(ByosService& service, ByosProvider provider, std::optio
     service.emit_byos_status();
     return;
   }
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     if (tokens) state.tokens_by_provider.insert_or_assign(provider, *tokens);
     else state.tokens_by_provider.erase(provider);
   });
@@ -238,7 +234,7 @@ Status set_credential_owner(ByosService& service, const std::string& account_id)
 }
 
 void set_pending_connect(ByosService& service, std::optional<PendingConnectState> pending) {
-  save_and_announce(service, [&](BackupStoreState& state) { state.pending_connect = pending; });
+  (void)service.change_state([&](BackupStoreState& state) { state.pending_connect = pending; });
 }
 
 std::optional<PendingConnectState> take_pending_connect(ByosService& service) {
@@ -248,7 +244,7 @@ std::optional<PendingConnectState> take_pending_connect(ByosService& service) {
   const std::uint64_t age =
       static_cast<std::uint64_t>(service.byos_now_ms()) - static_cast<std::uint64_t>(pending->created_at);
   if (age <= kPendingConnectLifetimeMs) return pending;
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     // A connect started in the meantime is not the expired one.
     if (state.pending_connect == pending) state.pending_connect.reset();
   });
@@ -257,7 +253,7 @@ std::optional<PendingConnectState> take_pending_connect(ByosService& service) {
 
 void apply_connection_outcome(ByosService& service, const std::optional<AccountConnection>& connection,
                               std::string_view outcome_code) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.active_provider =
         connection && connection->status == "connected" ? connection->provider : std::optional<ByosProvider>();
     state.onboarding_prompt_pending = false;
@@ -274,14 +270,14 @@ void apply_connection_outcome(ByosService& service, const std::optional<AccountC
 }
 
 void reset_history_for_new_connection(ByosService& service, const AccountConnection& connection) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     reset_run_history(state, connection.provider);
     clear_provider_caches(state);
   });
 }
 
 void reset_provider_access(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) {
+  (void)service.change_state([](BackupStoreState& state) {
     state.tokens_by_provider.clear();
     state.active_provider.reset();
     state.pending_connect.reset();
@@ -292,7 +288,7 @@ void reset_provider_access(ByosService& service) {
 }
 
 void reset_after_disconnect(ByosService& service, ByosProvider provider) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.active_provider.reset();
     state.paused_reason.reset();
     state.last_error.reset();
@@ -309,7 +305,7 @@ void reset_after_disconnect(ByosService& service, ByosProvider provider) {
 }
 
 void reset_history_for_provider_switch(ByosService& service, ByosProvider provider) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.active_provider.reset();
     reset_run_history(state, provider);
   });

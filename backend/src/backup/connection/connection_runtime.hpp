@@ -8,6 +8,7 @@
 // save, a state read or an announcement.
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ inline constexpr std::string_view kLocalStorageFailedCode = "local_storage_faile
 inline constexpr std::string_view kReconnectRequiredCode = "reconnect_required";
 // A pending provider connect is valid for this long, both ends included.
 inline constexpr std::uint64_t kPendingConnectLifetimeMs = 600'000;
+
+// A failure the page words from its code.
+inline std::unexpected<std::string> fail_code(std::string_view code) { return std::unexpected(std::string(code)); }
+inline constexpr std::string_view kDisconnectPendingCode = "disconnect_pending";
 
 // ---- reads
 

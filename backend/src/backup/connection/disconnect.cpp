@@ -16,9 +16,6 @@
 namespace tessaline::backup {
 namespace {
 
-constexpr std::string_view kDisconnectPendingCode = "disconnect_pending";
-
-std::unexpected<std::string> fail_code(std::string_view code) { return std::unexpected(std::string(code)); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "backup/connection/connection.hpp"
 #include "backup/connection/connection_client.hpp"
 #include "backup/connection/connection_runtime.hpp"
 #include "backup/connection/retry.hpp"
@@ -12,18 +13,7 @@
 namespace tessaline::backup {
 namespace {
 
-std::unexpected<std::string> fail_code(std::string_view code) { return std::unexpected(std::string(code)); }
-
-bool unchanged(const ByosService& service, const ConnectionOperation& operation) {
-  return ensure_connection_unchanged(service, operation.account_id, operation.revision).has_value();
-}
-
-// The member as a JSON string, used as received.
-std::optional<std::string> string_member(const Json& body, std::string_view name) {
-  auto found = body.find(name);
-  if (found == body.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
+using json::text_member;
 
 }  // namespace
 
@@ -50,7 +40,7 @@ Result<ProviderTokenSet> verify_provider_account(ByosService& service, ByosProvi
 
   auto reply = call_connection_service(service, access_request_body(*revision, failed_access_token), *operation);
   if (!reply) {
-    if (unchanged(service, *operation)) apply_connection_state_code(service, reply.error());
+    if (operation_unchanged(service, *operation)) apply_connection_state_code(service, reply.error());
     return std::unexpected(reply.error());
   }
   if (auto applied = refresh_connection_identity(service, *operation, *reply); !applied)
@@ -157,10 +147,10 @@ std::optional<std::string> account_email_from_reply(ByosProvider provider, std::
   auto body = json::parse_text(text);
   if (!body || !body->is_object()) return std::nullopt;
   if (provider == ByosProvider::onedrive) {
-    if (auto mail = string_member(*body, "mail")) return mail;
-    return string_member(*body, "userPrincipalName");
+    if (auto mail = text_member(*body, "mail")) return mail;
+    return text_member(*body, "userPrincipalName");
   }
-  return string_member(*body, "email");
+  return text_member(*body, "email");
 }
 
 // ------------------------------------------------------------------ provider handles

@@ -7,19 +7,16 @@
 #include "backup/repository/keys.hpp"
 #include "backup/providers/rate_limits.hpp"
 #include "backup/providers/upload_session.hpp"
+#include "support/arithmetic.hpp"
 #include "support/encoding.hpp"
 #include "support/text.hpp"
+#include "support/url.hpp"
 
 namespace tessaline::backup {
 
 namespace {
 
-constexpr std::string_view kUploadContext = "Dropbox upload failed";
-
-std::string without_trailing_slash(std::string text) {
-  while (!text.empty() && text.back() == '/') text.pop_back();
-  return text;
-}
+constexpr std::string_view kDropboxUploadContext = "Dropbox upload failed";
 
 std::string dropbox_path(std::string_view normalized_key) {
   return fmt::format("/{}/{}", kBackupRootFolder, normalized_key);
@@ -30,8 +27,6 @@ std::string root_path() { return fmt::format("/{}", kBackupRootFolder); }
 Json commit_argument(const std::string& path) {
   return {{"autorename", false}, {"mode", "overwrite"}, {"mute", true}, {"path", path}};
 }
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 // A reply still refusing for too many writes was sent again as often as the client does;
 // callers do not repeat it once more.
@@ -83,18 +78,18 @@ class DropboxSession final : public SessionProtocol {
   DropboxSession(DropboxBackend& dropbox, std::string path, const UploadSource& source)
       : dropbox_(dropbox), path_(std::move(path)), source_(source) {}
 
-  std::string_view context() const override { return kUploadContext; }
+  std::string_view context() const override { return kDropboxUploadContext; }
 
   ProviderStatus open(std::uint64_t) override {
     auto response =
         dropbox_.send(octet_stream(dropbox_.content_call("/2/files/upload_session/start", {{"close", false}})));
     if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
-    if (!response->ok()) return std::unexpected(marked(error_from_response(*response, kUploadContext), *response));
+    if (!response->ok()) return std::unexpected(marked(error_from_response(*response, kDropboxUploadContext), *response));
     auto reply = response->json();
     if (!reply) return std::unexpected(unreadable_reply("Dropbox", reply.error()));
     auto id = reply->is_object() ? reply->find("session_id") : reply->end();
     if (id == reply->end() || !id->is_string())
-      return provider_fail(fmt::format("{}: no upload session id in the reply", kUploadContext));
+      return provider_fail(fmt::format("{}: no upload session id in the reply", kDropboxUploadContext));
     session_id_ = id->get<std::string>();
     return {};
   }
@@ -114,11 +109,11 @@ class DropboxSession final : public SessionProtocol {
       if (auto reply = response->json()) {
         const DropboxSessionConflict conflict = read_dropbox_session_conflict(*reply, last);
         if (conflict.correct_offset) return ChunkReply::progress(*conflict.correct_offset);
-        if (conflict.session_gone) return ChunkReply::expired(error_from_response(*response, kUploadContext));
-        if (conflict.closed && last) return committed_before(error_from_response(*response, kUploadContext));
+        if (conflict.session_gone) return ChunkReply::expired(error_from_response(*response, kDropboxUploadContext));
+        if (conflict.closed && last) return committed_before(error_from_response(*response, kDropboxUploadContext));
       }
     }
-    return ChunkReply::failed(error_from_response(*response, kUploadContext));
+    return ChunkReply::failed(error_from_response(*response, kDropboxUploadContext));
   }
 
   // Dropbox has no status request: a resent chunk learns the right offset from the service.
@@ -137,7 +132,7 @@ class DropboxSession final : public SessionProtocol {
       if (metadata && metadata->is_object() && metadata->value("content_hash", std::string()) == *expected)
         return ChunkReply::done();
     } else if (response->status != 409) {
-      return ChunkReply::failed(marked(error_from_response(*response, kUploadContext), *response));
+      return ChunkReply::failed(marked(error_from_response(*response, kDropboxUploadContext), *response));
     }
     return ChunkReply::expired(std::move(closed));
   }
@@ -287,7 +282,7 @@ ProviderStatus DropboxBackend::upload(std::string_view key, UploadSource source,
   request.body = std::move(*bytes);
   auto response = send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
-  if (!response->ok()) return std::unexpected(marked(error_from_response(*response, kUploadContext), *response));
+  if (!response->ok()) return std::unexpected(marked(error_from_response(*response, kDropboxUploadContext), *response));
   return {};
 }
 

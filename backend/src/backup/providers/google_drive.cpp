@@ -18,7 +18,7 @@ namespace tessaline::backup {
 namespace {
 
 constexpr std::string_view kFolderMime = "application/vnd.google-apps.folder";
-constexpr std::string_view kUploadContext = "Google Drive upload failed";
+constexpr std::string_view kDriveUploadContext = "Google Drive upload failed";
 
 // Drive folders found or made by any Drive object of the process, one lock per parent folder and
 // name: a second finder waits and then finds what the first one made.
@@ -54,20 +54,8 @@ std::string trim_slashes(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::optional<std::string> string_member(const Json& value, std::string_view name) {
-  if (!value.is_object()) return std::nullopt;
-  auto found = value.find(name);
-  if (found == value.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
+using json::text_member;
 
-// Whether two addresses share scheme, host and port.
-bool same_origin(std::string_view a, std::string_view b) {
-  auto left = Url::parse(a);
-  auto right = Url::parse(b);
-  return left && right && left->scheme() == right->scheme() && left->host() == right->host() &&
-         left->port_or_default() == right->port_or_default();
-}
 
 // Drive's resumable session: metadata first, then the bytes in chunks to the session address.
 class DriveSession final : public SessionProtocol {
@@ -80,7 +68,7 @@ class DriveSession final : public SessionProtocol {
         metadata_(std::move(metadata)),
         content_type_(std::move(content_type)) {}
 
-  std::string_view context() const override { return kUploadContext; }
+  std::string_view context() const override { return kDriveUploadContext; }
 
   ProviderStatus open(std::uint64_t total) override {
     total_ = total;
@@ -95,10 +83,10 @@ class DriveSession final : public SessionProtocol {
     request.body = metadata_;
     auto response = drive_.send(request);
     if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-    if (!response->ok()) return std::unexpected(drive_http_error(*response, kUploadContext));
+    if (!response->ok()) return std::unexpected(drive_http_error(*response, kDriveUploadContext));
     auto location = response->header("location");
     if (!location || location->empty())
-      return provider_fail(fmt::format("{}: no upload session address in the reply", kUploadContext));
+      return provider_fail(fmt::format("{}: no upload session address in the reply", kDriveUploadContext));
     session_url_ = std::string(*location);
     // The token goes only to the Drive host itself.
     with_token_ = same_origin(session_url_, drive_.config().hosts.google_apis);
@@ -141,14 +129,14 @@ class DriveSession final : public SessionProtocol {
       auto range = response->header("range");
       if (!range) return ChunkReply::progress(0);
       if (auto held = drive_confirmed_bytes(*range)) return ChunkReply::progress(*held);
-      return ChunkReply::failed({fmt::format("{}: unreadable Range reply", kUploadContext), std::nullopt, std::nullopt});
+      return ChunkReply::failed({fmt::format("{}: unreadable Range reply", kDriveUploadContext), std::nullopt, std::nullopt});
     }
     if (response->ok()) {
       final_body_ = response->body;
       return ChunkReply::done();
     }
-    if (status == 404 || status == 410) return ChunkReply::expired(error_from_response(*response, kUploadContext));
-    return ChunkReply::failed(error_from_response(*response, kUploadContext));
+    if (status == 404 || status == 410) return ChunkReply::expired(error_from_response(*response, kDriveUploadContext));
+    return ChunkReply::failed(error_from_response(*response, kDriveUploadContext));
   }
 
   GoogleDriveBackend& drive_;
@@ -161,11 +149,6 @@ class DriveSession final : public SessionProtocol {
   bool with_token_ = true;
   std::string final_body_;
 };
-
-std::string without_trailing_slash(std::string text) {
-  while (!text.empty() && text.back() == '/') text.pop_back();
-  return text;
-}
 
 }  // namespace
 
@@ -218,8 +201,8 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::search(std::strin
     if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
     if (!reply->is_object()) return std::optional<std::string>();
     auto files = reply->find("files");
-    if (files != reply->end() && files->is_array() && !files->empty()) return string_member(files->front(), "id");
-    auto next = string_member(*reply, "nextPageToken");
+    if (files != reply->end() && files->is_array() && !files->empty()) return text_member(files->front(), "id");
+    auto next = text_member(*reply, "nextPageToken");
     if (!next) return std::optional<std::string>();
     if (!tokens.insert(*next).second) return provider_fail(fmt::format("{}: Google Drive repeated a result page.", context));
     token = std::move(next);
@@ -257,7 +240,7 @@ ProviderResult<std::string> GoogleDriveBackend::find_or_create_folder(std::strin
   if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive folder creation failed"));
   auto reply = response->json();
   if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
-  auto id = string_member(*reply, "id");
+  auto id = text_member(*reply, "id");
   if (!id) return provider_fail("Google Drive folder creation failed.");
   return *id;
 }
@@ -376,7 +359,7 @@ ProviderStatus GoogleDriveBackend::copy_object(std::string_view from, std::strin
   if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive copy failed"));
   auto reply = response->json();
   if (!reply) return provider_fail(reply.error());
-  auto id = string_member(*reply, "id");
+  auto id = text_member(*reply, "id");
   if (!id) return provider_fail("Google Drive copy failed: the reply names no file");
   {
     std::lock_guard guard(files_mutex_);
@@ -423,10 +406,10 @@ ProviderStatus GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& reso
   request.body = std::move(body);
   auto response = send(authorized(std::move(request)));
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-  if (!response->ok()) return std::unexpected(drive_http_error(*response, kUploadContext));
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, kDriveUploadContext));
   auto reply = response->json();
   if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
-  if (auto id = string_member(*reply, "id")) {
+  if (auto id = text_member(*reply, "id")) {
     std::lock_guard guard(files_mutex_);
     file_ids_[resolved.key] = *id;
   }
@@ -444,7 +427,7 @@ ProviderStatus GoogleDriveBackend::upload_resumable(const ResolvedDriveKey& reso
   if (auto sent = run_upload_session(session, source, config_.google_drive.chunk_size, config_); !sent) return sent;
   auto reply = json::parse_text(session.final_body());
   if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
-  if (auto id = string_member(*reply, "id")) {
+  if (auto id = text_member(*reply, "id")) {
     std::lock_guard guard(files_mutex_);
     file_ids_[resolved.key] = *id;
   }

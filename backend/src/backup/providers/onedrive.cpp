@@ -6,6 +6,7 @@
 
 #include "backup/repository/keys.hpp"
 #include "backup/providers/upload_session.hpp"
+#include "support/arithmetic.hpp"
 #include "support/json.hpp"
 #include "support/url.hpp"
 
@@ -16,28 +17,9 @@ namespace {
 // A copy's monitor is asked this many times, a second apart, before the copy counts as failed.
 constexpr int kCopyPolls = 60;
 
-std::optional<std::string> string_member(const Json& value, std::string_view name) {
-  if (!value.is_object()) return std::nullopt;
-  auto found = value.find(name);
-  if (found == value.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
+using json::text_member;
 
-constexpr std::string_view kUploadContext = "OneDrive upload failed";
-
-std::string without_trailing_slash(std::string text) {
-  while (!text.empty() && text.back() == '/') text.pop_back();
-  return text;
-}
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-
-bool same_origin(std::string_view a, std::string_view b) {
-  auto left = Url::parse(a);
-  auto right = Url::parse(b);
-  return left && right && left->scheme() == right->scheme() && left->host() == right->host() &&
-         left->port_or_default() == right->port_or_default();
-}
+constexpr std::string_view kOneDriveUploadContext = "OneDrive upload failed";
 
 }  // namespace
 
@@ -69,18 +51,18 @@ class GraphSession final : public SessionProtocol {
   GraphSession(const ProviderConfig& config, http::Request open_request)
       : config_(config), open_request_(std::move(open_request)) {}
 
-  std::string_view context() const override { return kUploadContext; }
+  std::string_view context() const override { return kOneDriveUploadContext; }
 
   ProviderStatus open(std::uint64_t total) override {
     total_ = total;
     auto response = config_.http->send(open_request_);
     if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
-    if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+    if (!response->ok()) return std::unexpected(error_from_response(*response, kOneDriveUploadContext));
     auto reply = response->json();
     if (!reply) return std::unexpected(unreadable_reply("OneDrive", reply.error()));
     auto url = reply->is_object() ? reply->find("uploadUrl") : reply->end();
     if (url == reply->end() || !url->is_string() || url->get_ref<const std::string&>().empty())
-      return provider_fail(fmt::format("{}: no upload session address in the reply", kUploadContext));
+      return provider_fail(fmt::format("{}: no upload session address in the reply", kOneDriveUploadContext));
     upload_url_ = url->get<std::string>();
     return {};
   }
@@ -105,12 +87,12 @@ class GraphSession final : public SessionProtocol {
       return ChunkReply::progress(offset + bytes.size());
     }
     if (response->ok()) return ChunkReply::done();
-    if (response->status == 404) return ChunkReply::expired(error_from_response(*response, kUploadContext));
+    if (response->status == 404) return ChunkReply::expired(error_from_response(*response, kOneDriveUploadContext));
     if (response->status == 416) {
       // The fragment overlaps what the session holds: ask where it stands.
       if (auto state = query(); state && state->kind != ChunkReply::Kind::failed) return *state;
     }
-    return ChunkReply::failed(error_from_response(*response, kUploadContext));
+    return ChunkReply::failed(error_from_response(*response, kOneDriveUploadContext));
   }
 
   std::optional<ChunkReply> query() override {
@@ -118,12 +100,12 @@ class GraphSession final : public SessionProtocol {
     request.path_as_is = true;
     auto response = config_.http->send(request);
     if (!response) return ChunkReply::failed(transport_error(response.error(), "OneDrive"));
-    if (response->status == 404) return ChunkReply::expired(error_from_response(*response, kUploadContext));
-    if (!response->ok()) return ChunkReply::failed(error_from_response(*response, kUploadContext));
+    if (response->status == 404) return ChunkReply::expired(error_from_response(*response, kOneDriveUploadContext));
+    if (!response->ok()) return ChunkReply::failed(error_from_response(*response, kOneDriveUploadContext));
     auto reply = response->json();
     if (!reply) return ChunkReply::failed({reply.error(), std::nullopt, std::nullopt});
     if (auto start = onedrive_next_expected_offset(*reply)) return ChunkReply::progress(*start);
-    return ChunkReply::failed({fmt::format("{}: unreadable upload session state", kUploadContext), std::nullopt,
+    return ChunkReply::failed({fmt::format("{}: unreadable upload session state", kOneDriveUploadContext), std::nullopt,
                                std::nullopt});
   }
 
@@ -190,7 +172,7 @@ ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source
   request.body = std::move(*bytes);
   auto response = config_.http->send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
-  if (!response->ok()) return std::unexpected(error_from_response(*response, kUploadContext));
+  if (!response->ok()) return std::unexpected(error_from_response(*response, kOneDriveUploadContext));
   return {};
 }
 
@@ -208,7 +190,7 @@ ProviderStatus OneDriveBackend::copy_object(std::string_view from, std::string_v
   if (!folder->ok()) return std::unexpected(plain_http_error(*folder, kContext));
   auto folder_item = folder->json();
   if (!folder_item) return provider_fail(folder_item.error());
-  auto folder_id = string_member(*folder_item, "id");
+  auto folder_id = text_member(*folder_item, "id");
   if (!folder_id) return provider_fail(fmt::format("{}: the folder has no id", kContext));
   if (auto cleared = delete_object(*safe_to); !cleared) return cleared;
 
@@ -231,9 +213,9 @@ ProviderStatus OneDriveBackend::copy_object(std::string_view from, std::string_v
     if (!state->ok() && state->status != 202) return std::unexpected(error_from_response(*state, kContext));
     auto reply = state->json();
     if (!reply) return provider_fail(reply.error());
-    const auto status = string_member(*reply, "status");
+    const auto status = text_member(*reply, "status");
     // A finished copy may also answer with a redirect to the new item itself.
-    if (status == "completed" || (!status && string_member(*reply, "id"))) return {};
+    if (status == "completed" || (!status && text_member(*reply, "id"))) return {};
     if (status == "failed" || status == "cancelled")
       return provider_fail(fmt::format("{}: the copy ended as {}", kContext, *status));
     if (!config_.sleeper->sleep_for(std::chrono::seconds(1))) break;

@@ -44,7 +44,7 @@ void put32(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::string path_text(const fs::path& path) { return text::to_valid_utf8(path.native()); }
+using text::path_text;
 
 fs::path temp_folder(const fs::path& configured) {
   if (!configured.empty()) return configured;
@@ -343,17 +343,17 @@ namespace {
 
 std::string finalize_error(std::string_view text) { return fmt::format("Failed to finalize zip archive: {}", text); }
 
-class ZipWriter {
+class ItemZipWriter {
  public:
-  ZipWriter(ArchiveSink& sink, const ZipLimits& limits, std::function<void(std::uint64_t)> on_bytes_read)
+  ItemZipWriter(ArchiveSink& sink, const ZipLimits& limits, std::function<void(std::uint64_t)> on_bytes_read)
       : sink_(sink), limits_(limits), on_bytes_read_(std::move(on_bytes_read)) {
     deflateInit2(&stream_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     input_.resize(kReadSize);
     output_.resize(kReadSize);
   }
-  ~ZipWriter() { deflateEnd(&stream_); }
-  ZipWriter(const ZipWriter&) = delete;
-  ZipWriter& operator=(const ZipWriter&) = delete;
+  ~ItemZipWriter() { deflateEnd(&stream_); }
+  ItemZipWriter(const ItemZipWriter&) = delete;
+  ItemZipWriter& operator=(const ItemZipWriter&) = delete;
 
   Status add_folder(const std::string& name) {
     if (name.size() > 0xFFFF) return fail(fmt::format("Failed to add folder '{}' to zip: the name is too long", name));
@@ -601,7 +601,7 @@ Result<std::vector<FolderEntry>> list_folder_entries(const fs::path& folder) {
 std::expected<ItemArchive, PackageFailure> package_item(const fs::path& folder, const ItemArchiveOptions& options) {
   const FolderLister list = options.list_folder ? options.list_folder : FolderLister(list_folder_entries);
   ArchiveSink sink(options);
-  ZipWriter zip(sink, options.limits, options.on_bytes_read);
+  ItemZipWriter zip(sink, options.limits, options.on_bytes_read);
   std::vector<ArchivedFile> files;
   std::vector<LeftOutFile> left_out;
   // A failed write of the archive is the temporary folder's, whatever step it happened in.

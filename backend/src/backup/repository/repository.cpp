@@ -7,7 +7,7 @@ namespace {
 // An enum member of the repository documents holding anything but a text fails as a value
 // that is not there at all ("expected value"); a text outside the list names the allowed texts.
 template <class E>
-json::Codec<E> enum_text() {
+json::Codec<E> repository_enum_text() {
   return {[](const Json& value) -> Result<E> {
             if (!value.is_string()) {
               std::string text = "expected value";
@@ -74,7 +74,7 @@ const json::Record<SnapshotItemMetadata>& json_record(json::Tag<SnapshotItemMeta
   using M = SnapshotItemMetadata;
   static const auto record = json::Record<M>("SnapshotItemMetadata")
                                  .required("itemKey", &M::item_key)
-                                 .required("itemType", &M::item_type, enum_text<BackupItemType>())
+                                 .required("itemType", &M::item_type, repository_enum_text<BackupItemType>())
                                  .required("name", &M::name)
                                  .required("containerFolder", &M::container_folder)
                                  .required("folderName", &M::folder_name)
@@ -90,7 +90,7 @@ const json::Record<SnapshotManifest>& json_record(json::Tag<SnapshotManifest>) {
                                  .optional("storageFormat", &M::storage_format, json::Absent::omit)
                                  .required("snapshotId", &M::snapshot_id)
                                  .required("createdAt", &M::created_at)
-                                 .required("type", &M::type, enum_text<ByosBackupType>())
+                                 .required("type", &M::type, repository_enum_text<ByosBackupType>())
                                  .required("entries", &M::entries)
                                  .required("items", &M::items)
                                  .short_arrays();
@@ -102,7 +102,7 @@ const json::Record<ByosSnapshotSummary>& json_record(json::Tag<ByosSnapshotSumma
   static const auto record = json::Record<S>("ByosSnapshotSummary")
                                  .required("snapshotId", &S::snapshot_id)
                                  .required("createdAt", &S::created_at)
-                                 .required("type", &S::type, enum_text<ByosBackupType>())
+                                 .required("type", &S::type, repository_enum_text<ByosBackupType>())
                                  .required("fileCount", &S::file_count)
                                  .required("itemCount", &S::item_count)
                                  .required("changedFiles", &S::changed_files)
@@ -117,7 +117,7 @@ const json::Record<ByosItemVersionSummary>& json_record(json::Tag<ByosItemVersio
                                  .required("itemKey", &S::item_key)
                                  .required("snapshotId", &S::snapshot_id)
                                  .required("createdAt", &S::created_at)
-                                 .required("type", &S::type, enum_text<ByosBackupType>())
+                                 .required("type", &S::type, repository_enum_text<ByosBackupType>())
                                  .required("fileCount", &S::file_count)
                                  .required("changedFiles", &S::changed_files)
                                  .defaulted("totalSizeBytes", &S::total_size_bytes)
@@ -129,7 +129,7 @@ const json::Record<V2ItemHistoryRecord>& json_record(json::Tag<V2ItemHistoryReco
   using H = V2ItemHistoryRecord;
   static const auto record = json::Record<H>("V2ItemHistoryRecord")
                                  .required("itemKey", &H::item_key)
-                                 .required("itemType", &H::item_type, enum_text<BackupItemType>())
+                                 .required("itemType", &H::item_type, repository_enum_text<BackupItemType>())
                                  .required("name", &H::name)
                                  .required("uuid", &H::uuid)
                                  .required("versions", &H::versions)

@@ -35,14 +35,14 @@ namespace {
 
 ByosExportResult unsuccessful(std::string message) { return ByosExportResult{false, std::move(message)}; }
 
-std::string type_label(const SnapshotItemMetadata& item, bool archive_copy) {
+std::string export_extension(const SnapshotItemMetadata& item, bool archive_copy) {
   if (item.item_type == BackupItemType::world) return ".mcworld";
   if (archive_copy && item.container_folder == "skins") return ".png";
   return ".mcpack";
 }
 
 ByosExportResult exported(const SnapshotItemMetadata& item, bool archive_copy, const fs::path& destination) {
-  return {true, fmt::format("Successfully exported '{}' as {} to {}", item.name, type_label(item, archive_copy),
+  return {true, fmt::format("Successfully exported '{}' as {} to {}", item.name, export_extension(item, archive_copy),
                             destination.string())};
 }
 

@@ -30,13 +30,18 @@
 namespace tessaline::backup {
 namespace fs = std::filesystem;
 
+void remove_quietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
 namespace {
 
 std::atomic<std::uint32_t> g_restore_counter{0};
 
 std::uint32_t next_restore_number() { return g_restore_counter.fetch_add(1); }
 
-std::string error_text(const std::error_code& error) {
+std::string placement_error_text(const std::error_code& error) {
   return error.category() == std::system_category() || error.category() == std::generic_category()
              ? platform::os_error_text(error.value())
              : error.message();
@@ -45,11 +50,6 @@ std::string error_text(const std::error_code& error) {
 bool exists_no_follow(const fs::path& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
-}
-
-void remove_quietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
 }
 
 // Writes the bytes to a new file (replacing one that is there, never following a link at the
@@ -131,7 +131,7 @@ Result<fs::path> claim_area_folder(const fs::path& area_base) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::error_code error;
     fs::create_directories(area, error);
-    if (error) return fail(fmt::format("Failed to create directory '{}': {}", area.string(), error_text(error)));
+    if (error) return fail(fmt::format("Failed to create directory '{}': {}", area.string(), placement_error_text(error)));
     fs::path folder = area / fmt::format("{}-{}", ::getpid(), next_restore_number());
     if (::mkdir(folder.c_str(), 0700) == 0) return folder;
     // Another task may have removed the empty area in between: make it again.
@@ -225,7 +225,7 @@ Status extract_zip_source(zip_source_t* source, zip_error_t& error, const fs::pa
 
   std::error_code made;
   fs::create_directories(folder, made);
-  if (made) return fail(fmt::format("Failed to create directory '{}': {}", folder.string(), error_text(made)));
+  if (made) return fail(fmt::format("Failed to create directory '{}': {}", folder.string(), placement_error_text(made)));
 
   auto refuse = [](const std::string& reason) { return fail("Failed to extract archive: " + reason); };
   const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -257,11 +257,11 @@ Status extract_zip_source(zip_source_t* source, zip_error_t& error, const fs::pa
     std::error_code created;
     if (is_folder) {
       fs::create_directories(*target, created);
-      if (created) return refuse(fmt::format("{}: {}", target->string(), error_text(created)));
+      if (created) return refuse(fmt::format("{}: {}", target->string(), placement_error_text(created)));
       continue;
     }
     fs::create_directories(target->parent_path(), created);
-    if (created) return refuse(fmt::format("{}: {}", target->parent_path().string(), error_text(created)));
+    if (created) return refuse(fmt::format("{}: {}", target->parent_path().string(), placement_error_text(created)));
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (entry == nullptr) return refuse(fmt::format("{}: {}", name, zip_strerror(archive)));
     UniqueFd fd(::open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
@@ -317,14 +317,14 @@ namespace {
 Status copy_tree(const fs::path& source, const fs::path& target) {
   std::error_code error;
   fs::create_directories(target, error);
-  if (error) return fail(fmt::format("Failed to create directory '{}': {}", target.string(), error_text(error)));
+  if (error) return fail(fmt::format("Failed to create directory '{}': {}", target.string(), placement_error_text(error)));
   fs::directory_iterator it(source, error);
-  if (error) return fail(fmt::format("Failed to read directory '{}': {}", source.string(), error_text(error)));
+  if (error) return fail(fmt::format("Failed to read directory '{}': {}", source.string(), placement_error_text(error)));
   for (; it != fs::directory_iterator(); it.increment(error)) {
     const fs::path from = it->path();
     const fs::path to = target / from.filename();
     auto status = fs::symlink_status(from, error);
-    if (error) return fail(fmt::format("Failed to read '{}': {}", from.string(), error_text(error)));
+    if (error) return fail(fmt::format("Failed to read '{}': {}", from.string(), placement_error_text(error)));
     if (fs::is_directory(status)) {
       if (auto copied = copy_tree(from, to); !copied) return copied;
       continue;
@@ -333,7 +333,7 @@ Status copy_tree(const fs::path& source, const fs::path& target) {
     if (int failed = copy_file_bytes(from, to); failed != 0)
       return fail(fmt::format("Failed to copy '{}': {}", from.string(), platform::os_error_text(failed)));
   }
-  if (error) return fail(fmt::format("Failed to read directory '{}': {}", source.string(), error_text(error)));
+  if (error) return fail(fmt::format("Failed to read directory '{}': {}", source.string(), placement_error_text(error)));
   return ok();
 }
 

@@ -99,4 +99,7 @@ Result<std::filesystem::path> place_world_copy(const std::filesystem::path& stag
 // folders of dead processes go. Folders of live processes are left alone.
 void sweep_restore_leftovers(const std::vector<std::filesystem::path>& area_bases);
 
+// Removes a file or folder tree, whatever is left of it; failures are not reported.
+void remove_quietly(const std::filesystem::path& path);
+
 }  // namespace tessaline::backup

@@ -182,11 +182,6 @@ int write_file(const fs::path& path, std::string_view bytes) {
   return fd.close();
 }
 
-void remove_quietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
-}
-
 // The archive's entries carry a fixed date; the extracted files take the times the backup found
 // (each file's own where the snapshot lists them, else the item's), so that the next preview
 // finds the restored item in sync without hashing it.

@@ -10,6 +10,7 @@
 
 #include "backup/repository/content.hpp"
 #include "backup/repository/keys.hpp"
+#include "support/arithmetic.hpp"
 #include "support/unique_fd.hpp"
 
 namespace tessaline::backup {
@@ -20,10 +21,6 @@ std::optional<std::string> download(CloudStorageProvider& provider, const std::s
   auto bytes = provider.download(key);
   if (!bytes || !*bytes) return std::nullopt;
   return std::move(**bytes);
-}
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 // The decoded blob of the entry's pack slice, when every condition holds and it decodes.

@@ -34,8 +34,7 @@ namespace tessaline::backup {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string path_text(const fs::path& path) { return text::to_valid_utf8(path.native()); }
+using text::path_text;
 
 double stat_time_ms(const struct stat& info) { return file_time_ms(info.st_mtim.tv_sec, info.st_mtim.tv_nsec); }
 

@@ -177,7 +177,8 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
         source = upload.archive->upload_source();
       }
       if (!source) {
-        report(options, "uploading", ++handled * 100.0 / n, handled, n);
+        ++handled;
+        report(options, "uploading", handled * 100.0 / n, handled, n);
         continue;
       }
     } else {

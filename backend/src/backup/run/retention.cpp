@@ -25,7 +25,7 @@ constexpr unsigned kParallelTasks = 8;
 // Runs work(i) for every i below n on at most `width` threads; once `stop` returns true no new
 // index is started. An exception ends only its own item, through `failed`.
 template <class Work, class Stop, class Failed>
-void for_each_bounded(std::size_t n, Work work, Stop stop, Failed failed) {
+void for_each_until_stopped(std::size_t n, Work work, Stop stop, Failed failed) {
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (;;) {
@@ -87,7 +87,7 @@ struct Deletions {
       if (end - i == 1) {
         delete_ignoring(provider, keys[i]);
       } else {
-        for_each_bounded(
+        for_each_until_stopped(
             end - i, [&](std::size_t n) { delete_ignoring(provider, keys[i + n]); }, [] { return false; },
             [](std::size_t, const std::string&) {});
       }
@@ -213,7 +213,7 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
   std::atomic<bool> stop{false};
   std::mutex failure_mutex;
   std::optional<std::string> task_failure;
-  for_each_bounded(
+  for_each_until_stopped(
       rows.size(),
       [&](std::size_t i) {
         if (!is_plain_snapshot_id(rows[i].snapshot_id)) {

@@ -6,10 +6,6 @@
 namespace tessaline::backup {
 namespace {
 
-// The operations report nothing: a failed save loses the change and the status still goes out.
-void save_and_announce(ByosService& service, const std::function<void(BackupStoreState&)>& change) {
-  (void)service.change_state(change);
-}
 
 void clear_outcome_errors(BackupStoreState& state) {
   state.last_error.reset();
@@ -26,7 +22,7 @@ bool is_unseen(const BackupStoreState& state, const std::optional<std::string>& 
 }  // namespace
 
 void clear_errors(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) {
+  (void)service.change_state([](BackupStoreState& state) {
     state.last_error.reset();
     state.last_run_message.reset();
     state.paused_reason.reset();
@@ -34,14 +30,14 @@ void clear_errors(ByosService& service) {
 }
 
 void set_running(ByosService& service, bool running) {
-  save_and_announce(service, [running](BackupStoreState& state) {
+  (void)service.change_state([running](BackupStoreState& state) {
     state.running = running;
     if (!running) state.current_progress.reset();
   });
 }
 
 void clear_retry_state(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) {
+  (void)service.change_state([](BackupStoreState& state) {
     state.last_run_message.reset();
     state.retry_attempt = 0;
     state.retry_next_at.reset();
@@ -49,7 +45,7 @@ void clear_retry_state(ByosService& service) {
 }
 
 void set_progress(ByosService& service, std::optional<ByosProgressStatus> progress) {
-  save_and_announce(service, [&](BackupStoreState& state) { state.current_progress = progress; });
+  (void)service.change_state([&](BackupStoreState& state) { state.current_progress = progress; });
 }
 
 void note_progress(ByosService& service, const ByosProgressStatus& progress, const ItemBytesProgress* item) {
@@ -70,18 +66,18 @@ void note_progress(ByosService& service, const ByosProgressStatus& progress, con
 }
 
 void set_discovered_item_count(ByosService& service, std::uint32_t count) {
-  save_and_announce(service, [count](BackupStoreState& state) { state.last_discovered_item_count = count; });
+  (void)service.change_state([count](BackupStoreState& state) { state.last_discovered_item_count = count; });
 }
 
 void record_nothing_to_back_up(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) {
+  (void)service.change_state([](BackupStoreState& state) {
     clear_outcome_errors(state);
     state.last_run_message = std::string(kNothingToBackUpText);
   });
 }
 
 void record_backup_up_to_date(ByosService& service, UpToDateRecord record) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     if (record.provider) {
       state.cached_snapshot_count[*record.provider] = record.snapshot_count;
       state.history_provider = record.provider;
@@ -97,7 +93,7 @@ void record_backup_up_to_date(ByosService& service, UpToDateRecord record) {
 }
 
 void record_backup_success(ByosService& service, BackupSuccessRecord record) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     if (record.provider) {
       state.cached_snapshot_count[*record.provider] = record.snapshot_count;
       state.history_provider = record.provider;
@@ -119,25 +115,25 @@ void record_backup_success(ByosService& service, BackupSuccessRecord record) {
 }
 
 void mark_retention_cleanup_pending(ByosService& service, std::optional<ByosProgressStatus> progress) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.retention_cleanup_pending = true;
     state.current_progress = progress;
   });
 }
 
 void record_retention_deletes(ByosService& service, std::vector<std::string> keys) {
-  save_and_announce(service, [&](BackupStoreState& state) { state.retention_pending_deletes = std::move(keys); });
+  (void)service.change_state([&](BackupStoreState& state) { state.retention_pending_deletes = std::move(keys); });
 }
 
 void clear_retention_cleanup_pending(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) {
+  (void)service.change_state([](BackupStoreState& state) {
     state.retention_cleanup_pending = false;
     state.retention_pending_deletes.clear();
   });
 }
 
 void record_uncommitted_uploads(ByosService& service, const std::vector<std::string>& keys) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     std::unordered_set<std::string> seen(state.uncommitted_uploads.begin(), state.uncommitted_uploads.end());
     for (const auto& key : keys)
       if (seen.insert(key).second) state.uncommitted_uploads.push_back(key);
@@ -145,12 +141,12 @@ void record_uncommitted_uploads(ByosService& service, const std::vector<std::str
 }
 
 void clear_uncommitted_uploads(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) { state.uncommitted_uploads.clear(); });
+  (void)service.change_state([](BackupStoreState& state) { state.uncommitted_uploads.clear(); });
 }
 
 void record_backed_up_items(ByosService& service, const std::string& at, std::span<const BackupFileEntry> entries,
                             const std::unordered_set<std::string>& keep) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     auto items = std::move(state.backed_up_items);
     state.backed_up_items.clear();
     std::erase_if(items, [&](const auto& entry) { return !keep.contains(entry.first); });
@@ -162,7 +158,7 @@ void record_backed_up_items(ByosService& service, const std::string& at, std::sp
 void finish_interrupted_job(ByosService& service) {
   JobSnapshot job = service.job_snapshot();
   if (!job.running && !job.progress) return;
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.running = false;
     state.current_progress.reset();
     if (!job.running || !job.progress) return;
@@ -172,12 +168,12 @@ void finish_interrupted_job(ByosService& service) {
 }
 
 void clear_paused_reason(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) { state.paused_reason.reset(); });
+  (void)service.change_state([](BackupStoreState& state) { state.paused_reason.reset(); });
 }
 
 void record_snapshot_count_and_suggestion(ByosService& service, ByosProvider provider, std::uint32_t count,
                                           std::optional<std::string> newest_snapshot_id) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.cached_snapshot_count[provider] = count;
     if (is_unseen(state, newest_snapshot_id)) {
       state.restore_suggestion_pending = true;
@@ -190,19 +186,19 @@ void record_snapshot_count_and_suggestion(ByosService& service, ByosProvider pro
 
 void record_snapshot_listing(ByosService& service, ByosProvider provider, std::uint32_t count,
                              std::optional<std::string> newest_snapshot_id) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.cached_snapshot_count[provider] = count;
     if (is_unseen(state, newest_snapshot_id)) state.restore_suggestion_pending = true;
   });
 }
 
 void set_cached_snapshot_count(ByosService& service, ByosProvider provider, std::uint32_t count) {
-  save_and_announce(service, [&](BackupStoreState& state) { state.cached_snapshot_count[provider] = count; });
+  (void)service.change_state([&](BackupStoreState& state) { state.cached_snapshot_count[provider] = count; });
 }
 
 void record_remote_summary(ByosService& service, ByosProvider provider, std::optional<std::string> latest_backup_at,
                            std::uint32_t item_count) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     if (latest_backup_at) state.cached_latest_remote_backup_at[provider] = *latest_backup_at;
     else state.cached_latest_remote_backup_at.erase(provider);
     state.cached_remote_item_count[provider] = item_count;
@@ -210,11 +206,11 @@ void record_remote_summary(ByosService& service, ByosProvider provider, std::opt
 }
 
 void record_storage_usage(ByosService& service, ByosProvider provider, BackupStorageUsage usage) {
-  save_and_announce(service, [&](BackupStoreState& state) { state.backup_storage_usage_by_provider[provider] = usage; });
+  (void)service.change_state([&](BackupStoreState& state) { state.backup_storage_usage_by_provider[provider] = usage; });
 }
 
 void suggest_restore(ByosService& service, std::string message, std::optional<ByosProvider> provider) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.restore_suggestion_pending = true;
     state.last_run_message = message;
     if (provider) state.history_provider = provider;
@@ -222,12 +218,12 @@ void suggest_restore(ByosService& service, std::string message, std::optional<By
 }
 
 void dismiss_restore_suggestion(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) { state.restore_suggestion_pending = false; });
+  (void)service.change_state([](BackupStoreState& state) { state.restore_suggestion_pending = false; });
 }
 
 void mark_snapshot_restored(ByosService& service, std::string snapshot_id, bool whole) {
   auto provider = service.active_provider();
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.restore_suggestion_pending = false;
     state.last_seen_snapshot_id = snapshot_id;
     if (provider) state.history_provider = provider;
@@ -239,25 +235,25 @@ void mark_snapshot_restored(ByosService& service, std::string snapshot_id, bool 
 void record_restore_check(ByosService& service) {
   auto provider = service.active_provider();
   std::string now = service.byos_now_utc();
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.last_restore_check_at = now;
     if (provider) state.history_provider = provider;
   });
 }
 
 void set_onboarding_prompt_provider(ByosService& service, std::optional<ByosProvider> provider) {
-  save_and_announce(service, [provider](BackupStoreState& state) {
+  (void)service.change_state([provider](BackupStoreState& state) {
     state.onboarding_prompt_provider = provider;
     state.onboarding_prompt_pending = provider.has_value();
   });
 }
 
 void clear_onboarding_dismissal(ByosService& service) {
-  save_and_announce(service, [](BackupStoreState& state) { state.onboarding_dismissed_account_id.reset(); });
+  (void)service.change_state([](BackupStoreState& state) { state.onboarding_dismissed_account_id.reset(); });
 }
 
 void dismiss_onboarding_forever(ByosService& service, std::optional<std::string> account_id) {
-  save_and_announce(service, [&](BackupStoreState& state) {
+  (void)service.change_state([&](BackupStoreState& state) {
     state.onboarding_dismissed_account_id = account_id;
     state.onboarding_prompt_pending = false;
     state.onboarding_prompt_provider.reset();

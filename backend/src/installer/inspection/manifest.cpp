@@ -15,7 +15,7 @@ namespace tessaline::installer {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using text::kByteOrderMark;
 
 bool is_text(const Json* value) { return value && value->is_string(); }
 bool is_non_blank_text(const Json* value) {
@@ -23,11 +23,7 @@ bool is_non_blank_text(const Json* value) {
 }
 bool is_absent_or_null(const Json* value) { return !value || value->is_null(); }
 
-const Json* member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+using json::member;
 
 // Absent, null, or an array of texts only.
 bool is_optional_text_list(const Json* value) {
