@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <thread>
 #include <exception>
@@ -62,8 +61,6 @@ std::vector<fs::path> restore_area_bases(const ByosService& service, std::option
 }
 
 namespace {
-
-constexpr std::chrono::milliseconds kProgressSaveInterval{1000};
 
 ByosRestoreResult refused(std::string message) {
   ByosRestoreResult result;
@@ -376,17 +373,10 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   std::uint32_t restored = 0;
   std::uint32_t skipped = 0;
   std::uint32_t failed = 0;
-  // The state file gets the progress at most about once a second; the page gets every step.
-  std::optional<std::chrono::steady_clock::time_point> last_saved;
+  ThrottledProgress progress(service);
   auto publish = [&] {
     const double percent = total == 0 ? 100.0 : static_cast<double>(completed) * 100.0 / total;
-    const ByosProgressStatus status = progress_status("restore", "restoring", percent, completed, total);
-    const auto now = std::chrono::steady_clock::now();
-    if (!last_saved || now - *last_saved >= kProgressSaveInterval) {
-      last_saved = now;
-      set_progress(service, status);
-    }
-    note_progress(service, status);
+    progress(progress_status("restore", "restoring", percent, completed, total));
   };
   publish();
 

@@ -300,18 +300,9 @@ class Run {
 
   ByosBackupNowResult failure(const std::string& text) { return record_backup_failure(service_, text); }
   ByosBackupNowResult failure(const ProviderError& error) { return record_backup_failure(service_, error.message, error.status); }
-  // The state file gets the progress at most about once a second; the page gets every step.
-  void progress(const ByosProgressStatus& status) {
-    std::lock_guard lock(progress_mutex_);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_saved_ >= kProgressSaveInterval) {
-      last_saved_ = now;
-      set_progress(service_, status);
-    }
-    note_progress(service_, status);
-  }
+  void progress(const ByosProgressStatus& status) { progress_(status); }
   void item_progress(const ByosProgressStatus& status, const ItemBytesProgress& item) {
-    std::lock_guard lock(progress_mutex_);
+    std::lock_guard lock(item_progress_mutex_);
     note_progress(service_, status, &item);
   }
   std::uint32_t row_count() const { return static_cast<std::uint32_t>(v2_index_.snapshots.size()); }
@@ -324,9 +315,8 @@ class Run {
   V2BackupIndex v2_index_;
   std::optional<SnapshotManifest> previous_;
   std::string previous_tag_;
-  static constexpr std::chrono::milliseconds kProgressSaveInterval{1000};
-  std::mutex progress_mutex_;
-  std::chrono::steady_clock::time_point last_saved_{};
+  ThrottledProgress progress_{service_};
+  std::mutex item_progress_mutex_;
 };
 
 }  // namespace

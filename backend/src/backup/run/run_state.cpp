@@ -48,6 +48,16 @@ void set_progress(ByosService& service, std::optional<ByosProgressStatus> progre
   (void)service.change_state([&](BackupStoreState& state) { state.current_progress = progress; });
 }
 
+void ThrottledProgress::operator()(const ByosProgressStatus& status) {
+  std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  if (!last_saved_ || now - *last_saved_ >= kSaveInterval) {
+    last_saved_ = now;
+    set_progress(service_, status);
+  }
+  note_progress(service_, status);
+}
+
 void note_progress(ByosService& service, const ByosProgressStatus& progress, const ItemBytesProgress* item) {
   service.state_store()->update_unsaved([&](BackupStoreState& state) { state.current_progress = progress; });
   EventSink* events = service.event_sink();

@@ -4,7 +4,9 @@
 // persisted backup state. Each is one update_byos_state call followed by the status
 // announcement; none reports a failed save (the change is lost, the status still goes out).
 
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +38,19 @@ void set_progress(ByosService& service, std::optional<ByosProgressStatus> progre
 // carries it) and sent to the page as "byos:progress", with the bytes done within the current
 // item when given; no status announcement.
 void note_progress(ByosService& service, const ByosProgressStatus& progress, const ItemBytesProgress* item = nullptr);
+// Progress of a long run: every step to the page, the state file at most about once a second
+// (a restart finds where the run was; a write per step would cost more than the step).
+class ThrottledProgress {
+ public:
+  explicit ThrottledProgress(ByosService& service) : service_(service) {}
+  void operator()(const ByosProgressStatus& status);
+
+ private:
+  static constexpr std::chrono::milliseconds kSaveInterval{1000};
+  ByosService& service_;
+  std::mutex mutex_;
+  std::optional<std::chrono::steady_clock::time_point> last_saved_;
+};
 void set_discovered_item_count(ByosService& service, std::uint32_t count);
 void record_nothing_to_back_up(ByosService& service);
 
