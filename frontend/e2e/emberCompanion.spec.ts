@@ -404,11 +404,9 @@ test.describe('activity scripts', () => {
       cat.startTask(h.scripts.gift(cat), 'gift', 0);
       for (let i = 0; i < 600 && !cat.toys[0]?.el.classList.contains('ember-toy--touchable'); i++) h.step(50);
     });
-    const toy = await page.evaluate(() => {
-      const box = window.harness.cat!.toys[0].el.getBoundingClientRect();
-      return { x: box.left + box.width / 2, y: box.top + box.height / 2, trust: window.harness.cat!.mind.trust };
-    });
-    await page.mouse.click(toy.x, toy.y);
+    const toy = await page.evaluate(() => ({ trust: window.harness.cat!.mind.trust }));
+    // The toy lands with a hop: the click finds it where it stands when it is made, once it holds still.
+    await page.locator('.ember-toy--touchable').first().click();
     const trust = await page.evaluate(() => {
       window.harness.step(16);
       return window.harness.cat!.mind.trust;
