@@ -4,6 +4,8 @@
 #include "config/event_sink.hpp"
 
 namespace tessaline::backup {
+
+// The state changes here report nothing: a failed save loses the change and the status still goes out.
 namespace {
 
 
