@@ -350,6 +350,36 @@ test.describe('her stage', () => {
     expect(await look()).toMatchObject({ visible: true, bubbleAnimation: 'none', toyAnimation: 'none' });
   });
 
+  test('a popping toy grows where it stands and a bubble from its own foot', async ({ page }) => {
+    const frames = await page.evaluate(() => {
+      const h = window.harness;
+      const cat = h.start();
+      h.standOn(null, 600);
+      h.run(0.5);
+      cat.emote('heart', 1);
+      const toy = cat.spawnToy('gem', 900, cat.floorPlatform());
+      h.step(16);
+      // The pop's first frame and its last, held still so that the boxes can be read.
+      const at = (el: HTMLElement, end: boolean) => {
+        for (const animation of el.getAnimations()) {
+          animation.pause();
+          animation.currentTime = end ? Number(animation.effect!.getComputedTiming().duration) - 1 : 0;
+        }
+        const box = el.getBoundingClientRect();
+        return { midX: Math.round(box.left + box.width / 2), midY: Math.round(box.top + box.height / 2), foot: Math.round(box.bottom), width: box.width };
+      };
+      const toyStart = at(toy.el, false);
+      const bubbleStart = at(cat.bubbleEl, false);
+      return { toyStart, toyEnd: at(toy.el, true), bubbleStart, bubbleEnd: at(cat.bubbleEl, true) };
+    });
+    expect(frames.toyStart.width).toBeLessThan(frames.toyEnd.width / 2);
+    expect(Math.abs(frames.toyStart.midX - frames.toyEnd.midX)).toBeLessThanOrEqual(1);
+    expect(Math.abs(frames.toyStart.midY - frames.toyEnd.midY)).toBeLessThanOrEqual(1);
+    expect(frames.bubbleStart.width).toBeLessThan(frames.bubbleEnd.width / 2);
+    expect(Math.abs(frames.bubbleStart.midX - frames.bubbleEnd.midX)).toBeLessThanOrEqual(1);
+    expect(Math.abs(frames.bubbleStart.foot - frames.bubbleEnd.foot)).toBeLessThanOrEqual(1);
+  });
+
   test('stays on the floor and inside the window when the window is resized', async ({ page }) => {
     await page.evaluate(() => {
       const h = window.harness;

@@ -272,8 +272,8 @@ export class EmberBody {
   readonly random: Random;
   readonly frameClock: FrameClock;
   private readonly storage: MemoryStorage | null;
-  private lastBubbleTransform = '';
-  private readonly toyLooks = new WeakMap<Toy, { transform: string; frame: ToyName }>();
+  private lastBubblePlace = '';
+  private readonly toyLooks = new WeakMap<Toy, { place: string; turn: string; frame: ToyName }>();
 
   constructor(parent: HTMLElement, options: EmberCatOptions = {}) {
     this.reducedMotion = options.reducedMotion ?? false;
@@ -1051,10 +1051,11 @@ export class EmberBody {
     if (this.bubbleEl.dataset.until !== undefined) {
       const bx = Math.round((20 + this.rigDraw.nx * this.facing) * SCALE - this.bubbleSize.w / 2 + 10 * this.facing);
       const by = Math.round((33 - (this.rigDraw.ny + 11)) * SCALE - this.bubbleSize.h);
-      const bubbleTransform = `translate(${bx}px, ${by}px)`;
-      if (bubbleTransform !== this.lastBubbleTransform) {
-        this.bubbleEl.style.transform = bubbleTransform;
-        this.lastBubbleTransform = bubbleTransform;
+      // The translate property, as for toys: the pop's scale then grows the bubble from its own foot.
+      const bubblePlace = `${bx}px ${by}px`;
+      if (bubblePlace !== this.lastBubblePlace) {
+        this.bubbleEl.style.translate = bubblePlace;
+        this.lastBubblePlace = bubblePlace;
       }
     }
 
@@ -1160,19 +1161,24 @@ export class EmberBody {
     }, 300);
   }
 
-  private writeToy(toy: Toy, transform: string): void {
+  // Placed with the translate and rotate properties rather than transform: the pop-in scales
+  // before those apply, so a toy grows where it stands instead of flying in from the corner.
+  private writeToy(toy: Toy, x: number, y: number, spin: number): void {
+    const place = `${x}px ${y}px`;
+    const turn = `${spin}deg`;
     const look = this.toyLooks.get(toy);
-    if (look?.transform === transform) return;
-    toy.el.style.transform = transform;
-    if (look) look.transform = transform;
-    else this.toyLooks.set(toy, { transform, frame: toy.frame });
+    if (look?.place === place && look.turn === turn) return;
+    toy.el.style.translate = place;
+    toy.el.style.rotate = turn;
+    if (look) Object.assign(look, { place, turn });
+    else this.toyLooks.set(toy, { place, turn, frame: toy.frame });
   }
 
   private placeToy(toy: Toy, lift = 0): void {
     if (FLYERS.has(toy.kind)) {
-      this.writeToy(toy, `translate3d(${Math.round(toy.x - toy.w / 2)}px, ${Math.round(toy.y - toy.h / 2)}px, 0)`);
+      this.writeToy(toy, Math.round(toy.x - toy.w / 2), Math.round(toy.y - toy.h / 2), 0);
     } else {
-      this.writeToy(toy, `translate3d(${Math.round(toy.x - toy.w / 2)}px, ${Math.round(toy.y - toy.h - lift)}px, 0) rotate(${Math.round(toy.spin)}deg)`);
+      this.writeToy(toy, Math.round(toy.x - toy.w / 2), Math.round(toy.y - toy.h - lift), Math.round(toy.spin));
     }
   }
 
