@@ -1,6 +1,6 @@
 // Steps the backup browser tests share: a screenshot of the settled page, connecting Google Drive
 // through the recording opener, and a signed-in program whose content is already backed up.
-import { mkdtempSync } from 'node:fs';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { BrowserContext, Page, TestInfo } from '@playwright/test';
@@ -20,6 +20,17 @@ export const QUOTA_ERROR = {
   times: 1000,
   body: { error: { code: 403, message: 'The user has exceeded their Drive storage quota', errors: [{ reason: 'storageQuotaExceeded' }] } },
 };
+
+// The program reads the repository on its own a few seconds after it starts (the summary behind
+// the dashboard); a test that counts the storage's requests starts counting once that read is in.
+export async function startupSummaryRead(app: ServedApp, provider: string): Promise<void> {
+  const stateFile = path.join(app.appData, 'com.tessaline.app', 'byos-cloud-backup.json');
+  const summarised = () => {
+    const state = JSON.parse(readFileSync(stateFile, 'utf8')) as { cachedRemoteItemCount?: Record<string, number> };
+    return state.cachedRemoteItemCount?.[provider] !== undefined;
+  };
+  await expect.poll(summarised, { timeout: 60_000 }).toBe(true);
+}
 
 export async function shot(page: Page, testInfo: TestInfo, name: string): Promise<void> {
   await page.mouse.move(0, 0);

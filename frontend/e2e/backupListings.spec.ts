@@ -3,6 +3,7 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
+import { startupSummaryRead } from './backupFlow';
 import { fakeRequests, startFakes, stopFakes } from './fakes';
 import { expect, invoke, setServiceClock, startServe, stopServe, test } from './serve';
 
@@ -33,16 +34,20 @@ test('listings read the repository once per 30 seconds of the service clock', as
       (await fakeRequests(fakes.urls.dropbox)).filter((r) => r.path === '/2/files/download').length;
 
     await setServiceClock(app, NOW);
+    await startupSummaryRead(app, 'dropbox');
+    const before = await downloads();
+    const listed = async () => (await downloads()) - before;
+
     expect(await invoke(app, 'byos_list_snapshots')).toEqual([]);
-    expect(await downloads()).toBe(2);
+    expect(await listed()).toBe(2);
     await setServiceClock(app, NOW + 29_999);
     expect(await invoke(app, 'byos_list_item_histories')).toEqual([]);
-    expect(await downloads()).toBe(2);
+    expect(await listed()).toBe(2);
     await setServiceClock(app, NOW + 30_000);
     expect(await invoke(app, 'byos_list_item_versions', { itemKey: 'world:w' })).toEqual([]);
-    expect(await downloads()).toBe(4);
+    expect(await listed()).toBe(4);
     expect(await invoke(app, 'byos_list_item_versions', { itemKey: '' })).toEqual([]);
-    expect(await downloads()).toBe(4);
+    expect(await listed()).toBe(4);
   } finally {
     await stopServe(app);
     await stopFakes(fakes);

@@ -6,6 +6,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
+import { startupSummaryRead } from './backupFlow';
 import { fakeRequests, startFakes, stopFakes } from './fakes';
 import { zipArchive } from './packArchive';
 import { expect, invoke, startServe, stopServe, test } from './serve';
@@ -112,6 +113,7 @@ test('a backed-up world is previewed, restored over the local one and exported',
     const exported = (await invoke(app, 'byos_export_item_to_archive', { itemKey: 'world:w', destinationPath: out })) as Record<string, unknown>;
     expect(exported.success).toBe(true);
     expect(readFileSync(out).equals(archive)).toBe(true);
+    await startupSummaryRead(app, 'dropbox');
     const before = (await fakeRequests(fakes.urls.dropbox)).length;
     expect(await invoke(app, 'byos_export_item_to_archive', { itemKey: 'world:w', suggestedName: 'My World' })).toEqual({
       success: false,
