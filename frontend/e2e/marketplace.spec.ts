@@ -80,16 +80,24 @@ async function keep(page: Page, testInfo: TestInfo, name: string) {
 test('search waits for the last key, random draws a seed, and an empty unfiltered reply keeps the cards', async ({ page }, testInfo) => {
   const setup = await setUp(Array.from({ length: 5 }, (_, i) => project(i + 1, { name: `Castle ${i + 1}` })));
   try {
+    // The search's delay runs on the page's clock, held still while the keys go in: a slow machine
+    // then cannot stretch the gap between two keys past it.
+    await page.clock.install();
     await openMarketplace(page, setup);
     await expect(page.locator('.project-card')).toHaveCount(5);
     await keep(page, testInfo, 'list');
     const before = (await pageRequests(setup.hosted)).length;
 
     const search = page.getByPlaceholder('Search projects...');
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
     await search.pressSequentially('ca');
-    await page.waitForTimeout(200);
+    await page.clock.runFor(200);
     await search.pressSequentially('s');
+    await page.clock.runFor(349);
+    expect((await pageRequests(setup.hosted)).length).toBe(before);
+    await page.clock.runFor(1);
     await expect.poll(async () => (await pageRequests(setup.hosted)).length).toBe(before + 1);
+    await page.clock.resume();
     await page.waitForTimeout(500);
     const searched = (await pageRequests(setup.hosted)).slice(before);
     expect(searched.map((body) => body.search)).toEqual(['cas']);
