@@ -257,6 +257,15 @@ test('a first visit waits for the catalogue, broken thumbnails show the placehol
   await scriptFake(catalog, { method: 'GET', path: '/v1/manifest.json', body: manifest, contentType: 'application/json', delayMs: 2500 });
   const app = await startServe([], { TESSALINE_ENDPOINTS: fakes.endpointsFile });
   await markChangelogSeen(app);
+  // The media of the listed cards come only once the broken project is open: media that come late
+  // still reach its gallery.
+  let releaseMedia = () => {};
+  const mediaReleased = new Promise<void>((resolve) => (releaseMedia = resolve));
+  await page.route('**/ipc/marketplace_get_project_media', async (route) => {
+    const response = await route.fetch();
+    await mediaReleased;
+    await route.fulfill({ response });
+  });
   try {
     await page.goto(app.url);
     await page.locator('.sidebar__marketplace-btn').click();
@@ -290,6 +299,8 @@ test('a first visit waits for the catalogue, broken thumbnails show the placehol
     await expect(page.getByText('Verified')).toHaveCount(0);
     await expect(page.locator('.project-header-card__verified')).toHaveCount(0);
     await page.getByRole('tab', { name: 'Gallery & Media' }).click();
+    await expect(page.getByText('No screenshots available')).toBeVisible();
+    releaseMedia();
     await expect(page.locator('.cinematic-carousel__placeholder')).toBeVisible();
     await expect(page.locator('.thumbnail-item__placeholder')).toBeVisible();
     await expect(page.locator('.project-gallery img')).toHaveCount(0);

@@ -72,6 +72,8 @@ export default function MarketplacePage({ addToast }: PageProps) {
   const [media, setMedia] = useState<Record<string, MediaEntry>>({});
   const [open, setOpen] = useState<MarketplaceProject | null>(null);
   const [detailLoading, setDetailLoading] = useState(false);
+  // The id whose own detail has replaced the card's data in the open view.
+  const detailShown = useRef<string | null>(null);
   const openId = useRef<string | null>(null);
   const contentRef = useRef<HTMLDivElement>(null);
   const savedScroll = useRef(0);
@@ -157,6 +159,16 @@ export default function MarketplacePage({ addToast }: PageProps) {
     );
   }, [projects]);
 
+  // A project opened before the media of its card had come shows them once they do, until its own
+  // detail has taken the card's place.
+  useEffect(() => {
+    setOpen((shown) => {
+      const entry = shown ? media[shown.id] : undefined;
+      if (!shown || !entry?.thumbnailUrl || detailShown.current === shown.id || shown.screenshots?.length) return shown;
+      return { ...shown, screenshots: [entry.thumbnailUrl], thumbnailUrl: entry.thumbnailUrl, mediaRevision: entry.mediaRevision ?? shown.mediaRevision ?? null };
+    });
+  }, [media]);
+
   // Scrolls the list container at once (the page scrolls smoothly elsewhere).
   const scrollContent = (top: number) => {
     const element = contentRef.current;
@@ -192,6 +204,7 @@ export default function MarketplacePage({ addToast }: PageProps) {
       thumbnailUrl: thumbnail,
       mediaRevision: entry?.mediaRevision ?? project.mediaRevision ?? null,
     });
+    detailShown.current = null;
     setDetailLoading(true);
     // The project view is a step of the browser's history, so Back returns to the list.
     navigate(location.pathname, { state: { marketplaceProject: project.id } });
@@ -206,6 +219,7 @@ export default function MarketplacePage({ addToast }: PageProps) {
         settled();
         const detail = reply as MarketplaceProject | null;
         if (!detail) return;
+        if (openId.current === project.id) detailShown.current = project.id;
         setOpen((shown) => (shown && shown.id === project.id ? detail : shown));
         if (detail.thumbnailUrl || detail.mediaRevision) {
           setMedia((map) => ({
