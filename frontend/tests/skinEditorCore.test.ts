@@ -151,7 +151,7 @@ interface Harness {
   logs: string[];
 }
 
-function harness(options: { texture?: Texture; session?: unknown; historyLimit?: number; delay?: number; autosave?: Texture } = {}): Harness {
+function harness(options: { texture?: Texture; session?: unknown; historyLimit?: number; delay?: number; autosave?: Texture; deps?: Partial<EditorDeps> } = {}): Harness {
   const h = { saves: [] as EditorSessionInput[], picked: [] as string[], recovered: 0, logs: [] as string[] } as Harness;
   const deps: EditorDeps = {
     loadTexture: async () => options.texture ?? blankTexture(64, 64),
@@ -177,6 +177,7 @@ function harness(options: { texture?: Texture; session?: unknown; historyLimit?:
     log: (message) => h.logs.push(message),
     setTimer: (fn, ms) => setTimeout(fn, ms),
     clearTimer: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
+    ...options.deps,
   };
   h.controller = new SkinEditorController(deps);
   return h;
@@ -311,6 +312,36 @@ describe('the editor controller', () => {
     h.controller.endStroke();
     await vi.advanceTimersByTimeAsync(5000);
     expect(h.saves).toHaveLength(1);
+  });
+
+  // An autosave already under way when the changes are discarded: still encoding its image, or
+  // sent and not yet answered. The session the backend keeps last must be the empty one.
+  it.each(['encoding', 'sending'] as const)('a discard is not overtaken by an autosave that was %s', async (stage) => {
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const kept: EditorSessionInput[] = [];
+    const h = harness({
+      deps: {
+        encodePng: async () => {
+          if (stage === 'encoding') await held;
+          return Uint8Array.from([1]);
+        },
+        saveSession: async (input) => {
+          if (stage === 'sending' && input.history.length > 0) await held;
+          kept.push(input);
+        },
+      },
+    });
+    await h.controller.open(DOC);
+    h.controller.beginStroke(0, 0);
+    h.controller.endStroke();
+    await vi.advanceTimersByTimeAsync(1000);
+    const discarded = h.controller.discardSession();
+    await vi.advanceTimersByTimeAsync(0);
+    release();
+    await discarded;
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(kept.at(-1)).toMatchObject({ autosaveData: null, history: [], redoStack: [] });
   });
 });
 

@@ -394,6 +394,16 @@ export class SkinEditorController {
 
   // ---- sessions ----
 
+  // Session writes go one after another, in the order they were asked for: the backend may run
+  // two requests at once, and a discard must not be overtaken by an autosave sent before it.
+  private sessionWrites: Promise<unknown> = Promise.resolve();
+
+  private writeSession(input: EditorSessionInput): Promise<unknown> {
+    const write = this.sessionWrites.then(() => this.deps.saveSession(input));
+    this.sessionWrites = write.catch(() => undefined);
+    return write;
+  }
+
   private cancelAutosave(): void {
     if (this.timer !== null) this.deps.clearTimer(this.timer);
     this.timer = null;
@@ -412,7 +422,9 @@ export class SkinEditorController {
       void (async () => {
         try {
           const autosaveData = await this.deps.encodePng(this.texture);
-          await this.deps.saveSession({
+          // A discard or another document while the image was encoded: this autosave is stale.
+          if (!this.autosaveOn || generation !== this.generation) return;
+          await this.writeSession({
             skinId: doc.id,
             skinName: doc.name,
             skinPath: doc.path,
@@ -432,7 +444,7 @@ export class SkinEditorController {
   async resetSessionAfterSave(entry: EditorDocument): Promise<void> {
     this.cancelAutosave();
     try {
-      await this.deps.saveSession({
+      await this.writeSession({
         skinId: entry.id,
         skinName: entry.name,
         skinPath: entry.path,
@@ -453,7 +465,7 @@ export class SkinEditorController {
     this.autosaveOn = false;
     if (!doc) return;
     try {
-      await this.deps.saveSession({
+      await this.writeSession({
         skinId: doc.id,
         skinName: doc.name,
         skinPath: doc.path,
