@@ -278,7 +278,9 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     ReplayStream stream(sock, std::move(replay), to_ms(read_timeout_sec_, read_timeout_usec_),
                         to_ms(write_timeout_sec_, write_timeout_usec_));
     bool closed = false;
-    ok = process_request(stream, true, closed, nullptr);
+    // No reply is compressed: on the loopback the bytes cost nothing, and the library's brotli at
+    // its default level took seconds for one of the page's scripts.
+    ok = process_request(stream, true, closed, [](httplib::Request& req) { req.headers.erase("Accept-Encoding"); });
   }
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);

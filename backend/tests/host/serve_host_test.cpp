@@ -460,6 +460,23 @@ TEST_F(ServeHostTest, UnknownPathsFallBackToThePage) {
   EXPECT_EQ(other->body, page->body);
 }
 
+// Every reply goes out as it is: compressing it for a connection on this machine costs the
+// program far more than the bytes it saves (a 600 KB script took seconds at the library's
+// default brotli level).
+TEST_F(ServeHostTest, RepliesAreNotCompressedForTheLoopback) {
+  client_->set_decompress(false);
+  auto headers = auth();
+  headers.emplace("Accept-Encoding", "gzip, deflate, br");
+  auto page = client_->Get("/", headers);
+  auto reply = client_->Post("/ipc/settings_get", headers, R"({"key":"theme"})", "application/json");
+  ASSERT_TRUE(page && reply);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_FALSE(page->has_header("Content-Encoding"));
+  EXPECT_EQ(page->body, client_->Get("/", auth())->body);
+  EXPECT_NE(page->body.find("<html"), std::string::npos);
+  EXPECT_FALSE(reply->has_header("Content-Encoding")) << reply->status;
+}
+
 // A page that opens focuses the window, which starts a game status check in the background; its
 // first result goes out as an event. A host destroyed while that event is on its way must not
 // be reached by it. A listener ahead of the host's holds the event until the host is gone.
