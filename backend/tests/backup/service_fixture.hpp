@@ -36,6 +36,8 @@ struct ServiceFixture {
     std::shared_ptr<ConnectionServiceClient> client;
     std::optional<std::string> start_account;
     bool events = true;
+    // Where the events go instead of the recording sink.
+    std::shared_ptr<EventSink> event_sink;
     // No state file: for tests that change the state thousands of times.
     bool in_memory = false;
     // Where the store keeps token texts; in the file when none.
@@ -90,7 +92,10 @@ struct ServiceFixture {
     }
     ByosService::Parts parts;
     parts.state = store;
-    if (options.events) parts.events = events;
+    if (options.event_sink)
+      parts.events = options.event_sink;
+    else if (options.events)
+      parts.events = events;
     parts.clock = std::make_shared<FakeClock>();
     parts.game_running = [game = game] { return game->load(); };
     parts.session = options.session;

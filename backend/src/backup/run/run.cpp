@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <mutex>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -301,10 +300,7 @@ class Run {
   ByosBackupNowResult failure(const std::string& text) { return record_backup_failure(service_, text); }
   ByosBackupNowResult failure(const ProviderError& error) { return record_backup_failure(service_, error.message, error.status); }
   void progress(const ByosProgressStatus& status) { progress_(status); }
-  void item_progress(const ByosProgressStatus& status, const ItemBytesProgress& item) {
-    std::lock_guard lock(item_progress_mutex_);
-    note_progress(service_, status, &item);
-  }
+  void item_progress(const ByosProgressStatus& status, const ItemBytesProgress& item) { progress_.item_bytes(status, item); }
   std::uint32_t row_count() const { return static_cast<std::uint32_t>(v2_index_.snapshots.size()); }
   std::uint32_t history_count() const { return static_cast<std::uint32_t>(v2_index_.item_histories.size()); }
 
@@ -316,7 +312,6 @@ class Run {
   std::optional<SnapshotManifest> previous_;
   std::string previous_tag_;
   ThrottledProgress progress_{service_};
-  std::mutex item_progress_mutex_;
 };
 
 }  // namespace

@@ -60,6 +60,11 @@ void ThrottledProgress::operator()(const ByosProgressStatus& status) {
   note_progress(service_, status);
 }
 
+void ThrottledProgress::item_bytes(const ByosProgressStatus& status, const ItemBytesProgress& item) {
+  std::lock_guard lock(mutex_);
+  note_progress(service_, status, &item);
+}
+
 void note_progress(ByosService& service, const ByosProgressStatus& progress, const ItemBytesProgress* item) {
   service.state_store()->update_unsaved([&](BackupStoreState& state) { state.current_progress = progress; });
   EventSink* events = service.event_sink();

@@ -44,6 +44,9 @@ class ThrottledProgress {
  public:
   explicit ThrottledProgress(ByosService& service) : service_(service) {}
   void operator()(const ByosProgressStatus& status);
+  // The bytes done within an item: to the page only. Steps and bytes come from several workers;
+  // one lock keeps the page's last word and the progress held in memory the same.
+  void item_bytes(const ByosProgressStatus& status, const ItemBytesProgress& item);
 
  private:
   static constexpr std::chrono::milliseconds kSaveInterval{1000};

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "backup/run/run_state.hpp"
 #include "backup/service_fixture.hpp"
 
@@ -384,6 +389,71 @@ TEST(RunState, TheHistoryResetKeepsMarkersConnectionAndCaches) {
 
   reset_run_history(reset, std::nullopt);
   EXPECT_EQ(reset.history_provider, std::nullopt);
+}
+
+// Holds the first progress event until told, noting whether a second one came in while it was held.
+class HoldingSink final : public EventSink {
+ public:
+  void emit(std::string_view event, const Json& payload) override {
+    if (event != "byos:progress") return;
+    std::unique_lock lock(mutex_);
+    max_in_flight_ = std::max(max_in_flight_, ++in_flight_);
+    const bool first = order_.empty() && !held_;
+    held_ = true;
+    changed_.notify_all();
+    if (first) changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+    order_.push_back(payload["stage"].get<std::string>());
+    --in_flight_;
+  }
+  void wait_until_held() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return held_; });
+  }
+  // Gives a second event the time to come in beside the held one, then lets the first go.
+  void release_after_a_second_or(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [&] { return in_flight_ > 1; });
+    released_ = true;
+    changed_.notify_all();
+  }
+  int max_in_flight() const {
+    std::lock_guard lock(mutex_);
+    return max_in_flight_;
+  }
+  std::vector<std::string> order() const {
+    std::lock_guard lock(mutex_);
+    return order_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  int in_flight_ = 0;
+  int max_in_flight_ = 0;
+  bool held_ = false;
+  bool released_ = false;
+  std::vector<std::string> order_;
+};
+
+// Steps and an item's bytes come from different workers; one must wait for the other, so the page's
+// last progress is the one the run holds.
+TEST(RunState, AStepAndAnItemsBytesReachThePageOneAtATime) {
+  auto sink = std::make_shared<HoldingSink>();
+  ServiceFixture f({.state = busy_state(), .event_sink = sink});
+  ThrottledProgress progress(*f.service);
+  const ByosProgressStatus step{"backup", "scanning", 10, 1, 5};
+  const ByosProgressStatus bytes{"backup", "uploading", 20, 1, 5};
+
+  std::thread first([&] { progress(step); });
+  sink->wait_until_held();
+  std::thread second([&] { progress.item_bytes(bytes, ItemBytesProgress{"World", 10, 100}); });
+  sink->release_after_a_second_or(std::chrono::milliseconds(300));
+  first.join();
+  second.join();
+
+  EXPECT_EQ(sink->max_in_flight(), 1);
+  EXPECT_EQ(sink->order(), (std::vector<std::string>{"scanning", "uploading"}));
+  EXPECT_EQ(f.state().current_progress, bytes);
 }
 
 // The state file cannot be written: every operation returns normally, changes nothing, and the
