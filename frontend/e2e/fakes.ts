@@ -65,11 +65,19 @@ export interface ScriptedReply {
   headers?: Record<string, string>;
   delayMs?: number;
   stall?: boolean;
+  // Answered only once releaseHeld is called.
+  hold?: boolean;
 }
 
 // The reply a fake gives from now on to every request of that method and path.
 export async function scriptFake(baseUrl: string, reply: ScriptedReply): Promise<void> {
   const response = await fetch(`${baseUrl}/__fake/reply`, { method: 'POST', body: JSON.stringify(reply) });
+  if (!response.ok) throw new Error(await response.text());
+}
+
+// Lets every held reply of that fake go.
+export async function releaseHeld(baseUrl: string): Promise<void> {
+  const response = await fetch(`${baseUrl}/__fake/release-held`, { method: 'POST' });
   if (!response.ok) throw new Error(await response.text());
 }
 
@@ -137,7 +145,8 @@ export interface HostedFunctionReply {
   delayMs?: number;
   stall?: boolean;
   drop?: boolean;
-  // The calls wait until releaseHostedFunctions, then get the function's own answer.
+  // The calls wait until releaseHostedFunctions, then get the answer they would have had without
+  // the hold: a later script's, else the function's own.
   hold?: boolean;
 }
 

@@ -6,7 +6,7 @@ import path from 'node:path';
 
 import type { Page, TestInfo } from '@playwright/test';
 
-import { fakeRequests, hostedBackendEnv, scriptFake, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { fakeRequests, hostedBackendEnv, releaseHeld, releaseHostedFunctions, scriptFake, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { blockIcon } from './gameFolder';
 import { expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
 
@@ -177,11 +177,11 @@ test('pages of a hundred projects, and the detail view with its links', async ({
     await content.evaluate((el) => el.scrollTo({ top: el.scrollHeight, behavior: 'instant' }));
     await expect.poll(() => content.evaluate((el) => el.scrollTop)).toBeGreaterThan(0);
     const scrolled = await content.evaluate((el) => el.scrollTop);
+    await scriptHostedFunction(setup.hosted, { function: 'check-pack-updates', action: 'get_project_detail', times: 1, hold: true });
     await scriptHostedFunction(setup.hosted, {
       function: 'check-pack-updates',
       action: 'get_project_detail',
       times: 1,
-      delayMs: 800,
       body: {
         success: true,
         project: {
@@ -200,6 +200,7 @@ test('pages of a hundred projects, and the detail view with its links', async ({
     await expect(page.locator('.project-header-title')).toHaveText('Project 12');
     // Until the detail arrives the button says that it is still loading.
     await expect(page.locator('.project-header-card__reason')).toHaveText('Loading project details...');
+    await releaseHostedFunctions(setup.hosted);
     await expect(page.locator('.project-header-title')).toHaveText('Project 12 (full)');
     await expect(page.getByRole('button', { name: 'Get Pack' })).toBeDisabled();
     await expect(page.locator('.project-header-card__reason')).toHaveText('This project has no CurseForge page to download from.');
@@ -254,7 +255,7 @@ test('a first visit waits for the catalogue, broken thumbnails show the placehol
   const published = await fetch(`${catalog}/__fake/catalog`, { method: 'POST', body: JSON.stringify({ version: 1, projects }) });
   expect(published.ok).toBe(true);
   const manifest = await (await fetch(`${catalog}/v1/manifest.json`)).text();
-  await scriptFake(catalog, { method: 'GET', path: '/v1/manifest.json', body: manifest, contentType: 'application/json', delayMs: 2500 });
+  await scriptFake(catalog, { method: 'GET', path: '/v1/manifest.json', body: manifest, contentType: 'application/json', hold: true });
   const app = await startServe([], { TESSALINE_ENDPOINTS: fakes.endpointsFile });
   await markChangelogSeen(app);
   // The media of the listed cards come only once the broken project is open: media that come late
@@ -274,6 +275,7 @@ test('a first visit waits for the catalogue, broken thumbnails show the placehol
     await page.waitForTimeout(1000);
     await expect(page.getByRole('status', { name: 'Loading projects...' })).toBeVisible();
     await expect(page.getByText('No projects found')).toHaveCount(0);
+    await releaseHeld(catalog);
     // The catalogue's page arrives on its own, without leaving the page.
     await expect(page.locator('.project-card')).toHaveCount(3, { timeout: 15_000 });
 

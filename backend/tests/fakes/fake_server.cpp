@@ -82,6 +82,11 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
       res.status = 503;
       return;
     }
+    if (reply.hold) {
+      std::unique_lock lock(mutex_);
+      const auto generation = release_generation_;
+      changed_.wait(lock, [&] { return release_generation_ != generation || stopping_; });
+    }
     if (reply.delay.count() > 0) wait_while_running(reply.delay);
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
@@ -130,8 +135,17 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     clear_requests();
     res.status = 204;
   });
+  // Lets every reply waiting in a hold go.
+  server_->Post("/__fake/release-held", [this](const httplib::Request&, httplib::Response& res) {
+    {
+      std::lock_guard lock(mutex_);
+      ++release_generation_;
+    }
+    changed_.notify_all();
+    res.status = 204;
+  });
   // {"method", "path", "status", "body" (JSON, or a text with "contentType"), "headers": {…},
-  // "delayMs", "stall"}: the reply for every later request to that method and path.
+  // "delayMs", "stall", "hold"}: the reply for every later request to that method and path.
   server_->Post("/__fake/reply", [this](const httplib::Request& req, httplib::Response& res) {
     auto script = json::parse_text(req.body);
     if (!script || !script->is_object() || !script->contains("method") || !script->contains("path")) {
@@ -156,6 +170,7 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
         if (value.is_string()) reply.headers.emplace_back(name, value.get<std::string>());
     reply.delay = std::chrono::milliseconds(s.value("delayMs", 0));
     reply.stall = s.value("stall", false);
+    reply.hold = s.value("hold", false);
     on(s["method"].get<std::string>(), s["path"].get<std::string>(), std::move(reply));
     res.status = 204;
   });

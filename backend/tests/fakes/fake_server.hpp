@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -54,6 +55,7 @@ struct Reply {
   std::string content_type = "application/json";
   std::chrono::milliseconds delay{0};   // wait before answering
   bool stall = false;                   // never answer (until the server stops)
+  bool hold = false;                    // answer once the test releases the held replies
   std::optional<std::size_t> stall_after;  // send headers and this many body bytes, then stall
   bool drop = false;                    // send the status line and headers, then close the connection
   bool chunked = false;                 // sent in pieces with no declared length
@@ -116,6 +118,7 @@ class FakeServer {
   std::size_t record_body_limit_ = static_cast<std::size_t>(-1);
   std::vector<RecordedRequest> recorded_;
   bool stopping_ = false;
+  std::uint64_t release_generation_ = 0;
 };
 
 }  // namespace tessaline::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "fakes/fake_server.hpp"
 #include "fakes/web_api_fake.hpp"
 #include "support/http_client.hpp"
@@ -35,6 +37,25 @@ TEST(FakeServerControl, ScriptsRepliesAndListsRequestsFromOutside) {
   auto refused = client.send(http::post(server.url("/__fake/reply")).json(Json::array({1})));
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 400);
+}
+
+// A held reply waits, with its request already seen, until the test lets it go.
+TEST(FakeServerControl, AHeldReplyComesWhenReleased) {
+  FakeServer server;
+  http::Client client;
+  ASSERT_TRUE(client.send(http::post(server.url("/__fake/reply"))
+                              .json(Json::parse(R"({"method":"GET","path":"/v1/slow","body":{"ok":true},"hold":true})"))));
+  auto answered = std::async(std::launch::async, [&] { return http::Client().send(http::get(server.url("/v1/slow"))); });
+  ASSERT_TRUE(server.wait_for_requests(1));
+  EXPECT_EQ(answered.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+
+  auto released = client.send(http::post(server.url("/__fake/release-held")));
+  ASSERT_TRUE(released);
+  EXPECT_EQ(released->status, 204);
+  auto reply = answered.get();
+  ASSERT_TRUE(reply) << reply.error().text;
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(reply->body, R"({"ok":true})");
 }
 
 TEST(WebApiRoutes, AnExactRouteBeatsPrefixesAndTheLongestPrefixWins) {

@@ -372,6 +372,13 @@ Reply HostedBackendFake::call_function(const RecordedRequest& request, const std
       ++held_;
       held_changed_.wait(lock, [&] { return release_generation_ != generation || stopping_; });
       --held_;
+      // Answered as it would have been without the hold: by a later script, else by the function.
+      for (auto next = scripts_.begin(); next != scripts_.end(); ++next) {
+        if (next->hold || next->function != name || (!next->action.empty() && next->action != action)) continue;
+        Reply scripted = next->reply;
+        if (next->remaining > 0 && --next->remaining == 0) scripts_.erase(next);
+        return scripted;
+      }
       break;
     }
     auto found = functions_.find(name);

@@ -141,6 +141,22 @@ TEST_F(HostedBackendFakeTest, AHeldCallWaitsForTheReleaseThenGetsTheFunctionsOwn
   EXPECT_EQ(count(), 0);
 }
 
+TEST_F(HostedBackendFakeTest, AHeldCallThenTakesALaterScript) {
+  hosted.on_function("echo", [](const RecordedRequest&, const Json& body) { return Reply::json(200, body); });
+  control("function-reply", {{"function", "echo"}, {"action", "status"}, {"hold", true}, {"times", 1}});
+  control("function-reply", {{"function", "echo"}, {"action", "status"}, {"status", 202}, {"body", "late"}, {"times", 1}});
+  auto held = std::async(std::launch::async, [&] { return call("echo", {{"action", "status"}}); });
+  ASSERT_TRUE(hosted.wait_for_requests(1));
+  EXPECT_EQ(held.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  control("release-functions", nullptr);
+  auto reply = held.get();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 202);
+  EXPECT_EQ(reply->body, "late");
+  // The script's one turn went to the held call.
+  EXPECT_EQ(call("echo", {{"action", "status"}})->status, 200);
+}
+
 TEST_F(HostedBackendFakeTest, AccountsSignInFromOutsideAndRouteScriptsMatchTargetsInTurn) {
   control("add-user", {{"email", "a@example.test"}, {"password", "pw"}, {"id", "u1"}}, 200);
   control("profile", {{"id", "u1"}, {"username", "ann"}});
