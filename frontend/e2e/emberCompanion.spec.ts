@@ -128,12 +128,22 @@ test('four boops within 2.5 s annoy her', async ({ page }) => {
 test('more than 9000 px of wheel without a pause makes her dizzy, once per 45 s', async ({ page }) => {
   await page.evaluate(() => window.harness.idleCat(600));
   await page.mouse.move(200, 300);
+  // Wheel events reach passive listeners a moment after they are sent, and a busy page may merge
+  // them: the scroll is over once the page has seen all of its distance.
+  type Wheeled = { wheeled: number };
+  await page.evaluate(() => {
+    (window as unknown as Wheeled).wheeled = 0;
+    window.addEventListener('wheel', (event) => ((window as unknown as Wheeled).wheeled += event.deltaY), { passive: true });
+  });
+  let sent = 0;
   const scroll = async (px: number) => {
-    for (let done = 0; done < px; done += 500) await page.mouse.wheel(0, 500);
-    await page.waitForTimeout(150);
+    for (let done = 0; done < px; done += 500) {
+      await page.mouse.wheel(0, 500);
+      sent += 500;
+    }
+    await expect.poll(() => page.evaluate(() => (window as unknown as Wheeled).wheeled)).toBe(sent);
   };
-  // Wheel events reach passive listeners a moment after they are sent.
-  const taskAfter = () => page.evaluate(() => new Promise<string>((resolve) => setTimeout(() => resolve(window.harness.cat!.taskName), 150)));
+  const taskAfter = () => page.evaluate(() => window.harness.cat!.taskName);
   const rest = () =>
     page.evaluate(() => {
       const cat = window.harness.companion;
