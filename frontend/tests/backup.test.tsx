@@ -159,11 +159,19 @@ describe('the restore prompt dialog', () => {
     );
     expect(within(dialog).getByRole('button', { name: 'Opening Dropbox sign-in...' })).toBeDisabled();
 
+    // A connection check withdraws the prompt and the account's settings offer it again while the
+    // sign-in is open in the browser: the prompt shown again still waits for it.
+    act(() => backend.emit('byos:status-changed', { ...offer, onboardingPromptPending: false, onboardingPromptProvider: null }));
+    expect(screen.queryByRole('dialog', { name: 'Restore your cloud backups on this device' })).toBeNull();
+    act(() => backend.emit('byos:status-changed', offer));
+    const shownAgain = screen.getByRole('dialog', { name: 'Restore your cloud backups on this device' });
+    expect(within(shownAgain).getByRole('button', { name: 'Opening Dropbox sign-in...' })).toBeDisabled();
+
     act(() => backend.emit('byos:connect-result', { success: false, message: 'The sign-in was cancelled.' }));
     expect(await screen.findByText('The sign-in was cancelled.')).toBeInTheDocument();
-    expect(within(dialog).getByRole('button', { name: 'Restore from Dropbox' })).toBeEnabled();
+    expect(within(shownAgain).getByRole('button', { name: 'Restore from Dropbox' })).toBeEnabled();
 
-    await act(async () => void fireEvent.click(within(dialog).getByRole('button', { name: 'Restore from Dropbox' })));
+    await act(async () => void fireEvent.click(within(shownAgain).getByRole('button', { name: 'Restore from Dropbox' })));
     act(() => backend.emit('byos:connect-result', { success: true, message: 'Dropbox connected to your account.' }));
     await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Restore your cloud backups on this device' })).toBeNull());
     expect(screen.getByTestId('path')).toHaveTextContent('/settings');

@@ -1,6 +1,6 @@
 // Offers to restore existing cloud backups on a device that has none yet: connect the provider,
 // then open the recovery view of the Settings page.
-import { useEffect, useState } from 'react';
+import { useEffect, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
@@ -23,6 +23,8 @@ export function useRestoreSignInOutcome(store: BackupStore, addToast: AddToast):
   useEffect(
     () =>
       window.api.onByosConnectResult((result: { success?: boolean; message?: string } | null) => {
+        // Any outcome ends the wait shown on the prompt's button.
+        store.setRestoreConnecting(false);
         if (store.takeSignInWait() === null) return;
         if (!result?.success) {
           addToast('error', result?.message ?? t('toast.failedStartProviderSignIn'));
@@ -38,11 +40,9 @@ export function useRestoreSignInOutcome(store: BackupStore, addToast: AddToast):
 
 export function RestorePromptDialog({ provider, store, addToast }: { provider: string; store: BackupStore; addToast: AddToast }) {
   const { t } = useTranslation();
-  const [busy, setBusy] = useState(false);
+  const busy = useSyncExternalStore(store.subscribe, store.getSnapshot).restoreConnecting;
+  const setBusy = (connecting: boolean) => store.setRestoreConnecting(connecting);
   const name = t(providerDisplayNameKey(provider));
-
-  // Any outcome ends the wait shown on the button.
-  useEffect(() => window.api.onByosConnectResult(() => setBusy(false)), []);
 
   const dismiss = (forever: boolean) => {
     store.withdrawPrompt();

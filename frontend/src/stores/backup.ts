@@ -160,10 +160,13 @@ export interface BackupSnapshot {
   // false once the back end has said that backups are not part of this build.
   available: boolean;
   restorePrompt: string | null;
+  // The restore prompt's connect is under way, from the click until its outcome. Held here, not in
+  // the dialog: a connection check withdraws the prompt and the settings offer it again meanwhile.
+  restoreConnecting: boolean;
 }
 
 export class BackupStore {
-  private snapshot: BackupSnapshot = { status: null, available: true, restorePrompt: null };
+  private snapshot: BackupSnapshot = { status: null, available: true, restorePrompt: null, restoreConnecting: false };
   private readonly listeners = new Set<() => void>();
   private stopEvents: (() => void) | null = null;
   private generation = 0;
@@ -231,6 +234,10 @@ export class BackupStore {
 
   withdrawPrompt(): void {
     if (this.snapshot.restorePrompt !== null) this.set({ restorePrompt: null });
+  }
+
+  setRestoreConnecting(connecting: boolean): void {
+    if (this.snapshot.restoreConnecting !== connecting) this.set({ restoreConnecting: connecting });
   }
 
   // The provider whose browser sign-in the restore prompt waits for. Kept apart from the prompt,
