@@ -6,6 +6,7 @@ import path from 'node:path';
 
 import type { Page, TestInfo } from '@playwright/test';
 
+import { pauseClockAhead } from './clock';
 import { fakeRequests, hostedBackendEnv, releaseHeld, releaseHostedFunctions, scriptFake, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { blockIcon } from './gameFolder';
 import { expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
@@ -89,7 +90,7 @@ test('search waits for the last key, random draws a seed, and an empty unfiltere
     const before = (await pageRequests(setup.hosted)).length;
 
     const search = page.getByPlaceholder('Search projects...');
-    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
+    await pauseClockAhead(page, 1_000);
     await search.pressSequentially('ca');
     await page.clock.runFor(200);
     await search.pressSequentially('s');

@@ -10,6 +10,7 @@ import type { Page } from '@playwright/test';
 import { prepareGameFolder } from './gameFolder';
 import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 import { controlsUnderToasts } from './toasts';
+import { limitFrameRate } from './frames';
 import { Pixels, SKIN_COLORS, writeSkinPack, type PreparedSkinPack } from './skinPacks';
 
 interface SkinsApp extends ServedApp {
@@ -21,6 +22,10 @@ interface SkinsApp extends ServedApp {
 }
 
 // A game folder with three skin packs (one in development), and a scripted image dialog.
+test.beforeEach(async ({ page }) => {
+  await limitFrameRate(page, 15);
+});
+
 async function startSkins(dialogAnswers: unknown[] = [], settings: Record<string, unknown> = {}): Promise<SkinsApp> {
   const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
   const downloads = path.join(home, 'downloads');

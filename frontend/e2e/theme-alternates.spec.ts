@@ -346,11 +346,16 @@ test('workshop: the drop zone marches on hover and drag, the detail panel stagge
 
   // Ten cards and eight rows: the first eight cards and six rows are dealt, the rest come at once.
   await mount(page, `<div>${'<div class="skeleton-card"></div>'.repeat(10)}</div><div>${'<div class="skeleton-row"></div>'.repeat(8)}</div>`);
-  // Each placeholder as "animation delay opacity".
+  // Each placeholder as "animation delay opacity", read at the start of the deal however long the
+  // mount took: the deal is held at its first moment.
   const placeholders = async () =>
     page.evaluate(() => {
       const read = (selector: string) =>
         [...document.querySelectorAll(selector)].map((e) => {
+          for (const animation of e.getAnimations()) {
+            animation.pause();
+            animation.currentTime = 0;
+          }
           const style = getComputedStyle(e);
           return `${style.animationName} ${style.animationDelay} ${style.opacity}`;
         });

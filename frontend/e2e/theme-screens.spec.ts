@@ -5,6 +5,7 @@
 import type { Page } from '@playwright/test';
 
 import { COVERAGE_THEMES } from './classCoverage';
+import { pauseClockAhead } from './clock';
 import { openFirstProject, openMarketplace, startMarketplace, stopMarketplace } from './marketplaceFixture';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 import { setMode, useTheme, type Theme } from './themeHarness';
@@ -232,7 +233,7 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
           await page.locator('.sidebar__nav').getByRole('link', { name: 'Install', exact: true }).click();
           const drop = page.locator('.drop-zone');
           await drop.dispatchEvent('drop', { dataTransfer: await page.evaluateHandle(() => new DataTransfer()) });
-          await page.clock.pauseAt(await page.evaluate(() => Date.now() + 600));
+          await pauseClockAhead(page, 600);
           const slow = slowClock(page);
           if (shot.link) await page.locator('.sidebar__nav').getByRole('link', { name: shot.link, exact: true }).click();
           await shot.ready(page);
@@ -294,8 +295,14 @@ async function cutDialogTexts(page: Page): Promise<string[]> {
 
 interface DialogCase {
   name: string;
-  open: (page: Page) => Promise<void>;
+  open: (page: Page, language: Language) => Promise<void>;
 }
+
+const LANGUAGES = ['de', 'ru', 'pt-PT'] as const;
+type Language = (typeof LANGUAGES)[number];
+// The About tab's feedback button, named: its row comes only once the page knows that sending is
+// allowed, and until then the first action of the section is another.
+const SEND_FEEDBACK: Record<Language, string> = { de: 'Feedback senden', ru: 'Отправить отзыв', 'pt-PT': 'Enviar opinião' };
 
 const DIALOGS: DialogCase[] = [
   {
@@ -315,10 +322,10 @@ const DIALOGS: DialogCase[] = [
   },
   {
     name: 'feedback',
-    open: async (page) => {
+    open: async (page, language) => {
       await page.locator('.sidebar__nav a[href="#/settings"]').click();
       await page.locator('.settings-tab').last().click();
-      await page.locator('.about-link-row__action').first().click();
+      await page.getByRole('button', { name: SEND_FEEDBACK[language], exact: true }).click();
     },
   },
 ];
@@ -327,7 +334,7 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
   test(`dialogs hold their texts under ${theme} in the longest translations at both window sizes, and take the keyboard`, async ({ page, servedWithGame }, testInfo) => {
     test.setTimeout(240_000);
     const problems: string[] = [];
-    for (const language of ['de', 'ru', 'pt-PT']) {
+    for (const language of LANGUAGES) {
       await invoke(servedWithGame, 'settings_set', { key: 'language', value: language });
       await page.setViewportSize(SIZES[0]);
       await page.goto(servedWithGame.url);
@@ -335,7 +342,7 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
       await expect(page.locator('html')).toHaveAttribute('lang', new RegExp(`^${language.split('-')[0]}`, 'i'));
       if (theme !== 'bedrock') await useTheme(page, theme);
       for (const dialog of DIALOGS) {
-        await dialog.open(page);
+        await dialog.open(page, language);
         const shown = page.getByRole('dialog');
         await expect(shown).toBeVisible();
         // Focus moves into the dialog, and Tab keeps it there.

@@ -76,6 +76,10 @@ test('a release that failed to install stays in sight on the user\'s check and c
     app = await startServe(['--port', '0'], { TESSALINE_ENDPOINTS: fakes.endpointsFile }, { binary: program });
     await markChangelogSeen(app);
     await invoke(app, 'settings_set', { key: 'language', value: 'de' });
+    // The program's own check a few seconds after start finds the release and fetches it. The page
+    // opens after it: that check's news would otherwise reach whichever page is open when it ends.
+    const fetched = async () => (await fakeRequests(host)).some((r) => r.method === 'GET' && r.path.endsWith('.zip'));
+    await expect.poll(fetched, { timeout: 30_000 }).toBe(true);
     await page.goto(app.url);
 
     const status = page.locator('.titlebar__status');

@@ -1,0 +1,36 @@
+import type { Page } from '@playwright/test';
+
+// The page's animation frames come at most `fps` times a second, as on a slow display. Frames drawn
+// with software WebGL cost the test machine a core each; a test that checks no motion need not pay
+// for sixty of them a second. Callbacks asked for in one frame still run together.
+export async function limitFrameRate(page: Page, fps: number): Promise<void> {
+  await page.addInitScript((interval: number) => {
+    const native = window.requestAnimationFrame.bind(window);
+    const cancelNative = window.cancelAnimationFrame.bind(window);
+    const pending = new Map<number, number>();
+    let nextId = 1;
+    let shownSlot = -1;
+    let shownAt = -1;
+    window.requestAnimationFrame = (callback: FrameRequestCallback): number => {
+      const id = nextId++;
+      const frame = (time: number) => {
+        const slot = Math.floor(time / interval);
+        if (slot === shownSlot && time !== shownAt) {
+          pending.set(id, native(frame));
+          return;
+        }
+        shownSlot = slot;
+        shownAt = time;
+        pending.delete(id);
+        callback(time);
+      };
+      pending.set(id, native(frame));
+      return id;
+    };
+    window.cancelAnimationFrame = (id: number): void => {
+      const native = pending.get(id);
+      if (native !== undefined) cancelNative(native);
+      pending.delete(id);
+    };
+  }, 1000 / fps);
+}
