@@ -7,7 +7,7 @@ import path from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 
 import { pauseClockAhead } from './clock';
-import { fakeRequests, hostedBackendEnv, releaseHeld, releaseHostedFunctions, scriptFake, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { fakeRequests, heldHostedFunctions, hostedBackendEnv, releaseHeld, releaseHostedFunctions, scriptFake, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { blockIcon } from './gameFolder';
 import { expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
 
@@ -201,6 +201,7 @@ test('pages of a hundred projects, and the detail view with its links', async ({
     await expect(page.locator('.project-header-title')).toHaveText('Project 12');
     // Until the detail arrives the button says that it is still loading.
     await expect(page.locator('.project-header-card__reason')).toHaveText('Loading project details...');
+    await expect.poll(() => heldHostedFunctions(setup.hosted)).toBe(1);
     await releaseHostedFunctions(setup.hosted);
     await expect(page.locator('.project-header-title')).toHaveText('Project 12 (full)');
     await expect(page.getByRole('button', { name: 'Get Pack' })).toBeDisabled();
@@ -276,6 +277,7 @@ test('a first visit waits for the catalogue, broken thumbnails show the placehol
     await page.waitForTimeout(1000);
     await expect(page.getByRole('status', { name: 'Loading projects...' })).toBeVisible();
     await expect(page.getByText('No projects found')).toHaveCount(0);
+    await expect.poll(async () => (await fakeRequests(catalog)).some((request) => request.path === '/v1/manifest.json')).toBe(true);
     await releaseHeld(catalog);
     // The catalogue's page arrives on its own, without leaving the page.
     await expect(page.locator('.project-card')).toHaveCount(3, { timeout: 15_000 });

@@ -135,6 +135,8 @@ test.describe('the Profiles page', () => {
     await openProfiles(page, app);
     await card(page, 'Adventure Set').click();
     const missingRow = editor(page).locator('.profiles-pack-item--missing');
+    // Until the library has been read every pack of the profile reads as missing.
+    await expect(missingRow).toHaveCount(1);
     await expect(missingRow).toContainText('Ghost Pack');
     await expect(missingRow).toContainText('Missing');
     await settleAnimations(page);

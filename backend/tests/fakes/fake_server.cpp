@@ -65,8 +65,12 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
     request.body = req.body;
     request.body_size = req.body.size();
+    // A held reply waits for a release that comes after its request was recorded: a test that saw the
+    // request may release it at once.
+    std::uint64_t arrived_generation = 0;
     {
       std::lock_guard lock(mutex_);
+      arrived_generation = release_generation_;
       RecordedRequest kept = request;
       if (kept.body.size() > record_body_limit_) {
         kept.body.resize(record_body_limit_);
@@ -84,8 +88,7 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     }
     if (reply.hold) {
       std::unique_lock lock(mutex_);
-      const auto generation = release_generation_;
-      changed_.wait(lock, [&] { return release_generation_ != generation || stopping_; });
+      changed_.wait(lock, [&] { return release_generation_ != arrived_generation || stopping_; });
     }
     if (reply.delay.count() > 0) wait_while_running(reply.delay);
     res.status = reply.status;

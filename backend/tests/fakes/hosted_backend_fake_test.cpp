@@ -33,6 +33,12 @@ class HostedBackendFakeTest : public ::testing::Test {
     ASSERT_TRUE(reply) << name;
     EXPECT_EQ(reply->status, status) << name << ": " << reply->body;
   }
+
+  // How many function calls wait in a hold.
+  int held_calls() {
+    auto reply = client.send(http::get(hosted.base_url() + "/__fake/held-functions"));
+    return reply ? Json::parse(reply->body)["held"].get<int>() : -1;
+  }
 };
 
 TEST_F(HostedBackendFakeTest, TheCatalogStartsItOnTheHostedUrlWithoutEndpointEntries) {
@@ -122,12 +128,8 @@ TEST_F(HostedBackendFakeTest, AHeldCallWaitsForTheReleaseThenGetsTheFunctionsOwn
   hosted.on_function("echo", [](const RecordedRequest&, const Json& body) { return Reply::json(200, body); });
   control("function-reply", {{"function", "echo"}, {"action", "status"}, {"hold", true}, {"times", 1}});
   auto held = std::async(std::launch::async, [&] { return call("echo", {{"action", "status"}, {"n", 1}}); });
-  auto count = [&] {
-    auto reply = client.send(http::get(hosted.base_url() + "/__fake/held-functions"));
-    return reply ? Json::parse(reply->body)["held"].get<int>() : -1;
-  };
-  while (count() == 0) std::this_thread::yield();
-  EXPECT_EQ(count(), 1);
+  while (held_calls() == 0) std::this_thread::yield();
+  EXPECT_EQ(held_calls(), 1);
   // Other actions, and the same action once the hold's turns are used, are not held.
   EXPECT_EQ(Json::parse(call("echo", {{"action", "other"}})->body), (Json{{"action", "other"}}));
   EXPECT_EQ(Json::parse(call("echo", {{"action", "status"}, {"n", 2}})->body)["n"], 2);
@@ -138,7 +140,7 @@ TEST_F(HostedBackendFakeTest, AHeldCallWaitsForTheReleaseThenGetsTheFunctionsOwn
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 200);
   EXPECT_EQ(Json::parse(reply->body)["n"], 1);
-  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(held_calls(), 0);
 }
 
 TEST_F(HostedBackendFakeTest, AHeldCallThenTakesALaterScript) {
@@ -146,8 +148,7 @@ TEST_F(HostedBackendFakeTest, AHeldCallThenTakesALaterScript) {
   control("function-reply", {{"function", "echo"}, {"action", "status"}, {"hold", true}, {"times", 1}});
   control("function-reply", {{"function", "echo"}, {"action", "status"}, {"status", 202}, {"body", "late"}, {"times", 1}});
   auto held = std::async(std::launch::async, [&] { return call("echo", {{"action", "status"}}); });
-  ASSERT_TRUE(hosted.wait_for_requests(1));
-  EXPECT_EQ(held.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  while (held_calls() == 0) std::this_thread::yield();
   control("release-functions", nullptr);
   auto reply = held.get();
   ASSERT_TRUE(reply);
