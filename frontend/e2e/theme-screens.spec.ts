@@ -196,12 +196,20 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
   });
 }
 
-// Lets the page's clock run at a tenth of the real pace until stopped.
+// Lets the page's clock run at a tenth of the real pace until stopped. Each step runs the page's
+// clock up to a tenth of the real time gone since the start, so that steps which take long on a busy
+// machine do not slow the page's clock further.
 function slowClock(page: Page): { stop: () => Promise<void> } {
   let running = true;
+  const started = Date.now();
+  let ran = 0;
   const loop = (async () => {
     while (running) {
-      await page.clock.runFor(8).catch(() => undefined);
+      const due = Math.floor((Date.now() - started) / 10) - ran;
+      if (due > 0) {
+        ran += due;
+        await page.clock.runFor(due).catch(() => undefined);
+      }
       await new Promise((resolve) => setTimeout(resolve, 80));
     }
   })();
