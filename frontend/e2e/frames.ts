@@ -1,8 +1,9 @@
 import type { Page } from '@playwright/test';
 
-// The page's animation frames come at most `fps` times a second, as on a slow display. Frames drawn
-// with software WebGL cost the test machine a core each; a test that checks no motion need not pay
-// for sixty of them a second. Callbacks asked for in one frame still run together.
+// The page's animation frames come at most `fps` times a second, as on a slow display. A frame of
+// the 3D previews drawn with software WebGL takes the test machine tens of milliseconds; a test that
+// checks no motion need not pay for sixty of them a second. Callbacks asked for in one frame still
+// run together.
 export async function limitFrameRate(page: Page, fps: number): Promise<void> {
   await page.addInitScript((interval: number) => {
     const native = window.requestAnimationFrame.bind(window);
