@@ -500,6 +500,29 @@ describe('the dialog', () => {
     ).toBeInTheDocument();
     expect(within(dialog).queryByText('Pack')).toBeNull();
   });
+  it('a click whose versions a refresh overtook still lets the item be restored', async () => {
+    const held: Array<() => void> = [];
+    let hold = false;
+    const { setReply } = mount({
+      byos_preview_restore: (args: Record<string, unknown>) => preview(args.snapshotId as string, args.itemKeys as string[], { missing: 1 }),
+    });
+    const dialog = await openCenter();
+    setReply('byos_list_item_versions', (args: Record<string, unknown>) => {
+      const versions = VERSIONS[args.itemKey as string] ?? [];
+      return hold ? new Promise((resolve) => held.push(() => resolve(versions))) : versions;
+    });
+    hold = true;
+    await act(async () => void fireEvent.click(row('Pack')));
+    hold = false;
+    // A refresh, as after a restore, asks for the shown item's versions again and is answered first.
+    await act(async () => void fireEvent.click(within(dialog).getByRole('button', { name: /Refresh list/ })));
+    await settled();
+    await act(async () => held.forEach((release) => release()));
+    await settled();
+    expect(within(dialog).getByText('Not currently installed', { selector: 'strong' })).toBeInTheDocument();
+    expect(within(dialog).getByRole('button', { name: 'Restore to Minecraft' })).toBeEnabled();
+  });
+
   it('after a backup keeps the shown item and shows its new version', async () => {
     const { setReply, calls } = mount({ byos_backup_now: { success: true, message: 'Backup complete.', uploaded: 2, skipped: 0, failed: 0, snapshotId: 's3' } });
     const dialog = await openCenter();

@@ -304,6 +304,10 @@ export class RecoveryStore {
   private token: object | null = null;
   private stopSection: (() => void) | null = null;
   private reloadRun = 0;
+  // The newest versions and preview requests: whichever came last clears the loading flag when it
+  // ends, also when the guard drops its reply.
+  private versionsRun = 0;
+  private previewRun = 0;
 
   constructor(
     private readonly section: ByosSectionStore,
@@ -509,9 +513,9 @@ export class RecoveryStore {
       let versions: ItemVersion[] = [];
       let snapshotId: string | null = null;
       if (key !== null) {
-        const versionsCurrent = this.section.guard.begin('versions');
-        versions = listOf<ItemVersion>(await this.api.listByosItemVersions(key));
-        if (!current() || !versionsCurrent()) return;
+        const fetched = await this.fetchVersions(key);
+        if (!current() || fetched === null) return;
+        versions = fetched;
         snapshotId = versions.some((version) => version.snapshotId === preferredSnapshot) ? (preferredSnapshot as string) : (versions[0]?.snapshotId ?? null);
       }
       this.keepData();
@@ -532,18 +536,32 @@ export class RecoveryStore {
     if (key === this.state.selectedKey && this.state.versionsKey === key) return;
     if (this.previewTimer) clearTimeout(this.previewTimer);
     this.previewTimer = null;
-    this.set({ selectedKey: key, selectedSnapshotId: null, versions: [], versionsKey: null, loadingVersions: true });
-    const current = this.section.guard.begin('versions');
+    this.set({ selectedKey: key, selectedSnapshotId: null, versions: [], versionsKey: null });
     try {
-      const versions = listOf<ItemVersion>(await this.api.listByosItemVersions(key));
-      if (!current()) return;
+      const versions = await this.fetchVersions(key);
+      if (versions === null) return;
       const snapshotId = versions[0]?.snapshotId ?? null;
-      this.set({ versions, versionsKey: key, selectedSnapshotId: snapshotId, loadingVersions: false });
+      this.set({ versions, versionsKey: key, selectedSnapshotId: snapshotId });
       if (snapshotId !== null) void this.fetchPreview(key, snapshotId);
     } catch (error) {
-      if (!current()) return;
-      this.set({ loadingVersions: false });
       this.toast('error', this.t(`${R}loadFailed`, { error: errorText(error) }));
+    }
+  }
+
+  // The item's versions, or null when a newer request or a connection change overtook this one
+  // (its failure too is then no longer news).
+  private async fetchVersions(key: string): Promise<ItemVersion[] | null> {
+    const current = this.section.guard.begin('versions');
+    const run = ++this.versionsRun;
+    this.set({ loadingVersions: true });
+    try {
+      const versions = listOf<ItemVersion>(await this.api.listByosItemVersions(key));
+      return current() ? versions : null;
+    } catch (error) {
+      if (current()) throw error;
+      return null;
+    } finally {
+      if (run === this.versionsRun) this.set({ loadingVersions: false });
     }
   }
 
@@ -563,13 +581,15 @@ export class RecoveryStore {
 
   private async fetchPreview(itemKey: string, snapshotId: string): Promise<void> {
     const current = this.section.guard.begin('preview');
+    const run = ++this.previewRun;
     this.set({ loadingPreview: true });
     try {
       const preview = asPreview(await this.api.previewByosRestoreVersion(itemKey, snapshotId));
-      if (!current()) return;
-      this.set({ preview: preview.success ? { itemKey, snapshotId, preview } : null, loadingPreview: false });
+      if (current()) this.set({ preview: preview.success ? { itemKey, snapshotId, preview } : null });
     } catch {
-      if (current()) this.set({ preview: null, loadingPreview: false });
+      if (current()) this.set({ preview: null });
+    } finally {
+      if (run === this.previewRun) this.set({ loadingPreview: false });
     }
   }
 
