@@ -24,9 +24,12 @@ async function setIdentity(baseUrl: string, email: string) {
   if (!response.ok) throw new Error(await response.text());
 }
 
+// Schedule "manual_only": the first backup a connect arms would hold the program busy, and a
+// connect started meanwhile is refused.
 async function signIn(served: ServedApp, fakes: RunningFakes) {
   await addHostedUser(fakes.urls['hosted-backend'], { email: EMAIL, password: PASSWORD }, { username: 'sam', display_name: 'Sam' });
   await markChangelogSeen(served);
+  await invoke(served, 'settings_set', { key: 'byosScheduleMode', value: 'manual_only' });
   await invoke(served, 'auth_sign_in', { input: { email: EMAIL, password: PASSWORD } });
 }
 
@@ -80,7 +83,8 @@ test('Dropbox connects through the loopback listener and through a second start'
     expect(settings.byosEnabled).toBe(true);
 
     // Again, the redirect arriving as a deep link through a second start of the program.
-    const again = (await invoke(served, 'byos_start_connect', { provider: 'dropbox' })) as { authUrl: string };
+    const again = (await invoke(served, 'byos_start_connect', { provider: 'dropbox' })) as { authUrl: string; message: string; success: boolean };
+    expect(again.success, again.message).toBe(true);
     const consent = await fetch(again.authUrl, { redirect: 'manual' });
     const redirect = new URL(consent.headers.get('location')!);
     const state = redirect.searchParams.get('state')!;

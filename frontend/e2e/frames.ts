@@ -29,8 +29,8 @@ export async function limitFrameRate(page: Page, fps: number): Promise<void> {
       return id;
     };
     window.cancelAnimationFrame = (id: number): void => {
-      const native = pending.get(id);
-      if (native !== undefined) cancelNative(native);
+      const handle = pending.get(id);
+      if (handle !== undefined) cancelNative(handle);
       pending.delete(id);
     };
   }, 1000 / fps);
