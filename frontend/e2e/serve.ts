@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { test as base, expect, type Page } from '@playwright/test';
 
 import { ClassRecorder } from './classCoverage';
+import './http';
 import { prepareGameFolder, type GameFolder } from './gameFolder';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
