@@ -335,14 +335,12 @@ test('start screen, saving and the unsaved-changes guard', async ({ page }, test
   }
 });
 
-test('workspace: zoom, wheel, panning, readout, highlight, inputs and keys', async ({ page }, testInfo) => {
+test('workspace: zoom, wheel, panning and readout', async ({ page }, testInfo) => {
   test.setTimeout(180_000);
   const app = await startSkins();
-  const commands = recordCommands(page);
   try {
     await openSkins(page, app);
     await openFromViewer(page, 'Knights', 'Sir Red');
-    const toolbar = page.locator('.skin-editor__toolbar');
     const zoomIn = page.locator('.skin-editor__canvas-panel').getByRole('button', { name: 'Zoom In' });
     const zoomOut = page.locator('.skin-editor__canvas-panel').getByRole('button', { name: 'Zoom Out' });
     await expect(page.locator('.skin-editor__readout').first()).toHaveText('100%');
@@ -395,6 +393,22 @@ test('workspace: zoom, wheel, panning, readout, highlight, inputs and keys', asy
     const unused = await stagePoint(page, 2, 2);
     await page.mouse.move(unused.x, unused.y);
     await expect(page.locator('.skin-editor__readout').first()).toHaveText('Unused area (not shown in game) 2, 2 · 100%');
+    const front = await stagePoint(page, 8, 12);
+    await page.mouse.move(front.x, front.y);
+    await expect(page.locator('.skin-editor__readout').first()).toHaveText('Head · Front · Base layer 8, 12 · 100%');
+  } finally {
+    await stopServe(app);
+  }
+});
+
+test('workspace: highlight, inputs, keys, layouts and saves', async ({ page }, testInfo) => {
+  test.setTimeout(180_000);
+  const app = await startSkins();
+  const commands = recordCommands(page);
+  try {
+    await openSkins(page, app);
+    await openFromViewer(page, 'Knights', 'Sir Red');
+    const toolbar = page.locator('.skin-editor__toolbar');
     const front = await stagePoint(page, 8, 12);
     await page.mouse.move(front.x, front.y);
     await expect(page.locator('.skin-editor__readout').first()).toHaveText('Head · Front · Base layer 8, 12 · 100%');
