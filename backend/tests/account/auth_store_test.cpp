@@ -20,7 +20,7 @@ using testing::write_file;
 
 const std::string kToken = R"({"access_token":"eyJ.SECRET-ACCESS.sig","refresh_token":"SECRET-REFRESH"})";
 
-CloudAuthState signed_in(std::string id) {
+CloudAuthState signed_in_as(std::string id) {
   return {.configured = true,
           .authenticated = true,
           .profile = CloudAccountProfile{.id = std::move(id), .username = "ann", .display_name = "Ann"}};
@@ -87,7 +87,7 @@ TEST_F(AuthStoreTest, TheFileIsIndentedSortedOwnerOnlyAndEndsWithoutALineBreak) 
 
 TEST_F(AuthStoreTest, ACachedStateReadsBackWithItsProfile) {
   auto store = load();
-  CloudAuthState state = signed_in("u1");
+  CloudAuthState state = signed_in_as("u1");
   state.profile->email = "ann@x.y";
   state.profile->avatar_preset = "ice";
   store->set_cached_auth_state(state);
@@ -190,7 +190,7 @@ TEST_F(AuthStoreTest, WithAKeyringTokensLeaveTheDataFolder) {
   store->set_item(kSessionKey, kToken);
   store->set_item(kPendingVerificationKey, R"({"access_token":"SECRET-PENDING","refresh_token":"x"})");
   store->set_item(kPendingSignupKey, R"({"data":{},"uid":"u1"})");
-  store->set_cached_auth_state(signed_in("u1"));
+  store->set_cached_auth_state(signed_in_as("u1"));
 
   EXPECT_EQ(everything_under(data()).find("SECRET"), std::string::npos);
   const std::string text = read_file(file());
@@ -201,7 +201,7 @@ TEST_F(AuthStoreTest, WithAKeyringTokensLeaveTheDataFolder) {
 
   auto restarted = load(keyring);
   EXPECT_EQ(restarted->get_item(kSessionKey), kToken);
-  EXPECT_EQ(restarted->cached_auth_state(), signed_in("u1"));
+  EXPECT_EQ(restarted->cached_auth_state(), signed_in_as("u1"));
 
   // Ending the session removes the item too.
   restarted->remove_item(kSessionKey);

@@ -15,7 +15,7 @@ using encoding::Base64;
 
 const SystemTime kNow = SystemTime(seconds(1'700'000'000));
 
-std::string jwt(const std::string& payload, Base64 form = Base64::url_unpadded) {
+std::string jwt_of(const std::string& payload, Base64 form = Base64::url_unpadded) {
   return "eyJhbGciOiJIUzI1NiJ9." + encoding::base64_encode(payload, form) + ".c2ln";
 }
 
@@ -29,18 +29,18 @@ TEST(SessionTokens, ATokenNeedsARefreshWithinSixtySecondsOrWhenItsPayloadDoesNot
     bool refresh;
   };
   const Case cases[] = {
-      {jwt(R"({"exp":1700000061})"), false},
-      {jwt(R"({"exp":1700000060})"), true},
-      {jwt(R"({"exp":1700000000})"), true},
-      {jwt(R"({"exp":18446744073709551615})"), false},
-      {jwt(R"({"exp":1700000100.0})"), true},
-      {jwt(R"({"exp":1.7e12})"), true},
-      {jwt(R"({"exp":-5})"), true},
-      {jwt(R"({"exp":"1700000100"})"), true},
-      {jwt(R"({"sub":"u"})"), true},
-      {jwt(R"([1700000100])"), true},
+      {jwt_of(R"({"exp":1700000061})"), false},
+      {jwt_of(R"({"exp":1700000060})"), true},
+      {jwt_of(R"({"exp":1700000000})"), true},
+      {jwt_of(R"({"exp":18446744073709551615})"), false},
+      {jwt_of(R"({"exp":1700000100.0})"), true},
+      {jwt_of(R"({"exp":1.7e12})"), true},
+      {jwt_of(R"({"exp":-5})"), true},
+      {jwt_of(R"({"exp":"1700000100"})"), true},
+      {jwt_of(R"({"sub":"u"})"), true},
+      {jwt_of(R"([1700000100])"), true},
       // A padded payload does not read here.
-      {jwt(R"({"exp":1700000100} )", Base64::url), true},
+      {jwt_of(R"({"exp":1700000100} )", Base64::url), true},
       {"eyJhbGciOiJIUzI1NiJ9", true},
       {"", true},
       {"a." + encoding::base64_encode(R"({"exp":1700000100})", Base64::url_unpadded), false},
@@ -81,7 +81,7 @@ TEST(SessionTokens, ClaimsGiveASignedInStateFromTheStoredToken) {
   const std::string claims =
       R"({"sub":"u1","email":"ann@x.y","user_metadata":{"username":"ann_1","avatar_preset":"ice","avatar_url":7}})";
   ASSERT_NE(claims.size() % 3, 0u);  // so that the encoding is padded
-  store.set_item(kSessionKey, R"({"currentSession":{"access_token":")" + jwt(claims, Base64::standard) + R"("}})");
+  store.set_item(kSessionKey, R"({"currentSession":{"access_token":")" + jwt_of(claims, Base64::standard) + R"("}})");
   auto state = profile_from_session_claims(store);
   ASSERT_TRUE(state);
   CloudAccountProfile expected{.id = "u1",
@@ -111,7 +111,7 @@ TEST(SessionTokens, ClaimsGiveASignedInStateFromTheStoredToken) {
       {R"({"email":"a@b.c"})", std::nullopt, ""},
   };
   for (const auto& c : cases) {
-    store.set_item(kSessionKey, session(jwt(c.claims)));
+    store.set_item(kSessionKey, session(jwt_of(c.claims)));
     auto read = profile_from_session_claims(store);
     if (!c.username) {
       EXPECT_FALSE(read) << c.claims;

@@ -13,10 +13,10 @@
 namespace tessaline::backup {
 namespace {
 namespace fs = std::filesystem;
-using testing::FailingFileSystem;
-using testing::mode_of;
-using testing::read_file;
-using testing::write_file;
+using tessaline::testing::FailingFileSystem;
+using tessaline::testing::mode_of;
+using tessaline::testing::read_file;
+using tessaline::testing::write_file;
 
 std::string fixture(const std::string& name) {
   return read_file(fs::path(TESSALINE_FIXTURES_DIR) / "backup" / name);

@@ -19,7 +19,7 @@ using tessaline::testing::HostedBackendFake;
 using tessaline::testing::Reply;
 using testing::ServiceFixture;
 
-constexpr const char* kTarget = "/rest/v1/synced_byos_settings?on_conflict=user_id";
+constexpr const char* kFollowerUpsertTarget = "/rest/v1/synced_byos_settings?on_conflict=user_id";
 
 // The start-up check as far as this side sees it: it runs once per arming of the flag.
 struct CountingStartupCheck final : StartupCheckPort {
@@ -154,7 +154,7 @@ TEST_F(SettingsFollowerTest, FailedPushIsLoggedAndTheRestStillFollows) {
   };
   int changes = 0;
   for (const auto& [reply, text] : cases) {
-    hosted.script("POST", kTarget, reply, 1);
+    hosted.script("POST", kFollowerUpsertTarget, reply, 1);
     ByosCloudSettings snapshot;
     snapshot.daily_time = "0" + std::to_string(++changes) + ":00";
     follower->backup_setting_changed("byosDailyTime", snapshot);
@@ -165,7 +165,7 @@ TEST_F(SettingsFollowerTest, FailedPushIsLoggedAndTheRestStillFollows) {
     EXPECT_EQ(check->runs, changes);
   }
   // A connection closed mid-reply: the client's own text after the prefix.
-  hosted.script("POST", kTarget, Reply::dropped(), 1);
+  hosted.script("POST", kFollowerUpsertTarget, Reply::dropped(), 1);
   follower->backup_setting_changed("byosDailyTime", ByosCloudSettings{});
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_GT(lines.back().size(), std::string("[BYOS] Failed to sync local BYOS settings to cloud: ").size());

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using testing::DropboxFake;
 using testing::GoogleDriveFake;
 
-constexpr std::int64_t kNow = 1'800'000'000'000;
+constexpr std::int64_t kServedNow = 1'800'000'000'000;
 
 std::string state_file(std::string_view provider) {
   return R"({"tokensByProvider":{")" + std::string(provider) +
@@ -108,17 +108,17 @@ class ServedListingsTest : public ::testing::Test {
 TEST_F(ServedListingsTest, ListingsShareOnePairOfDownloadsFor30SecondsOfTheServiceClock) {
   dropbox_.put_file("/TessalineBackups/v2/index.json", v2_index());
   start("dropbox");
-  set_clock(kNow);
+  set_clock(kServedNow);
   EXPECT_EQ(call("byos_list_snapshots")[0]["snapshotId"], "s1");
   EXPECT_EQ(dropbox_downloads(), 2u);
-  set_clock(kNow + 29'999);
+  set_clock(kServedNow + 29'999);
   EXPECT_EQ(call("byos_list_item_histories")[0]["itemKey"], "world:w1");
   EXPECT_EQ(call("byos_list_item_versions", R"({"itemKey":"world:w1"})").size(), 1u);
   EXPECT_EQ(dropbox_downloads(), 2u);
-  set_clock(kNow + 30'000);
+  set_clock(kServedNow + 30'000);
   EXPECT_EQ(call("byos_list_snapshots").size(), 1u);
   EXPECT_EQ(dropbox_downloads(), 4u);
-  set_clock(kNow + 10'000);  // back before the entry was stored
+  set_clock(kServedNow + 10'000);  // back before the entry was stored
   EXPECT_EQ(call("byos_list_snapshots").size(), 1u);
   EXPECT_EQ(dropbox_downloads(), 6u);
 }

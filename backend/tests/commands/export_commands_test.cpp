@@ -17,10 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using platform::DialogKind;
 using testing::write_file;
-using Names = std::set<std::string>;
+using NameSet = std::set<std::string>;
 
-Names entry_names(const fs::path& archive) {
-  Names names;
+NameSet entry_names(const fs::path& archive) {
+  NameSet names;
   int error = 0;
   zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
   if (zip == nullptr) return {"<not an archive>"};
@@ -29,8 +29,8 @@ Names entry_names(const fs::path& archive) {
   return names;
 }
 
-Names files_in(const fs::path& folder) {
-  Names names;
+NameSet files_in(const fs::path& folder) {
+  NameSet names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
 }
@@ -79,7 +79,7 @@ TEST_F(ExportCommands, SingleExportsAskForAFileAndWriteTheArchiveThere) {
   dialogs_->push(std::vector<std::string>{chosen.string()});
   EXPECT_EQ(call("addons_export", {{"addon", item("Stone/Pack", folder)}}),
             R"({"success":true,"message":"Exported to )" + chosen.string() + R"("})");
-  EXPECT_EQ(entry_names(chosen), (Names{"manifest.json", "textures/a.png"}));
+  EXPECT_EQ(entry_names(chosen), (NameSet{"manifest.json", "textures/a.png"}));
 
   const fs::path world = game() / "minecraftWorlds/W";
   write_file(world / "level.dat", "level");
@@ -88,7 +88,7 @@ TEST_F(ExportCommands, SingleExportsAskForAFileAndWriteTheArchiveThere) {
   EXPECT_EQ(call("worlds_export", {{"world", item("My World", world)}}),
             R"({"success":true,"message":"Exported to )" + at("out/W.mcworld").string() + R"("})");
   EXPECT_EQ(entry_names(at("out/W.mcworld")),
-            (Names{"level.dat", "world_resource_packs.json", "resource_packs/Stone/manifest.json",
+            (NameSet{"level.dat", "world_resource_packs.json", "resource_packs/Stone/manifest.json",
                    "resource_packs/Stone/textures/a.png"}));
 
   const auto requests = dialogs_->requests();
@@ -149,8 +149,8 @@ TEST_F(ExportCommands, BulkExportsNameEachArchiveAndCountWhatFailed) {
   const Json items = Json::array({item("A/B", stone), item("Pack?", stone), item("Missing", at("gone")),
                                   item("Pack*", stone), item("", stone)});
   EXPECT_EQ(call("addons_bulk_export", {{"addons", items}}), R"({"success":true,"exported":4,"failed":1})");
-  EXPECT_EQ(files_in(out), (Names{"A_B.mcpack", "Pack_.mcpack", "Pack_ (2).mcpack", "export.mcpack"}));
-  EXPECT_EQ(entry_names(out / "Pack_ (2).mcpack"), (Names{"manifest.json"}));
+  EXPECT_EQ(files_in(out), (NameSet{"A_B.mcpack", "Pack_.mcpack", "Pack_ (2).mcpack", "export.mcpack"}));
+  EXPECT_EQ(entry_names(out / "Pack_ (2).mcpack"), (NameSet{"manifest.json"}));
 
   const fs::path world = game() / "minecraftWorlds/W";
   write_file(world / "level.dat", "level");

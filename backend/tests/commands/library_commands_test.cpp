@@ -20,7 +20,7 @@ using testing::GameRootFixture;
 using testing::pack_manifest;
 using testing::write_file;
 
-std::string text(const Result<Json>& reply) { return testing::reply_text(reply); }
+std::string library_text(const Result<Json>& reply) { return testing::reply_text(reply); }
 
 std::string pack_list(std::initializer_list<const char*> ids) {
   Json list = Json::array();
@@ -74,11 +74,11 @@ class LibraryCommands : public ::testing::Test {
     write_file(player_.world("w2", "Player World") / "world_resource_packs.json", pack_list({"p-1"}));
 
     ASSERT_EQ(set_game_folder(shared_.text()), "true");
-    ASSERT_EQ(text(call("minecraft_get_scanned_paths")), json::to_compact(Json{shared_.text(), player_.text()}));
+    ASSERT_EQ(library_text(call("minecraft_get_scanned_paths")), json::to_compact(Json{shared_.text(), player_.text()}));
   }
 
   std::string set_game_folder(const std::string& path) {
-    return text(call("settings_set", {{"key", "minecraftPath"}, {"value", path}}));
+    return library_text(call("settings_set", {{"key", "minecraftPath"}, {"value", path}}));
   }
   Result<Json> call(const std::string& name, Json args = Json::object()) {
     return app_->commands().call(name, std::move(args));
@@ -109,7 +109,7 @@ TEST_F(LibraryCommands, OnlyAnUnfilteredScanIsKeptAsTheInventory) {
   // The flat list does not stand in for the grouping.
   EXPECT_TRUE(reply("addons_get_cached").is_null());
 
-  EXPECT_TRUE(text(call("addons_scan", {{"kind", 5}})).starts_with("error: invalid args `kind` for command `addons_scan`"));
+  EXPECT_TRUE(library_text(call("addons_scan", {{"kind", 5}})).starts_with("error: invalid args `kind` for command `addons_scan`"));
 }
 
 TEST_F(LibraryCommands, TheGroupingComesFromTheCacheUntilTheAddonsAreRefreshed) {
@@ -163,7 +163,7 @@ TEST_F(LibraryCommands, WorldsOfEveryGameFolderAreListedWithTheirPacksNamed) {
 
   EXPECT_EQ(reply("library_refresh_worlds"), true);
   EXPECT_TRUE(reply("worlds_get_cached").is_null());
-  EXPECT_TRUE(text(call("worlds_scan", {{"preScannedAddons", 5}}))
+  EXPECT_TRUE(library_text(call("worlds_scan", {{"preScannedAddons", 5}}))
                   .starts_with("error: invalid args `preScannedAddons` for command `worlds_scan`"));
 }
 

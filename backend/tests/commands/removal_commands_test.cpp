@@ -16,9 +16,9 @@ using testing::read_file;
 using testing::write_file;
 using Names = std::vector<std::string>;
 
-std::string text(const Result<Json>& reply) { return testing::reply_text(reply); }
+std::string removal_text(const Result<Json>& reply) { return testing::reply_text(reply); }
 
-std::string result(bool success, const std::string& message) {
+std::string removal_result(bool success, const std::string& message) {
   return json::to_compact(Json{{"success", success}, {"message", message}});
 }
 
@@ -31,7 +31,7 @@ class RemovalCommands : public ::testing::Test {
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
     app_->services().recycle_bin = std::make_shared<platform::FreedesktopTrash>(trash());
-    ASSERT_EQ(text(call("settings_set", {{"key", "minecraftPath"}, {"value", game().string()}})), "true");
+    ASSERT_EQ(removal_text(call("settings_set", {{"key", "minecraftPath"}, {"value", game().string()}})), "true");
 
     write_file(pack() / "manifest.json", "{}");
     write_file(world() / "level.dat", "level");
@@ -87,7 +87,7 @@ class RemovalCommands : public ::testing::Test {
 
 TEST_F(RemovalCommands, RemovesToTheTrashAndMakesTheLibraryStale) {
   fill_cache();
-  EXPECT_EQ(text(remove(pack())), result(true, "Addon removed successfully"));
+  EXPECT_EQ(removal_text(remove(pack())), removal_result(true, "Addon removed successfully"));
   EXPECT_FALSE(fs::exists(pack()));
   EXPECT_EQ(trashed(), Names{"Pack"});
   EXPECT_EQ(read_file(trash() / "files" / "Pack" / "manifest.json"), "{}");
@@ -97,8 +97,8 @@ TEST_F(RemovalCommands, RemovesToTheTrashAndMakesTheLibraryStale) {
 
   // A single file, and a linked pack: the link goes, what it points to stays.
   write_file(game() / "resource_packs" / "stray.mcpack", "zip");
-  EXPECT_EQ(text(remove(game() / "resource_packs" / "stray.mcpack")), result(true, "Addon removed successfully"));
-  EXPECT_EQ(text(remove(game() / "development_resource_packs" / "Linked")), result(true, "Addon removed successfully"));
+  EXPECT_EQ(removal_text(remove(game() / "resource_packs" / "stray.mcpack")), removal_result(true, "Addon removed successfully"));
+  EXPECT_EQ(removal_text(remove(game() / "development_resource_packs" / "Linked")), removal_result(true, "Addon removed successfully"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(game() / "development_resource_packs" / "Linked")));
   EXPECT_EQ(read_file(outside() / "manifest.json"), "{}");
   EXPECT_EQ(trashed(), (Names{"Linked", "Pack", "stray.mcpack"}));
@@ -119,7 +119,7 @@ TEST_F(RemovalCommands, MissingRefusedAndOutsidePathsMoveNothing) {
       game() / "development_resource_packs" / "Linked" / ".." / "notes.txt",
       "",
   };
-  for (const auto& path : cases) EXPECT_EQ(text(remove(path)), result(false, "Addon folder not found")) << path;
+  for (const auto& path : cases) EXPECT_EQ(removal_text(remove(path)), removal_result(false, "Addon folder not found")) << path;
   EXPECT_EQ(read_file(dir_.path() / "home" / "notes.txt"), "mine");
   EXPECT_TRUE(fs::exists(outside() / "manifest.json"));
   EXPECT_TRUE(fs::exists(pack()));
@@ -136,8 +136,8 @@ TEST_F(RemovalCommands, TrashRefusalIsReportedAndChangesNothing) {
   bin->fail_with("Device or resource busy (os error 16)");
   app_->services().recycle_bin = bin;
   fill_cache();
-  EXPECT_EQ(text(remove(world())), result(false, "Failed to remove addon: Device or resource busy (os error 16)"));
-  EXPECT_EQ(text(bulk({world().string()})),
+  EXPECT_EQ(removal_text(remove(world())), removal_result(false, "Failed to remove addon: Device or resource busy (os error 16)"));
+  EXPECT_EQ(removal_text(bulk({world().string()})),
             json::to_compact(Json{{"success", true}, {"removed", 0}, {"failed", 1}, {"failedPaths", {world().string()}}}));
   EXPECT_EQ(events(), Names{});
   EXPECT_FALSE(cache_cleared());
@@ -150,14 +150,14 @@ TEST_F(RemovalCommands, BulkRemovalCountsEachPathInOrder) {
                                  {"failed", failed.size()},
                                  {"failedPaths", failed}});
   };
-  EXPECT_EQ(text(bulk({})), reply(0, {}));
+  EXPECT_EQ(removal_text(bulk({})), reply(0, {}));
   EXPECT_EQ(events(), Names{});
 
   // The same path twice: the second finds nothing. Failed paths come back exactly as given.
   fill_cache();
   const std::string spelled = (game() / "minecraftWorlds" / "." / "World").string() + "/";
   const std::string outside_file = (outside() / "manifest.json").string();
-  EXPECT_EQ(text(bulk({pack().string(), pack().string(), spelled, outside_file, "relative/Missing"})),
+  EXPECT_EQ(removal_text(bulk({pack().string(), pack().string(), spelled, outside_file, "relative/Missing"})),
             reply(2, {pack().string(), outside_file, "relative/Missing"}));
   EXPECT_FALSE(fs::exists(world()));
   EXPECT_TRUE(fs::exists(outside_file));
@@ -166,7 +166,7 @@ TEST_F(RemovalCommands, BulkRemovalCountsEachPathInOrder) {
   EXPECT_EQ(events(), (Names{"addons-updated", "worlds-updated"}));
 
   // Nothing removed: no events.
-  EXPECT_EQ(text(bulk({pack().string()})), reply(0, {pack().string()}));
+  EXPECT_EQ(removal_text(bulk({pack().string()})), reply(0, {pack().string()}));
   EXPECT_EQ(events(), Names{});
 }
 

@@ -19,9 +19,9 @@ using testing::read_file;
 using testing::write_file;
 using testing::write_world;
 
-std::string text(const Result<Json>& reply) { return testing::reply_text(reply); }
+std::string world_text(const Result<Json>& reply) { return testing::reply_text(reply); }
 
-std::string result(bool success, const std::string& message) {
+std::string world_result(bool success, const std::string& message) {
   return json::to_compact(Json{{"success", success}, {"message", message}});
 }
 
@@ -34,7 +34,7 @@ class WorldCommands : public ::testing::Test {
     ASSERT_TRUE(created) << created.error();
     app_ = std::move(*created);
     fs::create_directories(game());
-    ASSERT_EQ(text(call("settings_set", {{"key", "minecraftPath"}, {"value", game().string()}})), "true");
+    ASSERT_EQ(world_text(call("settings_set", {{"key", "minecraftPath"}, {"value", game().string()}})), "true");
     write_world(world(), fixture_level_root(), "Fixture World", 10);
     write_world(outside(), fixture_level_root(), "Outside", 10);
   }
@@ -76,8 +76,8 @@ TEST_F(WorldCommands, WriteLevelDat) {
   auto write = [&](const fs::path& path, Json data, Json version) {
     return call("worlds_write_level_dat", {{"worldPath", path.string()}, {"newData", data}, {"version", version}});
   };
-  EXPECT_EQ(text(write(world(), (*document)["parsed"], (*document)["version"])),
-            result(true, "Settings saved successfully"));
+  EXPECT_EQ(world_text(write(world(), (*document)["parsed"], (*document)["version"])),
+            world_result(true, "Settings saved successfully"));
   EXPECT_EQ(read_file(world() / "level.dat"), before);
   EXPECT_EQ(read_file(world() / "level.dat_old"), before);
   std::set<std::string> names;
@@ -94,28 +94,28 @@ TEST_F(WorldCommands, WriteLevelDat) {
   EXPECT_EQ(read_file(world() / "level.dat"), before);
 
   // Whether the document is NBT is the body's question, answered in the reply.
-  EXPECT_EQ(text(write(world(), Json::object(), 10)), result(false, "Failed to save settings: root missing type"));
-  EXPECT_EQ(text(write(world(), Json::array(), 10)), result(false, "Failed to save settings: root must be object"));
+  EXPECT_EQ(world_text(write(world(), Json::object(), 10)), world_result(false, "Failed to save settings: root missing type"));
+  EXPECT_EQ(world_text(write(world(), Json::array(), 10)), world_result(false, "Failed to save settings: root must be object"));
 
   ASSERT_TRUE(write(world(), (*document)["parsed"], -1)->at("success").get<bool>());
   EXPECT_EQ(read_file(world() / "level.dat").substr(0, 4), std::string(4, '\xFF'));
 
   // A world outside the game folders is not written.
   const std::string outside_before = read_file(outside() / "level.dat");
-  EXPECT_EQ(text(write(outside(), (*document)["parsed"], 3)),
-            result(false, "Failed to save settings: No such file or directory (os error 2)"));
+  EXPECT_EQ(world_text(write(outside(), (*document)["parsed"], 3)),
+            world_result(false, "Failed to save settings: No such file or directory (os error 2)"));
   EXPECT_EQ(read_file(outside() / "level.dat"), outside_before);
 }
 
 TEST_F(WorldCommands, Rename) {
-  EXPECT_EQ(text(call("worlds_rename", {{"worldPath", world().string()}, {"newName", " Castle "}})),
-            result(true, "World renamed successfully"));
+  EXPECT_EQ(world_text(call("worlds_rename", {{"worldPath", world().string()}, {"newName", " Castle "}})),
+            world_result(true, "World renamed successfully"));
   EXPECT_EQ(read_file(world() / "levelname.txt"), "Castle");
   EXPECT_EQ(read_level_dat(world())->root["value"]["LevelName"]["value"], "Castle");
 
   for (const fs::path& path : {outside(), game() / "minecraftWorlds/none", game()}) {
-    EXPECT_EQ(text(call("worlds_rename", {{"worldPath", path.string()}, {"newName", "X"}})),
-              result(false, "World folder not found"))
+    EXPECT_EQ(world_text(call("worlds_rename", {{"worldPath", path.string()}, {"newName", "X"}})),
+              world_result(false, "World folder not found"))
         << path;
   }
   EXPECT_EQ(read_file(outside() / "levelname.txt"), "Outside");
@@ -147,7 +147,7 @@ TEST_F(WorldCommands, Create) {
 
   reply =
       call("worlds_create", {{"options", {{"name", "Watchers"}, {"gameMode", 6}, {"seed", "abc"}, {"unknown", true}}}});
-  EXPECT_EQ(text(reply), result(true, "World created successfully"));
+  EXPECT_EQ(world_text(reply), world_result(true, "World created successfully"));
   auto after = worlds_now();
   ASSERT_EQ(after.size(), before.size() + 1);
   fs::path made;
@@ -170,8 +170,8 @@ TEST_F(WorldCommands, UpdatePacks) {
       {{"uuid", "uninstalled"}, {"name", "?"}, {"type", "resource"}, {"version", {1, 0, 0}}},
       {{"uuid", "beh"}, {"name", "Beh"}, {"type", "behavior"}},
   });
-  EXPECT_EQ(text(call("worlds_update_packs", {{"worldPath", world().string()}, {"packs", packs}})),
-            result(true, "Packs updated"));
+  EXPECT_EQ(world_text(call("worlds_update_packs", {{"worldPath", world().string()}, {"packs", packs}})),
+            world_result(true, "Packs updated"));
   auto resource = json::parse_text(read_file(world() / "world_resource_packs.json"));
   ASSERT_TRUE(resource);
   EXPECT_EQ(json::to_compact(*resource),
@@ -180,8 +180,8 @@ TEST_F(WorldCommands, UpdatePacks) {
   EXPECT_EQ(read_file(world() / "world_behavior_packs.json"),
             "[\n  {\n    \"pack_id\": \"beh\",\n    \"version\": [\n      1,\n      0,\n      0\n    ]\n  }\n]");
 
-  EXPECT_EQ(text(call("worlds_update_packs", {{"worldPath", outside().string()}, {"packs", Json::array()}})),
-            result(false, "World folder not found"));
+  EXPECT_EQ(world_text(call("worlds_update_packs", {{"worldPath", outside().string()}, {"packs", Json::array()}})),
+            world_result(false, "World folder not found"));
   EXPECT_FALSE(fs::exists(outside() / "world_resource_packs.json"));
 
   // The strict pack reader: a pack without a name is refused before anything is written.
@@ -197,7 +197,7 @@ TEST_F(WorldCommands, GlobalResourcePacks) {
   write_file(other / "minecraftpe/global_resource_packs.json", R"([{"pack_id":"b"},{"pack_id":"c"}])");
   ASSERT_TRUE(call("settings_set", {{"key", "minecraftPathOverrides"},
                                     {"value", Json::array({game().string(), other.string(), game().string() + "/"})}}));
-  EXPECT_EQ(text(call("addons_global_resource_packs", Json::object())), json::to_compact(Json::array({"a", "b", "c"})));
+  EXPECT_EQ(world_text(call("addons_global_resource_packs", Json::object())), json::to_compact(Json::array({"a", "b", "c"})));
 }
 
 }  // namespace

@@ -97,24 +97,24 @@ TEST(Dotenv, StartUpSearchLogsWhatItDid) {
   fs::path work = dir.path() / "work" / "deep";
   fs::create_directories(work);
 
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   load_env_files({a, b}, work);
-  std::string none = testing::internal::GetCapturedStderr();
+  std::string none = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(none, "[dotenv] no .env file found (looked in [\"" + a.string() + "\", \"" + b.string() + "\"])\n");
 
   ::unsetenv("MAIN_VITE_T_UP");
   write(dir.path() / "work" / ".env", "MAIN_VITE_T_UP=found\n");
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   load_env_files({a, b}, work);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[dotenv] loaded " + (dir.path() / "work" / ".env").string() + "\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[dotenv] loaded " + (dir.path() / "work" / ".env").string() + "\n");
   EXPECT_STREQ(std::getenv("MAIN_VITE_T_UP"), "found");
 
   // A faulty candidate is reported and the search goes on; a faulty upward file is "not found".
   write(b, "=nokey\n");
   write(dir.path() / "work" / ".env", "broken line\n");
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   load_env_files({a, b}, work);
-  std::string lines = testing::internal::GetCapturedStderr();
+  std::string lines = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(lines.find("[dotenv] failed to load " + b.string() + ": "), std::string::npos);
   EXPECT_NE(lines.find("[dotenv] no .env file found"), std::string::npos);
 }
@@ -195,9 +195,9 @@ TEST(Dotenv, TheUpwardSearchLogsASkippedFileAndLooksNoFurther) {
   fs::create_directories(work);
 
   ::unsetenv("MAIN_VITE_T_SKIP");
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   load_env_files({a, b}, work);
-  const std::string lines = testing::internal::GetCapturedStderr();
+  const std::string lines = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(lines, "[dotenv] skipped " + b.string() + ": writable by group or others\n" +
                        "[dotenv] skipped " + planted.string() + ": writable by group or others\n" +
                        "[dotenv] no .env file found (looked in [\"" + a.string() + "\", \"" + b.string() + "\"])\n");

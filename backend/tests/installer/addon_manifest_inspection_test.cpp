@@ -250,7 +250,7 @@ SkinsInspection inspect_skins(const std::vector<std::pair<std::string, std::stri
   return result ? *result : SkinsInspection{};
 }
 
-std::vector<std::string> codes(const std::vector<AddonInstallProblem>& issues) {
+std::vector<std::string> warning_codes(const std::vector<AddonInstallProblem>& issues) {
   std::vector<std::string> out;
   for (const AddonInstallProblem& issue : issues) {
     EXPECT_EQ(issue.severity, "warning");
@@ -277,7 +277,7 @@ TEST(SkinsInspection, FileLevelProblemsGiveOneWarning) {
   };
   for (const Case& c : cases) {
     const SkinsInspection result = inspect_skins(c.files);
-    EXPECT_EQ(codes(result.issues), std::vector<std::string>{c.code}) << c.what;
+    EXPECT_EQ(warning_codes(result.issues), std::vector<std::string>{c.code}) << c.what;
     EXPECT_TRUE(result.skin_textures.empty()) << c.what;
   }
   EXPECT_EQ(inspect_skins({}).issues.front().message,
@@ -295,9 +295,9 @@ TEST(SkinsInspection, EntriesWarnInOrderAndTexturesAreFoundIgnoringCase) {
       {"geometry": "geometry.humanoid"}
   ]})";
   const SkinsInspection result = inspect_skins({{"skins/SKINS.JSON", skins}, {"Skins/textures/STEVE.png", png_bytes()}});
-  EXPECT_EQ(codes(result.issues), (std::vector<std::string>{"invalid-skin-entry", "skin-entry-without-texture",
-                                                            "unsafe-skin-texture-path", "unsafe-skin-texture-path",
-                                                            "skin-entry-without-texture"}));
+  EXPECT_EQ(warning_codes(result.issues), (std::vector<std::string>{"invalid-skin-entry", "skin-entry-without-texture",
+                                                                    "unsafe-skin-texture-path", "unsafe-skin-texture-path",
+                                                                    "skin-entry-without-texture"}));
   EXPECT_EQ(result.issues[2].message,
             "Skin pack \"My Skins\" references an unsafe texture path \"../escape.png\" that will be skipped.");
   EXPECT_EQ(result.issues[0].message, "Skin pack \"My Skins\" contains an invalid skin entry that will be skipped.");
@@ -322,7 +322,7 @@ TEST(SkinsInspection, WarningsReachTheManifestResultUnlessALaterRuleRejects) {
       {"rp/skins.json", R"({"skins":[{"texture":"a.png"}, {"texture": 3}]})"}, {"rp/a.png", png_bytes()}};
   ManifestInspection accepted = inspect(skin_manifest(), files);
   ASSERT_FALSE(accepted.error);
-  EXPECT_EQ(codes(accepted.issues), std::vector<std::string>{"skin-entry-without-texture"});
+  EXPECT_EQ(warning_codes(accepted.issues), std::vector<std::string>{"skin-entry-without-texture"});
   EXPECT_EQ(accepted.issues[0].message,
             "Skin pack \"Skins\" contains a skin entry without a texture that will be skipped.");
   EXPECT_EQ(accepted.skin_textures, (std::map<std::string, std::string>{{"a.png", "a.png"}}));

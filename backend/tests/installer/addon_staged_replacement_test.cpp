@@ -26,7 +26,7 @@ void write_tree(const fs::path& folder, const Tree& tree) {
 }
 
 // Every regular file below the folder; a missing folder is the empty optional.
-std::optional<Tree> read_tree(const fs::path& folder) {
+std::optional<Tree> read_present_tree(const fs::path& folder) {
   if (!fs::exists(folder)) return std::nullopt;
   Tree tree;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -92,7 +92,7 @@ class StagedReplacement : public ::testing::Test {
 TEST_F(StagedReplacement, UpdateLeavesOnlyTheNewContent) {
   write_tree(target, kOld);
   ASSERT_TRUE(replace_directory_staged(target, target, populate_with(kNew), verified));
-  EXPECT_EQ(read_tree(target), kNew);
+  EXPECT_EQ(read_present_tree(target), kNew);
   EXPECT_TRUE(hidden_folders(parent).empty());
 }
 
@@ -102,7 +102,7 @@ TEST_F(StagedReplacement, FreshInstallCreatesTheParentAndNoBackup) {
     seen_while_verifying = hidden_folders(parent);
     return ok();
   }));
-  EXPECT_EQ(read_tree(target), kNew);
+  EXPECT_EQ(read_present_tree(target), kNew);
   ASSERT_EQ(seen_while_verifying.size(), 1u);  // the staging folder only
   EXPECT_TRUE(seen_while_verifying[0].starts_with(".tessaline-stage-"));
   EXPECT_EQ(seen_while_verifying[0].size(), std::string(".tessaline-stage-").size() + 8);
@@ -114,19 +114,19 @@ TEST_F(StagedReplacement, PackInstalledUnderAnotherNameReplacesTheOldFolder) {
   write_tree(existing, kOld);
   ASSERT_TRUE(replace_directory_staged(existing, target, populate_with(kNew), verified));
   EXPECT_FALSE(fs::exists(existing));
-  EXPECT_EQ(read_tree(target), kNew);
+  EXPECT_EQ(read_present_tree(target), kNew);
   EXPECT_TRUE(hidden_folders(parent).empty());
 }
 
 TEST_F(StagedReplacement, FailedVerificationRestoresThePreviousFolderByteForByte) {
   write_tree(target, kOld);
   fs::create_directories(target / "empty folder");
-  const auto before = read_tree(target);
+  const auto before = read_present_tree(target);
   auto result = replace_directory_staged(target, target, populate_with(kNew),
                                          [](const fs::path&) -> Status { return fail("Installed pack is missing manifest.json"); });
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Installed pack is missing manifest.json");
-  EXPECT_EQ(read_tree(target), before);
+  EXPECT_EQ(read_present_tree(target), before);
   EXPECT_TRUE(fs::is_directory(target / "empty folder"));
   EXPECT_TRUE(hidden_folders(parent).empty());
 
@@ -135,7 +135,7 @@ TEST_F(StagedReplacement, FailedVerificationRestoresThePreviousFolderByteForByte
   fs::rename(target, existing);
   ASSERT_FALSE(replace_directory_staged(existing, target, populate_with(kNew),
                                         [](const fs::path&) -> Status { return fail("bad"); }));
-  EXPECT_EQ(read_tree(existing), before);
+  EXPECT_EQ(read_present_tree(existing), before);
   EXPECT_FALSE(fs::exists(target));
   EXPECT_TRUE(hidden_folders(parent).empty());
 }
@@ -157,7 +157,7 @@ TEST_F(StagedReplacement, FailedPopulateLeavesTheExistingFolderAlone) {
   }, verified);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "No space left on device (os error 28)");
-  EXPECT_EQ(read_tree(target), kOld);
+  EXPECT_EQ(read_present_tree(target), kOld);
   EXPECT_TRUE(hidden_folders(parent).empty());
 }
 
@@ -182,10 +182,10 @@ TEST_F(StagedReplacement, RefusedArguments) {
     EXPECT_EQ(result.error(), c.error);
     EXPECT_TRUE(hidden_folders(parent).empty());
   }
-  EXPECT_EQ(read_tree(parent / "Other"), kOld);
+  EXPECT_EQ(read_present_tree(parent / "Other"), kOld);
   // Trailing separators and "." do not make another parent.
   EXPECT_TRUE(replace_directory_staged(parent / "." / "Pack/", target, populate_with(kNew), verified));
-  EXPECT_EQ(read_tree(target), kNew);
+  EXPECT_EQ(read_present_tree(target), kNew);
 }
 
 TEST_F(StagedReplacement, CrossDeviceMoveFallsBackToACopy) {
@@ -199,7 +199,7 @@ TEST_F(StagedReplacement, CrossDeviceMoveFallsBackToACopy) {
   };
   ASSERT_TRUE(replace_directory_staged(target, target, populate_with(kNew), verified, files));
   EXPECT_EQ(refused, 1);
-  EXPECT_EQ(read_tree(target), kNew);
+  EXPECT_EQ(read_present_tree(target), kNew);
   EXPECT_TRUE(hidden_folders(parent).empty());
 
   // The copy went through but the staged content cannot be removed: the update is undone.
@@ -209,7 +209,7 @@ TEST_F(StagedReplacement, CrossDeviceMoveFallsBackToACopy) {
   auto result = replace_directory_staged(target, target, populate_with(kOld), verified, files);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Device or resource busy (os error 16)");
-  EXPECT_EQ(read_tree(target), kNew);
+  EXPECT_EQ(read_present_tree(target), kNew);
   EXPECT_TRUE(hidden_folders(parent).empty());
 }
 
@@ -228,12 +228,12 @@ TEST_F(StagedReplacement, PreviousContentThatCannotBeMovedBackIsKeptAndRestoredB
   const fs::path preserved = result.error().substr(prefix.size());
   EXPECT_EQ(preserved.filename(), "previous");
   EXPECT_TRUE(preserved.parent_path().filename().string().starts_with(".tessaline-backup-"));
-  EXPECT_EQ(read_tree(preserved), kOld);
+  EXPECT_EQ(read_present_tree(preserved), kOld);
   EXPECT_FALSE(fs::exists(target));
 
   // The next install in the same folder first puts the previous version back, then replaces it.
   EXPECT_TRUE(recover_staging_leftovers(parent).empty());
-  EXPECT_EQ(read_tree(target), kOld);
+  EXPECT_EQ(read_present_tree(target), kOld);
   EXPECT_TRUE(hidden_folders(parent).empty());
 }
 
@@ -247,11 +247,11 @@ TEST_F(StagedReplacement, LeftoversOfARestoredRunLeaveTheRestoredFolderAlone) {
   };
   ASSERT_FALSE(replace_directory_staged(target, target, populate_with(kNew),
                                         [](const fs::path&) -> Status { return fail("bad"); }, files));
-  EXPECT_EQ(read_tree(target), kOld);
+  EXPECT_EQ(read_present_tree(target), kOld);
   ASSERT_EQ(hidden_folders(parent).size(), 1u);
 
   EXPECT_TRUE(recover_staging_leftovers(parent).empty());
-  EXPECT_EQ(read_tree(target), kOld);
+  EXPECT_EQ(read_present_tree(target), kOld);
   EXPECT_TRUE(hidden_folders(parent).empty());
 }
 
@@ -273,7 +273,7 @@ TEST_F(StagedReplacement, LeftoversOfEveryGameRootAreCleanedAtStart) {
 
   recover_staging_in_game_roots({temp.path().string(), other_root.string(), ""});
   EXPECT_TRUE(hidden_folders(parent).empty());
-  EXPECT_EQ(read_tree(target), kOld);
+  EXPECT_EQ(read_present_tree(target), kOld);
   EXPECT_TRUE(hidden_folders(other_root / "minecraftWorlds").empty());
   EXPECT_EQ(hidden_folders(other_root / "skin_packs"), std::vector<std::string>{".tessaline-stage-not-ours"});
 }
@@ -388,7 +388,7 @@ class InterruptedReplacement : public StagedReplacement {
   // After a kill, the next install's cleanup must leave the target exactly as before or after.
   void expect_before_or_after(const std::optional<Tree>& before, const Tree& after) {
     EXPECT_TRUE(recover_staging_leftovers(parent).empty());
-    const auto now = read_tree(target);
+    const auto now = read_present_tree(target);
     EXPECT_TRUE(now == before || now == after) << "mixed or lost content at " << target;
     EXPECT_TRUE(hidden_folders(parent).empty());
   }
@@ -436,7 +436,7 @@ TEST_F(InterruptedReplacement, KilledAtRandomMoments) {
     expect_before_or_after(before, after);
     // And the next install goes through.
     ASSERT_TRUE(replace_directory_staged(target, target, populate_with(after), verified));
-    EXPECT_EQ(read_tree(target), after);
+    EXPECT_EQ(read_present_tree(target), after);
     EXPECT_TRUE(hidden_folders(parent).empty());
     if (HasFailure()) return;
   }

@@ -16,8 +16,8 @@ using testing::fixture_level_root;
 using testing::level_dat_bytes;
 using testing::source_entries;
 
-WorldRootInspection inspect(const std::string& root, const std::string& level_dat,
-                            std::vector<std::pair<std::string, std::string>> others = {}) {
+WorldRootInspection inspect_world(const std::string& root, const std::string& level_dat,
+                                  std::vector<std::pair<std::string, std::string>> others = {}) {
   const std::string path = root.empty() ? "level.dat" : root + "/level.dat";
   others.insert(others.begin(), {path, level_dat});
   const auto entries = source_entries(others);
@@ -46,20 +46,20 @@ TEST(WorldRootInspection, UnreadableLevelDat) {
       good.substr(0, 8) + std::string(static_cast<std::size_t>(body), '\x07'),
   };
   for (const std::string& bytes : cases) {
-    const WorldRootInspection result = inspect("Worlds/My World", bytes);
+    const WorldRootInspection result = inspect_world("Worlds/My World", bytes);
     EXPECT_EQ(result.error, "World at Worlds/My World contains an unreadable level.dat");
     EXPECT_FALSE(result.name);
     EXPECT_EQ(result.root, "Worlds/My World");
   }
   // Bytes past the declared NBT data are ignored.
-  EXPECT_FALSE(inspect("w", good + "trailing").error);
+  EXPECT_FALSE(inspect_world("w", good + "trailing").error);
 }
 
 TEST(WorldRootInspection, RequiredTagsAndTheTopLabel) {
   Json root = fixture_level_root();
   root["value"].erase("StorageVersion");
-  EXPECT_EQ(inspect("", level_dat_bytes(root)).error, "World at / is missing required world metadata in level.dat");
-  EXPECT_EQ(inspect("", "short").error, "World at / contains an unreadable level.dat");
+  EXPECT_EQ(inspect_world("", level_dat_bytes(root)).error, "World at / is missing required world metadata in level.dat");
+  EXPECT_EQ(inspect_world("", "short").error, "World at / contains an unreadable level.dat");
 }
 
 TEST(WorldRootInspection, NameComesFromLevelnameTxtThenLevelName) {
@@ -79,7 +79,7 @@ TEST(WorldRootInspection, NameComesFromLevelnameTxtThenLevelName) {
   for (const Case& c : cases) {
     std::vector<std::pair<std::string, std::string>> others;
     if (c.levelname_txt) others.push_back({"w/LevelName.TXT", *c.levelname_txt});
-    const WorldRootInspection result = inspect("w", level_dat_bytes(level_named(c.level_name)), others);
+    const WorldRootInspection result = inspect_world("w", level_dat_bytes(level_named(c.level_name)), others);
     EXPECT_FALSE(result.error) << c.what;
     EXPECT_EQ(result.name, c.name) << c.what;
   }
@@ -122,7 +122,7 @@ TEST(WorldRootInspection, HostileLevelDatNeverCrashes) {
   const std::vector<std::string> seeds = {level_dat_bytes(fixture_level_root()),
                                           level_dat_bytes(level_named("Small"), 9)};
   testing::for_each_hostile_input(seeds, 2000, 11, [](const std::string& bytes) {
-    const WorldRootInspection result = inspect("w", bytes, {{"w/levelname.txt", bytes.substr(0, 12)}});
+    const WorldRootInspection result = inspect_world("w", bytes, {{"w/levelname.txt", bytes.substr(0, 12)}});
     EXPECT_FALSE(result.error && result.name);
   });
 }

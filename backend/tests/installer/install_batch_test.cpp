@@ -28,7 +28,7 @@ std::string manifest(const std::string& name, const std::string& type, int id, V
   return testing::numbered_manifest(name, type, id, version, depends);
 }
 
-std::vector<std::string> codes(const AddonInstallReport& report) {
+std::vector<std::string> issue_codes(const AddonInstallReport& report) {
   std::vector<std::string> out;
   for (const auto& issue : report.issues) out.push_back(issue.code);
   return out;
@@ -92,7 +92,7 @@ TEST_F(InstallBatch, IntakeFailuresKeepSourceOrderAndDoNotStopTheBatch) {
     SCOPED_TRACE(cases[i].source_name);
     EXPECT_EQ(report.source_name, cases[i].source_name);
     EXPECT_EQ(report.status, InstallStatus::failed);
-    EXPECT_EQ(codes(report), Texts{cases[i].code});
+    EXPECT_EQ(issue_codes(report), Texts{cases[i].code});
     ASSERT_TRUE(report.problem);
     EXPECT_TRUE(report.problem->starts_with(cases[i].problem_start)) << *report.problem;
     EXPECT_EQ(report.details, Texts{"Error [" + cases[i].code + "] " + report.issues[0].message});
@@ -123,7 +123,7 @@ TEST_F(InstallBatch, FoldersHoldingTheGameFolderAreRefusedButPacksInsideItAreNot
   const auto result = install({dir_.path().string(), game().string() + "/", pack.string()});
   ASSERT_EQ(result.files.size(), 3u);
   for (int i : {0, 1}) {
-    EXPECT_EQ(codes(result.files[i]), Texts{"unsafe-source-folder"});
+    EXPECT_EQ(issue_codes(result.files[i]), Texts{"unsafe-source-folder"});
     EXPECT_EQ(result.files[i].problem, "Cannot install from a folder that contains the Minecraft data directory");
   }
   EXPECT_EQ(actions(result.files[2]), Texts{"reinstalled Mine"});
@@ -159,7 +159,7 @@ TEST_F(InstallBatch, OlderVersionsWaitForConsentAndGoAheadWhenAllowed) {
 
   auto held = install({bp, rp});
   EXPECT_EQ(held.files[0].status, InstallStatus::failed);
-  EXPECT_EQ(codes(held.files[0]), Texts{"downgrade-confirmation-required"});
+  EXPECT_EQ(issue_codes(held.files[0]), Texts{"downgrade-confirmation-required"});
   EXPECT_EQ(held.files[0].problem, message);
   ASSERT_EQ(held.pending_downgrades.size(), 1u);
   EXPECT_EQ(json::to_compact(json::encode(held.pending_downgrades[0])),
@@ -175,7 +175,7 @@ TEST_F(InstallBatch, OlderVersionsWaitForConsentAndGoAheadWhenAllowed) {
     return true;
   });
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(codes(declined.files[0]), Texts{"downgrade-install-cancelled"});
+  EXPECT_EQ(issue_codes(declined.files[0]), Texts{"downgrade-install-cancelled"});
   EXPECT_EQ(declined.pending_downgrades.size(), 1u);
 
   auto allowed = install({bp}, [](const auto&) { return false; });
@@ -197,7 +197,7 @@ TEST_F(InstallBatch, MissingDependenciesWarnUnlessBuiltInBatchedOrInstalled) {
 
   const auto& report = result.files[1];
   EXPECT_EQ(report.status, InstallStatus::partial);
-  EXPECT_EQ(codes(report), Texts{"missing-pack-dependency"});
+  EXPECT_EQ(issue_codes(report), Texts{"missing-pack-dependency"});
   EXPECT_EQ(report.issues[0].message, "Pack " + uuid(22) + " depends on " + uuid(99) +
                                           ", which is not installed locally and is not included in this import batch");
   EXPECT_EQ(report.problem, "Installed 1 target(s), but 1 warning(s) need attention");
@@ -276,7 +276,7 @@ TEST_F(InstallBatch, AFailedPlacementNamesTheSourceFileAndTheFolderInsideIt) {
     ASSERT_EQ(result.files.size(), 1u);
     const AddonInstallReport& report = result.files[0];
     EXPECT_EQ(report.status, InstallStatus::failed) << c.path;
-    ASSERT_EQ(codes(report), Texts{"post-install-verification-failed"}) << c.path;
+    ASSERT_EQ(issue_codes(report), Texts{"post-install-verification-failed"}) << c.path;
     EXPECT_TRUE(report.issues[0].message.starts_with(c.prefix)) << report.issues[0].message;
     EXPECT_GT(report.issues[0].message.size(), c.prefix.size()) << "the reason follows";
   }
@@ -352,7 +352,7 @@ TEST_F(InstallBatch, AnEntryLargerThanItDeclaresRefusesItsWholeSourceBeforeAnyth
     const std::string text = "Archive entry \"" + cases[i].entry + "\" is larger than its declared size";
     EXPECT_EQ(report.status, InstallStatus::failed) << cases[i].path;
     EXPECT_EQ(report.problem, text) << cases[i].path;
-    EXPECT_TRUE(std::ranges::count(codes(report), "archive-budget-exceeded")) << cases[i].path;
+    EXPECT_TRUE(std::ranges::count(issue_codes(report), "archive-budget-exceeded")) << cases[i].path;
     for (const auto& issue : report.issues) {
       if (issue.code == "archive-budget-exceeded") {
         EXPECT_EQ(issue.message, text);

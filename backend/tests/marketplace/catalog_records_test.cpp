@@ -8,8 +8,6 @@
 namespace tessaline::marketplace {
 namespace {
 
-using namespace std::chrono;
-
 const std::string kManifestHead = R"("schemaVersion":1,"version":5,"checksum":"00","snapshot":{"path":"p","sha256":"h"})";
 
 TEST(CatalogRecords, ProjectWithOnlyRequiredMembersWritesEveryDefault) {
@@ -179,6 +177,7 @@ TEST(CatalogRecords, OneBadProjectFailsTheWholeSnapshot) {
 }
 
 TEST(CatalogRecords, ReplyObjectSortsMembersAndLeavesAMissingDateNull) {
+  using namespace std::chrono;
   FakeClock clock(SystemTime(seconds(1'714'557'600) + milliseconds(500)));
   CatalogProject project{.id = "42", .name = "Name", .date_created = "2020-01-01T00:00:00Z", .downloads_count = 7};
   // Without a date the reply has none, whatever the clock says: a project must not look updated today.
@@ -219,7 +218,9 @@ TEST(CatalogRecords, HostileBytesGiveErrorsNotCrashes) {
     read += bool(read_catalog_manifest(input)) + bool(read_catalog_delta(input)) + bool(read_catalog_snapshot(input)) +
             bool(read_stored_catalog(input));
     auto stored = read_stored_catalog(input);
-    if (stored) EXPECT_EQ(read_stored_catalog(write_stored_catalog(*stored)), stored);
+    if (stored) {
+      EXPECT_EQ(read_stored_catalog(write_stored_catalog(*stored)), stored);
+    }
   });
   EXPECT_GT(read, 0u);  // the mutations were not all refused outright
 }

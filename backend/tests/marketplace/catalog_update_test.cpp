@@ -20,19 +20,21 @@ const std::string kFailed = "[MarketplaceService] catalog update failed: ";
 const std::string kDeltaFailed = "[MarketplaceCatalog] delta update failed, downloading the full catalog: ";
 const std::string kSwitchedOff = "[MarketplaceCatalog] local browsing is switched off by the catalog manifest\n";
 
-std::string read_file(const std::filesystem::path& path) {
+std::string read_saved_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-CatalogProject project(std::string id, std::uint64_t downloads = 1) {
+CatalogProject make_project(std::string id, std::uint64_t downloads = 1) {
   return CatalogProject{.id = id, .name = "Project " + id, .downloads_count = downloads};
 }
 
 // Version 5: five projects, not in id order.
-std::vector<CatalogProject> version5() { return {project("b"), project("10"), project("9", 3), project("1"), project("2")}; }
+std::vector<CatalogProject> version5() {
+  return {make_project("b"), make_project("10"), make_project("9", 3), make_project("1"), make_project("2")};
+}
 
 class CatalogUpdate : public ::testing::Test {
  protected:
@@ -88,7 +90,7 @@ TEST_F(CatalogUpdate, EmptyFolderTakesTheSnapshotThenOnlyReadsTheManifest) {
   EXPECT_EQ(run(), "");
   EXPECT_EQ(host.fetched(), (std::vector<std::string>{"v1/manifest.json", "v1/snapshots/5.json.gz"}));
   // Saved as the snapshot gave it; indexed in id order.
-  EXPECT_EQ(read_file(catalog->saved_path),
+  EXPECT_EQ(read_saved_file(catalog->saved_path),
             write_stored_catalog({.schema_version = 1, .version = 5, .checksum = manifest.checksum, .projects = version5()}));
   auto index = catalog->current_catalog();
   ASSERT_TRUE(index);
@@ -105,7 +107,7 @@ TEST_F(CatalogUpdate, EmptyFolderTakesTheSnapshotThenOnlyReadsTheManifest) {
 
 TEST_F(CatalogUpdate, DeltaChainIsAppliedInOrderAndSavedInIdOrder) {
   install_version5();
-  CatalogDeltaFile first{.schema_version = 1, .from = 5, .to = 6, .upserts = {project("3")}, .removed = {"b"}};
+  CatalogDeltaFile first{.schema_version = 1, .from = 5, .to = 6, .upserts = {make_project("3")}, .removed = {"b"}};
   CatalogDeltaFile second{.schema_version = 1, .from = 6, .to = 8, .downloads = {{"3", 40}}, .removed = {"9"}};
   const auto expected = apply_catalog_delta(apply_catalog_delta(build_catalog_index(version5(), 5).projects.to_vector(), first), second);
   const auto manifest = host.publish({.version = 8, .projects = expected, .deltas = {put_delta(first), put_delta(second)}});
@@ -113,7 +115,7 @@ TEST_F(CatalogUpdate, DeltaChainIsAppliedInOrderAndSavedInIdOrder) {
   EXPECT_EQ(run(), "");
   EXPECT_EQ(host.fetched(), (std::vector<std::string>{"v1/manifest.json", "v1/deltas/5-6.json.gz", "v1/deltas/6-8.json.gz"}));
   EXPECT_EQ(version(), 8u);
-  EXPECT_EQ(read_file(catalog->saved_path),
+  EXPECT_EQ(read_saved_file(catalog->saved_path),
             write_stored_catalog({.schema_version = 1, .version = 8, .checksum = manifest.checksum, .projects = expected}));
   EXPECT_EQ(catalog->current_catalog()->projects.to_vector(), expected);
 }
@@ -122,7 +124,7 @@ TEST_F(CatalogUpdate, NoChainTakesTheSnapshotSilently) {
   install_version5();
   CatalogDeltaFile first{.schema_version = 1, .from = 5, .to = 6};
   CatalogDeltaFile gap{.schema_version = 1, .from = 7, .to = 8};
-  host.publish({.version = 8, .projects = {project("1")}, .deltas = {put_delta(first), put_delta(gap)}});
+  host.publish({.version = 8, .projects = {make_project("1")}, .deltas = {put_delta(first), put_delta(gap)}});
   EXPECT_EQ(run(), "");
   EXPECT_EQ(host.fetched(), (std::vector<std::string>{"v1/manifest.json", "v1/snapshots/8.json.gz"}));
   EXPECT_EQ(version(), 8u);
@@ -135,7 +137,7 @@ TEST_F(CatalogUpdate, FailedDeltaRouteFallsBackToTheSnapshotWithOneLine) {
     CatalogDeltaFile delta;
     std::string error;
   };
-  const CatalogDeltaFile good{.schema_version = 1, .from = 5, .to = 6, .upserts = {project("77")}};
+  const CatalogDeltaFile good{.schema_version = 1, .from = 5, .to = 6, .upserts = {make_project("77")}};
   CatalogDeltaFile wrong_to = good;
   wrong_to.to = 7;
   CatalogDeltaFile wrong_count = good;
@@ -171,11 +173,11 @@ TEST_F(CatalogUpdate, FailedDeltaRouteFallsBackToTheSnapshotWithOneLine) {
 
 TEST_F(CatalogUpdate, FailedRunsKeepTheCatalogueAndRetrySooner) {
   install_version5();
-  const std::string saved = read_file(catalog->saved_path);
+  const std::string saved = read_saved_file(catalog->saved_path);
 
   // A snapshot of another version than the manifest announces.
-  auto manifest = host.publish({.version = 7, .projects = {project("1")}});
-  CatalogSnapshotFile wrong{.schema_version = 1, .version = 6, .projects = {project("1")}};
+  auto manifest = host.publish({.version = 7, .projects = {make_project("1")}});
+  CatalogSnapshotFile wrong{.schema_version = 1, .version = 6, .projects = {make_project("1")}};
   manifest.snapshot.sha256 = host.put_gzip(manifest.snapshot.path, json::to_compact(json::encode(wrong)));
   host.put_manifest(manifest);
   struct Case {
@@ -212,7 +214,7 @@ TEST_F(CatalogUpdate, FailedRunsKeepTheCatalogueAndRetrySooner) {
     EXPECT_EQ(run(), kFailed + c.error + "\n");
     EXPECT_EQ(version(), 5u);
     EXPECT_TRUE(catalog->local_browsing);
-    EXPECT_EQ(read_file(catalog->saved_path), saved);
+    EXPECT_EQ(read_saved_file(catalog->saved_path), saved);
     EXPECT_EQ(next_delay(), kFailedUpdateDelayMs);
   }
 }
@@ -239,7 +241,7 @@ TEST_F(CatalogUpdate, ManifestSwitchesLocalBrowsingOffAndOnAgain) {
 }
 
 TEST_F(CatalogUpdate, HostGoingBackAndFailedSavesStillInstall) {
-  host.publish({.version = 8, .projects = {project("1"), project("2")}});
+  host.publish({.version = 8, .projects = {make_project("1"), make_project("2")}});
   ASSERT_EQ(run(), "");
   ASSERT_EQ(version(), 8u);
   // A host that went back is followed to its version through the snapshot.
@@ -248,17 +250,17 @@ TEST_F(CatalogUpdate, HostGoingBackAndFailedSavesStillInstall) {
   EXPECT_EQ(host.fetched(), (std::vector<std::string>{"v1/manifest.json", "v1/snapshots/5.json.gz"}));
   EXPECT_EQ(version(), 5u);
 
-  const std::string saved = read_file(catalog->saved_path);
+  const std::string saved = read_saved_file(catalog->saved_path);
   fs->fail_rename = true;
-  host.publish({.version = 6, .projects = {project("4")}});
+  host.publish({.version = 6, .projects = {make_project("4")}});
   EXPECT_EQ(run(), "[MarketplaceCatalog] could not save the catalog to disk: cannot replace " +
                        catalog->saved_path.string() + ": No space left on device (os error 28)\n");
   EXPECT_EQ(version(), 6u);
   EXPECT_FALSE(catalog->persisted);
-  EXPECT_EQ(read_file(catalog->saved_path), saved);
+  EXPECT_EQ(read_saved_file(catalog->saved_path), saved);
   EXPECT_EQ(next_delay(), kUpdateDelayMs);  // the run succeeded
   fs->fail_rename = false;
-  host.publish({.version = 7, .projects = {project("4")}});
+  host.publish({.version = 7, .projects = {make_project("4")}});
   EXPECT_EQ(run(), "");
   EXPECT_TRUE(catalog->persisted);
 }

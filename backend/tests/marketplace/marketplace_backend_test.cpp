@@ -17,7 +17,7 @@ using testing::Reply;
 
 constexpr const char* kFunctionPath = "/functions/v1/check-pack-updates";
 
-Json parsed(std::string_view text) {
+Json backend_json(std::string_view text) {
   auto value = json::parse_text(text);
   EXPECT_TRUE(value) << text;
   return value ? *value : Json();
@@ -189,7 +189,7 @@ TEST_F(MarketplaceBackendTest, BodiesAreCompactWithMembersInByteOrder) {
   EXPECT_EQ(calls[4].body, R"({"action":"get_project_detail","projectId":"42"})");
 
   // A body built elsewhere is sent with its members sorted too.
-  ASSERT_TRUE(call(*b, parsed(R"({"projectId":"7","action":"get_project_detail","z":{"b":1,"a":2}})")));
+  ASSERT_TRUE(call(*b, backend_json(R"({"projectId":"7","action":"get_project_detail","z":{"b":1,"a":2}})")));
   EXPECT_EQ(hosted.requests().back().body, R"({"action":"get_project_detail","projectId":"7","z":{"a":2,"b":1}})");
 }
 
@@ -203,7 +203,7 @@ TEST_F(MarketplaceBackendTest, RepliesAreReadByStatus) {
   const Case cases[] = {
       {"204", Reply::empty(204), Json(nullptr)},
       {"empty 200", Reply::text(200, "", "application/json"), Json(nullptr)},
-      {"json", Reply::text(200, R"( {"success":true,"n":[1]} )", "application/json"), parsed(R"({"success":true,"n":[1]})")},
+      {"json", Reply::text(200, R"( {"success":true,"n":[1]} )", "application/json"), backend_json(R"({"success":true,"n":[1]})")},
       {"bad json", Reply::text(200, "{bad", "application/json"),
        std::unexpected(MarketplaceBackendError{false, json::parse_text("{bad").error()})},
       {"500", Reply::text(500, "oops"), std::unexpected(MarketplaceBackendError{false, "HTTP 500: oops"})},
@@ -238,9 +238,9 @@ TEST_F(MarketplaceBackendTest, RepliesAreReadByStatus) {
 }
 
 TEST_F(MarketplaceBackendTest, TheFakeFunctionAnswersEachAction) {
-  hosted.set_marketplace_projects({parsed(R"({"id":"1","name":"Red Castle","thumbnailUrl":"https://t/1","mediaRevision":"r1"})"),
-                                   parsed(R"({"id":"2","name":"Blue Castle","className":"Addons"})"),
-                                   parsed(R"({"id":"3","name":"Farm"})")});
+  hosted.set_marketplace_projects({backend_json(R"({"id":"1","name":"Red Castle","thumbnailUrl":"https://t/1","mediaRevision":"r1"})"),
+                                   backend_json(R"({"id":"2","name":"Blue Castle","className":"Addons"})"),
+                                   backend_json(R"({"id":"3","name":"Farm"})")});
   auto b = backend(hosted_config());
   MarketplaceProjectsQuery query{.search = "castle", .page = 2, .page_size = 1};
   auto reply = call(*b, marketplace_page_request_body(query, true));
@@ -258,7 +258,7 @@ TEST_F(MarketplaceBackendTest, TheFakeFunctionAnswersEachAction) {
 
   reply = call(*b, project_detail_request_body("3"));
   ASSERT_TRUE(reply);
-  EXPECT_EQ(read_project_detail_reply(*reply), parsed(R"({"id":"3","name":"Farm"})"));
+  EXPECT_EQ(read_project_detail_reply(*reply), backend_json(R"({"id":"3","name":"Farm"})"));
   reply = call(*b, project_detail_request_body("404"));
   ASSERT_TRUE(reply);
   EXPECT_EQ(read_project_detail_reply(*reply), std::nullopt);
@@ -356,17 +356,17 @@ TEST(MarketplaceReplies, PageRepliesFollowTheUnsuccessfulRule) {
       {R"({"error":{"text":"boom"}})", "Backend returned unsuccessful response"},
   };
   for (const auto& c : unsuccessful) {
-    auto page = read_marketplace_page_reply(parsed(c.reply), query, 5);
+    auto page = read_marketplace_page_reply(backend_json(c.reply), query, 5);
     ASSERT_FALSE(page) << c.reply;
     EXPECT_EQ(page.error(), *c.report) << c.reply;
   }
 
-  auto page = read_marketplace_page_reply(parsed(R"({"projects":5})"), query, std::nullopt);
+  auto page = read_marketplace_page_reply(backend_json(R"({"projects":5})"), query, std::nullopt);
   ASSERT_TRUE(page);
   EXPECT_EQ(*page, (MarketplaceProjectPage{{}, 0, 3, 6}));
-  page = read_marketplace_page_reply(parsed(R"({"success":"false","projects":[{"id":1},2]})"), query, std::nullopt);
+  page = read_marketplace_page_reply(backend_json(R"({"success":"false","projects":[{"id":1},2]})"), query, std::nullopt);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->projects, (std::vector<Json>{parsed(R"({"id":1})"), 2}));
+  EXPECT_EQ(page->projects, (std::vector<Json>{backend_json(R"({"id":1})"), 2}));
 
   struct Total {
     const char* member;
@@ -378,34 +378,34 @@ TEST(MarketplaceReplies, PageRepliesFollowTheUnsuccessfulRule) {
       {R"(,"total":"9")", 40, 40}, {R"(,"total":9)", 40, 9}, {R"(,"total":4294967297)", 40, 1},
   };
   for (const auto& t : totals) {
-    auto read = read_marketplace_page_reply(parsed(std::string(R"({"projects":[])") + t.member + "}"), query, t.known);
+    auto read = read_marketplace_page_reply(backend_json(std::string(R"({"projects":[])") + t.member + "}"), query, t.known);
     ASSERT_TRUE(read) << t.member;
     EXPECT_EQ(read->total, t.total) << t.member;
   }
-  page = read_marketplace_page_reply(parsed(R"({"projects":[],"page":4294967298,"pageSize":0})"), query, std::nullopt);
+  page = read_marketplace_page_reply(backend_json(R"({"projects":[],"page":4294967298,"pageSize":0})"), query, std::nullopt);
   EXPECT_EQ(page->page, 2u);
   EXPECT_EQ(page->page_size, 0u);
-  page = read_marketplace_page_reply(parsed(R"({"projects":[],"page":-2,"pageSize":"6"})"), query, std::nullopt);
+  page = read_marketplace_page_reply(backend_json(R"({"projects":[],"page":-2,"pageSize":"6"})"), query, std::nullopt);
   EXPECT_EQ(page->page, 3u);
   EXPECT_EQ(page->page_size, 6u);
 }
 
 TEST(MarketplaceReplies, MediaAndDetailRepliesKeepOnlyUsableValues) {
-  auto media = read_marketplace_media_reply(parsed(
+  auto media = read_marketplace_media_reply(backend_json(
       R"({"media":[{"id":"1","thumbnailUrl":"t","mediaRevision":"r"},{"id":2},{"thumbnailUrl":"t"},5,)"
       R"({"id":"3","thumbnailUrl":null,"mediaRevision":7},{"id":"1","thumbnailUrl":"t2"}]})"));
   EXPECT_EQ(media, (std::vector<MarketplaceMediaEntry>{
                        {"1", "t", "r"}, {"3", std::nullopt, std::nullopt}, {"1", "t2", std::nullopt}}));
   for (const char* empty : {"{}", "null", R"({"media":{}})", R"({"success":true,"media":"x"})"})
-    EXPECT_EQ(read_marketplace_media_reply(parsed(empty)), std::vector<MarketplaceMediaEntry>{}) << empty;
+    EXPECT_EQ(read_marketplace_media_reply(backend_json(empty)), std::vector<MarketplaceMediaEntry>{}) << empty;
   for (const char* failed : {R"({"success":false,"media":[{"id":"1"}]})", R"({"error":null,"media":[{"id":"1"}]})"})
-    EXPECT_EQ(read_marketplace_media_reply(parsed(failed)), std::nullopt) << failed;
+    EXPECT_EQ(read_marketplace_media_reply(backend_json(failed)), std::nullopt) << failed;
 
-  EXPECT_EQ(read_project_detail_reply(parsed(R"({"success":true,"project":{"id":"1"}})")), parsed(R"({"id":"1"})"));
-  EXPECT_EQ(read_project_detail_reply(parsed(R"({"project":[]})")), Json::array());
+  EXPECT_EQ(read_project_detail_reply(backend_json(R"({"success":true,"project":{"id":"1"}})")), backend_json(R"({"id":"1"})"));
+  EXPECT_EQ(read_project_detail_reply(backend_json(R"({"project":[]})")), Json::array());
   for (const char* none : {R"({"success":true,"project":null})", R"({"success":true})", "null",
                            R"({"success":false,"project":{"id":"1"}})", R"({"error":"x","project":{"id":"1"}})"})
-    EXPECT_EQ(read_project_detail_reply(parsed(none)), std::nullopt) << none;
+    EXPECT_EQ(read_project_detail_reply(backend_json(none)), std::nullopt) << none;
 }
 
 }  // namespace

@@ -15,14 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& file) {
+std::string read_cache_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream out;
   out << in.rdbuf();
   return out.str();
 }
 
-void write_file(const fs::path& file, std::string_view text) {
+void write_cache_file(const fs::path& file, std::string_view text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
 }
@@ -44,14 +44,14 @@ class MarketplaceCacheStoreTest : public ::testing::Test {
 
 TEST_F(MarketplaceCacheStoreTest, AMissingOrUnreadableFileGivesAnEmptyCacheSilentlyAndStaysUntilTheFirstSave) {
   for (const char* bad : {"", "{\"pages\":{},\"media\":{}}", "{\"pages\":{},\"media\":{},\"details\":{}} #", "\xFF\xFE"}) {
-    write_file(file, bad);
+    write_cache_file(file, bad);
     ::testing::internal::CaptureStderr();
     auto store = load_marketplace_cache(file);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(store->snapshot(), MarketplaceCacheState{});
-    EXPECT_EQ(read_file(file), bad);
+    EXPECT_EQ(read_cache_file(file), bad);
     store->update([](MarketplaceCacheState& state) { store_fetched_detail(state, "1", nullptr, 5); });
-    EXPECT_EQ(read_file(file), file_form(store->snapshot()));
+    EXPECT_EQ(read_cache_file(file), file_form(store->snapshot()));
     EXPECT_FALSE(fs::exists(dir.path() / "marketplace-cache.json.corrupt"));
   }
   fs::remove(file);
@@ -64,7 +64,7 @@ TEST_F(MarketplaceCacheStoreTest, LoadingPrunesToTheNewestThirtyPages) {
   // Keys in an order unlike their stamps; one page is stamped 0.
   for (int i = 0; i < 40; ++i) state.pages[fmt::format("k{:02}", (i * 7) % 40)] = {page_of("p"), i * 1000u};
   state.media["m"] = {std::nullopt, std::nullopt, 0};
-  write_file(file, file_form(state));
+  write_cache_file(file, file_form(state));
 
   const auto loaded = load_marketplace_cache(file)->snapshot();
   ASSERT_EQ(loaded.pages.size(), 30u);
@@ -183,7 +183,7 @@ TEST_F(MarketplaceCacheStoreTest, EveryChangeIsSavedAndTheFileEndsWithTheFinalSt
     store_fetched_page(state, "k", page_of("1"), 1);
   });
   EXPECT_EQ(copy, store->snapshot());
-  EXPECT_EQ(read_file(file), file_form(copy));
+  EXPECT_EQ(read_cache_file(file), file_form(copy));
   EXPECT_FALSE(fs::exists(dir.path() / "marketplace-cache.json.tmp"));
 
   constexpr int kThreads = 8;
@@ -201,25 +201,25 @@ TEST_F(MarketplaceCacheStoreTest, EveryChangeIsSavedAndTheFileEndsWithTheFinalSt
   for (auto& thread : threads) thread.join();
   const auto final_state = store->snapshot();
   EXPECT_EQ(final_state.media.size(), 200u);
-  EXPECT_EQ(read_file(file), file_form(final_state));
+  EXPECT_EQ(read_cache_file(file), file_form(final_state));
   EXPECT_EQ(load_marketplace_cache(file)->snapshot(), final_state);
 
   // replace() saves too.
   store->replace({});
-  EXPECT_EQ(read_file(file), file_form({}));
+  EXPECT_EQ(read_cache_file(file), file_form({}));
 }
 
 TEST_F(MarketplaceCacheStoreTest, AFailedSaveKeepsTheOldFileAndTheChangeInMemory) {
   auto failing = std::make_shared<testing::FailingFileSystem>();
   auto store = load_marketplace_cache(file, failing);
   store->update([](MarketplaceCacheState& state) { store_fetched_detail(state, "1", Json{{"id", "1"}}, 5); });
-  const std::string before = read_file(file);
+  const std::string before = read_cache_file(file);
 
   failing->fail_rename = true;
   ::testing::internal::CaptureStderr();
   store->update([](MarketplaceCacheState& state) { store_fetched_detail(state, "2", Json{{"id", "2"}}, 6); });
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(read_file(file), before);
+  EXPECT_EQ(read_cache_file(file), before);
   EXPECT_TRUE(store->snapshot().details.contains("2"));
 
   failing->fail_rename = false;

@@ -7,7 +7,7 @@
 namespace tessaline::marketplace {
 namespace {
 
-Json parsed(std::string_view text) {
+Json cached_json(std::string_view text) {
   auto value = json::parse_text(text);
   EXPECT_TRUE(value) << text;
   return value ? *value : Json();
@@ -19,15 +19,15 @@ MarketplaceCacheState cache_of(const std::vector<std::vector<std::string>>& page
   MarketplaceCacheState state;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     MarketplacePageCacheEntry entry;
-    for (const auto& project : pages[i]) entry.page.projects.push_back(parsed(project));
+    for (const auto& project : pages[i]) entry.page.projects.push_back(cached_json(project));
     entry.fetched_at = 1;
     state.pages[fmt::format("p{}", i)] = std::move(entry);
   }
-  for (const auto& [id, project] : details) state.details[id] = {parsed(project), 1};
+  for (const auto& [id, project] : details) state.details[id] = {cached_json(project), 1};
   return state;
 }
 
-MarketplaceProjectsQuery query(std::string category = "all", std::string search = "", std::string sort_by = "popular") {
+MarketplaceProjectsQuery cache_query(std::string category = "all", std::string search = "", std::string sort_by = "popular") {
   MarketplaceProjectsQuery q;
   q.category = std::move(category);
   q.search = std::move(search);
@@ -50,13 +50,13 @@ std::vector<std::string> names(const std::optional<MarketplaceProjectPage>& page
 using Names = std::vector<std::string>;
 
 TEST(OfflineQuery, NothingWithAUsableIdGivesNoPage) {
-  EXPECT_EQ(query_cached_pages({}, query()), std::nullopt);
+  EXPECT_EQ(query_cached_pages({}, cache_query()), std::nullopt);
   const auto unusable = cache_of({{R"({"name":"no id"})", R"({"id":null,"projectId":"7"})", R"({"id":true})",
                                    R"({"id":[1]})", R"({"projectId":{}})", "5", R"("x")", "null"}},
                                  {{"d", R"({"name":"detail without id"})"}, {"e", "null"}});
-  EXPECT_EQ(query_cached_pages(unusable, query()), std::nullopt);
+  EXPECT_EQ(query_cached_pages(unusable, cache_query()), std::nullopt);
   // Projects that no filter keeps still give a page.
-  auto page = query_cached_pages(cache_of({{R"({"id":"1","name":"Farm"})"}}), query("all", "castle"));
+  auto page = query_cached_pages(cache_of({{R"({"id":"1","name":"Farm"})"}}), cache_query("all", "castle"));
   ASSERT_TRUE(page);
   EXPECT_TRUE(page->projects.empty());
   EXPECT_EQ(page->total, 0u);
@@ -69,13 +69,13 @@ TEST(OfflineQuery, EachIdIsListedOnceAndPagesWinOverDetails) {
        {R"({"id":"1","name":"third copy"})", R"({"id":4.5,"name":"fractional id"})"}},
       {{"1", R"({"id":"1","name":"detail of a listed project"})"},
        {"5", R"({"id":"5","name":"detail only","descriptionHtml":"<p>x</p>","wikiUrl":"w"})"}});
-  auto page = query_cached_pages(state, query("all", "", "updated"));
+  auto page = query_cached_pages(state, cache_query("all", "", "updated"));
   ASSERT_TRUE(page);
   EXPECT_EQ(names(page), (Names{"first copy", "number id", "project id", "fractional id", "detail only"}));
   EXPECT_EQ(page->total, 5u);
-  EXPECT_EQ(page->projects.back(), parsed(R"({"id":"5","name":"detail only","wikiUrl":"w"})"));
-  EXPECT_EQ(cached_project_id(parsed(R"({"id":4.5})")), "4.5");
-  EXPECT_EQ(cached_project_id(parsed(R"({"id":-3})")), "-3");
+  EXPECT_EQ(page->projects.back(), cached_json(R"({"id":"5","name":"detail only","wikiUrl":"w"})"));
+  EXPECT_EQ(cached_project_id(cached_json(R"({"id":4.5})")), "4.5");
+  EXPECT_EQ(cached_project_id(cached_json(R"({"id":-3})")), "-3");
   // The cache itself is left as it was.
   EXPECT_TRUE(state.details.at("5").project.contains("descriptionHtml"));
 }
@@ -102,7 +102,7 @@ TEST(OfflineQuery, CategoryIsASubstringOfCategoriesClassNameOrCategory) {
       {"texture packs", {"texture"}},
   };
   for (const auto& c : cases) {
-    auto page = query_cached_pages(state, query(c.category, "", "updated"));
+    auto page = query_cached_pages(state, cache_query(c.category, "", "updated"));
     EXPECT_EQ(names(page), c.kept) << c.category;
     EXPECT_EQ(page->total, c.kept.size()) << c.category;
   }
@@ -120,10 +120,10 @@ TEST(OfflineQuery, SearchMatchesOneFieldAsAWholeText) {
       R"({"id":"8","name":"number creator","creatorName":5,"authors":"red stone"})",
       R"({"id":"9","name":"red","description":"stone"})",
   }});
-  EXPECT_EQ(names(query_cached_pages(state, query("all", "red stone", "updated"))),
+  EXPECT_EQ(names(query_cached_pages(state, cache_query("all", "red stone", "updated"))),
             (Names{"Red Stone Kit", "x", "y", "author", "authors"}));
-  EXPECT_EQ(names(query_cached_pages(state, query("all", "ÉCLAIR", "updated"))), Names{});
-  EXPECT_EQ(names(query_cached_pages(cache_of({{R"({"id":"1","name":"Éclair"})"}}), query("all", "ÉCLAIR", "updated"))),
+  EXPECT_EQ(names(query_cached_pages(state, cache_query("all", "ÉCLAIR", "updated"))), Names{});
+  EXPECT_EQ(names(query_cached_pages(cache_of({{R"({"id":"1","name":"Éclair"})"}}), cache_query("all", "ÉCLAIR", "updated"))),
             Names{"Éclair"});
 }
 
@@ -136,13 +136,13 @@ TEST(OfflineQuery, OrdersByDownloadsCreatedOrUpdatedWithOddValuesLast) {
       R"({"id":"5","name":"negative","downloadsCount":-3,"dateCreated":"2024-02-01T10:00:00Z"})",
       R"({"id":"6","name":"exponent","downloadsCount":1e3,"latestDate":"2024-12-31"})",
   }});
-  EXPECT_EQ(names(query_cached_pages(state, query("all", "", "popular"))),
+  EXPECT_EQ(names(query_cached_pages(state, cache_query("all", "", "popular"))),
             (Names{"big", "five", "float", "text", "negative", "exponent"}));
-  EXPECT_EQ(names(query_cached_pages(state, query("all", "", "newest"))),
+  EXPECT_EQ(names(query_cached_pages(state, cache_query("all", "", "newest"))),
             (Names{"negative", "five", "text", "big", "float", "exponent"}));
   const Names updated{"exponent", "big", "text", "float", "five", "negative"};
   for (const char* sort : {"updated", "random", "", "Newest", "POPULAR"})
-    EXPECT_EQ(names(query_cached_pages(state, query("all", "", sort))), updated) << sort;
+    EXPECT_EQ(names(query_cached_pages(state, cache_query("all", "", sort))), updated) << sort;
 }
 
 TEST(OfflineQuery, PagesAreCutFromTheOrderedMatches) {
@@ -151,7 +151,7 @@ TEST(OfflineQuery, PagesAreCutFromTheOrderedMatches) {
   projects.push_back(R"({"id":"other","name":"farm"})");
   const auto state = cache_of({projects});
 
-  auto q = query("all", "castle", "popular");
+  auto q = cache_query("all", "castle", "popular");
   q.page_size = 12;
   struct Case {
     std::uint32_t page;
@@ -185,8 +185,8 @@ TEST(OfflineQuery, TheSameCopyGivesTheSamePage) {
   auto state = cache_of({{R"({"id":"b","latestDate":"x"})", R"({"id":"a","latestDate":"x"})"},
                          {R"({"id":"c","latestDate":"x"})"}},
                         {{"z", R"({"id":"z","latestDate":"x"})"}, {"y", R"({"id":"y","latestDate":"x"})"}});
-  const auto first = query_cached_pages(state, query("all", "", "updated"));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(query_cached_pages(state, query("all", "", "updated")), first);
+  const auto first = query_cached_pages(state, cache_query("all", "", "updated"));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(query_cached_pages(state, cache_query("all", "", "updated")), first);
   // Ties keep the visiting order: pages by key, then details by id.
   EXPECT_EQ(names(first), (Names{"b", "a", "c", "y", "z"}));
 }

@@ -29,7 +29,7 @@ Paths join(std::initializer_list<Paths> parts) {
 
 const Paths kEnglish = {"texts/en_US.lang", "texts/en_GB.lang", "texts/en.lang"};
 
-void write_file(const fs::path& path, const std::string& bytes) {
+void write_creating_folders(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -58,7 +58,7 @@ TEST(LanguageCandidates, LanguageComesFromArgumentConfigSystemThenDefault) {
   TempDir dir;
   const fs::path config = dir.path() / "config.json";
   const fs::path missing = dir.path() / "missing.json";
-  write_file(config, R"({"theme": "dark", "language": " pt-BR "})");
+  write_creating_folders(config, R"({"theme": "dark", "language": " pt-BR "})");
   const LanguageSources configured{config, {"de-AT"}};
 
   // A given language wins; "system" skips config.json; blank falls through to it.
@@ -75,7 +75,7 @@ TEST(LanguageCandidates, LanguageComesFromArgumentConfigSystemThenDefault) {
       {"not JSON", "language=fr"},
   };
   for (const auto& [name, text] : unusable_configs) {
-    write_file(config, text);
+    write_creating_folders(config, text);
     EXPECT_EQ(pack_lang_file_candidates(std::nullopt, configured), lang_file_candidates_for_tag("de-AT")) << name;
   }
   EXPECT_EQ(pack_lang_file_candidates(std::nullopt, LanguageSources{missing, {"de-AT"}}),
@@ -87,7 +87,7 @@ TEST(LanguageCandidates, DefaultConfigLivesInTheApplicationDataFolder) {
   TempDir dir;
   ScopedEnv env{{"APPDATA", dir.path().string()}, {"LANGUAGE", std::nullopt}, {"LC_ALL", std::nullopt},
                 {"LC_MESSAGES", std::nullopt}, {"LANG", "C.UTF-8"}};
-  write_file(dir.path() / "com.tessaline.app" / "config.json", R"({"language": "ko"})");
+  write_creating_folders(dir.path() / "com.tessaline.app" / "config.json", R"({"language": "ko"})");
   EXPECT_EQ(pack_lang_file_candidates(std::nullopt), lang_file_candidates_for_tag("ko"));
   EXPECT_EQ(pack_lang_file_candidates("system"), lang_file_candidates_for_tag("en-US"));
 }
@@ -165,7 +165,7 @@ class PackLangMaps : public ::testing::Test {
   fs::path pack(const std::vector<std::pair<std::string, std::string>>& files) {
     fs::path folder = dir_.path() / ("pack" + std::to_string(++count_));
     fs::create_directories(folder);
-    for (const auto& [name, text] : files) write_file(folder / name, text);
+    for (const auto& [name, text] : files) write_creating_folders(folder / name, text);
     return folder;
   }
   std::vector<std::string> names_of(const std::optional<std::vector<LanguageMap>>& maps) {

@@ -8,14 +8,14 @@
 namespace tessaline {
 namespace {
 
-struct Case {
+struct RedactionCase {
   std::string input;
   std::size_t max;
   std::string expected;
 };
 
 TEST(ReportRedaction, ReplacesPathsAddressesAndTokensInOrder) {
-  const Case cases[] = {
+  const RedactionCase cases[] = {
       {R"(C:\Users\Name\AppData\file.mcpack)", 300, "<path>"},
       {R"(failed "d:\packs\My Pack.mcpack" twice)", 300, R"(failed "<path> Pack.mcpack" twice)"},
       {R"(see "C:\x\b.zip", 'e:\y z')", 300, R"(see "<path>", '<path> z')"},
@@ -40,7 +40,7 @@ TEST(ReportRedaction, ReplacesPathsAddressesAndTokensInOrder) {
 }
 
 TEST(ReportRedaction, HomesOfEverySystemAndKeysAreGoneButPackIdentifiersStay) {
-  const Case cases[] = {
+  const RedactionCase cases[] = {
       {"in /root/packs/x.mcpack now", 300, "in <path> now"},
       {"at /root", 300, "at <path>"},
       {"in /srv/root/x and /rooted", 300, "in /srv/root/x and /rooted"},
@@ -61,7 +61,7 @@ TEST(ReportRedaction, HomesOfEverySystemAndKeysAreGoneButPackIdentifiersStay) {
 
 // Texts that once left the machine with a user name, an address or a secret in them.
 TEST(ReportRedaction, HomesWithAnyUserNameEncodedTextsAndSecretsAfterTheirKeys) {
-  const Case cases[] = {
+  const RedactionCase cases[] = {
       // Home folders whose user name holds blanks or sits under other mounts.
       {R"(C:\Users\John Smith\AppData\x.mcpack failed)", 300, "<path> failed"},
       {R"(open "C:\Users\John Smith" now)", 300, R"(open "<path>" now)"},

@@ -31,7 +31,7 @@ struct Fixture {
   }
 };
 
-ProfilePackRef pack(std::string uuid, std::string type, VersionList version = {1, 0, 0}) {
+ProfilePackRef named_pack(std::string uuid, std::string type, VersionList version = {1, 0, 0}) {
   std::string name = "Pack " + uuid;
   return {std::move(uuid), std::move(name), std::move(type), std::move(version)};
 }
@@ -52,7 +52,7 @@ TEST(ProfileFile, EmptyStoreAndProfileKeysAreWrittenInByteOrder) {
   ASSERT_TRUE(store->replace_all_profiles({}));
   EXPECT_EQ(read_file(f.file()), "{\n  \"profiles\": []\n}");
 
-  auto created = store->create_addon_profile("  Survival \"Plus\"  ", " desc\n", {pack("r1", "resource", {2, 1})},
+  auto created = store->create_addon_profile("  Survival \"Plus\"  ", " desc\n", {named_pack("r1", "resource", {2, 1})},
                                              4294967295u);
   ASSERT_TRUE(created) << created.error();
   EXPECT_EQ(created->name, "Survival \"Plus\"");
@@ -210,7 +210,7 @@ TEST(ProfileStoreOps, CreateTrimsAndFillsIn) {
   Fixture f;
   auto store = f.load();
   auto blank = store->create_addon_profile("   ", "  ", {}, std::nullopt);
-  auto word = store->create_addon_profile("\u3000 word \t", "", {pack("x", "resource")}, 0);
+  auto word = store->create_addon_profile("\u3000 word \t", "", {named_pack("x", "resource")}, 0);
   ASSERT_TRUE(blank && word);
   EXPECT_EQ(blank->name, "Untitled Profile");
   EXPECT_EQ(word->name, "word");
@@ -225,7 +225,7 @@ TEST(ProfileStoreOps, CreateTrimsAndFillsIn) {
 TEST(ProfileStoreOps, UpdateAppliesOnlyThePresentValues) {
   Fixture f;
   auto store = f.load();
-  auto original = store->create_addon_profile("Name", "Desc", {pack("a", "resource")}, 5);
+  auto original = store->create_addon_profile("Name", "Desc", {named_pack("a", "resource")}, 5);
   ASSERT_TRUE(original);
   f.clock->advance(std::chrono::milliseconds(1500));
 
@@ -291,9 +291,9 @@ TEST(ProfileStoreOps, AnUnknownIdChangesAndSavesNothing) {
 TEST(ProfileStoreOps, ReplaceAllNormalises) {
   Fixture f;
   auto store = f.load();
-  AddonProfile a{.id = "a", .name = " \t", .description = " d ", .packs = {pack("p", "resource", {})},
+  AddonProfile a{.id = "a", .name = " \t", .description = " d ", .packs = {named_pack("p", "resource", {})},
                  .created_at = "c", .updated_at = "u", .icon_seed = std::nullopt};
-  AddonProfile b{.id = "b", .name = " B ", .description = "", .packs = {pack("q", "behavior", {3})},
+  AddonProfile b{.id = "b", .name = " B ", .description = "", .packs = {named_pack("q", "behavior", {3})},
                  .created_at = "c", .updated_at = "u", .icon_seed = 1};
   ASSERT_TRUE(store->replace_all_profiles({b, a}));
   auto profiles = store->list_profiles();

@@ -7,7 +7,7 @@
 namespace tessaline {
 namespace {
 
-std::string compact(const Json& value) { return json::to_compact(value); }
+std::string compact_json(const Json& value) { return json::to_compact(value); }
 
 TEST(InstallResultRecord, FailedSourceAndResultWithoutDowngrades) {
   AddonsInstallResult result;
@@ -21,7 +21,7 @@ TEST(InstallResultRecord, FailedSourceAndResultWithoutDowngrades) {
       .problem = std::nullopt,
       .details = {"line"},
   });
-  EXPECT_EQ(compact(json::encode(result)),
+  EXPECT_EQ(compact_json(json::encode(result)),
             R"({"success":false,"message":"Nothing installed","installedPacks":[],"files":[{"sourceFile":"/in/a.mcpack",)"
             R"("sourceName":"a.mcpack","detectedKind":"java_shader","status":"failed","installedTargets":[],)"
             R"("installedItems":[],"issues":[{"severity":"error","code":"unsupported-content","message":"Java shader"}],)"
@@ -36,7 +36,7 @@ TEST(InstallResultRecord, PendingDowngradesAppearOnlyWhenThereAreSome) {
                                        .pack_type = "behavior",
                                        .incoming_version = VersionList{1, 0, 0},
                                        .installed_version = std::nullopt});
-  EXPECT_EQ(compact(json::encode(result)),
+  EXPECT_EQ(compact_json(json::encode(result)),
             R"({"success":true,"message":"ok","installedPacks":["A"],"files":[],"pendingDowngrades":[{"sourceFile":)"
             R"("/in/b.mcpack","sourceName":"b.mcpack","uuid":"u","packType":"behavior","incomingVersion":[1,0,0],)"
             R"("installedVersion":null}]})");
@@ -44,7 +44,7 @@ TEST(InstallResultRecord, PendingDowngradesAppearOnlyWhenThereAreSome) {
 
 TEST(InstallResultRecord, InstalledTargetKeysAndNulls) {
   AddonInstalledTarget world{.name = "W", .folder_name = "W", .install_path = "/w/W", .kind = InstalledKind::world};
-  EXPECT_EQ(compact(json::encode(world)), R"({"name":"W","folderName":"W","installPath":"/w/W","kind":"world","uuid":null})");
+  EXPECT_EQ(compact_json(json::encode(world)), R"({"name":"W","folderName":"W","installPath":"/w/W","kind":"world","uuid":null})");
 
   AddonInstalledTarget pack{.name = "P",
                             .folder_name = "P_1",
@@ -55,7 +55,7 @@ TEST(InstallResultRecord, InstalledTargetKeysAndNulls) {
                             .uuid = "u",
                             .pack_path = "/r/P_1",
                             .has_icon = false};
-  EXPECT_EQ(compact(json::encode(pack)),
+  EXPECT_EQ(compact_json(json::encode(pack)),
             R"({"name":"P","folderName":"P_1","installPath":"/r/P_1","kind":"pack","action":"downgraded",)"
             R"("type":"resource","uuid":"u","packPath":"/r/P_1","hasIcon":false})");
 }
@@ -101,7 +101,7 @@ TEST(InstallOptionsRecord, ReadsWithItsDefault) {
 
 TEST(PackDetailsRecord, OptionalKeysAreLeftOut) {
   PackDetailsExtra bare{.format_version = 2};
-  EXPECT_EQ(compact(json::encode(bare)), R"({"formatVersion":2,"modules":[],"authors":[]})");
+  EXPECT_EQ(compact_json(json::encode(bare)), R"({"formatVersion":2,"modules":[],"authors":[]})");
 
   PackDetailsExtra full{.format_version = 3,
                         .min_engine_version = VersionList{1, 21, 0},
@@ -111,12 +111,12 @@ TEST(PackDetailsRecord, OptionalKeysAreLeftOut) {
                         .license = "MIT",
                         .url = "https://example.org",
                         .generated_with = "tool 1.0"};
-  EXPECT_EQ(compact(json::encode(full)),
+  EXPECT_EQ(compact_json(json::encode(full)),
             R"({"formatVersion":3,"minEngineVersion":[1,21,0],"packScope":"world","modules":[{"type":"resources",)"
             R"("version":[1,0,0]},{"type":"data"}],"authors":["A","B"],"license":"MIT","url":"https://example.org",)"
             R"("generatedWith":"tool 1.0"})");
   // No details at all: the reply is null.
-  EXPECT_EQ(compact(json::encode(std::optional<PackDetailsExtra>())), "null");
+  EXPECT_EQ(compact_json(json::encode(std::optional<PackDetailsExtra>())), "null");
 }
 
 TEST(SoundBankRecord, KeysSortedAndUnnamedStreamsNull) {
@@ -124,9 +124,9 @@ TEST(SoundBankRecord, KeysSortedAndUnnamedStreamsNull) {
   const Json value = json::encode(bank);
   const std::string expected =
       R"({"format":"FAdpcm","num_streams":2,"streams":[{"index":0,"name":null},{"index":1,"name":"step_2"}]})";
-  EXPECT_EQ(compact(value), expected);
+  EXPECT_EQ(compact_json(value), expected);
   EXPECT_EQ(json::write(value, json::Layout::compact, json::KeyOrder::sorted), expected);
-  EXPECT_EQ(compact(json::encode(FsbBankInfo{.format = FsbFormat::pcm_float})),
+  EXPECT_EQ(compact_json(json::encode(FsbBankInfo{.format = FsbFormat::pcm_float})),
             R"({"format":"PcmFloat","num_streams":0,"streams":[]})");
 }
 
@@ -146,7 +146,7 @@ TEST(UpdaterStatusRecord, AbsentFieldsAreLeftOut) {
       {{.status = UpdaterState::error, .error = "Signature mismatch"}, R"({"status":"error","error":"Signature mismatch"})"},
       {{.status = UpdaterState::update_pending, .version = "2.3.0"}, R"({"status":"update-pending","version":"2.3.0"})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(compact(json::encode(c.status)), c.text);
+  for (const auto& c : cases) EXPECT_EQ(compact_json(json::encode(c.status)), c.text);
 }
 
 }  // namespace

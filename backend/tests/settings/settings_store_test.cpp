@@ -21,7 +21,7 @@ using testing::FailingFileSystem;
 using testing::read_file;
 using testing::write_file;
 
-std::string fixture(const std::string& name) {
+std::string fixture_text(const std::string& name) {
   return read_file(fs::path(TESSALINE_FIXTURES_DIR) / "settings" / name);
 }
 
@@ -45,7 +45,7 @@ TEST(SettingsFile, AFirstStartWritesTheDefaultRecordSilently) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(settings->config_file(), folder / "config.json");
   EXPECT_EQ(settings->snapshot(), default_app_settings());
-  EXPECT_EQ(read_file(folder / "config.json"), fixture("first_start_config.json"));
+  EXPECT_EQ(read_file(folder / "config.json"), fixture_text("first_start_config.json"));
   struct stat st {};
   ASSERT_EQ(::stat((folder / "config.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

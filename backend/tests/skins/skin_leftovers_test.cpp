@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::set<std::string> names_in(const fs::path& folder) {
+std::set<std::string> name_set_in(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
@@ -58,7 +58,7 @@ TEST(SkinLeftovers, AnEarlierRunsTemporaryFilesGoFromEverySkinFolder) {
                                       ".old.png.00000000.tmp"};
     if (folder == folders.app_pack()) expected.insert("texts");
     if (folder == session) expected.insert("deeper");
-    EXPECT_EQ(names_in(folder), expected) << folder;
+    EXPECT_EQ(name_set_in(folder), expected) << folder;
   }
   EXPECT_TRUE(fs::exists(session / "deeper" / ".x.png.00000000.tmp"));
   remove_stale_skin_temporaries({folders.root() / "missing"}, started);

@@ -17,13 +17,13 @@ using namespace std::chrono_literals;
 using Op = MemorySyncBackend::Operation;
 using Type = SyncQueueOperationType;
 
-constexpr std::chrono::milliseconds kStart{1'740'820'527'042};  // 2025-03-01T09:15:27.042Z
+constexpr std::chrono::milliseconds kFlushStart{1'740'820'527'042};  // 2025-03-01T09:15:27.042Z
 constexpr const char* kLocalTime = "2025-02-01T00:00:00.000Z";  // profile A's updatedAt
 constexpr const char* kOpTime = "2025-02-10T00:00:00.000Z";     // every queued operation's stamp
 
-struct Local {
+struct FlushLocal {
   std::shared_ptr<MemorySyncBackend> backend = std::make_shared<MemorySyncBackend>();
-  Device device{backend, SystemTime(kStart)};
+  Device device{backend, SystemTime(kFlushStart)};
 
   // Local profile A, as a file left by an earlier run.
   void local_a(const std::string& updated_at = kLocalTime) {
@@ -78,7 +78,7 @@ TEST(Flush, EachOperationAgainstTheAccountsState) {
   };
   struct Case {
     const char* name;
-    std::function<void(Local&)> setup;
+    std::function<void(FlushLocal&)> setup;
     std::vector<std::pair<Type, std::string>> queue;
     std::vector<std::pair<std::string, std::string>> rows;  // id, row afterwards
     std::vector<std::string> queue_after;
@@ -87,37 +87,37 @@ TEST(Flush, EachOperationAgainstTheAccountsState) {
     std::string log;
   };
   const std::vector<Case> cases = {
-      {"upsert, no row", [](Local& f) { f.local_a(); }, {{Type::upsert, "A"}}, {{"A", kRowA}}, {}, 1, 1, ""},
-      {"upsert, row as old", [](Local& f) { f.local_a(); f.remote("A", kLocalTime, "2025-01-01T00:00:00.000Z"); },
+      {"upsert, no row", [](FlushLocal& f) { f.local_a(); }, {{Type::upsert, "A"}}, {{"A", kRowA}}, {}, 1, 1, ""},
+      {"upsert, row as old", [](FlushLocal& f) { f.local_a(); f.remote("A", kLocalTime, "2025-01-01T00:00:00.000Z"); },
        {{Type::upsert, "A"}}, {{"A", kRowA}}, {}, 1, 1, ""},
-      {"upsert, row older", [](Local& f) { f.local_a(); f.remote("A", "2025-01-31T23:59:59.999Z", "x"); },
+      {"upsert, row older", [](FlushLocal& f) { f.local_a(); f.remote("A", "2025-01-31T23:59:59.999Z", "x"); },
        {{Type::upsert, "A"}}, {{"A", kRowA}}, {}, 1, 1, ""},
       {"upsert, row newer by 1 ms",
-       [](Local& f) { f.local_a(); f.remote("A", "2025-02-01T00:00:00.001Z", "2025-01-01T00:00:00.000Z"); },
+       [](FlushLocal& f) { f.local_a(); f.remote("A", "2025-02-01T00:00:00.001Z", "2025-01-01T00:00:00.000Z"); },
        {{Type::upsert, "A"}}, {{"A", untouched("A", "2025-02-01T00:00:00.001Z", "2025-01-01T00:00:00.000Z")}}, {}, 1, 0,
        ""},
       {"upsert, unreadable local time",
-       [](Local& f) { f.local_a("yesterday"); f.remote("A", "2000-01-01T00:00:00.000Z", "c"); },
+       [](FlushLocal& f) { f.local_a("yesterday"); f.remote("A", "2000-01-01T00:00:00.000Z", "c"); },
        {{Type::upsert, "A"}}, {{"A", untouched("A", "2000-01-01T00:00:00.000Z", "c")}}, {}, 1, 0, ""},
-      {"upsert, profile gone here", [](Local&) {}, {{Type::upsert, "A"}}, {{"A", tombstone("A", kOpTime)}}, {}, 1, 1,
+      {"upsert, profile gone here", [](FlushLocal&) {}, {{Type::upsert, "A"}}, {{"A", tombstone("A", kOpTime)}}, {}, 1, 1,
        ""},
-      {"delete, no row", [](Local&) {}, {{Type::del, "B"}}, {{"B", tombstone("B", kOpTime)}}, {}, 1, 1, ""},
-      {"delete, row with created_at", [](Local& f) { f.remote("B", kLocalTime, "2024-12-24T00:00:00.000Z"); },
+      {"delete, no row", [](FlushLocal&) {}, {{Type::del, "B"}}, {{"B", tombstone("B", kOpTime)}}, {}, 1, 1, ""},
+      {"delete, row with created_at", [](FlushLocal& f) { f.remote("B", kLocalTime, "2024-12-24T00:00:00.000Z"); },
        {{Type::del, "B"}}, {{"B", tombstone("B", "2024-12-24T00:00:00.000Z")}}, {}, 1, 1, ""},
-      {"delete, row without created_at", [](Local& f) { f.remote("B", kLocalTime); }, {{Type::del, "B"}},
+      {"delete, row without created_at", [](FlushLocal& f) { f.remote("B", kLocalTime); }, {{Type::del, "B"}},
        {{"B", tombstone("B", kOpTime)}}, {}, 1, 1, ""},
-      {"delete, row newer", [](Local& f) { f.remote("B", "2025-02-10T00:00:00.001Z", "c"); }, {{Type::del, "B"}},
+      {"delete, row newer", [](FlushLocal& f) { f.remote("B", "2025-02-10T00:00:00.001Z", "c"); }, {{Type::del, "B"}},
        {{"B", untouched("B", "2025-02-10T00:00:00.001Z", "c")}}, {}, 1, 0, ""},
       {"meta fails for the first",
-       [](Local& f) { f.local_a(); f.backend->fail_next(Op::get_profile_meta, "Meta refused."); },
+       [](FlushLocal& f) { f.local_a(); f.backend->fail_next(Op::get_profile_meta, "Meta refused."); },
        {{Type::upsert, "A"}, {Type::del, "B"}}, {{"A", "none"}, {"B", tombstone("B", kOpTime)}}, {"upsert A"}, 2, 1,
        "[CloudSync] Failed to process sync operation: Meta refused.\n"},
-      {"writes fail for both", [](Local& f) { f.local_a(); f.backend->fail_next(Op::upsert_profile, "No.", 2); },
+      {"writes fail for both", [](FlushLocal& f) { f.local_a(); f.backend->fail_next(Op::upsert_profile, "No.", 2); },
        {{Type::del, "B"}, {Type::upsert, "A"}}, {{"A", "none"}, {"B", "none"}}, {"delete B", "upsert A"}, 2, 2,
        "[CloudSync] Failed to process sync operation: No.\n[CloudSync] Failed to process sync operation: No.\n"},
   };
   for (const auto& c : cases) {
-    Local f;
+    FlushLocal f;
     c.setup(f);
     for (const auto& [type, id] : c.queue) f.device.service->enqueue_sync_operation(type, id, kOpTime);
     f.device.events->clear();
@@ -138,16 +138,16 @@ TEST(Flush, EachOperationAgainstTheAccountsState) {
 TEST(Flush, NothingToDoLeavesTheStateAlone) {
   struct Case {
     const char* name;
-    std::function<void(Local&)> setup;
+    std::function<void(FlushLocal&)> setup;
     int pack_runs;
   } cases[] = {
-      {"empty queue", [](Local&) {}, 1},
-      {"profile sync off", [](Local& f) { f.device.settings->profiles = false; f.device.create("P"); }, 1},
-      {"sync off", [](Local& f) { f.device.settings->enabled = false; f.device.create("P"); }, 0},
-      {"signed out", [](Local& f) { f.device.auth->sign_out(); f.device.create("P"); }, 0},
+      {"empty queue", [](FlushLocal&) {}, 1},
+      {"profile sync off", [](FlushLocal& f) { f.device.settings->profiles = false; f.device.create("P"); }, 1},
+      {"sync off", [](FlushLocal& f) { f.device.settings->enabled = false; f.device.create("P"); }, 0},
+      {"signed out", [](FlushLocal& f) { f.device.auth->sign_out(); f.device.create("P"); }, 0},
   };
   for (const auto& c : cases) {
-    Local f;
+    FlushLocal f;
     c.setup(f);
     const auto queue = f.device.queue();
     const auto state_file = f.device.dir.path() / kSyncStateFileName;
@@ -165,7 +165,7 @@ TEST(Flush, NothingToDoLeavesTheStateAlone) {
 
 // The flush works on a copy: a change queued while it sends stays queued and goes out next time.
 TEST(Flush, AnEditMadeDuringTheFlushStaysQueued) {
-  Local f;
+  FlushLocal f;
   const std::string id = f.device.create("First");
   f.backend->hold(Op::upsert_profile);
   auto flushing = std::async(std::launch::async, [&] { f.device.flush(); });
@@ -181,7 +181,7 @@ TEST(Flush, AnEditMadeDuringTheFlushStaysQueued) {
 }
 
 TEST(Flush, TwoFlushesStartedTogetherSendEachOperationOnce) {
-  Local f;
+  FlushLocal f;
   f.device.create("P");
   f.device.create("Q");
   f.backend->hold(Op::get_profile_meta);
@@ -200,7 +200,7 @@ TEST(Flush, TwoFlushesStartedTogetherSendEachOperationOnce) {
 }
 
 TEST(Flush, APackSyncFailureIsLoggedAndLeavesTheQueueWork) {
-  Local f;
+  FlushLocal f;
   f.device.create("P");
   f.device.packs->packs = {local_pack("u", "behavior", "2025-01-01T00:00:00.000Z")};
   f.backend->fail_next(Op::upsert_pack_metadata, "Packs refused.");

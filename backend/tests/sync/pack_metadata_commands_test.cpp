@@ -13,25 +13,25 @@ using namespace testing;
 using namespace std::chrono_literals;
 using Op = MemorySyncBackend::Operation;
 
-constexpr std::chrono::milliseconds kStart{1'740'820'527'042};
+constexpr std::chrono::milliseconds kCommandsStart{1'740'820'527'042};
 constexpr std::int64_t kDay = 86'400'000;
 
-std::string ago(std::int64_t ms) { return format_rfc3339_millis(SystemTime(kStart - std::chrono::milliseconds(ms))); }
+std::string before_start(std::int64_t ms) { return format_rfc3339_millis(SystemTime(kCommandsStart - std::chrono::milliseconds(ms))); }
 
-Json pack_row(const std::string& uuid, const std::string& type) {
+Json stored_pack_row(const std::string& uuid, const std::string& type) {
   return {{"pack_uuid", uuid},       {"pack_type", type},       {"name", "Pack " + uuid},
           {"description", "d"},      {"version", Json::array({1, 0, 0})},
           {"manifest_version", Json::array({2})}, {"dependencies", Json::array()},
-          {"updated_at", ago(kDay)},  {"last_seen_at", ago(kDay)}};
+          {"updated_at", before_start(kDay)},  {"last_seen_at", before_start(kDay)}};
 }
 
 struct Account {
   std::shared_ptr<MemorySyncBackend> memory = std::make_shared<MemorySyncBackend>();
   std::shared_ptr<SwitchableBackend> backend = std::make_shared<SwitchableBackend>(memory);
-  Device device{backend, SystemTime(kStart)};
+  Device device{backend, SystemTime(kCommandsStart)};
 
   void put(const std::string& uuid, const std::string& type, Json changes = Json::object()) {
-    Json row = pack_row(uuid, type);
+    Json row = stored_pack_row(uuid, type);
     for (auto& [key, value] : changes.items()) row[key] = value;
     memory->put_pack_row("user-1", uuid, type, std::move(row));
   }
@@ -45,13 +45,13 @@ struct Account {
 
 TEST(ListPackMetadata, OnlyEntriesSeenWithinNinetyDaysAreListed) {
   Account f;
-  f.put("a", "resource", {{"last_seen_at", ago(89 * kDay)}});
-  f.put("b", "resource", {{"last_seen_at", ago(90 * kDay)}});
-  f.put("c", "behavior", {{"last_seen_at", nullptr}, {"updated_at", ago(91 * kDay)}});
-  f.put("d", "behavior", {{"last_seen_at", nullptr}, {"updated_at", ago(10 * kDay)}});
+  f.put("a", "resource", {{"last_seen_at", before_start(89 * kDay)}});
+  f.put("b", "resource", {{"last_seen_at", before_start(90 * kDay)}});
+  f.put("c", "behavior", {{"last_seen_at", nullptr}, {"updated_at", before_start(91 * kDay)}});
+  f.put("d", "behavior", {{"last_seen_at", nullptr}, {"updated_at", before_start(10 * kDay)}});
   f.put("e", "resource", {{"last_seen_at", "soon"}, {"updated_at", "never"}});
-  f.put("f", "resource", {{"last_seen_at", ago(-400 * kDay)}});
-  f.put("g", "resource", {{"last_seen_at", ago(90 * kDay - 1)}});
+  f.put("f", "resource", {{"last_seen_at", before_start(-400 * kDay)}});
+  f.put("g", "resource", {{"last_seen_at", before_start(90 * kDay - 1)}});
   EXPECT_EQ(f.listed(), (std::vector<std::string>{"a", "d", "e", "f", "g"}));
   EXPECT_EQ(f.memory->pack_rows("user-1").size(), 7u) << "listing removes nothing";
 }
@@ -89,7 +89,7 @@ TEST(ListPackMetadata, EntriesReadTheirNumbersLeniently) {
     EXPECT_EQ(entry["version"], c.version) << c.name;
     EXPECT_EQ(entry["manifestVersion"], c.manifest_version) << c.name;
     EXPECT_EQ(entry["dependencies"], c.dependencies) << c.name;
-    EXPECT_EQ(entry["updatedAt"], ago(kDay)) << c.name;
+    EXPECT_EQ(entry["updatedAt"], before_start(kDay)) << c.name;
   }
 }
 

@@ -18,12 +18,12 @@ using namespace std::chrono_literals;
 using Op = MemorySyncBackend::Operation;
 using Type = SyncQueueOperationType;
 
-constexpr std::chrono::milliseconds kStart{1'740'820'527'042};  // 2025-03-01T09:15:27.042Z
-constexpr const char* kNow = "2025-03-01T09:15:27.042Z";
+constexpr std::chrono::milliseconds kPullStart{1'740'820'527'042};  // 2025-03-01T09:15:27.042Z
+constexpr const char* kPullNow = "2025-03-01T09:15:27.042Z";
 
-struct Local {
+struct PullLocal {
   std::shared_ptr<MemorySyncBackend> backend = std::make_shared<MemorySyncBackend>();
-  Device device{backend, SystemTime(kStart)};
+  Device device{backend, SystemTime(kPullStart)};
 
   void put(const std::string& id, const std::string& name, const std::string& updated_at,
            bool tombstone = false) {
@@ -59,8 +59,8 @@ TEST(Pull, OutcomesAndWhatEachLeavesBehind) {
   const CloudPullOutcome skipped{"Cloud pull skipped (not signed in or sync disabled).", 0, 0, true, false};
   struct Case {
     const char* name;
-    std::function<void(Local&)> setup;
-    std::function<CloudPullOutcome(Local&)> outcome;
+    std::function<void(PullLocal&)> setup;
+    std::function<CloudPullOutcome(PullLocal&)> outcome;
     bool pull_time_set;
     std::vector<std::string> events;
     int requests;  // every back-end call
@@ -69,37 +69,37 @@ TEST(Pull, OutcomesAndWhatEachLeavesBehind) {
     std::string log;
   };
   const std::vector<Case> cases = {
-      {"signed in", [](Local&) {},
-       [](Local&) { return CloudPullOutcome{"Pulled 1 cloud profile record(s).", 1, 0, true, true}; }, true,
+      {"signed in", [](PullLocal&) {},
+       [](PullLocal&) { return CloudPullOutcome{"Pulled 1 cloud profile record(s).", 1, 0, true, true}; }, true,
        {"profiles:changed", "cloud-sync:status-changed"}, 2, 1, 1, ""},
-      {"signed out", [](Local& f) { f.device.auth->sign_out(); }, [&](Local&) { return skipped; }, false, {}, 0, 0,
+      {"signed out", [](PullLocal& f) { f.device.auth->sign_out(); }, [&](PullLocal&) { return skipped; }, false, {}, 0, 0,
        0, ""},
-      {"sync switched off", [](Local& f) { f.device.settings->enabled = false; }, [&](Local&) { return skipped; },
+      {"sync switched off", [](PullLocal& f) { f.device.settings->enabled = false; }, [&](PullLocal&) { return skipped; },
        false, {}, 0, 0, 0, ""},
-      {"profile sync switched off", [](Local& f) { f.device.settings->profiles = false; },
-       [](Local&) { return CloudPullOutcome{"Pulled 0 cloud profile record(s).", 0, 0, true, false}; }, true,
+      {"profile sync switched off", [](PullLocal& f) { f.device.settings->profiles = false; },
+       [](PullLocal&) { return CloudPullOutcome{"Pulled 0 cloud profile record(s).", 0, 0, true, false}; }, true,
        {"cloud-sync:status-changed"}, 1, 0, 1, ""},
-      {"listing fails", [](Local& f) { f.backend->fail_next(Op::list_profiles, "The listing was refused."); },
-       [](Local&) { return CloudPullOutcome{"The listing was refused.", 0, 0, false, false}; }, false, {}, 1, 1, 0,
+      {"listing fails", [](PullLocal& f) { f.backend->fail_next(Op::list_profiles, "The listing was refused."); },
+       [](PullLocal&) { return CloudPullOutcome{"The listing was refused.", 0, 0, false, false}; }, false, {}, 1, 1, 0,
        ""},
-      {"storing fails", [](Local& f) { f.device.fs->fail_rename = true; },
-       [](Local& f) {
+      {"storing fails", [](PullLocal& f) { f.device.fs->fail_rename = true; },
+       [](PullLocal& f) {
          return CloudPullOutcome{
              "cannot replace " + f.device.profiles_file().string() + ": No space left on device (os error 28)", 0, 0,
              false, false};
        },
        false, {}, 1, 1, 0, "[ProfileStore]"},
       {"pack sync fails",
-       [](Local& f) {
+       [](PullLocal& f) {
          f.device.packs->packs = {local_pack("u", "resource", "2025-02-01T00:00:00.000Z")};
          f.backend->fail_next(Op::upsert_pack_metadata, "Packs refused.");
        },
-       [](Local&) { return CloudPullOutcome{"Pulled 1 cloud profile record(s).", 1, 0, true, true}; }, true,
+       [](PullLocal&) { return CloudPullOutcome{"Pulled 1 cloud profile record(s).", 1, 0, true, true}; }, true,
        {"profiles:changed", "cloud-sync:status-changed"}, 3, 1, 1,
        "[CloudSync] Failed to sync pack metadata during manual pull: Packs refused.\n"},
   };
   for (const auto& c : cases) {
-    Local f;
+    PullLocal f;
     f.put("r", "Remote", "2025-02-01T00:00:00.000Z");
     c.setup(f);
     const std::string file_before = read_file_or(f.device.profiles_file(), "none");
@@ -107,7 +107,7 @@ TEST(Pull, OutcomesAndWhatEachLeavesBehind) {
     auto outcome = f.device.pull("manual");
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(outcome, c.outcome(f)) << c.name;
-    EXPECT_EQ(f.device.service->state().last_pull_at(), c.pull_time_set ? std::optional<std::string>(kNow) : std::nullopt)
+    EXPECT_EQ(f.device.service->state().last_pull_at(), c.pull_time_set ? std::optional<std::string>(kPullNow) : std::nullopt)
         << c.name;
     EXPECT_EQ(f.device.event_names(), c.events) << c.name;
     EXPECT_EQ(f.backend->total_calls(), c.requests) << c.name;
@@ -129,7 +129,7 @@ TEST(Pull, OutcomesAndWhatEachLeavesBehind) {
 }
 
 TEST(Pull, ASecondPullAnswersAtOnceAndTheFirstStillClearsTheFlag) {
-  Local f;
+  PullLocal f;
   f.backend->hold(Op::list_profiles);
   auto first = std::async(std::launch::async, [&] { return f.device.pull(); });
   ASSERT_TRUE(f.backend->wait_for_calls(Op::list_profiles, 1, 10s));
@@ -159,7 +159,7 @@ TEST(Pull, RowsOfProfilesWithAQueuedDeleteAreLeftOutUnlessTheProfileExistsHere) 
       {"present here", true, {"a Remote A", "b Remote B", "c Remote C"}},
   };
   for (const auto& c : cases) {
-    Local f;
+    PullLocal f;
     for (const char* id : {"a", "b", "c"}) f.put(id, std::string("Remote ") + char(std::toupper(id[0])), "2025-02-02T00:00:00.000Z");
     if (c.local_c) f.local({{"c", "Local C"}});
     f.device.service->enqueue_sync_operation(Type::del, "c", "2025-02-03T00:00:00.000Z");
@@ -171,7 +171,7 @@ TEST(Pull, RowsOfProfilesWithAQueuedDeleteAreLeftOutUnlessTheProfileExistsHere) 
 }
 
 TEST(Pull, AMergeWithoutChangeWritesNothingButQueuesWhatToPush) {
-  Local f;
+  PullLocal f;
   f.local({{"y", "Y"}, {"x", "X"}});
   std::filesystem::remove(f.device.profiles_file());
   auto outcome = f.device.pull();
@@ -185,7 +185,7 @@ TEST(Pull, AMergeWithoutChangeWritesNothingButQueuesWhatToPush) {
 }
 
 TEST(Pull, AChangedListIsStoredAndAnnounced) {
-  Local f;
+  PullLocal f;
   f.local({{"a", "Old"}});
   f.put("a", "New", "2025-02-01T00:00:00.001Z");
   auto outcome = f.device.pull();
@@ -201,7 +201,7 @@ TEST(Pull, AChangedListIsStoredAndAnnounced) {
 // The pull reads, merges and replaces in one hold of the store's lock: a profile created in the
 // middle waits and is neither overwritten nor lost, and the next flush sends it.
 TEST(Pull, AProfileCreatedWhileThePullMergesIsKeptAndPushed) {
-  Local f;
+  PullLocal f;
   f.local({{"a", "Old"}});
   f.put("a", "New", "2025-02-01T00:00:00.001Z");
   std::future<std::string> creating;
@@ -244,7 +244,7 @@ TEST(StartupSync, PullsThenFlushesAndOnlyASuccessfulPullCountsAsThePeriodicRun) 
       {"signed out", true, false, 0, true, "", false},
   };
   for (const auto& c : cases) {
-    Local f;
+    PullLocal f;
     f.device.create("P");
     f.device.settings->enabled = c.sync_on;
     if (!c.signed_in) f.device.auth->sign_out();

@@ -20,16 +20,16 @@ using namespace std::chrono_literals;
 using Op = MemorySyncBackend::Operation;
 using tessaline::testing::SimulatedSleeper;
 
-constexpr std::chrono::milliseconds kStart{1'740'820'527'042};
+constexpr std::chrono::milliseconds kSchedulerStart{1'740'820'527'042};
 
 std::string at(std::chrono::milliseconds since_start) {
-  return format_rfc3339_millis(SystemTime(kStart + since_start));
+  return format_rfc3339_millis(SystemTime(kSchedulerStart + since_start));
 }
 
 // Stamps of one moment may move on by a few milliseconds: every reading is later than the last.
 ::testing::AssertionResult stamped_at(const std::optional<std::string>& text, std::chrono::milliseconds since_start) {
   if (!text) return ::testing::AssertionFailure() << "no time";
-  const std::int64_t offset = parse_timestamp_millis(*text) - (kStart + since_start).count();
+  const std::int64_t offset = parse_timestamp_millis(*text) - (kSchedulerStart + since_start).count();
   if (offset < 0 || offset > 20) return ::testing::AssertionFailure() << *text << " is not " << at(since_start);
   return ::testing::AssertionSuccess();
 }
@@ -37,7 +37,7 @@ std::string at(std::chrono::milliseconds since_start) {
 struct Scheduled {
   std::shared_ptr<MemorySyncBackend> memory = std::make_shared<MemorySyncBackend>();
   std::shared_ptr<SwitchableBackend> backend = std::make_shared<SwitchableBackend>(memory);
-  Device device{backend, SystemTime(kStart)};
+  Device device{backend, SystemTime(kSchedulerStart)};
   std::shared_ptr<SimulatedSleeper> sleeper = std::make_shared<SimulatedSleeper>(device.clock);
   std::shared_ptr<CloudSyncScheduler> scheduler;
   std::vector<std::thread> threads;
@@ -120,7 +120,7 @@ TEST(Scheduler, AnIntervalTriggerRunsAtOnceAndThenOncePerPeriod) {
   EXPECT_EQ(f.calls(Op::list_profiles), 1);
   f.run_until(40s + 3630s);
   EXPECT_EQ(f.calls(Op::list_profiles), 2);
-  const auto second = parse_timestamp_millis(*f.last_pull()) - (kStart + 40s).count();
+  const auto second = parse_timestamp_millis(*f.last_pull()) - (kSchedulerStart + 40s).count();
   EXPECT_GE(second, 3'600'000);
   EXPECT_LE(second, 3'630'000);
 }

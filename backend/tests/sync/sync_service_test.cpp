@@ -18,7 +18,7 @@ namespace {
 using Type = SyncQueueOperationType;
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds kStart{1'740'820'527'042};  // 2025-03-01T09:15:27.042Z
+constexpr std::chrono::milliseconds kServiceStart{1'740'820'527'042};  // 2025-03-01T09:15:27.042Z
 
 struct FakeSettings final : CloudSyncSettings {
   std::atomic<bool> enabled = true, profiles = true, packs = true;
@@ -34,9 +34,9 @@ struct FakeAuth final : CloudSyncAuth {
   CloudAuthState auth_state() override { return state; }
 };
 
-struct Fixture {
+struct ServiceFixture {
   TempDir dir;
-  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(SystemTime(kStart));
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(SystemTime(kServiceStart));
   std::shared_ptr<FakeSettings> settings = std::make_shared<FakeSettings>();
   std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
   std::shared_ptr<RecordingEventSink> events = std::make_shared<RecordingEventSink>();
@@ -84,14 +84,14 @@ TEST(SyncQueue, CoalescesChangesOfOneProfile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f;
+    ServiceFixture f;
     for (const auto& [type, id] : c.changes) f.enqueue(type, id);
     EXPECT_EQ(f.queue(), c.queue);
   }
 }
 
 TEST(SyncQueue, ABlankIdWritesSendsAndWakesNothing) {
-  Fixture f;
+  ServiceFixture f;
   f.service->enqueue_sync_operation(Type::upsert, "   ");
   EXPECT_FALSE(std::filesystem::exists(f.file()));
   EXPECT_TRUE(f.events->events().empty());
@@ -99,10 +99,10 @@ TEST(SyncQueue, ABlankIdWritesSendsAndWakesNothing) {
 }
 
 TEST(SyncQueue, EnqueueSavesSendsTheStatusAndWakesOnlyOnModification) {
-  Fixture f;
+  ServiceFixture f;
   f.settings->trigger = sync_trigger_from_text("1h");
   f.enqueue(Type::upsert, "A");
-  EXPECT_NE(testing::read_file(f.file()).find("\"profileId\": \"A\""), std::string::npos);
+  EXPECT_NE(tessaline::testing::read_file(f.file()).find("\"profileId\": \"A\""), std::string::npos);
   ASSERT_EQ(f.events->events().size(), 1u);
   EXPECT_EQ(f.events->events()[0].first, "cloud-sync:status-changed");
   EXPECT_EQ(json::to_compact(f.events->events()[0].second),
@@ -118,14 +118,14 @@ TEST(SyncQueue, EnqueueSavesSendsTheStatusAndWakesOnlyOnModification) {
 }
 
 TEST(SyncQueue, WithoutAnEventSinkTheChangeIsStillQueued) {
-  Fixture f;
+  ServiceFixture f;
   f.service = f.make(nullptr);
   f.enqueue(Type::del, "A");
   EXPECT_EQ(f.queue(), std::vector<std::string>{"del A 28"});
 }
 
 TEST(SyncQueue, ConcurrentEnqueuesAllReachTheFile) {
-  Fixture f;
+  ServiceFixture f;
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)
     threads.emplace_back([&, t] {
@@ -148,18 +148,18 @@ TEST(SyncQueue, HandledOperationsAreRemovedOnlyWhenEqualInAllFields) {
 }
 
 TEST(SyncClock, TextsAreStrictlyIncreasingWithinTheProcess) {
-  auto clock = std::make_shared<FakeClock>(SystemTime(kStart));
+  auto clock = std::make_shared<FakeClock>(SystemTime(kServiceStart));
   SystemSyncClock sync_clock(clock);
   EXPECT_EQ(sync_clock.now_text(), "2025-03-01T09:15:27.042Z");
   EXPECT_EQ(sync_clock.now_text(), "2025-03-01T09:15:27.043Z");
-  clock->set(SystemTime(kStart - 1h));  // the system clock was set back
+  clock->set(SystemTime(kServiceStart - 1h));  // the system clock was set back
   EXPECT_EQ(sync_clock.now_text(), "2025-03-01T09:15:27.044Z");
-  clock->set(SystemTime(kStart + 1s));
+  clock->set(SystemTime(kServiceStart + 1s));
   EXPECT_EQ(sync_clock.now_text(), "2025-03-01T09:15:28.042Z");
 }
 
 TEST(SyncStatus, FreshStatusAndTheIntervalDue) {
-  Fixture f;
+  ServiceFixture f;
   f.settings->enabled = false;
   f.settings->profiles = false;  // only cloudSyncEnabled counts
   EXPECT_EQ(json::to_compact(json::encode(f.service->build_sync_status())),
@@ -178,7 +178,7 @@ TEST(SyncStatus, FreshStatusAndTheIntervalDue) {
 }
 
 TEST(SyncStatus, OnePullAndOneFlushAtATime) {
-  Fixture f;
+  ServiceFixture f;
   ASSERT_TRUE(f.service->try_begin_pull());
   EXPECT_FALSE(f.service->try_begin_pull());
   EXPECT_TRUE(f.service->try_begin_flush());  // a pull and a flush may overlap
@@ -216,7 +216,7 @@ TEST(SyncBackendChoice, BothWebApiValuesSelectTheWorker) {
 }
 
 TEST(SyncBackendChoice, WithoutAConfiguredAccountNoSyncRunsAndNoRequestIsSent) {
-  Fixture f;
+  ServiceFixture f;
   f.auth->state = {.configured = false, .authenticated = false, .profile = std::nullopt, .error = std::nullopt};
   EXPECT_EQ(f.service->sync_user_id(), std::nullopt);
   f.auth->state = {.configured = true, .authenticated = true, .profile = std::nullopt, .error = std::nullopt};
@@ -231,7 +231,7 @@ TEST(SyncBackendChoice, WithoutAConfiguredAccountNoSyncRunsAndNoRequestIsSent) {
 
 TEST(ProfilePort, AProfileCreatedWhileTheListIsReplacedIsKept) {
   TempDir dir;
-  auto store = ProfileStore::load_profiles(dir.path(), {.clock = std::make_shared<FakeClock>(SystemTime(kStart))});
+  auto store = ProfileStore::load_profiles(dir.path(), {.clock = std::make_shared<FakeClock>(SystemTime(kServiceStart))});
   ASSERT_TRUE(store->create_addon_profile("A", "", {{"u", "P", "resource", {1, -2, 3}}}, std::nullopt));
   ProfileStoreSyncPort port(store);
   std::future<Result<AddonProfile>> creating;

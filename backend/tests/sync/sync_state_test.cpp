@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using tessaline::testing::read_file;
 using tessaline::testing::write_file;
 
-struct Fixture {
+struct StateFixture {
   TempDir dir;
   std::shared_ptr<tessaline::testing::FailingFileSystem> fs = std::make_shared<tessaline::testing::FailingFileSystem>();
   fs::path file() const { return dir.path() / "cloud-profile-sync.json"; }
@@ -25,7 +25,7 @@ const SyncQueueOperation kUpsertA{SyncQueueOperationType::upsert, "A", "2025-03-
 const SyncQueueOperation kDeleteB{SyncQueueOperationType::del, "B", "2025-03-01T09:15:28.000Z"};
 
 TEST(SyncStateFile, IsWrittenIndentedWithSortedKeysAndNoFinalNewline) {
-  Fixture f;
+  StateFixture f;
   auto store = f.load();
   store->set_queue({kUpsertA});
   EXPECT_EQ(read_file(f.file()),
@@ -78,7 +78,7 @@ TEST(SyncStateFile, LoadsKeyByKeyAndElementByElement) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f;
+    StateFixture f;
     write_file(f.file(), c.text);
     ::testing::internal::CaptureStderr();
     auto store = f.load();
@@ -101,7 +101,7 @@ TEST(SyncStateFile, LoadsKeyByKeyAndElementByElement) {
 }
 
 TEST(SyncStateFile, MissingFileIsEmptyWithoutALine) {
-  Fixture f;
+  StateFixture f;
   ::testing::internal::CaptureStderr();
   auto store = f.load();
   EXPECT_TRUE(store->queue().empty());
@@ -112,7 +112,7 @@ TEST(SyncStateFile, MissingFileIsEmptyWithoutALine) {
 }
 
 TEST(SyncStateFile, AFailedRenameKeepsTheOldFileAndTheNewStateInMemory) {
-  Fixture f;
+  StateFixture f;
   auto store = f.load();
   store->set_queue({kUpsertA});
   const std::string before = read_file(f.file());

@@ -18,7 +18,7 @@ using namespace testing;
 using namespace std::chrono_literals;
 using tessaline::testing::WebApiFake;
 
-constexpr std::chrono::milliseconds kStart{1'740'820'527'042};  // 2025-03-01T09:15:27.042Z
+constexpr std::chrono::milliseconds kTwoDevicesStart{1'740'820'527'042};  // 2025-03-01T09:15:27.042Z
 
 // The web API, or, while offline, an address where nothing answers.
 class SwitchBackend final : public CloudSyncBackend {
@@ -57,8 +57,8 @@ struct TwoDevices {
   std::shared_ptr<SwitchBackend> a_backend = std::make_shared<SwitchBackend>(
       std::make_shared<WorkerSyncBackend>(worker_api_client(api.base_url(), tokens)),
       std::make_shared<WorkerSyncBackend>(worker_api_client("http://127.0.0.1:1", tokens)));
-  Device a{a_backend, SystemTime(kStart)};
-  Device b{std::make_shared<WorkerSyncBackend>(worker_api_client(api.base_url(), tokens)), SystemTime(kStart)};
+  Device a{a_backend, SystemTime(kTwoDevicesStart)};
+  Device b{std::make_shared<WorkerSyncBackend>(worker_api_client(api.base_url(), tokens)), SystemTime(kTwoDevicesStart)};
 
   // Both pull and flush, twice over, so that each has seen what the other sent.
   void settle() {

@@ -5,15 +5,15 @@
 namespace tessaline::sync {
 namespace {
 
-Json parse(std::string_view text) { return *json::parse_text(text); }
+Json parse_row_json(std::string_view text) { return *json::parse_text(text); }
 
 // A profile row with one member replaced (or removed when `value` is empty).
-Json profile_row(const std::string& key = "", std::string_view value = "") {
-  Json row = parse(R"({"user_id":"u","profile_id":"p","profile_name":" Name ","description":"d",)"
-                   R"("packs":[{"uuid":"x"}],"created_at":"c","updated_at":"u"})");
+Json profile_row_with(const std::string& key = "", std::string_view value = "") {
+  Json row = parse_row_json(R"({"user_id":"u","profile_id":"p","profile_name":" Name ","description":"d",)"
+                            R"("packs":[{"uuid":"x"}],"created_at":"c","updated_at":"u"})");
   if (!key.empty()) {
     if (value.empty()) row.erase(key);
-    else row[key] = parse(value);
+    else row[key] = parse_row_json(value);
   }
   return row;
 }
@@ -49,25 +49,25 @@ TEST(SyncedProfileRows, StrictFieldsAndTheLenientSeed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key + "=" + c.value);
-    auto row = read_synced_profile_row(profile_row(c.key, c.value));
+    auto row = read_synced_profile_row(profile_row_with(c.key, c.value));
     ASSERT_EQ(row.has_value(), c.reads);
     if (!row) continue;
     EXPECT_EQ(row->icon_seed, c.seed);
     EXPECT_EQ(row->profile_name, " Name ");
   }
 
-  auto tombstone = read_synced_profile_row(profile_row("deleted_at", "\"2024-05-01T00:00:00Z\""));
+  auto tombstone = read_synced_profile_row(profile_row_with("deleted_at", "\"2024-05-01T00:00:00Z\""));
   ASSERT_TRUE(tombstone);
   EXPECT_EQ(tombstone->deleted_at, "2024-05-01T00:00:00Z");
-  auto plain = read_synced_profile_row(profile_row());
+  auto plain = read_synced_profile_row(profile_row_with());
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->deleted_at, std::nullopt);
-  EXPECT_EQ(plain->packs, parse(R"([{"uuid":"x"}])"));
+  EXPECT_EQ(plain->packs, parse_row_json(R"([{"uuid":"x"}])"));
 }
 
 TEST(SyncedProfileRows, AListKeepsTheRowsThatRead) {
-  Json reply = Json::array({profile_row(), profile_row("description", "null"), 5, profile_row("profile_id", "\"q\"")});
-  Json wrong_case = profile_row();
+  Json reply = Json::array({profile_row_with(), profile_row_with("description", "null"), 5, profile_row_with("profile_id", "\"q\"")});
+  Json wrong_case = profile_row_with();
   wrong_case["Profile_id"] = wrong_case["profile_id"];
   wrong_case.erase("profile_id");
   reply.push_back(wrong_case);
@@ -76,13 +76,13 @@ TEST(SyncedProfileRows, AListKeepsTheRowsThatRead) {
   EXPECT_EQ(rows[0].profile_id, "p");
   EXPECT_EQ(rows[1].profile_id, "q");
   EXPECT_TRUE(read_synced_profile_rows(Json(nullptr)).empty());
-  EXPECT_TRUE(read_synced_profile_rows(profile_row()).empty());
+  EXPECT_TRUE(read_synced_profile_rows(profile_row_with()).empty());
 }
 
 TEST(SyncedPackRows, StrictRowsAndTheLenientBrief) {
-  const Json full = parse(R"({"id":1,"user_id":"u","pack_uuid":"x","pack_type":"resource","name":"n",)"
-                          R"("description":"d","version":[1,2,0],"manifest_version":[2],"dependencies":[],)"
-                          R"("updated_at":"t","last_seen_at":"s"})");
+  const Json full = parse_row_json(R"({"id":1,"user_id":"u","pack_uuid":"x","pack_type":"resource","name":"n",)"
+                                   R"("description":"d","version":[1,2,0],"manifest_version":[2],"dependencies":[],)"
+                                   R"("updated_at":"t","last_seen_at":"s"})");
   struct Case {
     const char* name;
     std::string key;
@@ -102,22 +102,26 @@ TEST(SyncedPackRows, StrictRowsAndTheLenientBrief) {
     SCOPED_TRACE(c.name);
     Json value = full;
     if (!c.key.empty()) {
-      if (c.value) value[c.key] = parse(*c.value);
+      if (c.value) value[c.key] = parse_row_json(*c.value);
       else value.erase(c.key);
     }
     auto row = read_synced_pack_metadata_row(value);
     ASSERT_EQ(row.has_value(), c.reads);
     if (!row) continue;
-    if (c.key == "version") EXPECT_TRUE(row->version.is_null());
-    if (c.key == "last_seen_at") EXPECT_EQ(row->last_seen_at, std::nullopt);
+    if (c.key == "version") {
+      EXPECT_TRUE(row->version.is_null());
+    }
+    if (c.key == "last_seen_at") {
+      EXPECT_EQ(row->last_seen_at, std::nullopt);
+    }
   }
   auto row = read_synced_pack_metadata_row(full);
-  EXPECT_EQ(row->version, parse("[1,2,0]"));
+  EXPECT_EQ(row->version, parse_row_json("[1,2,0]"));
   EXPECT_EQ(row->last_seen_at, "s");
 
   auto briefs = read_synced_pack_metadata_briefs(
-      parse(R"([{"pack_uuid":"x","pack_type":"behavior"},{"pack_uuid":"y","pack_type":2},)"
-            R"({"pack_uuid":"z","pack_type":"resource","updated_at":5,"last_seen_at":"s"},"w"])"));
+      parse_row_json(R"([{"pack_uuid":"x","pack_type":"behavior"},{"pack_uuid":"y","pack_type":2},)"
+                     R"({"pack_uuid":"z","pack_type":"resource","updated_at":5,"last_seen_at":"s"},"w"])"));
   ASSERT_EQ(briefs.size(), 2u);
   EXPECT_EQ(briefs[0], (SyncedPackMetadataBrief{"x", "behavior", "", std::nullopt}));
   EXPECT_EQ(briefs[1], (SyncedPackMetadataBrief{"z", "resource", "", "s"}));

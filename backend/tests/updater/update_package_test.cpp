@@ -24,7 +24,7 @@ using testing::script_package_files;
 using testing::zip_package;
 
 // Every entry below a folder: kind, mode and content.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
+std::map<std::string, std::string> entries_below(const fs::path& folder) {
   std::map<std::string, std::string> entries;
   for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
     const std::string name = fs::relative(it->path(), folder).string();
@@ -76,7 +76,7 @@ class UpdatePackageTest : public ::testing::Test {
     testing::write_file(root / "bin" / "tessaline", "#!/bin/sh\necho tessaline 2.2.1\n");
     fs::permissions(root / "bin" / "tessaline", fs::perms(0755));
     testing::write_file(root / "lib" / "old.txt", "the old program's file");
-    before = snapshot(temp.path());
+    before = entries_below(temp.path());
   }
   Status install(const std::string& package, InstallSteps& steps, std::string_view version = "2.3.0") {
     auto staged = stage_package(bytes_of(package), root, version, steps);
@@ -92,7 +92,7 @@ class UpdatePackageTest : public ::testing::Test {
 TEST_F(UpdatePackageTest, TheFolderHoldsExactlyThePackageAfterwards) {
   InstallSteps steps;
   ASSERT_TRUE(install(zip_package(script_package_files("2.3.0")), steps));
-  auto after = snapshot(root);
+  auto after = entries_below(root);
   const std::string script = testing::read_file(root / "bin" / "tessaline");
   EXPECT_EQ(after, (std::map<std::string, std::string>{
                        {".tessaline-install", "file 644 release\n"},
@@ -104,7 +104,7 @@ TEST_F(UpdatePackageTest, TheFolderHoldsExactlyThePackageAfterwards) {
                    }));
   EXPECT_NE(script.find("tessaline 2.3.0"), std::string::npos);
   // Nothing staged is left beside the folder.
-  EXPECT_EQ(snapshot(temp.path()).size(), after.size() + 1);
+  EXPECT_EQ(entries_below(temp.path()).size(), after.size() + 1);
 }
 
 TEST_F(UpdatePackageTest, APackageWithoutTheMarkerKeepsTheFolderUpdatable) {
@@ -158,7 +158,7 @@ TEST_F(UpdatePackageTest, RefusesUnsafeOrIncompletePackages) {
     auto installed = install(c.package, steps);
     ASSERT_FALSE(installed);
     EXPECT_NE(installed.error().find(c.error), std::string::npos) << installed.error();
-    EXPECT_EQ(snapshot(temp.path()), before);
+    EXPECT_EQ(entries_below(temp.path()), before);
   }
 }
 
@@ -183,7 +183,7 @@ TEST_F(UpdatePackageTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
     auto installed = install(package, steps);
     ASSERT_FALSE(installed);
     EXPECT_NE(installed.error().find(c.error), std::string::npos) << installed.error();
-    EXPECT_EQ(snapshot(temp.path()), before);
+    EXPECT_EQ(entries_below(temp.path()), before);
   }
 }
 

@@ -22,10 +22,10 @@
 namespace tessaline::backup {
 namespace {
 
-using testing::ConnectionServiceFake;
-using testing::HostedBackendFake;
-using testing::Reply;
-using testing::WebApiFake;
+using tessaline::testing::ConnectionServiceFake;
+using tessaline::testing::HostedBackendFake;
+using tessaline::testing::Reply;
+using tessaline::testing::WebApiFake;
 using Fault = ConnectionServiceFake::Fault;
 using FaultKind = ConnectionServiceFake::FaultKind;
 
@@ -44,7 +44,7 @@ class ConnectionClientTest : public ::testing::Test {
   }
 
   AppEnvConfig hosted_config() const {
-    return {.supabase_url = hosted.base_url() + "//", .supabase_publishable_key = testing::kFakePublishableKey};
+    return {.supabase_url = hosted.base_url() + "//", .supabase_publishable_key = tessaline::testing::kFakePublishableKey};
   }
 
   std::shared_ptr<HostedConnectionClient> client(AppEnvConfig config,
@@ -65,7 +65,7 @@ class ConnectionClientTest : public ::testing::Test {
   HostedBackendFake hosted;
   WebApiFake api;
   ConnectionServiceFake connections;
-  std::shared_ptr<testing::MemoryAuthStorage> store = std::make_shared<testing::MemoryAuthStorage>();
+  std::shared_ptr<tessaline::testing::MemoryAuthStorage> store = std::make_shared<tessaline::testing::MemoryAuthStorage>();
   std::shared_ptr<AuthService> auth;
   std::string user;
 };
@@ -108,7 +108,7 @@ TEST_F(ConnectionClientTest, HostedFunctionGetsTheApikeyAndTheBearer) {
   EXPECT_FALSE(reply->connection);  // the account has none yet
   auto calls = hosted.function_calls("byos-connection");
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].header("apikey"), testing::kFakePublishableKey);
+  EXPECT_EQ(calls[0].header("apikey"), tessaline::testing::kFakePublishableKey);
   EXPECT_EQ(calls[0].header("Authorization"), "Bearer " + *stored_access_token(*store));
   EXPECT_FALSE(calls[0].header("User-Agent"));
   EXPECT_TRUE(api.requests().empty());

@@ -70,7 +70,7 @@ TEST(OAuthCallbackTest, WritesTheReplyByteForByte) {
 TEST(OAuthCallbackTest, HostileAddressesNeverCrash) {
   const std::vector<std::string> seeds = {"GET /byos/callback?state=a%3Ab&code=c&error=e HTTP/1.1\r\n",
                                           "tessaline://byos/callback?provider=dropbox&state=%E2%82"};
-  testing::for_each_hostile_input(seeds, 2000, 7, [](const std::string& input) {
+  tessaline::testing::for_each_hostile_input(seeds, 2000, 7, [](const std::string& input) {
     (void)parse_callback_url(input);
     auto line = first_request_line(input);
     if (auto url = Url::parse("http://127.0.0.1/" + line.value_or(""))) (void)parse_oauth_callback_query(*url);

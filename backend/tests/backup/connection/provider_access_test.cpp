@@ -40,8 +40,8 @@ using tessaline::testing::ProviderRig;
 using testing::ServiceFixture;
 using testing::StubConnectionService;
 
-constexpr std::int64_t kStart = 1'800'000'000'000;
-constexpr std::string_view kAccount = "account-1";
+constexpr std::int64_t kAccessStart = 1'800'000'000'000;
+constexpr std::string_view kAccessAccount = "account-1";
 constexpr std::string_view kNoProviderText = "No cloud provider is connected to this account.";
 
 ConnectionReply reply_for(std::optional<ByosProvider> provider, std::string status, std::optional<std::string> token,
@@ -50,7 +50,7 @@ ConnectionReply reply_for(std::optional<ByosProvider> provider, std::string stat
   reply.success = true;
   reply.connection = AccountConnection{.provider = provider, .provider_subject = std::move(subject), .revision = 7,
                                        .status = std::move(status)};
-  if (token) reply.credentials = AccessCredentials{*token, kStart + 3'600'000};
+  if (token) reply.credentials = AccessCredentials{*token, kAccessStart + 3'600'000};
   return reply;
 }
 
@@ -66,7 +66,7 @@ class HostedAccessTest : public ::testing::Test {
     user = hosted.add_user({.email = "steve@example.test", .password = "pass"});
     connections.attach(hosted);
     connections.add_account(user);
-    connections.set_now_ms(kStart);
+    connections.set_now_ms(kAccessStart);
     connections.set_row(user, {.provider = "dropbox", .provider_subject = "sub", .revision = 7, .status = "connected",
                                .refresh_token = "server-refresh"});
     config = {.supabase_url = hosted.base_url(), .supabase_publishable_key = tessaline::testing::kFakePublishableKey};
@@ -75,7 +75,7 @@ class HostedAccessTest : public ::testing::Test {
     client = std::make_shared<HostedConnectionClient>(auth, std::chrono::milliseconds(1500));
     ASSERT_TRUE(new_supabase_backend(config, store)->sign_in_with_password("steve@example.test", "pass"));
     fixture.emplace(ServiceFixture::Options{.client = client, .providers = ProviderClient::live(rig.config(dropbox))});
-    service().set_clock_override(kStart);
+    service().set_clock_override(kAccessStart);
   }
   void TearDown() override { connections.release(); }
   ByosService& service() { return *fixture->service; }
@@ -106,14 +106,14 @@ TEST_F(HostedAccessTest, AccessWithinAMinuteOfItsExpiryIsRenewedBeforeTheCall) {
   };
   for (const auto& c : std::vector<Case>{{60'000, true}, {60'001, false}, {-1, true}, {-5'000'000, true}}) {
     SCOPED_TRACE(c.expires_in);
-    set_expiry(kStart + c.expires_in);
+    set_expiry(kAccessStart + c.expires_in);
     connections.clear_requests();
     auto handle = run_with_provider_access(service(), ByosProvider::dropbox);
     ASSERT_TRUE(handle) << handle.error();
     if (c.renewed) {
       EXPECT_EQ(connections.raw_bodies(),
                 (std::vector<std::string>{R"({"action":"access","failedAccessToken":null,"revision":7})"}));
-      EXPECT_NE(service().cached_provider_access(ByosProvider::dropbox)->expires_at, kStart + c.expires_in);
+      EXPECT_NE(service().cached_provider_access(ByosProvider::dropbox)->expires_at, kAccessStart + c.expires_in);
     } else {
       EXPECT_TRUE(connections.raw_bodies().empty());
     }
@@ -124,7 +124,7 @@ TEST_F(HostedAccessTest, ListingsReuseAResolutionOfTheLast45SecondsAndBackupsNev
   ASSERT_TRUE(with_provider_retry_read(service()));
   EXPECT_EQ(connections.actions(), (std::vector<std::string>{"status", "access"}));
   connections.clear_requests();
-  service().set_clock_override(kStart + 30'000);
+  service().set_clock_override(kAccessStart + 30'000);
   ASSERT_TRUE(with_provider_retry_read(service()));
   EXPECT_TRUE(connections.actions().empty());
   ASSERT_TRUE(with_provider_retry(service()));
@@ -133,7 +133,7 @@ TEST_F(HostedAccessTest, ListingsReuseAResolutionOfTheLast45SecondsAndBackupsNev
 
 TEST_F(HostedAccessTest, SignedOutRenewalFailsWithTheSignInText) {
   ASSERT_TRUE(resolve_connection_state(service(), true));
-  set_expiry(kStart);
+  set_expiry(kAccessStart);
   store->remove_item(kSessionKey);
   connections.clear_requests();
   EXPECT_EQ(run_with_provider_access(service(), ByosProvider::dropbox).error(),
@@ -162,7 +162,7 @@ TEST_F(HostedAccessTest, ASignOutDuringAnUploadFailsItButAFailedAccountRefreshDo
     auto memory = std::make_shared<MemoryProvider>(ByosProvider::dropbox);
     auto held = memory->hold("upload");
     fixture.emplace(ServiceFixture::Options{.client = client, .providers = ProviderClient::mock(memory)});
-    service().set_clock_override(kStart);
+    service().set_clock_override(kAccessStart);
     auto handle = with_provider_retry(service());
     ASSERT_TRUE(handle) << handle.error();
     const std::uint64_t before = service().read_cache()->generation();
@@ -197,11 +197,11 @@ TEST_F(HostedAccessTest, ASignOutDuringAnUploadFailsItButAFailedAccountRefreshDo
 
 struct StubRig {
   explicit StubRig(std::shared_ptr<ProviderClient> clients = nullptr) {
-    stub->set_account(std::string(kAccount));
+    stub->set_account(std::string(kAccessAccount));
     if (!clients) clients = ProviderClient::mock(std::make_shared<MemoryProvider>(), "me@example.test");
     fixture.emplace(ServiceFixture::Options{.state = std::move(initial), .client = stub,
-                                            .start_account = std::string(kAccount), .providers = std::move(clients)});
-    service().set_clock_override(kStart);
+                                            .start_account = std::string(kAccessAccount), .providers = std::move(clients)});
+    service().set_clock_override(kAccessStart);
   }
   ByosService& service() { return *fixture->service; }
   Status apply(const ConnectionReply& reply) {
@@ -326,11 +326,11 @@ TEST(ProviderAccess, TakingAConnectedReplyOver) {
   ASSERT_TRUE(rig.apply(reply_for(ByosProvider::google_drive, "connected", "token-1")));
   auto access = rig.service().cached_provider_access(ByosProvider::google_drive);
   ASSERT_TRUE(access);
-  EXPECT_EQ(*access, (ProviderTokenSet{.access_token = "token-1", .refresh_token = "", .expires_at = kStart + 3'600'000,
+  EXPECT_EQ(*access, (ProviderTokenSet{.access_token = "token-1", .refresh_token = "", .expires_at = kAccessStart + 3'600'000,
                                        .connected_at = "2027-01-15T08:00:00.000Z", .account_email = "me@example.test"}));
   EXPECT_EQ(rig.service().load_settings().provider, ByosProvider::google_drive);
   EXPECT_EQ(rig.service().active_provider(), ByosProvider::google_drive);
-  EXPECT_EQ(rig.fixture->saved().connection_history_account_id, kAccount);
+  EXPECT_EQ(rig.fixture->saved().connection_history_account_id, kAccessAccount);
   EXPECT_EQ(rig.fixture->saved().connection_history_subject, "subject-1");
   EXPECT_FALSE(rig.service().startup_check_done());  // the first access of a connection
 

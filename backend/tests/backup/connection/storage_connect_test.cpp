@@ -240,7 +240,7 @@ TEST_F(StorageConnectTest, CommandTextsOfTheConnectStart) {
 
 TEST_F(StorageConnectTest, WithoutAConnectionServiceTheConnectIsNotConfigured) {
   AppOptions options;
-  auto created = testing::create_simulated_app(dir.path(), std::move(options));
+  auto created = tessaline::testing::create_simulated_app(dir.path(), std::move(options));
   ASSERT_TRUE(created);
   simulated = std::move(*created);
   auto reply = call("byos_start_connect", {{"provider", "dropbox"}});

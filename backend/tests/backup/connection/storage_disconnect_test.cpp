@@ -90,7 +90,7 @@ TEST_F(StorageDisconnectTest, DeletingRemoteBackupsNeedsAccessAndStopsOnAFailedD
   EXPECT_EQ(command("byos_switch_provider", {{"provider", "google_drive"}, {"deleteRemote", false}}).at("success"), true);
   connect("google_drive");
   drive.add_folder("TessalineBackups");
-  drive.inject(testing::ProviderFault::reply("DELETE", "/drive/v3/files/*", 400, R"({"error":{"message":"Nope"}})"));
+  drive.inject(tessaline::testing::ProviderFault::reply("DELETE", "/drive/v3/files/*", 400, R"({"error":{"message":"Nope"}})"));
   auto reply = command("byos_disconnect", {{"deleteRemote", true}});
   EXPECT_EQ(reply.at("success"), false);
   EXPECT_TRUE(reply.at("message").get<std::string>().starts_with(

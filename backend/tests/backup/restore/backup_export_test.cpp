@@ -22,7 +22,7 @@ using tessaline::testing::read_file;
 using tessaline::testing::run_command;
 using tessaline::testing::write_file;
 
-std::vector<std::string> names_in(const fs::path& folder) {
+std::vector<std::string> export_names_in(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -57,7 +57,7 @@ TEST(BackupExport, SingleArchivesAreCopiedUnchanged) {
     EXPECT_EQ(result->message, "Successfully exported 'My Item' as " + c.label + " to " + destination.string());
     EXPECT_TRUE(result->success);
     EXPECT_EQ(read_file(destination), bytes);
-    EXPECT_EQ(names_in(destination.parent_path()), std::vector<std::string>{"item.bin"});
+    EXPECT_EQ(export_names_in(destination.parent_path()), std::vector<std::string>{"item.bin"});
   }
 }
 
@@ -119,7 +119,7 @@ TEST(BackupExport, RefusalsAndFailuresLeaveAnEarlierFileAsItWas) {
     EXPECT_EQ(result->message, key == "resource:p" ? "Data integrity verification failed for 'p.mcpack'."
                                                    : "Data integrity verification failed for 'b.txt'.");
     EXPECT_EQ(read_file(destination), "earlier");
-    EXPECT_EQ(names_in(destination.parent_path()), std::vector<std::string>{"earlier.mcpack"});
+    EXPECT_EQ(export_names_in(destination.parent_path()), std::vector<std::string>{"earlier.mcpack"});
   }
   auto missing_item = export_to(rig, "resource:none", destination);
   EXPECT_EQ(missing_item->message, "Item 'resource:none' was not found in snapshot 'snap-1'.");
@@ -148,7 +148,7 @@ TEST(BackupExport, FirstLayoutObjectsAndTheirAbsence) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Object '' not found in cloud storage.");
   EXPECT_FALSE(fs::exists(destination));
-  for (const auto& name : names_in(rig.temp.path() / "tmp")) EXPECT_FALSE(name.starts_with("tessaline-export")) << name;
+  for (const auto& name : export_names_in(rig.temp.path() / "tmp")) EXPECT_FALSE(name.starts_with("tessaline-export")) << name;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using tessaline::testing::write_file;
 
 constexpr std::int64_t kStart = 1'800'000'000'000;
 
-ByosSnapshotSummary row(std::string id, std::string at) {
+ByosSnapshotSummary cache_row(std::string id, std::string at) {
   ByosSnapshotSummary r;
   r.snapshot_id = std::move(id);
   r.created_at = std::move(at);
@@ -46,9 +46,9 @@ struct CacheRig {
     fixture.emplace(std::move(options));
     service().set_clock_override(kStart);
     BackupIndex v1;
-    v1.snapshots = {row("s1", "2025-01-01T00:00:00Z")};
+    v1.snapshots = {cache_row("s1", "2025-01-01T00:00:00Z")};
     V2BackupIndex v2;
-    v2.snapshots = {row("s2", "2025-01-02T00:00:00Z")};
+    v2.snapshots = {cache_row("s2", "2025-01-02T00:00:00Z")};
     memory->put("index.json", serialize_backup_index(v1));
     memory->put("v2/index.json", serialize_v2_backup_index(v2));
   }

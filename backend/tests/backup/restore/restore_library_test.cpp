@@ -34,7 +34,7 @@ using tessaline::testing::ProviderRig;
 using tessaline::testing::read_file;
 using tessaline::testing::write_file;
 
-constexpr std::int64_t kNow = 1'800'000'000'000;
+constexpr std::int64_t kLibraryNow = 1'800'000'000'000;
 constexpr std::int64_t kFileTime = 1'790'000'000'000;
 
 struct Library {
@@ -45,7 +45,7 @@ struct Library {
     settings.enabled = true;
     fixture.settings->store_byos_settings(settings);
     fixture.service->set_minecraft_root_path(game.string());
-    fixture.service->set_clock_override(kNow);
+    fixture.service->set_clock_override(kLibraryNow);
     std::weak_ptr<ByosService> weak = fixture.service;
     run_ports = application_run_ports(
         weak,
@@ -137,7 +137,7 @@ struct Library {
   std::shared_ptr<platform::FreedesktopTrash> trash = std::make_shared<platform::FreedesktopTrash>(trash_root);
   BackupRunPorts run_ports;
   RestorePorts restore_ports;
-  std::int64_t now = kNow;
+  std::int64_t now = kLibraryNow;
   fs::path pack;
   fs::path world;
   fs::path skin;

@@ -237,7 +237,7 @@ TEST_F(Placement, AFileCannotTakeThePlaceOfAFolder) {
 
 TEST_F(Placement, WorldCopyIsNamedInLevelnameAndLevelDat) {
   const fs::path staged = dir.path() / "staged";
-  testing::write_world(staged, testing::fixture_level_root(), "  Old Name\n");
+  tessaline::testing::write_world(staged, tessaline::testing::fixture_level_root(), "  Old Name\n");
   SnapshotItemMetadata world;
   world.name = "Item Name";
   auto placed = place_world_copy(staged, world, root, kDay, root);

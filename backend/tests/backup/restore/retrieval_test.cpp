@@ -37,7 +37,8 @@ std::string raw_deflate(const std::string& bytes) {
   return out;
 }
 
-BackupFileEntry entry(std::optional<std::string> version_key = std::nullopt, std::string object_key = "loose/f.txt") {
+BackupFileEntry retrieval_entry(std::optional<std::string> version_key = std::nullopt,
+                                std::string object_key = "loose/f.txt") {
   BackupFileEntry e;
   e.file_key = "resource:p/f.txt";
   e.item_key = "resource:p";
@@ -85,28 +86,28 @@ TEST(EntryRetrieval, TriesThePlacesInOrder) {
   };
   const std::vector<Case> cases = {
       {"a recorded copy: one request, returned even when it does not match",
-       [](Rig& t) { t.memory->put("rec", "not the file"); }, entry("rec"), "not the file", {"rec"}},
+       [](Rig& t) { t.memory->put("rec", "not the file"); }, retrieval_entry("rec"), "not the file", {"rec"}},
       {"a recorded copy stored deflated is inflated",
-       [](Rig& t) { t.memory->put("rec", raw_deflate(kFile)); }, entry("rec"), kFile, {"rec"}},
+       [](Rig& t) { t.memory->put("rec", raw_deflate(kFile)); }, retrieval_entry("rec"), kFile, {"rec"}},
       {"recorded copy missing, a wrong item file: returned unchecked, the content copy not asked",
        [](Rig& t) {
          t.with_item();
          t.memory->put("resource_packs/P/f.txt", "wrong");
        },
-       entry("rec"), "wrong", {"rec", "resource_packs/P/f.txt"}},
+       retrieval_entry("rec"), "wrong", {"rec", "resource_packs/P/f.txt"}},
       {"the item's file matches",
        [](Rig& t) {
          t.with_item();
          t.memory->put("resource_packs/P/f.txt", kFile);
        },
-       entry(), kFile, {"resource_packs/P/f.txt"}},
+       retrieval_entry(), kFile, {"resource_packs/P/f.txt"}},
       {"no item, no slice, the objectKey missing: asked twice, then the content copy",
-       [=](Rig& t) { t.memory->put(versions_key, kFile); }, entry(), kFile,
+       [=](Rig& t) { t.memory->put(versions_key, kFile); }, retrieval_entry(), kFile,
        {"loose/f.txt", "loose/f.txt", versions_key}},
       {"an empty objectKey and no item: no request before the content copy", [](Rig&) {},
-       entry(std::nullopt, ""), std::nullopt, {versions_key}},
-      {"a pack slice", [](Rig& t) { t.with_pack(kFile); }, entry(), kFile, {"loose/f.txt"}},
-      {"a deflated pack slice", [](Rig& t) { t.with_pack(raw_deflate(kFile), "deflate"); }, entry(), kFile,
+       retrieval_entry(std::nullopt, ""), std::nullopt, {versions_key}},
+      {"a pack slice", [](Rig& t) { t.with_pack(kFile); }, retrieval_entry(), kFile, {"loose/f.txt"}},
+      {"a deflated pack slice", [](Rig& t) { t.with_pack(raw_deflate(kFile), "deflate"); }, retrieval_entry(), kFile,
        {"loose/f.txt"}},
       {"a wrong item file is not replaced by the pack or the plain object",
        [=](Rig& t) {
@@ -115,19 +116,19 @@ TEST(EntryRetrieval, TriesThePlacesInOrder) {
          t.with_pack(kFile);
          t.memory->put("loose/f.txt", kFile);
        },
-       entry(), "wrong", {"resource_packs/P/f.txt", versions_key}},
+       retrieval_entry(), "wrong", {"resource_packs/P/f.txt", versions_key}},
       {"the content copy wins over a wrong candidate, unchecked too",
        [=](Rig& t) {
          t.memory->put("loose/f.txt", "wrong");
          t.memory->put(versions_key, "also wrong");
        },
-       entry(), "also wrong", {"loose/f.txt", versions_key}},
+       retrieval_entry(), "also wrong", {"loose/f.txt", versions_key}},
       {"a provider failing every request: nothing",
        [](Rig& t) {
          t.with_item();
          t.memory->fail("download", "", {"Dropbox download failed: HTTP 500", 500});
        },
-       entry("rec"), std::nullopt, {"rec", "resource_packs/P/f.txt", "loose/f.txt"}},
+       retrieval_entry("rec"), std::nullopt, {"rec", "resource_packs/P/f.txt", "loose/f.txt"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +144,9 @@ TEST(EntryRetrieval, TriesThePlacesInOrder) {
     const std::filesystem::path file = dir.path() / "download";
     const bool fetched = fetch_entry_to_file(c.entry, streamed.context, file);
     EXPECT_EQ(fetched, c.expected == kFile);
-    if (fetched) EXPECT_EQ(tessaline::testing::read_file(file), kFile);
+    if (fetched) {
+      EXPECT_EQ(tessaline::testing::read_file(file), kFile);
+    }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
               fetched ? 1 : 0);
     EXPECT_EQ(streamed.requested(), c.requests);
@@ -176,7 +179,7 @@ TEST(EntryRetrieval, PassesOverPackSlicesThatCannotBeUsed) {
     t.with_item();  // whose file is missing
     c.arrange(t);
     t.memory->put("loose/f.txt", kFile);  // the plain object follows
-    EXPECT_EQ(fetch_entry_content(entry(), t.context), kFile);
+    EXPECT_EQ(fetch_entry_content(retrieval_entry(), t.context), kFile);
     EXPECT_EQ(t.requested(), (std::vector<std::string>{"resource_packs/P/f.txt", "loose/f.txt"}));
   }
 }

@@ -14,9 +14,9 @@ namespace tessaline::backup {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::GameRootFixture;
-using testing::pack_manifest;
-using testing::write_file;
+using tessaline::testing::GameRootFixture;
+using tessaline::testing::pack_manifest;
+using tessaline::testing::write_file;
 
 const BackupScanItem* find_named(const std::vector<BackupScanItem>& items, std::string_view name) {
   for (const auto& item : items)

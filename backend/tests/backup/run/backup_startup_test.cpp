@@ -18,7 +18,7 @@ namespace {
 
 using tessaline::testing::MemoryProvider;
 
-ByosSnapshotSummary row(std::string id, std::string at, std::uint32_t items) {
+ByosSnapshotSummary summary_row(std::string id, std::string at, std::uint32_t items) {
   ByosSnapshotSummary r;
   r.snapshot_id = std::move(id);
   r.created_at = std::move(at);
@@ -88,7 +88,7 @@ TEST_F(StartupAndSummary, TheCheckBacksUpOrSuggestsARestore) {
       {"empty library, only empty snapshots", false,
        [](Harness& t) {
          BackupIndex v1;
-         v1.snapshots = {row("a", "2024-01-01T00:00:00Z", 0), row("b", "2024-01-02T00:00:00Z", 0)};
+         v1.snapshots = {summary_row("a", "2024-01-01T00:00:00Z", 0), summary_row("b", "2024-01-02T00:00:00Z", 0)};
          t.put_indexes(v1, {});
        },
        false},
@@ -169,9 +169,9 @@ TEST_F(StartupAndSummary, SummaryFiguresPerProvider) {
 
   // One id in both indexes counts once; the newest is unseen: suggestion and history provider.
   BackupIndex v1;
-  v1.snapshots = {row("shared", "2024-01-02T00:00:00Z", 4), row("old", "2024-01-01T00:00:00Z", 2)};
+  v1.snapshots = {summary_row("shared", "2024-01-02T00:00:00Z", 4), summary_row("old", "2024-01-01T00:00:00Z", 2)};
   V2BackupIndex v2;
-  v2.snapshots = {row("shared", "2024-01-02T00:00:00Z", 5)};
+  v2.snapshots = {summary_row("shared", "2024-01-02T00:00:00Z", 5)};
   put_indexes(v1, v2);
   ASSERT_TRUE(refresh_remote_snapshot_summary(*fixture_.service, ports_.provider));
   state = fixture_.state();

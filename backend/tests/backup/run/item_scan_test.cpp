@@ -25,9 +25,9 @@ namespace tessaline::backup {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::set_mtime_ms;
-using testing::write_file;
-using testing::incompressible_bytes;
+using tessaline::testing::set_mtime_ms;
+using tessaline::testing::write_file;
+using tessaline::testing::incompressible_bytes;
 
 constexpr std::int64_t kT0 = 1'700'000'000'000;
 
@@ -183,7 +183,8 @@ TEST_F(ItemScan, SecondScanAgainstThePreviousSnapshot) {
       EXPECT_EQ(upload.entry, entry);
       EXPECT_EQ(upload.root_path, item.root_path);
       EXPECT_EQ(entry.version_key, version_object_key(entry.hash, entry.relative_path));
-      EXPECT_EQ(entry.hash, c.skin ? sha256_hex(testing::read_file(item.root_path)) : upload.archive->sha256());
+      EXPECT_EQ(entry.hash,
+                c.skin ? sha256_hex(tessaline::testing::read_file(item.root_path)) : upload.archive->sha256());
       EXPECT_EQ(upload.archive.has_value(), !c.skin);
     } else {
       EXPECT_EQ(entry.version_key, prev.version_key);
@@ -335,7 +336,7 @@ TEST_F(ItemScan, ArchivesWaitingForTheirUploadHoldLittleMemory) {
     ++on_disk;
     EXPECT_TRUE(archive.bytes().empty());
     EXPECT_EQ(archive.file().parent_path(), temp_);
-    EXPECT_EQ(testing::mode_of(archive.file()) & 0777, 0600u);
+    EXPECT_EQ(tessaline::testing::mode_of(archive.file()) & 0777, 0600u);
   }
   EXPECT_LE(in_memory, 1u << 20);
   EXPECT_GE(on_disk, 8);

@@ -23,8 +23,8 @@ namespace tessaline::backup {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::MemoryProvider;
-using testing::write_file;
+using tessaline::testing::MemoryProvider;
+using tessaline::testing::write_file;
 
 constexpr const char* kId = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
@@ -40,7 +40,7 @@ SelectedBackupItem folder_item(const fs::path& folder, std::string key, std::str
   return item;
 }
 
-SelectedBackupItem skin_item(const fs::path& file) {
+SelectedBackupItem skin_folder_item(const fs::path& file) {
   SelectedBackupItem item = folder_item(file, "skin:custom:" + file.stem().string(), "skins", BackupItemType::skin);
   item.name = file.stem().string();
   return item;
@@ -65,7 +65,7 @@ std::string call_text(const MemoryProvider::Call& call) {
   return call.operation + " " + call.key + (call.content_type.empty() ? "" : " " + call.content_type);
 }
 
-std::vector<std::string> call_texts(const MemoryProvider& provider) {
+std::vector<std::string> call_texts_with_types(const MemoryProvider& provider) {
   std::vector<std::string> out;
   for (const auto& call : provider.calls()) out.push_back(call_text(call));
   return out;
@@ -125,7 +125,7 @@ TEST_F(SnapshotPublish, ContentThenManifestsThenIndexThenGuide) {
   write_file(world / "db" / "000001.ldb", std::string(700, 'd'));
   write_file(dir_.path() / "skins" / "Steve.png", "png bytes");
   auto outcome = scan({folder_item(world, "world:W", "minecraftWorlds", BackupItemType::world),
-                       skin_item(dir_.path() / "skins" / "Steve.png")});
+                       skin_folder_item(dir_.path() / "skins" / "Steve.png")});
   ASSERT_EQ(outcome.pending_uploads.size(), 2u);
   ASSERT_FALSE(outcome.pending_uploads[0].archive->in_memory());
   const auto manifest = manifest_of(outcome);
@@ -137,7 +137,7 @@ TEST_F(SnapshotPublish, ContentThenManifestsThenIndexThenGuide) {
   ASSERT_TRUE(uploaded) << uploaded.error();
   EXPECT_EQ(*uploaded, 2u);
   const std::string id = kId;
-  EXPECT_EQ(call_texts(*provider_), (std::vector<std::string>{
+  EXPECT_EQ(call_texts_with_types(*provider_), (std::vector<std::string>{
                                         "upload " + *world_entry.version_key + " application/zip",
                                         "upload minecraftWorlds/W.mcworld application/zip",
                                         "upload " + *skin_entry.version_key + " image/png",
@@ -212,7 +212,7 @@ TEST_F(SnapshotPublish, PreviousArchivesWithoutVersionCopyAreCopiedFirst) {
     auto uploaded = publish(&previous, manifest, std::move(outcome.pending_uploads));
     ASSERT_TRUE(uploaded) << uploaded.error();
 
-    const auto texts = call_texts(*provider_);
+    const auto texts = call_texts_with_types(*provider_);
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[0], "download resource_packs/Pack.mcpack");
     const std::string old_version = "versions/" + old_hash + ".mcpack";
@@ -278,7 +278,7 @@ TEST_F(SnapshotPublish, OnlyRemovableKeysOfAnEarlierTransparentSnapshotAreTouche
     if (transparent) previous.storage_format = "transparent";
     previous.entries = previous_entries;
 
-    auto outcome = scan({skin_item(dir_.path() / "skins" / "Steve.png")}, &previous);
+    auto outcome = scan({skin_folder_item(dir_.path() / "skins" / "Steve.png")}, &previous);
     auto uploaded = publish(&previous, manifest_of(outcome), std::move(outcome.pending_uploads));
     ASSERT_TRUE(uploaded) << uploaded.error();  // a failed delete is ignored
     std::vector<std::string> touched;
@@ -302,7 +302,7 @@ TEST_F(SnapshotPublish, OnlyRemovableKeysOfAnEarlierTransparentSnapshotAreTouche
     uploads.push_back(std::move(upload));
   }
   ASSERT_TRUE(preserve_superseded_archives(*provider_, &previous, uploads));
-  EXPECT_EQ(call_texts(*provider_), std::vector<std::string>{"download skins/ok.png"});
+  EXPECT_EQ(call_texts_with_types(*provider_), std::vector<std::string>{"download skins/ok.png"});
 }
 
 TEST_F(SnapshotPublish, FailuresOfEachStep) {
@@ -345,9 +345,9 @@ TEST_F(SnapshotPublish, FailuresOfEachStep) {
 
 TEST_F(SnapshotPublish, ACommitWithoutChangedItemsStillWritesManifestAndIndex) {
   write_file(dir_.path() / "skins" / "Steve.png", "skin");
-  auto first = scan({skin_item(dir_.path() / "skins" / "Steve.png")});
+  auto first = scan({skin_folder_item(dir_.path() / "skins" / "Steve.png")});
   auto previous = manifest_of(first);
-  auto outcome = scan({skin_item(dir_.path() / "skins" / "Steve.png")}, &previous);
+  auto outcome = scan({skin_folder_item(dir_.path() / "skins" / "Steve.png")}, &previous);
   ASSERT_TRUE(outcome.pending_uploads.empty());
   auto manifest = manifest_of(outcome);
   auto uploaded = publish(&previous, manifest, {});
@@ -364,7 +364,7 @@ TEST_F(SnapshotPublish, BytesAreTakenAgainAtUploadTime) {
   // A file gone between scan and upload.
   const fs::path skin = dir_.path() / "skins" / "Steve.png";
   write_file(skin, "skin");
-  auto outcome = scan({skin_item(skin)});
+  auto outcome = scan({skin_folder_item(skin)});
   fs::remove(skin);
   auto failed = publish(nullptr, manifest_of(outcome), std::move(outcome.pending_uploads));
   EXPECT_EQ(failed, fail("Failed to read file for backup '" + skin.string() +
@@ -380,7 +380,7 @@ TEST_F(SnapshotPublish, BytesAreTakenAgainAtUploadTime) {
   std::vector<PendingUpload> uploads;
   uploads.push_back(std::move(upload));
   ASSERT_TRUE(publish(nullptr, manifest_of(outcome), std::move(uploads)));
-  EXPECT_EQ(call_texts(*provider_)[0], "upload skins/NowAFolder.png application/zip");
+  EXPECT_EQ(call_texts_with_types(*provider_)[0], "upload skins/NowAFolder.png application/zip");
   EXPECT_EQ(sha256_hex(*provider_->object("skins/NowAFolder.png")), package_item_archive(folder)->sha256());
   EXPECT_TRUE(temp_empty());
 }
