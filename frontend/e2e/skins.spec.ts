@@ -9,7 +9,7 @@ import type { Page } from '@playwright/test';
 
 import { prepareGameFolder } from './gameFolder';
 import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
-import { controlsUnderToasts } from './toasts';
+import { controlsOutOfReach, controlsUnderToasts } from './toasts';
 import { limitFrameRate } from './frames';
 import { Pixels, SKIN_COLORS, writeSkinPack, type PreparedSkinPack } from './skinPacks';
 
@@ -814,7 +814,7 @@ test('at 1024×640 the save notice keeps off the 3D preview\'s buttons, and the 
     const buttons = [preview.getByRole('button', { name: 'Zoom Out' }), preview.getByRole('button', { name: 'Reset' }), preview.getByRole('button', { name: 'Zoom In' })];
     await expect.poll(() => controlsUnderToasts(page, buttons), { timeout: 2_500 }).toEqual([]);
     await page.screenshot({ path: testInfo.outputPath('skins-saved-toast-1024.png') });
-    for (const button of buttons) await button.click({ trial: true, timeout: 3_000 });
+    expect(await controlsOutOfReach(buttons, { whileToastShows: true })).toEqual([]);
   } finally {
     await stopServe(app);
   }
@@ -869,8 +869,8 @@ test('in German the unsaved-changes dialog holds its buttons at both sizes and t
         expect(shown.x, `${name} at ${size.width}`).toBeGreaterThanOrEqual(box.x);
         expect(shown.x + shown.width, `${name} at ${size.width}`).toBeLessThanOrEqual(box.x + box.width);
         expect(await button.evaluate((el) => el.scrollWidth <= el.clientWidth + 1 && el.scrollHeight <= el.clientHeight + 1), `${name} is clipped`).toBe(true);
-        await button.click({ trial: true, timeout: 3_000 });
       }
+      expect(await controlsOutOfReach(names.map((name) => dialog.getByRole('button', { name })))).toEqual([]);
       await page.screenshot({ path: testInfo.outputPath(`skins-unsaved-de-${size.width}x${size.height}.png`) });
     }
 

@@ -46,3 +46,24 @@ export async function anyControlUnderToasts(page: Page): Promise<string[]> {
     return found;
   });
 }
+
+// The names of the given controls that a click at their middle would not reach: disabled, off
+// screen, or under something else. All are read in one go, so with `whileToastShows` a
+// notification is on screen for the whole check (a control it covered is free once it has gone).
+export async function controlsOutOfReach(controls: Locator[], options: { whileToastShows?: boolean } = {}): Promise<string[]> {
+  const handles = await Promise.all(controls.map((control) => control.elementHandle()));
+  return controls[0].page().evaluate(
+    ([elements, whileToastShows]) => {
+      if (whileToastShows && document.querySelectorAll('.toast').length === 0) return ['(no notification on screen)'];
+      const unreached: string[] = [];
+      for (const element of elements as Element[]) {
+        const name = (element.textContent ?? '').trim() || element.getAttribute('aria-label') || element.tagName;
+        const box = element.getBoundingClientRect();
+        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        if ((element as HTMLButtonElement).disabled || !hit || !(hit === element || element.contains(hit))) unreached.push(name);
+      }
+      return unreached;
+    },
+    [handles, options.whileToastShows ?? false] as const,
+  );
+}

@@ -4,7 +4,7 @@ import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { controlsUnderToasts } from './toasts';
+import { controlsOutOfReach, controlsUnderToasts } from './toasts';
 import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 const CRISP = randomUUID();
@@ -151,7 +151,7 @@ test.describe('the Worlds page', () => {
     await expect.poll(() => controlsUnderToasts(page, actions), { timeout: 2_500 }).toEqual([]);
     await page.screenshot({ path: testInfo.outputPath('world-actions-toast-1024.png') });
     // Each action takes a click where it is drawn.
-    for (const action of actions) await action.click({ trial: true, timeout: 3_000 });
+    expect(await controlsOutOfReach(actions, { whileToastShows: true })).toEqual([]);
   });
 
   test('unsaved world settings are never dropped without asking; Escape closes a panel with nothing unsaved', async ({ page }) => {
