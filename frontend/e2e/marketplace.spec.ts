@@ -355,6 +355,8 @@ test('Escape and Back leave a project for the list, and a broken thumbnail is as
 
     await card.click();
     await expect(title).toHaveText('Broken Thumbnail');
+    // Back leaves the project once the router has taken its history entry, a moment after it shows.
+    await expect.poll(() => page.evaluate(() => (history.state as { usr?: { marketplaceProject?: string } } | null)?.usr?.marketplaceProject)).toBe('201');
     await page.goBack();
     await expect(title).toHaveCount(0);
     await expect(card).toBeVisible();
