@@ -661,7 +661,9 @@ test('painting on the 3D model: layers, seams, fill, and the error states', asyn
     await page.mouse.down();
     await page.mouse.move(box.x + 60, box.y + box.height - 20, { steps: 6 });
     await page.mouse.up();
-    // The turn eases out over a few frames: the spots are taken once two searches agree.
+    // The turn may still be arriving: the spots are taken once two searches agree. A search
+    // picks the model at every third pixel of the view, tens of thousands of picks that take a
+    // busy machine seconds each, so the bound is for a few such pairs rather than the default.
     let sides: Awaited<ReturnType<typeof findOnModel>> = {};
     await expect
       .poll(async () => {
@@ -669,7 +671,7 @@ test('painting on the 3D model: layers, seams, fill, and the error states', asyn
         const first = await findOnModel(page, viewer, wanted);
         sides = await findOnModel(page, viewer, wanted);
         return JSON.stringify(first) === JSON.stringify(sides);
-      })
+      }, { timeout: 60_000 })
       .toBe(true);
     const side = sides.right ?? sides.left;
     expect(sides.front).not.toBeNull();
