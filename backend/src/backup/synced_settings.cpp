@@ -29,11 +29,14 @@ PullConnection pull_connection(const ByosService& service) {
   return {std::move(snapshot.key), snapshot.revision};
 }
 
-// While pushes are suppressed, a local store of the account's settings does not echo back.
-void store_without_push(ByosService& service, const ByosCloudSettings& settings) {
+// The account's settings, stored unless they changed here since `revision` (false then: the
+// change made here is the newer one, and it went to the account by itself). While pushes are
+// suppressed, the store does not echo back.
+bool store_pulled(ByosService& service, const ByosCloudSettings& settings, std::uint64_t revision) {
   service.set_settings_push_suppressed(true);
-  service.settings_port()->store_byos_settings(settings);
+  const bool stored = service.settings_port()->store_pulled_byos_settings(settings, revision);
   service.set_settings_push_suppressed(false);
+  return stored;
 }
 
 }  // namespace
@@ -127,6 +130,8 @@ Status pull_synced_byos_settings(ByosService& service, const SyncedSettingsStore
   const CloudSession session = current_cloud_session(service);
   if (!session.authenticated || !session.account) return ok();
   const PullConnection before = pull_connection(service);
+  // A connect or a setting changed while the row is on its way is newer than the row.
+  const std::uint64_t revision = service.settings_port()->byos_settings_revision();
 
   auto row = store.read_row(session);
   if (!row) return fail(std::move(row.error()));
@@ -150,16 +155,20 @@ Status pull_synced_byos_settings(ByosService& service, const SyncedSettingsStore
   }();
 
   if (!account_settings) {
+    const std::uint64_t seen = service.settings_port()->byos_settings_revision();
     ByosCloudSettings local = service.load_settings();
     if (local.enabled && is_connection_ready(service) && !connected) {
       local.enabled = false;
-      store_without_push(service, local);
+      if (!store_pulled(service, local, seen)) local = service.load_settings();
     }
     return upsert_synced_byos_settings(store, session, local);
   }
 
   if (connected) account_settings->provider = *connected;
-  store_without_push(service, *account_settings);
+  if (!store_pulled(service, *account_settings, revision)) {
+    logf("[BYOS] The backup settings changed here while the account's were read: the newer ones stay.");
+    return ok();
+  }
   update_onboarding_prompt(service, *account_settings, session.account->user_id);
   service.rearm_startup_check();
   return ok();

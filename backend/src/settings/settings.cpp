@@ -229,23 +229,39 @@ SettingsState::WriteOutcome SettingsState::write_setting(std::string_view key, J
     if (save_error) *save_error = std::move(saved.error());
     return WriteOutcome::not_saved;
   }
+  count_byos_change_locked(previous);
   return WriteOutcome::saved;
 }
 
 Status SettingsState::update(const std::function<void(AppSettings&)>& change) {
   std::lock_guard lock(mutex_);
+  return update_locked(change);
+}
+
+Status SettingsState::update_locked(const std::function<void(AppSettings&)>& change) {
   AppSettings previous = settings_;
   change(settings_);
   if (auto saved = save_locked(); !saved) {
     settings_ = std::move(previous);
     return saved;
   }
+  count_byos_change_locked(previous);
   return ok();
 }
 
-Status SettingsState::apply_byos_settings_locally(const ByosCloudSettings& s) {
-  if (s.weekly_day > 0xFF) return fail(fmt::format("weekly backup day {} is out of range", s.weekly_day));
-  return update([&](AppSettings& settings) {
+void SettingsState::count_byos_change_locked(const AppSettings& previous) {
+  if (build_byos_settings_snapshot(previous) != build_byos_settings_snapshot(settings_)) ++byos_revision_;
+}
+
+std::uint64_t SettingsState::byos_revision() const {
+  std::lock_guard lock(mutex_);
+  return byos_revision_;
+}
+
+namespace {
+
+std::function<void(AppSettings&)> byos_fields_of(const ByosCloudSettings& s) {
+  return [&s](AppSettings& settings) {
     settings.byos_enabled = s.enabled;
     settings.byos_provider = std::string(json::enum_text(s.provider));
     settings.byos_schedule_mode = std::string(json::enum_text(s.schedule_mode));
@@ -257,7 +273,27 @@ Status SettingsState::apply_byos_settings_locally(const ByosCloudSettings& s) {
     settings.byos_include_behavior_packs = s.include_behavior_packs;
     settings.byos_include_skins = s.include_skins;
     settings.byos_include_dev_packs = s.include_dev_packs;
-  });
+  };
+}
+
+Status check_byos_snapshot(const ByosCloudSettings& s) {
+  if (s.weekly_day > 0xFF) return fail(fmt::format("weekly backup day {} is out of range", s.weekly_day));
+  return ok();
+}
+
+}  // namespace
+
+Status SettingsState::apply_byos_settings_locally(const ByosCloudSettings& s) {
+  if (auto checked = check_byos_snapshot(s); !checked) return checked;
+  return update(byos_fields_of(s));
+}
+
+Result<bool> SettingsState::apply_byos_settings_at(const ByosCloudSettings& s, std::uint64_t revision) {
+  if (auto checked = check_byos_snapshot(s); !checked) return fail(std::move(checked.error()));
+  std::lock_guard lock(mutex_);
+  if (byos_revision_ != revision) return false;
+  if (auto applied = update_locked(byos_fields_of(s)); !applied) return fail(std::move(applied.error()));
+  return true;
 }
 
 // ------------------------------------------------------------------ loading
@@ -463,7 +499,27 @@ void ByosSettingsPort::store_byos_settings(const ByosCloudSettings& snapshot) {
     return;
   }
   std::lock_guard lock(mutex_);
+  if (copy_ != snapshot) ++revision_;
   copy_ = snapshot;
+}
+
+std::uint64_t ByosSettingsPort::byos_settings_revision() const {
+  if (settings_) return settings_->byos_revision();
+  std::lock_guard lock(mutex_);
+  return revision_;
+}
+
+bool ByosSettingsPort::store_pulled_byos_settings(const ByosCloudSettings& snapshot, std::uint64_t revision) {
+  if (settings_) {
+    // A failed save keeps the previous settings, as for any other store.
+    auto applied = settings_->apply_byos_settings_at(snapshot, revision);
+    return !applied || *applied;
+  }
+  std::lock_guard lock(mutex_);
+  if (revision_ != revision) return false;
+  if (copy_ != snapshot) ++revision_;
+  copy_ = snapshot;
+  return true;
 }
 
 void ByosSettingsPort::store_changed_byos_settings(const ByosCloudSettings& snapshot,
@@ -477,8 +533,9 @@ void ByosSettingsPort::store_changed_byos_settings(const ByosCloudSettings& snap
     return;
   }
   std::lock_guard lock(mutex_);
-  copy_ = snapshot;
+  const ByosCloudSettings previous = std::exchange(copy_, snapshot);
   if (provider) copy_.provider = *provider;
+  if (copy_ != previous) ++revision_;
 }
 
 ByosItemScope ByosSettingsPort::load_byos_item_scope() const {

@@ -152,13 +152,22 @@ class SettingsState {
   // Writes the eleven synced backup fields (the backup service's local copy of a pulled or pushed
   // snapshot) and saves.
   Status apply_byos_settings_locally(const ByosCloudSettings& snapshot);
+  // Counts the saved changes of the synced backup fields: a snapshot of them read from the account
+  // before a change made here is older than that change and must not undo it.
+  std::uint64_t byos_revision() const;
+  // As apply_byos_settings_locally, while those fields are still at `revision`; false, with
+  // nothing written, when they changed since.
+  Result<bool> apply_byos_settings_at(const ByosCloudSettings& snapshot, std::uint64_t revision);
 
  private:
   Status save_locked();
+  Status update_locked(const std::function<void(AppSettings&)>& change);
+  void count_byos_change_locked(const AppSettings& previous);
 
   std::shared_ptr<JsonFileStore> store_;
   mutable std::mutex mutex_;
   AppSettings settings_;
+  std::uint64_t byos_revision_ = 0;
 };
 
 // Loads <config folder>/config.json. A missing file gives the defaults and is written; a file
@@ -237,6 +246,11 @@ class ByosSettingsPort {
   // written (and only when `provider` differs), which keeps an older change's snapshot from
   // undoing a newer one. The own copy takes the snapshot with that provider.
   void store_changed_byos_settings(const ByosCloudSettings& snapshot, std::optional<ByosProvider> provider);
+  // The count of changes of the synced fields (SettingsState::byos_revision, or the copy's own).
+  std::uint64_t byos_settings_revision() const;
+  // A snapshot read from the account, stored unless the synced fields changed since `revision`
+  // (then false: the change made here is newer).
+  bool store_pulled_byos_settings(const ByosCloudSettings& snapshot, std::uint64_t revision);
   // Copied under the settings lock, or from the service's own copy.
   ByosItemScope load_byos_item_scope() const;
   // The service's own copy, used while it runs without the application's settings.
@@ -247,6 +261,7 @@ class ByosSettingsPort {
   std::shared_ptr<SettingsState> settings_;
   mutable std::mutex mutex_;
   ByosCloudSettings copy_;
+  std::uint64_t revision_ = 0;
   std::uint32_t retention_count_ = 10;
   ByosItemScope item_scope_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "fakes/hosted_backend_fake.hpp"
 #include "fakes/web_api_fake.hpp"
 #include "service_fixture.hpp"
+#include "settings/settings.hpp"
+#include "support/temp_dir.hpp"
 #include "sync/worker_api.hpp"
 
 namespace tessaline::backup {
@@ -75,6 +78,8 @@ class SyncedSettingsRest : public ::testing::Test {
   std::string user;
   std::string token;
   std::unique_ptr<ServiceFixture> fixture;
+  TempDir settings_dir;
+  std::shared_ptr<SettingsState> settings_file;
 
   static std::string kFakePublishableKeyText() { return tessaline::testing::kFakePublishableKey; }
 };
@@ -261,6 +266,50 @@ TEST_F(SyncedSettingsRest, AccountSwitchDuringTheReadChangesNothing) {
   ASSERT_FALSE(pulled);
   EXPECT_EQ(pulled.error(), kAccountConnectionChangedText);
   EXPECT_EQ(local(), weekly_settings());
+}
+
+// The row was read before a connect (which turns backups on) or a setting changed here: the
+// change is newer than the row and stays, in the service's own copy and in the settings file.
+TEST_F(SyncedSettingsRest, AChangeMadeHereWhileTheRowIsReadStays) {
+  ByosCloudSettings older = weekly_settings();
+  older.enabled = false;
+  ByosCloudSettings newer = weekly_settings();
+  newer.include_worlds = false;
+  struct Case {
+    const char* name;
+    bool settings_file;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases{
+      {"a connect, service copy", false, [&] { service().store_settings(newer); }},
+      {"a connect, settings file", true, [&] { service().store_settings(newer); }},
+      {"a setting, settings file", true,
+       [&] { EXPECT_TRUE(settings_file->set_setting_value("byosIncludeWorlds", false)); }},
+  };
+  const Case* current = nullptr;
+  hosted.server().on("GET", "/rest/v1/synced_byos_settings", [&](const RecordedRequest&) {
+    current->change();
+    return Reply::json(200, serialize_byos_cloud_settings(user, older));
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    current = &c;
+    ServiceFixture::Options options;
+    options.state.active_provider = ByosProvider::onedrive;
+    if (c.settings_file) {
+      settings_file = load_settings(settings_dir.path() / c.name);
+      options.settings_state = settings_file;
+    }
+    start(std::move(options), std::string("u-") + c.name);
+    ASSERT_TRUE(pull_synced_byos_settings(service(), *store));
+    EXPECT_EQ(local(), newer);
+  }
+
+  // With nothing changed during the read, the row is taken.
+  hosted.server().on("GET", "/rest/v1/synced_byos_settings",
+                     [&](const RecordedRequest&) { return Reply::json(200, serialize_byos_cloud_settings(user, older)); });
+  ASSERT_TRUE(pull_synced_byos_settings(service(), *store));
+  EXPECT_EQ(local(), older);
 }
 
 class SyncedSettingsWebApi : public ::testing::Test {
