@@ -1,3 +1,5 @@
+import { availableParallelism } from 'node:os';
+
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 
@@ -17,5 +19,8 @@ export default defineConfig({
     setupFiles: ['tests/setup.ts'],
     // Shell and page tests render the whole frame; on two busy cores they need more than 5 s.
     testTimeout: 30_000,
+    // By default a run leaves one core to the main process, which does little once the files are
+    // transformed: on two cores that halves the speed of the suite.
+    maxWorkers: availableParallelism(),
   },
 });
