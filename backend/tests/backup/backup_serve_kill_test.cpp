@@ -244,7 +244,7 @@ TEST_F(BackupServeKillTest, KilledDuringTheRetentionPruneTheNextRunFinishesIt) {
   }
   for (const auto& path : dropbox.file_paths()) {
     for (const std::string& gone : {oldest, kept}) EXPECT_EQ(path.find(gone), std::string::npos) << path;
-    if (path.starts_with("/TessalineBackups/versions/")) EXPECT_TRUE(versions.contains(path)) << path;
+    if (path.starts_with("/TessalineBackups/versions/")) { EXPECT_TRUE(versions.contains(path)) << path; }
   }
 }
 

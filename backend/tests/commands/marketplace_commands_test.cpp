@@ -63,7 +63,7 @@ class MarketplaceCommands : public ::testing::Test {
     }
     options.env = env;
     Endpoints endpoints;
-    if (setup.catalog) ASSERT_TRUE(endpoints.set("catalog", catalog_host.base_url()));
+    if (setup.catalog) { ASSERT_TRUE(endpoints.set("catalog", catalog_host.base_url())); }
     options.endpoints = endpoints;
     auto created = testing::create_simulated_app(root, std::move(options));
     ASSERT_TRUE(created) << created.error();
@@ -147,7 +147,7 @@ TEST_F(MarketplaceCommands, CachedPagesAnswerByAgeAndARefreshAnnouncesOnlyAChang
     EXPECT_EQ(calls("get_marketplace").size(), c.refreshed ? 1u : 0u);
     auto seen = events_seen();
     ASSERT_EQ(seen.size(), c.announced ? 1u : 0u);
-    if (c.announced) EXPECT_EQ(seen[0], marketplace_page_to_json(page_of(kSwapped, 2)));
+    if (c.announced) { EXPECT_EQ(seen[0], marketplace_page_to_json(page_of(kSwapped, 2))); }
   }
 }
 
@@ -425,7 +425,7 @@ TEST_F(MarketplaceCatalogCommands, AnEmptyPageWhileTheFirstCatalogueLoadsWaitsFo
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(seen[0].contains("pending"));
     EXPECT_EQ(seen[0]["projects"].size(), c.projects_announced ? 1u : 0u);
-    if (c.projects_announced) EXPECT_EQ(seen[0]["projects"][0]["name"], "Bridge");
+    if (c.projects_announced) { EXPECT_EQ(seen[0]["projects"][0]["name"], "Bridge"); }
     // Afterwards nothing waits any more: the catalogue answers, or the page is simply empty.
     auto later = call("marketplace_get_projects");
     ASSERT_TRUE(later) << later.error();

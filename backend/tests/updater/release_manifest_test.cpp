@@ -97,7 +97,7 @@ TEST(ReleaseManifest, HostileBytesGiveErrorsNotCrashes) {
   testing::for_each_hostile_input({seed}, 5000, 69, [](const std::string& bytes) {
     auto read = read_release_manifest(bytes, "2.2.1");
     // Whatever is offered came through every check.
-    if (read && *read) EXPECT_TRUE((*read)->url.starts_with("http")) << bytes;
+    if (read && *read) { EXPECT_TRUE((*read)->url.starts_with("http")) << bytes; }
   });
 }
 

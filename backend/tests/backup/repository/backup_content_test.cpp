@@ -133,7 +133,7 @@ TEST(BackupContent, HostileBlobsGiveAnErrorOrBytes) {
   const std::vector<std::string> seeds = {deflated("abc"), deflated(std::string(5000, 'q') + "tail")};
   testing::for_each_hostile_input(seeds, 3000, 47, [](const std::string& bytes) {
     auto inflated = inflate_raw_deflate(bytes, 1 << 20);
-    if (inflated) EXPECT_LE(inflated->size(), (1u << 20) + 1);
+    if (inflated) { EXPECT_LE(inflated->size(), (1u << 20) + 1); }
     (void)decode_verified_blob(bytes, entry_of("abc"));
   });
 }

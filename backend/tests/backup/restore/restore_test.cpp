@@ -630,7 +630,7 @@ TEST(Restore, WorldsAreFetchedSideBySideAndPlacedInItemOrder) {
   EXPECT_EQ(progress_steps(rig), (std::vector<std::string>{"preparing_restore 0/0", "restoring 0/6", "restoring 1/6",
                                                            "restoring 2/6", "restoring 3/6", "restoring 4/6",
                                                            "restoring 5/6", "restoring 6/6"}));
-  if (usable_processors() > 1) EXPECT_GE(overlapping->most(), 2);
+  if (usable_processors() > 1) { EXPECT_GE(overlapping->most(), 2); }
   EXPECT_TRUE(rig.nothing_staged_left());
 }
 

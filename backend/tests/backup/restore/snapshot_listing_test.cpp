@@ -61,7 +61,7 @@ TEST(SnapshotListing, LongListsSortStablyWhateverTheTimesAre) {
   for (std::size_t i = 0; i < merged.size(); ++i) {
     const int group = static_cast<int>(i / 10);  // March, then February, then January
     EXPECT_EQ(merged[i].created_at, instants[group == 0 ? 1 : group == 1 ? 2 : 0]) << i;
-    if (i % 10) EXPECT_LT(merged[i - 1].snapshot_id, merged[i].snapshot_id) << i;
+    if (i % 10) { EXPECT_LT(merged[i - 1].snapshot_id, merged[i].snapshot_id) << i; }
   }
 
   // Texts that do not parse make the order inconsistent; the sort still keeps every row once.

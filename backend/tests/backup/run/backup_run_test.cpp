@@ -251,7 +251,7 @@ TEST_F(BackupRun, ItemsPackagedOnThePoolStoreWhatOneThreadStores) {
   ASSERT_TRUE(alone.success) << alone.message;
   ASSERT_TRUE(together.success) << together.message;
   EXPECT_EQ(together.uploaded, 6u);
-  if (default_packaging_tasks() > 1) EXPECT_GT(spawned, 0);
+  if (default_packaging_tasks() > 1) { EXPECT_GT(spawned, 0); }
 
   auto content = [](MemoryProvider& memory) {
     std::map<std::string, std::string> out;

@@ -414,8 +414,10 @@ TEST_F(ItemScan, ItemsPackagedAtOnceGiveTheOutcomeOfOneAfterTheOther) {
     EXPECT_EQ(upload.entry, expected.entry);
     EXPECT_EQ(upload.root_path, expected.root_path);
     ASSERT_EQ(upload.archive.has_value(), expected.archive.has_value());
-    if (upload.archive) EXPECT_EQ(sha256_hex(upload.archive->read_all().value_or("")),
-                                  sha256_hex(expected.archive->read_all().value_or("-")));
+    if (upload.archive) {
+      EXPECT_EQ(sha256_hex(upload.archive->read_all().value_or("")),
+                sha256_hex(expected.archive->read_all().value_or("-")));
+    }
   }
 }
 
