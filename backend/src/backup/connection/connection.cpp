@@ -192,13 +192,15 @@ Status resolve_connection_state_with(ByosService& service, bool force, bool wait
   if (!exchange.owns_lock()) return ok();
   if (auto same = ensure_connection_unchanged(service, operation->account_id, operation->revision); !same)
     return fail(std::string(byos_connection_error_message(same.error())));
+  // The answer tells the state when it was asked: the wait before the next question counts from
+  // then, not from a slow answer's arrival (by which time the clock may have moved on a minute).
+  const std::int64_t asked_at = service.byos_now_ms();
   auto applied = apply_hosted_connection_state(service, *operation);
   if (applied) {
-    const std::int64_t now = service.byos_now_ms();
     if (operation_unchanged(service, *operation))
       service.with_connection_runtime([&](ByosConnectionRuntime& runtime) {
         runtime.resolved = true;
-        runtime.resolved_at_ms = now;
+        runtime.resolved_at_ms = asked_at;
       });
     return ok();
   }

@@ -121,6 +121,21 @@ TEST_F(ConnectionTest, UnforcedResolutionWaitsFortyFiveSecondsAfterASuccessOnly)
   EXPECT_EQ(state(), ByosConnectionState::ready);
 }
 
+// The wait counts from when the status was asked: a slow answer, over which the clock moved on,
+// does not put off the next question.
+TEST_F(ConnectionTest, TheWaitCountsFromWhenTheStatusWasAsked) {
+  sign_in("steve@example.test");
+  start();
+  connections.fault({.kind = FaultKind::hold});
+  auto first = std::async(std::launch::async, [&] { return resolve_connection_state(service(), false); });
+  ASSERT_TRUE(connections.wait_until_held());
+  service().set_clock_override(kStart + 45'000);
+  connections.release();
+  ASSERT_TRUE(first.get());
+  ASSERT_TRUE(resolve_connection_state(service(), false));
+  EXPECT_EQ(connections.actions(), (std::vector<std::string>{"status", "status"}));
+}
+
 TEST_F(ConnectionTest, ConnectedReplyAsksForAccessOnlyWithoutCredentials) {
   sign_in("steve@example.test");
   connections.set_row(user, connected(3));
