@@ -15,7 +15,10 @@ namespace {
 // Clears the flush flag as the very last step of every way out.
 struct FlushFlag {
   CloudSyncService& service;
-  ~FlushFlag() { service.end_flush(); }
+  bool ended = false;
+  ~FlushFlag() {
+    if (!ended) service.end_flush();
+  }
 };
 
 bool newer(const std::optional<std::string>& remote, const std::string& local) {
@@ -62,9 +65,26 @@ Status push_profile_tombstone(CloudSyncService& service, std::string_view user_i
   return service.backend().upsert_profile(tombstone_row_json(user_id, profile_id, created_at, timestamp));
 }
 
+namespace {
+
+std::uint32_t flush_once(CloudSyncService& service);
+
+}  // namespace
+
 std::uint32_t flush_sync_queue(CloudSyncService& service) {
   if (!service.try_begin_flush()) return 0;
   FlushFlag flag{service};
+  // A flush asked for meanwhile (a change queued after this one read the queue) is this one's.
+  std::uint32_t failed = 0;
+  do {
+    failed = flush_once(service);
+  } while (!(flag.ended = service.end_flush_unless_asked_again()));
+  return failed;
+}
+
+namespace {
+
+std::uint32_t flush_once(CloudSyncService& service) {
   const auto& ports = service.ports();
 
   const auto user = resolve_sync_user(service);
@@ -113,5 +133,7 @@ std::uint32_t flush_sync_queue(CloudSyncService& service) {
     logf("[CloudSync] Failed to sync pack metadata during flush: {}", packs.error());
   return failed;
 }
+
+}  // namespace
 
 }  // namespace tessaline::sync

@@ -17,10 +17,15 @@ namespace {
 // Clears the pull flag as the very last step of every way out.
 struct PullFlag {
   CloudSyncService& service;
-  ~PullFlag() { service.end_pull(); }
+  bool ended = false;
+  ~PullFlag() {
+    if (!ended) service.end_pull();
+  }
 };
 
 CloudPullOutcome failed(std::string message) { return {std::move(message), 0, 0, false, false}; }
+
+CloudPullOutcome pull_once(CloudSyncService& service, std::string_view reason);
 
 }  // namespace
 
@@ -32,6 +37,16 @@ std::optional<std::string> resolve_sync_user(CloudSyncService& service) {
 CloudPullOutcome pull_cloud_profiles(CloudSyncService& service, std::string_view reason) {
   if (!service.try_begin_pull()) return {"Cloud pull already in progress.", 0, 0, true, false};
   PullFlag flag{service};
+  CloudPullOutcome outcome;
+  do {
+    outcome = pull_once(service, reason);
+  } while (!(flag.ended = service.end_pull_unless_asked_again()));
+  return outcome;
+}
+
+namespace {
+
+CloudPullOutcome pull_once(CloudSyncService& service, std::string_view reason) {
   const auto& ports = service.ports();
 
   const auto user = resolve_sync_user(service);
@@ -79,6 +94,8 @@ CloudPullOutcome pull_cloud_profiles(CloudSyncService& service, std::string_view
   outcome.message = "Pulled " + std::to_string(outcome.pulled) + " cloud profile record(s).";
   return outcome;
 }
+
+}  // namespace
 
 bool run_startup_sync(CloudSyncService& service) {
   if (!service.settings().sync_enabled()) return true;

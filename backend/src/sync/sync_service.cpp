@@ -239,28 +239,27 @@ void CloudSyncService::clear_periodic_run() {
   last_periodic_run_.reset();
 }
 
-bool CloudSyncService::try_begin_pull() {
-  std::lock_guard lock(run_mutex_);
-  if (pull_in_progress_) return false;
-  pull_in_progress_ = true;
+bool RunGate::try_begin() {
+  std::lock_guard lock(mutex_);
+  if (running_) {
+    asked_again_ = true;
+    return false;
+  }
+  running_ = true;
   return true;
 }
 
-void CloudSyncService::end_pull() {
-  std::lock_guard lock(run_mutex_);
-  pull_in_progress_ = false;
+void RunGate::end() {
+  std::lock_guard lock(mutex_);
+  running_ = false;
+  asked_again_ = false;
 }
 
-bool CloudSyncService::try_begin_flush() {
-  std::lock_guard lock(run_mutex_);
-  if (flush_in_progress_) return false;
-  flush_in_progress_ = true;
+bool RunGate::end_unless_asked_again() {
+  std::lock_guard lock(mutex_);
+  if (std::exchange(asked_again_, false)) return false;
+  running_ = false;
   return true;
-}
-
-void CloudSyncService::end_flush() {
-  std::lock_guard lock(run_mutex_);
-  flush_in_progress_ = false;
 }
 
 }  // namespace tessaline::sync

@@ -178,6 +178,19 @@ class WakeSignal {
   std::function<void()> listener_;
 };
 
+// One run at a time. A run asked for while one goes is owed by that one, which goes once more.
+class RunGate {
+ public:
+  bool try_begin();
+  void end();
+  bool end_unless_asked_again();
+
+ private:
+  std::mutex mutex_;
+  bool running_ = false;
+  bool asked_again_ = false;
+};
+
 class CloudSyncService final : public ProfileSyncQueue {
  public:
   struct Ports {
@@ -223,11 +236,16 @@ class CloudSyncService final : public ProfileSyncQueue {
   bool sync_interval_due(std::chrono::nanoseconds interval);
   void mark_periodic_run();
   void clear_periodic_run();
-  // Test and set in one hold: false when one already runs.
-  bool try_begin_pull();
-  void end_pull();
-  bool try_begin_flush();
-  void end_flush();
+  // Test and set in one hold: false when one already runs, which then goes once more for the
+  // caller (whose wish is the account's rows as they are now, or the queue as it is now, not as
+  // that run read them).
+  bool try_begin_pull() { return pull_gate_.try_begin(); }
+  void end_pull() { pull_gate_.end(); }
+  // Ends the run unless another was asked for meanwhile: false then, and the run goes again.
+  bool end_pull_unless_asked_again() { return pull_gate_.end_unless_asked_again(); }
+  bool try_begin_flush() { return flush_gate_.try_begin(); }
+  void end_flush() { flush_gate_.end(); }
+  bool end_flush_unless_asked_again() { return flush_gate_.end_unless_asked_again(); }
 
   WakeSignal& change_notify() { return change_notify_; }
   WakeSignal& settings_notify() { return settings_notify_; }
@@ -237,8 +255,8 @@ class CloudSyncService final : public ProfileSyncQueue {
 
   std::mutex run_mutex_;
   std::optional<SteadyTime> last_periodic_run_;
-  bool flush_in_progress_ = false;
-  bool pull_in_progress_ = false;
+  RunGate pull_gate_;
+  RunGate flush_gate_;
 
   WakeSignal change_notify_;
   WakeSignal settings_notify_;

@@ -180,23 +180,27 @@ TEST(Flush, AnEditMadeDuringTheFlushStaysQueued) {
   EXPECT_NE(f.row(id).find("\"Second\""), std::string::npos);
 }
 
-TEST(Flush, TwoFlushesStartedTogetherSendEachOperationOnce) {
+// A flush asked for while one runs returns at once, and the running one goes once more: each
+// operation is sent once, and an edit queued meanwhile (whose flush that was) does not wait.
+TEST(Flush, AFlushAskedForDuringAnotherIsDoneByIt) {
   FlushLocal f;
-  f.device.create("P");
+  const std::string p = f.device.create("P");
   f.device.create("Q");
   f.backend->hold(Op::get_profile_meta);
   auto first = std::async(std::launch::async, [&] { f.device.flush(); });
   ASSERT_TRUE(f.backend->wait_for_calls(Op::get_profile_meta, 1, 10s));
+  f.device.edit(p, "P2");
   f.device.flush();  // returns at once
   EXPECT_EQ(f.backend->calls(Op::get_profile_meta), 1);
   f.backend->release(Op::get_profile_meta);
   first.get();
-  EXPECT_EQ(f.backend->calls(Op::upsert_profile), 2);
-  EXPECT_EQ(f.backend->calls(Op::list_pack_metadata_brief), 1);
+  EXPECT_EQ(f.backend->calls(Op::upsert_profile), 3);  // P, Q, then P's edit
   EXPECT_TRUE(f.queue().empty());
+  EXPECT_NE(f.row(p).find("\"P2\""), std::string::npos);
+  EXPECT_EQ(f.backend->calls(Op::list_pack_metadata_brief), 2);
   // The flag is free again.
   f.device.flush();
-  EXPECT_EQ(f.backend->calls(Op::list_pack_metadata_brief), 2);
+  EXPECT_EQ(f.backend->calls(Op::list_pack_metadata_brief), 3);
 }
 
 TEST(Flush, APackSyncFailureIsLoggedAndLeavesTheQueueWork) {

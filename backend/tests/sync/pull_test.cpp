@@ -128,16 +128,24 @@ TEST(Pull, OutcomesAndWhatEachLeavesBehind) {
   }
 }
 
-TEST(Pull, ASecondPullAnswersAtOnceAndTheFirstStillClearsTheFlag) {
+// A pull asked for while one runs answers at once; the running one then reads again, so that a
+// row that reached the account after its first read still comes.
+TEST(Pull, ASecondPullAnswersAtOnceAndTheFirstReadsAgainForIt) {
   PullLocal f;
   f.backend->hold(Op::list_profiles);
   auto first = std::async(std::launch::async, [&] { return f.device.pull(); });
   ASSERT_TRUE(f.backend->wait_for_calls(Op::list_profiles, 1, 10s));
-  EXPECT_EQ(f.device.pull(), (CloudPullOutcome{"Cloud pull already in progress.", 0, 0, true, false}));
+  f.device.port->after_read = [&] {
+    f.put("a", "Remote A", "2025-02-02T00:00:00.000Z");
+    EXPECT_EQ(f.device.pull(), (CloudPullOutcome{"Cloud pull already in progress.", 0, 0, true, false}));
+  };
   f.backend->release(Op::list_profiles);
-  EXPECT_EQ(first.get(), (CloudPullOutcome{"Pulled 0 cloud profile record(s).", 0, 0, true, false}));
-  EXPECT_EQ(f.device.pull().message, "Pulled 0 cloud profile record(s).");
+  EXPECT_EQ(first.get().message, "Pulled 1 cloud profile record(s).");
+  EXPECT_EQ(f.device.profiles(), std::vector<std::string>{"a Remote A"});
   EXPECT_EQ(f.backend->calls(Op::list_profiles), 2);
+  // Once it has read again, it ends: the next pull is a pull of its own.
+  EXPECT_EQ(f.device.pull().message, "Pulled 1 cloud profile record(s).");
+  EXPECT_EQ(f.backend->calls(Op::list_profiles), 3);
 
   // Every way out clears it: a refused listing too.
   f.backend->fail_next(Op::list_profiles, "refused");
