@@ -343,23 +343,29 @@ test('workspace: zoom, wheel, panning and readout', async ({ page }, testInfo) =
     await openFromViewer(page, 'Knights', 'Sir Red');
     const zoomIn = page.locator('.skin-editor__canvas-panel').getByRole('button', { name: 'Zoom In' });
     const zoomOut = page.locator('.skin-editor__canvas-panel').getByRole('button', { name: 'Zoom Out' });
-    await expect(page.locator('.skin-editor__readout').first()).toHaveText('100%');
+    const readout = page.locator('.skin-editor__readout').first();
+    await expect(readout).toHaveText('100%');
     await page.screenshot({ path: testInfo.outputPath('skins-editor-2d.png') });
 
-    // Zoom limits and the readout's percentage.
-    for (let i = 0; i < 20 && (await zoomIn.isEnabled()); i++) await zoomIn.click();
+    // Zoom limits and the readout's percentage: each button once, then its key to the limit. A
+    // click waits until the redrawn view holds still, which takes a busy machine seconds a step.
+    await zoomIn.click();
+    await expect(readout).toHaveText('117%');
+    for (let i = 0; i < 30 && (await zoomIn.isEnabled()); i++) await page.keyboard.press('Equal');
     await expect(zoomIn).toBeDisabled();
-    await expect(page.locator('.skin-editor__readout').first()).toHaveText('400%');
-    for (let i = 0; i < 25 && (await zoomOut.isEnabled()); i++) await zoomOut.click();
+    await expect(readout).toHaveText('400%');
+    await zoomOut.click();
+    await expect(readout).toHaveText('383%');
+    for (let i = 0; i < 30 && (await zoomOut.isEnabled()); i++) await page.keyboard.press('Minus');
     await expect(zoomOut).toBeDisabled();
-    await expect(page.locator('.skin-editor__readout').first()).toHaveText('33%');
+    await expect(readout).toHaveText('33%');
     await page.locator('.skin-editor__canvas-panel').getByRole('button', { name: 'Reset' }).click();
 
     // The wheel over the texture's top-left corner keeps that corner under the pointer.
     const corner = await stagePoint(page, 0, 0);
     await page.mouse.move(corner.x, corner.y);
     await page.mouse.wheel(0, -100);
-    await expect(page.locator('.skin-editor__readout').first()).toContainText('117%');
+    await expect(readout).toContainText('117%');
     const after = (await page.getByTestId('skin-stage').boundingBox())!;
     expect(Math.abs(after.x + (0.5 / 64) * after.width - corner.x)).toBeLessThan(4);
     expect(Math.abs(after.y + (0.5 / 64) * after.height - corner.y)).toBeLessThan(4);
@@ -392,10 +398,10 @@ test('workspace: zoom, wheel, panning and readout', async ({ page }, testInfo) =
     // The readout names the region under the pointer, or the unused corner.
     const unused = await stagePoint(page, 2, 2);
     await page.mouse.move(unused.x, unused.y);
-    await expect(page.locator('.skin-editor__readout').first()).toHaveText('Unused area (not shown in game) 2, 2 · 100%');
+    await expect(readout).toHaveText('Unused area (not shown in game) 2, 2 · 100%');
     const front = await stagePoint(page, 8, 12);
     await page.mouse.move(front.x, front.y);
-    await expect(page.locator('.skin-editor__readout').first()).toHaveText('Head · Front · Base layer 8, 12 · 100%');
+    await expect(readout).toHaveText('Head · Front · Base layer 8, 12 · 100%');
   } finally {
     await stopServe(app);
   }
