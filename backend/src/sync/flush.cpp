@@ -12,15 +12,6 @@
 namespace tessaline::sync {
 namespace {
 
-// Clears the flush flag as the very last step of every way out.
-struct FlushFlag {
-  CloudSyncService& service;
-  bool ended = false;
-  ~FlushFlag() {
-    if (!ended) service.end_flush();
-  }
-};
-
 bool newer(const std::optional<std::string>& remote, const std::string& local) {
   return parse_timestamp_millis(remote.value_or("")) > parse_timestamp_millis(local);
 }
@@ -72,13 +63,8 @@ std::uint32_t flush_once(CloudSyncService& service);
 }  // namespace
 
 std::uint32_t flush_sync_queue(CloudSyncService& service) {
-  if (!service.try_begin_flush()) return 0;
-  FlushFlag flag{service};
-  // A flush asked for meanwhile (a change queued after this one read the queue) is this one's.
   std::uint32_t failed = 0;
-  do {
-    failed = flush_once(service);
-  } while (!(flag.ended = service.end_flush_unless_asked_again()));
+  (void)service.flush_gate().run([&] { failed = flush_once(service); });
   return failed;
 }
 

@@ -14,15 +14,6 @@
 namespace tessaline::sync {
 namespace {
 
-// Clears the pull flag as the very last step of every way out.
-struct PullFlag {
-  CloudSyncService& service;
-  bool ended = false;
-  ~PullFlag() {
-    if (!ended) service.end_pull();
-  }
-};
-
 CloudPullOutcome failed(std::string message) { return {std::move(message), 0, 0, false, false}; }
 
 CloudPullOutcome pull_once(CloudSyncService& service, std::string_view reason);
@@ -35,12 +26,9 @@ std::optional<std::string> resolve_sync_user(CloudSyncService& service) {
 }
 
 CloudPullOutcome pull_cloud_profiles(CloudSyncService& service, std::string_view reason) {
-  if (!service.try_begin_pull()) return {"Cloud pull already in progress.", 0, 0, true, false};
-  PullFlag flag{service};
   CloudPullOutcome outcome;
-  do {
-    outcome = pull_once(service, reason);
-  } while (!(flag.ended = service.end_pull_unless_asked_again()));
+  if (!service.pull_gate().run([&] { outcome = pull_once(service, reason); }))
+    return {"Cloud pull already in progress.", 0, 0, true, false};
   return outcome;
 }
 

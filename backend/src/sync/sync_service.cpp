@@ -239,27 +239,30 @@ void CloudSyncService::clear_periodic_run() {
   last_periodic_run_.reset();
 }
 
-bool RunGate::try_begin() {
-  std::lock_guard lock(mutex_);
-  if (running_) {
-    asked_again_ = true;
-    return false;
+bool RunGate::run(const std::function<void()>& once) {
+  {
+    std::lock_guard lock(mutex_);
+    if (running_) {
+      asked_again_ = true;
+      return false;
+    }
+    running_ = true;
   }
-  running_ = true;
-  return true;
-}
-
-void RunGate::end() {
-  std::lock_guard lock(mutex_);
-  running_ = false;
-  asked_again_ = false;
-}
-
-bool RunGate::end_unless_asked_again() {
-  std::lock_guard lock(mutex_);
-  if (std::exchange(asked_again_, false)) return false;
-  running_ = false;
-  return true;
+  for (;;) {
+    try {
+      once();
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      running_ = false;
+      asked_again_ = false;
+      throw;
+    }
+    std::lock_guard lock(mutex_);
+    if (!std::exchange(asked_again_, false)) {
+      running_ = false;
+      return true;
+    }
+  }
 }
 
 }  // namespace tessaline::sync

@@ -178,12 +178,12 @@ class WakeSignal {
   std::function<void()> listener_;
 };
 
-// One run at a time. A run asked for while one goes is owed by that one, which goes once more.
+// One run at a time. A run asked for while one goes is owed by that one, which goes once more:
+// its caller's wish is the account's rows, or the queue, as they are now, not as that run read them.
 class RunGate {
  public:
-  bool try_begin();
-  void end();
-  bool end_unless_asked_again();
+  // Runs `once` until no run was asked for meanwhile; false, at once, when a run already goes.
+  bool run(const std::function<void()>& once);
 
  private:
   std::mutex mutex_;
@@ -236,16 +236,9 @@ class CloudSyncService final : public ProfileSyncQueue {
   bool sync_interval_due(std::chrono::nanoseconds interval);
   void mark_periodic_run();
   void clear_periodic_run();
-  // Test and set in one hold: false when one already runs, which then goes once more for the
-  // caller (whose wish is the account's rows as they are now, or the queue as it is now, not as
-  // that run read them).
-  bool try_begin_pull() { return pull_gate_.try_begin(); }
-  void end_pull() { pull_gate_.end(); }
-  // Ends the run unless another was asked for meanwhile: false then, and the run goes again.
-  bool end_pull_unless_asked_again() { return pull_gate_.end_unless_asked_again(); }
-  bool try_begin_flush() { return flush_gate_.try_begin(); }
-  void end_flush() { flush_gate_.end(); }
-  bool end_flush_unless_asked_again() { return flush_gate_.end_unless_asked_again(); }
+  // A pull and a flush may overlap; two pulls or two flushes may not.
+  RunGate& pull_gate() { return pull_gate_; }
+  RunGate& flush_gate() { return flush_gate_; }
 
   WakeSignal& change_notify() { return change_notify_; }
   WakeSignal& settings_notify() { return settings_notify_; }

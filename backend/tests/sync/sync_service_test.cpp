@@ -177,14 +177,25 @@ TEST(SyncStatus, FreshStatusAndTheIntervalDue) {
   EXPECT_TRUE(f.service->sync_interval_due(3600s));
 }
 
+// One pull and one flush at a time; a pull asked for during a pull makes that one go once more.
 TEST(SyncStatus, OnePullAndOneFlushAtATime) {
   ServiceFixture f;
-  ASSERT_TRUE(f.service->try_begin_pull());
-  EXPECT_FALSE(f.service->try_begin_pull());
-  EXPECT_TRUE(f.service->try_begin_flush());  // a pull and a flush may overlap
-  EXPECT_FALSE(f.service->try_begin_flush());
-  f.service->end_pull();
-  EXPECT_TRUE(f.service->try_begin_pull());
+  int pulls = 0;
+  int flushes = 0;
+  EXPECT_TRUE(f.service->pull_gate().run([&] {
+    if (pulls++ > 0) return;
+    EXPECT_FALSE(f.service->pull_gate().run([] { ADD_FAILURE() << "a second pull ran beside the first"; }));
+    EXPECT_TRUE(f.service->flush_gate().run([&] {
+      if (flushes++ > 0) return;
+      EXPECT_FALSE(f.service->flush_gate().run([] { ADD_FAILURE() << "a second flush ran beside the first"; }));
+    }));
+  }));
+  EXPECT_EQ(pulls, 2);
+  EXPECT_EQ(flushes, 2);
+  // Free again, also after a run that threw.
+  EXPECT_THROW(f.service->pull_gate().run([] { throw std::runtime_error("boom"); }), std::runtime_error);
+  EXPECT_TRUE(f.service->pull_gate().run([&] { ++pulls; }));
+  EXPECT_EQ(pulls, 3);
 }
 
 TEST(SyncTrigger, TextsMapToTheirNumbers) {
