@@ -24,6 +24,10 @@ export interface ServedApp {
 
 export const BINARY = process.env.TESSALINE_BIN ?? path.resolve(HERE, '../../build/tessaline');
 
+// The programs the running test started: a failed test gets each one's log (its standard error)
+// among its results, since what the program did is half of why a browser test fails.
+const startedByTest: ServedApp[] = [];
+
 function sanitizerOptions(): Record<string, string> {
   const names = ['ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'];
   return Object.fromEntries(names.filter((name) => process.env[name]).map((name) => [name, process.env[name]!]));
@@ -95,7 +99,7 @@ export async function startServe(
       body: JSON.stringify({ key: 'emberCompanion', value: false }),
     }).catch(() => undefined);
   }
-  return {
+  const app: ServedApp = {
     url,
     origin: parsed.origin,
     token: parsed.searchParams.get('token') ?? '',
@@ -104,6 +108,8 @@ export async function startServe(
     process: child,
     stderr: () => errText,
   };
+  startedByTest.push(app);
+  return app;
 }
 
 export async function stopServe(app: ServedApp, options: { keepFolders?: boolean } = {}): Promise<void> {
@@ -151,7 +157,24 @@ export async function markChangelogSeen(app: ServedApp): Promise<void> {
   await invoke(app, 'settings_set', { key: 'lastSeenChangelogVersion', value: APP_VERSION }).catch(() => undefined);
 }
 
-export const test = base.extend<{ served: ServedApp; servedWithGame: ServedApp & { game: GameFolder }; classCoverage: void }>({
+export const test = base.extend<{
+  served: ServedApp;
+  servedWithGame: ServedApp & { game: GameFolder };
+  classCoverage: void;
+  programLogs: void;
+}>({
+  programLogs: [
+    async ({}, use, testInfo) => {
+      startedByTest.length = 0;
+      await use();
+      if (testInfo.status !== testInfo.expectedStatus) {
+        for (const [index, app] of startedByTest.entries())
+          await testInfo.attach(`program-${index + 1}.log`, { body: app.stderr(), contentType: 'text/plain' });
+      }
+      startedByTest.length = 0;
+    },
+    { auto: true },
+  ],
   // Every test: the classes the page showed must have a rule in a loaded stylesheet.
   classCoverage: [
     async ({ page }, use, testInfo) => {
