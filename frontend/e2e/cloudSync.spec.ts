@@ -56,7 +56,7 @@ async function openPage(page: Page, name: 'Profiles' | 'Addons') {
 const statusLine = (page: Page) => page.locator('.cloud-sync-status');
 
 // The sync routes of the hosted back end: answered by `reply` until the scripts are cleared.
-async function scriptSyncRoutes(fakes: RunningFakes, reply: { status?: number; drop?: boolean }, methods = ['GET', 'POST', 'DELETE']) {
+async function scriptSyncRoutes(fakes: RunningFakes, reply: { status?: number; drop?: boolean }, methods = ['GET', 'PATCH', 'POST', 'DELETE']) {
   for (const table of ['synced_addon_profiles', 'synced_pack_metadata'])
     for (const method of methods) await scriptHostedRoute(fakes.urls['hosted-backend'], { method, target: `/rest/v1/${table}`, ...reply });
 }
@@ -136,7 +136,8 @@ test('two devices on the hosted tables: healthy, failing, offline, cloud-only pa
     const lastSynced = await statusLine(page).locator('span', { hasText: 'Last synced' }).textContent();
 
     // Failing: the account refuses profile rows; the change waits in the queue.
-    await scriptHostedRoute(fakes.urls['hosted-backend'], { method: 'POST', target: '/rest/v1/synced_addon_profiles', status: 500, body: { message: 'boom' } });
+    for (const method of ['PATCH', 'POST'])
+      await scriptHostedRoute(fakes.urls['hosted-backend'], { method, target: '/rest/v1/synced_addon_profiles', status: 500, body: { message: 'boom' } });
     const [builds] = (await invoke(a, 'profiles_list')) as Array<{ id: string }>;
     await invoke(a, 'profiles_update', { id: builds.id, updates: { description: 'Redstone' } });
     await expect(statusLine(page)).toContainText('Uploading 1 pending change');

@@ -134,7 +134,39 @@ Result<std::optional<SyncedProfileMeta>> SupabaseSyncBackend::get_profile_meta(s
 }
 
 Status SupabaseSyncBackend::upsert_profile(Json row) {
-  return upsert("/synced_addon_profiles?on_conflict=user_id,profile_id", row);
+  const auto user_id = json::text_member(row, "user_id");
+  const auto profile_id = json::text_member(row, "profile_id");
+  const auto updated_at = json::text_member(row, "updated_at");
+  if (!user_id || !profile_id || !updated_at) return upsert("/synced_addon_profiles?on_conflict=user_id,profile_id", row);
+
+  // Two devices may both have read the row's old time before either writes: the table itself
+  // keeps the newer row. An update that applies only where the stored row is not newer, else an
+  // insert that leaves a row already there. Another device may insert between the two: then the
+  // update is tried once more, and if it matches nothing, the row there is newer.
+  const std::string body = sorted_compact(row);
+  const std::string update_path =
+      fmt::format("/synced_addon_profiles?user_id=eq.{}&profile_id=eq.{}&or=(updated_at.is.null,updated_at.lte.{})"
+                  "&select=profile_id",
+                  encoding::percent_encode(*user_id), encoding::percent_encode(*profile_id),
+                  encoding::percent_encode(*updated_at));
+  auto written = [&](std::string method, std::string path, std::string prefer) -> Result<bool> {
+    auto response = send(std::move(method), std::move(path), body, Header{"Prefer", std::move(prefer)});
+    if (!response) return fail(std::move(response.error()));
+    if (!is_success(response->status)) return fail(rest_sync_error_text(response->status, response->body));
+    // The rows written come back; a reply without that list cannot tell, and is taken as written.
+    auto value = json::parse_text(response->body);
+    return !value || !value->is_array() || !value->empty();
+  };
+  auto updated = written("PATCH", update_path, "return=representation");
+  if (!updated) return std::unexpected(std::move(updated.error()));
+  if (*updated) return ok();
+  auto inserted = written("POST", "/synced_addon_profiles?on_conflict=user_id,profile_id&select=profile_id",
+                          "resolution=ignore-duplicates,return=representation");
+  if (!inserted) return std::unexpected(std::move(inserted.error()));
+  if (*inserted) return ok();
+  auto again = written("PATCH", update_path, "return=representation");
+  if (!again) return std::unexpected(std::move(again.error()));
+  return ok();
 }
 
 Result<std::vector<SyncedProfileRow>> SupabaseSyncBackend::list_profiles(std::string_view user_id) {

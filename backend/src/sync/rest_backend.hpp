@@ -2,7 +2,9 @@
 
 // Cloud sync over the hosted back end's REST tables synced_addon_profiles and
 // synced_pack_metadata: one request per operation, filters written as "<column>=eq.<value>",
-// upserts keyed by on_conflict with merge-duplicates. The rows are the callers' JSON objects.
+// upserts keyed by on_conflict with merge-duplicates. A profile row is the exception: it is
+// written only where the stored row is not newer, decided by the table (up to three requests).
+// The rows are the callers' JSON objects.
 // No cache and no lock: the configuration, the HTTP client and the token source are shared as
 // they are.
 

@@ -39,7 +39,8 @@ class CloudSyncBackend {
   // Nothing when the account has no row for the profile.
   virtual Result<std::optional<SyncedProfileMeta>> get_profile_meta(std::string_view user_id,
                                                                     std::string_view profile_id) = 0;
-  // One row keyed by (user_id, profile_id); a tombstone has a text in deleted_at.
+  // One row keyed by (user_id, profile_id); a tombstone has a text in deleted_at. The hosted
+  // tables keep a stored row whose updated_at is later; the web API and memory store it as sent.
   virtual Status upsert_profile(Json row) = 0;
   // Every row of the user, tombstones included.
   virtual Result<std::vector<SyncedProfileRow>> list_profiles(std::string_view user_id) = 0;

@@ -1,7 +1,10 @@
 #include "fakes/hosted_sync_tables.hpp"
 
 #include "fakes/fake_replies.hpp"
+#include <algorithm>
+
 #include "support/encoding.hpp"
+#include "sync/profile_merge.hpp"
 
 namespace tessaline::testing {
 namespace {
@@ -33,12 +36,39 @@ std::vector<std::string> split_commas(std::string_view text) {
   }
 }
 
+// One condition "<column>=<op>.<value>": eq, lt, lte, gt, gte, or is.null.
+struct Filter {
+  std::string column, op, value;
+};
+
 struct Query {
-  std::vector<std::pair<std::string, std::string>> filters;  // column, value of "eq."
+  std::vector<Filter> filters;                  // all must hold
+  std::vector<std::vector<Filter>> any_of;      // each "or=(…)": one of its conditions must hold
   std::optional<std::vector<std::string>> select;
   std::optional<std::vector<std::string>> on_conflict;
   std::optional<Reply> error;
 };
+
+Reply filter_error(std::string_view text) {
+  return rest_error(400, "PGRST100", "\"failed to parse filter (" + std::string(text) + ")\" (line 1, column 1)");
+}
+
+std::optional<Filter> read_filter(std::string column, std::string_view condition) {
+  auto dot = condition.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string op(condition.substr(0, dot));
+  std::string value(condition.substr(dot + 1));
+  if (op == "is" && value != "null") return std::nullopt;
+  if (op != "eq" && op != "lt" && op != "lte" && op != "gt" && op != "gte" && op != "is") return std::nullopt;
+  return Filter{std::move(column), std::move(op), std::move(value)};
+}
+
+// The "*_at" columns are timestamptz: a value compared with them must read as a time.
+std::optional<Reply> refused_value(const Filter& filter) {
+  if (filter.op == "is" || filter.op == "eq" || !filter.column.ends_with("_at")) return std::nullopt;
+  if (sync::parse_timestamp_millis(filter.value) != 0) return std::nullopt;
+  return rest_error(400, "22007", "invalid input syntax for type timestamp with time zone: \"" + filter.value + "\"");
+}
 
 Query read_query(const RecordedRequest& request) {
   Query query;
@@ -47,20 +77,60 @@ Query read_query(const RecordedRequest& request) {
       query.select = split_commas(value);
     } else if (name == "on_conflict") {
       query.on_conflict = split_commas(value);
-    } else if (value.starts_with("eq.")) {
-      query.filters.emplace_back(name, value.substr(3));
+    } else if (name == "or") {
+      // "(<column>.<op>.<value>,…)"; the values this table sees hold no comma or parenthesis.
+      if (value.size() < 2 || value.front() != '(' || value.back() != ')') {
+        query.error = filter_error(value);
+        continue;
+      }
+      std::vector<Filter> group;
+      for (const auto& part : split_commas(std::string_view(value).substr(1, value.size() - 2))) {
+        auto dot = part.find('.');
+        auto filter = dot == std::string::npos ? std::nullopt : read_filter(part.substr(0, dot), std::string_view(part).substr(dot + 1));
+        if (!filter) query.error = filter_error(value);
+        else group.push_back(std::move(*filter));
+      }
+      query.any_of.push_back(std::move(group));
+    } else if (auto filter = read_filter(name, value)) {
+      query.filters.push_back(std::move(*filter));
     } else {
-      query.error = rest_error(400, "PGRST100", "\"failed to parse filter (" + value + ")\" (line 1, column 1)");
+      query.error = filter_error(value);
     }
   }
+  for (const auto& filter : query.filters)
+    if (auto refused = refused_value(filter); refused && !query.error) query.error = refused;
+  for (const auto& group : query.any_of)
+    for (const auto& filter : group)
+      if (auto refused = refused_value(filter); refused && !query.error) query.error = refused;
   return query;
 }
 
+// The columns are timestamptz where both sides read as times, text otherwise.
+int compare_cells(const std::string& cell, const std::string& value) {
+  const auto a = sync::parse_timestamp_millis(cell), b = sync::parse_timestamp_millis(value);
+  if (a != 0 && b != 0) return a < b ? -1 : a > b ? 1 : 0;
+  return cell.compare(value) < 0 ? -1 : cell.compare(value) > 0 ? 1 : 0;
+}
+
+bool holds(const Json& row, const Filter& filter) {
+  auto it = row.find(filter.column);
+  const bool null = it == row.end() || it->is_null();
+  if (filter.op == "is") return null;
+  if (null) return false;  // a comparison with null is never true
+  const std::string cell = it->is_string() ? it->get<std::string>() : json::to_compact(*it);
+  if (filter.op == "eq") return cell == filter.value;
+  const int order = compare_cells(cell, filter.value);
+  if (filter.op == "lt") return order < 0;
+  if (filter.op == "lte") return order <= 0;
+  if (filter.op == "gt") return order > 0;
+  return order >= 0;
+}
+
 bool matches(const Json& row, const Query& query) {
-  for (const auto& [column, value] : query.filters) {
-    auto it = row.find(column);
-    if (it == row.end() || !it->is_string() || it->get<std::string>() != value) return false;
-  }
+  for (const auto& filter : query.filters)
+    if (!holds(row, filter)) return false;
+  for (const auto& group : query.any_of)
+    if (std::none_of(group.begin(), group.end(), [&](const Filter& filter) { return holds(row, filter); })) return false;
   return true;
 }
 
@@ -151,6 +221,8 @@ Reply HostedSyncTables::answer(const RecordedRequest& request, std::string_view 
     if (query.on_conflict && *query.on_conflict != columns)
       return rest_error(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT columns");
     const bool merge = prefer.find("resolution=merge-duplicates") != std::string::npos;
+    // ON CONFLICT DO NOTHING: a row whose key is taken is left out, of the table and of the reply.
+    const bool ignore = prefer.find("resolution=ignore-duplicates") != std::string::npos;
     for (const auto& row : incoming) {
       if (!row.is_object()) return rest_error(400, "PGRST102", "Empty or invalid json");
       for (const auto& column : columns) {
@@ -160,17 +232,38 @@ Reply HostedSyncTables::answer(const RecordedRequest& request, std::string_view 
       }
       if (!user_id || row["user_id"].get<std::string>() != *user_id)
         return rest_error(403, "42501", "new row violates row-level security policy for table \"" + std::string(name) + "\"");
-      if (!merge && rows.contains(key_of(name, row)))
+      if (!merge && !ignore && rows.contains(key_of(name, row)))
         return rest_error(409, "23505", "duplicate key value violates unique constraint \"" + std::string(name) + "_pkey\"");
     }
     Json stored = Json::array();
     for (const auto& row : incoming) {
+      if (ignore && rows.contains(key_of(name, row))) continue;
       Json& target = rows[key_of(name, row)];
       if (!target.is_object()) target = Json::object();
       for (const auto& [column, value] : row.items()) target[column] = value;
       stored.push_back(project(target, query.select));
     }
     return representation ? Reply::json(201, stored) : Reply::empty(201);
+  }
+
+  if (request.method == "PATCH") {
+    // UPDATE … WHERE <filters>: only rows the user may see, and the result must stay the user's.
+    const Json body = request.json();
+    if (!body.is_object()) return rest_error(400, "PGRST102", "Empty or invalid json");
+    if (body.contains("user_id") && (!user_id || body["user_id"] != *user_id))
+      return rest_error(403, "42501", "new row violates row-level security policy for table \"" + std::string(name) + "\"");
+    Json updated = Json::array();
+    for (auto it : visible()) {
+      Json row = it->second;
+      for (const auto& [column, value] : body.items()) row[column] = value;
+      Key key = key_of(name, row);
+      if (key != it->first && rows.contains(key))
+        return rest_error(409, "23505", "duplicate key value violates unique constraint \"" + std::string(name) + "_pkey\"");
+      updated.push_back(project(row, query.select));
+      rows.erase(it);
+      rows[std::move(key)] = std::move(row);
+    }
+    return representation ? Reply::json(200, updated) : Reply::empty(204);
   }
 
   return rest_error(405, "PGRST105", "method not allowed");

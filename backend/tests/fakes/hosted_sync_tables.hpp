@@ -2,10 +2,12 @@
 
 // The hosted back end's cloud-sync tables, synced_addon_profiles and synced_pack_metadata, as its
 // REST interface serves them: every user sees and writes only rows whose user_id is the user of
-// the bearer token; "<column>=eq.<value>" filters, a "select" projection (a column the row lacks
-// comes out null), upserts keyed by on_conflict that merge with "resolution=merge-duplicates"
-// (and conflict without it), deletes that answer the deleted rows with "return=representation",
-// and 406 for "application/vnd.pgrst.object+json" unless exactly one row matches.
+// the bearer token; "<column>=eq|lt|lte|gt|gte.<value>" and "is.null" filters, also grouped in
+// "or=(…)" (times compare as times), a "select" projection (a column the row lacks comes out null),
+// upserts keyed by on_conflict that merge with "resolution=merge-duplicates", skip taken keys with
+// "resolution=ignore-duplicates" (and conflict without either), filtered updates (PATCH), deletes,
+// each answering the rows written with "return=representation", and 406 for
+// "application/vnd.pgrst.object+json" unless exactly one row matches.
 // HostedBackendFake hands it the requests under /rest/v1/ to these two tables.
 
 #include <map>

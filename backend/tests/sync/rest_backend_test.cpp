@@ -58,8 +58,12 @@ TEST_F(RestFixture, EveryOperationSendsOneRequestWithTheCommonHeadersInOrder) {
       {"get_profile_meta", [](auto& b) { return b.get_profile_meta("u", "p").has_value(); },
        std::string("GET ") + kProfiles + "?user_id=eq.u&profile_id=eq.p&select=created_at,updated_at",
        "Accept: application/vnd.pgrst.object+json"},
-      {"upsert_profile", [this](auto& b) { return b.upsert_profile(profile_row(user, "p", "P")).has_value(); },
-       std::string("POST ") + kProfiles + "?on_conflict=user_id,profile_id", merge},
+      // Taken as written: the listener's empty reply holds no list of rows.
+      {"upsert_profile", [](auto& b) { return b.upsert_profile(profile_row("u", "p", "P")).has_value(); },
+       std::string("PATCH ") + kProfiles +
+           "?user_id=eq.u&profile_id=eq.p&or=(updated_at.is.null,updated_at.lte.2025-03-01T09%3A15%3A27.042Z)"
+           "&select=profile_id",
+       "Prefer: return=representation"},
       {"list_profiles", [](auto& b) { return b.list_profiles("u").has_value(); },
        std::string("GET ") + kProfiles +
            "?user_id=eq.u&select=profile_id,profile_name,description,packs,icon_seed,created_at,updated_at,deleted_at",
@@ -147,18 +151,56 @@ TEST_F(RestFixture, RowBodiesAreCompactWithTheirKeysInByteOrder) {
                             {"description", "d"}, {"packs", Json::array()}, {"created_at", "c"}, {"updated_at", "u"},
                             {"deleted_at", "2025-03-01T09:15:27.042Z"}})
     tombstone[key] = value;
+  tombstone["updated_at"] = "2025-03-01T09:15:27.042Z";
   ASSERT_TRUE(backend->upsert_profile(live));
   ASSERT_TRUE(backend->upsert_profile(tombstone));
-  auto requests = hosted.requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].body,
-            R"({"created_at":"2025-01-01T00:00:00.000Z","deleted_at":null,"description":"","icon_seed":7,"packs":[],)"
-            R"("profile_id":"p","profile_name":"Ünï","updated_at":"2025-03-01T09:15:27.042Z","user_id":")" +
-                user + R"("})");
-  EXPECT_EQ(requests[1].body,
-            R"({"created_at":"c","deleted_at":"2025-03-01T09:15:27.042Z","description":"d","packs":[],"profile_id":"q",)"
-            R"("profile_name":"Q","updated_at":"u","user_id":")" +
-                user + R"("})");
+  // Each a new row: an update that matches nothing, then the insert, both with the row.
+  const std::string live_text =
+      R"({"created_at":"2025-01-01T00:00:00.000Z","deleted_at":null,"description":"","icon_seed":7,"packs":[],)"
+      R"("profile_id":"p","profile_name":"Ünï","updated_at":"2025-03-01T09:15:27.042Z","user_id":")" + user + R"("})";
+  const std::string tombstone_text =
+      R"({"created_at":"c","deleted_at":"2025-03-01T09:15:27.042Z","description":"d","packs":[],"profile_id":"q",)"
+      R"("profile_name":"Q","updated_at":"2025-03-01T09:15:27.042Z","user_id":")" + user + R"("})";
+  std::vector<std::pair<std::string, std::string>> sent;
+  for (const auto& request : hosted.requests()) sent.emplace_back(request.method, request.body);
+  EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
+                      {"PATCH", live_text}, {"POST", live_text}, {"PATCH", tombstone_text}, {"POST", tombstone_text}}));
+}
+
+// Two devices can both read a row's old time and then write: the table keeps whichever is newer.
+TEST_F(RestFixture, AProfileRowReplacesOnlyAStoredRowThatIsNotNewer) {
+  const std::string at = "2025-03-01T09:15:27.042Z";
+  struct Case {
+    const char* label;
+    std::optional<Json> stored_updated_at;  // none: no row stored
+    bool inserted_meanwhile;                // another device inserts between our update and insert
+    const char* kept;
+  } cases[] = {
+      {"no row", std::nullopt, false, "Ours"},
+      {"an older row", Json("2025-03-01T09:15:27.041Z"), false, "Ours"},
+      {"a row as old (the same write again)", Json(at), false, "Ours"},
+      {"a row without a time", Json(nullptr), false, "Ours"},
+      {"a newer row, read as older before", Json("2025-03-01T09:15:27.043+00:00"), false, "Theirs"},
+      {"an older row inserted meanwhile", Json("2025-03-01T09:00:00.000Z"), true, "Ours"},
+      {"a newer row inserted meanwhile", Json("2025-03-01T10:00:00.000Z"), true, "Theirs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string id = std::string("p-") + c.label;
+    if (c.stored_updated_at) {
+      Json theirs = profile_row(user, id, "Theirs");
+      theirs["updated_at"] = *c.stored_updated_at;
+      hosted.sync_tables().put_row("synced_addon_profiles", theirs);
+    }
+    // The row lands after our update has found nothing to update.
+    if (c.inserted_meanwhile) hosted.script("PATCH", std::string(kProfiles) + "?", Reply::json(200, Json::array()), 1);
+    auto done = backend->upsert_profile(profile_row(user, id, "Ours", at));
+    ASSERT_TRUE(done) << done.error();
+    std::vector<std::string> names;
+    for (const auto& row : hosted.sync_tables().rows("synced_addon_profiles", user))
+      if (row.value("profile_id", "") == id) names.push_back(row.value("profile_name", ""));
+    EXPECT_EQ(names, std::vector<std::string>{c.kept});
+  }
 }
 
 TEST_F(RestFixture, SignedOutEveryOperationFailsAndNothingIsSent) {
