@@ -224,16 +224,23 @@ export async function verifyToolkitEmail(baseUrl: string, email: string): Promis
   if (!response.ok) throw new Error(await response.text());
 }
 
-// The account's synced backup settings, stored on the hosted service's table as another device would.
-export async function putSyncedBackupSettings(fakes: RunningFakes, user: HostedUser, row: Record<string, unknown>): Promise<void> {
-  const hosted = fakes.urls['hosted-backend'];
-  const signedIn = await fetch(`${hosted}/auth/v1/token?grant_type=password`, {
+// A session of the user on the hosted back end's fake, signed in with the password.
+async function hostedSession(fakes: RunningFakes, user: HostedUser): Promise<{ access_token: string; user: { id: string } }> {
+  const signedIn = await fetch(`${fakes.urls['hosted-backend']}/auth/v1/token?grant_type=password`, {
     method: 'POST',
     headers: { apikey: HOSTED_PUBLISHABLE_KEY, 'Content-Type': 'application/json' },
     body: JSON.stringify({ email: user.email, password: user.password }),
   });
   if (!signedIn.ok) throw new Error(await signedIn.text());
-  const session = (await signedIn.json()) as { access_token: string; user: { id: string } };
+  return (await signedIn.json()) as { access_token: string; user: { id: string } };
+}
+
+const hostedUserId = async (fakes: RunningFakes, user: HostedUser) => (await hostedSession(fakes, user)).user.id;
+
+// The account's synced backup settings, stored on the hosted service's table as another device would.
+export async function putSyncedBackupSettings(fakes: RunningFakes, user: HostedUser, row: Record<string, unknown>): Promise<void> {
+  const hosted = fakes.urls['hosted-backend'];
+  const session = await hostedSession(fakes, user);
   const stored = await fetch(`${hosted}/rest/v1/synced_byos_settings?on_conflict=user_id`, {
     method: 'POST',
     headers: {
@@ -245,6 +252,13 @@ export async function putSyncedBackupSettings(fakes: RunningFakes, user: HostedU
     body: JSON.stringify({ user_id: session.user.id, ...row }),
   });
   if (!stored.ok) throw new Error(await stored.text());
+}
+
+// The account has no storage connection on the hosted connection service, as if it never had one.
+export async function clearHostedConnection(fakes: RunningFakes, user: HostedUser): Promise<void> {
+  const hosted = fakes.urls['hosted-backend'];
+  const response = await fetch(`${hosted}/__fake/clear-connection`, { method: 'POST', body: JSON.stringify({ account: await hostedUserId(fakes, user) }) });
+  if (!response.ok) throw new Error(await response.text());
 }
 
 // Drops every scripted reply of the hosted back end's fake: its own answers again from now on.

@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import { ACCOUNT, connectDrive, shellLogFile, shot, startBackedUp } from './backupFlow';
-import { addHostedUser, clearHostedScripts, hostedBackendEnv, putSyncedBackupSettings, scriptHostedFunction, startFakes, stopFakes } from './fakes';
+import { addHostedUser, clearHostedConnection, hostedBackendEnv, putSyncedBackupSettings, startFakes, stopFakes } from './fakes';
 import { prepareGameFolder, sampleContent, sharedGameRoot } from './gameFolder';
 import { expect, invoke, markChangelogSeen, openedUrls, startServe, stopServe, test } from './serve';
 
@@ -169,10 +169,9 @@ test('a second device restores from the prompt: connecting opens the Recovery Ce
   try {
     await stopServe(first.served);
     await putSyncedBackupSettings(fakes, ACCOUNT, { byos_enabled: true, byos_provider: 'google_drive' });
-    // The new device finds no storage connection on the account (a disconnected one would keep
-    // the prompt away, see below) until the user starts connecting: its status questions are
-    // answered so. The first device's connection would otherwise reach it and withdraw the prompt.
-    await scriptHostedFunction(fakes.urls['hosted-backend'], { function: 'byos-connection', action: 'status', body: { success: true, connection: null } });
+    // The account's storage connection is gone (a disconnected one would keep the prompt away,
+    // see below): the new device has to connect again to reach the backups.
+    await clearHostedConnection(fakes, ACCOUNT);
 
     // A fresh data folder on the same account.
     second = await startServe(['--shell-log', secondLog], env, { prepare: ({ appData }) => void prepareGameFolder(appData, { packs: [], worlds: [] }) });
@@ -184,7 +183,6 @@ test('a second device restores from the prompt: connecting opens the Recovery Ce
     await shot(page, testInfo, 'recovery-second-device-prompt');
     await prompt.getByRole('button', { name: 'Restore from Google Drive' }).click();
     await expect(prompt.getByRole('button', { name: 'Opening Google Drive sign-in...' })).toBeVisible();
-    await clearHostedScripts(fakes.urls['hosted-backend']);
     await expect.poll(() => openedUrls(secondLog).length).toBe(1);
     const tab = await context.newPage();
     await tab.goto(openedUrls(secondLog)[0]);

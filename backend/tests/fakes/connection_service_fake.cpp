@@ -78,6 +78,15 @@ std::shared_ptr<ConnectionServiceFake> ConnectionServiceFake::serve_open(HostedB
   model->open_accounts_ = true;
   hosted.on_function("byos-connection",
                      [model](const RecordedRequest& request, const Json& body) { return model->handle(request, body); });
+  // {"account"}: the account has no connection at all from now on, as if it never connected.
+  hosted.server().control("clear-connection", [weak = std::weak_ptr(model)](const RecordedRequest& request) {
+    const Json value = request.json();
+    auto model = weak.lock();
+    if (!model || !value.is_object() || !value.contains("account") || !value["account"].is_string())
+      return Reply::json(400, {{"message", "expected {account}"}});
+    model->clear_row(value["account"].get<std::string>());
+    return Reply::empty(204);
+  });
   return model;
 }
 
