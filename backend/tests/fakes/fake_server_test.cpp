@@ -86,7 +86,9 @@ TEST(WebApiRoutes, AnExactRouteBeatsPrefixesAndTheLongestPrefixWins) {
     auto reply = client.send(std::move(request));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, c.status);
-    if (c.route) EXPECT_EQ(json::parse_text(reply->body).value()["route"], c.route);
+    if (c.route) {
+      EXPECT_EQ(json::parse_text(reply->body).value()["route"], c.route);
+    }
   }
 }
 

@@ -224,7 +224,9 @@ TEST_F(HostedBackendFakeTest, MailedCodesConfirmSignUpsAndReauthenticateEachOnce
   auto verify = [&](const std::string& token) {
     return post("verify", {{"type", "signup"}, {"email", "new@example.test"}, {"token", token}})->status;
   };
-  if (second != first) EXPECT_EQ(verify(first), 403);
+  if (second != first) {
+    EXPECT_EQ(verify(first), 403);
+  }
   EXPECT_EQ(verify(second), 200);
   EXPECT_EQ(verify(second), 403);
   auto session = post("token?grant_type=password", {{"email", "new@example.test"}, {"password", "pw-1234567"}});

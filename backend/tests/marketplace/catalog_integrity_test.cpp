@@ -275,9 +275,10 @@ TEST(CatalogIntegrity, ManifestPathsStayInTheirFolder) {
   for (const auto& c : cases) {
     auto checked = check_catalog_path(c.kind, c.path);
     EXPECT_EQ(bool(checked), c.passes) << c.path;
-    if (!checked)
+    if (!checked) {
       EXPECT_EQ(checked.error(), c.kind == delta ? "catalog manifest names an unexpected delta path"
                                                  : "catalog manifest names an unexpected snapshot path");
+    }
   }
 }
 

@@ -146,13 +146,15 @@ TEST(CatalogQuery, PagesCountEveryMatch) {
     std::size_t size;
     std::string first;
   };
-  for (const Case c : {Case{1, 12, "1"}, Case{2, 12, "13"}, Case{3, 6, "25"}, Case{4, 0, ""}, Case{0, 12, "1"}}) {
+  for (const Case& c : {Case{1, 12, "1"}, Case{2, 12, "13"}, Case{3, 6, "25"}, Case{4, 0, ""}, Case{0, 12, "1"}}) {
     auto page = local_marketplace_page(index, {.search = "match", .page = c.page, .page_size = 12}, kClock);
     EXPECT_EQ(page.projects.size(), c.size) << c.page;
     EXPECT_EQ(page.total, 30u);
     EXPECT_EQ(page.page, c.page);
     EXPECT_EQ(page.page_size, 12u);
-    if (c.size) EXPECT_EQ(page.projects[0]["id"], c.first) << c.page;
+    if (c.size) {
+      EXPECT_EQ(page.projects[0]["id"], c.first) << c.page;
+    }
   }
   auto huge = local_marketplace_page(index, {.page = 4294967295u, .page_size = 24}, kClock);
   EXPECT_TRUE(huge.projects.empty());
