@@ -287,11 +287,13 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<App> app = std::move(*created);
 
-  // Links of the scheme start this program; failures are of no consequence.
-  std::thread([] {
+  // Links of the scheme start this program; failures are of no consequence. Joined on the way
+  // out (its helper has a time limit): a helper left running would write into the user's folders
+  // after the program has ended.
+  std::jthread scheme_registration([] {
     (void)platform::register_url_scheme(platform::kAppIdentifier, std::string(kDeepLinkScheme),
                                         platform::current_program());
-  }).detach();
+  });
   route_start_urls(app->services(), cl.rest);
   auto accept_second_starts = [&instance, &app] {
     if (!instance) return;

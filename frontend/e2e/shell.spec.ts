@@ -1,3 +1,7 @@
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
 import type { Page } from '@playwright/test';
 import { expect, invoke, markChangelogSeen, startServe, stopServe, test } from './serve';
 
@@ -116,5 +120,22 @@ test('when the program has closed, the page says so in German instead of failing
     await page.screenshot({ path: testInfo.outputPath('host-gone-de.png') });
   } finally {
     if (!stopped) await stopServe(app);
+  }
+});
+
+test('a program closed right after its start leaves none of its helpers running', async () => {
+  // A slow stand-in for the desktop's link registration that notes its process.
+  const tools = mkdtempSync(path.join(tmpdir(), 'tessaline-tools-'));
+  const pidFile = path.join(tools, 'xdg-mime.pid');
+  writeFileSync(path.join(tools, 'xdg-mime'), `#!/bin/sh\necho $$ > "${pidFile}"\nsleep 2\n`, { mode: 0o755 });
+  const app = await startServe([], { PATH: `${tools}:${process.env.PATH ?? '/usr/bin:/bin'}` });
+  try {
+    await expect.poll(() => existsSync(pidFile) && readFileSync(pidFile, 'utf8').trim() !== '').toBe(true);
+    await stopServe(app, { keepFolders: true });
+    const helper = Number(readFileSync(pidFile, 'utf8'));
+    expect(() => process.kill(helper, 0), 'the helper still runs').toThrow();
+  } finally {
+    await stopServe(app);
+    rmSync(tools, { recursive: true, force: true });
   }
 });
