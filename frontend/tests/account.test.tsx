@@ -209,6 +209,7 @@ describe('link verification', () => {
           ? { success: true, message: 'Email verified.' }
           : { success: false, message: 'Email not verified yet.', requiresEmailVerification: true },
     });
+    const listening = vi.spyOn(window, 'addEventListener');
     render(<UserProfile addToast={addToast()} />);
     await screen.findByRole('heading', { name: 'Create your account' });
     type('Display name', 'Alex');
@@ -220,6 +221,9 @@ describe('link verification', () => {
     expect(await screen.findByRole('heading', { name: 'Check your email' })).toBeInTheDocument();
     expect(screen.getByText(/We sent a verification link to alex@example\.test\./)).toBeInTheDocument();
     toast.mockClear();
+    // The notice listens once its effect has run, which a busy machine does after the heading shows.
+    await waitFor(() => expect(listening.mock.calls.some(([name]) => name === 'focus')).toBe(true));
+    listening.mockRestore();
 
     await act(async () => window.dispatchEvent(new Event('focus')));
     expect(argsOf(backend, 'auth_check_email_verification')).toHaveLength(1);
