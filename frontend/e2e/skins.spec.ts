@@ -587,18 +587,13 @@ test('editor sessions: autosave once per delay, recovery, history without autosa
 });
 
 // Texture pixel under each client point of the 3D view, found by moving a pointer over a grid.
-// `enough`: groups of targets of which one spot each will do (by default every target).
-async function findOnModel(page: Page, viewer: string, targets: Record<string, [number, number, number, number]>, enough?: string[][]): Promise<Record<string, { x: number; y: number } | null>> {
-  return page.locator(viewer).evaluate((container: HTMLElement, { wanted, groups }) => {
+async function findOnModel(page: Page, viewer: string, targets: Record<string, [number, number, number, number]>): Promise<Record<string, { x: number; y: number } | null>> {
+  return page.locator(viewer).evaluate((container: HTMLElement, wanted) => {
     const canvas = container.querySelector('canvas')!;
     const rect = canvas.getBoundingClientRect();
     const found: Record<string, { x: number; y: number } | null> = Object.fromEntries(Object.keys(wanted).map((k) => [k, null]));
-    // Row by row from the top, so each target's spot is the first found; the search ends once
-    // every group has one (the targets lie on the head, above most of the view).
-    const missing = () => groups.some((group) => group.every((name) => found[name] === null));
-    scan: for (let y = rect.top + 2; y < rect.bottom; y += 3) {
+    for (let y = rect.top + 2; y < rect.bottom; y += 3) {
       for (let x = rect.left + 2; x < rect.right; x += 3) {
-        if (!missing()) break scan;
         canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true, pointerId: 7 }));
         const point = container.dataset.hoverPoint;
         if (!point) continue;
@@ -615,7 +610,7 @@ async function findOnModel(page: Page, viewer: string, targets: Record<string, [
     }
     canvas.dispatchEvent(new PointerEvent('pointerleave', { bubbles: false }));
     return found;
-  }, { wanted: targets, groups: enough ?? Object.keys(targets).map((name) => [name]) });
+  }, targets);
 }
 
 test('painting on the 3D model: layers, seams, fill, and the error states', async ({ page }, testInfo) => {
@@ -673,14 +668,14 @@ test('painting on the 3D model: layers, seams, fill, and the error states', asyn
     await page.mouse.move(box.x + 60, box.y + box.height - 20, { steps: 6 });
     await page.mouse.up();
     // The turn may still be arriving: the spots are taken once two searches agree. A search
-    // picks the model at every third pixel down to the targets, thousands of picks that take a
-    // busy machine a second or more each, so the bound is for a few such pairs rather than the default.
+    // picks the model at every third pixel of the view, tens of thousands of picks that take a
+    // busy machine seconds each, so the bound is for a few such pairs rather than the default.
     let sides: Awaited<ReturnType<typeof findOnModel>> = {};
     await expect
       .poll(async () => {
         const wanted = { front: [8, 15, 11, 11], right: [0, 7, 11, 11], left: [16, 23, 11, 11] } as Record<string, [number, number, number, number]>;
-        const first = await findOnModel(page, viewer, wanted, [['front'], ['right', 'left']]);
-        sides = await findOnModel(page, viewer, wanted, [['front'], ['right', 'left']]);
+        const first = await findOnModel(page, viewer, wanted);
+        sides = await findOnModel(page, viewer, wanted);
         return JSON.stringify(first) === JSON.stringify(sides);
       }, { timeout: 60_000 })
       .toBe(true);
