@@ -235,8 +235,6 @@ async function hostedSession(fakes: RunningFakes, user: HostedUser): Promise<{ a
   return (await signedIn.json()) as { access_token: string; user: { id: string } };
 }
 
-const hostedUserId = async (fakes: RunningFakes, user: HostedUser) => (await hostedSession(fakes, user)).user.id;
-
 // The account's synced backup settings, stored on the hosted service's table as another device would.
 export async function putSyncedBackupSettings(fakes: RunningFakes, user: HostedUser, row: Record<string, unknown>): Promise<void> {
   const hosted = fakes.urls['hosted-backend'];
@@ -257,7 +255,7 @@ export async function putSyncedBackupSettings(fakes: RunningFakes, user: HostedU
 // The account has no storage connection on the hosted connection service, as if it never had one.
 export async function clearHostedConnection(fakes: RunningFakes, user: HostedUser): Promise<void> {
   const hosted = fakes.urls['hosted-backend'];
-  const response = await fetch(`${hosted}/__fake/clear-connection`, { method: 'POST', body: JSON.stringify({ account: await hostedUserId(fakes, user) }) });
+  const response = await fetch(`${hosted}/__fake/clear-connection`, { method: 'POST', body: JSON.stringify({ account: (await hostedSession(fakes, user)).user.id }) });
   if (!response.ok) throw new Error(await response.text());
 }
 

@@ -58,18 +58,6 @@ Status push_profile_tombstone(CloudSyncService& service, std::string_view user_i
 
 namespace {
 
-std::uint32_t flush_once(CloudSyncService& service);
-
-}  // namespace
-
-std::uint32_t flush_sync_queue(CloudSyncService& service) {
-  std::uint32_t failed = 0;
-  (void)service.flush_gate().run([&] { failed = flush_once(service); });
-  return failed;
-}
-
-namespace {
-
 std::uint32_t flush_once(CloudSyncService& service) {
   const auto& ports = service.ports();
 
@@ -121,5 +109,11 @@ std::uint32_t flush_once(CloudSyncService& service) {
 }
 
 }  // namespace
+
+std::uint32_t flush_sync_queue(CloudSyncService& service) {
+  std::uint32_t failed = 0;
+  (void)service.flush_gate().run([&] { failed = flush_once(service); });
+  return failed;
+}
 
 }  // namespace tessaline::sync

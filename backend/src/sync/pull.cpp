@@ -16,20 +16,11 @@ namespace {
 
 CloudPullOutcome failed(std::string message) { return {std::move(message), 0, 0, false, false}; }
 
-CloudPullOutcome pull_once(CloudSyncService& service, std::string_view reason);
-
 }  // namespace
 
 std::optional<std::string> resolve_sync_user(CloudSyncService& service) {
   if (!service.settings().sync_enabled()) return std::nullopt;
   return service.sync_user_id();
-}
-
-CloudPullOutcome pull_cloud_profiles(CloudSyncService& service, std::string_view reason) {
-  CloudPullOutcome outcome;
-  if (!service.pull_gate().run([&] { outcome = pull_once(service, reason); }))
-    return {"Cloud pull already in progress.", 0, 0, true, false};
-  return outcome;
 }
 
 namespace {
@@ -84,6 +75,13 @@ CloudPullOutcome pull_once(CloudSyncService& service, std::string_view reason) {
 }
 
 }  // namespace
+
+CloudPullOutcome pull_cloud_profiles(CloudSyncService& service, std::string_view reason) {
+  CloudPullOutcome outcome;
+  if (!service.pull_gate().run([&] { outcome = pull_once(service, reason); }))
+    return {"Cloud pull already in progress.", 0, 0, true, false};
+  return outcome;
+}
 
 bool run_startup_sync(CloudSyncService& service) {
   if (!service.settings().sync_enabled()) return true;
