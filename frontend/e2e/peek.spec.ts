@@ -153,7 +153,7 @@ function fillPeekPack(root: string): void {
     'textures/ui/panorama.png': png(512, 512),
     'sounds/sound10.ogg': Buffer.from('OggS'),
     'sounds/sound2.ogg': Buffer.from('OggS'),
-    'sounds/tone.wav': wav(tone(1.5)),
+    'sounds/tone.wav': wav(tone(20)),
     'sounds/silence.wav': wav(pcm16(0.5, () => 0)),
     'sounds/bank3.fsb': fsb5(2, [
       { data: tone(0.4), name: 'step_grass' },
@@ -376,17 +376,27 @@ test('sounds and sound banks play in the player with tracks, waveform, restart a
 
   await select(page, 'sounds/tone.wav');
   await expect(player.getByRole('button', { name: 'Play (Space)' })).toBeEnabled();
-  await expect(player.getByTestId('sound-time')).toHaveText('0:00 / 0:01');
+  await expect(player.getByTestId('sound-time')).toHaveText('0:00 / 0:20');
   await expect.poll(() => bars.evaluateAll((all) => all.filter((bar) => (bar as HTMLElement).style.height === '100%').length)).toBeGreaterThan(0);
-  // Seek to the very end, then play: it starts over.
+  // A click on the waveform seeks. From a position a hair before the end (where a click on the
+  // last pixel lands), Play starts over. The tone is long enough that a slow machine still sees it
+  // playing from the start, and can pause it.
+  const position = () => player.locator('audio').evaluate((audio) => (audio as HTMLAudioElement).currentTime);
   const wave = player.getByTestId('waveform');
   const box = (await wave.boundingBox())!;
-  await page.mouse.click(box.x + box.width - 1, box.y + box.height / 2);
-  await expect.poll(() => player.locator('audio').evaluate((audio) => (audio as HTMLAudioElement).currentTime)).toBeGreaterThan(1.45);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await expect.poll(position).toBeGreaterThan(8);
+  expect(await position()).toBeLessThan(12);
+  await player.locator('audio').evaluate((audio) => {
+    (audio as HTMLAudioElement).currentTime = 19.98;
+  });
+  await expect(player.getByTestId('sound-time')).toHaveText('0:19 / 0:20');
   await player.getByRole('button', { name: 'Play (Space)' }).click();
-  await expect.poll(() => player.locator('audio').evaluate((audio) => (audio as HTMLAudioElement).currentTime)).toBeLessThan(1);
-  await expect(player.getByTestId('sound-time')).toContainText('0:00 /');
+  await expect.poll(position).toBeLessThan(10);
+  await expect(player.getByTestId('sound-time')).toHaveText(/^0:0\d \/ 0:20$/);
   await player.getByRole('button', { name: 'Pause (Space)' }).click();
+  await expect(player.getByRole('button', { name: 'Play (Space)' })).toBeVisible();
+  expect(await player.locator('audio').evaluate((audio) => (audio as HTMLAudioElement).paused)).toBe(true);
 
   await player.getByRole('slider', { name: 'Volume' }).fill('0');
   await expect(player.getByRole('button', { name: 'Toggle mute' })).toHaveAttribute('title', 'Unmute');
