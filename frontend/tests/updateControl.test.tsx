@@ -112,16 +112,27 @@ describe('title bar update control', () => {
     await act(async () => finish(null));
   });
 
-  it('while a command runs a new status does not let a second one start', async () => {
+  it('while a command runs, a new status shows the control inactive; once it returns, a click acts on that status', async () => {
     let finish: (value: unknown) => void = () => undefined;
-    const { emit, commands } = renderTitleBar({ updater_check: () => new Promise((resolve) => (finish = resolve)) });
+    const { emit, commands } = renderTitleBar({ updater_check: () => new Promise((resolve) => (finish = resolve)), updater_install: true });
     fireEvent.click(button());
-    act(() => emit('updater:status', { status: 'not-available', version: '2.2.1' }));
+    // The check finds a release fetched earlier: its news comes before the check's own answer.
+    act(() => emit('updater:status', { status: 'available', version: '2.3.0' }));
+    act(() => emit('updater:status', { status: 'downloaded', version: '2.3.0' }));
+    expect(statusText()).toHaveTextContent('Ready to install v2.3.0');
+    expect(button()).toHaveTextContent('Restart to install');
+    expect(button()).toBeDisabled();
+    expect(statusText()).not.toHaveAttribute('role', 'button');
     fireEvent.click(button());
-    expect(commands().filter((c) => c === 'updater_check')).toHaveLength(1);
+    fireEvent.click(statusText());
+    expect(commands()).toEqual(['updater_check']);
+
     await act(async () => finish(null));
+    expect(button()).toBeEnabled();
     fireEvent.click(button());
-    expect(commands().filter((c) => c === 'updater_check')).toHaveLength(2);
+    expect(commands()).toEqual(['updater_check', 'updater_install']);
+    expect(button()).toBeDisabled();
+    await act(async () => undefined);
   });
 
   it('runs download from "available" and install from "downloaded"', async () => {

@@ -101,8 +101,10 @@ export function useUpdateControl(): UpdateControl {
   const [justUpdated, setJustUpdated] = useState(false);
   const [dismissed, setDismissed] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  // Read and set within one click, so that a second click before the next render does nothing.
+  // Read and set within one click, so that a second click before the next render does nothing;
+  // the state shows it, so that a control that would ignore a click does not look clickable.
   const busy = useRef(false);
+  const [commandRunning, setCommandRunning] = useState(false);
   const current = useRef({ status, justUpdated });
   current.current = { status, justUpdated };
 
@@ -150,6 +152,7 @@ export function useUpdateControl(): UpdateControl {
       return;
     }
     busy.current = true;
+    setCommandRunning(true);
     let command: () => Promise<unknown>;
     if (now.status === 'downloaded') {
       command = window.api.updater.install;
@@ -165,15 +168,16 @@ export function useUpdateControl(): UpdateControl {
       .catch(() => undefined)
       .finally(() => {
         busy.current = false;
+        setCommandRunning(false);
       });
   }, [show]);
 
-  const clickable = !justUpdated && !working(status);
+  const clickable = !commandRunning && !justUpdated && !working(status);
   return {
     status,
     justUpdated,
     statusClickable: clickable,
-    buttonEnabled: justUpdated || clickable,
+    buttonEnabled: !commandRunning && (justUpdated || clickable),
     bannerShown: status.status === 'error' && !justUpdated && !dismissed,
     act,
     dismissBanner: () => setDismissed(true),
