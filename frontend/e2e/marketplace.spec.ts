@@ -352,6 +352,18 @@ test('Escape and Back leave a project for the list, and a broken thumbnail is as
     await page.keyboard.press('Escape');
     await expect(title).toHaveCount(0);
     await expect(card).toBeVisible();
+    const entryProject = () => page.evaluate(() => (history.state as { usr?: { marketplaceProject?: string } } | null)?.usr?.marketplaceProject ?? null);
+    await expect.poll(entryProject).toBeNull();
+
+    // Escape pressed as the project shows, before the router has drawn its history entry, still
+    // takes that entry off the history.
+    await card.evaluate(async (element) => {
+      (element as HTMLElement).click();
+      await Promise.resolve();
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    });
+    await expect(title).toHaveCount(0);
+    await expect.poll(entryProject).toBeNull();
 
     await card.click();
     await expect(title).toHaveText('Broken Thumbnail');

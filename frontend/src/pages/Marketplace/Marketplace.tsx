@@ -240,21 +240,20 @@ export default function MarketplacePage({ addToast }: PageProps) {
     setOpen(null);
   }, []);
 
-  // Back (or any move away from the project's history entry) closes it. The router takes the new
-  // entry a moment after the project opens, so only a move off an entry it has shown counts.
-  const shownProject = (location.state as { marketplaceProject?: unknown } | null)?.marketplaceProject;
-  const historyProject = useRef<unknown>(null);
+  // Back (or any move away from the project's history entry) closes it. The router draws a pushed
+  // or popped entry a moment later, too late for a quick Escape or Back: the browser's current
+  // entry is what tells whether the project's step is still in the history.
+  const entryProject = () => (window.history.state as { usr?: { marketplaceProject?: unknown } } | null)?.usr?.marketplaceProject;
   useEffect(() => {
-    if (open && shownProject === open.id) {
-      historyProject.current = open.id;
-    } else if (historyProject.current !== null && shownProject !== historyProject.current) {
-      historyProject.current = null;
-      closeProject();
-    }
-  }, [open, shownProject, closeProject]);
+    const onPop = () => {
+      if (openId.current !== null && entryProject() !== openId.current) closeProject();
+    };
+    window.addEventListener('popstate', onPop);
+    return () => window.removeEventListener('popstate', onPop);
+  }, [closeProject]);
 
   const leaveProject = () => {
-    if (historyProject.current !== null) navigate(-1);
+    if (openId.current !== null && entryProject() === openId.current) navigate(-1);
     else closeProject();
   };
   usePanelEscape(() => {
