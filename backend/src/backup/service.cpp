@@ -373,9 +373,9 @@ std::uint32_t ByosService::byos_retention_count() const {
   return settings_->byos_retention_count();
 }
 
-void ByosService::store_settings(const ByosCloudSettings& settings) {
+void ByosService::change_settings(const std::function<void(ByosCloudSettings&)>& change) {
   Hold hold(*this);
-  settings_->store_byos_settings(settings);
+  settings_->change_byos_settings(change);
 }
 
 BackupItemSelection ByosService::load_item_selection() const {

@@ -235,7 +235,9 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   ByosCloudSettings load_settings() const;
   // The setting byosSnapshotRetentionCount (10 when absent).
   std::uint32_t byos_retention_count() const;
-  void store_settings(const ByosCloudSettings& settings);
+  // Changes some of the backup settings in place: the rest stay as they are now, including a
+  // change made meanwhile by the user.
+  void change_settings(const std::function<void(ByosCloudSettings&)>& change);
   // The factory of provider clients, fixed at creation.
   const std::shared_ptr<ProviderClient>& provider_client() const { return providers_; }
   // The cache of remote index reads that every storing or deleting provider call invalidates.

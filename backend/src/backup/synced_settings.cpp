@@ -121,9 +121,13 @@ Status upsert_synced_byos_settings(const SyncedSettingsStore& store, const Cloud
 
 Status push_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store) {
   if (service.settings_push_suppressed()) return ok();
+  // Read before the settings: a change made after this is not known to be in what goes out.
+  const std::uint64_t revision = service.settings_port()->byos_settings_revision();
   const CloudSession session = current_cloud_session(service);
-  if (!session.account) return ok();
-  return upsert_synced_byos_settings(store, session, service.load_settings());
+  Status pushed = session.account ? upsert_synced_byos_settings(store, session, service.load_settings()) : ok();
+  // Sent or not, the account's row is what later pulls go by again.
+  service.settings_port()->note_byos_settings_sent(revision);
+  return pushed;
 }
 
 Status pull_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store) {

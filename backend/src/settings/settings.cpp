@@ -229,7 +229,9 @@ SettingsState::WriteOutcome SettingsState::write_setting(std::string_view key, J
     if (save_error) *save_error = std::move(saved.error());
     return WriteOutcome::not_saved;
   }
+  const std::uint64_t before = byos_revision_;
   count_byos_change_locked(previous);
+  if (byos_revision_ != before) byos_changed_here_ = byos_revision_;
   return WriteOutcome::saved;
 }
 
@@ -291,9 +293,22 @@ Status SettingsState::apply_byos_settings_locally(const ByosCloudSettings& s) {
 Result<bool> SettingsState::apply_byos_settings_at(const ByosCloudSettings& s, std::uint64_t revision) {
   if (auto checked = check_byos_snapshot(s); !checked) return fail(std::move(checked.error()));
   std::lock_guard lock(mutex_);
-  if (byos_revision_ != revision) return false;
+  if (byos_revision_ != revision || byos_changed_here_ > byos_sent_) return false;
   if (auto applied = update_locked(byos_fields_of(s)); !applied) return fail(std::move(applied.error()));
   return true;
+}
+
+Status SettingsState::change_byos_settings(const std::function<void(ByosCloudSettings&)>& change) {
+  std::lock_guard lock(mutex_);
+  ByosCloudSettings snapshot = build_byos_settings_snapshot(settings_);
+  change(snapshot);
+  if (auto checked = check_byos_snapshot(snapshot); !checked) return checked;
+  return update_locked(byos_fields_of(snapshot));
+}
+
+void SettingsState::note_byos_sent(std::uint64_t revision) {
+  std::lock_guard lock(mutex_);
+  byos_sent_ = std::max(byos_sent_, revision);
 }
 
 // ------------------------------------------------------------------ loading
@@ -536,6 +551,23 @@ void ByosSettingsPort::store_changed_byos_settings(const ByosCloudSettings& snap
   const ByosCloudSettings previous = std::exchange(copy_, snapshot);
   if (provider) copy_.provider = *provider;
   if (copy_ != previous) ++revision_;
+}
+
+void ByosSettingsPort::change_byos_settings(const std::function<void(ByosCloudSettings&)>& change) {
+  if (settings_) {
+    // A failed save keeps the previous settings, as for any other store.
+    (void)settings_->change_byos_settings(change);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  ByosCloudSettings changed = copy_;
+  change(changed);
+  if (changed != copy_) ++revision_;
+  copy_ = std::move(changed);
+}
+
+void ByosSettingsPort::note_byos_settings_sent(std::uint64_t revision) {
+  if (settings_) settings_->note_byos_sent(revision);
 }
 
 ByosItemScope ByosSettingsPort::load_byos_item_scope() const {

@@ -157,7 +157,13 @@ class SettingsState {
   std::uint64_t byos_revision() const;
   // As apply_byos_settings_locally, while those fields are still at `revision`; false, with
   // nothing written, when they changed since.
+  // Refused too while a change written by write_setting has not been sent to the account: the row
+  // read then is older than that change.
   Result<bool> apply_byos_settings_at(const ByosCloudSettings& snapshot, std::uint64_t revision);
+  // Changes the synced backup fields in place, under the settings lock, and saves.
+  Status change_byos_settings(const std::function<void(ByosCloudSettings&)>& change);
+  // The account has been sent the synced fields as they were at `revision` (or the send was tried).
+  void note_byos_sent(std::uint64_t revision);
 
  private:
   Status save_locked();
@@ -168,6 +174,8 @@ class SettingsState {
   mutable std::mutex mutex_;
   AppSettings settings_;
   std::uint64_t byos_revision_ = 0;
+  std::uint64_t byos_changed_here_ = 0;  // the revision of the last write_setting of a synced field
+  std::uint64_t byos_sent_ = 0;
 };
 
 // Loads <config folder>/config.json. A missing file gives the defaults and is written; a file
@@ -246,6 +254,11 @@ class ByosSettingsPort {
   // written (and only when `provider` differs), which keeps an older change's snapshot from
   // undoing a newer one. The own copy takes the snapshot with that provider.
   void store_changed_byos_settings(const ByosCloudSettings& snapshot, std::optional<ByosProvider> provider);
+  // Changes some of the synced fields under the lock, so that a change made meanwhile elsewhere
+  // is not written back over.
+  void change_byos_settings(const std::function<void(ByosCloudSettings&)>& change);
+  // The account has been sent the synced fields as they were at `revision`.
+  void note_byos_settings_sent(std::uint64_t revision);
   // The count of changes of the synced fields (SettingsState::byos_revision, or the copy's own).
   std::uint64_t byos_settings_revision() const;
   // A snapshot read from the account, stored unless the synced fields changed since `revision`

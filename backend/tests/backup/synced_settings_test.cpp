@@ -281,8 +281,8 @@ TEST_F(SyncedSettingsRest, AChangeMadeHereWhileTheRowIsReadStays) {
     std::function<void()> change;
   };
   const std::vector<Case> cases{
-      {"a connect, service copy", false, [&] { service().store_settings(newer); }},
-      {"a connect, settings file", true, [&] { service().store_settings(newer); }},
+      {"a connect, service copy", false, [&] { service().change_settings([&](ByosCloudSettings& s) { s = newer; }); }},
+      {"a connect, settings file", true, [&] { service().change_settings([&](ByosCloudSettings& s) { s = newer; }); }},
       {"a setting, settings file", true,
        [&] { EXPECT_TRUE(settings_file->set_setting_value("byosIncludeWorlds", false)); }},
   };
@@ -305,9 +305,36 @@ TEST_F(SyncedSettingsRest, AChangeMadeHereWhileTheRowIsReadStays) {
     EXPECT_EQ(local(), newer);
   }
 
-  // With nothing changed during the read, the row is taken.
+  // With nothing changed during the read, and the last change sent, the row is taken.
+  ASSERT_TRUE(push_synced_byos_settings(service(), *store));
   hosted.server().on("GET", "/rest/v1/synced_byos_settings",
                      [&](const RecordedRequest&) { return Reply::json(200, serialize_byos_cloud_settings(user, older)); });
+  ASSERT_TRUE(pull_synced_byos_settings(service(), *store));
+  EXPECT_EQ(local(), older);
+}
+
+// A setting changed here just before the read, whose push has not gone out yet: the row is older
+// than it, so the change stays. Once the push is sent, a later change on the account is taken.
+TEST_F(SyncedSettingsRest, AChangeMadeHereAndNotYetSentStays) {
+  ServiceFixture::Options options;
+  options.state.active_provider = ByosProvider::onedrive;
+  settings_file = load_settings(settings_dir.path());
+  options.settings_state = settings_file;
+  start(std::move(options));
+  ASSERT_TRUE(push_synced_byos_settings(service(), *store));
+  ByosCloudSettings older = weekly_settings();
+  older.include_worlds = true;
+  hosted.byos_table().put_row(user, serialize_byos_cloud_settings(user, older));
+
+  ASSERT_TRUE(settings_file->set_setting_value("byosScheduleMode", "startup_only"));
+  ByosCloudSettings changed = weekly_settings();
+  changed.schedule_mode = ByosScheduleMode::startup_only;
+  ASSERT_TRUE(pull_synced_byos_settings(service(), *store));
+  EXPECT_EQ(local(), changed);
+
+  ASSERT_TRUE(push_synced_byos_settings(service(), *store));
+  EXPECT_EQ(stored(hosted.byos_table().row(user)), sorted_row(user, changed));
+  hosted.byos_table().put_row(user, serialize_byos_cloud_settings(user, older));
   ASSERT_TRUE(pull_synced_byos_settings(service(), *store));
   EXPECT_EQ(local(), older);
 }

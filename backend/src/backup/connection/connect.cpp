@@ -187,10 +187,10 @@ CommandResult StorageConnection::complete_provider_connect(ByosProvider provider
     if (auto owned = set_credential_owner(service, attempt->account_id); !owned) return owned;
     if (auto recorded = refresh_connection_identity(service, operation, *completed); !recorded) return recorded;
 
-    ByosCloudSettings settings = service.load_settings();
-    settings.provider = provider;
-    settings.enabled = true;
-    service.store_settings(settings);
+    service.change_settings([provider](ByosCloudSettings& settings) {
+      settings.provider = provider;
+      settings.enabled = true;
+    });
     // Best effort: the account's copy catches up at the next change.
     if (parts_.synced_settings) (void)push_synced_byos_settings(service, *parts_.synced_settings);
 

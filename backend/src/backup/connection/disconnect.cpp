@@ -96,9 +96,7 @@ CommandResult disconnect_or_switch_provider(ByosService& service, std::optional<
 }
 
 void sync_settings_after_switch(ByosService& service, const SyncedSettingsStore* store, ByosProvider provider) {
-  ByosCloudSettings settings = service.load_settings();
-  settings.provider = provider;
-  service.store_settings(settings);
+  service.change_settings([provider](ByosCloudSettings& settings) { settings.provider = provider; });
   if (store) {
     if (auto pushed = push_synced_byos_settings(service, *store); !pushed)
       std::fprintf(stderr, "%s%s\n", std::string(kSyncedSettingsPushFailedPrefix).c_str(), pushed.error().c_str());

@@ -62,10 +62,8 @@ Status refresh_connection_identity(ByosService& service, const ConnectionOperati
 
   std::optional<std::pair<ByosProvider, ProviderTokenSet>> access;
   if (connection) {
-    ByosCloudSettings settings = service.load_settings();
     if (connection->provider && (status == "connected" || status == kReconnectRequiredCode))
-      settings.provider = *connection->provider;
-    service.store_settings(settings);
+      service.change_settings([&](ByosCloudSettings& settings) { settings.provider = *connection->provider; });
 
     // The history recorded before belongs to this account's connection to this provider account.
     const bool same_history_account = before.connection_history_account_id == operation.account_id &&

@@ -3,8 +3,12 @@
 // e-mail), and the choice of the provider for a storage call.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "account/auth_backend_supabase.hpp"
 #include "account/auth_service.hpp"
@@ -24,6 +28,8 @@
 #include "fakes/onedrive_fake.hpp"
 #include "backup/providers/provider_rig.hpp"
 #include "backup/service_fixture.hpp"
+#include "settings/settings.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tessaline::backup {
 namespace {
@@ -196,11 +202,12 @@ TEST_F(HostedAccessTest, ASignOutDuringAnUploadFailsItButAFailedAccountRefreshDo
 // ---- the answers to the exchange, from a scripted service
 
 struct StubRig {
-  explicit StubRig(std::shared_ptr<ProviderClient> clients = nullptr) {
+  explicit StubRig(std::shared_ptr<ProviderClient> clients = nullptr, std::shared_ptr<SettingsState> settings = nullptr) {
     stub->set_account(std::string(kAccessAccount));
     if (!clients) clients = ProviderClient::mock(std::make_shared<MemoryProvider>(), "me@example.test");
     fixture.emplace(ServiceFixture::Options{.state = std::move(initial), .client = stub,
-                                            .start_account = std::string(kAccessAccount), .providers = std::move(clients)});
+                                            .start_account = std::string(kAccessAccount),
+                                            .settings_state = std::move(settings), .providers = std::move(clients)});
     service().set_clock_override(kAccessStart);
   }
   ByosService& service() { return *fixture->service; }
@@ -348,6 +355,31 @@ TEST(ProviderAccess, TakingAConnectedReplyOver) {
   EXPECT_EQ(runtime.state, ByosConnectionState::ready);
   EXPECT_EQ(rig.service().load_settings().provider, ByosProvider::google_drive);
   EXPECT_FALSE(rig.service().active_provider());
+}
+
+// The service takes the reply's provider over while the user changes other backup settings: each
+// change must stay, not be written back over by the provider's store.
+TEST(ProviderAccess, TakingAReplyOverKeepsASettingChangedMeanwhile) {
+  TempDir dir;
+  auto settings = load_settings(dir.path());
+  StubRig rig(nullptr, settings);
+  const auto reply = reply_for(ByosProvider::google_drive, "connected", std::nullopt);
+  std::atomic<bool> done = false;
+  std::thread taker([&] {
+    while (!done) ASSERT_TRUE(rig.apply(reply));
+  });
+  std::vector<std::string> lost;
+  for (int i = 0; i < 1000 && lost.empty(); ++i) {
+    const std::string time = fmt::format("{:02}:{:02}", i / 60 % 24, i % 60);
+    ASSERT_TRUE(settings->set_setting_value("byosDailyTime", time));
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    const std::string now = rig.service().load_settings().daily_time;
+    if (now != time) lost.push_back(time + " became " + now);
+  }
+  done = true;
+  taker.join();
+  EXPECT_TRUE(lost.empty()) << lost.front();
+  EXPECT_EQ(rig.service().load_settings().provider, ByosProvider::google_drive);
 }
 
 TEST(ProviderAccess, TheRunHistoryStaysOnlyForTheSameAccountSubjectAndProvider) {
