@@ -820,9 +820,10 @@ test('at 1024×640 the save notice keeps off the 3D preview\'s buttons, and the 
     await expect(toast(page, 'Skin saved successfully')).toBeVisible();
     const preview = page.locator('.skin-editor__preview-panel .skin-editor__footer');
     const buttons = [preview.getByRole('button', { name: 'Zoom Out' }), preview.getByRole('button', { name: 'Reset' }), preview.getByRole('button', { name: 'Zoom In' })];
+    // The notice stays 4 s: both checks come before the picture, which a busy machine takes slowly.
     await expect.poll(() => controlsUnderToasts(page, buttons), { timeout: 2_500 }).toEqual([]);
-    await page.screenshot({ path: testInfo.outputPath('skins-saved-toast-1024.png') });
     expect(await controlsOutOfReach(buttons, { whileToastShows: true })).toEqual([]);
+    await page.screenshot({ path: testInfo.outputPath('skins-saved-toast-1024.png') });
   } finally {
     await stopServe(app);
   }

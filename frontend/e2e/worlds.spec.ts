@@ -149,9 +149,10 @@ test.describe('the Worlds page', () => {
     // Scrolled to the end, the actions sit along the window's bottom edge.
     await detail.evaluate((element) => element.scrollTo(0, element.scrollHeight));
     await expect.poll(() => controlsUnderToasts(page, actions), { timeout: 2_500 }).toEqual([]);
-    await page.screenshot({ path: testInfo.outputPath('world-actions-toast-1024.png') });
-    // Each action takes a click where it is drawn.
+    // Each action takes a click where it is drawn; checked before the picture, which a busy
+    // machine takes slowly, while the 4-second notice still shows.
     expect(await controlsOutOfReach(actions, { whileToastShows: true })).toEqual([]);
+    await page.screenshot({ path: testInfo.outputPath('world-actions-toast-1024.png') });
   });
 
   test('unsaved world settings are never dropped without asking; Escape closes a panel with nothing unsaved', async ({ page }) => {
