@@ -9,7 +9,7 @@ import type { Page } from '@playwright/test';
 
 import { prepareGameFolder } from './gameFolder';
 import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
-import { controlsOutOfReach, controlsUnderToasts } from './toasts';
+import { controlsOutOfReach, watchNextToast } from './toasts';
 import { limitFrameRate } from './frames';
 import { Pixels, SKIN_COLORS, writeSkinPack, type PreparedSkinPack } from './skinPacks';
 
@@ -549,7 +549,7 @@ test('editor sessions: autosave once per delay, recovery, history without autosa
         stage.dispatchEvent(new PointerEvent('pointerup', { clientX: p.x, clientY: p.y, button: 0, pointerId: 3, bubbles: true }));
       }
     }, points);
-    await expect.poll(() => sessions().length, { timeout: 5000 }).toBe(1);
+    await expect.poll(() => sessions().length).toBe(1);
     await page.waitForTimeout(700);
     expect(sessions()).toHaveLength(1);
     const sent = JSON.parse(sessions()[0].body!).input;
@@ -816,13 +816,11 @@ test('at 1024×640 the save notice keeps off the 3D preview\'s buttons, and the 
     await page.mouse.click(p.x, p.y);
     await page.locator('.skin-editor__toolbar').getByRole('button', { name: 'Save', exact: true }).click();
     await page.getByRole('dialog').getByLabel('New Skin Name').fill('Red Copy');
-    await page.getByRole('dialog').getByRole('button', { name: 'Save', exact: true }).click();
-    await expect(toast(page, 'Skin saved successfully')).toBeVisible();
     const preview = page.locator('.skin-editor__preview-panel .skin-editor__footer');
     const buttons = [preview.getByRole('button', { name: 'Zoom Out' }), preview.getByRole('button', { name: 'Reset' }), preview.getByRole('button', { name: 'Zoom In' })];
-    // The notice stays 4 s: both checks come before the picture, which a busy machine takes slowly.
-    await expect.poll(() => controlsUnderToasts(page, buttons), { timeout: 2_500 }).toEqual([]);
-    expect(await controlsOutOfReach(buttons, { whileToastShows: true })).toEqual([]);
+    const notice = await watchNextToast(buttons, 'Skin saved successfully');
+    await page.getByRole('dialog').getByRole('button', { name: 'Save', exact: true }).click();
+    expect(await notice.result).toEqual({ covered: [], unreached: [] });
     await page.screenshot({ path: testInfo.outputPath('skins-saved-toast-1024.png') });
   } finally {
     await stopServe(app);

@@ -48,22 +48,78 @@ export async function anyControlUnderToasts(page: Page): Promise<string[]> {
 }
 
 // The names of the given controls that a click at their middle would not reach: disabled, off
-// screen, or under something else. All are read in one go, so with `whileToastShows` a
-// notification is on screen for the whole check (a control it covered is free once it has gone).
-export async function controlsOutOfReach(controls: Locator[], options: { whileToastShows?: boolean } = {}): Promise<string[]> {
+// screen, or under something else. All are read in one go.
+export async function controlsOutOfReach(controls: Locator[]): Promise<string[]> {
   const handles = await Promise.all(controls.map((control) => control.elementHandle()));
-  return controls[0].page().evaluate(
-    ([elements, whileToastShows]) => {
-      if (whileToastShows && document.querySelectorAll('.toast').length === 0) return ['(no notification on screen)'];
-      const unreached: string[] = [];
-      for (const element of elements as Element[]) {
-        const name = (element.textContent ?? '').trim() || element.getAttribute('aria-label') || element.tagName;
-        const box = element.getBoundingClientRect();
-        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
-        if ((element as HTMLButtonElement).disabled || !hit || !(hit === element || element.contains(hit))) unreached.push(name);
-      }
-      return unreached;
-    },
-    [handles, options.whileToastShows ?? false] as const,
+  return controls[0].page().evaluate((elements) => {
+    const unreached: string[] = [];
+    for (const element of elements as Element[]) {
+      const name = (element.textContent ?? '').trim() || element.getAttribute('aria-label') || element.tagName;
+      const box = element.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      if ((element as HTMLButtonElement).disabled || !hit || !(hit === element || element.contains(hit))) unreached.push(name);
+    }
+    return unreached;
+  }, handles);
+}
+
+export interface ReachBesideToast {
+  // The controls the notice lies over.
+  covered: string[];
+  // The controls a click at their middle would not reach: disabled, off screen, or under something.
+  unreached: string[];
+}
+
+// Watches for the next notice with `text`, to be started before the step that raises it. Its
+// `result` gives, once the notice has come in (and `scrollToEnd` has been scrolled to its end, as
+// a user would), which of the controls it covers and which a click cannot reach. Everything is
+// read in the page while the notice shows: a 4-second notice can be gone after a few round trips
+// on a busy machine.
+export async function watchNextToast(controls: Locator[], text: string, options: { scrollToEnd?: Locator } = {}): Promise<{ result: Promise<ReachBesideToast> }> {
+  const page = controls[0].page();
+  const handles = await Promise.all(controls.map((control) => control.elementHandle()));
+  const scroller = options.scrollToEnd ? await options.scrollToEnd.elementHandle() : null;
+  const result = page.evaluate(
+    ([elements, wanted, scrollEl]) =>
+      new Promise<ReachBesideToast>((resolve) => {
+        const before = new Set(document.querySelectorAll('.toast'));
+        const nameOf = (element: Element) => (element.textContent ?? '').trim() || element.getAttribute('aria-label') || element.tagName;
+        const read = async (toast: Element) => {
+          // The notice's own entrance, not the countdown bar inside it, which lasts as long as it does.
+          await Promise.all(toast.getAnimations().map((animation) => animation.finished.catch(() => undefined)));
+          if (scrollEl) {
+            (scrollEl as Element).scrollTo(0, (scrollEl as Element).scrollHeight);
+            await new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
+          }
+          if (!toast.isConnected) return resolve({ covered: ['(the notice was gone before it could be read)'], unreached: [] });
+          const boxes = [...document.querySelectorAll('.toast')].map((element) => element.getBoundingClientRect());
+          const covered: string[] = [];
+          const unreached: string[] = [];
+          for (const element of elements as Element[]) {
+            const box = element.getBoundingClientRect();
+            if (boxes.some((t) => t.left < box.right && t.right > box.left && t.top < box.bottom && t.bottom > box.top)) covered.push(nameOf(element));
+            const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+            if ((element as HTMLButtonElement).disabled || !hit || !(hit === element || element.contains(hit))) unreached.push(nameOf(element));
+          }
+          resolve({ covered, unreached });
+        };
+        const look = () => {
+          const toast = [...document.querySelectorAll('.toast')].find((element) => !before.has(element) && (element.textContent ?? '').includes(wanted));
+          if (!toast) return;
+          observer.disconnect();
+          clearTimeout(guard);
+          void read(toast);
+        };
+        const observer = new MutationObserver(look);
+        observer.observe(document.body, { childList: true, subtree: true });
+        const guard = setTimeout(() => {
+          observer.disconnect();
+          resolve({ covered: [`(no notice "${wanted}" came)`], unreached: [] });
+        }, 60_000);
+      }),
+    [handles, text, scroller] as const,
   );
+  // A test that fails before it reads the result leaves nothing unhandled behind.
+  result.catch(() => undefined);
+  return { result };
 }

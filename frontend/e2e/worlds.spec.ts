@@ -4,7 +4,7 @@ import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { controlsOutOfReach, controlsUnderToasts } from './toasts';
+import { watchNextToast } from './toasts';
 import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 const CRISP = randomUUID();
@@ -144,14 +144,11 @@ test.describe('the Worlds page', () => {
     await detail.getByRole('button', { name: 'World Settings' }).click();
     await detail.getByLabel('Spawn X').fill('-12');
     const actions = ['Remove World', 'Open Folder', 'Export as .mcworld'].map((name) => detail.getByRole('button', { name }));
+    // Scrolled to the end, the actions sit along the window's bottom edge; the notice lies over
+    // none of them, and each takes a click where it is drawn.
+    const notice = await watchNextToast(actions, 'World settings saved', { scrollToEnd: detail });
     await detail.getByRole('button', { name: 'Save Settings' }).click();
-    await expect(page.locator('.toast--success', { hasText: 'World settings saved' })).toBeVisible();
-    // Scrolled to the end, the actions sit along the window's bottom edge.
-    await detail.evaluate((element) => element.scrollTo(0, element.scrollHeight));
-    await expect.poll(() => controlsUnderToasts(page, actions), { timeout: 2_500 }).toEqual([]);
-    // Each action takes a click where it is drawn; checked before the picture, which a busy
-    // machine takes slowly, while the 4-second notice still shows.
-    expect(await controlsOutOfReach(actions, { whileToastShows: true })).toEqual([]);
+    expect(await notice.result).toEqual({ covered: [], unreached: [] });
     await page.screenshot({ path: testInfo.outputPath('world-actions-toast-1024.png') });
   });
 
