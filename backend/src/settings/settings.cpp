@@ -300,8 +300,10 @@ Result<bool> SettingsState::apply_byos_settings_at(const ByosCloudSettings& s, s
 
 Status SettingsState::change_byos_settings(const std::function<void(ByosCloudSettings&)>& change) {
   std::lock_guard lock(mutex_);
-  ByosCloudSettings snapshot = build_byos_settings_snapshot(settings_);
+  const ByosCloudSettings before = build_byos_settings_snapshot(settings_);
+  ByosCloudSettings snapshot = before;
   change(snapshot);
+  if (snapshot == before) return ok();
   if (auto checked = check_byos_snapshot(snapshot); !checked) return checked;
   return update_locked(byos_fields_of(snapshot));
 }

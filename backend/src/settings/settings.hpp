@@ -155,12 +155,11 @@ class SettingsState {
   // Counts the saved changes of the synced backup fields: a snapshot of them read from the account
   // before a change made here is older than that change and must not undo it.
   std::uint64_t byos_revision() const;
-  // As apply_byos_settings_locally, while those fields are still at `revision`; false, with
-  // nothing written, when they changed since.
-  // Refused too while a change written by write_setting has not been sent to the account: the row
-  // read then is older than that change.
+  // As apply_byos_settings_locally, while those fields are still at `revision` and no change of
+  // them written by write_setting waits to be sent to the account (a row read then is older than
+  // that change); false, with nothing written, otherwise.
   Result<bool> apply_byos_settings_at(const ByosCloudSettings& snapshot, std::uint64_t revision);
-  // Changes the synced backup fields in place, under the settings lock, and saves.
+  // Changes the synced backup fields in place, under the settings lock, and saves when they differ.
   Status change_byos_settings(const std::function<void(ByosCloudSettings&)>& change);
   // The account has been sent the synced fields as they were at `revision` (or the send was tried).
   void note_byos_sent(std::uint64_t revision);
