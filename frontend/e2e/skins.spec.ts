@@ -489,7 +489,15 @@ test('workspace: highlight, inputs, keys, layouts and saves', async ({ page }, t
     await page.waitForTimeout(800);
     await page.screenshot({ path: testInfo.outputPath('skins-editor-3d.png') });
 
-    // Ctrl+S saves a skin of the app-owned pack in place.
+    // Ctrl+S saves a skin of the app-owned pack in place, even while skin images are slow to come:
+    // the copy just saved is the one being edited, with nothing to wait for.
+    let releaseImages = () => {};
+    const imagesHeld = new Promise<void>((resolve) => (releaseImages = resolve));
+    const skinImage = (url: URL) => url.pathname.endsWith('/local-file/skin');
+    await page.route(skinImage, async (route) => {
+      await imagesHeld;
+      await route.continue().catch(() => undefined);
+    });
     await page.locator('.file-menu__trigger').click();
     await page.getByRole('menuitem', { name: 'Save As', exact: true }).click();
     await page.getByRole('dialog').getByLabel('New Skin Name').fill('Red Copy');
@@ -504,6 +512,9 @@ test('workspace: highlight, inputs, keys, layouts and saves', async ({ page }, t
     // Nothing unsaved: the save still goes to the app-owned pack, without a dialog.
     await expect.poll(saves).toBe(savedBefore + 1);
     await expect(page.getByRole('dialog')).toHaveCount(0);
+    await expect(toast(page, 'Failed to save skin')).toHaveCount(0);
+    releaseImages();
+    await page.unroute(skinImage);
 
     // A refused preference write puts the old value back and says so.
     await page.route('**/ipc/settings_set', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: 'false' }));

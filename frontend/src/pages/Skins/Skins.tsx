@@ -230,7 +230,7 @@ export default function SkinsPage({ addToast }: PageProps) {
   };
 
   const afterSave = async (entry: SkinLibraryEntry) => {
-    await controller.resetSessionAfterSave(docOf(entry));
+    await controller.adoptSavedEntry(docOf(entry));
     controller.markSaved();
     setDocument(entry);
     recordRecent(entry);

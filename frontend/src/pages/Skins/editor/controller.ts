@@ -440,8 +440,11 @@ export class SkinEditorController {
     }, this.deps.autosaveDelayMs());
   }
 
-  // After a save: the undo history follows the skin to the id it was saved under.
-  async resetSessionAfterSave(entry: EditorDocument): Promise<void> {
+  // After a save the saved entry is the document. Its texture is the one being edited, so it is
+  // not loaded again (until such a load ended nothing could be saved or painted), and the undo
+  // history follows the skin to the id it was saved under.
+  async adoptSavedEntry(entry: EditorDocument): Promise<void> {
+    this.doc = entry;
     this.cancelAutosave();
     try {
       await this.writeSession({
