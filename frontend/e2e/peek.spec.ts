@@ -411,7 +411,9 @@ test('sounds and sound banks play in the player with tracks, waveform, restart a
 test('a pack beyond the entry limit says so, and a pack that vanished cannot be read', async ({ page }, testInfo) => {
   test.skip(!(await openPeek(page, 'Huge Pack')), 'the pack preview is not part of this build yet');
   const dialog = peekDialog(page);
-  await expect(dialog.locator('.peek-modal__truncated')).toHaveText('· showing first 10,000 entries');
+  // Listing 10,000 entries costs the checked build about a second of CPU, which two busy cores
+  // stretch past the usual wait: this one waits as long as a program start may take.
+  await expect(dialog.locator('.peek-modal__truncated')).toHaveText('· showing first 10,000 entries', { timeout: 45_000 });
   // 10,000 entries: the ten folders and 9,990 files.
   await expect(dialog.getByTestId('peek-file-count')).toHaveText('9990 files');
   await settleAnimations(page);
