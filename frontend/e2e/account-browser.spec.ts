@@ -10,6 +10,7 @@ import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
 import { startFakes, stopFakes, toolkitAccountEnv, verifyToolkitEmail } from './fakes';
 import { expect, markChangelogSeen, openedUrls, settleAnimations, startServe, stopServe, test } from './serve';
+import { recordToasts, toastsShown } from './toasts';
 
 async function shot(page: Page, testInfo: TestInfo, name: string) {
   await settleAnimations(page);
@@ -43,6 +44,8 @@ test('Google sign-in, an Xbox link and a confirmed sign-up with the identity too
   try {
     await markChangelogSeen(served);
     await page.goto(served.url);
+    // The notices come while the test is in the second tab.
+    await recordToasts(page);
     await page.locator('.sidebar__profile-tab').click();
     await page.getByRole('tab', { name: 'Sign in' }).click();
     await expect(page.getByRole('button', { name: 'Sign in with Google' })).toBeVisible();
@@ -52,7 +55,7 @@ test('Google sign-in, an Xbox link and a confirmed sign-up with the identity too
     const address = await finishInBrowser(context, logFile, 1, testInfo, 'browser-google-all-set');
     // The address names the fake's Google page and the program's own listener.
     expect(address).toContain('/o/oauth2/v2/auth?client_id=google-client&redirect_uri=http%3A%2F%2Flocalhost%3A');
-    await expect(page.getByText('Signed in with Google.')).toBeVisible();
+    await expect.poll(() => toastsShown(page)).toContain('Signed in with Google.');
     await expect(page.getByRole('tab', { name: 'Security' })).toBeVisible();
     await expect(page.locator('.sidebar__profile-name')).not.toHaveText('Sign in');
     await shot(page, testInfo, 'browser-google-signed-in');
@@ -63,7 +66,7 @@ test('Google sign-in, an Xbox link and a confirmed sign-up with the identity too
 
     await page.getByRole('button', { name: 'Connect Xbox' }).click();
     await finishInBrowser(context, logFile, 2, testInfo, 'browser-xbox-all-set');
-    await expect(page.getByText('Xbox account connected.')).toBeVisible();
+    await expect.poll(() => toastsShown(page)).toContain('Xbox account connected.');
     await expect(page.getByText('Connected as player.xbox@example.test')).toBeVisible();
     await expect(page.getByRole('button', { name: 'Connect Xbox' })).toHaveCount(0);
     await shot(page, testInfo, 'browser-xbox-connected');

@@ -8,6 +8,7 @@ import type { Page, TestInfo } from '@playwright/test';
 import { connectedDrive, QUOTA_ERROR, SERVER_ERROR } from './backupFlow';
 import { injectProviderFault, stopFakes } from './fakes';
 import { expect, invoke, type ServedApp, setServiceClock, stopServe, test } from './serve';
+import { recordToasts, toastsShown } from './toasts';
 
 // Waits for the page's animations except a toast's countdown, which would outlast the toast.
 async function shot(page: Page, testInfo: TestInfo, name: string) {
@@ -34,25 +35,8 @@ interface Status {
 
 const status = async (served: ServedApp) => (await invoke(served, 'byos_status')) as Status;
 
-// Counts the "Cloud backup failed" toasts the page ever shows (a toast stays only 12 s).
-async function countFailureToasts(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    const seen = new WeakSet<Element>();
-    const win = window as unknown as { failureToasts: number };
-    win.failureToasts = 0;
-    const look = () => {
-      for (const title of document.querySelectorAll('.toast .toast-reminder__title')) {
-        if (seen.has(title) || title.textContent !== 'Cloud backup failed') continue;
-        seen.add(title);
-        win.failureToasts += 1;
-      }
-    };
-    new MutationObserver(look).observe(document.body, { childList: true, subtree: true });
-    look();
-  });
-}
-
-const failureToasts = (page: Page) => page.evaluate(() => (window as unknown as { failureToasts: number }).failureToasts);
+// The "Cloud backup failed" notices the page has shown (one stays only 12 s).
+const failureToasts = async (page: Page) => (await toastsShown(page)).filter((text) => text.startsWith('Cloud backup failed')).length;
 
 test('after a backup the Add-ons and Worlds cards mark exactly the backed-up items', async ({ page, context }, testInfo) => {
   test.setTimeout(120_000);
@@ -113,7 +97,7 @@ test('a scheduled backup failing on every try raises one toast, not one per minu
     await expect.poll(async () => (await status(served)).running).toBe(false);
 
     await page.locator('.sidebar__nav').getByRole('link', { name: 'Dashboard' }).click();
-    await countFailureToasts(page);
+    await recordToasts(page);
     await injectProviderFault(fakes.urls['google-drive'], SERVER_ERROR);
     // A changed world, so that every run has something to upload.
     writeFileSync(path.join(game.worlds[0].path, 'notes.txt'), 'changed since the last backup');

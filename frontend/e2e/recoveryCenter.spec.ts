@@ -42,7 +42,9 @@ test('without a storage connection the toggle stays hidden and the recovery requ
 });
 
 test('a backed-up world and add-on: the Recovery Center lists both in sync and exports the world, the world panel shows its toggle and history', async ({ page, context }, testInfo) => {
-  test.setTimeout(90_000);
+  // A guard against a hang: a connect, a first backup and the steps after it take this checked
+  // build over 90 s on two busy cores.
+  test.setTimeout(120_000);
   const exportFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-export-'));
   const exported = path.join(exportFolder, 'Island Survival.mcworld');
   const script = path.join(exportFolder, 'dialogs.json');
@@ -117,7 +119,7 @@ test('a backed-up world and add-on: the Recovery Center lists both in sync and e
 
 
 test('restoring everything brings back a missing pack and asks about a world played since its backup', async ({ page, context }, testInfo) => {
-  test.setTimeout(90_000);
+  test.setTimeout(120_000);
   const app = await startBackedUp(page, context);
   const { game } = app;
   try {

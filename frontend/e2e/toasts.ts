@@ -123,3 +123,26 @@ export async function watchNextToast(controls: Locator[], text: string, options:
   result.catch(() => undefined);
   return { result };
 }
+
+// Records the text of every notice the page shows from now on (those on screen included). A
+// notice lasts 4 s, which a few slow steps of a busy machine can outlast: tests that check a notice
+// raised while they were busy elsewhere read what came, not what still shows.
+export async function recordToasts(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    const win = window as unknown as { shownToasts: string[] };
+    win.shownToasts = [];
+    const seen = new WeakSet<Element>();
+    const look = () => {
+      for (const message of document.querySelectorAll('.toast .toast__message')) {
+        if (seen.has(message)) continue;
+        seen.add(message);
+        win.shownToasts.push((message.textContent ?? '').trim());
+      }
+    };
+    new MutationObserver(look).observe(document.body, { childList: true, subtree: true });
+    look();
+  });
+}
+
+// The texts recorded since recordToasts, oldest first.
+export const toastsShown = (page: Page): Promise<string[]> => page.evaluate(() => (window as unknown as { shownToasts?: string[] }).shownToasts ?? []);
