@@ -213,7 +213,11 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
   server_->Patch(any, handle);
   server_->Delete(any, handle);
   server_->Options(any, handle);
-  server_->set_keep_alive_timeout(1);
+  // Each reply closes its connection, so no idle connection holds a worker when the fake stops,
+  // and a new connection gets the usual five seconds for its first request: a busy client may
+  // connect and write its request more than a second apart.
+  server_->set_keep_alive_max_count(1);
+  server_->set_keep_alive_timeout(5);
   // More workers than a client runs requests at once, so that a fake can count a client's
   // parallel requests instead of queueing them; an idle kept-alive connection holds a worker too.
   server_->new_task_queue = [] { return new httplib::ThreadPool(32); };

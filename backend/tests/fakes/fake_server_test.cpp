@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <future>
+#include <thread>
 
 #include "fakes/fake_server.hpp"
 #include "fakes/web_api_fake.hpp"
@@ -56,6 +61,31 @@ TEST(FakeServerControl, AHeldReplyComesWhenReleased) {
   ASSERT_TRUE(reply) << reply.error().text;
   EXPECT_EQ(reply->status, 200);
   EXPECT_EQ(reply->body, R"({"ok":true})");
+}
+
+// A client on a busy machine may connect and send its request more than a second apart; the fake
+// still answers it, then closes the connection so that nothing idle keeps it from stopping.
+TEST(FakeServerControl, AnswersARequestSentLateOnANewConnection) {
+  FakeServer server;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  timeval limit{.tv_sec = 20, .tv_usec = 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string request = "GET /__fake/requests HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  std::string received;
+  ssize_t n = 0;
+  char chunk[4096];
+  while ((n = ::recv(fd, chunk, sizeof chunk, 0)) > 0) received.append(chunk, static_cast<std::size_t>(n));
+  ::close(fd);
+  EXPECT_EQ(n, 0) << "the connection stayed open after the reply";
+  EXPECT_EQ(received.substr(0, received.find("\r\n")), "HTTP/1.1 200 OK");
+  EXPECT_NE(received.find("Connection: close\r\n"), std::string::npos) << received;
 }
 
 TEST(WebApiRoutes, AnExactRouteBeatsPrefixesAndTheLongestPrefixWins) {
