@@ -196,16 +196,17 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
   });
 }
 
-// Lets the page's clock run at a tenth of the real pace until stopped. Each step runs the page's
-// clock up to a tenth of the real time gone since the start, so that steps which take long on a busy
-// machine do not slow the page's clock further.
-function slowClock(page: Page): { stop: () => Promise<void> } {
+// Lets the page's clock run at a tenth of the real pace until stopped, and no further than
+// `limitMs` past the start. Each step runs the page's clock up to a tenth of the real time gone since
+// the start, so that steps which take long on a busy machine do not slow the page's clock further;
+// the limit keeps what the page's timers end (a notification) alive however long the steps take.
+function slowClock(page: Page, limitMs: number): { stop: () => Promise<void> } {
   let running = true;
   const started = Date.now();
   let ran = 0;
   const loop = (async () => {
     while (running) {
-      const due = Math.floor((Date.now() - started) / 10) - ran;
+      const due = Math.min(limitMs, Math.floor((Date.now() - started) / 10)) - ran;
       if (due > 0) {
         ran += due;
         await page.clock.runFor(due).catch(() => undefined);
@@ -240,9 +241,11 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
           if (open && !shot.then) continue;
           await page.locator('.sidebar__nav').getByRole('link', { name: 'Install', exact: true }).click();
           const drop = page.locator('.drop-zone');
-          await drop.dispatchEvent('drop', { dataTransfer: await page.evaluateHandle(() => new DataTransfer()) });
+          const nothing = await page.evaluateHandle(() => new DataTransfer());
+          // Paused before the drop: the notification's 4 s start on a clock that only the test moves.
           await pauseClockAhead(page, 600);
-          const slow = slowClock(page);
+          await drop.dispatchEvent('drop', { dataTransfer: nothing });
+          const slow = slowClock(page, 2_500);
           if (shot.link) await page.locator('.sidebar__nav').getByRole('link', { name: shot.link, exact: true }).click();
           await shot.ready(page);
           if (open) await shot.then!(page);
