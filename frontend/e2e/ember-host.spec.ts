@@ -48,9 +48,21 @@ async function arrives(page: Page): Promise<void> {
     .toBe(true);
 }
 
+// She goes without a walk-off or a fade: with the page's clock stopped (no timer, no frame runs) she
+// is gone all the same, however long a busy machine takes to render the change.
+async function goesAtOnce(page: Page, now: Date, change: () => Promise<unknown>): Promise<void> {
+  await page.clock.pauseAt(now);
+  await change();
+  await expect(page.locator('.ember-layer')).toHaveCount(0);
+  await page.clock.resume();
+}
+
+const OFF_SEASON = new Date('2027-03-15T12:00:00');
+const IN_SEASON = new Date('2026-12-20T12:00:00');
+
 test.describe('outside the holiday season', () => {
   test.beforeEach(async ({ page }) => {
-    await page.clock.setFixedTime(new Date('2027-03-15T12:00:00'));
+    await page.clock.setFixedTime(OFF_SEASON);
   });
 
   test('lives only under bedrock: arrives from the top, goes at once for classic, comes back anew', async ({ page }) => {
@@ -62,8 +74,7 @@ test.describe('outside the holiday season', () => {
       await arrives(page);
       await page.evaluate(() => ((window as unknown as { firstLayer: Element | null }).firstLayer = document.querySelector('.ember-layer')));
 
-      await setTheme(page, 'classic');
-      await expect(page.locator('.ember-layer')).toHaveCount(0, { timeout: 1000 });
+      await goesAtOnce(page, OFF_SEASON, () => setTheme(page, 'classic'));
       await tops(page);
       await setTheme(page, 'bedrock');
       await expect(page.locator('.ember-layer')).toHaveCount(1);
@@ -79,8 +90,7 @@ test.describe('outside the holiday season', () => {
     try {
       await open(page, app);
       await expect(page.locator('.ember-layer')).toHaveCount(1);
-      await page.evaluate(() => window.dispatchEvent(new CustomEvent('ember-companion-changed', { detail: false })));
-      await expect(page.locator('.ember-layer')).toHaveCount(0, { timeout: 1000 });
+      await goesAtOnce(page, OFF_SEASON, () => page.evaluate(() => window.dispatchEvent(new CustomEvent('ember-companion-changed', { detail: false }))));
     } finally {
       await stopServe(app);
     }
@@ -109,7 +119,7 @@ test.describe('outside the holiday season', () => {
 
 test.describe('in the holiday season', () => {
   test.beforeEach(async ({ page }) => {
-    await page.clock.setFixedTime(new Date('2026-12-20T12:00:00'));
+    await page.clock.setFixedTime(IN_SEASON);
   });
 
   // Whether her sprite shows the hat: its red band is the only place that colour is drawn.
@@ -132,8 +142,7 @@ test.describe('in the holiday season', () => {
       const ledge = await page.locator('.holiday-snow-ledge').boundingBox();
       expect(ledge).toMatchObject({ y: 38, height: 7 });
       for (const theme of ['classic', 'workshop']) {
-        await setTheme(page, theme);
-        await expect(page.locator('.ember-layer')).toHaveCount(0, { timeout: 1000 });
+        await goesAtOnce(page, IN_SEASON, () => setTheme(page, theme));
         await expect(page.locator('.holiday-snow-ledge')).toHaveCount(1);
         await expect(page.locator('.holiday-snow-pile')).toHaveCount(1);
       }
