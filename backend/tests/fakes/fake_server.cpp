@@ -219,7 +219,7 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
   server_->set_keep_alive_max_count(1);
   server_->set_keep_alive_timeout(5);
   // More workers than a client runs requests at once, so that a fake can count a client's
-  // parallel requests instead of queueing them; an idle kept-alive connection holds a worker too.
+  // parallel requests instead of queueing them; a connection waiting for its request holds one too.
   server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   server_->set_tcp_nodelay(true);
 
