@@ -1,13 +1,13 @@
 // Exporting packs and worlds through the serve host; the save and folder dialogs answer from a
 // script file.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { commandAvailable, expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
+import { commandAvailable, expect, markChangelogSeen, removeOnceSent, startServe, stopServe, test, type ServedApp } from './serve';
 
 // The program on the sample game folder with three worlds; `answers` are the dialogs' answers in order.
 async function startWithDialogs(answers: Array<string[] | null>): Promise<ServedApp & { game: GameFolder; exports: string }> {
@@ -66,11 +66,10 @@ test('a bulk world export into the chosen folder counts the world that is gone a
     const bar = page.locator('.bulk-action-bar');
     await expect(bar.locator('.bulk-action-bar__count')).toHaveText('3 selected');
 
-    // One world goes from the disk after it was listed and chosen (and before the folder watcher
-    // has the list read again).
+    // One world goes from the disk after it was listed and chosen.
     const gone = app.game.worlds.find((world) => world.name === 'Creative Plots')!;
     const sent = page.waitForRequest((request) => request.url().endsWith('/ipc/worlds_bulk_export'));
-    rmSync(gone.path, { recursive: true, force: true });
+    await removeOnceSent(page, 'worlds_bulk_export', gone.path);
     await bar.getByRole('button', { name: /Export \(3\)/ }).click();
     expect((JSON.parse((await sent).postData() ?? '{}') as { worlds: unknown[] }).worlds).toHaveLength(3);
     await expect(page.locator('.toast--error', { hasText: 'Exported 2, failed 1' })).toBeVisible();
