@@ -1,13 +1,13 @@
 // Exporting packs and worlds through the serve host; the save and folder dialogs answer from a
 // script file.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { commandAvailable, expect, markChangelogSeen, removeOnceSent, startServe, stopServe, test, type ServedApp } from './serve';
+import { commandAvailable, expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
 
 // The program on the sample game folder with three worlds; `answers` are the dialogs' answers in order.
 async function startWithDialogs(answers: Array<string[] | null>): Promise<ServedApp & { game: GameFolder; exports: string }> {
@@ -55,6 +55,20 @@ test('"Export as .mcpack" in the detail panel writes the archive chosen in the s
     await stopServe(app);
   }
 });
+
+// Removes `target` from the disk once the page has sent `command`, before the program reads it: the
+// item was listed and chosen, and the folder watcher cannot take it out of the page first, however
+// long the click takes on a busy machine.
+async function removeOnceSent(page: Page, command: string, target: string): Promise<void> {
+  await page.route(
+    `**/ipc/${command}`,
+    async (route) => {
+      rmSync(target, { recursive: true, force: true });
+      await route.continue();
+    },
+    { times: 1 },
+  );
+}
 
 test('a bulk world export into the chosen folder counts the world that is gone as failed', async ({ page }, testInfo) => {
   const app = await startWithDialogs([[''], null]);

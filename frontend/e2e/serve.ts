@@ -126,20 +126,6 @@ export async function stopServe(app: ServedApp, options: { keepFolders?: boolean
   if (!options.keepFolders) rmSync(app.home, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
 }
 
-// Removes `target` from the disk once the page has sent `command`, before the program reads it: the
-// item was listed and chosen, and the folder watcher cannot take it out of the page first, however
-// long the click takes on a busy machine.
-export async function removeOnceSent(page: Page, command: string, target: string): Promise<void> {
-  await page.route(
-    `**/ipc/${command}`,
-    async (route) => {
-      rmSync(target, { recursive: true, force: true });
-      await route.continue();
-    },
-    { times: 1 },
-  );
-}
-
 // Calls a command of a served program from the test (outside the page).
 export async function invoke(app: ServedApp, command: string, args: Record<string, unknown> = {}): Promise<unknown> {
   const response = await fetch(`${app.origin}/ipc/${command}`, {
