@@ -241,6 +241,8 @@ for (const theme of COVERAGE_THEMES as Theme[]) {
           if (open && !shot.then) continue;
           await page.locator('.sidebar__nav').getByRole('link', { name: 'Install', exact: true }).click();
           const drop = page.locator('.drop-zone');
+          // The page is drawn before its clock stops: a route still loading would wait for it.
+          await expect(drop).toBeVisible();
           const nothing = await page.evaluateHandle(() => new DataTransfer());
           // Paused before the drop: the notification's 4 s start on a clock that only the test moves.
           await pauseClockAhead(page, 600);
