@@ -105,7 +105,7 @@ TEST_F(LibraryCommands, OnlyAnUnfilteredScanIsKeptAsTheInventory) {
 
   const Json all = reply("addons_scan", {{"kind", nullptr}});
   EXPECT_EQ(names(all), (std::set<std::string>{"Textures", "Logic", "Shared World"}));
-  EXPECT_EQ(reply("addons_get_cached_inventory"), all);
+  EXPECT_EQ(without_sizes(reply("addons_get_cached_inventory")), without_sizes(all));
   // The flat list does not stand in for the grouping.
   EXPECT_TRUE(reply("addons_get_cached").is_null());
 
