@@ -5,10 +5,11 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { deflateSync } from 'node:zlib';
-import type { Page, TestInfo } from '@playwright/test';
+import type { Locator, Page, TestInfo } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, hostedEmailedCode, HOSTED_PUBLISHABLE_KEY, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { fillGermanSignIn } from './germanSignIn';
+import { pauseClockAhead } from './clock';
 import { controlsUnderToasts } from './toasts';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
@@ -67,6 +68,15 @@ async function dismissToasts(page: Page) {
 
 async function openAccount(page: Page) {
   await page.locator('.sidebar__profile-tab').click();
+}
+
+// The controls under a notification, with the page's clock stopped: a few frames and timers run
+// first, as the notification stack places itself in frames.
+function underToastsOnPausedClock(page: Page, controls: Locator[]): () => Promise<string[]> {
+  return async () => {
+    await page.clock.runFor(20);
+    return controlsUnderToasts(page, controls);
+  };
 }
 
 test('without the hosted service the page says it is not configured', async ({ page, served }, testInfo) => {
@@ -225,6 +235,7 @@ test('at 1024×640 the sign-up notice keeps off "Verify code and go to sign in"'
   const served = await startServe([], hostedBackendEnv(fakes));
   try {
     await markChangelogSeen(served);
+    await page.clock.install();
     await page.setViewportSize({ width: 1024, height: 640 });
     await page.goto(served.url);
     await openAccount(page);
@@ -233,15 +244,20 @@ test('at 1024×640 the sign-up notice keeps off "Verify code and go to sign in"'
     await page.getByLabel('Email').fill('brook@example.test');
     await page.getByLabel('Password', { exact: true }).fill('riverbed42');
     await expect(page.getByText('Username is available.')).toBeVisible();
+    // The page's clock stands still from here to the click on Verify: the notice (4 s) stays for
+    // the check and the click however slow the machine, and a notice in the way fails the click.
+    await pauseClockAhead(page, 600);
     await page.getByRole('button', { name: 'Create account' }).click();
     await expect(page.getByRole('heading', { name: 'Account created' })).toBeVisible();
     await expect(page.locator('.toast').first()).toBeVisible();
     const verify = page.getByRole('button', { name: 'Verify code and go to sign in' });
-    await expect.poll(() => controlsUnderToasts(page, [verify, page.getByLabel('6-digit verification code')]), { timeout: 2_500 }).toEqual([]);
+    await expect.poll(underToastsOnPausedClock(page, [verify, page.getByLabel('6-digit verification code')])).toEqual([]);
     await shot(page, testInfo, 'account-created-1024');
     const code = await mailedCode(fakes, 'brook@example.test');
     await page.getByLabel('6-digit verification code').fill(code);
-    await verify.click({ timeout: 3_000 });
+    await expect(page.locator('.toast').first()).toBeVisible();
+    await verify.click();
+    await page.clock.resume();
     await expect(page.getByRole('heading', { name: 'Welcome back' })).toBeVisible();
   } finally {
     await stopServe(served);
@@ -256,22 +272,21 @@ test('notifications stack above the save bar, and leaving with unsaved changes a
   try {
     await addHostedUser(fakes.urls['hosted-backend'], { email: 'sky@example.test', password: 'sky-pass12' }, { username: 'skylark', display_name: 'Sky Lark' });
     await markChangelogSeen(served);
+    await page.clock.install();
     await page.goto(served.url);
     await openAccount(page);
     await page.getByRole('tab', { name: 'Sign in' }).click();
     await page.getByLabel('Email or Username').fill('sky@example.test');
     await page.getByLabel('Password', { exact: true }).fill('sky-pass12');
+    // The page's clock stands still through the save bar's checks: the notices (4 s) stay for
+    // them and for the clicks however slow the machine, and a notice in the way fails a click.
+    await pauseClockAhead(page, 600);
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
     await expect(page.getByRole('heading', { name: 'Sky Lark' })).toBeVisible();
     // The notice after a sign-in.
     await expect(page.getByText('Cloud Sync feature is now enabled.')).toBeVisible();
 
     const bar = page.locator('.account-savebar');
-    const overlaps = async () => {
-      const barBox = (await bar.boundingBox())!;
-      const boxes = await page.locator('.toast').evaluateAll((toasts) => toasts.map((toast) => toast.getBoundingClientRect().toJSON() as DOMRect));
-      return boxes.some((box) => box.left < barBox.x + barBox.width && box.right > barBox.x && box.top < barBox.y + barBox.height && box.bottom > barBox.y);
-    };
     for (const [width, height] of [
       [1440, 900],
       [1024, 640],
@@ -280,12 +295,13 @@ test('notifications stack above the save bar, and leaving with unsaved changes a
       await page.getByTitle(width === 1440 ? 'Glacial Peak' : 'Diamond Knight').click();
       await expect(bar).toBeVisible();
       await page.locator('.toast').first().waitFor();
-      await expect.poll(overlaps).toBe(false);
+      await expect.poll(underToastsOnPausedClock(page, [bar])).toEqual([]);
       await shot(page, testInfo, `account-unsaved-${width}x${height}`);
       // The bar's buttons take the click, not a notification over them.
-      await bar.getByRole('button', { name: 'Save changes' }).click({ timeout: 5_000 });
+      await bar.getByRole('button', { name: 'Save changes' }).click();
       await expect(bar).toHaveCount(0);
     }
+    await page.clock.resume();
     await page.setViewportSize({ width: 1440, height: 900 });
 
     // Unsaved changes hold a move to another page until the user answers.
