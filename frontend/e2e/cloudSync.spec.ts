@@ -5,6 +5,7 @@ import type { Page, TestInfo } from '@playwright/test';
 
 import {
   addHostedUser,
+  fakeRequests,
   hostedBackendEnv,
   scriptHostedRoute,
   startFakes,
@@ -61,6 +62,12 @@ async function scriptSyncRoutes(fakes: RunningFakes, reply: { status?: number; d
     for (const method of methods) await scriptHostedRoute(fakes.urls['hosted-backend'], { method, target: `/rest/v1/${table}`, ...reply });
 }
 const clearScripts = (fakes: RunningFakes) => fetch(`${fakes.urls['hosted-backend']}/__fake/clear-scripts`, { method: 'POST' });
+// Requests to the profile table so far, those of the given methods when named.
+const profileRequests = async (fakes: RunningFakes, methods?: string[]) =>
+  (await fakeRequests(fakes.urls['hosted-backend'])).filter((r) => r.path === '/rest/v1/synced_addon_profiles' && (!methods || methods.includes(r.method))).length;
+// A failed sync is tried again 30 s after the failure; the wait for that retry leaves the run
+// itself time on a busy machine.
+const RETRIED = { timeout: 30_000 + 45_000 };
 
 test('signed out and loading: the gate, a disabled switch, then the row waiting for its settings', async ({ page }, testInfo) => {
   const fakes = await startFakes(['hosted-backend']);
@@ -106,7 +113,7 @@ test('signed out and loading: the gate, a disabled switch, then the row waiting 
 });
 
 test('two devices on the hosted tables: healthy, failing, offline, cloud-only packs and a conflict', async ({ page, browser }, testInfo) => {
-  test.setTimeout(300_000);
+  test.setTimeout(360_000);
   const fakes = await startFakes(['hosted-backend']);
   await addHostedUser(fakes.urls['hosted-backend'], { email: EMAIL, password: PASSWORD }, { username: 'syncer', display_name: 'Syncer' });
   const env = hostedBackendEnv(fakes);
@@ -139,24 +146,29 @@ test('two devices on the hosted tables: healthy, failing, offline, cloud-only pa
     for (const method of ['PATCH', 'POST'])
       await scriptHostedRoute(fakes.urls['hosted-backend'], { method, target: '/rest/v1/synced_addon_profiles', status: 500, body: { message: 'boom' } });
     const [builds] = (await invoke(a, 'profiles_list')) as Array<{ id: string }>;
+    const writes = await profileRequests(fakes, ['PATCH', 'POST']);
     await invoke(a, 'profiles_update', { id: builds.id, updates: { description: 'Redstone' } });
     await expect(statusLine(page)).toContainText('Uploading 1 pending change');
-    await page.waitForTimeout(3_000);
+    // The refused write has come and gone, and the change still waits.
+    await expect.poll(() => profileRequests(fakes, ['PATCH', 'POST'])).toBeGreaterThan(writes);
     await expect(statusLine(page)).toContainText('Uploading 1 pending change');
     await expect(statusLine(page).locator('span', { hasText: 'Last synced' })).toHaveText(lastSynced!);
     await shot(page, testInfo, 'sync-failing');
     // Back in service: the retry sends it.
     await clearScripts(fakes);
-    await expect(statusLine(page)).not.toContainText('Uploading', { timeout: 45_000 });
+    await expect(statusLine(page)).not.toContainText('Uploading', RETRIED);
 
     // Offline: every sync request is dropped; once the service answers again the retry empties the queue.
     await scriptSyncRoutes(fakes, { drop: true });
+    const tries = await profileRequests(fakes);
     await invoke(a, 'profiles_update', { id: builds.id, updates: { description: 'Redstone and rails' } });
     await expect(statusLine(page)).toContainText('Uploading 1 pending change');
     await expect(statusLine(page)).toContainText(/Last synced: /);
+    // The attempt has met the dropped connection before the service comes back.
+    await expect.poll(() => profileRequests(fakes)).toBeGreaterThan(tries);
     await shot(page, testInfo, 'sync-offline');
     await clearScripts(fakes);
-    await expect(statusLine(page)).not.toContainText('Uploading', { timeout: 45_000 });
+    await expect(statusLine(page)).not.toContainText('Uploading', RETRIED);
     await shot(page, testInfo, 'sync-back-online');
 
     // A pack installed only on A is a cloud-only card on B; the shared one is not.
@@ -182,8 +194,8 @@ test('two devices on the hosted tables: healthy, failing, offline, cloud-only pa
     await invoke(a, 'profiles_update', { id: builds.id, updates: { name: 'Builds Renamed' } });
     await expect.poll(() => queueLength(a)).toBe(1);
     await clearScripts(fakes);
-    await expect.poll(() => queueLength(a), { timeout: 45_000 }).toBe(0);
-    await expect.poll(() => queueLength(b), { timeout: 45_000 }).toBe(0);
+    await expect.poll(() => queueLength(a), RETRIED).toBe(0);
+    await expect.poll(() => queueLength(b), RETRIED).toBe(0);
     // B syncs again (switching sync on pulls and flushes).
     await invoke(b, 'settings_set', { key: 'cloudSyncEnabled', value: true });
     await expect.poll(() => profileNames(b), { timeout: 15_000 }).toEqual(['Builds Renamed']);
