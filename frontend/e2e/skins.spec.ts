@@ -21,11 +21,14 @@ interface SkinsApp extends ServedApp {
   script: string;
 }
 
-// A game folder with three skin packs (one in development), and a scripted image dialog.
+// The 3D views draw with software WebGL, where a frame costs far more than on a graphics card:
+// at 15 frames a second the drawing alone kept both cores of a two-core machine busy and every
+// step of these tests waited behind it. No test here checks motion, so 5 frames a second suffice.
 test.beforeEach(async ({ page }) => {
-  await limitFrameRate(page, 15);
+  await limitFrameRate(page, 5);
 });
 
+// A game folder with three skin packs (one in development), and a scripted image dialog.
 async function startSkins(dialogAnswers: unknown[] = [], settings: Record<string, unknown> = {}): Promise<SkinsApp> {
   const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
   const downloads = path.join(home, 'downloads');
@@ -597,16 +600,34 @@ test('editor sessions: autosave once per delay, recovery, history without autosa
   }
 });
 
-// Texture pixel under each client point of the 3D view, found by moving a pointer over a grid.
+// Texture pixel under each client point of the 3D view, found by moving a pointer over a grid of
+// every third pixel. Each move makes the view pick the model, and a pick costs the page a layout,
+// so a coarse grid first finds where the model lies and the fine grid covers only that (the same
+// points in the same order as a grid over the whole view), stopping once every target is found.
 async function findOnModel(page: Page, viewer: string, targets: Record<string, [number, number, number, number]>): Promise<Record<string, { x: number; y: number } | null>> {
   return page.locator(viewer).evaluate((container: HTMLElement, wanted) => {
     const canvas = container.querySelector('canvas')!;
     const rect = canvas.getBoundingClientRect();
+    const hoverAt = (x: number, y: number): string | undefined => {
+      canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true, pointerId: 7 }));
+      return container.dataset.hoverPoint || undefined;
+    };
     const found: Record<string, { x: number; y: number } | null> = Object.fromEntries(Object.keys(wanted).map((k) => [k, null]));
-    for (let y = rect.top + 2; y < rect.bottom; y += 3) {
-      for (let x = rect.left + 2; x < rect.right; x += 3) {
-        canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true, pointerId: 7 }));
-        const point = container.dataset.hoverPoint;
+    const step = 3;
+    const coarse = 4 * step;
+    let [left, right, top, bottom] = [Infinity, -Infinity, Infinity, -Infinity];
+    for (let y = rect.top + 2; y < rect.bottom; y += coarse) {
+      for (let x = rect.left + 2; x < rect.right; x += coarse) {
+        if (!hoverAt(x, y)) continue;
+        [left, right, top, bottom] = [Math.min(left, x), Math.max(right, x), Math.min(top, y), Math.max(bottom, y)];
+      }
+    }
+    // Grid points from the one at or after `from`, so the fine grid lines up with the full one.
+    const first = (origin: number, from: number) => origin + Math.max(0, Math.ceil((from - origin) / step)) * step;
+    let missing = Object.keys(wanted).length;
+    search: for (let y = first(rect.top + 2, top - coarse); y < Math.min(rect.bottom, bottom + coarse); y += step) {
+      for (let x = first(rect.left + 2, left - coarse); x < Math.min(rect.right, right + coarse); x += step) {
+        const point = hoverAt(x, y);
         if (!point) continue;
         const [u, v] = point.split(',').map(Number);
         const px = Math.min(63, Math.floor(u * 64));
@@ -615,7 +636,10 @@ async function findOnModel(page: Page, viewer: string, targets: Record<string, [
           // The middle of a pixel, so a press lands on it whatever the rounding.
           const cu = u * 64 - px;
           const cv = (1 - v) * 64 - py;
-          if (!found[name] && px >= x0 && px <= x1 && py >= y0 && py <= y1 && cu > 0.3 && cu < 0.7 && cv > 0.3 && cv < 0.7) found[name] = { x, y };
+          if (!found[name] && px >= x0 && px <= x1 && py >= y0 && py <= y1 && cu > 0.3 && cu < 0.7 && cv > 0.3 && cv < 0.7) {
+            found[name] = { x, y };
+            if (--missing === 0) break search;
+          }
         }
       }
     }
