@@ -4,6 +4,7 @@
 // link through a second start of the program.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
@@ -45,6 +46,21 @@ async function connectResults(page: Page): Promise<unknown[]> {
   return page.evaluate(() => (window as unknown as { connectResults: unknown[] }).connectResults);
 }
 
+// The Dropbox listener takes the fixed port 53682, which lies in the range the system gives the
+// local ends of outgoing connections. Here every connection is a loopback one (the pages, programs
+// and fakes of the tests beside this one), so one of them may hold that port for a while and the
+// program rightly fails to listen on it. A connect starts once the port can be bound (the
+// program's listener, like this probe, lets connections in TIME_WAIT be).
+async function dropboxPortFree(): Promise<void> {
+  const bindable = () =>
+    new Promise<boolean>((resolve) => {
+      const probe = createServer();
+      probe.once('error', () => resolve(false));
+      probe.listen(53682, '127.0.0.1', () => probe.close(() => resolve(true)));
+    });
+  await expect.poll(bindable, { message: 'port 53682 is held by another socket', timeout: 60_000 }).toBe(true);
+}
+
 interface Status {
   activeProvider: string | null;
   enabled: boolean;
@@ -52,7 +68,7 @@ interface Status {
 }
 
 test('Dropbox connects through the loopback listener and through a second start', async ({ page, context }) => {
-  test.setTimeout(90_000);
+  test.setTimeout(150_000);
   const fakes = await startFakes(['hosted-backend', 'dropbox']);
   const served = await startServe([], env(fakes));
   try {
@@ -61,6 +77,7 @@ test('Dropbox connects through the loopback listener and through a second start'
     await page.goto(served.url);
     await listenForConnectResults(page);
 
+    await dropboxPortFree();
     const started = (await invoke(served, 'byos_start_connect', { provider: 'dropbox' })) as Record<string, unknown>;
     expect(Object.keys(started)).toEqual(['authUrl', 'message', 'success']);
     expect(started.message).toBe('Provider authorization started.');
@@ -83,6 +100,7 @@ test('Dropbox connects through the loopback listener and through a second start'
     expect(settings.byosEnabled).toBe(true);
 
     // Again, the redirect arriving as a deep link through a second start of the program.
+    await dropboxPortFree();
     const again = (await invoke(served, 'byos_start_connect', { provider: 'dropbox' })) as { authUrl: string; message: string; success: boolean };
     expect(again.success, again.message).toBe(true);
     const consent = await fetch(again.authUrl, { redirect: 'manual' });
