@@ -15,6 +15,11 @@ async function publish(host: string, release: { version: string; notes?: string;
   expect(published.ok).toBe(true);
 }
 
+// A release package was fetched from the host.
+async function packageFetched(host: string): Promise<boolean> {
+  return (await fakeRequests(host)).some((r) => r.method === 'GET' && r.path.endsWith('.zip'));
+}
+
 // A release install folder holding a copy of the program; gives the program's path.
 function installFolder(root: string): string {
   mkdirSync(path.join(root, 'bin'));
@@ -42,7 +47,10 @@ test('a newer release is found, downloaded and installed from the title bar', as
     const status = page.locator('.titlebar__status');
     const button = page.locator('.titlebar__update-btn');
     await expect(page.locator('.titlebar__version')).toHaveText('v2.2.1');
-    // The user's check (the one a few seconds after start may come first); the download follows by itself.
+    // The program's own check a few seconds after start finds the release and fetches it. The
+    // user's check waits for it: were it first, that check's "checking" could come between the
+    // "Ready to install" below and the click, and the control rightly ignores a click then.
+    await expect.poll(() => packageFetched(host), { timeout: 30_000 }).toBe(true);
     await invoke(app, 'updater_check');
     await expect(status).toHaveText('Ready to install v2.3.0', { timeout: 30_000 });
     await expect(page.locator('.titlebar__updater')).toHaveClass(/update-ready/);
@@ -78,8 +86,7 @@ test('a release that failed to install stays in sight on the user\'s check and c
     await invoke(app, 'settings_set', { key: 'language', value: 'de' });
     // The program's own check a few seconds after start finds the release and fetches it. The page
     // opens after it: that check's news would otherwise reach whichever page is open when it ends.
-    const fetched = async () => (await fakeRequests(host)).some((r) => r.method === 'GET' && r.path.endsWith('.zip'));
-    await expect.poll(fetched, { timeout: 30_000 }).toBe(true);
+    await expect.poll(() => packageFetched(host), { timeout: 30_000 }).toBe(true);
     await page.goto(app.url);
 
     const status = page.locator('.titlebar__status');
