@@ -5,7 +5,7 @@ import type { Page } from '@playwright/test';
 
 import { openFirstProject, openMarketplace, startMarketplace, stopMarketplace } from './marketplaceFixture';
 import { expect, test } from './serve';
-import { expectStyles, mount, resolve, setMode, stillTransitions, useTheme, type StyleCheck } from './themeHarness';
+import { expectStyles, mount, nextToastBar, resolve, setMode, stillTransitions, useTheme, type StyleCheck } from './themeHarness';
 
 type Alt = 'classic' | 'workshop';
 type Accent = 'green' | 'brown' | 'blue' | 'red' | 'violet';
@@ -242,16 +242,9 @@ for (const theme of ['classic', 'workshop'] as Alt[]) {
     await expect(page.getByTestId('app-shell')).toBeVisible();
     await useTheme(page, theme);
     await open(page, 'Install');
-    await page.locator('.drop-zone').dispatchEvent('drop', { dataTransfer: await page.evaluateHandle(() => new DataTransfer()) });
-    const bar = page.locator('.toast .toast__progress').last();
-    await expect(bar).toBeVisible();
-    const timing = await bar.evaluate((element) => {
-      const animation = element.getAnimations().find((a) => (a as CSSAnimation).animationName === 'toast-progress')!;
-      const { duration, fill } = animation.effect!.getTiming();
-      animation.finish();
-      return { duration, fill, transform: getComputedStyle(element).transform };
-    });
-    expect(timing).toEqual({ duration: 4000, fill: 'forwards', transform: 'matrix(0, 0, 0, 1, 0, 0)' });
+    const nothing = await page.evaluateHandle(() => new DataTransfer());
+    const timing = await nextToastBar(page, 'toast-progress', () => page.locator('.drop-zone').dispatchEvent('drop', { dataTransfer: nothing }));
+    expect(timing).toEqual({ duration: 4000, easing: 'linear', fill: 'forwards', transform: 'matrix(0, 0, 0, 1, 0, 0)' });
   });
 }
 

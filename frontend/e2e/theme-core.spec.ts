@@ -2,7 +2,7 @@
 // stylesheet swap through the serve host, the interaction layer's theme gate, the title bar's
 // updater states, the narrow rail, reduced motion and the shared controls.
 import { test, expect } from './serve';
-import { cancelAnimations, expectStyles, forceState, mount, resolve, setMode, stillTransitions, useTheme } from './themeHarness';
+import { cancelAnimations, expectStyles, forceState, mount, nextToastBar, resolve, setMode, stillTransitions, useTheme } from './themeHarness';
 
 const ACCENT_TOKENS = [
   '--accent', '--accent-hover', '--accent-muted', '--accent-subtle', '--accent-glow', '--border-active',
@@ -360,14 +360,7 @@ test('a page\'s toast empties its bar over 4000ms, and the reminder action is a 
   ]);
   // A page's own toast: a drop of nothing installable on the Install page.
   await page.locator('.sidebar__nav').getByRole('link', { name: 'Install' }).click();
-  await page.locator('.drop-zone').dispatchEvent('drop', { dataTransfer: await page.evaluateHandle(() => new DataTransfer()) });
-  const bar = page.locator('.toast .toast__progress').last();
-  await expect(bar).toBeVisible();
-  const timing = await bar.evaluate((element) => {
-    const animation = element.getAnimations().find((a) => (a as CSSAnimation).animationName === 'bedrock-toast-progress')!;
-    const { duration, easing, fill } = animation.effect!.getTiming();
-    animation.finish();
-    return { duration, easing, fill, transform: getComputedStyle(element).transform };
-  });
+  const nothing = await page.evaluateHandle(() => new DataTransfer());
+  const timing = await nextToastBar(page, 'bedrock-toast-progress', () => page.locator('.drop-zone').dispatchEvent('drop', { dataTransfer: nothing }));
   expect(timing).toEqual({ duration: 4000, easing: 'linear', fill: 'forwards', transform: 'matrix(0, 0, 0, 1, 0, 0)' });
 });

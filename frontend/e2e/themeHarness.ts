@@ -19,6 +19,50 @@ export interface StyleCheck {
   styles: Record<string, string>;
 }
 
+export interface ToastBarTiming {
+  duration: number | string;
+  easing: string;
+  fill: string;
+  // The bar's transform once its animation is finished.
+  transform: string;
+}
+
+// Reads the progress bar of the next toast the moment it is added, then finishes its animation.
+// A page's toast lasts as long as its bar, so a read that waits for a locator can come after the
+// toast is gone, and a removed element has no animations left to read.
+export async function nextToastBar(page: Page, animationName: string, showToast: () => Promise<void>): Promise<ToastBarTiming> {
+  await page.evaluate((name) => {
+    (window as unknown as { harnessToastBar?: Promise<unknown> }).harnessToastBar = new Promise((resolve, reject) => {
+      const observer = new MutationObserver((records) => {
+        for (const node of records.flatMap((record) => [...record.addedNodes])) {
+          if (!(node instanceof Element)) continue;
+          const bar = node.matches('.toast__progress') ? node : node.querySelector('.toast__progress');
+          if (!bar) continue;
+          observer.disconnect();
+          clearTimeout(timer);
+          const animation = bar.getAnimations().find((a) => (a as CSSAnimation).animationName === name);
+          if (!animation) {
+            const running = bar.getAnimations().map((a) => (a as CSSAnimation).animationName);
+            reject(new Error(`the toast's bar runs [${running.join(', ')}], not ${name}`));
+            return;
+          }
+          const { duration, easing, fill } = animation.effect!.getTiming();
+          animation.finish();
+          resolve({ duration, easing, fill, transform: getComputedStyle(bar).transform });
+          return;
+        }
+      });
+      const timer = setTimeout(() => {
+        observer.disconnect();
+        reject(new Error('no toast with a progress bar appeared'));
+      }, 15_000);
+      observer.observe(document.body, { childList: true, subtree: true });
+    });
+  }, animationName);
+  await showToast();
+  return page.evaluate(() => (window as unknown as { harnessToastBar: Promise<ToastBarTiming> }).harnessToastBar);
+}
+
 // Chooses a theme the way the Settings page announces it and waits until its sheet is in force.
 export async function useTheme(page: Page, theme: Theme, accent?: string): Promise<void> {
   await page.evaluate(
