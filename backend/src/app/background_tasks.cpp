@@ -37,16 +37,17 @@ void guarded(F&& cycle) {
 void backup_scheduler(Sleeper& sleeper, std::shared_ptr<SettingsState> settings,
                       std::shared_ptr<backup::BackupServicePort> service) {
   if (!sleeper.sleep_for(kBackupStart)) return;
+  // A tick every minute, or as soon as the backup clock has moved a minute (or back): a test
+  // clock set on the service then drives the schedule without real waits. The minute counts from
+  // the start of the work before it, so that a clock moved while that work ran is not missed.
+  const std::int64_t tick_ms = std::chrono::duration_cast<std::chrono::milliseconds>(kBackupTick).count();
+  std::int64_t last_tick = service->now_ms();
   guarded([&] {
     service->set_minecraft_root_path(effective_minecraft_path(*settings));
     if (service->resolve_connection_state(true)) (void)service->pull_synced_byos_settings();
     (void)service->refresh_remote_snapshot_summary();
     service->run_startup_backup_check();
   });
-  // A tick every minute, or as soon as the backup clock has moved a minute (or back): a test
-  // clock set on the service then drives the schedule without real waits.
-  const std::int64_t tick_ms = std::chrono::duration_cast<std::chrono::milliseconds>(kBackupTick).count();
-  std::int64_t last_tick = service->now_ms();
   auto clock_moved = [&] {
     const std::int64_t now = service->now_ms();
     return now < last_tick || now - last_tick >= tick_ms;

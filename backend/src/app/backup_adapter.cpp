@@ -31,10 +31,20 @@ std::string account_text(const std::optional<std::string>& account) { return acc
 CallLog::CallLog(std::shared_ptr<Clock> clock) : clock_(std::move(clock)), start_(clock_->steady_now()) {}
 
 void CallLog::add(std::string call) {
+  std::function<void(const std::string&)> observer;
+  {
+    std::lock_guard lock(mutex_);
+    observer = observer_;
+    entries_.push_back({call, clock_->steady_now()});
+    if (entries_.size() > kLogLimit) entries_.pop_front();
+    changed_.notify_all();
+  }
+  if (observer) observer(call);
+}
+
+void CallLog::on_add(std::function<void(const std::string&)> observer) {
   std::lock_guard lock(mutex_);
-  entries_.push_back({std::move(call), clock_->steady_now()});
-  if (entries_.size() > kLogLimit) entries_.pop_front();
-  changed_.notify_all();
+  observer_ = std::move(observer);
 }
 
 std::vector<CallLog::Entry> CallLog::entries() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,11 +55,15 @@ class CallLog {
                 std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
   // Time since the log was made (on its clock).
   std::chrono::nanoseconds since_start(const Entry& entry) const { return entry.at - start_; }
+  // Runs on the calling thread after each call is recorded: lets a test act in the middle of a
+  // sequence of calls.
+  void on_add(std::function<void(const std::string&)> observer);
 
  private:
   std::shared_ptr<Clock> clock_;
   SteadyTime start_;
   mutable std::mutex mutex_;
+  std::function<void(const std::string&)> observer_;
   mutable std::condition_variable changed_;
   std::deque<Entry> entries_;  // the most recent calls only
 };

@@ -174,6 +174,22 @@ TEST_F(BackgroundTasksTest, TheBackupClockMovedAMinuteTicksTheSchedulerAtOnce) {
   EXPECT_EQ(times_of(log, "is_scheduled_backup_due"), (std::vector<milliseconds>{65s, 71s, 72s, 132s}));
 }
 
+// The clock moved a minute while the start phase still ran (a slow settings pull or summary):
+// the scheduler ticks as soon as that phase ends instead of taking the moved clock for its last tick.
+TEST_F(BackgroundTasksTest, TheBackupClockMovedDuringTheStartPhaseTicksWhenItEnds) {
+  start();
+  auto service = app.services().managed.state<backup::ByosService>();
+  auto& log = app.backup()->log();
+  log.on_add([&](const std::string& call) {
+    if (call != "refresh_remote_snapshot_summary") return;
+    service->set_clock_override(service->byos_now_ms() + 60'000);
+    app.services().timers->wake();
+  });
+  run_until(10s);
+  log.on_add(nullptr);
+  EXPECT_EQ(times_of(log, "is_scheduled_backup_due"), std::vector<milliseconds>{5s});
+}
+
 TEST_F(BackgroundTasksTest, ATickWhoseConnectionFailsNeitherTestsTheScheduleNorSweeps) {
   start();
   auto backup = app.backup();
