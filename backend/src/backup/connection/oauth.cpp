@@ -239,14 +239,14 @@ struct ServeTask : std::enable_shared_from_this<ServeTask> {
 
 void ListenerStop::stop(bool wait) {
   if (!state_) return;
-  {
-    std::lock_guard lock(state_->mutex);
-    if (state_->ended) return;
-  }
+  // Checked and posted under one lock: the task marks its end under it, and its context runs
+  // until its work is done, so a stop posted to a running task is always run. Posted after the
+  // end, it would stay queued in a context no thread runs, holding that context for good.
+  std::unique_lock lock(state_->mutex);
+  if (state_->ended) return;
   asio::post(*state_->context, [state = state_] {
     if (state->finish) state->finish();
   });
-  std::unique_lock lock(state_->mutex);
   if (!wait || state_->thread == std::this_thread::get_id()) return;
   // A listener busy finishing a completion answers when that is done; it then ends by itself.
   state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->ended; });

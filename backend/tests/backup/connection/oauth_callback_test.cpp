@@ -1,6 +1,11 @@
 // Reading storage callback addresses and writing the listener's replies.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
 #include "backup/connection/oauth.hpp"
 #include "support/hostile_input.hpp"
 
@@ -75,6 +80,39 @@ TEST(OAuthCallbackTest, HostileAddressesNeverCrash) {
     auto line = first_request_line(input);
     if (auto url = Url::parse("http://127.0.0.1/" + line.value_or(""))) (void)parse_oauth_callback_query(*url);
   });
+}
+
+std::size_t open_descriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// Several threads stop a listener at once and the first stop ends it: a stop that found it
+// running must not leave its work in a context that no thread runs any more, which would keep
+// the context, and its descriptors, for good.
+TEST(OAuthListenerTest, StopsRacingTheEndLeaveNothingBehind) {
+  using namespace std::chrono_literals;
+  const std::size_t before = open_descriptors();
+  for (int round = 0; round < 150; ++round) {
+    auto listener = CallbackListener::bind(0);
+    ASSERT_TRUE(listener) << listener.error();
+    ListenerStop stop =
+        serve_oauth_loopback_callback(std::move(*listener), [](std::optional<std::string>) { return LoopbackReply{}; }, [] {});
+    std::vector<std::thread> stoppers;
+    for (int i = 0; i < 4; ++i)
+      stoppers.emplace_back([stop]() mutable {
+        while (!stop.ended()) {
+          stop.stop(false);
+          std::this_thread::yield();
+        }
+      });
+    for (auto& stopper : stoppers) stopper.join();
+  }
+  // A listener's thread lets go of the context once the context runs out of work.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (open_descriptors() > before && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 }  // namespace
