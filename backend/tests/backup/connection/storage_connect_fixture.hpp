@@ -45,22 +45,34 @@ constexpr const char* kPassword = "snowfall42";
 constexpr const char* kDropboxEmail = "sam@dropbox.test";
 constexpr const char* kDriveEmail = "sam@drive.test";
 
-// A port nobody holds right now.
-inline std::uint16_t free_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+// Keeps a loopback port for the test's life: bound but never listening, with SO_REUSEADDR, which
+// the sign-in listener sets too, so the listener can take the port while the system gives it to
+// no other socket bound to port 0 (another test program run alongside, say). A port merely free
+// a moment ago could be taken by such a program and answer its checks.
+struct ReservedPort {
+  ReservedPort() : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+      port = ntohs(address.sin_port);
+  }
+  ~ReservedPort() { ::close(fd); }
+  ReservedPort(const ReservedPort&) = delete;
+  ReservedPort& operator=(const ReservedPort&) = delete;
+  int fd;
+  std::uint16_t port = 0;
+};
 
-// A socket bound (and listening) on 127.0.0.1:port, held while it lives.
+// Another program listening on the port (alongside its reservation, hence SO_REUSEADDR).
 struct HeldPort {
   explicit HeldPort(std::uint16_t port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -129,7 +141,8 @@ class StorageConnectTest : public ::testing::Test {
     });
     drive.set_identity({{"email", kDriveEmail}});
     dropbox.set_identity({{"email", kDropboxEmail}});
-    dropbox_port = free_port();
+    ASSERT_NE(reserved_port.port, 0);
+    dropbox_port = reserved_port.port;
   }
 
   void TearDown() override {
@@ -242,6 +255,7 @@ class StorageConnectTest : public ::testing::Test {
   DropboxFake dropbox{{}};
   GoogleDriveFake drive{{}};
   std::string user;
+  ReservedPort reserved_port;
   std::uint16_t dropbox_port = 0;
   // The provider repeats' waits; real ones when none.
   std::shared_ptr<Sleeper> provider_sleeper;
