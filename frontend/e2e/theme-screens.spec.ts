@@ -11,6 +11,10 @@ import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopSe
 import { setMode, useTheme, type Theme } from './themeHarness';
 import { anyControlUnderToasts } from './toasts';
 
+// The longest file, and its tests share nothing: both workers take them, so that the suite does
+// not end with one worker running this file alone.
+test.describe.configure({ mode: 'parallel' });
+
 interface Shot {
   name: string;
   link: string | null;
