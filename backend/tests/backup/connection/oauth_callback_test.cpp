@@ -1,4 +1,4 @@
-// Reading storage callback addresses and writing the listener's replies.
+// Reading storage callback addresses, writing the listener's replies, and stopping the listener.
 #include <gtest/gtest.h>
 
 #include <chrono>

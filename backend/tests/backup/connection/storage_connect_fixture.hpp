@@ -141,8 +141,7 @@ class StorageConnectTest : public ::testing::Test {
     });
     drive.set_identity({{"email", kDriveEmail}});
     dropbox.set_identity({{"email", kDropboxEmail}});
-    ASSERT_NE(reserved_port.port, 0);
-    dropbox_port = reserved_port.port;
+    ASSERT_NE(dropbox_port, 0);
   }
 
   void TearDown() override {
@@ -256,7 +255,7 @@ class StorageConnectTest : public ::testing::Test {
   GoogleDriveFake drive{{}};
   std::string user;
   ReservedPort reserved_port;
-  std::uint16_t dropbox_port = 0;
+  const std::uint16_t dropbox_port = reserved_port.port;
   // The provider repeats' waits; real ones when none.
   std::shared_ptr<Sleeper> provider_sleeper;
   TempDir dir;
