@@ -40,6 +40,17 @@
 
 #include "support/result.hpp"
 
+// The JSON value's members are compiled once, in json_instances.cpp, and linked from the core
+// everywhere else: generating them anew in each source that uses a value took a sixth of the
+// core's compile time. Member templates (constructors from string literals and the like) still
+// compile where they are used.
+extern template class nlohmann::basic_json<nlohmann::ordered_map>;
+extern template class nlohmann::ordered_map<std::string, nlohmann::ordered_json>;
+extern template class std::vector<nlohmann::ordered_json>;
+extern template class nlohmann::detail::serializer<nlohmann::ordered_json>;
+extern template class nlohmann::detail::iter_impl<const nlohmann::ordered_json>;
+extern template class nlohmann::detail::json_ref<nlohmann::ordered_json>;
+
 namespace tessaline {
 
 using Json = nlohmann::ordered_json;
