@@ -14,7 +14,10 @@ export default defineConfig({
     browserName: 'chromium',
     viewport: { width: 1440, height: 900 },
     launchOptions: {
-      executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+      // Debian's headless build of Chromium: the same engine and page rendering without the full
+      // browser around it; the suites take a sixth less processor time in it.
+      // CHROMIUM_PATH=/usr/bin/chromium runs them in the full browser.
+      executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium-headless-shell',
       args: [
         '--no-sandbox',
         '--disable-gpu',
