@@ -3,13 +3,10 @@
 // a second tab, the fake's sign-in page sends the browser back to the program's loopback listener,
 // and the page follows the outcome. Then a sign-up whose e-mail link is confirmed while the page
 // waits.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
 import { startFakes, stopFakes, toolkitAccountEnv, verifyToolkitEmail } from './fakes';
-import { expect, markChangelogSeen, openedUrls, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, markChangelogSeen, openedUrls, settleAnimations, shellLogFile, startServe, stopServe, test } from './serve';
 import { recordToasts, toastsShown } from './toasts';
 
 async function shot(page: Page, testInfo: TestInfo, name: string) {
@@ -38,8 +35,7 @@ async function dismissToasts(page: Page) {
 test('Google sign-in, an Xbox link and a confirmed sign-up with the identity toolkit', async ({ page, context }, testInfo) => {
   test.setTimeout(120_000);
   const fakes = await startFakes(['toolkit-account']);
-  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
-  const logFile = path.join(logFolder, 'opened.jsonl');
+  const logFile = shellLogFile();
   const served = await startServe(['--shell-log', logFile], toolkitAccountEnv(fakes));
   try {
     await markChangelogSeen(served);
@@ -91,6 +87,5 @@ test('Google sign-in, an Xbox link and a confirmed sign-up with the identity too
   } finally {
     await stopServe(served);
     await stopFakes(fakes);
-    rmSync(logFolder, { recursive: true, force: true });
   }
 });

@@ -1,13 +1,12 @@
 // Steps the backup browser tests share: a screenshot of the settled page, connecting Google Drive
 // through the recording opener, and a signed-in program whose content is already backed up.
-import { mkdtempSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { BrowserContext, Page, TestInfo } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { expect, invoke, markChangelogSeen, openedUrls, settleAnimations, startServe, stopServe, type ServedApp } from './serve';
+import { expect, invoke, markChangelogSeen, openedUrls, settleAnimations, shellLogFile, startServe, stopServe, type ServedApp } from './serve';
 
 export const ACCOUNT = { email: 'sam@example.test', password: 'snowfall42' };
 
@@ -36,10 +35,6 @@ export async function shot(page: Page, testInfo: TestInfo, name: string): Promis
   await page.mouse.move(0, 0);
   await settleAnimations(page);
   await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
-}
-
-export function shellLogFile(): string {
-  return path.join(mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-')), 'opened.jsonl');
 }
 
 // Connects Google Drive from the set-up card: the recorded address is opened as the user's browser

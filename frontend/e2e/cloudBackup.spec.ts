@@ -1,8 +1,5 @@
 // The Cloud Backup section of the Settings page through the serve host, signed in on the hosted
 // back end's fake.
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 
 import { connectedDrive, QUOTA_ERROR, SERVER_ERROR } from './backupFlow';
@@ -18,7 +15,7 @@ import {
   stopFakes,
 } from './fakes';
 import { prepareGameFolder, sampleContent } from './gameFolder';
-import { expect, invoke, markChangelogSeen, openedUrls, type ServedApp, setServiceClock, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, invoke, markChangelogSeen, openedUrls, type ServedApp, setServiceClock, settleAnimations, shellLogFile, startServe, stopServe, test } from './serve';
 
 // The section lies below the fold of the tab: it is scrolled into view first.
 async function shot(page: Page, testInfo: TestInfo, name: string) {
@@ -131,8 +128,7 @@ test('with the connection service unavailable nothing can be started until it an
 test('connecting Google Drive, then a first backup', async ({ page, context }, testInfo) => {
   test.setTimeout(90_000);
   const fakes = await startFakes(['hosted-backend', 'google-drive']);
-  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
-  const logFile = path.join(logFolder, 'opened.jsonl');
+  const logFile = shellLogFile();
   const served = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile }, {
     prepare: ({ appData }) => void prepareGameFolder(appData, sampleContent()),
   });

@@ -3,14 +3,12 @@
 // sends the browser back to the program's loopback listener, or the redirect arrives as a deep
 // link through a second start of the program.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { addHostedUser, hostedBackendEnv, putSyncedBackupSettings, startFakes, stopFakes, type RunningFakes } from './fakes';
-import { BINARY, expect, invoke, markChangelogSeen, openedUrls, type ServedApp, startServe, stopServe, test } from './serve';
+import { BINARY, expect, invoke, markChangelogSeen, openedUrls, type ServedApp, shellLogFile, startServe, stopServe, test } from './serve';
 
 const EMAIL = 'sam@example.test';
 const PASSWORD = 'snowfall42';
@@ -139,8 +137,7 @@ test('Dropbox connects through the loopback listener and through a second start'
 test('the restore prompt starts the connect through the recording opener', async ({ page, context }) => {
   test.setTimeout(90_000);
   const fakes = await startFakes(['hosted-backend', 'google-drive']);
-  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
-  const logFile = path.join(logFolder, 'opened.jsonl');
+  const logFile = shellLogFile();
   const served = await startServe(['--shell-log', logFile], env(fakes));
   try {
     await addHostedUser(fakes.urls['hosted-backend'], { email: EMAIL, password: PASSWORD }, { username: 'sam', display_name: 'Sam' });

@@ -1,15 +1,13 @@
 // The Marketplace page against the served program, whose marketplace back end is the hosted
 // service's fake function.
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { existsSync, readFileSync } from 'node:fs';
 
 import type { Page, TestInfo } from '@playwright/test';
 
 import { pauseClockAhead } from './clock';
 import { fakeRequests, heldHostedFunctions, hostedBackendEnv, releaseHeld, releaseHostedFunctions, scriptFake, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { blockIcon } from './gameFolder';
-import { expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
+import { expect, markChangelogSeen, shellLogFile, startServe, stopServe, test, type ServedApp } from './serve';
 
 const FUNCTION_PATH = '/functions/v1/check-pack-updates';
 
@@ -31,7 +29,6 @@ interface Setup {
   app: ServedApp;
   hosted: string;
   logFile: string;
-  logFolder: string;
 }
 
 async function setUp(projects: unknown[]): Promise<Setup> {
@@ -39,17 +36,15 @@ async function setUp(projects: unknown[]): Promise<Setup> {
   const hosted = fakes.urls['hosted-backend'];
   const response = await fetch(`${hosted}/__fake/marketplace-projects`, { method: 'POST', body: JSON.stringify(projects) });
   if (!response.ok) throw new Error(await response.text());
-  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
-  const logFile = path.join(logFolder, 'opened.jsonl');
+  const logFile = shellLogFile();
   const app = await startServe(['--shell-log', logFile], { ...hostedBackendEnv(fakes), TESSALINE_ENDPOINTS: fakes.endpointsFile });
   await markChangelogSeen(app);
-  return { fakes, app, hosted, logFile, logFolder };
+  return { fakes, app, hosted, logFile };
 }
 
 async function tearDown(setup: Setup) {
   await stopServe(setup.app);
   await stopFakes(setup.fakes);
-  rmSync(setup.logFolder, { recursive: true, force: true });
 }
 
 // The bodies of the page requests the function received.

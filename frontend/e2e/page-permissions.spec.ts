@@ -1,10 +1,8 @@
 // The page's own host operations through the served program: links that open in a new window
 // go to the system's opener (recorded here with --shell-log) and never open a tab.
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { existsSync, readFileSync } from 'node:fs';
 
-import { expect, markChangelogSeen, startServe, stopServe, test } from './serve';
+import { expect, markChangelogSeen, shellLogFile, startServe, stopServe, test } from './serve';
 
 function opened(logFile: string): unknown[] {
   if (!existsSync(logFile)) return [];
@@ -15,8 +13,7 @@ function opened(logFile: string): unknown[] {
 }
 
 test('a new-window link reaches the system opener and opens no tab', async ({ page, context }) => {
-  const logFolder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
-  const logFile = path.join(logFolder, 'opened.jsonl');
+  const logFile = shellLogFile();
   const app = await startServe(['--shell-log', logFile]);
   try {
     await markChangelogSeen(app);
@@ -47,6 +44,5 @@ test('a new-window link reaches the system opener and opens no tab', async ({ pa
     expect(page.url()).toBe(`${app.origin}/`);
   } finally {
     await stopServe(app);
-    rmSync(logFolder, { recursive: true, force: true });
   }
 });

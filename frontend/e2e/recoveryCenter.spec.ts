@@ -4,10 +4,10 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
-import { ACCOUNT, connectDrive, shellLogFile, shot, startBackedUp } from './backupFlow';
+import { ACCOUNT, connectDrive, shot, startBackedUp } from './backupFlow';
 import { addHostedUser, clearHostedConnection, hostedBackendEnv, putSyncedBackupSettings, startFakes, stopFakes } from './fakes';
 import { prepareGameFolder, sampleContent, sharedGameRoot } from './gameFolder';
-import { expect, invoke, markChangelogSeen, openedUrls, startServe, stopServe, test } from './serve';
+import { expect, invoke, markChangelogSeen, openedUrls, shellLogFile, startServe, stopServe, test } from './serve';
 
 test('without a storage connection the toggle stays hidden and the recovery request waits in the address', async ({ page }, testInfo) => {
   const fakes = await startFakes(['hosted-backend']);

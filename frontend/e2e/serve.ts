@@ -28,6 +28,16 @@ export const BINARY = process.env.TESSALINE_BIN ?? path.resolve(HERE, '../../bui
 // among its results, since what the program did is half of why a browser test fails.
 const startedByTest: ServedApp[] = [];
 
+// Folders a test made outside a program's home: removed once the test is over, however it ended.
+const foldersOfTest: string[] = [];
+
+// A file for the recording opener's log ("--shell-log"), in a folder of the running test's own.
+export function shellLogFile(): string {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tessaline-shell-log-'));
+  foldersOfTest.push(folder);
+  return path.join(folder, 'opened.jsonl');
+}
+
 function sanitizerOptions(): Record<string, string> {
   const names = ['ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'];
   return Object.fromEntries(names.filter((name) => process.env[name]).map((name) => [name, process.env[name]!]));
@@ -162,7 +172,15 @@ export const test = base.extend<{
   servedWithGame: ServedApp & { game: GameFolder };
   classCoverage: void;
   programLogs: void;
+  testFolders: void;
 }>({
+  testFolders: [
+    async ({}, use) => {
+      await use();
+      for (const folder of foldersOfTest.splice(0)) rmSync(folder, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    },
+    { auto: true },
+  ],
   programLogs: [
     async ({}, use, testInfo) => {
       startedByTest.length = 0;
