@@ -391,12 +391,19 @@ TEST_F(DesktopHostTest, WindowCloseEndsTheApplicationPromptly) {
 
 // ------------------------------------------------------------------ the program's own exit
 
+// A window listed a moment ago can be gone by the next request about it (the program makes and
+// destroys windows as it starts and ends): the request then fails with BadWindow, over which the
+// default handlers (Xlib's, and GDK's once the toolkit is up) would end the test process. Each
+// call checks its own result instead.
+int keep_going_on_x_error(Display*, XErrorEvent*) { return 0; }
+
 // The program's window "main" on the X display, found by its process id.
 class ProgramWindow {
  public:
-  ProgramWindow() : display_(XOpenDisplay(nullptr)) {}
+  ProgramWindow() : display_(XOpenDisplay(nullptr)), previous_handler_(XSetErrorHandler(keep_going_on_x_error)) {}
   ~ProgramWindow() {
     if (display_) XCloseDisplay(display_);
+    XSetErrorHandler(previous_handler_);
   }
   bool open() const { return display_ != nullptr; }
 
@@ -440,6 +447,7 @@ class ProgramWindow {
 
  private:
   Display* display_;
+  XErrorHandler previous_handler_;
 };
 
 TEST(DesktopProgram, ClosingTheWindowAndATerminationSignalBothExitWithZero) {
