@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -24,6 +25,25 @@ namespace {
 std::string read_all(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether a process of the group still runs; one that has ended and waits for a parent that
+// never reaps it does not.
+bool group_runs(pid_t group) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_all(entry.path() / "stat");
+    // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &pgrp) != 3) continue;
+    if (pgrp == group && state != 'Z' && state != 'X') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -62,12 +82,15 @@ ServedProgram::ServedProgram(const ProgramStart& start) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A group of its own holds the processes it starts, so that its end can wait for them.
+    ::setpgid(0, 0);
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  if (pid_ > 0) ::setpgid(pid_, pid_);
   ::close(out_fd);
   ::close(err_fd);
   errors_ = err;
@@ -110,7 +133,18 @@ std::optional<int> ServedProgram::wait_for_end(std::chrono::seconds limit) {
   int status = 0;
   if (!eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit, 20ms)) return std::nullopt;
   status_ = status;
+  wait_for_helpers();
   return status_;
+}
+
+// The processes the program started (the window's web and network processes) outlive it for a
+// moment and still write into its home, even re-creating a home removed after the program's end;
+// so the program has ended once none of them runs. Whatever still runs after a while is killed.
+void ServedProgram::wait_for_helpers() const {
+  if (pid_ <= 0) return;
+  if (eventually([&] { return !group_runs(pid_); }, 10s, 20ms)) return;
+  ::kill(-pid_, SIGKILL);
+  (void)eventually([&] { return !group_runs(pid_); }, 5s, 20ms);
 }
 
 std::optional<int> ServedProgram::end_with(int signal, std::chrono::seconds limit) {
@@ -120,6 +154,7 @@ std::optional<int> ServedProgram::end_with(int signal, std::chrono::seconds limi
     ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);
+    wait_for_helpers();
     pid_ = -1;
   }
   return ended;

@@ -42,7 +42,8 @@ class ServedProgram {
   // Sends the signal and waits up to `limit` for the end: the wait status, or none when the
   // child had to be killed.
   std::optional<int> end_with(int signal, std::chrono::seconds limit = std::chrono::seconds(15));
-  // Waits up to `limit` for the child to end by itself: the wait status, or none.
+  // Waits up to `limit` for the child to end by itself: the wait status, or none. An ended
+  // child's own child processes are waited for too (and killed if they linger).
   std::optional<int> wait_for_end(std::chrono::seconds limit);
   // Ends the child with the signal and reaps it (a child that ignores SIGTERM is killed).
   void stop(int signal);
@@ -53,6 +54,8 @@ class ServedProgram {
                            std::chrono::seconds limit = std::chrono::seconds(60)) const;
 
  private:
+  void wait_for_helpers() const;
+
   pid_t pid_ = -1;
   bool started_ = false;
   int port_ = 0;
