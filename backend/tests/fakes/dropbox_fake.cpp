@@ -22,7 +22,8 @@ Reply bad_input(const std::string& call, const std::string& detail) {
   return Reply::text(400, fmt::format("Error in call to API function \"{}\": {}", call, detail), "text/plain; charset=utf-8");
 }
 
-std::string lower(const std::string& path) { return text::to_lower(path); }
+// Dropbox compares paths without regard to case; "path_lower" is its name for the folded form.
+std::string path_lower(const std::string& path) { return text::to_lower(path); }
 
 std::string parent_of(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -63,7 +64,7 @@ DropboxFake::~DropboxFake() { stop(); }
 
 void DropboxFake::make_parents(const std::string& path) {
   for (std::string folder = parent_of(path); !folder.empty(); folder = parent_of(folder)) {
-    auto& entry = entries_[lower(folder)];
+    auto& entry = entries_[path_lower(folder)];
     if (entry.path_display.empty()) entry = Entry{folder, true, "", fmt::format("id:fake{:05d}", ++next_id_)};
   }
 }
@@ -72,7 +73,7 @@ Json DropboxFake::metadata(const Entry& entry) const {
   const auto slash = entry.path_display.rfind('/');
   Json out = {{".tag", entry.folder ? "folder" : "file"},
               {"name", entry.path_display.substr(slash + 1)},
-              {"path_lower", lower(entry.path_display)},
+              {"path_lower", path_lower(entry.path_display)},
               {"path_display", entry.path_display},
               {"id", entry.id}};
   if (!entry.folder) {
@@ -88,13 +89,13 @@ Json DropboxFake::metadata(const Entry& entry) const {
 void DropboxFake::put_file(const std::string& path, const std::string& content) {
   std::lock_guard lock(model_mutex_);
   make_parents(path);
-  entries_[lower(path)] = Entry{path, false, content, fmt::format("id:fake{:05d}", ++next_id_)};
+  entries_[path_lower(path)] = Entry{path, false, content, fmt::format("id:fake{:05d}", ++next_id_)};
 }
 
 void DropboxFake::put_folder(const std::string& path) {
   std::lock_guard lock(model_mutex_);
   make_parents(path);
-  entries_[lower(path)] = Entry{path, true, "", fmt::format("id:fake{:05d}", ++next_id_)};
+  entries_[path_lower(path)] = Entry{path, true, "", fmt::format("id:fake{:05d}", ++next_id_)};
 }
 
 void DropboxFake::add_deleted_entry(const std::string& path) {
@@ -104,7 +105,7 @@ void DropboxFake::add_deleted_entry(const std::string& path) {
 
 std::optional<std::string> DropboxFake::content_at(const std::string& path) const {
   std::lock_guard lock(model_mutex_);
-  auto found = entries_.find(lower(path));
+  auto found = entries_.find(path_lower(path));
   if (found == entries_.end() || found->second.folder) return std::nullopt;
   return found->second.content;
 }
@@ -140,9 +141,9 @@ std::size_t DropboxFake::files_under(const std::string& folder) const {
 }
 
 std::pair<Json, bool> DropboxFake::delete_entry(const std::string& path) {
-  auto found = entries_.find(lower(path));
+  auto found = entries_.find(path_lower(path));
   if (found == entries_.end()) return {{{".tag", "path_lookup"}, {"path_lookup", {{".tag", "not_found"}}}}, false};
-  const std::string folder = lower(path);
+  const std::string folder = path_lower(path);
   if (files_under(folder) > delete_file_limit_) return {{{".tag", "too_many_files"}}, false};
   Json gone = metadata(found->second);
   std::erase_if(entries_, [&](const auto& entry) { return entry.first == folder || under(entry.first, folder); });
@@ -178,11 +179,11 @@ Reply DropboxFake::commit(const Json& argument, std::string content) {
     return conflict("path/malformed_path/..", {{".tag", "path"}, {"reason", {{".tag", "malformed_path"}}}});
   std::string mode = "add";
   if (argument.contains("mode") && argument["mode"].is_string()) mode = argument["mode"].get<std::string>();
-  auto found = entries_.find(lower(path));
+  auto found = entries_.find(path_lower(path));
   if (found != entries_.end() && (found->second.folder || mode != "overwrite"))
     return conflict("path/conflict/file/..", {{".tag", "path"}, {"reason", {{".tag", "conflict"}, {"conflict", {{".tag", "file"}}}}}});
   make_parents(path);
-  Entry& entry = entries_[lower(path)];
+  Entry& entry = entries_[path_lower(path)];
   const std::string display = found != entries_.end() ? entry.path_display : path;
   entry = Entry{display, false, std::move(content), entry.id.empty() ? fmt::format("id:fake{:05d}", ++next_id_) : entry.id};
   return Reply::json(200, metadata(entry));
@@ -211,7 +212,7 @@ Reply DropboxFake::content_call(const RecordedRequest& request, const std::strin
                                          "\"application/octet-stream\".",
                                          type));
     if (!argument.contains("path") || !argument["path"].is_string()) return bad_input(call, "missing path");
-    auto found = entries_.find(lower(argument["path"].get<std::string>()));
+    auto found = entries_.find(path_lower(argument["path"].get<std::string>()));
     if (found == entries_.end()) return path_not_found("path");
     if (found->second.folder)
       return conflict("path/not_file/..", {{".tag", "path"}, {"path", {{".tag", "not_file"}}}});
@@ -294,7 +295,7 @@ Reply DropboxFake::api_call(const RecordedRequest& request, const std::string& c
     return conflict(tag + "/..", outcome);
   }
   if (call == "files/get_metadata") {
-    auto found = entries_.find(lower(argument.value("path", std::string())));
+    auto found = entries_.find(path_lower(argument.value("path", std::string())));
     if (found == entries_.end()) return path_not_found("path");
     return Reply::json(200, metadata(found->second));
   }
@@ -333,25 +334,25 @@ Reply DropboxFake::api_call(const RecordedRequest& request, const std::string& c
   if (call == "files/copy_v2") {
     const std::string from = argument.value("from_path", std::string());
     const std::string to = argument.value("to_path", std::string());
-    auto source = entries_.find(lower(from));
+    auto source = entries_.find(path_lower(from));
     if (source == entries_.end())
       return conflict("from_lookup/not_found/..", {{".tag", "from_lookup"}, {"from_lookup", {{".tag", "not_found"}}}});
     if (!to.starts_with("/") || to.ends_with("/"))
       return conflict("to/malformed_path/..", {{".tag", "to"}, {"to", {{".tag", "malformed_path"}}}});
-    if (entries_.contains(lower(to)))
+    if (entries_.contains(path_lower(to)))
       return conflict("to/conflict/file/..",
                       {{".tag", "to"}, {"to", {{".tag", "conflict"}, {"conflict", {{".tag", "file"}}}}}});
     if (source->second.folder) return conflict("from_write/..", {{".tag", "from_write"}});
     make_parents(to);
-    const std::string content = entries_.at(lower(from)).content;
-    Entry& entry = entries_[lower(to)];
+    const std::string content = entries_.at(path_lower(from)).content;
+    Entry& entry = entries_[path_lower(to)];
     entry = Entry{to, false, content, fmt::format("id:fake{:05d}", ++next_id_)};
     ++copies_;
     return Reply::json(200, {{"metadata", metadata(entry)}});
   }
   if (call == "files/list_folder") {
     const std::string path = argument.value("path", std::string());
-    const std::string folder = lower(path);
+    const std::string folder = path_lower(path);
     if (!folder.empty() && (!entries_.contains(folder) || !entries_.at(folder).folder)) return path_not_found("path");
     const bool recursive = argument.value("recursive", false);
     std::vector<Json> listed;
@@ -362,8 +363,8 @@ Reply DropboxFake::api_call(const RecordedRequest& request, const std::string& c
       listed.push_back(metadata(entry));
     }
     for (const auto& gone : deleted_)
-      if (under(lower(gone), folder))
-        listed.push_back({{".tag", "deleted"}, {"name", gone.substr(gone.rfind('/') + 1)}, {"path_lower", lower(gone)},
+      if (under(path_lower(gone), folder))
+        listed.push_back({{".tag", "deleted"}, {"name", gone.substr(gone.rfind('/') + 1)}, {"path_lower", path_lower(gone)},
                           {"path_display", gone}});
     std::size_t limit = 2000;
     if (argument.contains("limit") && argument["limit"].is_number_unsigned())
