@@ -46,15 +46,19 @@ async function connectResults(page: Page): Promise<unknown[]> {
 
 // The Dropbox listener takes the fixed port 53682, which lies in the range the system gives the
 // local ends of outgoing connections. Here every connection is a loopback one (the pages, programs
-// and fakes of the tests beside this one), so one of them may hold that port for a while and the
-// program rightly fails to listen on it. A connect starts once the port can be bound (the
-// program's listener, like this probe, lets connections in TIME_WAIT be).
+// and fakes of the tests beside this one), so one of them could take that port just before the
+// program listens on it, and the program would rightly fail: the fakes keep it reserved instead.
+const DROPBOX_PORT = 53682;
+
+// A connect starts once no listener holds the port: a listener the program closes after its reply
+// goes a moment later. The probe, like the program's listener, shares the port with the fakes'
+// reservation and lets connections in TIME_WAIT be.
 async function dropboxPortFree(): Promise<void> {
   const bindable = () =>
     new Promise<boolean>((resolve) => {
       const probe = createServer();
       probe.once('error', () => resolve(false));
-      probe.listen(53682, '127.0.0.1', () => probe.close(() => resolve(true)));
+      probe.listen(DROPBOX_PORT, '127.0.0.1', () => probe.close(() => resolve(true)));
     });
   await expect.poll(bindable, { message: 'port 53682 is held by another socket', timeout: 60_000 }).toBe(true);
 }
@@ -67,7 +71,7 @@ interface Status {
 
 test('Dropbox connects through the loopback listener and through a second start', async ({ page, context }) => {
   test.setTimeout(150_000);
-  const fakes = await startFakes(['hosted-backend', 'dropbox']);
+  const fakes = await startFakes(['hosted-backend', 'dropbox'], { reservePorts: [DROPBOX_PORT] });
   const served = await startServe([], env(fakes));
   try {
     await setIdentity(fakes.urls.dropbox, 'sam@dropbox.test');

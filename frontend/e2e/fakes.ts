@@ -18,10 +18,13 @@ export interface RunningFakes {
   folder: string;
 }
 
-export async function startFakes(services: string[]): Promise<RunningFakes> {
+// `reservePorts`: loopback ports the fakes keep reserved while they run, for a listener of the
+// program's on a fixed port; no outgoing connection can take them meanwhile.
+export async function startFakes(services: string[], options: { reservePorts?: number[] } = {}): Promise<RunningFakes> {
   const folder = mkdtempSync(path.join(tmpdir(), 'tessaline-fakes-'));
   const endpointsFile = path.join(folder, 'endpoints.json');
-  const child = spawn(FAKE_SERVICES, ['--endpoints', endpointsFile, ...services], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const reserve = (options.reservePorts ?? []).flatMap((port) => ['--reserve-port', String(port)]);
+  const child = spawn(FAKE_SERVICES, ['--endpoints', endpointsFile, ...reserve, ...services], { stdio: ['pipe', 'pipe', 'pipe'] });
   let errText = '';
   child.stderr!.on('data', (chunk) => (errText += chunk.toString()));
   const urls = await new Promise<Record<string, string>>((resolve, reject) => {

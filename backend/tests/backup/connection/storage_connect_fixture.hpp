@@ -27,6 +27,7 @@
 #include "support/app_fixture.hpp"
 #include "support/encoding.hpp"
 #include "support/http_client.hpp"
+#include "support/reserved_port.hpp"
 #include "support/temp_dir.hpp"
 #include "support/unique_fd.hpp"
 
@@ -36,6 +37,7 @@ using tessaline::testing::ConnectionServiceFake;
 using tessaline::testing::DropboxFake;
 using tessaline::testing::GoogleDriveFake;
 using tessaline::testing::HostedBackendFake;
+using tessaline::testing::ReservedPort;
 using Fault = ConnectionServiceFake::Fault;
 using FaultKind = ConnectionServiceFake::FaultKind;
 using namespace std::chrono_literals;
@@ -44,29 +46,6 @@ constexpr const char* kEmail = "sam@example.test";
 constexpr const char* kPassword = "snowfall42";
 constexpr const char* kDropboxEmail = "sam@dropbox.test";
 constexpr const char* kDriveEmail = "sam@drive.test";
-
-// Keeps a loopback port for the test's life: bound but never listening, with SO_REUSEADDR, which
-// the sign-in listener sets too, so the listener can take the port while the system gives it to
-// no other socket bound to port 0 (another test program run alongside, say). A port merely free
-// a moment ago could be taken by such a program and answer its checks.
-struct ReservedPort {
-  ReservedPort() : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-      port = ntohs(address.sin_port);
-  }
-  ~ReservedPort() { ::close(fd); }
-  ReservedPort(const ReservedPort&) = delete;
-  ReservedPort& operator=(const ReservedPort&) = delete;
-  int fd;
-  std::uint16_t port = 0;
-};
 
 // Another program listening on the port (alongside its reservation, hence SO_REUSEADDR).
 struct HeldPort {
@@ -255,7 +234,7 @@ class StorageConnectTest : public ::testing::Test {
   GoogleDriveFake drive{{}};
   std::string user;
   ReservedPort reserved_port;
-  const std::uint16_t dropbox_port = reserved_port.port;
+  const std::uint16_t dropbox_port = reserved_port.port();
   // The provider repeats' waits; real ones when none.
   std::shared_ptr<Sleeper> provider_sleeper;
   TempDir dir;
