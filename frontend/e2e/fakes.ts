@@ -27,7 +27,7 @@ export async function startFakes(services: string[], options: { reservePorts?: n
   const child = spawn(FAKE_SERVICES, ['--endpoints', endpointsFile, ...reserve, ...services], { stdio: ['pipe', 'pipe', 'pipe'] });
   let errText = '';
   child.stderr!.on('data', (chunk) => (errText += chunk.toString()));
-  const urls = await new Promise<Record<string, string>>((resolve, reject) => {
+  const started = new Promise<Record<string, string>>((resolve, reject) => {
     let outText = '';
     const timer = setTimeout(() => reject(new Error(`fake_services did not start; stderr: ${errText}`)), 45_000);
     child.stdout!.on('data', (chunk) => {
@@ -46,7 +46,14 @@ export async function startFakes(services: string[], options: { reservePorts?: n
       reject(new Error(`fake_services exited with ${code}; stderr: ${errText}`));
     });
   });
-  return { urls, endpointsFile, process: child, folder };
+  try {
+    return { urls: await started, endpointsFile, process: child, folder };
+  } catch (error) {
+    // Nothing of a start that failed outlives it: neither fakes that never said ready nor their folder.
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    rmSync(folder, { recursive: true, force: true });
+    throw error;
+  }
 }
 
 export async function stopFakes(fakes: RunningFakes): Promise<void> {
