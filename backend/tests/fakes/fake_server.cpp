@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <sys/socket.h>
+
 #include "support/encoding.hpp"
 #include "support/text.hpp"
 
@@ -222,9 +224,19 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
   // parallel requests instead of queueing them; a connection waiting for its request holds one too.
   server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   server_->set_tcp_nodelay(true);
+  // The library listens with a backlog of 5: a client that opens more connections at once than
+  // that while the accept loop waits for a processor has the rest of its handshakes dropped, and
+  // each waits a second for the system's retry. The socket is kept to listen again with room for
+  // every worker.
+  int listener = -1;
+  server_->set_socket_options([&listener](socket_t socket) {
+    httplib::default_socket_options(socket);
+    listener = socket;
+  });
 
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the fake server found no free port");
+  if (::listen(listener, SOMAXCONN) != 0) throw std::runtime_error("the fake server could not widen its backlog");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -86,6 +89,33 @@ TEST(FakeServerControl, AnswersARequestSentLateOnANewConnection) {
   EXPECT_EQ(n, 0) << "the connection stayed open after the reply";
   EXPECT_EQ(received.substr(0, received.find("\r\n")), "HTTP/1.1 200 OK");
   EXPECT_NE(received.find("Connection: close\r\n"), std::string::npos) << received;
+}
+
+// Connections wait in the listen queue until the fake's accept loop gets a processor. A queue
+// shorter than a client's burst (eight deletions at once) drops the rest of its handshakes, and
+// each of those waits a second for the system's retry, long enough to reorder the requests.
+TEST(FakeServerControl, ListensWithRoomForEveryWorker) {
+  FakeServer server;
+  std::optional<unsigned> backlog;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    struct stat status{};
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) continue;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET ||
+        ntohs(address.sin_port) != server.port())
+      continue;
+    tcp_info info{};
+    socklen_t info_size = sizeof info;
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &info_size), 0);
+    backlog = info.tcpi_sacked;  // a listening socket's longest queue
+  }
+  ASSERT_TRUE(backlog) << "no listening socket on the fake's port";
+  EXPECT_GE(*backlog, 32u);
 }
 
 TEST(WebApiRoutes, AnExactRouteBeatsPrefixesAndTheLongestPrefixWins) {
