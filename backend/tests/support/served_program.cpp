@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <vector>
 
 #include "support/eventually.hpp"
 
@@ -27,23 +28,24 @@ std::string read_all(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Whether a process of the group still runs; one that has ended and waits for a parent that
-// never reaps it does not.
-bool group_runs(pid_t group) {
+// The processes of the session that still run; one that has ended and waits for a parent that
+// never reaps it does not count.
+std::vector<pid_t> session_members(pid_t session) {
+  std::vector<pid_t> members;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator("/proc", ec)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::string stat = read_all(entry.path() / "stat");
-    // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+    // "pid (name) state ppid pgrp session ...": the name may hold spaces and parentheses.
     const auto close = stat.rfind(')');
     if (close == std::string::npos) continue;
     char state = 0;
-    long parent = 0, pgrp = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &pgrp) != 3) continue;
-    if (pgrp == group && state != 'Z' && state != 'X') return true;
+    long parent = 0, group = 0, sid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &sid) != 4) continue;
+    if (sid == session && state != 'Z' && state != 'X') members.push_back(static_cast<pid_t>(std::stol(name)));
   }
-  return false;
+  return members;
 }
 
 }  // namespace
@@ -82,15 +84,15 @@ ServedProgram::ServedProgram(const ProgramStart& start) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    // A group of its own holds the processes it starts, so that its end can wait for them.
-    ::setpgid(0, 0);
+    // A session of its own holds every process it starts, also those it puts in groups of their
+    // own (each command it runs), so that its end can wait for them.
+    ::setsid();
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
-  if (pid_ > 0) ::setpgid(pid_, pid_);
   ::close(out_fd);
   ::close(err_fd);
   errors_ = err;
@@ -137,14 +139,15 @@ std::optional<int> ServedProgram::wait_for_end(std::chrono::seconds limit) {
   return status_;
 }
 
-// The processes the program started (the window's web and network processes) outlive it for a
-// moment and still write into its home, even re-creating a home removed after the program's end;
-// so the program has ended once none of them runs. Whatever still runs after a while is killed.
+// The processes the program started (the window's web and network processes, a command it ran in
+// a group of its own when an abrupt end left it behind) outlive it for a moment and still write
+// into its home, even re-creating a home removed after the program's end; so the program has
+// ended once none of them runs. Whatever still runs after a while is killed.
 void ServedProgram::wait_for_helpers() const {
   if (pid_ <= 0) return;
-  if (eventually([&] { return !group_runs(pid_); }, 10s, 20ms)) return;
-  ::kill(-pid_, SIGKILL);
-  (void)eventually([&] { return !group_runs(pid_); }, 5s, 20ms);
+  if (eventually([&] { return session_members(pid_).empty(); }, 10s, 20ms)) return;
+  for (pid_t member : session_members(pid_)) ::kill(member, SIGKILL);
+  (void)eventually([&] { return session_members(pid_).empty(); }, 5s, 20ms);
 }
 
 std::optional<int> ServedProgram::end_with(int signal, std::chrono::seconds limit) {
