@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backup/connection/connection.hpp"
 #include "backup/connection/connection_runtime.hpp"
 #include "backup/run/operation_slot.hpp"
 #include "backup/run/run_state.hpp"
@@ -21,13 +22,21 @@ void ByosSettingsFollower::run_on_own_task(std::function<void()> task) const {
   task();
 }
 
-void ByosSettingsFollower::backup_setting_changed(const std::string& key, const ByosCloudSettings& snapshot) {
+std::optional<std::string> ByosSettingsFollower::account_at_change() {
+  ByosService& service = *parts_.service;
+  auto account = signed_in_account(service);
+  if (!account) service.settings_port()->note_byos_settings_sent(service.settings_port()->byos_settings_revision());
+  return account;
+}
+
+void ByosSettingsFollower::backup_setting_changed(const std::string& key, const ByosCloudSettings& snapshot,
+                                                  const std::optional<std::string>& made_under) {
   ByosService& service = *parts_.service;
   // The account's connected provider wins over the one chosen here.
   service.settings_port()->store_changed_byos_settings(snapshot, connected_provider(service));
   service.rearm_startup_check();
   if (parts_.store) {
-    if (auto pushed = push_synced_byos_settings(service, *parts_.store); !pushed)
+    if (auto pushed = push_synced_byos_settings(service, *parts_.store, made_under); !pushed)
       parts_.log(std::string(kSyncedSettingsPushFailedPrefix) + pushed.error());
   }
   service.emit_byos_status();

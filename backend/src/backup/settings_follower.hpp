@@ -39,7 +39,11 @@ class ByosSettingsFollower final : public BackupSettingsFollower,
   explicit ByosSettingsFollower(Parts parts);
 
   void set_game_folder(const std::string& path) override;
-  void backup_setting_changed(const std::string& key, const ByosCloudSettings& snapshot) override;
+  // Nobody signed in: the change is counted as sent, since the account a later sign-in brings
+  // has settings of its own, which that sign-in's pull takes over it.
+  std::optional<std::string> account_at_change() override;
+  void backup_setting_changed(const std::string& key, const ByosCloudSettings& snapshot,
+                              const std::optional<std::string>& made_under) override;
 
   // The retention count applied now: under the operation slot (busy: the next run prunes), at
   // least one snapshot kept, then the provider's cached snapshot count.

@@ -1,5 +1,7 @@
 #include "backup/synced_settings.hpp"
 
+#include <functional>
+
 #include <fmt/format.h>
 
 #include "backup/connection/connection_runtime.hpp"
@@ -119,15 +121,31 @@ Status upsert_synced_byos_settings(const SyncedSettingsStore& store, const Cloud
   return store.write_row(session, serialize_byos_cloud_settings(user_id, settings));
 }
 
-Status push_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store) {
+namespace {
+
+Status push_to(ByosService& service, const SyncedSettingsStore& store,
+               const std::function<bool(const CloudSession&)>& sends_to) {
   if (service.settings_push_suppressed()) return ok();
   // Read before the settings: a change made after this is not known to be in what goes out.
   const std::uint64_t revision = service.settings_port()->byos_settings_revision();
   const CloudSession session = current_cloud_session(service);
-  Status pushed = session.account ? upsert_synced_byos_settings(store, session, service.load_settings()) : ok();
+  Status pushed =
+      session.account && sends_to(session) ? upsert_synced_byos_settings(store, session, service.load_settings()) : ok();
   // Sent or not, the account's row is what later pulls go by again.
   service.settings_port()->note_byos_settings_sent(revision);
   return pushed;
+}
+
+}  // namespace
+
+Status push_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store) {
+  return push_to(service, store, [](const CloudSession&) { return true; });
+}
+
+Status push_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store,
+                                 const std::optional<std::string>& made_under) {
+  return push_to(service, store,
+                 [&](const CloudSession& session) { return made_under && session.account->user_id == *made_under; });
 }
 
 Status pull_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store) {

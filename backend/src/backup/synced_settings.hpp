@@ -64,6 +64,11 @@ Status upsert_synced_byos_settings(const SyncedSettingsStore& store, const Cloud
 // Does nothing (and succeeds) while the service suppresses pushes or nobody is signed in;
 // otherwise upserts this device's settings.
 Status push_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store);
+// The same for a change made while `made_under` was signed in (none: nobody was): only that
+// account is sent it. Another account signed in since has settings of its own, which its
+// sign-in's pull brings here.
+Status push_synced_byos_settings(ByosService& service, const SyncedSettingsStore& store,
+                                 const std::optional<std::string>& made_under);
 // Reads the account's row and applies it (this device's connected provider kept, the onboarding
 // prompt updated, the start-up check re-armed), or upserts this device's settings for an account
 // without one, switching backups off first when nothing is connected here. Does nothing unless

@@ -721,12 +721,14 @@ void SettingsFanOut::backup_setting_changed(const std::string& key, const std::s
   }
   if (!follower) return;
   follower->set_game_folder(game_folder);
+  // Asked now: by the time the follow-up runs, another account may have signed in.
+  std::optional<std::string> made_under = follower->account_at_change();
   auto done = std::make_shared<std::promise<void>>();
   auto finished = done->get_future();
-  queue_->post([follower, key, snapshot, done] {
+  queue_->post([follower, key, snapshot, made_under = std::move(made_under), done] {
     // A push that fails must not hold back the ones after it, nor a waiting command.
     try {
-      follower->backup_setting_changed(key, snapshot);
+      follower->backup_setting_changed(key, snapshot, made_under);
     } catch (const std::exception& e) {
       logf("[settings] error: following {} failed: {}", key, e.what());
     }

@@ -291,9 +291,13 @@ class BackupSettingsFollower {
   virtual ~BackupSettingsFollower() = default;
   // The game folder that backups read from and restores write into.
   virtual void set_game_folder(const std::string& path) = 0;
-  // A backup key changed: store the snapshot through the port, push it to the account, publish
-  // the status, re-run the start-up check and, for the retention count, prune.
-  virtual void backup_setting_changed(const std::string& key, const ByosCloudSettings& snapshot) = 0;
+  // Asked as a backup key's change is stored, before its follow-up is queued: the account signed
+  // in at that moment, none when nobody is.
+  virtual std::optional<std::string> account_at_change() = 0;
+  // A backup key changed: store the snapshot through the port, push it to the account it was
+  // made under, publish the status, re-run the start-up check and, for the retention count, prune.
+  virtual void backup_setting_changed(const std::string& key, const ByosCloudSettings& snapshot,
+                                      const std::optional<std::string>& made_under) = 0;
 };
 
 // Where services register to follow stored settings; settings_set calls them after a write.

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +60,20 @@ struct RecordingRetention final : RetentionPort {
   std::vector<std::uint32_t> counts;
 };
 
+// Whoever the test signs in, as the account service would tell it.
+struct SwitchedSession final : CloudSessionSource {
+  CloudSession current_session() override {
+    std::lock_guard lock(mutex);
+    return session;
+  }
+  void set(CloudSession next) {
+    std::lock_guard lock(mutex);
+    session = std::move(next);
+  }
+  std::mutex mutex;
+  CloudSession session;
+};
+
 class SettingsFollowerTest : public ::testing::Test {
  protected:
   void start(ServiceFixture::Options options = {}, bool signed_in = true) {
@@ -67,6 +82,7 @@ class SettingsFollowerTest : public ::testing::Test {
     if (signed_in)
       options.session = fixed_session_source(
           {.account = CloudSessionAccount{user, ""}, .access_token = token, .configured = true, .authenticated = true});
+    if (session) options.session = session;
     fixture = std::make_unique<ServiceFixture>(std::move(options));
     check = std::make_shared<CountingStartupCheck>(*fixture->service);
     follower = std::make_shared<ByosSettingsFollower>(ByosSettingsFollower::Parts{
@@ -77,6 +93,14 @@ class SettingsFollowerTest : public ::testing::Test {
         .spawn = spawn,
         .log = [this](std::string_view line) { lines.emplace_back(line); },
     });
+  }
+  // A change as settings_set hands it over: the account asked as it is stored, the rest after.
+  void follow(const std::string& key, const ByosCloudSettings& snapshot) {
+    follower->backup_setting_changed(key, snapshot, follower->account_at_change());
+  }
+  CloudSession signed_in_as(const std::string& id) {
+    return {.account = CloudSessionAccount{id, ""}, .access_token = hosted.issue_session(id).access_token,
+            .configured = true, .authenticated = true};
   }
   std::size_t posts() const { return hosted.requests_to("POST", "/rest/v1/synced_byos_settings").size(); }
   std::optional<std::string> pushed_provider() {
@@ -97,6 +121,7 @@ class SettingsFollowerTest : public ::testing::Test {
   std::shared_ptr<CountingStartupCheck> check;
   std::shared_ptr<RecordingRetention> retention = std::make_shared<RecordingRetention>();
   ByosSettingsFollower::Spawner spawn;  // inline unless a test sets one
+  std::shared_ptr<SwitchedSession> session;  // a fixed one unless a test sets this
   std::shared_ptr<ByosSettingsFollower> follower;
   std::vector<std::string> lines;
 };
@@ -106,7 +131,7 @@ TEST_F(SettingsFollowerTest, ChangeIsStoredPushedAnnouncedAndRechecked) {
   fixture->service->set_startup_check_done(true);
   ByosCloudSettings snapshot;
   snapshot.include_skins = false;
-  follower->backup_setting_changed("byosIncludeSkins", snapshot);
+  follow("byosIncludeSkins", snapshot);
   EXPECT_EQ(local(), snapshot);
   ASSERT_EQ(posts(), 1u);
   EXPECT_EQ(hosted.byos_table().row(user).value()["byos_include_skins"], false);
@@ -120,11 +145,56 @@ TEST_F(SettingsFollowerTest, SignedOutStoresAndAnnouncesWithoutRequest) {
   start({}, false);
   ByosCloudSettings snapshot;
   snapshot.include_skins = false;
-  follower->backup_setting_changed("byosIncludeSkins", snapshot);
+  follow("byosIncludeSkins", snapshot);
   EXPECT_EQ(local(), snapshot);
   EXPECT_EQ(posts(), 0u);
   EXPECT_EQ(fixture->statuses().size(), 1u);
   EXPECT_TRUE(lines.empty());
+}
+
+// A change's follow-up can run after a sign-in or an account switch. What it pushes is this
+// device's settings, which belong to the account of the change: another account keeps its row,
+// and its sign-in's pull brings that row here.
+TEST_F(SettingsFollowerTest, APushGoesOnlyToTheAccountTheChangeWasMadeUnder) {
+  ByosCloudSettings accounts;
+  accounts.enabled = true;
+  accounts.provider = ByosProvider::dropbox;
+  accounts.schedule_mode = ByosScheduleMode::manual_only;
+  const struct {
+    const char* name;
+    std::optional<std::string> at_change;
+    bool pushed;
+  } cases[] = {
+      {"signed out at the change", std::nullopt, false},
+      {"another account at the change", "user-2", false},
+      {"the same account", "user-1", true},
+  };
+  hosted.add_user({.id = "user-2", .email = "b@example.test", .password = "pw"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir config;
+    const auto settings = load_settings(config.path());
+    session = std::make_shared<SwitchedSession>();
+    start({.settings_state = settings});
+    hosted.byos_table().put_row(user, serialize_byos_cloud_settings(user, accounts));
+    if (c.at_change) session->set(signed_in_as(*c.at_change));
+
+    ASSERT_TRUE(settings->set_setting_value("byosIncludeSkins", false));
+    ByosCloudSettings changed = local();
+    const auto made_under = follower->account_at_change();
+    session->set(signed_in_as(user));
+    follower->backup_setting_changed("byosIncludeSkins", changed, made_under);
+
+    if (c.pushed) {
+      EXPECT_EQ(hosted.byos_table().row(user).value()["byos_include_skins"], false);
+      continue;
+    }
+    EXPECT_EQ(posts(), 0u);
+    EXPECT_EQ(hosted.byos_table().row(user).value(), serialize_byos_cloud_settings(user, accounts));
+    ASSERT_TRUE(pull_synced_byos_settings(*fixture->service, *SyncedSettingsStore::hosted(
+                                                                  hosted.base_url(), tessaline::testing::kFakePublishableKey)));
+    EXPECT_EQ(local(), accounts);
+  }
 }
 
 TEST_F(SettingsFollowerTest, ConnectedProviderWinsOverTheChosenOne) {
@@ -139,7 +209,7 @@ TEST_F(SettingsFollowerTest, ConnectedProviderWinsOverTheChosenOne) {
     connect(ByosProvider::google_drive, c.status);
     ByosCloudSettings snapshot;
     snapshot.provider = ByosProvider::dropbox;
-    follower->backup_setting_changed("byosProvider", snapshot);
+    follow("byosProvider", snapshot);
     EXPECT_EQ(local().provider, c.expected);
     EXPECT_EQ(pushed_provider(), std::string(json::enum_text(c.expected)));
   }
@@ -157,7 +227,7 @@ TEST_F(SettingsFollowerTest, FailedPushIsLoggedAndTheRestStillFollows) {
     hosted.script("POST", kFollowerUpsertTarget, reply, 1);
     ByosCloudSettings snapshot;
     snapshot.daily_time = "0" + std::to_string(++changes) + ":00";
-    follower->backup_setting_changed("byosDailyTime", snapshot);
+    follow("byosDailyTime", snapshot);
     ASSERT_EQ(lines.size(), std::size_t(changes));
     EXPECT_EQ(lines.back(), "[BYOS] Failed to sync local BYOS settings to cloud: " + text);
     EXPECT_EQ(local(), snapshot);
@@ -166,13 +236,13 @@ TEST_F(SettingsFollowerTest, FailedPushIsLoggedAndTheRestStillFollows) {
   }
   // A connection closed mid-reply: the client's own text after the prefix.
   hosted.script("POST", kFollowerUpsertTarget, Reply::dropped(), 1);
-  follower->backup_setting_changed("byosDailyTime", ByosCloudSettings{});
+  follow("byosDailyTime", ByosCloudSettings{});
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_GT(lines.back().size(), std::string("[BYOS] Failed to sync local BYOS settings to cloud: ").size());
   // The next change pushes again.
   ByosCloudSettings last;
   last.include_worlds = false;
-  follower->backup_setting_changed("byosIncludeWorlds", last);
+  follow("byosIncludeWorlds", last);
   EXPECT_EQ(lines.size(), 4u);
   EXPECT_EQ(hosted.byos_table().row(user).value()["byos_include_worlds"], false);
 }
@@ -182,10 +252,10 @@ TEST_F(SettingsFollowerTest, EveryChangeLetsTheStartupCheckRunOnceMore) {
   ByosCloudSettings snapshot;
   snapshot.enabled = true;
   snapshot.schedule_mode = ByosScheduleMode::startup_only;
-  follower->backup_setting_changed("byosScheduleMode", snapshot);
+  follow("byosScheduleMode", snapshot);
   check->run_startup_backup_check();  // the scheduler's tick: already done
   EXPECT_EQ(check->runs, 1);
-  follower->backup_setting_changed("byosEnabled", snapshot);
+  follow("byosEnabled", snapshot);
   EXPECT_EQ(check->runs, 2);
 }
 
@@ -197,7 +267,7 @@ TEST_F(SettingsFollowerTest, StartupCheckRunsOnItsOwnTask) {
   };
   start();
   check->hold = true;  // a long start-up backup
-  follower->backup_setting_changed("byosProvider", ByosCloudSettings{});
+  follow("byosProvider", ByosCloudSettings{});
   // The change has been handled (stored, pushed, announced) while the check still runs.
   EXPECT_EQ(posts(), 1u);
   EXPECT_EQ(fixture->statuses().size(), 1u);
@@ -221,7 +291,7 @@ class RetentionFollowerTest : public SettingsFollowerTest {
     state.active_provider = provider;
     start({.state = state, .settings_state = settings});
   }
-  void change_count() { follower->backup_setting_changed("byosSnapshotRetentionCount", local()); }
+  void change_count() { follow("byosSnapshotRetentionCount", local()); }
 
   TempDir config;
   std::shared_ptr<SettingsState> settings;

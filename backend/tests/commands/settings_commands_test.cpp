@@ -67,11 +67,15 @@ class RecordingBackup : public BackupSettingsFollower {
  public:
   explicit RecordingBackup(Journal& journal) : journal_(journal) {}
   void set_game_folder(const std::string& path) override { journal_.add("backup folder " + path); }
-  void backup_setting_changed(const std::string& key, const ByosCloudSettings& snapshot) override {
+  std::optional<std::string> account_at_change() override { return account; }
+  void backup_setting_changed(const std::string& key, const ByosCloudSettings& snapshot,
+                              const std::optional<std::string>& made_under) override {
     if (delay.count()) std::this_thread::sleep_for(delay);
-    journal_.add("backup " + key + " " + json::to_compact(json::encode(snapshot)));
+    journal_.add("backup " + key + " " + json::to_compact(json::encode(snapshot)) +
+                 (made_under ? " under " + *made_under : ""));
   }
   std::chrono::milliseconds delay{0};
+  std::optional<std::string> account;
 
  private:
   Journal& journal_;
@@ -257,8 +261,12 @@ TEST_F(SettingsCommands, SyncAndUpdaterSettingsReachTheirServices) {
 TEST_F(SettingsCommands, BackupSettingsArePushedInTheOrderOfTheChanges) {
   const std::string shared = (dir_.path() / "appdata/Minecraft Bedrock/Users/Shared/games/com.mojang").string();
   backup_->delay = 50ms;
+  // Each push goes to the account signed in when its change was made, whoever is by its turn.
+  backup_->account = "first";
   EXPECT_EQ(*set("byosIncludeSkins", false), true);
+  backup_->account = "second";
   EXPECT_EQ(*set("byosDailyTime", "04:30"), true);
+  backup_->account.reset();
   // The provider waits for its push and everything queued before it.
   EXPECT_EQ(*set("byosProvider", "dropbox"), true);
   // Each change sets the backup game folder at once; the pushes follow one another.
@@ -271,10 +279,13 @@ TEST_F(SettingsCommands, BackupSettingsArePushedInTheOrderOfTheChanges) {
                                     R"("byosScheduleMode":"weekly",)"))
       << pushes[0];
   EXPECT_NE(pushes[0].find(R"("byosIncludeSkins":false)"), std::string::npos);
+  EXPECT_TRUE(pushes[0].ends_with(" under first")) << pushes[0];
   EXPECT_TRUE(pushes[1].starts_with("backup byosDailyTime ")) << pushes[1];
   EXPECT_NE(pushes[1].find(R"("byosDailyTime":"04:30")"), std::string::npos);
+  EXPECT_TRUE(pushes[1].ends_with(" under second")) << pushes[1];
   EXPECT_TRUE(pushes[2].starts_with(R"(backup byosProvider {"byosEnabled":false,"byosProvider":"dropbox")"))
       << pushes[2];
+  EXPECT_EQ(pushes[2].find(" under "), std::string::npos) << pushes[2];
 
   // A provider or schedule the backup service does not know is refused and not pushed.
   journal_.clear();
