@@ -87,14 +87,14 @@ class BackupServeKillTest : public ::testing::Test {
   }
 
   // Starts the program, signs in (first start only) and waits until its backup status is ready.
-  // Settings given are saved before the sign-in, while no storage is active and a change of the
-  // retention count has nothing to prune (a prune would hold the backup slot for a moment).
+  // Settings given are in the settings file before the start: set through the program, a change
+  // of the retention count is followed up on a task of its own, which may run after the sign-in
+  // and then prune, holding the backup slot for a moment.
   std::unique_ptr<ServedProgram> start(bool sign_in, const Json& settings = Json::object()) {
+    if (!settings.empty()) testing::write_file(home / "appdata" / "com.tessaline.app" / "config.json", json::to_compact(settings));
     auto program = std::make_unique<ServedProgram>(home, env);
     EXPECT_TRUE(program->started()) << program->errors();
     if (!program->started()) return nullptr;
-    for (const auto& [key, value] : settings.items())
-      EXPECT_EQ(program->call("settings_set", {{"key", key}, {"value", value}}), Json(true)) << key;
     if (sign_in) {
       auto signed_in = program->call("auth_sign_in", {{"input", {{"email", kEmail}, {"password", kPassword}}}});
       EXPECT_TRUE(signed_in) << program->errors();
