@@ -33,13 +33,17 @@ bool folder_exists(const fs::path& folder) {
 // Creates the writer, walks what goes into the archive, then finishes it; the failure texts of
 // the two exports differ only in their word for the item.
 CommandResult write_archive(const fs::path& output, std::string_view item, const LeftoverRecords* records,
-                            const std::function<Status(ZipWriter&)>& fill) {
+                            std::size_t workers, const std::function<Status(ZipWriter&)>& fill) {
   auto failed = [&](std::string_view reason) {
     return CommandResult{false, fmt::format("Failed to export {}: {}", item, reason)};
   };
-  auto writer = ZipWriter::create(output, records);
+  auto writer = ZipWriter::create(output, records, workers);
   if (!writer) return failed(writer.error());
-  if (auto filled = fill(**writer); !filled) return {false, filled.error()};
+  if (auto filled = fill(**writer); !filled) {
+    // Files are read behind the walk: one that failed before the walk did is the first failure.
+    if (auto earlier = (*writer)->settle(); !earlier) return {false, earlier.error()};
+    return {false, filled.error()};
+  }
   if (auto finished = (*writer)->finish(); !finished)
     return finished.error().own_text ? CommandResult{false, finished.error().message}
                                      : failed(finished.error().message);
@@ -156,16 +160,17 @@ Status zip_directory(ZipWriter& archive, const fs::path& folder, std::string_vie
 }
 
 CommandResult export_addon_archive(const fs::path& addon_folder, const fs::path& output,
-                                   const LeftoverRecords* records) {
+                                   const LeftoverRecords* records, std::size_t workers) {
   if (!folder_exists(addon_folder)) return {false, "Addon folder not found"};
-  return write_archive(output, "addon", records,
+  return write_archive(output, "addon", records, workers,
                        [&](ZipWriter& archive) { return zip_directory(archive, addon_folder, "", nullptr); });
 }
 
 CommandResult export_world_archive(const fs::path& world_folder, const fs::path& output,
-                                   const std::vector<fs::path>& game_folders, const LeftoverRecords* records) {
+                                   const std::vector<fs::path>& game_folders, const LeftoverRecords* records,
+                                   std::size_t workers) {
   if (!folder_exists(world_folder)) return {false, "World folder not found"};
-  return write_archive(output, "world", records, [&](ZipWriter& archive) -> Status {
+  return write_archive(output, "world", records, workers, [&](ZipWriter& archive) -> Status {
     std::set<std::string> written;
     if (auto added = zip_directory(archive, world_folder, "", &written); !added) return added;
 

@@ -21,17 +21,17 @@ class ZipWriter;
 
 // {true, "Exported to <path>"}, {false, "Addon folder not found"} or {false, "Failed to
 // export addon: ..."} and the walk's own texts.
-// With `records`, the archive's temporary file is recorded there while it exists (see
-// ZipWriter::create); the same for worlds.
+// With `records`, the archive's temporary file is recorded there while it exists, and `workers`
+// compress at once (see ZipWriter::create); the same for worlds.
 CommandResult export_addon_archive(const std::filesystem::path& addon_folder, const std::filesystem::path& output,
-                                   const LeftoverRecords* records = nullptr);
+                                   const LeftoverRecords* records = nullptr, std::size_t workers = 0);
 
 // The world's files from the top of the archive, then its referenced packs under
 // resource_packs/<folder>/ and behavior_packs/<folder>/, searched in `game_folders` (in
 // priority order; the world's own game folder first). Packs that cannot be found are left out.
 CommandResult export_world_archive(const std::filesystem::path& world_folder, const std::filesystem::path& output,
                                    const std::vector<std::filesystem::path>& game_folders,
-                                   const LeftoverRecords* records = nullptr);
+                                   const LeftoverRecords* records = nullptr, std::size_t workers = 0);
 
 // Adds every file below `folder` under `prefix` (none when empty). Files of a folder come before
 // those of its sub-folders; links, pipes and devices are left out, never followed. With a

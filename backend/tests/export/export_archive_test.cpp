@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -307,6 +308,102 @@ TEST_F(ExportArchives, LargeEntriesAmongSmallOnesReadBackWhole) {
   zip_t* checked = zip_open(at("W.mcworld").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   EXPECT_NE(checked, nullptr) << "libzip error " << error;
   if (checked) zip_discard(checked);
+}
+
+// Entry names and contents in the order the archive holds them.
+std::vector<std::pair<std::string, std::string>> entries_in_order(const fs::path& archive) {
+  std::vector<std::pair<std::string, std::string>> out;
+  int error = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (zip == nullptr) {
+    ADD_FAILURE() << "cannot open " << archive << ": libzip error " << error;
+    return out;
+  }
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t stat;
+    zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
+    std::string data(stat.size, '\0');
+    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+    EXPECT_EQ(zip_fread(file, data.data(), stat.size), static_cast<zip_int64_t>(stat.size)) << stat.name;
+    zip_fclose(file);
+    out.emplace_back(stat.name, std::move(data));
+  }
+  zip_close(zip);
+  return out;
+}
+
+// Many small files that finish out of turn, and large ones whose output passes what a worker
+// may hold before its turn: several workers must give the one-worker archive, byte for byte.
+TEST_F(ExportArchives, SeveralWorkersWriteTheArchiveOfOneWorker) {
+  std::mt19937_64 random(3);
+  auto noise = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+  };
+  const fs::path game = at("game");
+  const fs::path world = game / "minecraftWorlds/W";
+  write_file(world / "level.dat", "level");
+  write_file(world / "db/big.ldb", noise(5'000'000));
+  for (int i = 0; i < 300; ++i)
+    write_file(world / ("db/" + std::to_string(i) + ".ldb"),
+               i % 3 == 0 ? noise(static_cast<std::size_t>(random() % 40'000)) : std::string(static_cast<std::size_t>(i) * 17, static_cast<char>('a' + i % 26)));
+  write_file(world / "db/empty", "");
+  write_file(world / "db/middle.ldb", noise(1'500'000));
+  write_file(world / "world_resource_packs.json", R"([{"pack_id": "p-1", "version": [1, 0, 0]}])");
+  write_file(game / "resource_packs/P/manifest.json", manifest("p-1"));
+  for (int i = 0; i < 40; ++i) write_file(game / ("resource_packs/P/textures/" + std::to_string(i) + ".png"), noise(3000));
+
+  ASSERT_TRUE(exports::export_world_archive(world, at("one.mcworld"), {game}, nullptr, 1).success);
+  const auto expected = entries_in_order(at("one.mcworld"));
+  ASSERT_EQ(expected.size(), 346u);
+  for (const auto& [name, data] : expected) EXPECT_EQ(data, read_file(name.starts_with("resource_packs/")
+                                                                         ? game / name : world / name)) << name;
+  for (const std::size_t workers : {2, 4, 7}) {
+    const fs::path output = at("parallel.mcworld");
+    ASSERT_TRUE(exports::export_world_archive(world, output, {game}, nullptr, workers).success) << workers;
+    EXPECT_EQ(entries_in_order(output), expected) << workers << " workers";
+    EXPECT_TRUE(read_file(output) == read_file(at("one.mcworld"))) << workers << " workers";
+    auto [tested, status] = run_command("unzip -tq " + quoted(output));
+    EXPECT_EQ(status, 0) << tested;
+  }
+}
+
+// Files that cannot be read, one early and one late: whichever worker fails first, the failure
+// told is the first in the archive's order, and no archive is left.
+TEST_F(ExportArchives, TheFirstUnreadableFileInArchiveOrderIsTheFailure) {
+  for (const std::size_t workers : {1, 4}) {
+    std::vector<std::pair<std::string, fs::path>> files;
+    for (int i = 0; i < 60; ++i) {
+      const fs::path file = at("files/" + std::to_string(i));
+      // The early file is large, so a worker is still on it when the late one fails.
+      if (i != 10 && i != 50) write_file(file, i == 9 ? std::string(2'000'000, 'x') : std::to_string(i));
+      files.emplace_back("e" + std::to_string(i), file);
+    }
+    const fs::path output = at("out.zip");
+    auto writer = exports::ZipWriter::create(output, nullptr, workers);
+    ASSERT_TRUE(writer) << writer.error();
+    std::optional<std::string> failure;
+    for (const auto& [name, file] : files)
+      if (auto added = (*writer)->add_file(name, file, 1); !added) {
+        failure = added.error();
+        break;
+      }
+    if (!failure) {
+      auto finished = (*writer)->finish();
+      ASSERT_FALSE(finished) << workers << " workers";
+      EXPECT_TRUE(finished.error().own_text);
+      failure = finished.error().message;
+    }
+    EXPECT_EQ(*failure, "Failed to open file " + files[10].second.string() + ": No such file or directory (os error 2)")
+        << workers << " workers";
+    writer->reset();
+    EXPECT_FALSE(fs::exists(output));
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<fs::path>{at("files")});
+    fs::remove_all(at("files"));
+  }
 }
 
 TEST(ExportNames, FileNamesAreMadeSafe) {

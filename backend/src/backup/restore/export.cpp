@@ -181,7 +181,9 @@ Result<ByosExportResult> export_item_to_archive(CloudStorageProvider& provider, 
   }
   if (auto ready = provider.prepare(); !ready) return fail(ready.error().message);
 
-  auto writer = exports::ZipWriter::create(destination);
+  // Files come one at a time from the provider, far slower than one worker compresses them; with
+  // one worker each file's failure is told by its own add_file.
+  auto writer = exports::ZipWriter::create(destination, nullptr, 1);
   if (!writer) return fail(fmt::format("Failed to create export archive '{}': {}", destination.string(), writer.error()));
   // Each file waits on disk until the archive is written, one at a time.
   PartsFolder parts;
