@@ -7,10 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,10 +26,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/processes.hpp"
@@ -217,6 +227,102 @@ double timed_ms(Work&& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What one run of a command cost, as the system accounts for it.
+struct CommandCost {
+  double wall_ms = 0;
+  double cpu_ms = 0;  // user and system time of the command and every process it waited for
+  long peak_rss_kib = 0;
+  int exit_status = -1;  // -1 when it did not start or was ended by a signal
+};
+
+inline double timeval_ms(const timeval& time) {
+  return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+}
+
+extern "C" char** environ;
+
+// Runs `argv` (looked up in PATH) with its output dropped, killed after `limit` (when the system
+// gives process descriptors); what it cost.
+// The rusage of wait4 counts the processes the command itself waited for, so a pipeline run
+// through `sh -c` reports the CPU time of all its stages.
+inline CommandCost run_measured(const std::vector<std::string>& argv,
+                                std::chrono::milliseconds limit = std::chrono::minutes(10)) {
+  CommandCost cost;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> words;
+  for (const auto& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+  words.push_back(nullptr);
+  pid_t pid = -1;
+  const auto begin = std::chrono::steady_clock::now();
+  const int spawned = posix_spawnp(&pid, words.front(), &actions, nullptr, words.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return cost;
+  // Waited for without polling, which would take time on the cores the command is measured on.
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd >= 0) {
+    pollfd ended{pidfd, POLLIN, 0};
+    const int waited = ::poll(&ended, 1, static_cast<int>(limit.count()));
+    ::close(pidfd);
+    if (waited == 0) ::kill(pid, SIGKILL);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid) status = -1;
+  cost.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  cost.cpu_ms = timeval_ms(usage.ru_utime) + timeval_ms(usage.ru_stime);
+  cost.peak_rss_kib = usage.ru_maxrss;
+  if (status != -1 && WIFEXITED(status)) cost.exit_status = WEXITSTATUS(status);
+  return cost;
+}
+
+// A shell command line run as above.
+inline CommandCost run_shell_measured(const std::string& command,
+                                      std::chrono::milliseconds limit = std::chrono::minutes(10)) {
+  return run_measured({"sh", "-c", command}, limit);
+}
+
+// The CPU time another process has spent so far, all its threads (ended ones too), in
+// milliseconds with nanosecond resolution; /proc's tick counts when the clock is refused.
+inline double process_cpu_ms(pid_t pid) {
+  clockid_t clock;
+  timespec now{};
+  if (::clock_getcpuclockid(pid, &clock) == 0 && ::clock_gettime(clock, &now) == 0)
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+  std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  // After the command name, which may hold spaces: utime and stime are the 12th and 13th fields.
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i)
+    if (i == 12 || i == 13) ticks += std::stod(field);
+  return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The machine's load averages over 1, 5 and 15 minutes, as uptime prints them.
+inline std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  double one = 0, five = 0, fifteen = 0;
+  if (!(in >> one >> five >> fifteen)) return "?";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f", one, five, fifteen);
+  return text;
+}
+
+// How many cores `pinned_cores` lists.
+inline int pinned_core_count() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  return CPU_COUNT(&set);
 }
 
 }  // namespace tessaline::bench

@@ -1,5 +1,5 @@
-// Digest and inflation of a downloaded 50,000-project snapshot, against `sha256sum` plus
-// `gzip -dc` of the same file in the same run; the whole-catalogue verification beside it.
+// Digest and inflation of a downloaded 50,000-project snapshot, alternated with `sha256sum` plus
+// `gzip -dc` of the same file on the same cores; the whole-catalogue verification beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -50,27 +50,32 @@ std::string read_all(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-void DigestAndInflate(benchmark::State& state) {
+// The digest and inflation as a catalogue update makes them, next to `sha256sum` then `gzip -dc` of
+// the same file. The update runs them inside a download, with no command of its own, so ours runs
+// in process, its CPU time that of this process.
+void DigestAndInflateAgainstTools(benchmark::State& state) {
   auto& f = fixture();
-  for (auto _ : state) {
-    const std::string bytes = read_all(f.file);
-    if (!marketplace::catalog_digest_matches(marketplace::catalog_sha256_hex(bytes), f.manifest.snapshot.sha256))
-      state.SkipWithError("digest differs");
-    auto inflated = marketplace::decompress_catalog_file(bytes);
-    if (!inflated || inflated->size() != f.json_bytes) state.SkipWithError("inflation failed");
-    benchmark::DoNotOptimize(inflated);
-  }
+  bench::Comparison comparison("digest and inflation of a 50,000-project snapshot", 7);
+  comparison.add("digest + inflate in process", [&] {
+    bench::CommandCost cost;
+    bool ok = false;
+    const double cpu_before = bench::process_cpu_ms(::getpid());
+    cost.wall_ms = bench::timed_ms([&] {
+      const std::string bytes = read_all(f.file);
+      auto inflated = marketplace::decompress_catalog_file(bytes);
+      ok = marketplace::catalog_digest_matches(marketplace::catalog_sha256_hex(bytes), f.manifest.snapshot.sha256) &&
+           inflated && inflated->size() == f.json_bytes;
+    });
+    cost.cpu_ms = bench::process_cpu_ms(::getpid()) - cpu_before;
+    cost.exit_status = ok ? 0 : 1;
+    return cost;
+  });
+  comparison.add_shell("sha256sum + gzip -dc",
+                       "sha256sum '" + f.file.string() + "' > /dev/null && gzip -dc '" + f.file.string() + "' > /dev/null");
+  comparison.ratio("digest + inflate in process", "sha256sum + gzip -dc", 1.2);
+  comparison.run_in(state);
 }
-BENCHMARK(DigestAndInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void Sha256sumAndGzip(benchmark::State& state) {
-  auto& f = fixture();
-  const std::string command =
-      "sha256sum '" + f.file.string() + "' > /dev/null && gzip -dc '" + f.file.string() + "' > /dev/null";
-  for (auto _ : state)
-    bench::tool_round(state, command, "sha256sum or gzip failed");
-}
-BENCHMARK(Sha256sumAndGzip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DigestAndInflateAgainstTools)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void VerifyCatalog(benchmark::State& state) {
   auto& f = fixture();
@@ -84,13 +89,10 @@ BENCHMARK(VerifyCatalog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  tessaline::RatioReporter reporter;
   auto& f = tessaline::fixture();
   std::cout << "snapshot: " << f.projects.size() << " projects, " << f.json_bytes << " bytes of JSON, "
             << std::filesystem::file_size(f.file) << " bytes gzip\n";
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (const auto ratio = reporter.ratio("DigestAndInflate", "Sha256sumAndGzip"))
-    std::cout << "digest + inflate / (sha256sum + gzip -dc): " << *ratio << " (goal at most 1.2)\n";
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

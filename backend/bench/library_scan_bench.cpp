@@ -1,7 +1,7 @@
-// The library listing of a generated game folder with 1,000 packs and 100 worlds, cold (nothing
-// cached, every size unknown), warm (every size known) and from the library cache, next to shell
-// pipelines that only find and read (`cat`) or parse the same manifest.json files; and the same
-// listing through the running program's commands next to `find … -exec cat`.
+// The library listing of generated game folders of 1,100 and 5,500 items through the running
+// program's commands, next to `find … -exec cat` of the same manifest.json files (and, for
+// information, jq and Python parsing them); and, in process for profiling, the listing of 1,100
+// items cold (nothing cached, every size unknown), warm (every size known) and from the cache.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "library/library_cache.hpp"
 #include "library/library_scan.hpp"
 #include "library/world_listing.hpp"
+#include "packs/images.hpp"
 #include "ratio_reporter.hpp"
 #include "worlds/nbt.hpp"
 #include "worlds/world.hpp"
@@ -54,45 +57,84 @@ std::string level_dat(int n) {
   return encode_level_dat(10, *nbt_serialize(root));
 }
 
-// 600 resource packs (every fifth named by a language key), 300 behaviour packs depending on a
-// resource pack each, 100 skin packs, and 100 worlds applying two packs; made once per run.
+// A user's game folder of `packs` packs (three in five resource packs, every fifth of them named
+// by a language key; three in ten behaviour packs depending on a resource pack each; one in ten
+// skin packs) and `worlds` worlds applying two packs each. A pack holds what users' packs hold: its
+// manifest, a PNG icon, texts/en_US.lang and languages.json, and a few JSON definitions; a world
+// its level.dat, name, icon, pack lists and a LevelDB folder. Made once per size.
 struct Game {
-  fs::path base;
+  fs::path base;  // the home of the program started on it is base / "home"
   fs::path root;
+  int items = 0;
 };
 
+std::string pack_icon_png() {
+  RgbaImage image{128, 128, std::vector<std::uint8_t>(128 * 128 * 4)};
+  std::mt19937 random(5);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    image.pixels[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : (i / 512) * 2 + random() % 16);
+  return encode_png(image).value_or(std::string());
+}
+
+Game make_game(int packs, int worlds) {
+  Game g;
+  g.base = bench::work_folder() / ("items-" + std::to_string(packs + worlds));
+  g.root = bench::game_folder_in(g.base / "home" / "appdata");
+  g.items = packs + worlds;
+  const std::string icon = pack_icon_png();
+  std::mt19937_64 random(3);
+  std::string table(256 * 1024, '\0');
+  for (int i = 0; i < packs; ++i) {
+    const int slot = i % 10;
+    const char* folder = slot < 6 ? "resource_packs" : slot < 9 ? "behavior_packs" : "skin_packs";
+    const fs::path pack = g.root / folder / ("pack" + std::to_string(i));
+    const bool keyed = slot < 6 && i % 5 == 0;
+    const std::string module = slot < 6 ? "resources" : slot < 9 ? "data" : "skin_pack";
+    Json manifest = {{"format_version", 2},
+                     {"header",
+                      {{"name", keyed ? "pack.name" : "Pack " + std::to_string(i)},
+                       {"description", keyed ? "pack.description" : "A generated pack"},
+                       {"uuid", uuid_of(i)},
+                       {"version", {1, 0, i % 10}},
+                       {"min_engine_version", {1, 20, 0}}}},
+                     {"modules", Json::array({{{"type", module}, {"uuid", uuid_of(i + 1000000)}, {"version", {1, 0, 0}}}})}};
+    if (slot >= 6 && slot < 9) manifest["dependencies"] = Json::array({{{"uuid", uuid_of(i - slot)}, {"version", {1, 0, 0}}}});
+    write(pack / "manifest.json", manifest.dump(2));
+    write(pack / "pack_icon.png", icon);
+    write(pack / "texts/en_US.lang",
+          (keyed ? "pack.name=Localised " + std::to_string(i) + "\npack.description=Text\n" : std::string()) +
+              "item.generated.name=Generated Item\ntile.generated.name=Generated Block\n");
+    write(pack / "texts/languages.json", R"(["en_US"])");
+    for (int file = 0; file < 3; ++file) {
+      Json definition = {{"format_version", "1.20.0"},
+                         {"resource_pack_name", "pack" + std::to_string(i)},
+                         {"texture_data", Json::object()}};
+      for (int entry = 0; entry < 20; ++entry)
+        definition["texture_data"]["entry_" + std::to_string(entry)] = {
+            {"textures", "textures/blocks/block_" + std::to_string(file * 20 + entry)}};
+      write(pack / (slot < 6 ? "textures" : "entities") / ("definitions_" + std::to_string(file) + ".json"),
+            definition.dump(2));
+    }
+  }
+  for (int w = 0; w < worlds; ++w) {
+    const fs::path world = g.root / "minecraftWorlds" / ("world" + std::to_string(w));
+    write(world / "level.dat", level_dat(w));
+    write(world / "levelname.txt", "World " + std::to_string(w));
+    write(world / "world_icon.jpeg", icon);
+    write(world / "world_resource_packs.json", Json::array({{{"pack_id", uuid_of(w * 10)}, {"version", {1, 0, 0}}}}).dump());
+    write(world / "world_behavior_packs.json", Json::array({{{"pack_id", uuid_of(w * 10 + 6)}, {"version", {1, 0, 0}}}}).dump());
+    write(world / "db/CURRENT", "MANIFEST-000002\n");
+    write(world / "db/MANIFEST-000002", std::string(200, 'm'));
+    bench::fill_game_bytes(table, random, w);
+    write(world / "db/000005.ldb", table);
+    write(world / "db/000006.log", table.substr(0, 16 * 1024));
+  }
+  return g;
+}
+
+// The 1,100-item folder the in-process benchmarks share.
 const Game& game() {
-  static const Game made = [] {
-    // Where a program started with the home below finds its game folder.
-    Game g{bench::work_folder(), bench::game_folder_in(bench::work_folder() / "home" / "appdata")};
-    const std::string icon(2048, 'i');
-    for (int i = 0; i < 1000; ++i) {
-      const char* folder = i < 600 ? "resource_packs" : i < 900 ? "behavior_packs" : "skin_packs";
-      const fs::path pack = g.root / folder / ("pack" + std::to_string(i));
-      const bool keyed = i < 600 && i % 5 == 0;
-      Json manifest = {{"format_version", 2},
-                       {"header",
-                        {{"name", keyed ? "pack.name" : "Pack " + std::to_string(i)},
-                         {"description", keyed ? "pack.description" : "A generated pack"},
-                         {"uuid", uuid_of(i)},
-                         {"version", {1, 0, i % 10}},
-                         {"min_engine_version", {1, 20, 0}}}},
-                       {"modules", Json::array({{{"type", "resources"}, {"uuid", uuid_of(i + 100000)}, {"version", {1, 0, 0}}}})}};
-      if (i >= 600 && i < 900) manifest["dependencies"] = Json::array({{{"uuid", uuid_of(i - 600)}, {"version", {1, 0, 0}}}});
-      write(pack / "manifest.json", manifest.dump(2));
-      write(pack / "pack_icon.png", icon);
-      if (keyed) write(pack / "texts/en_US.lang", "pack.name=Localised " + std::to_string(i) + "\npack.description=Text\n");
-    }
-    for (int w = 0; w < 100; ++w) {
-      const fs::path world = g.root / "minecraftWorlds" / ("world" + std::to_string(w));
-      write(world / "level.dat", level_dat(w));
-      write(world / "levelname.txt", "World " + std::to_string(w));
-      write(world / "world_icon.jpeg", icon);
-      write(world / "world_resource_packs.json", Json::array({{{"pack_id", uuid_of(w)}, {"version", {1, 0, 0}}}}).dump());
-      write(world / "world_behavior_packs.json", Json::array({{{"pack_id", uuid_of(600 + w)}, {"version", {1, 0, 0}}}}).dump());
-    }
-    return g;
-  }();
+  static const Game made = make_game(1000, 100);
   return made;
 }
 
@@ -137,70 +179,48 @@ BENCHMARK(CachedListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The listing through the running program, as the Library page asks for it on opening:
 // `addons_scan_grouped`, then `worlds_scan`. Each round starts the program afresh (nothing in
 // memory; the folder sizes it measured before are on disk, as after any earlier run), times the
-// first listing and a repeat, and alternates with `find … -exec cat` of the manifests on the
-// same cores.
-void ThroughCommandAgainstFindCat(benchmark::State& state) {
-  // The pin it was started with; told again at the end, in case something outside changed it.
-  const std::string cores = bench::pinned_cores();
-  constexpr int kRounds = 5;
-  const fs::path home = game().base / "home";
-  const std::string find_cat = "find '" + game().root.string() + "' -name manifest.json -exec cat {} + > /dev/null";
-  std::vector<double> first, repeat, theirs;
-  std::size_t listed = 0;
-  for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      bench::ServeProgram program({.home = home});
-      if (!program.started()) return state.SkipWithError("the program did not start");
-      auto list = [&]() -> bool {
-        std::string error;
-        auto addons = program.call("addons_scan_grouped", Json::object(), &error);
-        auto worlds = program.call("worlds_scan", Json::object(), &error);
-        if (!addons || !worlds || !worlds->is_array()) return false;
-        listed = worlds->size();
-        return true;
-      };
-      bool ok = true;
-      first.push_back(bench::timed_ms([&] { ok = list(); }));
-      repeat.push_back(bench::timed_ms([&] { ok = ok && list(); }));
-      program.stop();
-      if (!ok) return state.SkipWithError("a listing command failed");
-      bool walked = true;
-      theirs.push_back(bench::timed_ms([&] { walked = bench::run_shell(find_cat); }));
-      if (!walked) return state.SkipWithError("find failed");
-    }
-  }
-  const double first_ms = bench::median(first), repeat_ms = bench::median(repeat), theirs_ms = bench::median(theirs);
-  state.counters["first_listing_ms"] = first_ms;
-  state.counters["repeat_listing_ms"] = repeat_ms;
-  state.counters["find_cat_ms"] = theirs_ms;
-  std::printf("cores %s: listing through the commands (%zu worlds) / find -exec cat of the manifests: first %.1f ms, "
-              "repeat %.1f ms / %.1f ms (medians of %d alternated rounds), ratios %.2f and %.2f\n",
-              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(), listed, first_ms, repeat_ms, theirs_ms, kRounds, first_ms / theirs_ms,
-              repeat_ms / theirs_ms);
-  std::fflush(stdout);
-}
-BENCHMARK(ThroughCommandAgainstFindCat)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void shell(benchmark::State& state, const std::string& pipeline) {
-  for (auto _ : state) bench::tool_round(state, {"sh", "-c", pipeline}, std::chrono::seconds(120), "failed: " + pipeline);
+// first listing and a repeat, then `find … -exec cat` of the manifests and, for information, the
+// same manifests parsed by jq and by Python, all on the same cores.
+void ThroughCommands(benchmark::State& state, const Game& g) {
+  const fs::path home = g.base / "home";
+  std::unique_ptr<bench::ServeProgram> program;
+  const auto list = [&] {
+    auto addons = program->call("addons_scan_grouped", Json::object());
+    auto worlds = program->call("worlds_scan", Json::object());
+    return addons && addons->is_object() && worlds && worlds->is_array() &&
+           worlds->size() == static_cast<std::size_t>(g.items / 11);
+  };
+  const std::string root = "'" + g.root.string() + "'";
+  bench::Comparison comparison("library listing of " + std::to_string(g.items) + " items", 7);
+  comparison.add("first listing", [&] {
+    program = std::make_unique<bench::ServeProgram>(bench::ProgramStart{.home = home});
+    if (!program->started()) return bench::CommandCost{};
+    return program->measure(list);
+  });
+  comparison.add("repeat listing", [&] {
+    const auto cost = program->measure(list);
+    program->stop();
+    program.reset();
+    return cost;
+  });
+  comparison.add_shell("find -exec cat", "find " + root + " -name manifest.json -exec cat {} + > /dev/null");
+  comparison.add_shell("find | xargs jq", "find " + root + " -name manifest.json -print0 | xargs -0 jq -c . > /dev/null");
+  comparison.add_shell("find | xargs python3",
+                       "find " + root + " -name manifest.json -print0 | xargs -0 python3 -c "
+                       "'import json,sys; [json.load(open(p)) for p in sys.argv[1:]]'");
+  comparison.ratio("first listing", "find -exec cat", 0.7);
+  comparison.ratio("repeat listing", "find -exec cat", 0.2);
+  comparison.run_in(state);
 }
 
-void FindAndCat(benchmark::State& state) {
-  shell(state, "find '" + game().root.string() + "' -name manifest.json -exec cat {} + > /dev/null");
-}
-BENCHMARK(FindAndCat)->Unit(benchmark::kMillisecond)->UseRealTime();
+void ThroughCommands1100(benchmark::State& state) { ThroughCommands(state, game()); }
+BENCHMARK(ThroughCommands1100)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void FindAndJq(benchmark::State& state) {
-  shell(state, "find '" + game().root.string() + "' -name manifest.json -print0 | xargs -0 jq -c . > /dev/null");
+void ThroughCommands5500(benchmark::State& state) {
+  static const Game large = make_game(5000, 500);
+  ThroughCommands(state, large);
 }
-BENCHMARK(FindAndJq)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void FindAndPython(benchmark::State& state) {
-  shell(state, "find '" + game().root.string() +
-                   "' -name manifest.json -print0 | xargs -0 python3 -c "
-                   "'import json,sys; [json.load(open(p)) for p in sys.argv[1:]]'");
-}
-BENCHMARK(FindAndPython)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ThroughCommands5500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline
@@ -208,11 +228,7 @@ BENCHMARK(FindAndPython)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   tessaline::game();  // made before timing starts
-  tessaline::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const std::string ours : {"ColdListing", "WarmListing", "CachedListing"})
-    for (const std::string theirs : {"FindAndCat", "FindAndJq", "FindAndPython"})
-      reporter.print_ratio(ours + " / " + theirs, ours, theirs, 3);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

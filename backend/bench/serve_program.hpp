@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "support/json.hpp"
 
 #ifndef TESSALINE_BINARY
@@ -302,6 +303,25 @@ class ServeProgram {
       if (i == 13) usage.system_ms = std::stod(field) * tick_ms;
     }
     return usage;
+  }
+
+  // The CPU time of all its threads so far, ended ones included, in milliseconds (finer than the
+  // ticks of usage()); what it spent in all once it ended.
+  double cpu_ms() const { return ended_ ? final_.cpu_ms() : process_cpu_ms(pid_); }
+
+  // Runs `work` (calls to the program) and gives how long it took and the CPU time the program
+  // spent meanwhile, so a command that keeps one core busy shows as such.
+  template <typename Work>
+  CommandCost measure(Work&& work) const {
+    CommandCost cost;
+    const double cpu_before = cpu_ms();
+    const auto begin = std::chrono::steady_clock::now();
+    const bool ok = work();
+    cost.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    cost.cpu_ms = cpu_ms() - cpu_before;
+    cost.peak_rss_kib = usage().peak_rss_kib;
+    cost.exit_status = ok ? 0 : 1;
+    return cost;
   }
 
   // Starts the peak resident memory afresh from what the process holds now; false when the

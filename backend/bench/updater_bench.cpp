@@ -1,9 +1,7 @@
 // A release package of 56 MiB (a ZIP of an install folder, Deflate) signed with the minisign tool,
 // with a key pair made in the benchmark's temporary folder: the check of a kept package (read
-// from disk and hashed as it is read) next to `minisign -Vm`, the two run alternately and their
-// medians compared, in process and through the running program's `updater_check`; and staging it (unpacked beside the install folder, flushed, its program
-// asked for its version) next to `unzip -q` of the same archive onto the same disk. The time
-// ratios are printed at the end.
+// from disk and hashed as it is read) through the running program's `updater_check` next to
+// `minisign -Vm`, alternated on the same cores; and staging it next to `unzip -q`.
 
 #include <benchmark/benchmark.h>
 
@@ -102,47 +100,23 @@ const Fixture& fixture() {
   return made;
 }
 
-// The check of a kept package as the updater makes it, alternating with one `minisign -Vm`
-// process over the same file.
-void BM_VerifyAgainstMinisign(benchmark::State& state) {
+// The check of a kept package as the updater makes it, in process, for profiling.
+void BM_CheckKeptPackage(benchmark::State& state) {
   const Fixture& f = fixture();
   if (!f.ready) return state.SkipWithError("the minisign tool is missing");
-  const std::string command =
-      "minisign -Vm '" + f.package.string() + "' -p '" + f.public_key.string() + "' -q >/dev/null";
-  std::vector<double> ours, theirs;
   for (auto _ : state) {
-    for (int round = 0; round < kVerifyRounds; ++round) {
-      bool verified = false;
-      ours.push_back(bench::timed_ms([&] {
-        auto read = updater::check_package_file(f.package, f.key_text, f.signature_text);
-        verified = read && read->verified;
-      }));
-      bool tool_verified = false;
-      theirs.push_back(bench::timed_ms([&] { tool_verified = bench::run_shell(command); }));
-      if (!verified || !tool_verified) {
-        state.SkipWithError(verified ? "minisign refused the package" : "not verified");
-        return;
-      }
-    }
+    auto read = updater::check_package_file(f.package, f.key_text, f.signature_text);
+    if (!read || !read->verified) return state.SkipWithError("not verified");
   }
-  const double ours_ms = bench::median(ours), minisign_ms = bench::median(theirs);
-  state.counters["verify_median_ms"] = ours_ms;
-  state.counters["minisign_median_ms"] = minisign_ms;
-  state.counters["ratio"] = ours_ms / minisign_ms;
-  state.counters["package_MiB"] = static_cast<double>(fs::file_size(f.package)) / (1024.0 * 1024.0);
-  std::printf("cores %s: in-process check / minisign -Vm: %.1f ms / %.1f ms (medians of %d alternated rounds), ratio %.2f\n",
-              bench::pinned_cores().c_str(), ours_ms, minisign_ms, kVerifyRounds, ours_ms / minisign_ms);
-  std::fflush(stdout);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(f.package)));
 }
 
-// The same check through the running program's command, as the title bar's button makes it:
+// The check through the running program's command, as the title bar's button makes it:
 // `updater_check` of a program whose data folder keeps the 56 MiB package of the release the
 // release host fake offers, with its signature beside it and the key in the endpoints file.
 // Each call asks the fake for the release manifest, finds the kept package, checks it and
-// reports "downloaded"; it alternates with `minisign -Vm` on the same cores.
+// reports "downloaded"; it alternates with `minisign -Vm` of the same package on the same cores.
 void BM_CheckThroughCommand(benchmark::State& state) {
-  // The pin it was started with; told again at the end, in case something outside changed it.
-  const std::string cores = bench::pinned_cores();
   const Fixture& f = fixture();
   if (!f.ready) return state.SkipWithError("the minisign tool is missing");
   const fs::path home = f.base / "serve-check";
@@ -174,74 +148,67 @@ void BM_CheckThroughCommand(benchmark::State& state) {
   std::ofstream(data / "pending_update_2.3.0.bin.sig") << f.signature_text;
   bench::ServeProgram program(start);
   if (!program.started()) return state.SkipWithError("the program did not start");
-  const std::string command =
-      "minisign -Vm '" + f.package.string() + "' -p '" + f.public_key.string() + "' -q >/dev/null";
-  std::vector<double> ours, theirs;
-  for (auto _ : state) {
-    for (int round = 0; round < kVerifyRounds; ++round) {
-      std::optional<Json> reply;
+  std::string last_reply;
+  bench::Comparison comparison("update check of a kept 56 MiB package", kVerifyRounds);
+  comparison.add("updater_check", [&] {
+    return program.measure([&] {
       std::string error;
-      ours.push_back(bench::timed_ms([&] { reply = program.call("updater_check", Json::object(), &error); }));
-      bool tool_verified = false;
-      theirs.push_back(bench::timed_ms([&] { tool_verified = bench::run_shell(command); }));
-      if (!reply || !reply->is_object() || reply->value("status", std::string()) != "downloaded") {
-        state.SkipWithError(("the check did not find the kept package: " + (reply ? json::to_compact(*reply) : error)).c_str());
-        return;
-      }
-      if (!tool_verified) return state.SkipWithError("minisign refused the package");
-    }
-  }
-  const bench::ProcessUsage usage = program.stop();
-  const double ours_ms = bench::median(ours), minisign_ms = bench::median(theirs);
-  state.counters["check_median_ms"] = ours_ms;
-  state.counters["minisign_median_ms"] = minisign_ms;
-  state.counters["ratio"] = ours_ms / minisign_ms;
-  std::printf("cores %s: updater_check through the command / minisign -Vm: %.1f ms / %.1f ms (medians of %d alternated "
-              "rounds), ratio %.2f; program peak memory %.1f MiB\n",
-              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(), ours_ms, minisign_ms, kVerifyRounds, ours_ms / minisign_ms,
-              usage.peak_rss_kib / 1024.0);
-  std::fflush(stdout);
+      auto reply = program.call("updater_check", Json::object(), &error);
+      last_reply = reply ? json::to_compact(*reply) : error;
+      return reply && reply->is_object() && reply->value("status", std::string()) == "downloaded";
+    });
+  });
+  comparison.add("minisign -Vm", [&] {
+    return bench::run_measured({"minisign", "-Vm", f.package.string(), "-p", f.public_key.string(), "-q"});
+  });
+  comparison.ratio("updater_check", "minisign -Vm");
+  comparison.run_in(state);
+  if (!comparison.failure().empty()) std::printf("last reply of the check: %s\n", last_reply.c_str());
+  std::printf("program peak memory %.1f MiB\n", program.stop().peak_rss_kib / 1024.0);
 }
 
-void BM_StagePackage(benchmark::State& state) {
+// Staging the package (unpacked beside the install folder, flushed, its program asked for its
+// version) next to `unzip -q` of the same archive onto the same disk. No command stages an update
+// alone (installing one replaces the running program), so ours runs in process, its CPU time that
+// of this process.
+void BM_StageAgainstUnzip(benchmark::State& state) {
   const Fixture& f = fixture();
   updater::InstallSteps steps;
-  for (auto _ : state) {
-    auto bytes = std::make_shared<const std::string>(read_all(f.package));
-    auto staged = updater::stage_package(bytes, f.root, "2.3.0", steps);
-    if (!staged) {
-      state.SkipWithError(staged.error().c_str());
-      break;
-    }
-    state.PauseTiming();
-    fs::remove_all(*staged);
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFiles * kFileBytes));
-}
-
-void BM_UnzipPackage(benchmark::State& state) {
-  const Fixture& f = fixture();
   const fs::path out = f.base / "install" / "unzipped";
-  const std::string command = "unzip -q -o '" + f.package.string() + "' -d '" + out.string() + "'";
-  bench::tool_rounds(state, command, "unzip failed", out);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFiles * kFileBytes));
+  bench::Comparison comparison("staging a 56 MiB package", kVerifyRounds);
+  comparison.add("stage in process", [&] {
+    bench::CommandCost cost;
+    const double cpu_before = bench::process_cpu_ms(::getpid());
+    Result<fs::path> staged = fail("not run");
+    cost.wall_ms = bench::timed_ms([&] {
+      auto bytes = std::make_shared<const std::string>(read_all(f.package));
+      staged = updater::stage_package(bytes, f.root, "2.3.0", steps);
+    });
+    cost.cpu_ms = bench::process_cpu_ms(::getpid()) - cpu_before;
+    cost.exit_status = staged ? 0 : 1;
+    if (staged) fs::remove_all(*staged);
+    return cost;
+  });
+  comparison.add("unzip -q", [&] {
+    auto cost = bench::run_measured({"unzip", "-q", "-o", f.package.string(), "-d", out.string()});
+    fs::remove_all(out);
+    return cost;
+  });
+  comparison.ratio("stage in process", "unzip -q");
+  comparison.run_in(state);
 }
 
 // Real time throughout: the tools work in child processes, whose CPU time this process does not see.
-BENCHMARK(BM_VerifyAgainstMinisign)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CheckKeptPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CheckThroughCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_StagePackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_UnzipPackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_StageAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  tessaline::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("stage / unzip -q", "BM_StagePackage", "BM_UnzipPackage");
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }
