@@ -346,6 +346,30 @@ void memory_report() {
   stored = {};
   const double file_size = static_cast<double>(std::filesystem::file_size(file));
 
+  // The load alone, as a start reads the saved file: what it holds at its peak beyond what was
+  // held before, against the file's size.
+  {
+    give_back_freed_memory();
+    const long rss_before = status_kib("VmRSS:");
+    const bool peak_reset = reset_peak_rss();
+    const std::int64_t before = g_live.load();
+    g_peak.store(before);
+    std::size_t loaded = 0;
+    {
+      auto saved = load_saved_catalog(file);
+      if (!saved) throw std::runtime_error("the catalogue file did not load");
+      loaded = saved->projects.size();
+    }
+    const double heap_peak = static_cast<double>(g_peak.load() - before);
+    const double rss_peak = static_cast<double>(status_kib("VmHWM:") - rss_before) * 1024.0;
+    std::cout << "load_saved_catalog of " << loaded << " projects, " << file_size / (1024.0 * 1024.0)
+              << " MiB: peak heap " << heap_peak / (1024.0 * 1024.0) << " MiB = " << heap_peak / file_size << "x";
+    if (peak_reset)
+      std::cout << ", peak resident memory (RSS) " << rss_peak / (1024.0 * 1024.0) << " MiB = " << rss_peak / file_size
+                << "x (goal at most 2.5x)";
+    std::cout << "\n";
+  }
+
   give_back_freed_memory();
   const long rss_before = status_kib("VmRSS:");
   const bool peak_reset = reset_peak_rss();
