@@ -190,6 +190,20 @@ describe('the level.dat editor', () => {
     return { writes, pending };
   }
 
+  it('says why when the back end refuses to read the level.dat, and shows no settings', async () => {
+    fakeBackend({ worlds_read_level_dat: new Error("This world's level.dat is too large to read.") });
+    const toasts: ReactNode[] = [];
+    let shown: NbtRoot | null | undefined;
+    function Refused() {
+      const [world] = useState({ path: '/games/minecraftWorlds/big' });
+      shown = useLevelSettings(world, false, (_kind, text) => String(toasts.push(text))).edited;
+      return null;
+    }
+    render(<Refused />);
+    await waitFor(() => expect(toasts).toEqual(["This world's level.dat is too large to read."]));
+    expect(shown).toBeNull();
+  });
+
   const fallDamage = () => within(screen.getByText('Fall Damage').closest('.nbt-row') as HTMLElement).getByRole('checkbox');
 
   it('sends two saves for three quick toggles: the running one, then the newest document', async () => {

@@ -50,9 +50,10 @@ void register_worlds_commands(CommandTable& table) {
     if (!world_path) return fail(world_path.error());
     auto world = within_game_content_folders(ctx.services, *world_path);
     if (!world) return Json();
-    auto level = read_level_dat(*world);
+    auto level = load_level_dat(*world);
+    if (!level && level.error() == LevelDatReadFailure::too_large) return fail(std::string(kLevelDatTooLarge));
     if (!level) return Json();
-    return level_dat_document(*level);
+    return level_dat_document(std::move(*level));
   });
 
   table.bind("worlds_write_level_dat", [](CommandContext& ctx, const CommandArgs& args) -> Result<Json> {

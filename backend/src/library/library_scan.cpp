@@ -160,7 +160,8 @@ std::optional<std::string> level_name_from_file(const fs::path& file) {
 
 std::optional<AddonInfo> read_world(const fs::path& folder, AddonInfo item) {
   auto verified = verify_world_folder(folder);
-  if (!verified.valid) return std::nullopt;
+  // A level.dat too large to read still names a world; only its card fields stay empty.
+  if (!verified.valid && verified.code != "level-dat-too-large") return std::nullopt;
 
   const std::string folder_name = item.name;
   item.name = level_name_from_file(folder / kLevelNameTxt).value_or(folder_name);

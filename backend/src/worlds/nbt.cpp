@@ -49,12 +49,14 @@ void append_member(Json& object, std::string key, Json value) {
 
 class NbtReader {
  public:
-  explicit NbtReader(std::string_view bytes) : bytes_(bytes) {}
+  NbtReader(std::string_view bytes, const NbtBudget& budget)
+      : bytes_(bytes), budget_(budget), values_left_(budget.values), json_left_(budget.json_bytes) {}
 
   Result<Json> document() {
     auto tag = u8();
     if (!tag) return fail(std::move(tag.error()));
     if (*tag != kCompound) return fail(fmt::format("nbt: root must be compound, got tag {}", *tag));
+    if (auto s = charge(3, 36); !s) return fail(std::move(s.error()));
     auto name = string();
     if (!name) return fail(std::move(name.error()));
     auto value = compound();
@@ -98,14 +100,36 @@ class NbtReader {
     return number(4, [](std::uint64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); });
   }
 
+  // What is left of the budget pays for values about to be made and their JSON text; nothing is
+  // made once it is spent.
+  Status charge(std::size_t values, std::size_t json_bytes) {
+    if (values > values_left_ || json_bytes > json_left_)
+      return fail(fmt::format("{} (more than {} values or {} bytes of JSON)", kNbtTooLarge, budget_.values,
+                              budget_.json_bytes));
+    values_left_ -= values;
+    json_left_ -= json_bytes;
+    return ok();
+  }
+
+  // Its JSON text with quotes and a separator; a control character is written as \u00XX.
+  static std::size_t json_text_size(std::string_view text) {
+    std::size_t size = text.size() + 3;
+    for (unsigned char c : text)
+      if (c < 0x20) size += 5;
+      else if (c == '"' || c == '\\') size += 1;
+    return size;
+  }
+
+  // A name or a string payload: its text is charged here, the value (if any) by the caller.
   Result<std::string> string() {
     if (auto s = need(2); !s) return fail(std::move(s.error()));
     std::size_t n = raw(2);
     if (auto s = need(n); !s) return fail(std::move(s.error()));
     std::string_view slice = bytes_.substr(pos_, n);
     pos_ += n;
-    if (text::is_valid_utf8(slice)) return std::string(slice);
-    return text::to_valid_utf8(slice);
+    std::string out = text::is_valid_utf8(slice) ? std::string(slice) : text::to_valid_utf8(slice);
+    if (auto s = charge(0, json_text_size(out)); !s) return fail(std::move(s.error()));
+    return out;
   }
 
   // A counted array of fixed-size items; a count beyond the input fails where the first
@@ -118,6 +142,10 @@ class NbtReader {
     const std::size_t n = static_cast<std::size_t>(*count);
     const std::size_t fits = remaining() / size;
     if (n > fits) return fail(eof(size, pos_ + fits * size));
+    // Items of 8 bytes are longs: [hi, lo], three values.
+    const std::size_t values = size == 8 ? 3 : 1;
+    const std::size_t text = size == 1 ? 5 : size == 4 ? 12 : 24;
+    if (auto s = charge(n * values, 2 + n * text); !s) return fail(std::move(s.error()));
     Json out = Json::array();
     auto& items = out.get_ref<Json::array_t&>();
     items.reserve(n);
@@ -150,11 +178,12 @@ class NbtReader {
     if (!count) return fail(std::move(count.error()));
     if (*count < 0) return fail("list negative length");
     const std::size_t n = static_cast<std::size_t>(*count);
+    if (auto s = charge(3, 24 + nbt_type_name(*element).size()); !s) return fail(std::move(s.error()));
     Json items = Json::array();
     if (n > 0) {
       auto& vec = items.get_ref<Json::array_t&>();
-      // Never trust the count beyond what the remaining bytes could hold.
-      vec.reserve(std::min(n, remaining() / min_payload_size(*element)));
+      // Never trust the count beyond what the remaining bytes or the budget could hold.
+      vec.reserve(std::min({n, remaining() / min_payload_size(*element), values_left_}));
       if (++depth_ > kNbtMaxDepth) return fail(depth_error());
       for (std::size_t i = 0; i < n; ++i) {
         auto item = payload(*element);
@@ -175,6 +204,8 @@ class NbtReader {
       if (*tag == kEnd) break;
       auto name = string();
       if (!name) return fail(std::move(name.error()));
+      // The entry's {"type": ..., "value": ...} around its payload.
+      if (auto s = charge(2, 21 + nbt_type_name(*tag).size()); !s) return fail(std::move(s.error()));
       auto value = payload(*tag);
       if (!value) return fail(std::move(value.error()));
       entries.emplace_back(std::move(*name), nbt_typed(nbt_type_name(*tag), std::move(*value)));
@@ -194,6 +225,12 @@ class NbtReader {
   static Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(); }
 
   Result<Json> payload(std::uint8_t tag) {
+    // The value itself and the widest JSON text of its kind; arrays, lists and strings charge
+    // their contents as they read them.
+    static constexpr std::array<std::uint8_t, 13> kValues = {0, 1, 1, 1, 3, 1, 1, 1, 1, 0, 1, 1, 1};
+    static constexpr std::array<std::uint8_t, 13> kText = {0, 5, 7, 12, 24, 25, 25, 0, 0, 0, 3, 0, 0};
+    if (tag < kValues.size())
+      if (auto s = charge(kValues[tag], kText[tag]); !s) return fail(std::move(s.error()));
     switch (tag) {
       case kByte:
         return number(1, [](std::uint64_t v) { return Json(static_cast<std::int8_t>(v)); });
@@ -230,6 +267,9 @@ class NbtReader {
   std::string_view bytes_;
   std::size_t pos_ = 0;
   int depth_ = 0;
+  NbtBudget budget_;
+  std::size_t values_left_;
+  std::size_t json_left_;
 };
 
 // ------------------------------------------------------------------ writing
@@ -425,7 +465,9 @@ Result<std::int64_t> long_from_json(const Json& value) {
   return static_cast<std::int64_t>(bits);
 }
 
-Result<Json> nbt_parse(std::string_view bytes) { return NbtReader(bytes).document(); }
+bool nbt_too_large(std::string_view error) { return error.starts_with(kNbtTooLarge); }
+
+Result<Json> nbt_parse(std::string_view bytes, const NbtBudget& budget) { return NbtReader(bytes, budget).document(); }
 
 Result<std::string> nbt_serialize(const Json& root) { return Writer().document(root); }
 

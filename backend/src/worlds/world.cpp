@@ -125,21 +125,32 @@ std::expected<LevelDat, LevelDatDecodeError> decode_level_dat(std::string_view b
   if (length <= 0 || static_cast<std::size_t>(length) > bytes.size() - 8)
     return std::unexpected(LevelDatDecodeError{LevelDatProblem::bad_length, {}});
   auto root = nbt_parse(bytes.substr(8, static_cast<std::size_t>(length)));
-  if (!root) return std::unexpected(LevelDatDecodeError{LevelDatProblem::bad_nbt, std::move(root.error())});
+  if (!root) {
+    const auto problem = nbt_too_large(root.error()) ? LevelDatProblem::too_large : LevelDatProblem::bad_nbt;
+    return std::unexpected(LevelDatDecodeError{problem, std::move(root.error())});
+  }
   return LevelDat{std::move(*root), le32(bytes, 0)};
 }
 
-std::optional<LevelDat> read_level_dat(const fs::path& world, WorldFiles& files) {
+std::expected<LevelDat, LevelDatReadFailure> load_level_dat(const fs::path& world, WorldFiles& files) {
   auto bytes = files.read(world / kLevelDat);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return std::unexpected(LevelDatReadFailure::unreadable);
   auto level = decode_level_dat(*bytes);
+  if (!level)
+    return std::unexpected(level.error().problem == LevelDatProblem::too_large ? LevelDatReadFailure::too_large
+                                                                                : LevelDatReadFailure::invalid);
+  return std::move(*level);
+}
+
+std::optional<LevelDat> read_level_dat(const fs::path& world, WorldFiles& files) {
+  auto level = load_level_dat(world, files);
   if (!level) return std::nullopt;
   return std::move(*level);
 }
 
-Json level_dat_document(const LevelDat& level) {
+Json level_dat_document(LevelDat level) {
   Json document = Json::object();
-  document["parsed"] = level.root;
+  document["parsed"] = std::move(level.root);
   document["version"] = level.version;
   return document;
 }
@@ -224,10 +235,11 @@ std::optional<std::string> read_level_name(const Json& root) {
 }
 
 WorldVerification verify_world_folder(const fs::path& world, WorldFiles& files) {
-  auto level = read_level_dat(world, files);
+  auto level = load_level_dat(world, files);
+  if (!level && level.error() == LevelDatReadFailure::too_large) return {false, "level-dat-too-large", std::nullopt};
   if (!level) return {false, path_exists(world / kLevelDat) ? "invalid-level-dat" : "missing-level-dat", std::nullopt};
-  if (!has_required_level_tags(level->root)) return {false, "missing-required-tags", std::move(level)};
-  return {true, std::nullopt, std::move(level)};
+  if (!has_required_level_tags(level->root)) return {false, "missing-required-tags", std::move(*level)};
+  return {true, std::nullopt, std::move(*level)};
 }
 
 CommandResult rename_world(const fs::path& world, std::string_view new_name, WorldFiles& files) {
@@ -250,6 +262,7 @@ CommandResult rename_world(const fs::path& world, std::string_view new_name, Wor
         case LevelDatProblem::too_short: return {false, "Invalid level.dat format (too short)"};
         case LevelDatProblem::bad_length: return {false, "Invalid level.dat NBT length in header"};
         case LevelDatProblem::bad_nbt: return {false, "Failed to parse level.dat NBT: " + level.error().nbt_error};
+        case LevelDatProblem::too_large: return {false, std::string(kLevelDatTooLarge)};
       }
     }
     Json& root = level->root;

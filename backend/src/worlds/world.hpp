@@ -61,8 +61,16 @@ struct LevelDat {
 // bytes, has a length field that is not positive or runs past the file, or does not parse.
 std::optional<LevelDat> read_level_dat(const std::filesystem::path& world, WorldFiles& files = real_world_files());
 
+// A level.dat whose document is beyond the reading budget (see NbtBudget) is refused with this.
+inline constexpr std::string_view kLevelDatTooLarge = "This world's level.dat is too large to read.";
+
+// The same with the reason nothing was read.
+enum class LevelDatReadFailure { unreadable, invalid, too_large };
+std::expected<LevelDat, LevelDatReadFailure> load_level_dat(const std::filesystem::path& world,
+                                                            WorldFiles& files = real_world_files());
+
 // The same checks on bytes already read.
-enum class LevelDatProblem { too_short, bad_length, bad_nbt };
+enum class LevelDatProblem { too_short, bad_length, bad_nbt, too_large };
 struct LevelDatDecodeError {
   LevelDatProblem problem;
   std::string nbt_error;  // for bad_nbt
@@ -70,7 +78,7 @@ struct LevelDatDecodeError {
 std::expected<LevelDat, LevelDatDecodeError> decode_level_dat(std::string_view bytes);
 
 // {"parsed": root, "version": storage version}: the reply of worlds_read_level_dat.
-Json level_dat_document(const LevelDat& level);
+Json level_dat_document(LevelDat level);
 
 // Storage version, body length, body.
 std::string encode_level_dat(std::int32_t version, std::string_view body);
@@ -94,7 +102,8 @@ inline constexpr std::string_view kRequiredLevelTags[] = {"LevelName",  "Generat
 
 struct WorldVerification {
   bool valid = false;
-  // Empty when valid; else "missing-level-dat", "invalid-level-dat" or "missing-required-tags".
+  // Empty when valid; else "missing-level-dat", "invalid-level-dat", "level-dat-too-large" (a
+  // world all the same, only its settings cannot be read) or "missing-required-tags".
   std::optional<std::string> code;
   // Present whenever level.dat was read (also with "missing-required-tags").
   std::optional<LevelDat> level;

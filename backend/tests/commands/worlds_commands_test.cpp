@@ -67,6 +67,28 @@ TEST_F(WorldCommands, ReadLevelDat) {
   }
 }
 
+TEST_F(WorldCommands, AWorldWhoseLevelDatIsTooLargeToReadListsButItsSettingsAreRefused) {
+  const fs::path big = game() / "minecraftWorlds" / "big";
+  const std::string bytes = testing::hostile_level_dat_bytes();
+  write_file(big / "level.dat", bytes);
+  write_file(big / "levelname.txt", "Big World");
+
+  auto listed = call("worlds_scan", {});
+  ASSERT_TRUE(listed) << listed.error();
+  std::set<std::string> names;
+  for (const Json& item : *listed) names.insert(item["name"].get<std::string>());
+  EXPECT_EQ(names, (std::set<std::string>{"Big World", "Fixture World"}));
+
+  auto read = call("worlds_read_level_dat", {{"worldPath", big.string()}});
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), "This world's level.dat is too large to read.");
+
+  EXPECT_EQ(world_text(call("worlds_rename", {{"worldPath", big.string()}, {"newName", "Renamed"}})),
+            world_result(false, "This world's level.dat is too large to read."));
+  EXPECT_EQ(read_file(big / "level.dat"), bytes);
+  EXPECT_EQ(read_file(big / "levelname.txt"), "Big World");
+}
+
 TEST_F(WorldCommands, WriteLevelDat) {
   write_file(world() / "level.dat_old", "old");
   const std::string before = read_file(world() / "level.dat");

@@ -55,6 +55,12 @@ TEST(WorldRootInspection, UnreadableLevelDat) {
   EXPECT_FALSE(inspect_world("w", good + "trailing").error);
 }
 
+TEST(WorldRootInspection, ALevelDatBeyondTheReadingBudgetIsRefusedAsTooLarge) {
+  const WorldRootInspection result = inspect_world("", testing::hostile_level_dat_bytes());
+  EXPECT_EQ(result.error, "World at / has a level.dat too large to read");
+  EXPECT_FALSE(result.name);
+}
+
 TEST(WorldRootInspection, RequiredTagsAndTheTopLabel) {
   Json root = fixture_level_root();
   root["value"].erase("StorageVersion");

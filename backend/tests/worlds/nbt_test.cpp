@@ -307,6 +307,42 @@ TEST(NbtHostile, DeepNestingIsRefusedBothWays) {
   EXPECT_TRUE(nbt_parse(*bytes).has_value());
 }
 
+TEST(NbtHostile, SmallDocumentsThatGrowLargeAsJsonAreRefused) {
+  // Each is at most a few megabytes of NBT; read, each would take hundreds of megabytes of values
+  // or text.
+  Bytes empty_compounds;
+  empty_compounds.root().entry(9, "l").u8(10).i32(200'000).raw(std::string(200'000, '\0')).u8(0);
+  Bytes bytes_array;
+  bytes_array.root().entry(7, "a").i32(1 << 20).raw(std::string(1 << 20, '\x05')).u8(0);
+  Bytes longs;
+  longs.root().entry(12, "la").i32(40'000).raw(std::string(40'000 * 8, '\x01')).u8(0);
+  // Control characters take six bytes each as JSON text.
+  Bytes control_strings;
+  control_strings.root();
+  for (int i = 0; i < 16; ++i) control_strings.entry(8, "s" + std::to_string(i)).str(std::string(65535, '\x01'));
+  control_strings.u8(0);
+  // A count far above what follows still fails where the bytes end, not at the budget.
+  Bytes short_list;
+  short_list.root().entry(9, "l").u8(10).i32(2'000'000'000).u8(0);
+
+  for (const auto& [what, bytes] : {std::pair{"empty compounds", empty_compounds.bytes()},
+                                    std::pair{"byte array", bytes_array.bytes()}, std::pair{"long array", longs.bytes()},
+                                    std::pair{"control characters", control_strings.bytes()}}) {
+    const std::string error = error_of(bytes);
+    EXPECT_TRUE(nbt_too_large(error)) << what << ": " << error;
+    EXPECT_EQ(error, "nbt: document too large (more than 100000 values or 4194304 bytes of JSON)") << what;
+  }
+  EXPECT_EQ(error_of(short_list.bytes()), "nbt: unexpected eof (need 1 at offset 13 of 13)");
+  EXPECT_FALSE(nbt_too_large("nbt: unexpected eof (need 1 at offset 13 of 13)"));
+
+  // Just inside the budget the same shapes read.
+  Bytes fewer;
+  fewer.root().entry(9, "l").u8(10).i32(90'000).raw(std::string(90'000, '\0')).u8(0);
+  auto read = nbt_parse(fewer.bytes());
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ((*read)["value"]["l"]["value"]["value"].size(), 90'000u);
+}
+
 TEST(NbtHostile, MutatedDocumentsNeverCrash) {
   // Whatever parses must also write and read back to the same JSON (invalid UTF-8 and
   // non-finite floats aside, which reading has already normalised).

@@ -246,6 +246,7 @@ export const REPLY_TEXTS: readonly ReplyText[] = [
   ['Failed to parse level.dat NBT: {}', 'reply.worlds.levelDatInvalid', ['error']],
   ['Invalid level.dat format (too short)', 'reply.worlds.levelDatTooShort'],
   ['Invalid level.dat NBT length in header', 'reply.worlds.levelDatLength'],
+  ["This world's level.dat is too large to read.", 'reply.worlds.levelDatTooLarge'],
   ['Failed to write updated level.dat: {}', 'reply.worlds.levelDatNotWritten', ['error']],
   ['Failed to serialize updated level.dat NBT: {}', 'reply.worlds.levelDatNotSerialized', ['error']],
   ['Failed to read levelname.txt: {}', 'reply.worlds.levelNameUnreadable', ['error']],

@@ -2287,6 +2287,7 @@ export const reply = {
     "levelDatInvalid": "تعذّر تحليل بيانات NBT في level.dat: {{error}}",
     "levelDatTooShort": "تنسيق level.dat غير صالح (قصير جدًا)",
     "levelDatLength": "طول NBT غير صالح في ترويسة level.dat",
+    "levelDatTooLarge": "ملف level.dat لهذا العالم أكبر من أن يُقرأ.",
     "levelDatNotWritten": "تعذّرت كتابة level.dat المحدّث: {{error}}",
     "levelDatNotSerialized": "تعذّر إنشاء بيانات NBT المحدّثة لـ level.dat: {{error}}",
     "levelNameUnreadable": "تعذّرت قراءة levelname.txt: {{error}}",

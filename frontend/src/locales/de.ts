@@ -2083,6 +2083,7 @@ export const reply = {
     "levelDatInvalid": "Die NBT-Daten von level.dat konnten nicht gelesen werden: {{error}}",
     "levelDatTooShort": "Ungültiges level.dat-Format (zu kurz)",
     "levelDatLength": "Ungültige NBT-Länge im Kopf von level.dat",
+    "levelDatTooLarge": "Die level.dat dieser Welt ist zu groß zum Lesen.",
     "levelDatNotWritten": "Die geänderte level.dat konnte nicht geschrieben werden: {{error}}",
     "levelDatNotSerialized": "Die geänderten NBT-Daten von level.dat konnten nicht erstellt werden: {{error}}",
     "levelNameUnreadable": "levelname.txt konnte nicht gelesen werden: {{error}}",

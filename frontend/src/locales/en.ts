@@ -2088,6 +2088,7 @@ export const reply = {
     levelDatInvalid: 'Failed to parse level.dat NBT: {{error}}',
     levelDatTooShort: 'Invalid level.dat format (too short)',
     levelDatLength: 'Invalid level.dat NBT length in header',
+    levelDatTooLarge: "This world's level.dat is too large to read.",
     levelDatNotWritten: 'Failed to write updated level.dat: {{error}}',
     levelDatNotSerialized: 'Failed to serialize updated level.dat NBT: {{error}}',
     levelNameUnreadable: 'Failed to read levelname.txt: {{error}}',

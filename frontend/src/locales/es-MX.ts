@@ -2134,6 +2134,7 @@ export const reply = {
     "levelDatInvalid": "No se pudieron interpretar los datos NBT de level.dat: {{error}}",
     "levelDatTooShort": "Formato de level.dat no válido (demasiado corto)",
     "levelDatLength": "Longitud NBT no válida en el encabezado de level.dat",
+    "levelDatTooLarge": "El level.dat de este mundo es demasiado grande para leerlo.",
     "levelDatNotWritten": "No se pudo escribir el level.dat actualizado: {{error}}",
     "levelDatNotSerialized": "No se pudieron generar los datos NBT actualizados de level.dat: {{error}}",
     "levelNameUnreadable": "No se pudo leer levelname.txt: {{error}}",

@@ -2134,6 +2134,7 @@ export const reply = {
     "levelDatInvalid": "Impossible d’analyser les données NBT de level.dat : {{error}}",
     "levelDatTooShort": "Format de level.dat non valide (trop court)",
     "levelDatLength": "Longueur NBT non valide dans l’en-tête de level.dat",
+    "levelDatTooLarge": "Le fichier level.dat de ce monde est trop volumineux pour être lu.",
     "levelDatNotWritten": "Impossible d’écrire le level.dat modifié : {{error}}",
     "levelDatNotSerialized": "Impossible de produire les données NBT modifiées de level.dat : {{error}}",
     "levelNameUnreadable": "Impossible de lire levelname.txt : {{error}}",

@@ -2048,6 +2048,7 @@ export const reply = {
     "levelDatInvalid": "Gagal mengurai data NBT level.dat: {{error}}",
     "levelDatTooShort": "Format level.dat tidak valid (terlalu pendek)",
     "levelDatLength": "Panjang NBT di header level.dat tidak valid",
+    "levelDatTooLarge": "level.dat dunia ini terlalu besar untuk dibaca.",
     "levelDatNotWritten": "Gagal menulis level.dat yang diperbarui: {{error}}",
     "levelDatNotSerialized": "Gagal membuat data NBT level.dat yang diperbarui: {{error}}",
     "levelNameUnreadable": "Gagal membaca levelname.txt: {{error}}",

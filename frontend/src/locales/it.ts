@@ -2134,6 +2134,7 @@ export const reply = {
     "levelDatInvalid": "Impossibile interpretare i dati NBT di level.dat: {{error}}",
     "levelDatTooShort": "Formato di level.dat non valido (troppo corto)",
     "levelDatLength": "Lunghezza NBT non valida nell’intestazione di level.dat",
+    "levelDatTooLarge": "Il file level.dat di questo mondo è troppo grande per essere letto.",
     "levelDatNotWritten": "Impossibile scrivere il level.dat aggiornato: {{error}}",
     "levelDatNotSerialized": "Impossibile generare i dati NBT aggiornati di level.dat: {{error}}",
     "levelNameUnreadable": "Impossibile leggere levelname.txt: {{error}}",

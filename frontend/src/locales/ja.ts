@@ -2048,6 +2048,7 @@ export const reply = {
     "levelDatInvalid": "level.dat の NBT データを解析できませんでした: {{error}}",
     "levelDatTooShort": "level.dat の形式が無効です (短すぎます)",
     "levelDatLength": "level.dat のヘッダーにある NBT の長さが無効です",
+    "levelDatTooLarge": "このワールドの level.dat は大きすぎて読み込めません。",
     "levelDatNotWritten": "更新した level.dat を書き込めませんでした: {{error}}",
     "levelDatNotSerialized": "更新した level.dat の NBT データを作成できませんでした: {{error}}",
     "levelNameUnreadable": "levelname.txt を読み取れませんでした: {{error}}",

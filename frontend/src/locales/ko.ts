@@ -2048,6 +2048,7 @@ export const reply = {
     "levelDatInvalid": "level.dat의 NBT 데이터를 해석하지 못했습니다: {{error}}",
     "levelDatTooShort": "level.dat 형식이 올바르지 않습니다(너무 짧음)",
     "levelDatLength": "level.dat 헤더의 NBT 길이가 올바르지 않습니다",
+    "levelDatTooLarge": "이 월드의 level.dat 파일이 너무 커서 읽을 수 없습니다.",
     "levelDatNotWritten": "업데이트한 level.dat를 쓰지 못했습니다: {{error}}",
     "levelDatNotSerialized": "업데이트한 level.dat의 NBT 데이터를 만들지 못했습니다: {{error}}",
     "levelNameUnreadable": "levelname.txt를 읽지 못했습니다: {{error}}",

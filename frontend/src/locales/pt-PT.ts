@@ -2134,6 +2134,7 @@ export const reply = {
     "levelDatInvalid": "Não foi possível interpretar os dados NBT do level.dat: {{error}}",
     "levelDatTooShort": "Formato de level.dat inválido (demasiado curto)",
     "levelDatLength": "Comprimento NBT inválido no cabeçalho do level.dat",
+    "levelDatTooLarge": "O level.dat deste mundo é demasiado grande para ser lido.",
     "levelDatNotWritten": "Não foi possível gravar o level.dat atualizado: {{error}}",
     "levelDatNotSerialized": "Não foi possível gerar os dados NBT atualizados do level.dat: {{error}}",
     "levelNameUnreadable": "Não foi possível ler o levelname.txt: {{error}}",

@@ -2185,6 +2185,7 @@ export const reply = {
     "levelDatInvalid": "Не удалось разобрать данные NBT в level.dat: {{error}}",
     "levelDatTooShort": "Недопустимый формат level.dat (слишком короткий)",
     "levelDatLength": "Недопустимая длина NBT в заголовке level.dat",
+    "levelDatTooLarge": "Файл level.dat этого мира слишком велик для чтения.",
     "levelDatNotWritten": "Не удалось записать обновлённый level.dat: {{error}}",
     "levelDatNotSerialized": "Не удалось сформировать обновлённые данные NBT для level.dat: {{error}}",
     "levelNameUnreadable": "Не удалось прочитать levelname.txt: {{error}}",

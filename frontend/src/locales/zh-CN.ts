@@ -2048,6 +2048,7 @@ export const reply = {
     "levelDatInvalid": "无法解析 level.dat 的 NBT 数据：{{error}}",
     "levelDatTooShort": "level.dat 格式无效（过短）",
     "levelDatLength": "level.dat 头部的 NBT 长度无效",
+    "levelDatTooLarge": "此世界的 level.dat 太大，无法读取。",
     "levelDatNotWritten": "无法写入更新后的 level.dat：{{error}}",
     "levelDatNotSerialized": "无法生成更新后的 level.dat NBT 数据：{{error}}",
     "levelNameUnreadable": "无法读取 levelname.txt：{{error}}",

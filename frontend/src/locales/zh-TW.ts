@@ -2048,6 +2048,7 @@ export const reply = {
     "levelDatInvalid": "無法解析 level.dat 的 NBT 資料：{{error}}",
     "levelDatTooShort": "level.dat 格式無效（過短）",
     "levelDatLength": "level.dat 標頭的 NBT 長度無效",
+    "levelDatTooLarge": "此世界的 level.dat 太大，無法讀取。",
     "levelDatNotWritten": "無法寫入更新後的 level.dat：{{error}}",
     "levelDatNotSerialized": "無法產生更新後的 level.dat NBT 資料：{{error}}",
     "levelNameUnreadable": "無法讀取 levelname.txt：{{error}}",

@@ -35,7 +35,9 @@ WorldRootInspection inspect_world_root(const EntryLookup& lookup, std::string_vi
 
   auto level = decode_level_dat(level_dat.content);
   if (!level) {
-    inspection.error = "World at " + label + " contains an unreadable level.dat";
+    inspection.error = level.error().problem == LevelDatProblem::too_large
+                           ? "World at " + label + " has a level.dat too large to read"
+                           : "World at " + label + " contains an unreadable level.dat";
     return inspection;
   }
   if (!has_required_level_tags(level->root)) {

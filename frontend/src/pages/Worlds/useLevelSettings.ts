@@ -82,7 +82,12 @@ export function useLevelSettings(world: { path: string } | null, closing: boolea
         if (!reply || !hasValue(reply.parsed)) setDocs(EMPTY);
         else setDocs({ target: { path, version: reply.version }, saved: reply.parsed, edited: reply.parsed });
       },
-      () => undefined,
+      // A refusal says why (a level.dat too large to read); the controls stay empty.
+      (error) => {
+        if (!current) return;
+        setDocs(EMPTY);
+        toast.current('error', errorText(error));
+      },
     );
     return () => {
       current = false;
