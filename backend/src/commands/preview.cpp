@@ -26,17 +26,15 @@ constexpr const char* kNotInsidePack = "This file is not inside an installed pac
 // Sound banks hold whole songs; this is far above any the game ships.
 constexpr std::uint64_t kSoundBankLimit = 512ull * 1024 * 1024;
 
-// The whole file; pipes and devices are refused without being waited on.
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
-  auto read = read_regular_file(path, kSoundBankLimit);
-  if (read.error != 0) return fail("Could not read file: " + platform::os_error_text(read.error));
-  return std::move(read.bytes);
-}
-
+// Only the bank's header and tables are read; pipes and devices are refused without being
+// waited on.
 Result<Json> inspect_bank_file(const std::filesystem::path& path) {
-  auto bytes = read_whole_file(path);
-  if (!bytes) return fail(std::move(bytes.error()));
-  auto info = inspect_fsb_bank(*bytes);
+  auto could_not_read = [](int error) { return fail("Could not read file: " + platform::os_error_text(error)); };
+  UniqueFd fd(open_regular_file(path));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return could_not_read(errno);
+  if (static_cast<std::uint64_t>(st.st_size) > kSoundBankLimit) return could_not_read(EFBIG);
+  auto info = inspect_fsb_bank(FileBankBytes(fd.get(), static_cast<std::uint64_t>(st.st_size)));
   if (!info) return fail(std::move(info.error()));
   try {
     return json::encode(*info);

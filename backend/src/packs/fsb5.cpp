@@ -185,14 +185,29 @@ bool is_pcm(FsbFormat format) {
   }
 }
 
-Result<Bank> parse(std::string_view bytes) {
-  if (bytes.size() < 4 || bytes.substr(0, 4) != "FSB5") return fail("the file does not start with \"FSB5\"");
-  if (bytes.size() < 8) return fail("the bank header is cut short");
+Result<std::uint64_t> tables_end(std::string_view head, std::uint64_t file_size) {
+  if (head.size() < 4 || head.substr(0, 4) != "FSB5") return fail("the file does not start with \"FSB5\"");
+  if (head.size() < 8) return fail("the bank header is cut short");
+  const std::uint32_t version = read_u32_at(head, 4);
+  if (version > 1) return fail(fmt::format("unsupported FSB5 version {}", version));
+  const std::size_t header_size = version == 0 ? kHeaderSizeV0 : kHeaderSizeV1;
+  if (head.size() < header_size) return fail("the bank header is cut short");
+  const std::uint64_t tables = std::uint64_t(read_u32_at(head, 12)) + read_u32_at(head, 16);
+  // Both tables must lie within the file; only the data section may be cut short.
+  if (header_size + tables > file_size) return fail("the stream headers or the name table run past the end of the file");
+  if (tables > kMaxTableBytes) return fail("the stream headers and the name table are too large");
+  return header_size + tables;
+}
+
+Result<Bank> parse(std::string_view bytes) { return parse(bytes, bytes.size()); }
+
+Result<Bank> parse(std::string_view bytes, std::uint64_t file_size) {
+  auto end = tables_end(bytes, file_size);
+  if (!end) return fail(std::move(end.error()));
+  if (*end > bytes.size()) return fail("the stream headers or the name table run past the end of the file");
   Bank bank;
   bank.version = read_u32_at(bytes, 4);
-  if (bank.version > 1) return fail(fmt::format("unsupported FSB5 version {}", bank.version));
   const std::size_t header_size = bank.version == 0 ? kHeaderSizeV0 : kHeaderSizeV1;
-  if (bytes.size() < header_size) return fail("the bank header is cut short");
   const std::uint32_t count = read_u32_at(bytes, 8);
   const std::uint32_t headers_size = read_u32_at(bytes, 12);
   const std::uint32_t names_size = read_u32_at(bytes, 16);
@@ -204,11 +219,9 @@ Result<Bank> parse(std::string_view bytes) {
   if (data_size == 0) return fail("the bank's stream data is empty");
   if (codec < 1 || codec > 17) return fail(fmt::format("unknown codec {}", codec));
   bank.format = static_cast<FsbFormat>(codec - 1);
-  // Both tables must lie within the bytes; only the data section may be cut short.
-  if (std::uint64_t(header_size) + headers_size + names_size > bytes.size())
-    return fail("the stream headers or the name table run past the end of the file");
   // Every stream header takes at least 8 bytes: a larger count cannot be true.
   if (count > headers_size / 8) return fail("the stream headers are cut short");
+  if (count > kMaxStreams) return fail(fmt::format("the bank lists more than {} streams", kMaxStreams));
 
   BankReader headers(bytes.substr(header_size, headers_size));
   bank.headers.reserve(count);
@@ -227,20 +240,27 @@ Result<Bank> parse(std::string_view bytes) {
   }
   if (auto names = read_names(bytes.substr(header_size + headers_size, names_size), bank.headers); !names)
     return fail(std::move(names.error()));
-  bank.data = bytes.substr(header_size + headers_size + names_size);
+  bank.data_start = *end;
+  bank.data_available = file_size - *end;
+  bank.data = bytes.substr(static_cast<std::size_t>(*end));
   return bank;
 }
 
 std::vector<Stream> streams(const Bank& bank) {
   std::vector<Stream> out;
   for (const auto& header : bank.headers) {
-    if (header.data_offset > bank.data.size() || header.data_size > bank.data.size() - header.data_offset) break;
-    out.push_back({&header, bank.data.substr(header.data_offset, header.data_size)});
+    if (header.data_offset > bank.data_available || header.data_size > bank.data_available - header.data_offset)
+      break;
+    Stream stream{&header, bank.data_start + header.data_offset, {}};
+    if (header.data_offset + header.data_size <= bank.data.size())
+      stream.data = bank.data.substr(header.data_offset, header.data_size);
+    out.push_back(stream);
   }
   return out;
 }
 
 Status encode(const Bank& bank, const Stream& stream, std::string& out) {
+  if (stream.data.size() > kMaxStreamBytes) return fail("the stream is too large to decode");
   if (is_pcm(bank.format)) return encode_wav(bank, stream, out);
   if (bank.format != FsbFormat::vorbis)
     return fail(fmt::format("encoding for {} streams is not supported", format_name(bank.format)));

@@ -31,23 +31,39 @@ struct StreamHeader {
   std::optional<std::string> name;
 };
 
+// What one bank may hold: its stream tables are read whole, and one stream is decoded in memory.
+// Real banks hold far less (a few kilobytes of tables, streams of some megabytes).
+inline constexpr std::uint64_t kMaxTableBytes = 16ull << 20;
+inline constexpr std::uint32_t kMaxStreams = 1u << 16;
+inline constexpr std::uint64_t kMaxStreamBytes = 64ull << 20;
+
 struct Bank {
   std::uint32_t version = 0;
   FsbFormat format = FsbFormat::pcm16;
   std::uint32_t flags = 0;  // version 1 headers only; 0 in version 0
   std::vector<StreamHeader> headers;
-  std::string_view data;  // the data section as far as the bytes reach (a cut bank holds less)
+  std::uint64_t data_start = 0;      // where the data section begins in the file
+  std::uint64_t data_available = 0;  // how much of it the file holds (a cut bank holds less)
+  std::string_view data;             // the part of it within the bytes parsed
 };
 
 struct Stream {
   const StreamHeader* header = nullptr;
-  std::string_view data;
+  std::uint64_t file_offset = 0;  // of its data in the file
+  std::string_view data;          // empty when the bytes parsed did not reach it
 };
 
-// The bank, or the reason it cannot be read. The views point into `bytes`.
+// The size of the header and both tables, from the first bytes of the file (64 are enough) and
+// the size of the whole file; an error when the header is not readable or the tables are too large.
+Result<std::uint64_t> tables_end(std::string_view head, std::uint64_t file_size);
+
+// The bank from bytes holding at least its header and tables, and the size of the whole file; or
+// the reason it cannot be read. The views point into `bytes`.
+Result<Bank> parse(std::string_view bytes, std::uint64_t file_size);
+// The bank from all of its bytes.
 Result<Bank> parse(std::string_view bytes);
 
-// The streams in bank order, up to the first one whose data runs past the end of the bytes.
+// The streams in bank order, up to the first one whose data runs past the end of the file.
 std::vector<Stream> streams(const Bank& bank);
 
 // "Pcm16", "Vorbis", ...
@@ -56,7 +72,7 @@ bool is_pcm(FsbFormat format);
 
 // Writes the stream as a WAV file (PCM formats) or an Ogg Vorbis file (Vorbis) into `out`.
 // Errors: "encoding for <format> streams is not supported", "failed to encode PCM stream",
-// "failed to encode Vorbis stream".
+// "failed to encode Vorbis stream", "the stream is too large to decode".
 Status encode(const Bank& bank, const Stream& stream, std::string& out);
 
 }  // namespace tessaline::fsb5

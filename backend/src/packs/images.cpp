@@ -2,15 +2,13 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <fmt/format.h>
 
 namespace tessaline {
 namespace {
-
-// Larger images are refused before any memory is taken for them.
-constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
 
 struct ImageReader {
   std::span<const std::uint8_t> bytes;
@@ -58,7 +56,7 @@ Colour read_colour(const std::uint8_t* p, unsigned depth, bool grey, bool alpha_
 
 }  // namespace
 
-Result<RgbaImage> decode_tga(std::span<const std::uint8_t> bytes) {
+Result<RgbaImage> decode_tga(std::span<const std::uint8_t> bytes, std::uint64_t max_pixels) {
   ImageReader in{bytes};
   if (!in.has(18)) return fail("not a TGA image: the header is cut short");
   unsigned id_length = in.u8();
@@ -80,7 +78,8 @@ Result<RgbaImage> decode_tga(std::span<const std::uint8_t> bytes) {
     return fail(fmt::format("unsupported TGA image type {}", image_type));
   if (map_type > 1) return fail("unsupported TGA colour map type");
   if (width == 0 || height == 0) return fail("the TGA image has no pixels");
-  if (static_cast<std::uint64_t>(width) * height > kMaxPixels) return fail("the TGA image is too large");
+  if (static_cast<std::uint64_t>(width) * height > max_pixels)
+    return fail(fmt::format("the TGA image is too large ({}x{} pixels)", width, height));
   bool mapped = base_type == 1;
   bool grey = base_type == 3;
   if (mapped && (map_type != 1 || (depth != 8 && depth != 16))) return fail("malformed colour-mapped TGA image");
@@ -111,10 +110,30 @@ Result<RgbaImage> decode_tga(std::span<const std::uint8_t> bytes) {
     return palette[index - map_first];
   };
 
-  std::uint64_t count = static_cast<std::uint64_t>(width) * height;
-  std::vector<Colour> decoded;
-  decoded.reserve(count);
-  while (decoded.size() < count) {
+  const std::uint64_t count = static_cast<std::uint64_t>(width) * height;
+  // The fewest bytes that can describe the pixels (runs of 128 repeated ones when run-length
+  // encoded): a file cut shorter is refused before the picture's memory is taken.
+  const std::uint64_t least = rle ? (count + 127) / 128 * (1 + pixel_bytes) : count * pixel_bytes;
+  if (bytes.size() - in.pos < least) return fail("the TGA image is cut short");
+
+  RgbaImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(count * 4);
+  const bool right_to_left = descriptor & 0x10;
+  const bool top_down = descriptor & 0x20;
+  // Pixels arrive in file order; each goes straight to its place in the top-down picture.
+  std::uint32_t x = 0, y = 0;
+  auto put = [&](const Colour& c) {
+    const std::uint32_t row = top_down ? y : height - 1 - y;
+    const std::uint32_t column = right_to_left ? width - 1 - x : x;
+    std::uint8_t* out = &image.pixels[(static_cast<std::size_t>(row) * width + column) * 4];
+    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+    if (++x == width) x = 0, ++y;
+  };
+
+  std::uint64_t done = 0;
+  while (done < count) {
     std::size_t run = 1;
     bool repeat = false;
     if (rle) {
@@ -123,40 +142,25 @@ Result<RgbaImage> decode_tga(std::span<const std::uint8_t> bytes) {
       run = (packet & 0x7F) + 1u;
       repeat = packet & 0x80;
     } else {
-      run = count - decoded.size();
+      run = count - done;
     }
-    run = std::min<std::size_t>(run, count - decoded.size());
+    run = std::min<std::uint64_t>(run, count - done);
     if (repeat) {
       if (!in.has(pixel_bytes)) return fail("the TGA image is cut short");
       auto colour = decode_pixel(&bytes[in.pos]);
       if (!colour) return fail(colour.error());
       in.pos += pixel_bytes;
-      decoded.insert(decoded.end(), run, *colour);
+      for (std::size_t i = 0; i < run; ++i) put(*colour);
     } else {
       if (!in.has(pixel_bytes * run)) return fail("the TGA image is cut short");
       for (std::size_t i = 0; i < run; ++i) {
         auto colour = decode_pixel(&bytes[in.pos]);
         if (!colour) return fail(colour.error());
         in.pos += pixel_bytes;
-        decoded.push_back(*colour);
+        put(*colour);
       }
     }
-  }
-
-  RgbaImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(count * 4);
-  bool right_to_left = descriptor & 0x10;
-  bool top_down = descriptor & 0x20;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    std::uint32_t row = top_down ? y : height - 1 - y;
-    for (std::uint32_t x = 0; x < width; ++x) {
-      std::uint32_t column = right_to_left ? width - 1 - x : x;
-      const Colour& c = decoded[static_cast<std::size_t>(y) * width + x];
-      std::uint8_t* out = &image.pixels[(static_cast<std::size_t>(row) * width + column) * 4];
-      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
-    }
+    done += run;
   }
   return image;
 }

@@ -15,6 +15,16 @@ namespace tessaline {
 namespace {
 
 constexpr std::string_view kVendor = "Tessaline";
+
+// The largest file made of one stream.
+constexpr std::size_t kVorbisOutputLimit = std::size_t(64) << 20;
+// Work in samples of one channel: a packet costs about as much to take in as this many samples.
+// Real streams at the encoder's quality give far more than a byte for every 16 samples, while a
+// stream of tiny silent packets gives a byte for thousands; the free part covers about 10 s of
+// stereo 48 kHz audio.
+constexpr std::uint64_t kWorkPerPacket = 64;
+constexpr std::uint64_t kWorkPerOutputByte = 64;
+constexpr std::uint64_t kFreeWork = std::uint64_t(1) << 20;
 // libvorbis caps VBR quality just below 1.0 itself.
 constexpr float kQuality = 1.0f;
 
@@ -188,9 +198,11 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
   const std::string_view data = stream.packets;
   // Packets that decode into far more audio than any recording of their size would are hostile:
   // the output stays within a multiple of the input (a real stream grows about tenfold).
-  const std::size_t output_limit = std::max<std::size_t>(std::size_t(16) << 20, data.size() * 64);
+  const std::size_t output_limit =
+      std::min(kVorbisOutputLimit, std::max<std::size_t>(std::size_t(16) << 20, data.size() * 64));
   const int channels = static_cast<int>(stream.channels);
   std::uint64_t produced = 0;
+  std::uint64_t work = 0;
   bool limited = stream.num_samples > 0;
   std::size_t pos = 0;
   ogg_int64_t number = 3;
@@ -200,6 +212,12 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
     if (size == 0 || size > data.size() - pos) break;  // padding after the last packet, or a cut one
     ogg_packet packet = packet_of(data.substr(pos, size), number++, false);
     pos += size;
+    // The work follows the packets and samples, the file made follows what they hold: silence
+    // costs as much to encode as music but comes out in a few bytes. Past the first seconds,
+    // every packet and sample must show in the output.
+    work += kWorkPerPacket;
+    if (work > kFreeWork + kWorkPerOutputByte * encoder.out.size())
+      return fail("the stream decodes into far more work than audio");
     // A packet the decoder refuses is skipped, as a player would.
     if (vorbis_synthesis(&decoder.block, &packet) != 0) continue;
     if (vorbis_synthesis_blockin(&decoder.dsp, &decoder.block) != 0) continue;
@@ -208,6 +226,7 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
     while ((frames = vorbis_synthesis_pcmout(&decoder.dsp, &pcm)) > 0) {
       int take = frames;
       if (limited) take = static_cast<int>(std::min<std::uint64_t>(std::uint64_t(frames), stream.num_samples - produced));
+      work += static_cast<std::uint64_t>(std::max(take, 0)) * static_cast<std::uint64_t>(channels);
       if (take > 0) encoder.write(pcm, channels, take);
       if (encoder.out.size() > output_limit) return fail("the stream decodes into far more audio than it can hold");
       produced += static_cast<std::uint64_t>(take);

@@ -111,12 +111,12 @@ std::string content_type_for(const std::string& extension) {
   return "application/octet-stream";
 }
 
-// The first `size` bytes of an open file.
-std::optional<std::string> read_whole(int fd, std::uint64_t size) {
+// Up to `size` bytes of an open file from `offset`; fewer where it ends.
+std::optional<std::string> read_at(int fd, std::uint64_t offset, std::uint64_t size) {
   std::string bytes(size, '\0');
   std::uint64_t done = 0;
   while (done < size) {
-    const ssize_t got = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+    const ssize_t got = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;
@@ -126,10 +126,18 @@ std::optional<std::string> read_whole(int fd, std::uint64_t size) {
   return bytes;
 }
 
+std::optional<std::string> read_whole(int fd, std::uint64_t size) { return read_at(fd, 0, size); }
+
+
+// "icon", "skin" or "file": the last part of the address's path.
+std::string_view kind_of(std::string_view uri) {
+  std::string_view path = uri.substr(0, uri.find_first_of("?#"));
+  return path.substr(path.rfind('/') + 1);
+}
+
 // The largest file served at the address's kind ("/icon", "/skin" or "/file"); none for files.
 std::optional<std::uint64_t> size_limit_of(std::string_view uri) {
-  std::string_view path = uri.substr(0, uri.find_first_of("?#"));
-  std::string_view kind = path.substr(path.rfind('/') + 1);
+  std::string_view kind = kind_of(uri);
   if (kind == "icon") return kLocalIconLimit;
   if (kind == "skin") return kLocalSkinLimit;
   return std::nullopt;
@@ -218,11 +226,21 @@ std::optional<fs::path> resolve_within_roots(const fs::path& requested, const st
   return std::nullopt;
 }
 
-std::shared_ptr<const DecodedAudio> SoundBankDecoder::find(const SoundBankFile&, std::optional<std::uint64_t>) {
-  return nullptr;
+Result<std::string> MemoryBankBytes::read(std::uint64_t offset, std::size_t length) const {
+  if (offset > bytes_.size() || length > bytes_.size() - offset) return fail("the sound bank ends early");
+  return std::string(bytes_.substr(static_cast<std::size_t>(offset), length));
 }
 
-Result<std::shared_ptr<const DecodedAudio>> SoundBankDecoder::decode_file(const SoundBankFile&, std::string_view bank,
+Result<std::string> FileBankBytes::read(std::uint64_t offset, std::size_t length) const {
+  if (offset > size_ || length > size_ - offset) return fail("the sound bank ends early");
+  auto bytes = read_at(fd_, offset, length);
+  if (!bytes) return fail("the sound bank cannot be read");
+  if (bytes->size() != length) return fail("the sound bank ends early");
+  return std::move(*bytes);
+}
+
+Result<std::shared_ptr<const DecodedAudio>> SoundBankDecoder::decode_file(const SoundBankFile&,
+                                                                          const SoundBankBytes& bank,
                                                                           std::optional<std::uint64_t> stream) {
   auto decoded = decode(bank, stream);
   if (!decoded) return fail(std::move(decoded.error()));
@@ -329,17 +347,12 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
       std::optional<std::uint64_t> stream;
       if (auto text = query_param(request.uri, "stream")) stream = read_stream_index(*text);
       const SoundBankFile file{*path, size, std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-      audio = sound_banks->find(file, stream);
-      if (!audio) {
-        if (size > kLocalSoundBankLimit) {
-          log_line("Failed to decode FSB stream: the sound bank is too large");
-        } else {
-          auto bytes = read_whole(fd.get(), size);
-          if (!bytes) return local_file_error_response();
-          auto decoded = sound_banks->decode_file(file, *bytes, stream);
-          if (decoded) audio = std::move(*decoded);
-          else log_line("Failed to decode FSB stream: " + decoded.error());
-        }
+      if (size > kLocalSoundBankLimit) {
+        log_line("Failed to decode FSB stream: the sound bank is too large");
+      } else {
+        auto decoded = sound_banks->decode_file(file, FileBankBytes(fd.get(), size), stream);
+        if (decoded) audio = std::move(*decoded);
+        else log_line("Failed to decode FSB stream: " + decoded.error());
       }
       if (audio) content_type = audio->mime;
     }
@@ -348,7 +361,9 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
     if (size <= kLocalConvertedImageLimit) {
       auto bytes = read_whole(fd.get(), size);
       if (!bytes) return local_file_error_response();
-      auto image = decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+      const std::uint64_t pixels = kind_of(request.uri) == "icon" ? kIconMaxPixels : kImageMaxPixels;
+      auto image =
+          decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), pixels);
       auto png = image ? encode_png(*image) : Result<std::string>(fail(image.error()));
       if (png) {
         made = std::move(*png);

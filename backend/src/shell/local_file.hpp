@@ -57,16 +57,49 @@ struct SoundBankFile {
   std::int64_t modified_ns = 0;
 };
 
+// The bytes of one sound bank, read in parts as they are needed: a bank may be far larger than
+// the stream asked for.
+class SoundBankBytes {
+ public:
+  virtual ~SoundBankBytes() = default;
+  virtual std::uint64_t size() const = 0;
+  // `length` bytes from `offset`; an error when the file ends before them or cannot be read.
+  virtual Result<std::string> read(std::uint64_t offset, std::size_t length) const = 0;
+};
+
+// A bank in memory.
+class MemoryBankBytes final : public SoundBankBytes {
+ public:
+  explicit MemoryBankBytes(std::string_view bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  Result<std::string> read(std::uint64_t offset, std::size_t length) const override;
+
+ private:
+  std::string_view bytes_;
+};
+
+// An open bank file of `size` bytes (the descriptor stays the caller's).
+class FileBankBytes final : public SoundBankBytes {
+ public:
+  FileBankBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  Result<std::string> read(std::uint64_t offset, std::size_t length) const override;
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+};
+
 // Turns one stream of an FMOD sound bank into playable audio.
 class SoundBankDecoder {
  public:
   virtual ~SoundBankDecoder() = default;
-  virtual Result<DecodedAudio> decode(std::string_view bank, std::optional<std::uint64_t> stream) = 0;
+  // The stream a request for `stream` plays (requests for different indexes may play the same).
+  virtual Result<std::uint64_t> choose(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) = 0;
+  virtual Result<DecodedAudio> decode(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) = 0;
 
-  // The stream of this file version as decoded before, when it is still kept; null otherwise.
-  virtual std::shared_ptr<const DecodedAudio> find(const SoundBankFile& file, std::optional<std::uint64_t> stream);
-  // Decodes the stream of the file's bytes; a decoder that keeps results keeps this one.
-  virtual Result<std::shared_ptr<const DecodedAudio>> decode_file(const SoundBankFile& file, std::string_view bank,
+  // Decodes the stream of the file; a decoder that keeps results answers again from those.
+  virtual Result<std::shared_ptr<const DecodedAudio>> decode_file(const SoundBankFile& file, const SoundBankBytes& bank,
                                                                   std::optional<std::uint64_t> stream);
 };
 
@@ -105,7 +138,8 @@ inline constexpr std::uint64_t kLocalIconLimit = 4ull << 20;
 inline constexpr std::uint64_t kLocalSkinLimit = 4ull << 20;
 // Images converted before sending are read whole: a larger one goes out as it is.
 inline constexpr std::uint64_t kLocalConvertedImageLimit = 32ull << 20;
-// Sound banks are decoded whole, up to the preview commands' limit.
+// Sound banks are read in parts (header, tables, the stream played), up to the preview commands'
+// limit of a bank's size.
 inline constexpr std::uint64_t kLocalSoundBankLimit = 512ull << 20;
 
 // A part of an open file, read with pread when it is sent, so that an answer never holds more

@@ -9,23 +9,17 @@ namespace tessaline {
 CachingSoundBankDecoder::CachingSoundBankDecoder(std::unique_ptr<SoundBankDecoder> inner, std::size_t capacity)
     : inner_(std::move(inner)), capacity_(capacity) {}
 
-Result<DecodedAudio> CachingSoundBankDecoder::decode(std::string_view bank, std::optional<std::uint64_t> stream) {
+Result<std::uint64_t> CachingSoundBankDecoder::choose(const SoundBankBytes& bank,
+                                                      std::optional<std::uint64_t> stream) {
+  return inner_->choose(bank, stream);
+}
+
+Result<DecodedAudio> CachingSoundBankDecoder::decode(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) {
   return inner_->decode(bank, stream);
 }
 
-std::string CachingSoundBankDecoder::key_of(const SoundBankFile& file, std::optional<std::uint64_t> stream) {
-  return fmt::format("{}\n{}\n{}\n{}", file.path.native(), file.size, file.modified_ns,
-                     stream ? std::to_string(*stream) : std::string("-"));
-}
-
-std::shared_ptr<const DecodedAudio> CachingSoundBankDecoder::find(const SoundBankFile& file,
-                                                                  std::optional<std::uint64_t> stream) {
-  const std::string key = key_of(file, stream);
-  std::lock_guard lock(mutex_);
-  auto found = entries_.find(key);
-  if (found == entries_.end()) return nullptr;
-  uses_.splice(uses_.begin(), uses_, found->second.use);
-  return found->second.audio;
+std::string CachingSoundBankDecoder::key_of(const SoundBankFile& file, std::uint64_t stream) {
+  return fmt::format("{}\n{}\n{}\n{}", file.path.native(), file.size, file.modified_ns, stream);
 }
 
 void CachingSoundBankDecoder::keep(const std::string& key, const Audio& audio) {
@@ -49,9 +43,12 @@ void CachingSoundBankDecoder::keep(const std::string& key, const Audio& audio) {
 }
 
 Result<std::shared_ptr<const DecodedAudio>> CachingSoundBankDecoder::decode_file(const SoundBankFile& file,
-                                                                                 std::string_view bank,
+                                                                                 const SoundBankBytes& bank,
                                                                                  std::optional<std::uint64_t> stream) {
-  const std::string key = key_of(file, stream);
+  // Only the bank's tables are read to know which stream the request plays.
+  auto chosen = inner_->choose(bank, stream);
+  if (!chosen) return fail(std::move(chosen.error()));
+  const std::string key = key_of(file, *chosen);
   std::promise<Result<Audio>> promise;
   {
     std::unique_lock lock(mutex_);

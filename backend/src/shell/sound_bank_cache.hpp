@@ -1,8 +1,9 @@
 #pragma once
 
 // Decoded sound bank streams kept in memory, so that a stream is decoded once per file version:
-// later requests (replay, seeking, byte ranges) are answered from the same bytes. Bounded by the
-// total size of the kept audio; the least recently used streams go first.
+// later requests (replay, seeking, byte ranges) are answered from the same bytes. Kept by the
+// stream actually played, so requests for indexes that fall back to the first stream share its
+// entry. Bounded by the total size of the kept audio; the least recently used streams go first.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +25,11 @@ class CachingSoundBankDecoder final : public SoundBankDecoder {
 
   explicit CachingSoundBankDecoder(std::unique_ptr<SoundBankDecoder> inner, std::size_t capacity = kDefaultCapacity);
 
+  Result<std::uint64_t> choose(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) override;
   // Uncached: the bytes have no file to key them by.
-  Result<DecodedAudio> decode(std::string_view bank, std::optional<std::uint64_t> stream) override;
-  std::shared_ptr<const DecodedAudio> find(const SoundBankFile& file, std::optional<std::uint64_t> stream) override;
+  Result<DecodedAudio> decode(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) override;
   // Requests for a stream that is being decoded wait for that decode. Failures are not kept.
-  Result<std::shared_ptr<const DecodedAudio>> decode_file(const SoundBankFile& file, std::string_view bank,
+  Result<std::shared_ptr<const DecodedAudio>> decode_file(const SoundBankFile& file, const SoundBankBytes& bank,
                                                           std::optional<std::uint64_t> stream) override;
 
   std::size_t kept_bytes() const;
@@ -40,7 +41,7 @@ class CachingSoundBankDecoder final : public SoundBankDecoder {
     Audio audio;
     std::list<std::string>::iterator use;
   };
-  static std::string key_of(const SoundBankFile& file, std::optional<std::uint64_t> stream);
+  static std::string key_of(const SoundBankFile& file, std::uint64_t stream);
   void keep(const std::string& key, const Audio& audio);
 
   std::unique_ptr<SoundBankDecoder> inner_;

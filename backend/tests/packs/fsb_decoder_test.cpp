@@ -504,6 +504,76 @@ TEST(DecodeFsbStream, VorbisStreamsThatCannotBeRebuiltFail) {
 
 // ------------------------------------------------------------------ hostile input
 
+// A bank of `size` bytes of which only the first ones are stored: the rest reads as zeros. Keeps
+// the ranges read.
+class SparseBank final : public SoundBankBytes {
+ public:
+  SparseBank(std::string head, std::uint64_t size) : head_(std::move(head)), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  Result<std::string> read(std::uint64_t offset, std::size_t length) const override {
+    if (offset > size_ || length > size_ - offset) return fail("the sound bank ends early");
+    reads.emplace_back(offset, length);
+    std::string out(length, '\0');
+    for (std::size_t i = 0; i < length && offset + i < head_.size(); ++i) out[i] = head_[offset + i];
+    return out;
+  }
+  std::uint64_t bytes_read() const {
+    std::uint64_t total = 0;
+    for (const auto& [offset, length] : reads) total += length;
+    return total;
+  }
+  mutable std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+
+ private:
+  std::string head_;
+  std::uint64_t size_;
+};
+
+TEST(FsbDecoderBudget, OnlyTheTablesAndThePlayedStreamAreRead) {
+  const std::string bank = write_fsb5(pcm_bank(2, {{.data = std::string(4000, 'a'), .name = "one"},
+                                                   {.data = std::string(3008, 'b'), .name = "two"},
+                                                   {.data = std::string(5000, 'c'), .name = "three"}}));
+  const std::uint64_t tables = testing::fsb5_header_size(1) + u32_at(bank, 12) + u32_at(bank, 16);
+  SparseBank source(bank, bank.size());
+  auto info = inspect_fsb_bank(source);
+  ASSERT_TRUE(info) << info.error();
+  EXPECT_EQ(info->streams.size(), 3u);
+  EXPECT_LE(source.bytes_read(), 64 + tables);
+
+  source.reads.clear();
+  auto audio = decode_fsb_stream(source, 1);
+  ASSERT_TRUE(audio) << audio.error();
+  EXPECT_EQ(audio->bytes.substr(44), std::string(3008, 'b'));
+  EXPECT_LE(source.bytes_read(), 64 + tables + 3008) << "stream 1 and the tables, nothing of the others";
+
+  // Tables far larger than any bank's are refused before they are read, also in a bank of the
+  // largest size the preview accepts.
+  std::string huge_tables = bank.substr(0, 64);
+  for (int i = 0; i < 4; ++i) huge_tables[8 + i] = static_cast<char>(((1u << 24) >> (8 * i)) & 0xFF);   // streams
+  for (int i = 0; i < 4; ++i) huge_tables[12 + i] = static_cast<char>(((1u << 27) >> (8 * i)) & 0xFF);  // 128 MiB
+  SparseBank large(huge_tables, 512ull << 20);
+  auto refused = inspect_fsb_bank(large);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Failed to parse FSB sound bank: the stream headers and the name table are too large");
+  EXPECT_FALSE(decode_fsb_stream(large, 0));
+  for (const auto& [offset, length] : large.reads) EXPECT_LE(length, 64u);
+}
+
+TEST(FsbDecoderBudget, AStreamOfTinySilentPacketsIsRefusedRatherThanReencodedAtLength) {
+  // 80,000 packets of two zero bytes: each decodes as a silent block, minutes of audio in all
+  // from 312 KiB, which would be encoded again at full cost for a few kilobytes of file.
+  auto real = testing::encode_bank_vorbis(testing::tone(2, 4800, 48000), 48000, 0.4f);
+  FixtureBank bank;
+  bank.codec = 15;
+  bank.streams = {vorbis_stream(real, 48000, 2)};
+  bank.streams[0].num_samples = 0;
+  bank.streams[0].data.clear();
+  for (int i = 0; i < 80'000; ++i) bank.streams[0].data += bytes_from({2, 0, 0, 0});
+  auto audio = decode_fsb_stream(write_fsb5(bank), 0);
+  ASSERT_FALSE(audio) << audio->bytes.size() << " bytes made";
+  EXPECT_EQ(audio.error(), "Failed to decode FSB stream 0: failed to encode Vorbis stream");
+}
+
 TEST(FsbDecoderHostileInput, DamagedBanksGiveErrorsNeverCrashes) {
   auto vorbis = testing::encode_bank_vorbis(testing::tone(2, 2000, 8000), 8000, 0.0f);
   FixtureBank vorbis_bank;

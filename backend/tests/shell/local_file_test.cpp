@@ -354,6 +354,43 @@ TEST_F(LocalFileTest, ServesTgaAsPngWithTheValidatorsOfTheFile) {
   }
 }
 
+// A run-length TGA of one colour: each 4-byte packet stands for 128 pixels, so a small file
+// declares a large picture.
+std::string solid_rle_tga(std::uint32_t width, std::uint32_t height) {
+  std::string out(18, '\0');
+  out[2] = 10;
+  out[12] = static_cast<char>(width & 0xFF), out[13] = static_cast<char>(width >> 8);
+  out[14] = static_cast<char>(height & 0xFF), out[15] = static_cast<char>(height >> 8);
+  out[16] = 24;
+  const std::uint64_t packets = (std::uint64_t(width) * height + 127) / 128;
+  for (std::uint64_t i = 0; i < packets; ++i) out += std::string("\xFF\x10\x20\x30", 4);
+  return out;
+}
+
+TEST_F(LocalFileTest, TgaPicturesLargerThanTheirKindNeedsGoOutUnconverted) {
+  struct Case {
+    const char* kind;
+    std::uint32_t width, height;
+    const char* type;
+  } cases[] = {
+      {"icon", 2049, 2048, "image/x-tga"},  // more than an icon needs
+      {"icon", 64, 64, "image/png"},
+      {"file", 4097, 4096, "image/x-tga"},
+      {"file", 2049, 2048, "image/png"},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = pack / fmt::format("{}-{}x{}.tga", c.kind, c.width, c.height);
+    const std::string bytes = solid_rle_tga(c.width, c.height);
+    write_file(file, bytes);
+    auto response = get("path=" + encode_path(file.string()), {}, c.kind);
+    ASSERT_EQ(response.status, 200) << file;
+    EXPECT_EQ(response.header("Content-Type"), c.type) << file;
+    if (std::string_view(c.type) == "image/x-tga") {
+      EXPECT_EQ(response.read_body(), bytes) << file;
+    }
+  }
+}
+
 TEST(Tga, HostileInputGivesAnErrorNotACrash) {
   std::string good = tiny_tga(true);
   std::vector<std::string> inputs = {"", std::string(17, '\0'), good.substr(0, good.size() - 1)};

@@ -25,7 +25,10 @@ namespace fs = std::filesystem;
 class CountingDecoder final : public SoundBankDecoder {
  public:
   explicit CountingDecoder(std::atomic<int>& count) : count_(count) {}
-  Result<DecodedAudio> decode(std::string_view bank, std::optional<std::uint64_t> stream) override {
+  Result<std::uint64_t> choose(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) override {
+    return choose_fsb_stream(bank, stream);
+  }
+  Result<DecodedAudio> decode(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) override {
     ++count_;
     return decode_fsb_stream(bank, stream);
   }
@@ -101,6 +104,16 @@ TEST_F(SoundBankServeTest, AStreamIsDecodedOnceAndServedWithTheSameBytes) {
   EXPECT_EQ(cache.kept_streams(), 2u);
 }
 
+TEST_F(SoundBankServeTest, IndexesThatFallBackToTheFirstStreamShareItsEntry) {
+  auto cache = fresh_cache();
+  const std::string first = get(cache).body;
+  for (const char* extra : {"&stream=7", "&stream=8", "&stream=9", "&stream=0", "&stream=x"})
+    EXPECT_EQ(get(cache, extra).body, first) << extra;
+  EXPECT_EQ(decodes, 1);
+  EXPECT_EQ(cache.kept_streams(), 1u);
+  EXPECT_EQ(cache.kept_bytes(), first.size());
+}
+
 TEST_F(SoundBankServeTest, RangesOfSeparateRequestsJoinIntoAValidOggFile) {
   // Each range through its own cache: the halves come from two separate decodes.
   auto one = fresh_cache();
@@ -148,15 +161,19 @@ TEST_F(SoundBankServeTest, ABankThatDoesNotDecodeIsServedAsItIsEveryTime) {
   EXPECT_EQ(cache.kept_streams(), 0u) << "failures are not kept";
 }
 
-// Answers with `size` bytes naming the stream, after an optional pause.
+// A bank of three streams whose each stream is `size` bytes naming it, made after an optional
+// pause.
 class SizedDecoder final : public SoundBankDecoder {
  public:
   SizedDecoder(std::atomic<int>& count, std::size_t size, std::chrono::milliseconds pause = {})
       : count_(count), size_(size), pause_(pause) {}
-  Result<DecodedAudio> decode(std::string_view, std::optional<std::uint64_t> stream) override {
+  Result<std::uint64_t> choose(const SoundBankBytes&, std::optional<std::uint64_t> stream) override {
+    return stream.value_or(0) < 3 ? stream.value_or(0) : 0;
+  }
+  Result<DecodedAudio> decode(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) override {
     ++count_;
     std::this_thread::sleep_for(pause_);
-    return DecodedAudio{std::string(size_, static_cast<char>('0' + stream.value_or(0))), "audio/ogg"};
+    return DecodedAudio{std::string(size_, static_cast<char>('0' + *choose(bank, stream))), "audio/ogg"};
   }
 
  private:
@@ -169,18 +186,26 @@ TEST(CachingSoundBankDecoder, KeepsTheRecentlyUsedStreamsWithinItsCapacity) {
   std::atomic<int> decodes {0};
   CachingSoundBankDecoder cache(std::make_unique<SizedDecoder>(decodes, 100), 250);
   const SoundBankFile file {"/packs/a.fsb", 10, 1};
-  for (std::uint64_t stream : {0, 1}) ASSERT_TRUE(cache.decode_file(file, "bank", stream));
-  ASSERT_NE(cache.find(file, 0), nullptr);  // 0 is now the more recent
-  ASSERT_TRUE(cache.decode_file(file, "bank", 2));
-  EXPECT_NE(cache.find(file, 0), nullptr);
-  EXPECT_EQ(cache.find(file, 1), nullptr) << "the least recently used goes first";
-  EXPECT_NE(cache.find(file, 2), nullptr);
+  const MemoryBankBytes bank("bank");
+  // The decodes a request costs: 0 when it is answered from what is kept.
+  auto decodes_of = [&](const SoundBankFile& version, std::uint64_t stream) {
+    const int before = decodes;
+    EXPECT_TRUE(cache.decode_file(version, bank, stream));
+    return decodes - before;
+  };
+  EXPECT_EQ(decodes_of(file, 0), 1);
+  EXPECT_EQ(decodes_of(file, 1), 1);
+  EXPECT_EQ(decodes_of(file, 0), 0);  // 0 is now the more recent
+  EXPECT_EQ(decodes_of(file, 2), 1);
   EXPECT_EQ(cache.kept_bytes(), 200u);
+  EXPECT_EQ(decodes_of(file, 0), 0);
+  EXPECT_EQ(decodes_of(file, 2), 0);
+  EXPECT_EQ(decodes_of(file, 1), 1) << "the least recently used went first";
 
   // Another version of the file is another bank; a stream larger than the cache is not kept.
-  EXPECT_EQ(cache.find({"/packs/a.fsb", 10, 2}, 0), nullptr);
+  EXPECT_EQ(decodes_of({"/packs/a.fsb", 10, 2}, 1), 1);
   CachingSoundBankDecoder small(std::make_unique<SizedDecoder>(decodes, 300), 250);
-  auto big = small.decode_file(file, "bank", 0);
+  auto big = small.decode_file(file, bank, 0);
   ASSERT_TRUE(big);
   EXPECT_EQ((*big)->bytes.size(), 300u);
   EXPECT_EQ(small.kept_streams(), 0u);
@@ -194,7 +219,7 @@ TEST(CachingSoundBankDecoder, OverlappingRequestsShareOneDecode) {
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < results.size(); ++i)
     threads.emplace_back([&, i] {
-      auto audio = cache.decode_file(file, "bank", std::nullopt);
+      auto audio = cache.decode_file(file, MemoryBankBytes("bank"), std::nullopt);
       if (audio) results[i] = *audio;
     });
   for (auto& thread : threads) thread.join();
