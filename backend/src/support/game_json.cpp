@@ -81,9 +81,30 @@ std::optional<Json> parse_lenient(std::string_view bytes, Before before, Backsla
   return std::nullopt;
 }
 
+// At least as many as the values the text holds: each value but the first follows a "[", a ","
+// or a ":" outside strings.
+std::size_t value_count_bound(std::string_view text) {
+  std::size_t count = 1;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == ',' || c == ':') {
+      ++count;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 std::optional<Json> parse_game_json_strict(std::string_view text) {
+  if (value_count_bound(text) > kGameJsonValueLimit) return std::nullopt;
   // "Nested at most 128 levels": the limit counts the level that fails.
   auto parsed = json::parse_text(text, json::ReadOptions{.duplicates = json::Duplicates::last_wins, .depth_limit = 129});
   if (!parsed) return std::nullopt;

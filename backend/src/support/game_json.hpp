@@ -14,6 +14,7 @@
 // A repeated key keeps its last value; objects come out with their members in ascending byte
 // order of the key. Safe to call from any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -46,8 +47,12 @@ std::optional<std::string> strip_json_comments(std::string_view bytes);
 // Leading zeros of numbers outside strings are dropped (007 -> 7, -01 -> -1, 00.50 -> 0.50).
 std::string repair_json_tokens(std::string_view text);
 
-// The strict parse the passes use: RFC 8259, nested at most 128 levels, a repeated key keeps the
-// last value, members sorted by key.
+// The most values one game JSON file may hold: far above any real one (a pack's largest files hold
+// some tens of thousands), while a file of empty arrays within kGameFileLimit would hold millions.
+inline constexpr std::size_t kGameJsonValueLimit = 1'000'000;
+
+// The strict parse the passes use: RFC 8259, nested at most 128 levels, at most
+// kGameJsonValueLimit values, a repeated key keeps the last value, members sorted by key.
 std::optional<Json> parse_game_json_strict(std::string_view text);
 
 }  // namespace tessaline

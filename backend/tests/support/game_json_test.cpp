@@ -64,6 +64,24 @@ TEST(GameJson, NestingLimitIs128Levels) {
   EXPECT_FALSE(parse_json_lenient_bytes(deep).has_value());
 }
 
+TEST(GameJson, FilesOfMoreValuesThanAnyGameFileAreNotRead) {
+  // A few bytes a value: well within the file limit, but millions of values in memory.
+  auto of_values = [](std::size_t count, std::string_view value) {
+    std::string text = R"({"header": {"name": "x", "list": [)";
+    for (std::size_t i = 0; i < count; ++i) text.append(i ? "," : "").append(value);
+    return text + "]}}";
+  };
+  EXPECT_FALSE(parse_json_lenient(of_values(kGameJsonValueLimit, "[]")));
+  EXPECT_FALSE(parse_json_lenient(of_values(kGameJsonValueLimit, "0")));
+  // Commas and colons inside strings are text, not values.
+  auto within = parse_json_lenient(of_values(1000, "\",,,:::[[[\""));
+  ASSERT_TRUE(within);
+  EXPECT_EQ((*within)["header"]["list"].size(), 1000u);
+  auto half = parse_json_lenient(of_values(kGameJsonValueLimit / 2, "0"));
+  ASSERT_TRUE(half);
+  EXPECT_EQ((*half)["header"]["list"].size(), kGameJsonValueLimit / 2);
+}
+
 TEST(GameJson, CommentStrippingKeepsLinesAndEscapesControlCharacters) {
   // Every comment becomes one space; line breaks inside block comments survive.
   EXPECT_EQ(strip_json_comments("{ // a\r\n/* b\nc */ \"x\": 1 }"), std::optional<std::string>("{  \r\n \n \"x\": 1 }"));
