@@ -27,15 +27,6 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kFileSize = 256ull << 20;
 constexpr int kAtOnce = 4;
 
-std::string encoded(const std::string& path) {
-  std::string out;
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') out += static_cast<char>(c);
-    else out += fmt::format("%{:02X}", c);
-  }
-  return out;
-}
-
 void BM_LocalFileRanges(benchmark::State& state) {
   const fs::path home = bench::work_folder() / "ranges-home";
   const fs::path appdata = home / "appdata";
@@ -54,7 +45,7 @@ void BM_LocalFileRanges(benchmark::State& state) {
     state.SkipWithError("the program did not print its address");
     return;
   }
-  const std::string target = "/local-file/file?path=" + encoded(sound.string());
+  const std::string target = "/local-file/file?path=" + bench::local_file_path_value(sound.string());
   long gained_kib = 0;
   std::atomic<bool> failed{false};
   for (auto _ : state) {

@@ -18,6 +18,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -54,6 +55,23 @@ struct ProgramStart {
   std::vector<std::string> env;   // NAME=value
   std::vector<std::string> args;  // for example {"--dialog-script", file}
 };
+
+// A file path as the "path" value of a local-file address: letters, digits and "/._-" as they are,
+// every other byte percent-encoded.
+inline std::string local_file_path_value(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
 
 // The game folder the program finds below its APPDATA folder.
 inline std::filesystem::path game_folder_in(const std::filesystem::path& appdata) {
