@@ -218,6 +218,7 @@ LanguageMap parse_lang_file(std::string_view text) {
     std::string key = text::trim(std::string_view(line).substr(0, equals));
     std::string value = text::trim(std::string_view(line).substr(equals + 1));
     if (key.empty() || value.empty()) continue;
+    if (map.size() >= kLangKeyLimit && !map.contains(key)) continue;
     map.insert_or_assign(std::move(key), std::move(value));
   }
   return map;

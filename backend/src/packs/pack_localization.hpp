@@ -5,6 +5,7 @@
 // application's language, reads a pack's files in that order and resolves keys through them.
 // Nothing here reports errors: unreadable files are skipped and unknown keys come back as given.
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -48,8 +49,12 @@ std::vector<std::string> lang_file_candidates_for_tag(std::string_view tag);
 // One .lang file: key to text, keys compared exactly.
 using LanguageMap = std::unordered_map<std::string, std::string>;
 
+// The most keys kept of one .lang file: far above the game's own (some tens of thousands), while
+// a file of short lines within the game file limit would hold millions, each a map entry.
+inline constexpr std::size_t kLangKeyLimit = 200'000;
+
 // key=value lines; comment lines (#, ;, //), blank lines and lines without a key or value are
-// skipped; a later key replaces an earlier one.
+// skipped; a later key replaces an earlier one. New keys past kLangKeyLimit are ignored.
 LanguageMap parse_lang_file(std::string_view text);
 
 // Backslashes to "/", leading "./" removed, outer white space trimmed.

@@ -151,6 +151,18 @@ TEST(LangFiles, HostileTextGivesOnlyWholeNonEmptyPairs) {
   });
 }
 
+TEST(LangFiles, KeysPastTheLimitAreIgnoredButKnownKeysStillChange) {
+  // Short distinct lines: a few bytes each in the file, a map entry each when read.
+  std::string text = "pack.name=First\n";
+  for (std::size_t i = 1; i < kLangKeyLimit + 10; ++i) text += "k" + std::to_string(i) + "=v\n";
+  text += "pack.name=Last\n";
+  const LanguageMap map = parse_lang_file(text);
+  EXPECT_EQ(map.size(), kLangKeyLimit);
+  EXPECT_EQ(map.at("pack.name"), "Last");
+  EXPECT_TRUE(map.contains("k" + std::to_string(kLangKeyLimit - 1)));
+  EXPECT_FALSE(map.contains("k" + std::to_string(kLangKeyLimit)));
+}
+
 TEST(LangFiles, RelativePathsAndTheTextsFolderTest) {
   EXPECT_EQ(normalize_pack_relative_path("././texts\\en_US.lang\t"), "texts/en_US.lang");
   const std::pair<const char*, bool> cases[] = {
