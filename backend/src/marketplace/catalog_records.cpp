@@ -1,5 +1,7 @@
 #include "marketplace/catalog_records.hpp"
 
+#include "support/json_stream.hpp"
+
 namespace tessaline::marketplace {
 
 namespace {
@@ -114,11 +116,17 @@ const json::Record<StoredCatalog>& json_record(json::Tag<StoredCatalog>) {
 }
 
 Result<CatalogManifest> read_catalog_manifest(std::string_view bytes) { return read_file<CatalogManifest>(bytes); }
+// Snapshots and the stored catalogue hold every project: decoded one by one as they are parsed,
+// so that loading never holds the parsed document of them all.
 Result<CatalogSnapshotFile> read_catalog_snapshot(std::string_view bytes) {
-  return read_file<CatalogSnapshotFile>(bytes);
+  return json::read_text_streaming(bytes, "projects", &CatalogSnapshotFile::projects,
+                                   json::ReadOptions{.duplicates = json::Duplicates::reject});
 }
 Result<CatalogDeltaFile> read_catalog_delta(std::string_view bytes) { return read_file<CatalogDeltaFile>(bytes); }
-Result<StoredCatalog> read_stored_catalog(std::string_view bytes) { return read_file<StoredCatalog>(bytes); }
+Result<StoredCatalog> read_stored_catalog(std::string_view bytes) {
+  return json::read_text_streaming(bytes, "projects", &StoredCatalog::projects,
+                                   json::ReadOptions{.duplicates = json::Duplicates::reject});
+}
 
 Result<CatalogProject> catalog_project_from_json_value(const Json& value) { return json::decode<CatalogProject>(value); }
 

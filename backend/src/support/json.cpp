@@ -1,9 +1,13 @@
 #include "support/json.hpp"
+#include "support/json_stream.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <unordered_set>
 #include <variant>
 
 #include <fmt/format.h>
@@ -141,6 +145,71 @@ class Parser {
     skip_space();
     if (pos_ < text_.size()) throw peek_error("trailing characters");
     return value;
+  }
+
+  // A root that is an object with an array member `key`: each element of that array is parsed on
+  // its own into `element` (its repeated keys noted in that document) and handed to `take` before
+  // the next is parsed; the other members are gathered into `rest`, where `key` holds an empty
+  // array. `expect` first gets the number of elements the array seems to hold. False when the
+  // text is not of that shape, a member name repeats at the top level or `take` refuses an
+  // element; syntax errors throw as parse_root's do.
+  bool parse_streamed_root(std::string_view key, Json& rest, detail::Document& element,
+                           const std::function<void(std::size_t)>& expect, const std::function<bool()>& take) {
+    skip_space();
+    if (pos_ >= text_.size() || text_[pos_] != '{') return false;
+    enter();
+    ++pos_;
+    std::vector<std::pair<std::string, Json>> members;
+    std::unordered_set<std::string> names;
+    bool streamed = false;
+    skip_space();
+    if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+    if (text_[pos_] == '}') {
+      ++pos_;
+    } else {
+      while (true) {
+        skip_space();
+        if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+        if (text_[pos_] != '"') throw peek_error("key must be a string");
+        std::string name = parse_string();
+        skip_space();
+        if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+        if (text_[pos_] != ':') throw peek_error("expected `:`");
+        ++pos_;
+        skip_space();
+        if (!names.insert(name).second) return false;
+        if (name == key) {
+          if (pos_ >= text_.size() || text_[pos_] != '[') return false;
+          expect(count_elements());
+          if (!parse_streamed_array(element, take)) return false;
+          streamed = true;
+          members.emplace_back(std::move(name), Json::array());
+        } else {
+          Json value = parse_value();
+          members.emplace_back(std::move(name), std::move(value));
+        }
+        skip_space();
+        if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+        const char c = text_[pos_];
+        if (c == '}') {
+          ++pos_;
+          break;
+        }
+        if (c != ',') throw peek_error("expected `,` or `}`");
+        ++pos_;
+        skip_space();
+        if (pos_ < text_.size() && text_[pos_] == '}') throw peek_error("trailing comma");
+      }
+    }
+    --depth_;
+    skip_space();
+    if (pos_ < text_.size()) throw peek_error("trailing characters");
+    if (!streamed) return false;
+    rest = Json::object();
+    auto& object = static_cast<ObjectVector&>(rest.get_ref<Json::object_t&>());
+    object.reserve(members.size());
+    for (auto& [name, value] : members) object.emplace_back(std::move(name), std::move(value));
+    return true;
   }
 
   // Reads over one value of a text that is known to parse; gives its start and end.
@@ -392,6 +461,68 @@ class Parser {
     }
   }
 
+  // The array at pos_, as parse_array reads it, but each element handed over and dropped.
+  bool parse_streamed_array(detail::Document& element, const std::function<bool()>& take) {
+    enter();
+    ++pos_;
+    skip_space();
+    if (pos_ >= text_.size()) throw error_here("EOF while parsing a list");
+    if (text_[pos_] == ']') {
+      ++pos_;
+      --depth_;
+      return true;
+    }
+    detail::Document* const saved = document_;
+    while (true) {
+      skip_space();
+      element.repeats.clear();
+      document_ = &element;
+      element.root = parse_value();
+      document_ = saved;
+      if (!take()) return false;
+      element.root = nullptr;
+      skip_space();
+      if (pos_ >= text_.size()) throw error_here("EOF while parsing a list");
+      const char c = text_[pos_];
+      if (c == ']') {
+        ++pos_;
+        break;
+      }
+      if (c != ',') throw peek_error("expected `,` or `]`");
+      ++pos_;
+      skip_space();
+      if (pos_ < text_.size() && text_[pos_] == ']') throw peek_error("trailing comma");
+    }
+    --depth_;
+    return true;
+  }
+
+  // How many elements the array at pos_ seems to hold, from its commas outside strings and
+  // nested values; a hint for reserving, exact only for text that parses.
+  std::size_t count_elements() const {
+    std::size_t depth = 0, commas = 0;
+    bool in_string = false, any = false;
+    for (std::size_t at = pos_; at < text_.size(); ++at) {
+      const char c = text_[at];
+      if (in_string) {
+        if (c == '\\') ++at;
+        else if (c == '"') in_string = false;
+        continue;
+      }
+      if (c == '"') {
+        in_string = true;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if (c == ']' || c == '}') {
+        if (--depth == 0) break;
+      } else if (c == ',' && depth == 1) {
+        ++commas;
+      }
+      if (depth >= 1 && at > pos_ && !is_space(c)) any = true;
+    }
+    return any ? commas + 1 : 0;
+  }
+
   void enter() {
     if (++depth_ >= options_.depth_limit) throw peek_error("recursion limit exceeded");
   }
@@ -620,6 +751,21 @@ std::string DecodeScope::locate(const std::string& error) const {
     }
   }
   return error + position_text(document.text, index);
+}
+
+std::optional<Json> stream_array_member(std::string_view text, const ReadOptions& options, std::string_view key,
+                                        const std::function<void(std::size_t)>& expect,
+                                        const std::function<bool(const Document& element)>& take) {
+  Document element;
+  element.text = text;
+  Json rest;
+  try {
+    Parser parser(text, options, nullptr);
+    if (!parser.parse_streamed_root(key, rest, element, expect, [&] { return take(element); })) return std::nullopt;
+  } catch (const SyntaxError&) {
+    return std::nullopt;
+  }
+  return rest;
 }
 
 }  // namespace detail

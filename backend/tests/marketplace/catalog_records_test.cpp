@@ -67,6 +67,54 @@ TEST(CatalogRecords, StoredCatalogRoundTripsByteForByte) {
   EXPECT_EQ(write_stored_catalog(*read), text);
 }
 
+// The stored catalogue and snapshots are decoded project by project as they are parsed; what they
+// give, value or error text with its position, is what decoding the whole parsed document gives.
+TEST(CatalogRecords, ProjectByProjectReadingGivesWhatTheWholeDocumentGives) {
+  const std::string two = R"([{"id":"1","name":"A, [b] \"c\" {d}"},{"id":"2","name":"B","categories":["x","y"]}])";
+  // A project holding `levels` nested arrays; the limit counts the root and the projects array.
+  const auto deep = [](int levels) {
+    return R"({"id":"3","name":"C","extra":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  };
+  const std::string cases[] = {
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":)" + two + "}",
+      R"({"projects":)" + two + R"(,"checksum":"x","version":5,"schemaVersion":1})",
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":[]})",
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":[)" + deep(124) + "]}",
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":[)" + deep(125) + "]}",
+      // A bad project early and a syntax error late: the syntax error is told, as before.
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":[{"id":1,"name":"A"},{"id":"2"]})",
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":[{"id":"1","name":"A","name":"B"}]})",
+      R"({"schemaVersion":1,"version":5,"version":6,"checksum":"x","projects":[]})",
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":[],"projects":[]})",
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":{"id":"1"}})",
+      R"({"schemaVersion":1,"version":5,"checksum":"x"})",
+      R"({"schemaVersion":"1","version":5,"checksum":"x","projects":[{"id":"1","name":"A"}]})",
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":[{"id":"1","name":"A"},]})",
+      R"({"schemaVersion":1,"version":5,"checksum":"x","projects":[{"id":"1","name":"A"}]} x)",
+      R"([1,5,"x",[["1","A"]]])",
+      "",
+  };
+  const json::ReadOptions strict{.duplicates = json::Duplicates::reject};
+  std::size_t read = 0;
+  for (const auto& text : cases) {
+    const auto stored = read_stored_catalog(text);
+    const auto whole = json::read_text<StoredCatalog>(text, strict);
+    ASSERT_EQ(stored.has_value(), whole.has_value()) << text << "\n" << (whole ? stored.error() : whole.error());
+    if (stored) {
+      EXPECT_EQ(*stored, *whole) << text;
+      ++read;
+    } else {
+      EXPECT_EQ(stored.error(), whole.error()) << text;
+    }
+    const auto snapshot = read_catalog_snapshot(text);
+    const auto whole_snapshot = json::read_text<CatalogSnapshotFile>(text, strict);
+    ASSERT_EQ(snapshot.has_value(), whole_snapshot.has_value()) << text;
+    if (snapshot) EXPECT_EQ(snapshot->projects, whole_snapshot->projects) << text;
+    else EXPECT_EQ(snapshot.error(), whole_snapshot.error()) << text;
+  }
+  EXPECT_EQ(read, 5u);
+}
+
 TEST(CatalogRecords, ReadersFailWithTheTextAndPosition) {
   struct Case {
     const char* what;
