@@ -108,6 +108,39 @@ TEST(ReportRedaction, HomesWithAnyUserNameEncodedTextsAndSecretsAfterTheirKeys) 
   for (const auto& c : cases) EXPECT_EQ(redact_personal_data(c.input, c.max), c.expected) << c.input;
 }
 
+std::string repeated(std::string_view unit, std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out.append(unit);
+  out.resize(bytes);
+  return out;
+}
+
+// Texts on which the patterns once tried every start against the rest of the text: 16 KB of
+// "a." took minutes, these 64 KiB hours. Each now takes one pass over the text.
+TEST(ReportRedaction, LongRunsAreReadOnceWhateverTheyHold) {
+  constexpr std::size_t kBytes = 64 * 1024;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;  // before the cut to 80 characters
+  } cases[] = {
+      {"words and dots without a key's \"=\"", repeated("a.", kBytes), repeated("a.", kBytes)},
+      {"an address's characters without \"@\"", repeated("a", kBytes), "<redacted>"},
+      {"scheme characters without \"://\"", repeated("a+", kBytes), repeated("a+", kBytes)},
+      {"runs of \"-\" with no word boundary", repeated("------------------------.", kBytes),
+       repeated("------------------------.", kBytes)},
+      {"key names without a value", repeated("token.", kBytes) + "=", repeated("token.", kBytes) + "="},
+      {"a secret after a long key", repeated("a.", kBytes) + "token=s3cr3t end", repeated("a.", kBytes) + "token=<redacted> end"},
+      {"an address after a long run", repeated("a.", kBytes) + " ann@example.org", repeated("a.", kBytes) + " <email>"},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = redact_personal_data(c.text, c.expected.size() + 1);
+    EXPECT_TRUE(whole == c.expected) << c.what << ": " << whole.substr(0, 80);
+    const std::string cut = c.expected.size() <= 80 ? c.expected : c.expected.substr(0, 79) + "\u2026";
+    EXPECT_EQ(redact_personal_data(c.text, 80), cut) << c.what;
+  }
+}
+
 TEST(ReportRedaction, IsSafeFromManyThreadsAtOnce) {
   std::vector<std::thread> threads;
   std::vector<std::string> results(8);
