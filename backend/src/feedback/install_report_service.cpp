@@ -121,11 +121,21 @@ void scan_archive(const fs::path& source, std::vector<ReportManifest>& found) {
   }
 }
 
+// A manifest's text is cut to a fixed length before it is redacted, at the end of a word: a cut
+// inside one could leave the first part of a secret that no longer reads as one.
+std::string cut_before_redaction(const std::string& text) {
+  if (text.size() <= kReportManifestTextLimit) return text;
+  std::size_t end = kReportManifestTextLimit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  const std::size_t blank = text.find_last_of(" \t\r\n", end);
+  return text.substr(0, blank == std::string::npos ? 0 : blank) + "\u2026";
+}
+
 // Every text inside a manifest (its author's address, a path in a description) gets the same
-// redaction as the report's own texts, without a length cut.
+// redaction as the report's own texts.
 Json redacted_json(const Json& value) {
   if (value.is_string())
-    return redact_personal_data(value.get_ref<const std::string&>(), std::numeric_limits<std::size_t>::max());
+    return redact_personal_data(cut_before_redaction(value.get_ref<const std::string&>()), kReportManifestTextLimit);
   if (value.is_array()) {
     Json out = Json::array();
     for (const auto& element : value) out.push_back(redacted_json(element));
@@ -140,6 +150,15 @@ Json redacted_json(const Json& value) {
 }
 
 using feedback::optional_text;
+
+// The installer's codes ("extension-content-mismatch") are its own words, kept as they are; a
+// code of any other form is redacted like the other texts.
+std::string issue_code(const std::string& code) {
+  bool own = !code.empty() && code.front() != '-' && code.back() != '-';
+  for (std::size_t i = 0; own && i < code.size(); ++i)
+    own = (code[i] >= 'a' && code[i] <= 'z') || (code[i] == '-' && code[i - 1] != '-');
+  return own ? limit_characters(code, 64) : redact_personal_data(code, 64);
+}
 
 // Null when absent or blank, else trimmed and redacted.
 Json text_or_null_when_blank(const std::optional<std::string>& text, std::size_t limit) {
@@ -222,7 +241,7 @@ Json build_install_report_body(const InstallReportInput& input, const std::vecto
   Json issues = Json::array();
   for (std::size_t i = 0; i < input.issues.size() && i < 20; ++i) {
     const auto& issue = input.issues[i];
-    issues.push_back({{"code", redact_personal_data(text::trim(issue.code), 64)},
+    issues.push_back({{"code", issue_code(text::trim(issue.code))},
                       {"message", blank(issue.message) ? std::string() : redact_personal_data(text::trim(issue.message), 600)},
                       {"severity", redact_personal_data(text::trim(issue.severity), 32)}});
   }
@@ -258,10 +277,22 @@ std::string install_report_function_name() {
 }
 
 ReportSubmitResult InstallReportService::submit(const InstallReportInput& input) {
-  std::lock_guard lock(submitting_);
   SettingsState& settings = *context_.settings;
-  if (install_report_cooldown_remaining(settings, context_.clock->now()))
-    return {false, "You're sending reports too quickly. Please wait a moment and try again."};
+  {
+    // The lock guards the cooldown and the report under way, never the work: a report still
+    // being read or sent refuses another as the cooldown does.
+    std::lock_guard lock(submitting_);
+    if (sending_ || install_report_cooldown_remaining(settings, context_.clock->now()))
+      return {false, "You're sending reports too quickly. Please wait a moment and try again."};
+    sending_ = true;
+  }
+  struct Done {
+    InstallReportService& service;
+    ~Done() {
+      std::lock_guard lock(service.submitting_);
+      service.sending_ = false;
+    }
+  } done{*this};
   if (blank(input.app_version) || blank(input.platform))
     return {false, "Unable to send report right now. App information is missing."};
   if (!feedback::reports_configured(context_.env)) return {false, "Reporting is not configured right now."};
@@ -287,7 +318,10 @@ ReportSubmitResult InstallReportService::submit(const InstallReportInput& input)
   }
   if (!feedback::report_accepted(*reply))
     return {false, feedback::reply_message(*reply).value_or(std::string(kReportDefaultFailure))};
-  settings.set_setting_value(kReportCooldownKey, install_report_cooldown_until(context_.clock->now()));
+  {
+    std::lock_guard lock(submitting_);
+    settings.set_setting_value(kReportCooldownKey, install_report_cooldown_until(context_.clock->now()));
+  }
   return {true, "Thanks! Your report was sent. It helps fix install problems."};
 }
 

@@ -30,6 +30,9 @@ struct ReportManifest {
 
 inline constexpr std::size_t kReportManifestLimit = 12;
 inline constexpr std::uint64_t kReportManifestBytes = 524'288;
+// Each text of a manifest is cut to this many bytes before it is redacted and to as many
+// characters after.
+inline constexpr std::size_t kReportManifestTextLimit = 1000;
 
 // The stored end while it lies ahead; clears one that has passed or does not read.
 std::optional<std::string> install_report_cooldown_remaining(SettingsState& settings, SystemTime now);
@@ -53,12 +56,13 @@ struct ReportSubmitResult {
 class InstallReportService {
  public:
   explicit InstallReportService(ReportContext context) : context_(std::move(context)) {}
-  // One report at a time: a second waits and then meets the cooldown.
+  // One report at a time: another, while one is read or sent, is refused as too quick.
   ReportSubmitResult submit(const InstallReportInput& input);
 
  private:
   ReportContext context_;
-  std::mutex submitting_;
+  std::mutex submitting_;  // guards sending_ and the cooldown setting
+  bool sending_ = false;
 };
 
 }  // namespace tessaline

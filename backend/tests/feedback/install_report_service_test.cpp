@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "feedback/report_fixture.hpp"
 #include "support/app_fixture.hpp"
 #include "support/scoped_env.hpp"
@@ -222,6 +225,82 @@ TEST_F(InstallReportTest, SubmissionRefusalsCooldownAndRequest) {
   ASSERT_EQ(hosted_calls.size(), 1u);
   EXPECT_EQ(hosted_calls[0].header("apikey"), f.hosted.publishable_key());
   EXPECT_TRUE(f.saved("installReportCooldownUntil").is_null());
+}
+
+// Codes are the installer's own words: one of their form goes as it is, anything else is
+// redacted as the other texts are.
+TEST_F(InstallReportTest, TheInstallersCodesAreSentAsTheyAre) {
+  struct Case {
+    std::string code;
+    std::string sent;
+  } cases[] = {
+      {"extension-content-mismatch", "extension-content-mismatch"},
+      {" post-install-verification-failed ", "post-install-verification-failed"},
+      {"downgrade-confirmation-required", "downgrade-confirmation-required"},
+      {std::string(70, 'a'), std::string(63, 'a') + "\u2026"},
+      {"0123456789abcdef0123456789abcdef", "<redacted>"},
+      {"double--hyphen-abcdefghijklmnopqrstuvwxyz", "<redacted>"},
+      {"see /home/ann/x", "see <path>"},
+  };
+  InstallReportInput input = report("/tmp/p.mcpack");
+  input.issues.clear();
+  for (const auto& c : cases) input.issues.push_back({"error", c.code, "m"});
+  const Json body = build_install_report_body(input, {}, ReportSourceFacts{}, "id", "en");
+  ASSERT_EQ(body["issues"].size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(body["issues"][i]["code"], cases[i].sent) << cases[i].code;
+}
+
+std::string repeated(std::string_view unit, std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out.append(unit);
+  out.resize(bytes);
+  return out;
+}
+
+// A manifest's text is cut before it is redacted: the largest manifest a report reads no longer
+// costs its redaction's time, and the cut falls between words, so no part of a secret that
+// crosses it is sent.
+TEST_F(InstallReportTest, AManifestsTextsAreCutBetweenWordsBeforeTheyAreRedacted) {
+  const std::string secret = "Zq9Xr7Tp2Lm4Nb6Vc8Kd1Fs3";
+  const Json manifest = {
+      {"header",
+       {{"name", "Pack"},
+        {"description", "key sk-live-0123456789abcdef " + repeated("a.", 512 * 1024)},
+        {"notes", repeated("w ", 990) + secret + " tail"}}}};
+  const Json body = build_install_report_body(report("/tmp/p.mcpack"), {{"p/manifest.json", manifest}},
+                                              ReportSourceFacts{}, "id", "en");
+  const Json& header = body["manifests"][0]["content"]["header"];
+  EXPECT_EQ(header["name"], "Pack");
+  // A word longer than the cut goes whole.
+  EXPECT_EQ(header["description"], "key <redacted>\u2026");
+  EXPECT_EQ(header["notes"], repeated("w ", 989) + "\u2026");
+  EXPECT_EQ(json::to_compact(body).find(secret.substr(0, 6)), std::string::npos);
+}
+
+// The lock guards only the cooldown: a report waiting on the network refuses a second one at
+// once instead of holding it until the first is answered.
+TEST_F(InstallReportTest, AReportUnderWayRefusesAnotherAtOnce) {
+  const fs::path archive = sources.path() / "pack.mcpack";
+  testing::write_bytes(archive, testing::libzip_zip({{"RP/manifest.json", manifest("rp")}}));
+  InstallReportService service(f.context(f.hosted_env()));
+  f.hosted.hold_function("submit-install-report", "", 1);
+  ReportSubmitResult first;
+  std::thread sending([&] { first = service.submit(report(archive.string())); });
+  for (int i = 0; i < 1000 && f.hosted.held_function_calls() == 0; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(f.hosted.held_function_calls(), 1);
+
+  auto second = std::async(std::launch::async, [&] { return service.submit(report(archive.string())); });
+  const bool answered = second.wait_for(30s) == std::future_status::ready;
+  f.hosted.release_held_functions();
+  sending.join();
+  ASSERT_TRUE(answered) << "the second report waited for the first";
+  EXPECT_EQ(second.get().message, kTooQuickly);
+  EXPECT_TRUE(first.success) << first.message;
+  EXPECT_EQ(f.hosted.function_calls("submit-install-report").size(), 1u);
+
+  // The first one's end frees the service: after the cooldown the next report goes.
+  f.clock->advance(31s);
+  EXPECT_TRUE(service.submit(report(archive.string())).success);
 }
 
 TEST_F(InstallReportTest, CommandsRefuseInputsThatDoNotRead) {
