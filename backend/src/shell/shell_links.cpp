@@ -1,7 +1,6 @@
 #include "shell/shell_links.hpp"
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,18 @@ std::string rewrite_external_url(const std::string& text) {
 }
 
 bool may_open_externally(const std::string& url) {
-  static const std::regex rule(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
-  return std::regex_search(url, rule);
+  // Checked by hand: the standard library's pattern matcher recurses once per character, and a
+  // link of 100,000 characters (a pack's description may hold one) overflowed the stack.
+  auto is_word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (std::string_view scheme : {"mailto:", "tel:", "http://", "https://"}) {
+    if (!url.starts_with(scheme)) continue;
+    const std::size_t at = scheme.size();
+    // "and more": any character but a line break after the first word character.
+    return at + 1 < url.size() && is_word(url[at]) && url[at + 1] != '\n' && url[at + 1] != '\r';
+  }
+  return false;
 }
 
 std::string parent_folder_of(const std::string& path) {

@@ -207,6 +207,9 @@ TEST_F(AppCommandsTest, OpenExternalOpensOnlyWebMailAndPhoneLinks) {
       {"https://a", std::nullopt},
       {"ftp://example.org/x", std::nullopt},
       {"", std::nullopt},
+      {"https://e\nxample.org", std::nullopt},
+      // A description may hold a link this long.
+      {"https://example.org/" + std::string(200'000, 'a'), "https://example.org/" + std::string(200'000, 'a')},
   };
   for (const auto& c : cases) {
     auto before = shell->calls().size();
