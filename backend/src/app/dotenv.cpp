@@ -171,17 +171,99 @@ std::optional<std::string> dotenv_refusal(const struct stat& st, uid_t user) {
   return std::nullopt;
 }
 
-Status load_dotenv_file(const fs::path& path, std::string* refused) {
-  // Non-blocking, so that a pipe put in the file's place is refused rather than waited on; the
-  // checks are made on what was opened, links followed.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.valid()) return fail(fmt::format("cannot open {}", path.string()));
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return fail(fmt::format("cannot open {}", path.string()));
-  if (auto reason = dotenv_refusal(st, ::geteuid())) {
-    if (refused) *refused = *reason;
-    return fail(*reason);
+std::optional<std::string> dotenv_folder_refusal(const struct stat& st, uid_t user) {
+  if (!S_ISDIR(st.st_mode)) return "not a folder";
+  if (st.st_uid != user && st.st_uid != 0) return "owned by another user";
+  // A sticky folder (/tmp) lets others add entries beside the file, so it is refused as well.
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by group or others";
+  return std::nullopt;
+}
+
+namespace {
+
+// The folder's path with links and ".." resolved; nothing when it does not resolve.
+std::optional<fs::path> resolved_folder(const fs::path& folder) {
+  char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  fs::path out(real);
+  std::free(real);
+  return out;
+}
+
+// The home folder, where the checks stop going up: what lies above it belongs to the system.
+std::optional<fs::path> home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return std::nullopt;
+  return resolved_folder(home);
+}
+
+bool is_within(const fs::path& path, const fs::path& folder) {
+  auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return end == folder.end();
+}
+
+struct OpenedDotenv {
+  UniqueFd fd;
+  std::string refusal;  // why the file may not be read; empty when it may
+};
+
+OpenedDotenv refusal(std::string why) { return OpenedDotenv{UniqueFd(), std::move(why)}; }
+
+// Opens the file through its folders one at a time from the root, none of them followed as a
+// link, so that what is checked is what is read even if a name is swapped meanwhile. Every folder
+// from the file's own up to the home folder (or the root, outside it) must be the user's or
+// root's and writable by nobody else, as ssh requires of its configuration's folders.
+Result<OpenedDotenv> open_trusted(const fs::path& path) {
+  const std::string cannot_open = fmt::format("cannot open {}", path.string());
+  const auto folder = resolved_folder(path.parent_path());
+  if (!folder || !path.has_filename()) return fail(cannot_open);
+  const auto home = home_folder();
+  const bool stop_at_home = home && is_within(*folder, *home);
+  const uid_t user = ::geteuid();
+
+  UniqueFd current(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!current.valid()) return fail(cannot_open);
+  fs::path reached = "/";
+  auto parts = folder->relative_path();
+  auto part = parts.begin();
+  for (;;) {
+    struct stat st {};
+    if (::fstat(current.get(), &st) != 0) return fail(cannot_open);
+    if (!stop_at_home || is_within(reached, *home))
+      if (auto reason = dotenv_folder_refusal(st, user))
+        return refusal(fmt::format("its folder {} is {}", reached.string(), *reason));
+    if (part == parts.end()) break;
+    UniqueFd next(::openat(current.get(), part->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.valid()) {
+      if (errno == ELOOP || errno == ENOTDIR) return refusal(fmt::format("its folder {} changed", folder->string()));
+      return fail(cannot_open);
+    }
+    current = std::move(next);
+    reached /= *part;
+    ++part;
   }
+  // Non-blocking, so that a pipe put in the file's place is refused rather than waited on.
+  UniqueFd fd(::openat(current.get(), path.filename().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!fd.valid()) {
+    if (errno == ELOOP) return refusal("a link");
+    return fail(cannot_open);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return fail(cannot_open);
+  if (auto reason = dotenv_refusal(st, user)) return refusal(*reason);
+  return OpenedDotenv{std::move(fd), std::string()};
+}
+
+}  // namespace
+
+Status load_dotenv_file(const fs::path& path, std::string* refused) {
+  auto opened = open_trusted(path);
+  if (!opened) return fail(opened.error());
+  if (!opened->refusal.empty()) {
+    if (refused) *refused = opened->refusal;
+    return fail(opened->refusal);
+  }
+  const UniqueFd& fd = opened->fd;
   std::string text;
   char buffer[8192];
   for (;;) {

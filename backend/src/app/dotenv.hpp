@@ -33,11 +33,16 @@ bool dotenv_may_set(std::string_view key);
 // Why a file may not be loaded, as ssh judges its configuration: it must be a regular file owned
 // by `user` or by root that neither group nor others can write. Nothing when it may.
 std::optional<std::string> dotenv_refusal(const struct stat& st, uid_t user);
+// The same for each folder above it: a folder owned by `user` or by root that neither group nor
+// others can write (sticky or not).
+std::optional<std::string> dotenv_folder_refusal(const struct stat& st, uid_t user);
 
 // Loads one file, setting each allowed key not yet in the environment; the names of the others
 // are logged as ignored. $NAME reads names the file defined before and MAIN_VITE_* variables
-// only. Keys set before a faulty line stay set. A file refused by dotenv_refusal is not read:
-// the reason goes to `refused` as well as into the error.
+// only. Keys set before a faulty line stay set. A file that is a link, that dotenv_refusal
+// refuses, or whose folders up to the home folder ($HOME; the root for a file outside it) one
+// of them dotenv_folder_refusal refuses, is not read: the reason goes to `refused` as well as
+// into the error. Links among the folders are resolved first, and the real folders checked.
 Status load_dotenv_file(const std::filesystem::path& path, std::string* refused = nullptr);
 
 // The two fixed candidates: ".env" in the back end's project folder and in its parent.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "config/app_env.hpp"
 #include "app/dotenv.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
@@ -55,6 +57,7 @@ TEST(EnvValue, TheBackEndModeFollowsTheConfiguration) {
 
 TEST(Dotenv, ParsesQuotesEscapesCommentsAndReferences) {
   TempDir dir;
+  ScopedEnv home{{"HOME", dir.path().string()}};
   ::unsetenv("MAIN_VITE_T_A");
   ::unsetenv("MAIN_VITE_T_B");
   ::unsetenv("MAIN_VITE_T_C");
@@ -76,6 +79,7 @@ TEST(Dotenv, ParsesQuotesEscapesCommentsAndReferences) {
 
 TEST(Dotenv, AnExistingVariableKeepsItsValueAndAFaultyLineKeepsEarlierKeys) {
   TempDir dir;
+  ScopedEnv home{{"HOME", dir.path().string()}};
   ::setenv("MAIN_VITE_T_KEEP", "from-environment", 1);
   ::unsetenv("MAIN_VITE_T_EARLY");
   ::unsetenv("MAIN_VITE_T_LATE");
@@ -91,6 +95,7 @@ TEST(Dotenv, AnExistingVariableKeepsItsValueAndAFaultyLineKeepsEarlierKeys) {
 
 TEST(Dotenv, StartUpSearchLogsWhatItDid) {
   TempDir dir;
+  ScopedEnv home{{"HOME", dir.path().string()}};
   fs::path a = dir.path() / "project" / ".env";
   fs::path b = dir.path() / ".env-parent" / ".env";
   fs::create_directories(a);  // a folder named .env is skipped silently
@@ -121,6 +126,7 @@ TEST(Dotenv, StartUpSearchLogsWhatItDid) {
 
 TEST(Dotenv, AFileOthersCanWriteIsSkippedWithItsReason) {
   TempDir dir;
+  ScopedEnv home{{"HOME", dir.path().string()}};
   const fs::path good = dir.path() / "good.env";
   write(good, "MAIN_VITE_T_TRUST=from-file\n");
   const fs::path shared = dir.path() / "shared.env";
@@ -144,9 +150,8 @@ TEST(Dotenv, AFileOthersCanWriteIsSkippedWithItsReason) {
       {"read by all", good, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, nullptr},
       {"group-writable", shared, fs::perms::owner_all | fs::perms::group_write, "writable by group or others"},
       {"world-writable", shared, fs::perms::owner_read | fs::perms::others_write, "writable by group or others"},
-      {"link to a world-writable file", link_to_shared, fs::perms::owner_read | fs::perms::others_write,
-       "writable by group or others"},
-      {"link to an owner-only file", link_to_good, fs::perms::owner_read | fs::perms::owner_write, nullptr},
+      {"link to a world-writable file", link_to_shared, fs::perms::owner_read | fs::perms::others_write, "a link"},
+      {"link to an owner-only file", link_to_good, fs::perms::owner_read | fs::perms::owner_write, "a link"},
       {"pipe", fifo, fs::perms::owner_read | fs::perms::owner_write, "not a regular file"},
   };
   for (const auto& c : cases) {
@@ -181,8 +186,90 @@ TEST(Dotenv, AFileOthersCanWriteIsSkippedWithItsReason) {
   }
 }
 
+// The folders above a .env are checked as ssh checks those of its configuration: from the
+// file's own up to the home folder, or up to the root for a file outside it, resolved links
+// included; a sticky folder such as /tmp is refused like any other others can write.
+TEST(Dotenv, AFileIsTrustedOnlyThroughFoldersNoOneElseCanChange) {
+  TempDir dir;
+  constexpr auto kOpen = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  constexpr auto kShared = fs::perms::all;
+  struct Case {
+    const char* name;
+    const char* shared;  // a folder made 0777 (none when empty), relative to the case's home
+    const char* home;    // HOME, relative to the case's home
+    const char* folder;  // the .env's folder, relative to the case's home
+    fs::perms mode;      // of that folder
+    const char* refused_folder;  // the folder named in the reason, relative to the case's home; nullptr: loaded
+  } cases[] = {
+      {"own folder", "", ".", "p", kOpen, nullptr},
+      {"group-writable folder", "", ".", "p", kOpen | fs::perms::group_write, "p"},
+      {"others-writable folder", "", ".", "p", kOpen | fs::perms::others_write, "p"},
+      {"sticky folder", "", ".", "p", fs::perms::all | fs::perms::sticky_bit, "p"},
+      {"shared folder further up", "shared", ".", "shared/p", kOpen, "shared"},
+      {"shared folder above the home folder", "shared", "shared/me", "shared/me/p", kOpen, nullptr},
+      {"shared home folder", "shared", "shared", "shared/p", kOpen, "shared"},
+      {"link to a folder in a shared one", "shared", ".", "link", kOpen, "shared"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const fs::path base = dir.path() / std::to_string(i);
+    fs::create_directories(base);
+    if (*c.shared) {
+      fs::create_directories(base / c.shared);
+      fs::permissions(base / c.shared, kShared);
+    }
+    const fs::path folder = std::string(c.folder) == "link" ? base / c.shared / "p" : base / c.folder;
+    write(folder / ".env", "MAIN_VITE_T_FOLDER=loaded\n");
+    fs::permissions(folder, c.mode);
+    if (std::string(c.folder) == "link") fs::create_directory_symlink(folder, base / "link");
+    ScopedEnv home{{"HOME", (base / c.home).string()}};
+    ::unsetenv("MAIN_VITE_T_FOLDER");
+    std::string refused;
+    auto loaded = load_dotenv_file(base / c.folder / ".env", &refused);
+    if (c.refused_folder == nullptr) {
+      EXPECT_TRUE(loaded.has_value()) << c.name << ": " << refused;
+      EXPECT_STREQ(std::getenv("MAIN_VITE_T_FOLDER"), "loaded") << c.name;
+    } else {
+      EXPECT_FALSE(loaded.has_value()) << c.name;
+      EXPECT_EQ(refused, "its folder " + (base / c.refused_folder).string() + " is writable by group or others") << c.name;
+      EXPECT_EQ(std::getenv("MAIN_VITE_T_FOLDER"), nullptr) << c.name;
+    }
+  }
+
+  // Outside the home folder every folder up to the root is checked.
+  const fs::path outside = dir.path() / "outside";
+  write(outside / ".env", "MAIN_VITE_T_FOLDER=loaded\n");
+  ScopedEnv home{{"HOME", (dir.path() / "0").string()}};
+  fs::permissions(dir.path(), kShared);
+  ::unsetenv("MAIN_VITE_T_FOLDER");
+  std::string refused;
+  EXPECT_FALSE(load_dotenv_file(outside / ".env", &refused).has_value());
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  ASSERT_TRUE(refused.starts_with("its folder ") && refused.ends_with(" is writable by group or others")) << refused;
+  const fs::path named = refused.substr(11, refused.size() - 11 - 31);
+  EXPECT_TRUE(dir.path() == named || std::ranges::mismatch(named, dir.path()).in1 == named.end()) << refused;
+  EXPECT_EQ(std::getenv("MAIN_VITE_T_FOLDER"), nullptr);
+}
+
+// Only root can give a folder away; the test runs as root in CI.
+TEST(Dotenv, AFolderOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  TempDir dir;
+  ScopedEnv home{{"HOME", dir.path().string()}};
+  const fs::path folder = dir.path() / "theirs";
+  write(folder / ".env", "MAIN_VITE_T_FOLDER=planted\n");
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  ::unsetenv("MAIN_VITE_T_FOLDER");
+  std::string refused;
+  EXPECT_FALSE(load_dotenv_file(folder / ".env", &refused).has_value());
+  EXPECT_EQ(refused, "its folder " + folder.string() + " is owned by another user");
+  EXPECT_EQ(std::getenv("MAIN_VITE_T_FOLDER"), nullptr);
+}
+
 TEST(Dotenv, TheUpwardSearchLogsASkippedFileAndLooksNoFurther) {
   TempDir dir;
+  ScopedEnv home{{"HOME", dir.path().string()}};
   const fs::path a = dir.path() / "project" / ".env";
   const fs::path b = dir.path() / "parent" / ".env";
   write(b, "MAIN_VITE_T_SKIP=candidate\n");
@@ -206,6 +293,7 @@ TEST(Dotenv, TheUpwardSearchLogsASkippedFileAndLooksNoFurther) {
 
 TEST(Dotenv, ReferencesReadOnlyTheFilesOwnNamesAndHostedServiceVariables) {
   TempDir dir;
+  ScopedEnv home{{"HOME", dir.path().string()}};
   ::setenv("TESSALINE_T_PRIVATE", "private-value", 1);
   ::setenv("MAIN_VITE_T_BASE", "https://base.example", 1);
   for (const char* name : {"MAIN_VITE_T_LEAK", "MAIN_VITE_T_LOCAL", "MAIN_VITE_T_HOSTED", "MAIN_VITE_T_CHAIN"})
