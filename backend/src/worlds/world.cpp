@@ -96,6 +96,11 @@ Status WorldFiles::rename(const fs::path& from, const fs::path& to) {
 
 void WorldFiles::remove(const fs::path& file) { ::unlink(file.c_str()); }
 
+void WorldFiles::sync_folder(const fs::path& folder) {
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
+}
+
 WorldFiles& real_world_files() {
   static WorldFiles files;
   return files;
@@ -164,12 +169,145 @@ std::string encode_level_dat(std::int32_t version, std::string_view body) {
   return out;
 }
 
+// ------------------------------------------------------------------ paired replacement
+
+namespace {
+
+// The files written in pairs; a list naming anything else is not ours to follow (a world folder
+// may come from anyone's archive).
+constexpr std::string_view kPairedFiles[] = {kLevelNameTxt, kLevelDat, kWorldResourcePacks, kWorldBehaviorPacks};
+constexpr std::string_view kJournalEnd = "end";
+
+fs::path temporary_of(const fs::path& world, std::string_view name) { return world / (std::string(name) + ".tmp"); }
+
+// The names of a complete list; nothing when it was cut short or names a file not paired.
+std::optional<std::vector<std::string>> read_journal(const fs::path& world, WorldFiles& files) {
+  auto bytes = files.read(world / kWorldReplaceJournal);
+  if (!bytes) return std::nullopt;
+  std::vector<std::string> names;
+  std::string_view rest = *bytes;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    if (line == kJournalEnd) return rest.empty() ? std::optional(std::move(names)) : std::nullopt;
+    if (std::ranges::find(kPairedFiles, line) == std::end(kPairedFiles)) return std::nullopt;
+    names.emplace_back(line);
+  }
+  return std::nullopt;
+}
+
+bool is_regular_file_here(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(fs::symlink_status(path, error));
+}
+
+// With the world's lock held. A failure leaves the list for a later try; until then no write
+// may reuse the files it names.
+Status finish_replacement_locked(const fs::path& world, WorldFiles& files) {
+  const fs::path journal = world / kWorldReplaceJournal;
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(journal, error))) return ok();
+  if (auto names = read_journal(world, files)) {
+    // Every listed file was complete before the list was written: rename those still waiting.
+    for (const auto& name : *names) {
+      const fs::path temporary = temporary_of(world, name);
+      if (!is_regular_file_here(temporary)) continue;
+      if (auto renamed = files.rename(temporary, world / name); !renamed) {
+        logf("[worlds] error: could not finish replacing {}: {}", (world / name).string(), renamed.error());
+        return renamed;
+      }
+    }
+    files.sync_folder(world);
+  } else {
+    // Cut while the list was written: nothing was replaced yet.
+    for (std::string_view name : kPairedFiles) files.remove(temporary_of(world, name));
+  }
+  files.remove(journal);
+  return ok();
+}
+
+struct PairedFile {
+  std::string_view name;
+  std::string bytes;
+  std::optional<std::string> old_bytes;  // nothing when the file did not exist
+};
+
+struct PairedFailure {
+  std::size_t index;  // of the file whose write failed
+  std::string error;
+};
+
+// Replaces the files together, with the world's lock held: after a cut at any point the next
+// start leaves all of them old or all of them new. A failure leaves them all old.
+std::expected<void, PairedFailure> replace_together(const fs::path& world, const std::vector<PairedFile>& list,
+                                                    WorldFiles& files) {
+  if (list.size() == 1) {
+    if (auto written = write_file_atomically(world / list[0].name, list[0].bytes, files); !written)
+      return std::unexpected(PairedFailure{0, written.error()});
+    return {};
+  }
+  if (list.empty()) return {};
+  const fs::path journal = world / kWorldReplaceJournal;
+  auto drop_temporaries = [&](std::size_t from) {
+    for (std::size_t i = from; i < list.size(); ++i) files.remove(temporary_of(world, list[i].name));
+  };
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (auto written = files.write_synced(temporary_of(world, list[i].name), list[i].bytes); !written) {
+      drop_temporaries(0);
+      return std::unexpected(PairedFailure{i, written.error()});
+    }
+  }
+  files.sync_folder(world);
+  std::string listed;
+  for (const auto& file : list) listed.append(file.name).push_back('\n');
+  listed.append(kJournalEnd).push_back('\n');
+  if (auto written = files.write_synced(journal, listed); !written) {
+    files.remove(journal);
+    drop_temporaries(0);
+    return std::unexpected(PairedFailure{0, written.error()});
+  }
+  files.sync_folder(world);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    auto renamed = files.rename(temporary_of(world, list[i].name), world / list[i].name);
+    if (renamed) continue;
+    // Put back what was replaced. Should that fail too, the list and the waiting files stay,
+    // and the next start finishes the replacement instead: the files still end up one pair.
+    for (std::size_t j = i; j-- > 0;) {
+      const PairedFile& done = list[j];
+      const Status restored =
+          done.old_bytes ? write_file_atomically(world / done.name, *done.old_bytes, files) : Status{};
+      if (!done.old_bytes) files.remove(world / done.name);
+      if (!restored) {
+        logf("[worlds] error: could not restore {}: {}", (world / done.name).string(), restored.error());
+        return std::unexpected(PairedFailure{i, renamed.error()});
+      }
+    }
+    drop_temporaries(i);
+    files.remove(journal);
+    return std::unexpected(PairedFailure{i, renamed.error()});
+  }
+  files.sync_folder(world);
+  files.remove(journal);
+  return {};
+}
+
+}  // namespace
+
+void finish_world_replacement(const fs::path& world, WorldFiles& files) {
+  auto lock = world_write_lock(world);
+  std::lock_guard guard(*lock);
+  (void)finish_replacement_locked(world, files);
+}
+
 void remove_stale_world_temporaries(const fs::path& worlds_folder, fs::file_time_type started) {
   static constexpr std::string_view kWritten[] = {kLevelDat, kLevelNameTxt, kWorldResourcePacks, kWorldBehaviorPacks};
   std::error_code error;
   for (fs::directory_iterator it(worlds_folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code status_error;
     if (it->is_symlink(status_error) || !it->is_directory(status_error)) continue;
+    finish_world_replacement(it->path());
     for (std::string_view name : kWritten) {
       const fs::path temporary = it->path() / (std::string(name) + ".tmp");
       std::error_code file_error;
@@ -202,6 +340,8 @@ CommandResult save_level_dat(const fs::path& world, const Json& document, std::i
 
   auto lock = world_write_lock(world);
   std::lock_guard guard(*lock);
+  if (auto finished = finish_replacement_locked(world, files); !finished)
+    return {false, "Failed to save settings: " + finished.error()};
   const fs::path old = world / kLevelDatOld;
   std::error_code ec;
   if (fs::is_regular_file(old, ec)) {
@@ -248,11 +388,14 @@ CommandResult rename_world(const fs::path& world, std::string_view new_name, Wor
 
   auto lock = world_write_lock(world);
   std::lock_guard guard(*lock);
+  if (auto finished = finish_replacement_locked(world, files); !finished)
+    return {false, "Failed to write updated level.dat: " + finished.error()};
 
   // Everything is read and prepared before the first file changes, so that a failure leaves
   // both names as they were.
   const fs::path level_file = world / kLevelDat;
   std::optional<std::string> level_bytes;
+  std::string old_level;
   if (path_exists(level_file)) {
     auto bytes = files.read(level_file);
     if (!bytes) return {false, "Failed to read level.dat: " + bytes.error()};
@@ -273,6 +416,7 @@ CommandResult rename_world(const fs::path& world, std::string_view new_name, Wor
       auto body = nbt_serialize(root);
       if (!body) return {false, "Failed to serialize updated level.dat NBT: " + body.error()};
       level_bytes = encode_level_dat(level->version, *body);
+      old_level = std::move(*bytes);
     }
   }
 
@@ -285,41 +429,13 @@ CommandResult rename_world(const fs::path& world, std::string_view new_name, Wor
     old_name = std::move(*bytes);
   }
 
-  // Both files go to temporary siblings first; only then is anything replaced.
-  const fs::path name_temporary = world / (std::string(kLevelNameTxt) + ".tmp");
-  const fs::path level_temporary = world / (std::string(kLevelDat) + ".tmp");
-  auto drop_temporaries = [&] {
-    files.remove(name_temporary);
-    files.remove(level_temporary);
-  };
-  if (old_name) {
-    if (auto written = files.write_synced(name_temporary, name); !written) {
-      drop_temporaries();
-      return {false, "Failed to write levelname.txt: " + written.error()};
-    }
-  }
-  if (level_bytes) {
-    if (auto written = files.write_synced(level_temporary, *level_bytes); !written) {
-      drop_temporaries();
-      return {false, "Failed to write updated level.dat: " + written.error()};
-    }
-  }
-  if (old_name) {
-    if (auto renamed = files.rename(name_temporary, name_file); !renamed) {
-      drop_temporaries();
-      return {false, "Failed to write levelname.txt: " + renamed.error()};
-    }
-  }
-  if (level_bytes) {
-    if (auto renamed = files.rename(level_temporary, level_file); !renamed) {
-      drop_temporaries();
-      // The list must not show a name that level.dat does not hold.
-      if (old_name) {
-        if (auto restored = write_file_atomically(name_file, *old_name, files); !restored)
-          logf("[worlds] error: could not restore {}: {}", name_file.string(), restored.error());
-      }
-      return {false, "Failed to write updated level.dat: " + renamed.error()};
-    }
+  std::vector<PairedFile> list;
+  if (old_name) list.push_back({kLevelNameTxt, name, std::move(old_name)});
+  if (level_bytes) list.push_back({kLevelDat, std::move(*level_bytes), std::move(old_level)});
+  if (auto replaced = replace_together(world, list, files); !replaced) {
+    const bool name_failed = list[replaced.error().index].name == kLevelNameTxt;
+    return {false, (name_failed ? "Failed to write levelname.txt: " : "Failed to write updated level.dat: ") +
+                       replaced.error().error};
   }
   return {true, "World renamed successfully"};
 }
@@ -620,7 +736,6 @@ Json pack_list(const std::vector<ProfilePackRef>& packs, std::string_view type,
 
 struct PackListFile {
   fs::path target;
-  fs::path temporary;
   std::optional<std::string> old_bytes;  // nothing when the file did not exist
   std::string text;
 };
@@ -635,6 +750,7 @@ std::expected<void, PackListWriteFailure> replace_world_pack_lists(const fs::pat
   struct stat st {};
   if (::stat(world.c_str(), &st) != 0) return std::unexpected(PackListWriteFailure{.world_missing = true});
   auto failure = [](std::string why) { return std::unexpected(PackListWriteFailure{.error = std::move(why)}); };
+  if (auto finished = finish_replacement_locked(world, files); !finished) return failure(finished.error());
 
   std::array<PackListFile, 2> lists;
   const std::array<std::string_view, 2> names = {kWorldResourcePacks, kWorldBehaviorPacks};
@@ -642,7 +758,6 @@ std::expected<void, PackListWriteFailure> replace_world_pack_lists(const fs::pat
   for (std::size_t i = 0; i < 2; ++i) {
     PackListFile& file = lists[i];
     file.target = world / names[i];
-    file.temporary = world / (std::string(names[i]) + ".tmp");
     if (path_exists(file.target)) {
       auto bytes = files.read(file.target);
       // Without the old bytes a failed second rename could not be undone.
@@ -654,28 +769,10 @@ std::expected<void, PackListWriteFailure> replace_world_pack_lists(const fs::pat
     file.text = pack_list_text(pack_list(packs, types[i], std::move(previous)));
   }
 
-  auto drop_temporaries = [&] {
-    for (const auto& file : lists) files.remove(file.temporary);
-  };
-  for (const auto& file : lists) {
-    if (auto written = files.write_synced(file.temporary, file.text); !written) {
-      drop_temporaries();
-      return failure(written.error());
-    }
-  }
-  if (auto renamed = files.rename(lists[0].temporary, lists[0].target); !renamed) {
-    drop_temporaries();
-    return failure(renamed.error());
-  }
-  if (auto renamed = files.rename(lists[1].temporary, lists[1].target); !renamed) {
-    drop_temporaries();
-    // Put the first list back so the two files stay a matching pair.
-    const PackListFile& first = lists[0];
-    Status restored = first.old_bytes ? write_file_atomically(first.target, *first.old_bytes, files) : Status{};
-    if (!first.old_bytes) files.remove(first.target);
-    if (!restored) logf("[worlds] error: could not restore {}: {}", first.target.string(), restored.error());
-    return failure(renamed.error());
-  }
+  std::vector<PairedFile> list;
+  for (std::size_t i = 0; i < lists.size(); ++i)
+    list.push_back({names[i], std::move(lists[i].text), std::move(lists[i].old_bytes)});
+  if (auto replaced = replace_together(world, list, files); !replaced) return failure(replaced.error().error);
   return {};
 }
 

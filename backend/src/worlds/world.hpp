@@ -39,6 +39,8 @@ class WorldFiles {
   virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to);
   // Best effort; a missing file is not an error.
   virtual void remove(const std::filesystem::path& file);
+  // Flushes the folder's entries (made, renamed, removed) to disk; best effort.
+  virtual void sync_folder(const std::filesystem::path& folder);
 };
 
 WorldFiles& real_world_files();
@@ -154,9 +156,21 @@ std::uint64_t directory_size(const std::filesystem::path& folder);
 inline constexpr std::string_view kWorldResourcePacks = "world_resource_packs.json";
 inline constexpr std::string_view kWorldBehaviorPacks = "world_behavior_packs.json";
 
-// At start: the temporary siblings ("<name>.tmp") that writes of level.dat, levelname.txt and the
-// pack lists cut short by the end of an earlier run left in the worlds of `worlds_folder`. Only
-// files last changed before `started` are removed, so a write of this run is never touched.
+// A world's two names (levelname.txt and level.dat) and its two pack lists are each replaced as
+// a pair: both new files are written complete beside the old ones, then this file in the world
+// folder lists the pair, and only then are they renamed into place. A run cut short after the
+// list was written is finished by the next: both files get the new bytes; cut before, both keep
+// the old ones.
+inline constexpr std::string_view kWorldReplaceJournal = "tessaline-replace.journal";
+
+// Finishes (or, when the list is incomplete, undoes) the replacement of a pair the end of an
+// earlier run cut short in the world folder. Writes to the world wait for it.
+void finish_world_replacement(const std::filesystem::path& world, WorldFiles& files = real_world_files());
+
+// At start: finishes every world's cut replacement in `worlds_folder`, then removes the other
+// temporary siblings ("<name>.tmp") that writes of level.dat, levelname.txt and the pack lists
+// cut short by the end of an earlier run left. Only files last changed before `started` are
+// removed, so a write of this run is never touched.
 void remove_stale_world_temporaries(const std::filesystem::path& worlds_folder,
                                     std::filesystem::file_time_type started);
 

@@ -767,5 +767,124 @@ TEST(PackLists, GlobalResourcePacks) {
             (std::vector<std::string>{"one", "two", "Three"}));
 }
 
+// A cut: the process ends inside a file operation. Operation `cut_at` (counted from 0 over
+// writes, renames and removals) writes half of its bytes, if it writes, and goes no further.
+struct Cut {};
+class CuttingFiles : public WorldFiles {
+ public:
+  explicit CuttingFiles(int cut_at) : cut_at_(cut_at) {}
+
+  Status write(const fs::path& file, std::string_view bytes) override {
+    if (at_cut()) cut_inside(file, bytes);
+    return WorldFiles::write(file, bytes);
+  }
+  Status write_synced(const fs::path& file, std::string_view bytes) override {
+    if (at_cut()) cut_inside(file, bytes);
+    return WorldFiles::write_synced(file, bytes);
+  }
+  Status rename(const fs::path& from, const fs::path& to) override {
+    if (at_cut()) throw Cut{};
+    return WorldFiles::rename(from, to);
+  }
+  void remove(const fs::path& file) override {
+    if (at_cut()) throw Cut{};
+    WorldFiles::remove(file);
+  }
+
+ private:
+  bool at_cut() { return step_++ == cut_at_; }
+  [[noreturn]] void cut_inside(const fs::path& file, std::string_view bytes) {
+    (void)WorldFiles::write(file, bytes.substr(0, bytes.size() / 2));
+    throw Cut{};
+  }
+  int cut_at_;
+  int step_ = 0;
+};
+
+// After a cut at each step of a rename or a pack-list write, the next start leaves a world whose
+// two files belong to one write: both old or both new, and nothing of the write behind.
+TEST(WorldReplacement, ACutAtAnyStepLeavesBothFilesOfOneWrite) {
+  struct Operation {
+    const char* what;
+    std::function<void(const fs::path&, WorldFiles&)> run;
+    std::function<std::pair<std::string, std::string>(const fs::path&)> pair;  // what each file says
+    std::pair<std::string, std::string> before, after;
+  };
+  auto names = [](const fs::path& world) {
+    auto level = read_level_dat(world);
+    return std::pair{read_file(world / "levelname.txt"),
+                     level ? level->root["value"]["LevelName"]["value"].get<std::string>() : std::string("unreadable")};
+  };
+  auto lists = [](const fs::path& world) {
+    auto first = [](const fs::path& file) {
+      auto list = json::parse_text(read_file(file));
+      return list && list->is_array() && !list->empty() ? (*list)[0]["pack_id"].get<std::string>() : std::string("unreadable");
+    };
+    return std::pair{first(world / "world_resource_packs.json"), first(world / "world_behavior_packs.json")};
+  };
+  const Operation operations[] = {
+      {"rename", [](const fs::path& world, WorldFiles& files) { rename_world(world, "Castle", files); }, names,
+       {"Old", "Old"}, {"Castle", "Castle"}},
+      {"pack lists",
+       [](const fs::path& world, WorldFiles& files) {
+         write_world_pack_lists(world, {pack("r-new", "resource"), pack("b-new", "behavior")}, files);
+       },
+       lists, {"r-old", "b-old"}, {"r-new", "b-new"}},
+  };
+  for (const auto& operation : operations) {
+    bool finished = false;
+    for (int cut_at = 0; !finished && cut_at < 20; ++cut_at) {
+      TempDir dir;
+      const fs::path worlds = dir.path() / "minecraftWorlds";
+      Json root = fixture_level_root();
+      root["value"]["LevelName"]["value"] = "Old";
+      const fs::path world = write_world(worlds / "w", root, "Old", 7);
+      ASSERT_TRUE(write_world_pack_lists(world, {pack("r-old", "resource"), pack("b-old", "behavior")}).success);
+      const auto before = folder_names(world);
+      CuttingFiles files(cut_at);
+      try {
+        operation.run(world, files);
+        finished = true;
+      } catch (const Cut&) {
+      }
+      remove_stale_world_temporaries(worlds, fs::file_time_type::clock::now() + std::chrono::seconds(1));
+      const auto found = operation.pair(world);
+      EXPECT_TRUE(found == operation.before || found == operation.after)
+          << operation.what << " cut at step " << cut_at << ": " << found.first << " / " << found.second;
+      if (finished) {
+        EXPECT_EQ(found, operation.after) << operation.what;
+      }
+      EXPECT_EQ(folder_names(world), before) << operation.what << " cut at step " << cut_at;
+    }
+    EXPECT_TRUE(finished) << operation.what << " never ran to its end";
+  }
+}
+
+// What a cut leaves may also come from elsewhere: a list cut short is undone, and one that names
+// files outside the pairs (a world folder may come from an archive) is not followed.
+TEST(WorldReplacement, AListThatIsIncompleteOrForeignIsUndone) {
+  struct Case {
+    const char* what;
+    std::string journal;
+  } cases[] = {
+      {"cut inside the list", "levelname.txt\nlev"},
+      {"no end line", "levelname.txt\nlevel.dat\n"},
+      {"a foreign name", "levelname.txt\n../../outside\nend\n"},
+      {"text after the end", "levelname.txt\nlevel.dat\nend\nlevel.dat\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path world = write_world(dir.path() / "w", fixture_level_root(), "Old", 7);
+    write_file(world / "levelname.txt.tmp", "New");
+    write_file(dir.path() / "outside.tmp", "not ours");
+    write_file(world / std::string(kWorldReplaceJournal), c.journal);
+    finish_world_replacement(world);
+    EXPECT_EQ(read_file(world / "levelname.txt"), "Old") << c.what;
+    EXPECT_EQ(folder_names(world), (std::set<std::string>{"level.dat", "levelname.txt"})) << c.what;
+    EXPECT_TRUE(fs::exists(dir.path() / "outside.tmp")) << c.what;
+    EXPECT_FALSE(fs::exists(dir.path() / "outside")) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tessaline
