@@ -1,5 +1,9 @@
 // The skin editor's pixel core and its controller: tools, history, the 64×32 upgrade, session
 // restore and autosave, with textures made in the test.
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { PNG } from 'pngjs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import {
@@ -133,6 +137,18 @@ describe('64×32 skins', () => {
     const partly = legacy(true);
     setPx(partly, 0, 31, [0, 0, 0, 128]);
     expect(pixel(convertLegacySkin(partly), 44, 4)).toEqual([44, 4, 7, 255]);
+  });
+
+  // The back end upgrades the skins it stores with the same result: both sides read these files.
+  const fixture = (name: string): Texture => {
+    const png = PNG.sync.read(readFileSync(path.join(__dirname, '../../backend/tests/fixtures/skins', name)));
+    return { width: png.width, height: png.height, data: new Uint8ClampedArray(png.data) };
+  };
+  it.each(['legacy-64x32', 'legacy-64x32-opaque'])('%s opens as the 64×64 skin the game shows', (name) => {
+    const expected = fixture(`${name}-upgraded.png`);
+    const out = convertLegacySkin(fixture(`${name}.png`));
+    expect([out.width, out.height]).toEqual([64, 64]);
+    expect(Array.from(out.data)).toEqual(Array.from(expected.data));
   });
 
   it('other sizes are used as they are', () => {

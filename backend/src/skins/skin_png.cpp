@@ -18,6 +18,65 @@ constexpr std::uint32_t kSkinWidth = 64;
 // Decompressed image data beyond what the rows need is read to check the stream, up to this much.
 constexpr std::size_t kMaxInflatedBytes = 16u << 20;
 
+// An old 64x32 skin has no left arm and leg: the game draws the right ones mirrored. Each face of
+// a right limb is flipped left to right into the same face of the left limb, whose outer and inner
+// sides sit the other way round: {from x, from y, width, height, to x, to y}.
+struct MirroredFace {
+  std::size_t x, y, width, height, to_x, to_y;
+};
+constexpr std::array<MirroredFace, 12> kLegacyMirrors = {{
+    // leg: top, bottom, outer, front, inner, back
+    {4, 16, 4, 4, 20, 48},
+    {8, 16, 4, 4, 24, 48},
+    {0, 20, 4, 12, 24, 52},
+    {4, 20, 4, 12, 20, 52},
+    {8, 20, 4, 12, 16, 52},
+    {12, 20, 4, 12, 28, 52},
+    // arm
+    {44, 16, 4, 4, 36, 48},
+    {48, 16, 4, 4, 40, 48},
+    {40, 20, 4, 12, 40, 52},
+    {44, 20, 4, 12, 36, 52},
+    {48, 20, 4, 12, 32, 52},
+    {52, 20, 4, 12, 44, 52},
+}};
+constexpr std::size_t kLegacyRgbaBytes = 32 * kSkinRowBytes;
+
+// The head's outer layer. An old skin painted without any transparency filled it by accident;
+// the game leaves it out then.
+constexpr std::array<std::array<std::size_t, 2>, 6> kHeadOuterFaces = {{{40, 0}, {48, 0}, {32, 8}, {40, 8}, {48, 8}, {56, 8}}};
+
+// The 64x64 RGBA image the game shows for the 64x32 one in `top` (kLegacyRgbaBytes bytes).
+std::vector<std::uint8_t> upgrade_legacy_rgba(std::span<const std::uint8_t> top) {
+  std::vector<std::uint8_t> full(kSkinRgbaBytes, 0);
+  std::copy(top.begin(), top.begin() + kLegacyRgbaBytes, full.begin());
+  for (const auto& face : kLegacyMirrors)
+    for (std::size_t row = 0; row < face.height; ++row)
+      for (std::size_t col = 0; col < face.width; ++col) {
+        const std::size_t from = (face.y + row) * kSkinRowBytes + (face.x + face.width - 1 - col) * 4;
+        const std::size_t to = (face.to_y + row) * kSkinRowBytes + (face.to_x + col) * 4;
+        std::copy_n(top.begin() + from, 4, full.begin() + to);
+      }
+  bool opaque = true;
+  for (std::size_t at = 3; at < kLegacyRgbaBytes && opaque; at += 4) opaque = top[at] == 255;
+  if (opaque)
+    for (const auto& [x, y] : kHeadOuterFaces)
+      for (std::size_t row = y; row < y + 8; ++row)
+        std::fill_n(full.begin() + row * kSkinRowBytes + x * 4, 8 * 4, std::uint8_t{0});
+  return full;
+}
+
+// A 64x64 skin whose lower half is what the upgrade of its upper half gives, or fully transparent
+// as earlier versions left it: an old skin.
+bool is_upgraded_legacy(std::span<const std::uint8_t> pixels) {
+  const auto lower = pixels.subspan(kLegacyRgbaBytes);
+  bool clear = true;
+  for (std::size_t at = 3; at < lower.size() && clear; at += 4) clear = lower[at] == 0;
+  if (clear) return true;
+  const auto upgraded = upgrade_legacy_rgba(pixels);
+  return std::equal(lower.begin(), lower.end(), upgraded.begin() + kLegacyRgbaBytes);
+}
+
 std::uint32_t read_be32(const unsigned char* p) {
   return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
@@ -301,9 +360,7 @@ std::string encode_skin_png(std::span<const std::uint8_t> rgba) {
 Result<std::string> upgrade_legacy_skin_png(const PngInfo& info) {
   auto top = decode_png_rgba(info, 32);
   if (!top) return fail(std::move(top.error()));
-  std::vector<std::uint8_t> full(kSkinRgbaBytes, 0);
-  std::copy(top->begin(), top->end(), full.begin());
-  return encode_skin_png(full);
+  return encode_skin_png(upgrade_legacy_rgba(*top));
 }
 
 Result<std::string> check_skin_png(std::string_view bytes) {
@@ -322,12 +379,9 @@ std::string detect_skin_model_type_of_bytes(std::string_view bytes) {
   if (!info || info->width != kSkinWidth || info->height != 64) return "classic";
   auto pixels = decode_png_rgba(*info, 64);
   if (!pixels) return "classic";
-  // A 64x32 skin widened to 64x64 keeps its lower half empty; every real 64x64 skin draws its
-  // left arm and leg there. Such a skin is an old one, and old skins are classic.
-  const auto lower_half = std::span(*pixels).subspan(32 * kSkinRowBytes);
-  bool lower_half_clear = true;
-  for (std::size_t at = 3; at < lower_half.size() && lower_half_clear; at += 4) lower_half_clear = lower_half[at] == 0;
-  if (lower_half_clear) return "classic";
+  // Old skins are classic; after the upgrade their lower half holds only the mirrored limbs, and
+  // the empty outer layers there would read as slim arms.
+  if (is_upgraded_legacy(*pixels)) return "classic";
   auto column_clear = [&](std::size_t x, std::size_t y0, std::size_t y1) {
     for (std::size_t y = y0; y <= y1; ++y)
       if ((*pixels)[y * kSkinRowBytes + x * 4 + 3] != 0) return false;

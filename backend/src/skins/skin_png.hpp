@@ -62,15 +62,17 @@ std::string png_chunk(std::string_view type, std::string_view data);
 // kSkinRgbaBytes bytes; missing bytes count as 0 and extra bytes are ignored.
 std::string encode_skin_png(std::span<const std::uint8_t> rgba);
 
-// A 64x32 skin as 64x64: its rows on top, the lower half fully transparent.
+// A 64x32 skin as 64x64, as the game shows it: its rows on top, the right arm and leg mirrored
+// into the left ones, the rest of the lower half transparent, and the head's outer layer
+// cleared when the old image has no transparent pixel at all.
 Result<std::string> upgrade_legacy_skin_png(const PngInfo& info);
 
 // The bytes to store for a skin: a 64x64 PNG that decodes, unchanged; a 64x32 PNG upgraded.
 Result<std::string> check_skin_png(std::string_view bytes);
 
 // "slim" when one of the slim-arm columns is fully transparent in a 64x64 skin, else "classic"
-// (also for anything unreadable, and for a 64x64 skin whose lower half is fully transparent: a
-// 64x32 skin after its upgrade).
+// (also for anything unreadable, and for an upgraded 64x32 skin: one whose lower half is the
+// upgrade's, or fully transparent).
 std::string detect_skin_model_type(const std::filesystem::path& path);
 std::string detect_skin_model_type_of_bytes(std::string_view bytes);
 

@@ -76,7 +76,8 @@ TEST_F(SkinDraftsTest, CreatedDraftsTakeTheirNameAndTemplate) {
 TEST_F(SkinDraftsTest, ImportsAreCheckedAndNamed) {
   const fs::path source = folders.root() / "in";
   write_file(source / "Cool Skin.png", testing::skin_png());
-  write_file(source / "old.png", testing::rgba_png(64, 32, testing::pattern_rgba(64, 32)));
+  const auto old_skin = testing::legacy_skin_fixtures().front();
+  write_file(source / "old.png", old_skin.legacy);
   write_file(source / "photo.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(64, 'j'));
   write_file(source / "big.png", testing::rgba_png(128, 128, testing::pattern_rgba(128, 128)));
 
@@ -92,6 +93,7 @@ TEST_F(SkinDraftsTest, ImportsAreCheckedAndNamed) {
   auto widened = import_skin_file(source / "old.png", "Old");
   ASSERT_TRUE(widened);
   EXPECT_EQ(widened->size, 16'516u);
+  EXPECT_EQ(testing::strict_png_rgba(read_file(widened->path)), old_skin.upgraded) << "the left arm and leg are there";
   EXPECT_EQ(widened->model_type, "classic") << "a 64x32 skin keeps the classic arms";
   EXPECT_EQ(detect_skin_model_type(widened->path), "classic") << "also when the draft is read again";
 

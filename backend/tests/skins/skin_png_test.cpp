@@ -9,6 +9,7 @@
 
 #include "skins/png_builder.hpp"
 #include "skins/skin_png.hpp"
+#include "skins/skin_test_env.hpp"
 #include "support/files.hpp"
 #include "support/hostile_input.hpp"
 #include "support/temp_dir.hpp"
@@ -279,15 +280,21 @@ TEST(SkinPngTest, EncoderWritesTheStoredBlockFileThatLibspngReads) {
   EXPECT_EQ(testing::strict_png_rgba(blank), std::vector<std::uint8_t>(kSkinRgbaBytes, 0));
 }
 
-TEST(SkinPngTest, LegacySkinsAreUpgradedAndModernOnesKeptAsTheyAre) {
-  const auto top = testing::pattern_rgba(64, 32);
-  auto upgraded = check_skin_png(rgba_png(64, 32, top));
-  ASSERT_TRUE(upgraded) << upgraded.error();
-  EXPECT_EQ(upgraded->size(), 16'516u);
-  auto pixels = testing::strict_png_rgba(*upgraded);
-  ASSERT_EQ(pixels.size(), kSkinRgbaBytes);
-  EXPECT_TRUE(std::equal(top.begin(), top.end(), pixels.begin()));
-  EXPECT_TRUE(std::all_of(pixels.begin() + top.size(), pixels.end(), [](std::uint8_t b) { return b == 0; }));
+TEST(SkinPngTest, LegacySkinsAreUpgradedAsTheGameShowsThemAndModernOnesKeptAsTheyAre) {
+  for (const auto& fixture : testing::legacy_skin_fixtures()) {
+    ASSERT_EQ(fixture.upgraded.size(), kSkinRgbaBytes) << fixture.name;
+    auto upgraded = check_skin_png(fixture.legacy);
+    ASSERT_TRUE(upgraded) << fixture.name << ": " << upgraded.error();
+    EXPECT_EQ(upgraded->size(), 16'516u) << fixture.name;
+    const auto pixels = testing::strict_png_rgba(*upgraded);
+    ASSERT_EQ(pixels.size(), kSkinRgbaBytes) << fixture.name;
+    // The first pixel that differs, by its place, says which face went wrong.
+    const auto [got, wanted] = std::mismatch(pixels.begin(), pixels.end(), fixture.upgraded.begin());
+    if (got != pixels.end()) {
+      const auto at = static_cast<std::size_t>(got - pixels.begin()) / 4;
+      ADD_FAILURE() << fixture.name << ": pixel (" << at % 64 << ", " << at / 64 << ") differs";
+    }
+  }
 
   const std::string modern = valid_skin();
   EXPECT_EQ(check_skin_png(modern).value(), modern);
@@ -323,6 +330,7 @@ TEST(SkinPngTest, ArmModelIsGuessedFromTransparentColumns) {
       {"legacy with column 47 clear", rgba_png(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 0)), "classic"},
       {"not a PNG", "hello", "classic"},
       {"legacy upgraded to 64x64", check_skin_png(rgba_png(64, 32, testing::pattern_rgba(64, 32))).value(), "classic"},
+      {"legacy upgraded with a clear lower half", skin_with(lower_half_but(64, 64)), "classic"},
       {"empty lower half but one pixel", skin_with(lower_half_but(55, 60)), "slim"},
   };
   for (const auto& [name, bytes, expected] : cases) {

@@ -263,7 +263,8 @@ TEST_F(SkinSaveTest, AppPackSkinsAreOverwrittenInPlaceOnlyInsideThePack) {
 TEST_F(SkinSaveTest, CustomSkinsAreOverwrittenAndLegacyImagesWidened) {
   const fs::path custom = custom_skins_dir() / "Mine.png";
   write_file(custom, skin_png());
-  const std::string legacy = testing::rgba_png(64, 32, testing::pattern_rgba(64, 32));
+  const auto old_skin = testing::legacy_skin_fixtures().back();
+  const std::string& legacy = old_skin.legacy;
 
   auto saved = save("custom:Mine.png", legacy);
   ASSERT_TRUE(saved) << saved.error();
@@ -272,8 +273,8 @@ TEST_F(SkinSaveTest, CustomSkinsAreOverwrittenAndLegacyImagesWidened) {
   EXPECT_EQ(saved->size, 16'516u);
   const std::string stored = read_file(custom);
   EXPECT_EQ(stored, check_skin_png(legacy).value());
-  EXPECT_EQ(testing::strict_png_rgba(stored).size(), kSkinRgbaBytes) << "a strict decoder reads the widened file";
-  // A widened 64x32 skin stays classic although its lower half is transparent.
+  EXPECT_EQ(testing::strict_png_rgba(stored), old_skin.upgraded) << "the left arm and leg are there";
+  // A widened 64x32 skin stays classic although the outer layers of its lower half are clear.
   EXPECT_EQ(saved->model_type, "classic");
 
   // A name sends the image to the app-owned pack and leaves the custom skin alone.

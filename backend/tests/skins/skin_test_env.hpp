@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "skins/png_builder.hpp"
 #include "skins/skin_png.hpp"
+#include "support/files.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -35,6 +37,25 @@ inline std::string skin_png(int seed = 0) {
   auto rgba = pattern_rgba(64, 64);
   for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i + 1] = static_cast<std::uint8_t>(rgba[i + 1] + seed);
   return skins::encode_skin_png(rgba);
+}
+
+// Old 64x32 skins, shared with the interface's tests, each with the pixels of the 64x64 image the
+// game shows for it. The red and green of every old pixel name its column and row, so that a face
+// copied to the wrong place or unflipped shows. "partly clear" has a see-through outer head layer
+// and keeps it; "opaque" has none, and its outer head layer is dropped.
+struct LegacySkinFixture {
+  std::string name;
+  std::string legacy;                 // the 64x32 PNG
+  std::vector<std::uint8_t> upgraded; // the RGBA pixels expected after the upgrade
+};
+
+inline std::vector<LegacySkinFixture> legacy_skin_fixtures() {
+  const auto folder = std::filesystem::path(TESSALINE_FIXTURES_DIR) / "skins";
+  std::vector<LegacySkinFixture> out;
+  for (const auto& [name, stem] : {std::pair{"partly clear", "legacy-64x32"}, std::pair{"opaque", "legacy-64x32-opaque"}})
+    out.push_back({name, read_file(folder / (std::string(stem) + ".png")),
+                   strict_png_rgba(read_file(folder / (std::string(stem) + "-upgraded.png")))});
+  return out;
 }
 
 }  // namespace tessaline::testing
