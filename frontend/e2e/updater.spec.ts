@@ -72,6 +72,42 @@ test('a newer release is found, downloaded and installed from the title bar', as
   }
 });
 
+test('an update downloaded before the page loaded shows on every load and in Settings → Updates', async ({ page }) => {
+  test.setTimeout(60_000);
+  const fakes = await startFakes(['release']);
+  const root = mkdtempSync(path.join(tmpdir(), 'tessaline-install-'));
+  let app: Awaited<ReturnType<typeof startServe>> | undefined;
+  try {
+    const host = fakes.urls.release;
+    await publish(host, { version: '2.3.0', notes: 'Faster installs' });
+    app = await startServe(['--port', '0'], { TESSALINE_ENDPOINTS: fakes.endpointsFile }, { binary: installFolder(root) });
+    await markChangelogSeen(app);
+    // The program's own check after start fetches the release; no page is open to hear of it.
+    const served = app;
+    await expect.poll(async () => ((await invoke(served, 'updater_status')) as { status: string }).status, { timeout: 30_000 }).toBe('downloaded');
+
+    const status = page.locator('.titlebar__status');
+    const button = page.locator('.titlebar__updater > .titlebar__update-btn');
+    await page.goto(app.url);
+    await expect(status).toHaveText('Ready to install v2.3.0');
+    await expect(button).toHaveText('Restart to install');
+    await page.reload();
+    await expect(status).toHaveText('Ready to install v2.3.0');
+
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Settings' }).click();
+    await page.getByRole('tab', { name: 'Updates' }).click();
+    await expect(page.locator('.settings-updates__status')).toHaveText('Ready to install v2.3.0');
+    await expect(page.locator('.settings-updates__action')).toHaveText('Restart to install');
+    // Nothing was fetched again for the loads.
+    const packages = (await fakeRequests(host)).filter((r) => r.method === 'GET' && r.path.endsWith('.zip'));
+    expect(packages).toHaveLength(1);
+  } finally {
+    if (app) await stopServe(app);
+    await stopFakes(fakes);
+    rmSync(root, { recursive: true, force: true });
+  }
+});
+
 test('a release that failed to install stays in sight on the user\'s check and can be downloaded again', async ({ page }, testInfo) => {
   test.setTimeout(120_000);
   const fakes = await startFakes(['release']);
@@ -101,10 +137,12 @@ test('a release that failed to install stays in sight on the user\'s check and c
     await expect(banner).toBeVisible();
     await expect(button).toHaveText('Erneut herunterladen');
 
-    // Later, a check the user starts still says why, and offers the release again.
+    // A fresh load still shows the failure; a check started later still says why, and offers the
+    // release again.
     await page.reload();
-    await expect(button).toHaveText('Nach Aktualisierungen suchen');
-    await button.click();
+    await expect(status).toHaveText('Aktualisierung fehlgeschlagen');
+    await expect(button).toHaveText('Erneut herunterladen');
+    await invoke(app, 'updater_check');
     await expect(status).toHaveText('Aktualisierung fehlgeschlagen');
     await expect(status).toHaveAttribute('title', /^Diese Aktualisierung konnte nicht installiert werden: .*2\.2\.9/);
     await expect(banner).toBeVisible();

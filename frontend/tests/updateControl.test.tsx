@@ -1,21 +1,28 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { i18n } from '../src/i18n';
 import { LINKS } from '../src/lib/links';
+import { INITIAL_GENERAL } from '../src/pages/Settings/model';
+import { UpdatesTab } from '../src/pages/Settings/tabs/UpdatesTab';
 import { TitleBar } from '../src/shell/TitleBar';
 import { JUST_UPDATED_MS } from '../src/shell/updateControl';
 import { fakeBackend, type Reply } from './backend';
 
-function renderTitleBar(replies: Record<string, Reply> = {}) {
-  const backend = fakeBackend({ shell_open_external: null, ...replies });
+// The title bar, and with `settings` the Updates tab of Settings beside it. `commands` leaves out
+// the one status question of the mount.
+function renderTitleBar(replies: Record<string, Reply> = {}, settings = false) {
+  const backend = fakeBackend({ shell_open_external: null, updater_status: { status: 'idle' }, ...replies });
   render(
     <MemoryRouter>
       <TitleBar byosStatus={null} />
+      {settings ? (
+        <UpdatesTab general={{ ...INITIAL_GENERAL }} loading={false} writeGeneral={vi.fn()} setGeneral={vi.fn()} addToast={vi.fn()} />
+      ) : null}
     </MemoryRouter>,
   );
-  return backend;
+  return { ...backend, commands: () => backend.commands().filter((c) => c !== 'updater_status') };
 }
 
 const control = () => document.querySelector('.titlebar__updater') as HTMLElement;
@@ -33,6 +40,55 @@ afterEach(() => {
 });
 
 describe('title bar update control', () => {
+  it('asks once for the status when it mounts: an update downloaded before the page loaded shows', async () => {
+    const { calls } = renderTitleBar({ updater_status: { status: 'downloaded', version: '2.3.0' } });
+    expect(await screen.findByText('Ready to install v2.3.0')).toBe(statusText());
+    expect(button()).toHaveTextContent('Restart to install');
+    expect(control()).toHaveClass('update-ready');
+    expect(calls.filter((c) => c.command === 'updater_status')).toHaveLength(1);
+  });
+
+  it('an event or a click before the answer is newer than the answer', async () => {
+    let answer: (value: unknown) => void = () => undefined;
+    const { emit } = renderTitleBar({ updater_status: () => new Promise((resolve) => (answer = resolve)) });
+    act(() => emit('updater:status', { status: 'downloaded', version: '2.3.0' }));
+    await act(async () => answer({ status: 'not-available', version: '2.2.1' }));
+    expect(statusText()).toHaveTextContent('Ready to install v2.3.0');
+
+    cleanup();
+    const later = renderTitleBar({ updater_status: () => new Promise((resolve) => (answer = resolve)), updater_check: null });
+    fireEvent.click(button());
+    await act(async () => answer({ status: 'available', version: '2.3.0' }));
+    expect(statusText()).toHaveTextContent('Checking for updates…');
+    expect(later.commands()).toEqual(['updater_check']);
+  });
+
+  it('an unanswered status question leaves "Up to date" and a working check', async () => {
+    const { commands } = renderTitleBar({ updater_status: new Error('Updater unavailable'), updater_check: null });
+    await act(async () => undefined);
+    expect(statusText()).toHaveTextContent('Up to date');
+    fireEvent.click(button());
+    expect(commands()).toEqual(['updater_check']);
+    await act(async () => undefined);
+  });
+
+  it('Settings → Updates shows the same state and acts on it like the title bar', async () => {
+    const { emit, calls, commands } = renderTitleBar({ updater_status: { status: 'downloaded', version: '2.3.0' }, updater_check: null }, true);
+    const settingsButton = () => document.querySelector('.settings-updates__action') as HTMLButtonElement;
+    await screen.findByText('Ready to install v2.3.0', { selector: '.settings-updates__status' });
+    expect(statusText()).toHaveTextContent('Ready to install v2.3.0');
+    expect(settingsButton()).toHaveTextContent('Restart to install');
+    expect(calls.filter((c) => c.command === 'updater_status')).toHaveLength(1);
+
+    act(() => emit('updater:status', { status: 'not-available', version: '2.2.1' }));
+    fireEvent.click(settingsButton());
+    expect(commands()).toEqual(['updater_check']);
+    expect(statusText()).toHaveTextContent('Checking for updates…');
+    expect(button()).toBeDisabled();
+    expect(settingsButton()).toBeDisabled();
+    await act(async () => undefined);
+  });
+
   it('shows each status with its button and style class', () => {
     const { emit } = renderTitleBar();
     expect(statusText()).toHaveTextContent('Up to date');

@@ -272,6 +272,7 @@ export function createApi(transport: Transport, hub: EventHub) {
 
     // Updates
     updater: {
+      status: () => invoke('updater_status'),
       check: () => invoke('updater_check'),
       download: () => invoke('updater_download'),
       install: () => invoke('updater_install'),

@@ -1,7 +1,7 @@
-// The title bar's update control: follows the updater's status events and drives the check,
-// download and install commands. The control never asks for the status; it shows "idle" until
-// the first event.
-import { useCallback, useEffect, useRef, useState } from 'react';
+// The update control of the title bar and of Settings → Updates: the updater's status, asked for
+// once when the page starts and then followed through its events, and the check, download and
+// install commands.
+import { useEffect, useState, useSyncExternalStore } from 'react';
 
 import { LINKS } from '../lib/links';
 
@@ -83,6 +83,119 @@ export function updateStateClass(status: UpdaterStatus, justUpdated: boolean): s
 
 const working = (status: UpdaterStatus) => status.status === 'checking' || status.status === 'downloading';
 
+interface UpdaterState {
+  status: UpdaterStatus;
+  justUpdated: boolean;
+  // One of the three commands started here is running.
+  commandRunning: boolean;
+}
+
+const IDLE: UpdaterState = { status: { status: 'idle' }, justUpdated: false, commandRunning: false };
+
+// The updater's state for the whole page: the title bar and Settings → Updates show the same one.
+// When its first reader mounts it asks the back end for the status once, then follows the events;
+// what the events or the user changed before that answer came is newer and wins.
+class UpdaterStore {
+  private state: UpdaterState = IDLE;
+  private readers = new Set<() => void>();
+  private stop: (() => void) | null = null;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private changed = false;
+
+  readonly snapshot = () => this.state;
+
+  readonly subscribe = (reader: () => void) => {
+    this.readers.add(reader);
+    if (this.readers.size === 1) this.start();
+    return () => {
+      this.readers.delete(reader);
+      if (this.readers.size === 0) this.end();
+    };
+  };
+
+  private start() {
+    this.changed = false;
+    const unsubscribe = window.api.updater.onStatus((payload: unknown) => this.receive(payload));
+    let ended = false;
+    this.stop = () => {
+      ended = true;
+      unsubscribe();
+    };
+    window.api.updater
+      .status()
+      .then((payload) => {
+        if (!ended && !this.changed) this.receive(payload);
+      })
+      // Until the back end answers the control shows "Up to date", as before any event.
+      .catch(() => undefined);
+  }
+
+  private end() {
+    this.stop?.();
+    this.stop = null;
+    this.stopTimer();
+    this.state = IDLE;
+  }
+
+  private set(next: Partial<UpdaterState>) {
+    this.state = { ...this.state, ...next };
+    for (const reader of this.readers) reader();
+  }
+
+  private stopTimer() {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+  }
+
+  private receive(payload: unknown) {
+    const next = (payload && typeof payload === 'object' ? payload : { status: 'idle' }) as UpdaterStatus;
+    if (next.status === 'update-pending') {
+      this.changed = true;
+      this.stopTimer();
+      this.timer = setTimeout(() => {
+        this.timer = null;
+        this.set({ justUpdated: false, status: { ...this.state.status, status: 'idle' } });
+      }, JUST_UPDATED_MS);
+      this.set({ justUpdated: true });
+      return;
+    }
+    this.show(next);
+  }
+
+  private show(status: UpdaterStatus) {
+    this.changed = true;
+    this.set({ status });
+  }
+
+  readonly act = () => {
+    const { status: now, justUpdated, commandRunning } = this.state;
+    if (commandRunning || working(now)) return;
+    if (justUpdated) {
+      window.api.openExternal(LINKS.changelog).catch(() => undefined);
+      this.stopTimer();
+      this.set({ justUpdated: false });
+      return;
+    }
+    let command: () => Promise<unknown>;
+    if (now.status === 'downloaded') {
+      command = window.api.updater.install;
+    } else if (now.status === 'available' || canFetchAgain(now)) {
+      this.show({ status: 'downloading', version: now.version, progress: 0 });
+      command = window.api.updater.download;
+    } else {
+      this.show({ status: 'checking' });
+      command = window.api.updater.check;
+    }
+    this.set({ commandRunning: true });
+    // A failure shows nothing of its own: the back end reports it through the status event.
+    command()
+      .catch(() => undefined)
+      .finally(() => this.set({ commandRunning: false }));
+  };
+}
+
+const store = new UpdaterStore();
+
 export interface UpdateControl {
   status: UpdaterStatus;
   justUpdated: boolean;
@@ -97,80 +210,13 @@ export interface UpdateControl {
 }
 
 export function useUpdateControl(): UpdateControl {
-  const [status, setStatus] = useState<UpdaterStatus>({ status: 'idle' });
-  const [justUpdated, setJustUpdated] = useState(false);
+  const { status, justUpdated, commandRunning } = useSyncExternalStore(store.subscribe, store.snapshot);
   const [dismissed, setDismissed] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  // Read and set within one click, so that a second click before the next render does nothing;
-  // the state shows it, so that a control that would ignore a click does not look clickable.
-  const busy = useRef(false);
-  const [commandRunning, setCommandRunning] = useState(false);
-  const current = useRef({ status, justUpdated });
-  current.current = { status, justUpdated };
-
-  const stopTimer = () => {
-    if (timer.current !== null) clearTimeout(timer.current);
-    timer.current = null;
-  };
-
-  const show = useCallback((next: UpdaterStatus) => {
-    current.current = { ...current.current, status: next };
-    setStatus(next);
-    if (next.status !== 'error') setDismissed(false);
-  }, []);
-
+  // Any status but a failure, and the note of a fresh update, bring a dismissed banner back for
+  // the next failure.
   useEffect(() => {
-    const unsubscribe = window.api.updater.onStatus((payload: unknown) => {
-      const next = (payload && typeof payload === 'object' ? payload : { status: 'idle' }) as UpdaterStatus;
-      if (next.status === 'update-pending') {
-        setJustUpdated(true);
-        setDismissed(false);
-        stopTimer();
-        timer.current = setTimeout(() => {
-          timer.current = null;
-          setJustUpdated(false);
-          setStatus((kept) => ({ ...kept, status: 'idle' }));
-        }, JUST_UPDATED_MS);
-        return;
-      }
-      show(next);
-    });
-    return () => {
-      unsubscribe();
-      stopTimer();
-    };
-  }, [show]);
-
-  const act = useCallback(() => {
-    const { status: now, justUpdated: updated } = current.current;
-    if (busy.current || working(now)) return;
-    if (updated) {
-      window.api.openExternal(LINKS.changelog).catch(() => undefined);
-      stopTimer();
-      current.current = { ...current.current, justUpdated: false };
-      setJustUpdated(false);
-      return;
-    }
-    busy.current = true;
-    setCommandRunning(true);
-    let command: () => Promise<unknown>;
-    if (now.status === 'downloaded') {
-      command = window.api.updater.install;
-    } else if (now.status === 'available' || canFetchAgain(now)) {
-      show({ status: 'downloading', version: now.version, progress: 0 });
-      command = window.api.updater.download;
-    } else {
-      show({ status: 'checking' });
-      command = window.api.updater.check;
-    }
-    // A failure shows nothing of its own: the back end reports it through the status event.
-    command()
-      .catch(() => undefined)
-      .finally(() => {
-        busy.current = false;
-        setCommandRunning(false);
-      });
-  }, [show]);
+    if (status.status !== 'error' || justUpdated) setDismissed(false);
+  }, [status, justUpdated]);
 
   const clickable = !commandRunning && !justUpdated && !working(status);
   return {
@@ -179,7 +225,7 @@ export function useUpdateControl(): UpdateControl {
     statusClickable: clickable,
     buttonEnabled: !commandRunning && (justUpdated || clickable),
     bannerShown: status.status === 'error' && !justUpdated && !dismissed,
-    act,
+    act: store.act,
     dismissBanner: () => setDismissed(true),
     openWebsite: () => {
       window.api.openExternal(LINKS.website).catch(() => undefined);
