@@ -325,8 +325,8 @@ export const settings = {
         "descNewerInCloud": "يحتوي إصدار النسخة الاحتياطية هذا على تغييرات غير مطبقة محليًا. استعده للتحديث.",
         "descInSync": "ملفاتك المحلية تطابق لقطة النسخة الاحتياطية هذه. لا حاجة إلى الاستعادة.",
         "everythingInSync": "كل شيء متزامن",
-        "exportAsWorld": "تصدير بصيغة .mcworld",
-        "exportAsPack": "تصدير بصيغة .mcpack",
+        "exportAsWorld": "تصدير بصيغة ‎.mcworld",
+        "exportAsPack": "تصدير بصيغة ‎.mcpack",
         "exportSuccess": "تم تصدير {{name}} بنجاح",
         "exportFailed": "فشل التصدير: {{error}}",
         "missingContentBanner": "بعض العناصر المنسوخة احتياطيًا غير موجودة على هذا الكمبيوتر. استعد كل شيء لإرجاعها، أو اختر عناصر أدناه.",
@@ -767,7 +767,7 @@ export const button = {
   "peekBp": "استعراض حزمة السلوك",
   "openRpFolder": "مجلد حزمة الموارد",
   "openBpFolder": "مجلد حزمة السلوك",
-  "exportMcpack": "تصدير كملف .mcpack",
+  "exportMcpack": "تصدير كملف ‎.mcpack",
   "removeAddon": "إزالة الإضافة",
   "removeDismissAddon": "إزالة / تجاهل الإضافة",
   "dismissFromCloud": "تجاهل من السحابة",
@@ -997,7 +997,7 @@ export const stat = {
 
 export const quickActions = {
   "installAddon": "تثبيت إضافة",
-  "importMcaddon": "استيراد ملفات .mcaddon",
+  "importMcaddon": "استيراد ملفات ‎.mcaddon",
   "settings": "الإعدادات",
   "configurePaths": "ضبط المسارات والسمة"
 } satisfies TranslationTree;
@@ -1490,7 +1490,7 @@ export const units = {
 export const error = {
   "cloudOnlyDismiss": "يمكن تجاهل البيانات الوصفية السحابية لحزم الموارد أو السلوك فقط.",
   "authNotConfigured": "تسجيل الدخول غير مُعد",
-  "authConfigDesc": "اضبط MAIN_VITE_SUPABASE_URL و MAIN_VITE_SUPABASE_PUBLISHABLE_KEY في ملف .env لديك.",
+  "authConfigDesc": "اضبط MAIN_VITE_SUPABASE_URL و MAIN_VITE_SUPABASE_PUBLISHABLE_KEY في ملف ‎.env لديك.",
   "allFieldsRequired": "جميع الحقول مطلوبة.",
   "emailPasswordRequired": "البريد الإلكتروني وكلمة المرور مطلوبان.",
   "enterEmailAddress": "أدخل عنوان بريد إلكتروني",
@@ -1796,7 +1796,7 @@ export const install = {
     "trashFailed": "تم التثبيت، لكن تعذّر نقل الملف الذي نزّلته إلى سلة المهملات: احذفه بنفسك إن لم تعد بحاجة إليه.",
     "damaged": "الملف تالف أو غير مكتمل: نزّله مرة أخرى.",
     "fileNotFound": "الملف لم يعد موجودًا: تم نقله أو حذفه. اختره مرة أخرى من مكانه الحالي.",
-    "unsupportedType": "لا يمكن تثبيت هذا النوع من الملفات: اختر ملف .mcpack أو .mcaddon أو .mcworld أو .mctemplate أو .zip، أو مجلدًا.",
+    "unsupportedType": "لا يمكن تثبيت هذا النوع من الملفات: اختر ملف ‎.mcpack أو ‎.mcaddon أو ‎.mcworld أو ‎.mctemplate أو ‎.zip، أو مجلدًا.",
     "unsafePaths": "يحاول الملف الكتابة خارج مجلده، لذلك لم يُثبَّت: احصل عليه من مصدر موثوق.",
     "unsafeSourceFolder": "هذا المجلد موجود داخل مجلد بيانات اللعبة: اختر بدلًا منه الملف أو المجلد الذي نزّلته.",
     "tooLarge": "الملف كبير جدًا أو يحتوي على ملفات كثيرة جدًا بحيث لا يمكن تثبيته بأمان.",
