@@ -61,12 +61,17 @@ describe('a back-end service sentence', () => {
       'The cloud service did not answer in time: check your connection and try again.',
       'クラウドサービスから時間内に応答がありませんでした。接続を確認して、もう一度お試しください。',
     ],
+    // The hosted identity service's own words.
+    ['de', 'Token has expired or is invalid', 'Dieser Code ist falsch oder abgelaufen. Prüfe ihn oder fordere einen neuen an.'],
+    ['ja', 'Verification code is invalid or has expired', 'コードが正しくないか、有効期限が切れています。確認するか、新しいコードをリクエストしてください。'],
+    ['de', 'Invalid login credentials', 'E-Mail-Adresse oder Passwort ist ungültig.'],
+    ['ja', 'User already registered', 'このメールアドレスのアカウントはすでに存在します。'],
   ])('in %s: %s', (code, english, shown) => {
     expect(localizeServiceText(english, inLanguage(code))).toBe(shown);
   });
 
   it.each([
-    'Invalid login credentials',
+    'Pack not found',
     'The marketplace answered with an error (HTTP 502). Try again later.',
     'Tessaline could not reach Box: check your connection.',
     '',

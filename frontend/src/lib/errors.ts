@@ -45,6 +45,11 @@ const SERVICE_SENTENCES: ReadonlyArray<{ pattern: RegExp; text: (match: RegExpEx
     pattern: new RegExp(`${PROVIDER} did not answer in time: check your connection and try again\\.`, 'g'),
     text: (m) => ['error.service.providerTimeout', { provider: m[1] }],
   },
+  // The hosted identity service's own words, which the back end passes on as they came: a wrong or
+  // used-up code, a wrong password, an email already signed up.
+  { pattern: /(?:Token has expired or is invalid|Verification code is invalid or has expired)\.?/g, text: () => ['reply.account.codeWrongOrExpired'] },
+  { pattern: /Invalid login credentials\.?/g, text: () => ['reply.account.invalidEmailPassword'] },
+  { pattern: /User already registered\.?/g, text: () => ['reply.account.emailExists'] },
 ];
 
 // The fixed sentences of command replies, longest first, so that a sentence holding a shorter one

@@ -1853,6 +1853,7 @@ export const reply = {
     "linkDamaged": "Dieser Anmeldelink ist beschädigt. Beginne erneut auf der Kontoseite.",
     "linkOtherAccount": "Dieser Link gehört zu einem anderen Konto als dem, für das er gesendet wurde. Beginne erneut auf der Kontoseite.",
     "emailLinkUnusable": "Dieser E-Mail-Link konnte nicht verwendet werden. Möglicherweise ist er abgelaufen oder wurde bereits benutzt; fordere auf der Kontoseite einen neuen an.",
+    "codeWrongOrExpired": "Dieser Code ist falsch oder abgelaufen. Prüfe ihn oder fordere einen neuen an.",
     "invalidUsernamePassword": "Benutzername oder Passwort ist ungültig.",
     "emailLinksUnavailable": "E-Mail-Links sind mit diesem Anmeldedienst nicht verfügbar.",
     "signInUrlFailed": "Die Anmeldeadresse für {{provider}} konnte nicht erstellt werden.",

@@ -1858,6 +1858,7 @@ export const reply = {
     linkDamaged: 'This sign-in link is damaged. Start again from the Account page.',
     linkOtherAccount: 'This link belongs to another account than the one it was sent for. Start again from the Account page.',
     emailLinkUnusable: 'This e-mail link could not be used. It may have expired or been used already; request a new one from the Account page.',
+    codeWrongOrExpired: 'That code is wrong or has expired. Check it, or ask for a new one.',
     invalidUsernamePassword: 'Invalid username or password.',
     emailLinksUnavailable: 'Email links are not available with this sign-in service.',
     signInUrlFailed: 'Failed to generate {{provider}} sign-in URL.',

@@ -1899,6 +1899,7 @@ export const reply = {
     "linkDamaged": "Este enlace de inicio de sesión está dañado. Vuelve a empezar desde la página Cuenta.",
     "linkOtherAccount": "Este enlace pertenece a una cuenta distinta de aquella para la que se envió. Vuelve a empezar desde la página Cuenta.",
     "emailLinkUnusable": "No se pudo usar este enlace de correo electrónico. Puede que haya caducado o que ya se haya usado; solicita uno nuevo desde la página Cuenta.",
+    "codeWrongOrExpired": "Ese código es incorrecto o ya venció. Revísalo o solicita uno nuevo.",
     "invalidUsernamePassword": "Nombre de usuario o contraseña no válidos.",
     "emailLinksUnavailable": "Los enlaces por correo no están disponibles con este servicio de inicio de sesión.",
     "signInUrlFailed": "No se pudo generar la dirección de inicio de sesión de {{provider}}.",

@@ -1899,6 +1899,7 @@ export const reply = {
     "linkDamaged": "Ce lien de connexion est endommagé. Recommencez depuis la page Compte.",
     "linkOtherAccount": "Ce lien appartient à un autre compte que celui pour lequel il a été envoyé. Recommencez depuis la page Compte.",
     "emailLinkUnusable": "Ce lien e-mail n’a pas pu être utilisé. Il a peut-être expiré ou déjà servi ; demandez-en un nouveau depuis la page Compte.",
+    "codeWrongOrExpired": "Ce code est incorrect ou a expiré. Vérifiez-le ou demandez-en un nouveau.",
     "invalidUsernamePassword": "Nom d’utilisateur ou mot de passe incorrect.",
     "emailLinksUnavailable": "Les liens par e-mail ne sont pas disponibles avec ce service de connexion.",
     "signInUrlFailed": "Impossible de générer l’adresse de connexion {{provider}}.",

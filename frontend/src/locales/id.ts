@@ -1823,6 +1823,7 @@ export const reply = {
     "linkDamaged": "Tautan masuk ini rusak. Mulai lagi dari halaman Akun.",
     "linkOtherAccount": "Tautan ini milik akun lain, bukan akun tujuan pengirimannya. Mulai lagi dari halaman Akun.",
     "emailLinkUnusable": "Tautan email ini tidak dapat digunakan. Tautan mungkin sudah kedaluwarsa atau sudah dipakai; minta tautan baru dari halaman Akun.",
+    "codeWrongOrExpired": "Kode itu salah atau sudah kedaluwarsa. Periksa kembali, atau minta kode baru.",
     "invalidUsernamePassword": "Nama pengguna atau kata sandi tidak valid.",
     "emailLinksUnavailable": "Tautan email tidak tersedia dengan layanan masuk ini.",
     "signInUrlFailed": "Gagal membuat URL masuk {{provider}}.",

@@ -1899,6 +1899,7 @@ export const reply = {
     "linkDamaged": "Questo link di accesso è danneggiato. Ricomincia dalla pagina Account.",
     "linkOtherAccount": "Questo link appartiene a un account diverso da quello per cui è stato inviato. Ricomincia dalla pagina Account.",
     "emailLinkUnusable": "Impossibile usare questo link e-mail. Potrebbe essere scaduto o già stato usato; richiedine uno nuovo dalla pagina Account.",
+    "codeWrongOrExpired": "Il codice è errato o scaduto. Controllalo o richiedine uno nuovo.",
     "invalidUsernamePassword": "Nome utente o password non validi.",
     "emailLinksUnavailable": "I link via email non sono disponibili con questo servizio di accesso.",
     "signInUrlFailed": "Impossibile generare l’indirizzo di accesso di {{provider}}.",

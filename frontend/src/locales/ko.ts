@@ -1823,6 +1823,7 @@ export const reply = {
     "linkDamaged": "이 로그인 링크가 손상되었습니다. 계정 페이지에서 다시 시작하세요.",
     "linkOtherAccount": "이 링크는 보낸 대상과 다른 계정의 것입니다. 계정 페이지에서 다시 시작하세요.",
     "emailLinkUnusable": "이 이메일 링크를 사용할 수 없습니다. 만료되었거나 이미 사용되었을 수 있습니다. 계정 페이지에서 새 링크를 요청하세요.",
+    "codeWrongOrExpired": "코드가 올바르지 않거나 만료되었습니다. 다시 확인하거나 새 코드를 요청하세요.",
     "invalidUsernamePassword": "사용자 이름 또는 비밀번호가 올바르지 않습니다.",
     "emailLinksUnavailable": "이 로그인 서비스에서는 이메일 링크를 사용할 수 없습니다.",
     "signInUrlFailed": "{{provider}} 로그인 URL을 만들지 못했습니다.",

@@ -1899,6 +1899,7 @@ export const reply = {
     "linkDamaged": "Este link de login está danificado. Comece de novo na página Conta.",
     "linkOtherAccount": "Este link pertence a uma conta diferente daquela para a qual foi enviado. Comece de novo na página Conta.",
     "emailLinkUnusable": "Não foi possível usar este link de e-mail. Ele pode ter expirado ou já ter sido usado; solicite um novo na página Conta.",
+    "codeWrongOrExpired": "Esse código está incorreto ou expirou. Confira ou solicite um novo.",
     "invalidUsernamePassword": "Nome de usuário ou senha inválidos.",
     "emailLinksUnavailable": "Links por e-mail não estão disponíveis com este serviço de login.",
     "signInUrlFailed": "Não foi possível gerar o endereço de login do {{provider}}.",

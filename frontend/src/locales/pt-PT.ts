@@ -1899,6 +1899,7 @@ export const reply = {
     "linkDamaged": "Esta ligação de início de sessão está danificada. Comece de novo na página Conta.",
     "linkOtherAccount": "Esta ligação pertence a uma conta diferente daquela para a qual foi enviada. Comece de novo na página Conta.",
     "emailLinkUnusable": "Não foi possível usar esta ligação de e-mail. Pode ter expirado ou já ter sido usada; peça uma nova na página Conta.",
+    "codeWrongOrExpired": "Esse código está incorreto ou expirou. Verifique-o ou peça um novo.",
     "invalidUsernamePassword": "Nome de utilizador ou palavra-passe inválidos.",
     "emailLinksUnavailable": "As ligações por e-mail não estão disponíveis com este serviço de início de sessão.",
     "signInUrlFailed": "Não foi possível gerar o endereço de início de sessão de {{provider}}.",

@@ -1823,6 +1823,7 @@ export const reply = {
     "linkDamaged": "此登录链接已损坏。请从“账户”页面重新开始。",
     "linkOtherAccount": "此链接属于另一个账户，而非其发送对象。请从“账户”页面重新开始。",
     "emailLinkUnusable": "无法使用此电子邮件链接。它可能已过期或已被使用；请从“账户”页面请求新的链接。",
+    "codeWrongOrExpired": "验证码错误或已过期。请检查，或请求新的验证码。",
     "invalidUsernamePassword": "用户名或密码无效。",
     "emailLinksUnavailable": "此登录服务不支持邮件链接。",
     "signInUrlFailed": "无法生成 {{provider}} 登录地址。",

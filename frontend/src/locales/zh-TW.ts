@@ -1823,6 +1823,7 @@ export const reply = {
     "linkDamaged": "此登入連結已損毀。請從「帳戶」頁面重新開始。",
     "linkOtherAccount": "此連結屬於另一個帳戶，而非其寄送對象。請從「帳戶」頁面重新開始。",
     "emailLinkUnusable": "無法使用此電子郵件連結。它可能已過期或已被使用；請從「帳戶」頁面要求新的連結。",
+    "codeWrongOrExpired": "驗證碼錯誤或已過期。請檢查，或要求新的驗證碼。",
     "invalidUsernamePassword": "使用者名稱或密碼無效。",
     "emailLinksUnavailable": "此登入服務不支援電子郵件連結。",
     "signInUrlFailed": "無法產生 {{provider}} 登入網址。",

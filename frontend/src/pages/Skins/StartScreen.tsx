@@ -55,7 +55,7 @@ export function StartScreen({
                 <SkinImage path={entry.path} className="skins-start__image" />
                 <span className="skins-start__name">{entry.name}</span>
                 <span className="skins-start__when">{timeSinceOpened(item.openedAt, t)}</span>
-                <span className="skin-badge">{modelOf(entry) === 'slim' ? 'Slim' : 'Classic'}</span>
+                <span className="skin-badge">{t(modelOf(entry) === 'slim' ? 'skins.viewer.modelSlimShort' : 'skins.viewer.modelClassicShort')}</span>
               </button>
             ))}
           </div>
