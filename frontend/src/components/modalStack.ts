@@ -34,6 +34,32 @@ export function usePanelEscape(onClose: () => void): void {
   }, []);
 }
 
+// The page's main heading takes the focus where nothing better is left, so that the next Tab goes
+// on from the page rather than from the window's title bar.
+export function focusMainHeading(): void {
+  const heading = document.querySelector<HTMLElement>('main h1') ?? document.querySelector<HTMLElement>('h1');
+  if (!heading) return;
+  if (!heading.hasAttribute('tabindex')) heading.setAttribute('tabindex', '-1');
+  heading.focus();
+}
+
+// A side panel that goes while it holds the focus (Escape, its close button, a click beside it)
+// gives it back to the control that opened it, or to the page's main heading when that control is
+// gone; never to the page's body.
+export function usePanelFocusReturn(panel: RefObject<HTMLElement | null>): void {
+  const [opener] = useState(() => (typeof document === 'undefined' ? null : (document.activeElement as HTMLElement | null)));
+  useLayoutEffect(() => {
+    const root = panel.current;
+    return () => {
+      const active = document.activeElement;
+      const lost = !active || active === document.body || (root?.contains(active) ?? false);
+      if (!lost) return;
+      if (opener && opener !== document.body && opener.isConnected && !root?.contains(opener)) opener.focus();
+      else focusMainHeading();
+    };
+  }, [panel, opener]);
+}
+
 const FOCUSABLE = [
   'button:not(:disabled)',
   'a[href]',

@@ -1,13 +1,13 @@
 // The side panel of one add-on card: figures, subpacks, the worlds that use it, the manifest's
 // technical details and the entry's actions. Removal and export belong to the page.
-import { useEffect, useState, type CSSProperties, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 
 import { ByosItemBackupToggle } from '../../components/ByosItemBackupToggle';
 import { Icon, type IconName } from '../../components/Icon';
 import { MinecraftText } from '../../components/MinecraftText';
-import { usePanelEscape } from '../../components/modalStack';
+import { usePanelEscape, usePanelFocusReturn } from '../../components/modalStack';
 import { formatDate, formatRelativeTime, formatSize, timeOf } from '../../lib/format';
 import { localFileIconUrl } from '../../lib/localFile';
 import { stripFormatting } from '../../lib/minecraftText';
@@ -182,7 +182,9 @@ export function AddonDetailPanel({
   const pathsKey = packs.map((pack) => pack.path).join('\n');
   const [openSubpacks, setOpenSubpacks] = useState<ReadonlySet<string>>(new Set());
   const [technicalOpen, setTechnicalOpen] = useState(false);
+  const panel = useRef<HTMLElement>(null);
   usePanelEscape(onClose);
+  usePanelFocusReturn(panel);
 
   useEffect(() => {
     setOpenSubpacks(new Set());
@@ -282,6 +284,7 @@ export function AddonDetailPanel({
     <>
       <div className="detail-panel-backdrop" onClick={onClose} />
       <aside
+        ref={panel}
         className={`detail-panel detail-panel--pack${closing ? ' detail-panel--closing' : ''}`}
         style={style}
         role="dialog"

@@ -7,6 +7,7 @@ import { useNavigate } from 'react-router-dom';
 import { ByosItemBackupToggle } from '../../components/ByosItemBackupToggle';
 import { Icon, type IconName } from '../../components/Icon';
 import { MinecraftText } from '../../components/MinecraftText';
+import { usePanelFocusReturn } from '../../components/modalStack';
 import type { ProfilePackRef } from '../../components/packPicker';
 import { errorText } from '../../lib/errors';
 import { formatDate, formatRelativeTime, formatSize } from '../../lib/format';
@@ -110,6 +111,8 @@ export function WorldDetailPanel({
   const [sections, setSections] = useState<Sections>({ worldSettings: false, gameRules: false, cheats: false });
   const [pickerOpen, setPickerOpen] = useState(false);
   const renameInput = useRef<HTMLInputElement>(null);
+  const panel = useRef<HTMLElement>(null);
+  usePanelFocusReturn(panel);
   const displayName = stripFormatting(world.name);
   const activePacks: ActivePackRef[] = world.activePacks ?? [];
   const installed = useMemo(() => installedPacksByUuid(addons, addonPairs), [addons, addonPairs]);
@@ -232,7 +235,7 @@ export function WorldDetailPanel({
   return (
     <>
       <div className="detail-panel-backdrop" onClick={onClose} />
-      <aside className={closing ? 'detail-panel detail-panel--world detail-panel--closing world-detail' : 'detail-panel detail-panel--world world-detail'} aria-label={displayName}>
+      <aside ref={panel} className={closing ? 'detail-panel detail-panel--world detail-panel--closing world-detail' : 'detail-panel detail-panel--world world-detail'} aria-label={displayName}>
         {world.iconPath ? <div className="world-detail__bg-blur" style={{ backgroundImage: `url("${localFileIconUrl(world.iconPath)}")` }} /> : null}
         <div className="world-detail__banner">
           {world.iconPath ? (
