@@ -129,7 +129,7 @@ test('a release that failed to install stays in sight on the user\'s check and c
     const button = page.locator('.titlebar__updater > .titlebar__update-btn');
     const banner = page.locator('.update-popover');
     await expect(page.getByTestId('app-shell')).toBeVisible();
-    await button.click();
+    // The control learns of the fetched release when the page loads, or from the download's end.
     await expect(status).toHaveText('Bereit zur Installation von v2.3.0', { timeout: 30_000 });
     await button.click();
     await expect(status).toHaveText('Aktualisierung fehlgeschlagen');
