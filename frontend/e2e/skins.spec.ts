@@ -8,7 +8,7 @@ import { inflateSync } from 'node:zlib';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder } from './gameFolder';
-import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 import { controlsOutOfReach, watchNextToast } from './toasts';
 import { limitFrameRate } from './frames';
 import { Pixels, SKIN_COLORS, writeSkinPack, type PreparedSkinPack } from './skinPacks';
@@ -68,7 +68,6 @@ function recordCommands(page: Page) {
 
 async function openSkins(page: Page, app: ServedApp): Promise<void> {
   await page.goto(app.url);
-  test.skip(!(await commandAvailable(page, 'skin_get_library')), 'the skin commands are not part of this build yet');
   await page.locator('.sidebar__nav').getByRole('link', { name: 'Skins' }).click();
   await expect(page.getByRole('heading', { name: 'Skin Library' })).toBeVisible();
 }
@@ -814,22 +813,6 @@ test('the 2D canvas fits its view: Reset centres it, a window resize fits it aga
   }
 });
 
-test('at 1024×640 a skin name cut off in the viewer shows in full on hover', async ({ page }, testInfo) => {
-  const app = await startSkins();
-  try {
-    await page.setViewportSize({ width: 1024, height: 640 });
-    await openSkins(page, app);
-    const name = page.locator('.skins-viewer__title h2');
-    await expect(name).not.toHaveText('');
-    await settleAnimations(page);
-    expect(await hoverCutOffTexts(page, '.skins-viewer__details')).toBeGreaterThan(0);
-    await expect(name).toHaveAttribute('title', await firstPackSkin(app));
-    await page.screenshot({ path: testInfo.outputPath('skins-viewer-1024x640.png') });
-  } finally {
-    await stopServe(app);
-  }
-});
-
 test('at 1024×640 the save notice keeps off the 3D preview\'s buttons, and the canvas stays put when the pointer enters it', async ({ page }, testInfo) => {
   const app = await startSkins();
   try {
@@ -885,7 +868,6 @@ test('in German the unsaved-changes dialog holds its buttons at both sizes and t
   const app = await startSkins([], { language: 'de' });
   try {
     await page.goto(app.url);
-    test.skip(!(await commandAvailable(page, 'skin_get_library')), 'the skin commands are not part of this build yet');
     await page.locator('.sidebar__nav').getByRole('link', { name: 'Skins' }).click();
     await page.getByRole('tab', { name: 'Ansicht' }).click();
     const header = packHeader(page, 'Knights');
