@@ -2,11 +2,11 @@ import { randomUUID } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Page } from '@playwright/test';
+import type { Locator, Page } from '@playwright/test';
 
 import { blockIcon, prepareGameFolder, sampleContent } from './gameFolder';
 import { packManifest, zipArchive } from './packArchive';
-import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 const HISTORY_KEY = 'tessaline:install-history';
 
@@ -85,10 +85,6 @@ test('installing chosen and dropped files, older versions, the kept log and the 
 
   try {
     await page.goto(served.url);
-    test.skip(
-      !(await commandAvailable(page, 'addons_filter_installable_paths', { paths: [] })) || !(await commandAvailable(page, 'addons_write_pack_icon', { packPath: '', base64Png: '' })),
-      'the install commands are not part of this build yet',
-    );
     await page.evaluate(([key, value]) => localStorage.setItem(key, value), [HISTORY_KEY, JSON.stringify(earlierHistory())] as const);
     await page.reload();
     await openInstall(page);
@@ -102,6 +98,8 @@ test('installing chosen and dropped files, older versions, the kept log and the 
     await expect(page.locator('.toast__message').getByText('Installed 3 targets', { exact: true })).toBeVisible({ timeout: 30_000 });
     expect(called(mark)).toEqual(expect.arrayContaining(['dialog_open_file', 'addons_install']));
     expect(called(mark)).not.toContain('addons_filter_installable_paths');
+    // The keyboard is back where the install started, not at the top of the window.
+    await expect(page.getByRole('button', { name: 'Browse files' })).toBeFocused();
     await expect(page.locator('.install-log__entry')).toHaveCount(50);
     const names = await rowNames(page);
     expect(names.slice(0, 4)).toEqual(['Moss Pack.mcpack', 'Stone Pack.mcpack', 'Fresh Pack.mcpack', 'old-48.mcpack']);
@@ -213,7 +211,6 @@ test('problems say what to do, in the interface language, and the log fits the w
   await markChangelogSeen(served);
   try {
     await page.goto(served.url);
-    test.skip(!(await commandAvailable(page, 'addons_filter_installable_paths', { paths: [] })), 'the install commands are not part of this build yet');
     await openInstall(page);
     await dropPaths(page, [cut, needy, notes]);
     const entry = (name: string) => page.locator('.install-log__entry', { hasText: name });
@@ -287,20 +284,95 @@ test('in German each coded installer problem reads in German', async ({ page }, 
   }
 });
 
-test('a skin picture dropped here says where skins are imported', async ({ page, served }) => {
-  const picture = path.join(served.home, 'Sir Red.png');
+test('a skin picture dropped or chosen here says where skins are imported', async ({ page }) => {
+  const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
+  const picture = path.join(home, 'Sir Red.png');
   writeFileSync(picture, Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64'));
   const cases = [
-    { language: 'en', install: 'Install', text: 'Skin images are not installed here: import them at Skins → Import from File.' },
-    { language: 'de', install: 'Installieren', text: 'Skin-Bilder werden nicht hier installiert: Importiere sie unter Skins → Aus Datei importieren.' },
+    { language: 'en', install: 'Install', browse: 'Browse files', text: 'Skin images are not installed here: import them at Skins → Import from File.' },
+    { language: 'de', install: 'Installieren', browse: 'Dateien wählen', text: 'Skin-Bilder werden nicht hier installiert: Importiere sie unter Skins → Aus Datei importieren.' },
   ];
-  for (const { language, install, text } of cases) {
-    await invoke(served, 'settings_set', { key: 'language', value: language });
-    await page.goto(served.url);
-    await page.locator('.sidebar__nav').getByRole('link', { name: install }).click();
-    await expect(page.locator('.drop-zone')).toBeVisible();
-    await dropPaths(page, [picture]);
-    await expect(page.locator('.toast--error', { hasText: text })).toBeVisible();
-    await expect(page.locator('.toast', { hasText: /No valid addon|Keine gültigen/ })).toHaveCount(0);
+  // The file dialog answers with the picture, once for each language.
+  const script = path.join(home, 'dialogs.json');
+  writeFileSync(script, JSON.stringify(cases.map(() => [picture])));
+  const served = await startServe(['--dialog-script', script], {}, { home });
+  await markChangelogSeen(served);
+  try {
+    for (const { language, install, browse, text } of cases) {
+      await invoke(served, 'settings_set', { key: 'language', value: language });
+      await page.goto(served.url);
+      await page.locator('.sidebar__nav').getByRole('link', { name: install }).click();
+      await expect(page.locator('.drop-zone')).toBeVisible();
+      await dropPaths(page, [picture]);
+      await expect(page.locator('.toast--error', { hasText: text })).toBeVisible();
+      await expect(page.locator('.toast', { hasText: /No valid addon|Keine gültigen/ })).toHaveCount(0);
+
+      await page.locator('.toast--error', { hasText: text }).locator('.toast__close').click();
+      await expect(page.locator('.toast--error', { hasText: text })).toHaveCount(0);
+      await page.locator('.drop-zone__action-btn', { hasText: browse }).click();
+      await expect(page.locator('.toast--error', { hasText: text })).toHaveCount(1);
+      // Nothing went to the installer: no log entry calls the picture unsupported.
+      await expect(page.locator('.install-log')).toHaveCount(0);
+    }
+  } finally {
+    await stopServe(served);
+  }
+});
+
+// How a text is laid out: the second of its first two letters left of the first reads right to
+// left. `from` picks the letters at the start of `word` when given, else the text's first ones.
+async function readsRightToLeft(element: Locator, word?: string): Promise<boolean> {
+  return element.evaluate((root, wanted) => {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent ?? '';
+      const at = wanted ? text.indexOf(wanted) : text.search(/\S/);
+      if (at < 0) continue;
+      const range = document.createRange();
+      const left = (index: number) => {
+        range.setStart(node!, index);
+        range.setEnd(node!, index + 1);
+        return range.getBoundingClientRect().left;
+      };
+      return left(at + 1) < left(at);
+    }
+    throw new Error(`no text ${wanted ?? ''} in ${root.outerHTML.slice(0, 80)}`);
+  }, word);
+}
+
+test('in Arabic each text reads in its own direction inside a left-to-right page', async ({ page }) => {
+  const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
+  const notes = path.join(home, 'notes.txt');
+  writeFileSync(notes, 'not a pack');
+  const script = path.join(home, 'dialogs.json');
+  writeFileSync(script, JSON.stringify([[notes]]));
+  const served = await startServe(['--dialog-script', script], {}, { home });
+  try {
+    await markChangelogSeen(served);
+    await invoke(served, 'settings_set', { key: 'language', value: 'ar' });
+    await page.goto(`${served.url.split('#')[0]}#/install`);
+    const title = page.locator('.page-header__title');
+    await expect(title).toHaveText('التثبيت');
+
+    // The layout stays left to right: the sidebar on the left, the document's direction ltr.
+    expect(await page.evaluate(() => document.documentElement.dir)).toBe('ltr');
+    const sidebar = await page.locator('.sidebar').boundingBox();
+    const heading = await title.boundingBox();
+    expect(sidebar!.x + sidebar!.width).toBeLessThanOrEqual(heading!.x);
+
+    for (const text of [title, page.locator('.drop-zone__title'), page.locator('.drop-zone__subtitle'), page.locator('.drop-zone__action-btn').first()])
+      expect(await readsRightToLeft(text), await text.innerText()).toBe(true);
+    // A file type stays whole: its dot before its name.
+    const formats = page.locator('.drop-zone__format', { hasText: '.mcpack' });
+    expect(await readsRightToLeft(formats, '.mcpack')).toBe(false);
+
+    // A sentence that names file types reads right to left, with each type whole.
+    await page.locator('.drop-zone__action-btn').first().click();
+    const issue = page.locator('.install-log__entry').getByText(/لا يمكن تثبيت هذا النوع من الملفات/);
+    await expect(issue).toBeVisible();
+    expect(await readsRightToLeft(issue)).toBe(true);
+    for (const type of ['.mcpack', '.mcaddon', '.zip']) expect(await readsRightToLeft(issue, type), type).toBe(false);
+  } finally {
+    await stopServe(served);
   }
 });

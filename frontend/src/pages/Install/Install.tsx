@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { ConfirmDialog } from '../../components/ConfirmDialog';
 import { GeneratedIcon } from '../../components/GeneratedIcon';
 import { Icon } from '../../components/Icon';
+import { focusMainHeading } from '../../components/modalStack';
 import { MinecraftText } from '../../components/MinecraftText';
 import { errorText, localizeServiceText } from '../../lib/errors';
 import { formatDate } from '../../lib/format';
@@ -41,9 +42,11 @@ import './install.css';
 
 export const SUPPORTED_EXTENSIONS = ['.mcpack', '.mcaddon', '.mcworld', '.mctemplate', '.zip'];
 
+const isSkinImage = (name: string) => name.toLowerCase().endsWith('.png');
+
 // Nothing installable among the dropped names: a skin image gets told where skins go.
 function nothingInstallableText(names: string[], t: (key: string) => string): string {
-  return names.some((name) => name.toLowerCase().endsWith('.png')) ? t('toast.skinImageDropped') : t('toast.noValidFiles');
+  return names.some(isSkinImage) ? t('toast.skinImageDropped') : t('toast.noValidFiles');
 }
 
 type Translate = (key: string, options?: Record<string, unknown>) => string;
@@ -213,6 +216,27 @@ export default function InstallPage({ addToast }: PageProps) {
   const [pending, setPending] = useState<PendingDowngrade | null>(null);
   const installing = running > 0;
 
+  // The browse buttons give way to the progress while an install runs; when it ends, the one that
+  // started it takes the focus back (or the page's heading), so that the keyboard stays on the page.
+  const browseButtons = useRef<{ files: HTMLButtonElement | null; folders: HTMLButtonElement | null }>({ files: null, folders: null });
+  const startedFrom = useRef<'files' | 'folders' | null>(null);
+  const wasInstalling = useRef(false);
+  useEffect(() => {
+    if (installing) {
+      wasInstalling.current = true;
+      return;
+    }
+    if (!wasInstalling.current) return;
+    wasInstalling.current = false;
+    const from = startedFrom.current;
+    startedFrom.current = null;
+    const active = document.activeElement;
+    if (active && active !== document.body) return;
+    const button = from ? browseButtons.current[from] : null;
+    if (button?.isConnected) button.focus();
+    else focusMainHeading();
+  }, [installing]);
+
   useEffect(() => {
     void loadInstallHistoryLimit();
   }, []);
@@ -287,19 +311,29 @@ export default function InstallPage({ addToast }: PageProps) {
     };
   }, []);
 
-  const choose = async (pick: () => Promise<string[] | null>) => {
+  const choose = async (pick: () => Promise<string[] | null>, files: boolean) => {
     try {
       const paths = list(await pick());
-      await install(paths);
+      // A chosen skin image is told where skins go, as a dropped one is; the rest installs.
+      const skins = files ? paths.filter(isSkinImage) : [];
+      if (skins.length > 0) {
+        addToast('error', t('toast.skinImageDropped'));
+        if (skins.length === paths.length) return;
+      }
+      await install(skins.length > 0 ? paths.filter((p) => !isSkinImage(p)) : paths);
     } catch (error) {
       addToast('error', `${t('common.error')}: ${errorText(error)}`);
     }
   };
   const browseFiles = () => {
-    if (!installing) void choose(() => window.api.openFileDialog());
+    if (installing) return;
+    startedFrom.current = 'files';
+    void choose(() => window.api.openFileDialog(), true);
   };
   const browseFolders = () => {
-    if (!installing) void choose(() => window.api.openFoldersDialog());
+    if (installing) return;
+    startedFrom.current = 'folders';
+    void choose(() => window.api.openFoldersDialog(), false);
   };
 
   const onDragEnter = (event: DragEvent) => {
@@ -416,6 +450,9 @@ export default function InstallPage({ addToast }: PageProps) {
             <div className="drop-zone__subtitle">{t('install.clickToBrowse')}</div>
             <div className="drop-zone__actions">
               <button
+                ref={(button) => {
+                  browseButtons.current.files = button;
+                }}
                 type="button"
                 className="btn btn--primary drop-zone__action-btn"
                 onClick={(event) => {
@@ -427,6 +464,9 @@ export default function InstallPage({ addToast }: PageProps) {
                 {t('install.browseFiles')}
               </button>
               <button
+                ref={(button) => {
+                  browseButtons.current.folders = button;
+                }}
                 type="button"
                 className="btn btn--secondary drop-zone__action-btn"
                 onClick={(event) => {
