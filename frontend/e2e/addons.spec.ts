@@ -5,7 +5,7 @@ import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, type GameFolder, type PackSpec, type WorldSpec } from './gameFolder';
-import { commandAvailable, expect, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { expect, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 const PAIRS = ['Dungeon Loot', 'Sky Islands', 'Mob Overhaul', 'Farming Plus', 'Better Boats', 'Quest Board'];
 const RESOURCE_SINGLES = ['Crisp Textures', 'Glowing Ores', 'Dark Mode UI', 'Soft Shadows', 'Retro Sounds'];
@@ -73,14 +73,12 @@ async function startWith(content: { packs: PackSpec[]; worlds: WorldSpec[] }): P
   return { ...app, game: game! };
 }
 
-async function openAddons(page: Page, app: ServedApp): Promise<boolean> {
+async function openAddons(page: Page, app: ServedApp): Promise<void> {
   await page.goto(app.url);
   await expect(page.getByTestId('app-shell')).toBeVisible();
-  if (!(await commandAvailable(page, 'addons_scan_grouped'))) return false;
   await page.locator('.sidebar').getByRole('link', { name: 'Addons', exact: true }).click();
   await expect(page.getByRole('heading', { name: 'Addons', level: 1 })).toBeVisible();
   await expect(page.locator('.skeleton-addon-card')).toHaveCount(0);
-  return true;
 }
 
 const cards = (page: Page) => page.getByTestId('addon-card');
@@ -99,7 +97,7 @@ test.describe('with twenty packs and three worlds', () => {
   test('the grid shows pair and pack cards with their icons; tabs, search and sort narrow and order it', async ({ page }, testInfo) => {
     const errors: string[] = [];
     page.on('pageerror', (error) => errors.push(error.message));
-    test.skip(!(await openAddons(page, app)), 'the library is not part of this build yet');
+    await openAddons(page, app);
 
     await expect(cards(page)).toHaveCount(14);
     await expect(page.locator('.addon-card--pair')).toHaveCount(6);
@@ -155,7 +153,7 @@ test.describe('with twenty packs and three worlds', () => {
   });
 
   test('the detail panel of a pair shows its figures, subpacks, worlds and manifest details', async ({ page }, testInfo) => {
-    test.skip(!(await openAddons(page, app)), 'the library is not part of this build yet');
+    await openAddons(page, app);
 
     await page.locator('.addon-card', { hasText: 'Mob Overhaul' }).first().click();
     const panel = page.locator('.detail-panel');
@@ -184,8 +182,7 @@ test.describe('with twenty packs and three worlds', () => {
   });
 
   test('removing a selection asks first, moves the folders to the trash and the cards go', async ({ page }, testInfo) => {
-    test.skip(!(await openAddons(page, app)), 'the library is not part of this build yet');
-    test.skip(!(await commandAvailable(page, 'addons_bulk_remove', { addonPaths: [] })), 'removal is not part of this build yet');
+    await openAddons(page, app);
 
     await page.getByRole('button', { name: 'Select', exact: true }).click();
     await page.locator('.addon-card', { hasText: 'Better Boats' }).first().click();
@@ -221,7 +218,7 @@ test('with 150 add-ons the page controls reach entries 101 to 150, and shift-cli
   const names = Array.from({ length: 150 }, (_, i) => `Pack ${String(i + 1).padStart(3, '0')}`);
   const app = await startWith({ packs: names.map((name) => ({ name, type: 'resource' as const })), worlds: [] });
   try {
-    test.skip(!(await openAddons(page, app)), 'the library is not part of this build yet');
+    await openAddons(page, app);
     await page.getByRole('button', { name: 'Sort' }).click();
     await page.getByRole('option', { name: 'A → Z' }).click();
     await expect(cards(page)).toHaveCount(100);

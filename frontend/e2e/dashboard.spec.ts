@@ -1,5 +1,5 @@
 import { prepareGameFolder, sampleContent } from './gameFolder';
-import { commandAvailable, expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, hoverCutOffTexts, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 test('the Dashboard greets the player and sums up the library', async ({ page, servedWithGame }, testInfo) => {
   const errors: string[] = [];
@@ -18,7 +18,6 @@ test('the Dashboard greets the player and sums up the library', async ({ page, s
 test('Dashboard counts and recent items follow the prepared game folder', async ({ page, servedWithGame }, testInfo) => {
   await page.goto(servedWithGame.url);
   await expect(page.getByTestId('app-shell')).toBeVisible();
-  test.skip(!(await commandAvailable(page, 'addons_scan_grouped')), 'the library is not part of this build yet');
 
   const stat = (label: string) => page.locator('.dashboard__stat-card', { hasText: label }).locator('.dashboard__stat-value');
   await expect(stat('Addons')).toHaveText('1');
@@ -38,7 +37,6 @@ test("a first start shows What's new once", async ({ page }, testInfo) => {
   const app = await startServe();
   try {
     await page.goto(app.url);
-    test.skip(!(await commandAvailable(page, 'settings_get')), 'the settings store is not part of this build yet');
     const dialog = page.getByRole('dialog', { name: /What's new in Tessaline/ });
     await expect(dialog).toBeVisible({ timeout: 10_000 });
     await settleAnimations(page);
@@ -64,7 +62,6 @@ test('at 1024×640 a name or label cut off on the cards shows in full on hover',
   await page.setViewportSize({ width: 1024, height: 640 });
   await page.goto(app.url);
   await expect(page.getByTestId('app-shell')).toBeVisible();
-  test.skip(!(await commandAvailable(page, 'addons_scan_grouped')), 'the library is not part of this build yet');
   await expect(page.locator('.dashboard__recent-name').first()).toBeVisible();
   await settleAnimations(page);
   expect(await hoverCutOffTexts(page, '.dashboard')).toBeGreaterThan(0);

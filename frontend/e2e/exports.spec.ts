@@ -7,7 +7,7 @@ import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
-import { commandAvailable, expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
+import { expect, markChangelogSeen, startServe, stopServe, test, type ServedApp } from './serve';
 
 // The program on the sample game folder with three worlds; `answers` are the dialogs' answers in order.
 async function startWithDialogs(answers: Array<string[] | null>): Promise<ServedApp & { game: GameFolder; exports: string }> {
@@ -33,7 +33,6 @@ function archiveEntries(file: string): string[] {
 async function openPage(page: Page, app: ServedApp, link: string): Promise<void> {
   await page.goto(app.url);
   await expect(page.getByTestId('app-shell')).toBeVisible();
-  test.skip(!(await commandAvailable(page, 'addons_bulk_export', { addons: {} })), 'the export commands are not part of this build yet');
   await page.locator('.sidebar__nav').getByRole('link', { name: link, exact: true }).click();
 }
 

@@ -6,7 +6,7 @@ import { deflateSync } from 'node:zlib';
 import type { Page } from '@playwright/test';
 
 import { crc32, prepareGameFolder, type GameFolder, type PackSpec } from './gameFolder';
-import { commandAvailable, expect, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { expect, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 // ---- fixtures written here ----
 
@@ -191,16 +191,14 @@ test.afterEach(async () => {
   await stopServe(app);
 });
 
-async function openPeek(page: Page, packName: string): Promise<boolean> {
+async function openPeek(page: Page, packName: string): Promise<void> {
   await page.goto(app.url);
   await expect(page.getByTestId('app-shell')).toBeVisible();
-  if (!(await commandAvailable(page, 'addons_peek', { addonPath: '' }))) return false;
   await page.locator('.sidebar').getByRole('link', { name: 'Addons', exact: true }).click();
   await expect(page.locator('.skeleton-addon-card')).toHaveCount(0);
   await page.locator('.addon-card', { hasText: packName }).first().click();
   await page.locator('.detail-panel').getByRole('button', { name: 'Peek Inside' }).click();
   await expect(peekDialog(page).locator('.peek-modal__title')).toHaveText('Peek Inside');
-  return true;
 }
 
 const peekDialog = (page: Page) => page.getByRole('dialog', { name: 'Peek Inside' });
@@ -217,7 +215,7 @@ async function select(page: Page, relative: string): Promise<void> {
 }
 
 test('the tree lists folders first in natural order, filters, expands and closes with Escape', async ({ page }, testInfo) => {
-  test.skip(!(await openPeek(page, 'Peek Textures')), 'the pack preview is not part of this build yet');
+  await openPeek(page, 'Peek Textures');
   const dialog = peekDialog(page);
   // manifest.json, pack_icon.png and the 17 files written here.
   await expect(dialog.getByTestId('peek-file-count')).toHaveText('19 files');
@@ -263,7 +261,7 @@ test('the tree lists folders first in natural order, filters, expands and closes
 });
 
 test('text files open in the code viewer with formatting, badges, colours and notices', async ({ page }, testInfo) => {
-  test.skip(!(await openPeek(page, 'Peek Textures')), 'the pack preview is not part of this build yet');
+  await openPeek(page, 'Peek Textures');
   const dialog = peekDialog(page);
   const viewer = dialog.locator('.peek-preview');
   const body = viewer.getByTestId('code-body');
@@ -321,7 +319,7 @@ test('text files open in the code viewer with formatting, badges, colours and no
 });
 
 test('textures show their size, pixel art with hard edges and icons smooth', async ({ page }, testInfo) => {
-  test.skip(!(await openPeek(page, 'Peek Textures')), 'the pack preview is not part of this build yet');
+  await openPeek(page, 'Peek Textures');
   const dialog = peekDialog(page);
   const image = dialog.locator('.peek-preview__image');
   const rendering = () => image.evaluate((img) => getComputedStyle(img).imageRendering);
@@ -342,7 +340,7 @@ test('textures show their size, pixel art with hard edges and icons smooth', asy
 });
 
 test('sounds and sound banks play in the player with tracks, waveform, restart and mute', async ({ page }, testInfo) => {
-  test.skip(!(await openPeek(page, 'Peek Textures')), 'the pack preview is not part of this build yet');
+  await openPeek(page, 'Peek Textures');
   const dialog = peekDialog(page);
   const player = dialog.locator('.audio-player-compact');
   const bars = player.locator('.audio-player-compact__bar');
@@ -409,7 +407,7 @@ test('sounds and sound banks play in the player with tracks, waveform, restart a
 });
 
 test('a pack beyond the entry limit says so, and a pack that vanished cannot be read', async ({ page }, testInfo) => {
-  test.skip(!(await openPeek(page, 'Huge Pack')), 'the pack preview is not part of this build yet');
+  await openPeek(page, 'Huge Pack');
   const dialog = peekDialog(page);
   // Listing 10,000 entries costs the checked build about a second of CPU, which two busy cores
   // stretch past the usual wait: this one waits as long as a program start may take.
@@ -429,7 +427,7 @@ test('a pack beyond the entry limit says so, and a pack that vanished cannot be 
 });
 
 test('Escape closes Peek Inside while its filter has focus, then the add-on panel', async ({ page }) => {
-  test.skip(!(await openPeek(page, 'Peek Textures')), 'the pack preview is not part of this build yet');
+  await openPeek(page, 'Peek Textures');
   const dialog = peekDialog(page);
   await filter(page).fill('manifest');
   await expect(filter(page)).toBeFocused();
@@ -438,4 +436,6 @@ test('Escape closes Peek Inside while its filter has focus, then the add-on pane
   await expect(page.locator('.detail-panel')).toBeVisible();
   await page.keyboard.press('Escape');
   await expect(page.locator('.detail-panel')).toHaveCount(0);
+  // The keyboard goes back to the card that opened the panel.
+  await expect(page.locator('.addon-card', { hasText: 'Peek Textures' }).first()).toBeFocused();
 });

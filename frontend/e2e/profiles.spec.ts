@@ -3,7 +3,7 @@ import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, type GameFolder } from './gameFolder';
-import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 const GHOST = 'a1b2c3d4-0000-4000-8000-00000000beef';
 
@@ -19,7 +19,6 @@ async function start(): Promise<Served> {
 async function openProfiles(page: Page, app: ServedApp): Promise<void> {
   await page.goto(app.url);
   await expect(page.getByTestId('app-shell')).toBeVisible();
-  test.skip(!(await commandAvailable(page, 'profiles_list')), 'add-on profiles are not part of this build yet');
   await page.locator('.sidebar__nav').getByRole('link', { name: 'Profiles' }).click();
   await expect(page.locator('.profiles-sidebar__count')).toBeVisible();
 }

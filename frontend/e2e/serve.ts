@@ -221,20 +221,6 @@ export const test = base.extend<{
   },
 });
 
-// Whether the back end of this build answers a command: parts of the program land one after
-// another, and a command that is not built yet answers "... is not available ...". Arguments are
-// checked first, so pass the command's arguments; prefer a command that changes nothing.
-export async function commandAvailable(page: Page, command: string, args: Record<string, unknown> = {}): Promise<boolean> {
-  return page.evaluate(
-    async ([name, body]) => {
-      const headers = { 'Content-Type': 'application/json', 'X-Tessaline-Token': sessionStorage.getItem('tessaline:token') ?? '' };
-      const response = await fetch(`/ipc/${name}`, { method: 'POST', headers, body });
-      return response.ok || !(await response.text()).includes('is not available');
-    },
-    [command, JSON.stringify(args)] as const,
-  );
-}
-
 // Lets transitions and entry animations finish, so that a screenshot shows the settled page.
 export async function settleAnimations(page: Page): Promise<void> {
   await page.evaluate(() =>

@@ -4,7 +4,7 @@ import path from 'node:path';
 import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sharedGameRoot } from './gameFolder';
-import { commandAvailable, expect, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
+import { expect, markChangelogSeen, settleAnimations, startServe, stopServe, test } from './serve';
 
 const TABS = ['Cloud', 'Directories', 'Installation', 'Appearance', 'Skin Editor', 'Language', 'Updates', 'About'];
 
@@ -43,7 +43,6 @@ test('a changed setting survives a restart of the program', async ({ page }, tes
   await markChangelogSeen(first);
   try {
     await page.goto(first.url);
-    test.skip(!(await commandAvailable(page, 'settings_get')), 'the settings store is not part of this build yet');
     await openSettings(page);
     await page.getByRole('tab', { name: 'Appearance' }).click();
     await page.getByRole('radiogroup', { name: 'Interface Style' }).getByRole('radio', { name: 'Classic' }).click();
@@ -91,10 +90,6 @@ test('the directories tab adds a game folder chosen in the folder dialog and res
   await markChangelogSeen(served);
   try {
     await page.goto(served.url);
-    test.skip(
-      !(await commandAvailable(page, 'minecraft_get_scanned_paths')) || !(await commandAvailable(page, 'settings_get')),
-      'the game folders are not part of this build yet',
-    );
     await openSettings(page);
     await page.getByRole('tab', { name: 'Directories' }).click();
     const paths = page.locator('.scanned-dir-item__path');

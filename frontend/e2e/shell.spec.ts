@@ -54,7 +54,7 @@ test('the shell frames every page, from the sidebar, without leaving the machine
   await expect(page.locator('.titlebar__btn[data-tessaline-drag-region]')).toHaveCount(0);
   await expect(page.locator('.titlebar__btn')).toHaveCount(3);
 
-  // The game status command is not part of this build yet: the card shows the game as not installed.
+  // The served program's home holds no game: the card says so.
   await expect(page.locator('.sidebar__launch-subtitle')).toHaveText('Not Installed');
   await expect(page.locator('.sidebar__launch-card')).toHaveClass(/sidebar__launch-card--disabled/);
 

@@ -5,7 +5,7 @@ import type { Page } from '@playwright/test';
 
 import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
 import { watchNextToast } from './toasts';
-import { commandAvailable, expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
+import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 const CRISP = randomUUID();
 const MISSING = 'a1b2c3d4-0000-4000-8000-00000000dead';
@@ -45,7 +45,6 @@ async function startWithWorlds(): Promise<ServedApp & { game: GameFolder }> {
 async function openWorlds(page: Page, app: ServedApp): Promise<void> {
   await page.goto(app.url);
   await expect(page.getByTestId('app-shell')).toBeVisible();
-  test.skip(!(await commandAvailable(page, 'worlds_scan', { preScannedAddons: null })), 'the world listing is not part of this build yet');
   await page.locator('.sidebar__nav').getByRole('link', { name: 'Worlds' }).click();
   await expect(page.locator('.world-card')).toHaveCount(2);
 }
@@ -179,6 +178,8 @@ test.describe('the Worlds page', () => {
     await expect(ask).toBeVisible();
     await ask.getByRole('button', { name: 'Leave without saving' }).click();
     await expect(detail).toHaveCount(0);
+    // The keyboard goes back to the card that opened the panel.
+    await expect(card(page, 'Island Survival')).toBeFocused();
     expect((await levelEntries(page, worldPath)).SpawnX).not.toEqual({ type: 'int', value: -77 });
 
     // Saved edits leave nothing to ask about: Escape closes the panel at once.
@@ -190,6 +191,7 @@ test.describe('the Worlds page', () => {
     await page.keyboard.press('Escape');
     await expect(detail).toHaveCount(0);
     await expect(ask).toHaveCount(0);
+    await expect(card(page, 'Island Survival')).toBeFocused();
     expect((await levelEntries(page, worldPath)).SpawnX).toEqual({ type: 'int', value: -78 });
   });
 
@@ -264,7 +266,6 @@ test('world cards write dates and sizes the way the interface language does', as
     await invoke(app, 'settings_set', { key: 'language', value: 'de' });
     await page.goto(app.url);
     await expect(page.getByTestId('app-shell')).toBeVisible();
-    test.skip(!(await commandAvailable(page, 'worlds_scan', { preScannedAddons: null })), 'the world listing is not part of this build yet');
     await page.locator('.sidebar__nav').getByRole('link', { name: 'Welten' }).click();
     await expect(page.locator('.world-card')).toHaveCount(2);
     const plots = card(page, 'Creative Plots');
