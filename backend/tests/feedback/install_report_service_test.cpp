@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "feedback/report_fixture.hpp"
+#include "support/hostile_input.hpp"
 #include "support/app_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/text.hpp"
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::Reply;
+using testing::repeated_to;
 using testing::ZipFixtureEntry;
 
 constexpr const char* kTooQuickly = "You're sending reports too quickly. Please wait a moment and try again.";
@@ -250,13 +252,6 @@ TEST_F(InstallReportTest, TheInstallersCodesAreSentAsTheyAre) {
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(body["issues"][i]["code"], cases[i].sent) << cases[i].code;
 }
 
-std::string repeated(std::string_view unit, std::size_t bytes) {
-  std::string out;
-  while (out.size() < bytes) out.append(unit);
-  out.resize(bytes);
-  return out;
-}
-
 // A manifest's text is cut before it is redacted: the largest manifest a report reads no longer
 // costs its redaction's time, and the cut falls between words, so no part of a secret that
 // crosses it is sent.
@@ -265,15 +260,15 @@ TEST_F(InstallReportTest, AManifestsTextsAreCutBetweenWordsBeforeTheyAreRedacted
   const Json manifest = {
       {"header",
        {{"name", "Pack"},
-        {"description", "key sk-live-0123456789abcdef " + repeated("a.", 512 * 1024)},
-        {"notes", repeated("w ", 990) + secret + " tail"}}}};
+        {"description", "key sk-live-0123456789abcdef " + repeated_to("a.", 512 * 1024)},
+        {"notes", repeated_to("w ", 990) + secret + " tail"}}}};
   const Json body = build_install_report_body(report("/tmp/p.mcpack"), {{"p/manifest.json", manifest}},
                                               ReportSourceFacts{}, "id", "en");
   const Json& header = body["manifests"][0]["content"]["header"];
   EXPECT_EQ(header["name"], "Pack");
   // A word longer than the cut goes whole.
   EXPECT_EQ(header["description"], "key <redacted>\u2026");
-  EXPECT_EQ(header["notes"], repeated("w ", 989) + "\u2026");
+  EXPECT_EQ(header["notes"], repeated_to("w ", 989) + "\u2026");
   EXPECT_EQ(json::to_compact(body).find(secret.substr(0, 6)), std::string::npos);
 }
 

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "packs/redact.hpp"
+#include "support/hostile_input.hpp"
 
 namespace tessaline {
 namespace {
+
+using testing::repeated_to;
 
 struct RedactionCase {
   std::string input;
@@ -108,13 +111,6 @@ TEST(ReportRedaction, HomesWithAnyUserNameEncodedTextsAndSecretsAfterTheirKeys) 
   for (const auto& c : cases) EXPECT_EQ(redact_personal_data(c.input, c.max), c.expected) << c.input;
 }
 
-std::string repeated(std::string_view unit, std::size_t bytes) {
-  std::string out;
-  while (out.size() < bytes) out.append(unit);
-  out.resize(bytes);
-  return out;
-}
-
 // Texts on which the patterns once tried every start against the rest of the text: 16 KB of
 // "a." took minutes, these 64 KiB hours. Each now takes one pass over the text.
 TEST(ReportRedaction, LongRunsAreReadOnceWhateverTheyHold) {
@@ -124,14 +120,14 @@ TEST(ReportRedaction, LongRunsAreReadOnceWhateverTheyHold) {
     std::string text;
     std::string expected;  // before the cut to 80 characters
   } cases[] = {
-      {"words and dots without a key's \"=\"", repeated("a.", kBytes), repeated("a.", kBytes)},
-      {"an address's characters without \"@\"", repeated("a", kBytes), "<redacted>"},
-      {"scheme characters without \"://\"", repeated("a+", kBytes), repeated("a+", kBytes)},
-      {"runs of \"-\" with no word boundary", repeated("------------------------.", kBytes),
-       repeated("------------------------.", kBytes)},
-      {"key names without a value", repeated("token.", kBytes) + "=", repeated("token.", kBytes) + "="},
-      {"a secret after a long key", repeated("a.", kBytes) + "token=s3cr3t end", repeated("a.", kBytes) + "token=<redacted> end"},
-      {"an address after a long run", repeated("a.", kBytes) + " ann@example.org", repeated("a.", kBytes) + " <email>"},
+      {"words and dots without a key's \"=\"", repeated_to("a.", kBytes), repeated_to("a.", kBytes)},
+      {"an address's characters without \"@\"", repeated_to("a", kBytes), "<redacted>"},
+      {"scheme characters without \"://\"", repeated_to("a+", kBytes), repeated_to("a+", kBytes)},
+      {"runs of \"-\" with no word boundary", repeated_to("------------------------.", kBytes),
+       repeated_to("------------------------.", kBytes)},
+      {"key names without a value", repeated_to("token.", kBytes) + "=", repeated_to("token.", kBytes) + "="},
+      {"a secret after a long key", repeated_to("a.", kBytes) + "token=s3cr3t end", repeated_to("a.", kBytes) + "token=<redacted> end"},
+      {"an address after a long run", repeated_to("a.", kBytes) + " ann@example.org", repeated_to("a.", kBytes) + " <email>"},
   };
   for (const auto& c : cases) {
     const std::string whole = redact_personal_data(c.text, c.expected.size() + 1);

@@ -58,4 +58,12 @@ void for_each_hostile_input(const std::vector<std::string>& seeds, std::size_t c
   }
 }
 
+std::string repeated_to(std::string_view unit, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + unit.size());
+  while (out.size() < bytes) out.append(unit);
+  out.resize(bytes);
+  return out;
+}
+
 }  // namespace tessaline::testing
