@@ -346,3 +346,33 @@ test('in German the back end\'s sign-in sentence reads in German', async ({ page
     await stopFakes(fakes);
   }
 });
+
+test("in German the identity service's own refusals read in German: a wrong code, a wrong password", async ({ page }) => {
+  const fakes = await startFakes(['hosted-backend']);
+  const served = await startServe([], hostedBackendEnv(fakes));
+  try {
+    const submit = await fillGermanSignIn(page, served, fakes.urls['hosted-backend']);
+    await page.locator('#signin-password').fill('not-the-password1');
+    await submit.click();
+    await expect(page.locator('.toast--error', { hasText: 'E-Mail-Adresse oder Passwort ist ungültig.' })).toBeVisible();
+    await expect(page.locator('.toast', { hasText: 'Invalid login credentials' })).toHaveCount(0);
+
+    await page.getByRole('tab', { name: 'Konto erstellen' }).click();
+    await page.locator('#signup-display-name').fill('Brook Lane');
+    await page.locator('#signup-username').fill('brook_lane');
+    await page.locator('#signup-email').fill('brook@example.test');
+    await page.locator('#signup-password').fill('riverbed42');
+    await expect(page.getByText('Der Benutzername ist verfügbar.')).toBeVisible();
+    await page.locator('.account-form button[type="submit"]').click();
+    await expect(page.getByRole('heading', { name: 'Konto erstellt' })).toBeVisible();
+    const code = await mailedCode(fakes, 'brook@example.test');
+    const wrong = `${(Number(code[0]) + 1) % 10}${code.slice(1)}`;
+    await page.locator('#account-verification-code').fill(wrong);
+    await page.getByRole('button', { name: 'Code bestätigen und zur Anmeldung' }).click();
+    await expect(page.locator('.toast--error', { hasText: 'Dieser Code ist falsch oder abgelaufen. Prüfe ihn oder fordere einen neuen an.' })).toBeVisible();
+    await expect(page.locator('.toast', { hasText: 'Token has expired' })).toHaveCount(0);
+  } finally {
+    await stopServe(served);
+    await stopFakes(fakes);
+  }
+});
