@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "account/session_tokens.hpp"
+
 namespace tessaline {
 
 AuthError unsupported_feature(std::string_view feature) {
@@ -35,6 +37,29 @@ AuthResult<bool> AuthBackend::check_email_verification() {
 AuthResult<AuthUser> AuthBackend::token_user(std::string_view) { return auth_fail(unsupported_feature("Sign-in links")); }
 
 AuthResult<bool> AuthBackend::renew_session() { return false; }
+
+bool AuthBackend::access_token_due(std::string_view token, SystemTime now) const {
+  return token_needs_refresh(token, now);
+}
+
+std::optional<AuthError> RefreshPause::holding(const Clock& clock) const {
+  if (!answer_ || gate_.open(clock.steady_now())) return std::nullopt;
+  return answer_;
+}
+
+void RefreshPause::asked_to_wait(AuthError& error, const http::Response& reply, const Clock& clock) {
+  // Counted as a passing failure, as no reply would be: the user stays signed in.
+  error.transport = true;
+  std::optional<std::chrono::seconds> retry_after;
+  if (auto value = reply.header("retry-after")) retry_after = http::parse_retry_after(*value, clock.now());
+  gate_.refused(clock.steady_now(), retry_after);
+  answer_ = error;
+}
+
+void RefreshPause::granted() {
+  gate_.reset();
+  answer_.reset();
+}
 
 std::optional<BrowserSignInOutcome> BrowserSignInReceiver::wait() {
   if (!future_.valid()) return std::nullopt;

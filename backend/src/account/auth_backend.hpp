@@ -16,7 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/backoff.hpp"
+#include "support/http_client.hpp"
 #include "support/json.hpp"
+#include "support/time.hpp"
 
 namespace tessaline {
 
@@ -24,8 +27,9 @@ struct AuthError {
   std::string message;
   std::optional<std::string> code;     // a code of the service, or "unsupported"
   std::optional<std::string> details;  // further text of the service
-  // Set on failures of the transport (no connection, a time-out, an unreadable reply): the
-  // account service treats those as network failures whatever their text. Never written out.
+  // Set on failures of the transport (no connection, a time-out, an unreadable reply) and on
+  // answers that only ask to come back later (a rate limit): the account service treats those
+  // as network failures whatever their text. Never written out.
   bool transport = false;
   // The HTTP status of the service's error reply, when the error came from one.
   std::optional<long> status;
@@ -39,6 +43,24 @@ struct AuthError {
 
 template <class T>
 using AuthResult = std::expected<T, AuthError>;
+
+// The pause of a back end's refreshes after the service asked it to wait (a rate limit, a
+// conflict, a server failure): no grant goes out before a growing, jittered wait (or the reply's
+// Retry-After) has passed, and the answer that asked stands for the refreshes meanwhile.
+// Guarded by the back end's refresh lock.
+class RefreshPause {
+ public:
+  // The standing answer while the pause lasts; none when a grant may go out.
+  std::optional<AuthError> holding(const Clock& clock) const;
+  // Starts or lengthens the pause for `reply`; `error` is marked as a passing failure.
+  void asked_to_wait(AuthError& error, const http::Response& reply, const Clock& clock);
+  // A granted refresh: the pauses start small again.
+  void granted();
+
+ private:
+  BackoffGate gate_{std::chrono::seconds(2), std::chrono::minutes(5)};
+  std::optional<AuthError> answer_;
+};
 
 inline std::unexpected<AuthError> auth_fail(AuthError error) { return std::unexpected(std::move(error)); }
 
@@ -201,8 +223,12 @@ class AuthBackend {
   virtual AuthResult<AuthUser> token_user(std::string_view access_token);
   // The service refused the held access token although it looked fresh (a clock behind, a
   // session the service moved on): trade the refresh token now. True when a new token is held;
-  // false when there was nothing to refresh. A refused refresh ends the session.
+  // false when there was nothing to refresh. Only a refresh token the service calls gone ends
+  // the session.
   virtual AuthResult<bool> renew_session();
+  // Whether the access token must be refreshed before it is sent: by the lifetime the service
+  // gave when this back end received it, else by its "exp" against the wall clock `now`.
+  virtual bool access_token_due(std::string_view token, SystemTime now) const;
 };
 
 }  // namespace tessaline

@@ -51,6 +51,19 @@ http::Request json_request(std::string method, std::string url, const Json& body
   return request;
 }
 
+// The secure-token service's answers to a refresh, by its list of error codes: a refresh token
+// that expired, was revoked or is missing, and an account disabled or deleted, end the session;
+// too many attempts, 429 and server failures only ask to come back later.
+RefreshRefusal toolkit_refresh_refusal(const http::Response& reply, const AuthError& error) {
+  if (reply.status == 429 || reply.status >= 500 || error.code == "TOO_MANY_ATTEMPTS_TRY_LATER")
+    return RefreshRefusal::try_later;
+  static constexpr std::string_view kDeadCodes[] = {"TOKEN_EXPIRED", "USER_DISABLED", "USER_NOT_FOUND",
+                                                     "INVALID_REFRESH_TOKEN", "MISSING_REFRESH_TOKEN"};
+  for (auto dead : kDeadCodes)
+    if (error.code == dead) return RefreshRefusal::session_dead;
+  return RefreshRefusal::kept;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ endpoints, replies and errors
@@ -250,6 +263,7 @@ std::optional<std::string> FirebaseAuthBackend::firebase_store_tokens(const Json
   std::optional<std::string> refresh_token;
   if (refresh && refresh->is_string()) refresh_token = refresh->get<std::string>();
   std::string token = id_token->get<std::string>();
+  lifetimes_.received(token, reply, *clock_);
   store_firebase_session(token, std::move(refresh_token));
   return token;
 }
@@ -287,7 +301,7 @@ void FirebaseAuthBackend::drop_foreign_pending_signup(std::string_view account_i
 // ------------------------------------------------------------------ tokens and refresh
 
 AuthResult<std::optional<std::string>> FirebaseAuthBackend::fresh_id_token() {
-  if (auto token = current_id_token(); token && !token_needs_refresh(*token, clock_->now())) return token;
+  if (auto token = current_id_token(); token && !lifetimes_.needs_refresh(*token, *clock_)) return token;
   auto refreshed = firebase_refresh_session();
   if (!refreshed) return auth_fail(std::move(refreshed.error()));
   if (!*refreshed) return std::optional<std::string>();
@@ -314,18 +328,27 @@ AuthResult<bool> FirebaseAuthBackend::firebase_refresh_session() {
   if (!current_refresh_token()) return false;
   std::lock_guard refreshing(refresh_mutex_);
   // Another caller refreshed while this one waited.
-  if (auto token = current_id_token(); token && !token_needs_refresh(*token, clock_->now())) return true;
+  if (auto token = current_id_token(); token && !lifetimes_.needs_refresh(*token, *clock_)) return true;
   auto refresh_token = current_refresh_token();
   if (!refresh_token) return false;
+  // The service asked to wait: nobody asks again before the pause is over.
+  if (auto standing = refresh_pause_.holding(*clock_)) return auth_fail(std::move(*standing));
 
   auto reply = client_.send(refresh_request(*refresh_token));
   if (!reply) return auth_fail(request_error_message(reply.error()));
   if (!reply->ok()) {
     AuthError error = error_from_reply(*reply);
-    // The service refused the refresh token: the session cannot come back.
-    if (reply->status >= 400 && reply->status < 500) clear_firebase_session();
+    switch (toolkit_refresh_refusal(*reply, error)) {
+      case RefreshRefusal::session_dead:
+        // The service refused the refresh token itself: the session cannot come back.
+        clear_firebase_session();
+        break;
+      case RefreshRefusal::try_later: refresh_pause_.asked_to_wait(error, *reply, *clock_); break;
+      case RefreshRefusal::kept: break;
+    }
     return auth_fail(std::move(error));
   }
+  refresh_pause_.granted();
   auto value = read_json_reply(*reply);
   if (!value) return auth_fail(std::move(value.error()));
   if (!firebase_store_tokens(*value)) return auth_fail(unexpected_reply_error());
@@ -348,7 +371,7 @@ AuthResult<std::optional<FirebaseAuthBackend::PendingTokens>> FirebaseAuthBacken
 
   auto reply = client_.send(refresh_request(*refresh_token));
   if (!reply) return auth_fail(request_error_message(reply.error()));
-  if (reply->status >= 400 && reply->status < 500) {
+  if (!reply->ok() && toolkit_refresh_refusal(*reply, error_from_reply(*reply)) == RefreshRefusal::session_dead) {
     store_->remove_item(kPendingVerificationKey);
     return Out();
   }
@@ -573,6 +596,10 @@ AuthResult<AuthUser> FirebaseAuthBackend::token_user(std::string_view access_tok
   if (*looked_up) user = user_from_lookup(**looked_up, *store_);
   if (!user) return auth_fail(AuthError{.message = "User not found.", .code = "USER_NOT_FOUND"});
   return std::move(*user);
+}
+
+bool FirebaseAuthBackend::access_token_due(std::string_view token, SystemTime now) const {
+  return lifetimes_.needs_refresh(token, clock_->steady_now(), now);
 }
 
 AuthResult<bool> FirebaseAuthBackend::renew_session() {

@@ -17,6 +17,7 @@
 
 #include "account/auth_backend.hpp"
 #include "account/auth_loopback.hpp"
+#include "account/session_tokens.hpp"
 #include "config/app_env.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
@@ -102,7 +103,9 @@ class FirebaseAuthBackend final : public AuthBackend {
   // A usable id token (refreshed when it expires within 60 s); none without a session to refresh.
   AuthResult<std::optional<std::string>> fresh_id_token();
   AuthResult<std::string> require_id_token();
-  // True: a usable id token is held now; false: no refresh token.
+  // True: a usable id token is held now; false: no refresh token. Only an answer that the
+  // refresh token or its account is gone ends the session; one that asks to wait keeps it and
+  // holds further refreshes for a growing, jittered pause.
   AuthResult<bool> firebase_refresh_session();
 
   struct PendingTokens {
@@ -163,6 +166,7 @@ class FirebaseAuthBackend final : public AuthBackend {
   // accounts:lookup with the token alone.
   AuthResult<AuthUser> token_user(std::string_view access_token) override;
   AuthResult<bool> renew_session() override;
+  bool access_token_due(std::string_view token, SystemTime now) const override;
 
  private:
   struct FirebaseSession {
@@ -199,6 +203,8 @@ class FirebaseAuthBackend final : public AuthBackend {
   std::optional<FirebaseSession> session_;
   // Held across one secure-token round trip: one refresh of the session at a time.
   std::mutex refresh_mutex_;
+  RefreshPause refresh_pause_;  // guarded by refresh_mutex_
+  TokenLifetimes lifetimes_;
   mutable std::mutex avatar_mutex_;
   std::optional<std::string> last_avatar_url_;
   // The attempt of the last start: its outcome's receiving end until the account service takes

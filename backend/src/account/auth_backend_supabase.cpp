@@ -48,6 +48,27 @@ std::optional<std::string> token_subject(std::string_view access_token) {
 
 using json::text_member;
 
+// The refresh grant's answers, by the service's list of error codes: codes that say the refresh
+// token or its session is gone end the session; a rate limit, a conflict of concurrent refreshes
+// and a server failure only ask the client to come back later. The grant's older OAuth form puts
+// "invalid_grant" in "error".
+RefreshRefusal hosted_refresh_refusal(const http::Response& reply) {
+  std::optional<std::string> code;
+  if (auto body = json::parse_text(reply.body); body && body->is_object()) {
+    code = text_member(*body, "error_code");
+    if (!code) code = text_member(*body, "error");
+  }
+  if (reply.status == 429 || reply.status == 409 || reply.status >= 500 || code == "over_request_rate_limit" ||
+      code == "conflict")
+    return RefreshRefusal::try_later;
+  static constexpr std::string_view kDeadCodes[] = {"refresh_token_not_found", "refresh_token_already_used",
+                                                     "session_not_found",       "session_expired",
+                                                     "user_banned",             "user_not_found",
+                                                     "invalid_grant"};
+  if (code && std::ranges::find(kDeadCodes, *code) != std::end(kDeadCodes)) return RefreshRefusal::session_dead;
+  return RefreshRefusal::kept;
+}
+
 void add_header(HeaderList& headers, std::string name, std::string value) {
   if (is_valid_header_value(value)) headers.emplace_back(std::move(name), std::move(value));
 }
@@ -231,7 +252,9 @@ std::optional<std::string> HostedAuthBackend::current_access_token() const {
   return session->access_token;
 }
 
-void HostedAuthBackend::store_session(std::string access_token, std::optional<std::string> refresh_token) {
+void HostedAuthBackend::store_session(std::string access_token, std::optional<std::string> refresh_token,
+                                      const Json& reply) {
+  lifetimes_.received(access_token, reply, *clock_);
   Json stored = {{"access_token", access_token},
                  {"refresh_token", refresh_token ? Json(*refresh_token) : Json(nullptr)}};
   {
@@ -244,7 +267,7 @@ void HostedAuthBackend::store_session(std::string access_token, std::optional<st
 void HostedAuthBackend::store_session_from_reply(const Json& reply) {
   auto access = text_member(reply, "access_token");
   if (!access) return;
-  store_session(std::move(*access), text_member(reply, "refresh_token"));
+  store_session(std::move(*access), text_member(reply, "refresh_token"), reply);
 }
 
 void HostedAuthBackend::clear_session() {
@@ -299,8 +322,10 @@ AuthResult<HostedAuthBackend::Refresh> HostedAuthBackend::refresh_session() {
   if (!now || !now->refresh_token) return Refresh::nothing_refreshed;
   // Another caller refreshed while this one waited: its token serves when it is fresh.
   if (*now->refresh_token != *before->refresh_token && !now->access_token.empty() &&
-      !token_needs_refresh(now->access_token, clock_->now()))
+      !lifetimes_.needs_refresh(now->access_token, *clock_))
     return Refresh::refreshed;
+  // The service asked to wait: nobody asks again before the pause is over.
+  if (auto standing = refresh_pause_.holding(*clock_)) return auth_fail(std::move(*standing));
 
   http::Request refresh;
   refresh.method = "POST";
@@ -312,6 +337,7 @@ AuthResult<HostedAuthBackend::Refresh> HostedAuthBackend::refresh_session() {
   auto reply = client_.send(refresh);
   if (!reply) return auth_fail(transport_error(reply.error()));
   if (reply->ok()) {
+    refresh_pause_.granted();
     auto value = supabase_json_reply(*reply);
     if (!value) return auth_fail(std::move(value.error()));
     if (auto held_user = token_subject(now->access_token)) {
@@ -329,8 +355,14 @@ AuthResult<HostedAuthBackend::Refresh> HostedAuthBackend::refresh_session() {
     return Refresh::refreshed;
   }
   AuthError error = supabase_error_message(*reply);
-  // The service refused the refresh token: the session cannot come back.
-  if (reply->status >= 400 && reply->status < 500) clear_session();
+  switch (hosted_refresh_refusal(*reply)) {
+    case RefreshRefusal::session_dead:
+      // The service refused the refresh token itself: the session cannot come back.
+      clear_session();
+      break;
+    case RefreshRefusal::try_later: refresh_pause_.asked_to_wait(error, *reply, *clock_); break;
+    case RefreshRefusal::kept: break;
+  }
   return auth_fail(std::move(error));
 }
 
@@ -339,7 +371,7 @@ AuthResult<HostedAuthBackend::Refresh> HostedAuthBackend::refresh_session() {
 AuthResult<std::optional<AuthUser>> HostedAuthBackend::get_user() {
   std::string token;
   auto session = held();
-  if (session && !session->access_token.empty() && !token_needs_refresh(session->access_token, clock_->now())) {
+  if (session && !session->access_token.empty() && !lifetimes_.needs_refresh(session->access_token, *clock_)) {
     token = session->access_token;
   } else {
     auto refreshed = refresh_session();
@@ -487,6 +519,10 @@ AuthResult<AuthUser> HostedAuthBackend::token_user(std::string_view access_token
   auto user = user_from_reply(*reply);
   if (!user) return auth_fail(AuthError::plain("Unexpected response from the sign-in service."));
   return std::move(*user);
+}
+
+bool HostedAuthBackend::access_token_due(std::string_view token, SystemTime now) const {
+  return lifetimes_.needs_refresh(token, clock_->steady_now(), now);
 }
 
 AuthResult<bool> HostedAuthBackend::renew_session() {

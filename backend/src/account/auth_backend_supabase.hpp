@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "account/auth_backend.hpp"
+#include "account/session_tokens.hpp"
 #include "config/app_env.hpp"
 #include "support/http_client.hpp"
 #include "support/json.hpp"
@@ -85,15 +86,19 @@ class HostedAuthBackend final : public AuthBackend {
   HeaderList supabase_headers() const;
   std::optional<std::string> current_access_token() const;
   // Holds the session and writes it to the store.
-  void store_session(std::string access_token, std::optional<std::string> refresh_token);
+  // `reply` is what carried the tokens, read for their lifetime.
+  void store_session(std::string access_token, std::optional<std::string> refresh_token,
+                     const Json& reply = Json::object());
   // A reply's top-level text "access_token" (with its "refresh_token" when text) becomes the
   // session; anything else changes nothing.
   void store_session_from_reply(const Json& reply);
   void clear_session();
 
   enum class Refresh { refreshed, nothing_refreshed };
-  // Trades the held refresh token for a new session. A 4xx answer ends the session for good;
-  // a 5xx answer or a transport failure keeps it. A refresh never changes the account: a reply
+  // Trades the held refresh token for a new session. Only an answer that the refresh token or
+  // its session is gone ends the session; a rate limit, a conflict or a 5xx answer keeps it and
+  // holds every further grant for a growing, jittered pause (the answer repeats meanwhile); a
+  // transport failure keeps it. A refresh never changes the account: a reply
   // for another user than the held access token's is refused and ends the session, so that a
   // refresh token slipped in beside someone's access token cannot switch accounts.
   AuthResult<Refresh> refresh_session();
@@ -130,6 +135,7 @@ class HostedAuthBackend final : public AuthBackend {
   // GET /user with the token alone.
   AuthResult<AuthUser> token_user(std::string_view access_token) override;
   AuthResult<bool> renew_session() override;
+  bool access_token_due(std::string_view token, SystemTime now) const override;
 
  private:
   struct HeldSession {
@@ -166,6 +172,8 @@ class HostedAuthBackend final : public AuthBackend {
   std::optional<HeldSession> session_;
   // Held across one refresh exchange, so that one refresh at a time talks to the service.
   std::mutex refresh_mutex_;
+  RefreshPause refresh_pause_;  // guarded by refresh_mutex_
+  TokenLifetimes lifetimes_;
 };
 
 // The back end over the configuration and the session store of "cloud-auth.json".

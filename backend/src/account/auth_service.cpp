@@ -284,7 +284,8 @@ AuthResult<std::optional<AuthUser>> AuthService::current_user() {
 std::optional<std::string> AuthService::valid_access_token() {
   if (!configured()) return std::nullopt;
   auto token = stored_access_token(*store_);
-  if (token && !token_needs_refresh(*token, clock_->now())) return token;
+  if (token && !(backend_ ? backend_->access_token_due(*token, clock_->now()) : token_needs_refresh(*token, clock_->now())))
+    return token;
   if (!backend_) return std::nullopt;
   auto user = backend_->get_user();
   if (!user || !*user) return std::nullopt;
@@ -292,9 +293,9 @@ std::optional<std::string> AuthService::valid_access_token() {
 }
 
 std::optional<std::string> AuthService::renewed_access_token(std::string_view refused) {
-  if (!configured()) return std::nullopt;
+  if (!configured() || !backend_) return std::nullopt;
   // Another request that was refused at the same time may have renewed it already.
-  if (auto token = stored_access_token(*store_); token && *token != refused && !token_needs_refresh(*token, clock_->now()))
+  if (auto token = stored_access_token(*store_); token && *token != refused && !backend_->access_token_due(*token, clock_->now()))
     return token;
   auto renewed = backend_->renew_session();
   if (!renewed) {

@@ -1,5 +1,6 @@
 #include "account/session_tokens.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "account/auth_store.hpp"
@@ -55,6 +56,59 @@ bool token_needs_refresh(std::string_view token, SystemTime now) {
   const std::int64_t expires = exp->get<std::int64_t>();
   if (expires < 0) return true;
   return now_seconds + 60 >= expires;
+}
+
+namespace {
+
+constexpr std::chrono::seconds kRefreshMargin{60};
+// A token received without a lifetime is not refreshed again within this span of its receipt.
+constexpr std::chrono::seconds kFreshReceipt{30};
+constexpr std::size_t kKeptLifetimes = 8;
+
+// A count of seconds written as a JSON integer or as a numeric text ("3600").
+std::optional<std::int64_t> seconds_member(const Json& reply, std::string_view key) {
+  if (!reply.is_object()) return std::nullopt;
+  auto it = reply.find(key);
+  if (it == reply.end()) return std::nullopt;
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  if (!it->is_string()) return std::nullopt;
+  const auto& text = it->get_ref<const std::string&>();
+  if (text.empty() || text.size() > 12 || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stoll(text);
+}
+
+}  // namespace
+
+void TokenLifetimes::received(const std::string& token, const Json& reply, const Clock& clock) {
+  const SteadyTime at = clock.steady_now();
+  std::optional<std::int64_t> lifetime = seconds_member(reply, "expires_in");
+  if (!lifetime) lifetime = seconds_member(reply, "expiresIn");
+  if (!lifetime) {
+    const Json claims = token_payload(token, false).value_or(Json::object());
+    auto issued = seconds_member(claims, "iat");
+    auto ends = seconds_member(reply, "expires_at");
+    if (!ends) ends = seconds_member(claims, "exp");
+    if (issued && ends) lifetime = *ends - *issued;
+  }
+  Entry entry{.token = token, .received = at, .expires = std::nullopt};
+  if (lifetime) entry.expires = at + std::chrono::seconds(std::clamp<std::int64_t>(*lifetime, 0, 365LL * 24 * 3600));
+  std::lock_guard lock(mutex_);
+  std::erase_if(entries_, [&](const Entry& kept) { return kept.token == token; });
+  entries_.push_back(std::move(entry));
+  if (entries_.size() > kKeptLifetimes) entries_.erase(entries_.begin());
+}
+
+bool TokenLifetimes::needs_refresh(std::string_view token, SteadyTime steady_now, SystemTime now) const {
+  {
+    std::lock_guard lock(mutex_);
+    auto found = std::ranges::find_if(entries_, [&](const Entry& kept) { return kept.token == token; });
+    if (found != entries_.end()) {
+      if (found->expires) return steady_now + kRefreshMargin >= *found->expires;
+      if (steady_now - found->received < kFreshReceipt) return false;
+    }
+  }
+  return token_needs_refresh(token, now);
 }
 
 std::optional<std::string> stored_access_token(AuthStorage& store) {

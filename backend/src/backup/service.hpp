@@ -72,6 +72,14 @@ struct ByosConnectionRuntime {
   std::optional<ConnectAttempt> connect_attempt;
   // Provider access handed out by the hosted connection service.
   ProviderMap<ProviderTokenSet> provider_access;
+  // Access that had run out by this computer's clock the moment the service handed it out (the
+  // clock runs ahead of the service's): the token and when it came, on the monotonic clock. It
+  // is trusted for a short while from then instead of being renewed before every call.
+  struct AccessArrivedDue {
+    std::string access_token;
+    SteadyTime received;
+  };
+  ProviderMap<AccessArrivedDue> access_arrived_due;
   // Raised every time connection_key changes; with the key it names one sign-in period.
   std::uint64_t key_revision = 0;
   ByosConnectionState state = ByosConnectionState::resolving;
@@ -144,6 +152,8 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   std::string byos_now_utc() const;
   std::chrono::local_time<std::chrono::milliseconds> byos_now_local() const;
   void set_clock_override(std::optional<std::int64_t> unix_ms);
+  // The monotonic clock, which no override and no change of the wall clock moves.
+  SteadyTime byos_steady_now() const { return clock_->steady_now(); }
 
   // ---- status and events
   ByosStatus build_byos_status() const;

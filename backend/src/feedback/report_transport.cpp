@@ -59,7 +59,9 @@ std::expected<ReportReply, ReportFailure> post_report(const AppEnvConfig& config
   options.user_agent = std::nullopt;
   options.limits = limits;
   const http::Client client(options);
-  auto response = client.send(request);
+  // A user's token that ran out by the gateway's clock is renewed once and the report sent again.
+  auto response = token ? send_renewing_once(client, std::move(request), *tokens, *token, is_unauthorized)
+                        : client.send(request);
   if (!response) return std::unexpected(ReportFailure{response.error().kind, response.error().text});
   ReportReply reply{response->status, nullptr};
   if (auto value = json::parse_text(response->body)) reply.body = std::move(*value);

@@ -38,9 +38,13 @@ class HostedMarketplaceBackend final : public MarketplaceBackend {
 
     const std::string& key = config_.supabase_publishable_key;
     std::string token = key;
+    bool user_token = false;
     // In the identity-toolkit mode the user's token belongs to another service.
     if (!config_.firebase_mode() && account_) {
-      if (auto user_token = account_->valid_access_token()) token = std::move(*user_token);
+      if (auto held = account_->valid_access_token()) {
+        token = std::move(*held);
+        user_token = true;
+      }
     }
 
     http::Request request = http::post(marketplace_function_url(config_));
@@ -53,7 +57,10 @@ class HostedMarketplaceBackend final : public MarketplaceBackend {
     }
     request.body = json::write(body, json::Layout::compact, json::KeyOrder::sorted);
 
-    auto response = client_.send(request);
+    // The function gateway answers 401 to a user's token that ran out by its clock: one renewal,
+    // one more try. The publishable key has nothing to renew.
+    auto response = user_token ? send_renewing_once(client_, std::move(request), *account_, token, is_unauthorized)
+                               : client_.send(request);
     if (!response) {
       const auto& error = response.error();
       // The status line arrived but the body did not: an error reply is reported without it.

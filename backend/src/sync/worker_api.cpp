@@ -66,7 +66,8 @@ Result<WorkerReply> worker_request(const WorkerApiClient& client, std::string_vi
     request.header("Content-Type", "");
   }
 
-  auto response = client.http_client().send(request);
+  // The web API answers 401 to a token that ran out by its clock: one renewal, one more try.
+  auto response = send_renewing_once(client.http_client(), std::move(request), client.tokens(), *token, is_unauthorized);
   if (!response) {
     log_line(fmt::format("[sync] no reply from the web API: {}", response.error().text));
     return fail(http::no_reply_text(response.error(), kCloudServiceName));

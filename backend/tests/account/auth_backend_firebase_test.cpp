@@ -178,7 +178,10 @@ TEST_F(FirebaseBackendTest, TwoCallersWithAnExpiredTokenShareOneRefresh) {
   EXPECT_TRUE(toolkit.refresh_token_live((*stored)["refresh_token"].get<std::string>()));
 }
 
-TEST_F(FirebaseBackendTest, ARefusedRefreshEndsTheSessionAndAServerErrorKeepsIt) {
+// By the secure-token service's list of refresh errors: a refresh token that expired, was
+// revoked or belongs to a disabled or deleted account ends the session; too many attempts and
+// server errors only ask to come back later.
+TEST_F(FirebaseBackendTest, OnlyARefreshTokenTheServiceCallsGoneEndsTheSession) {
   struct Case {
     Reply reply;
     std::string message;
@@ -187,6 +190,12 @@ TEST_F(FirebaseBackendTest, ARefusedRefreshEndsTheSessionAndAServerErrorKeepsIt)
   };
   const Case cases[] = {
       {IdentityToolkitFake::error(400, "INVALID_REFRESH_TOKEN"), std::string(kExpired), "INVALID_REFRESH_TOKEN", false},
+      {IdentityToolkitFake::error(400, "TOKEN_EXPIRED"), std::string(kExpired), "TOKEN_EXPIRED", false},
+      {IdentityToolkitFake::error(400, "USER_DISABLED"), "This account has been disabled.", "USER_DISABLED", false},
+      {IdentityToolkitFake::error(400, "TOO_MANY_ATTEMPTS_TRY_LATER"), "Too many attempts. Please try again later.",
+       "TOO_MANY_ATTEMPTS_TRY_LATER", true},
+      {IdentityToolkitFake::error(429, "TOO_MANY_ATTEMPTS_TRY_LATER"), "Too many attempts. Please try again later.",
+       "TOO_MANY_ATTEMPTS_TRY_LATER", true},
       {IdentityToolkitFake::error(503, "BACKEND_ERROR"), "The sign-in service returned an error. Please try again.",
        "503", true},
   };

@@ -104,27 +104,72 @@ TEST_F(HostedBackendTest, TwoCallersWithAnExpiringTokenShareOneRefresh) {
   EXPECT_EQ(store->get_item(kSessionKey), R"({"access_token":")" + fresh.access_token + R"(","refresh_token":"r2"})");
 }
 
-TEST_F(HostedBackendTest, ARefusedRefreshEndsTheSessionWhileAnUnavailableServiceKeepsIt) {
+// The service's error codes decide: only a refresh token or session that is gone ends the
+// session; a rate limit, a conflict of concurrent refreshes and a server failure ask the client
+// to wait and come back, and the session stays in memory and in the store (so after a restart).
+TEST_F(HostedBackendTest, OnlyARefreshTokenTheServiceCallsGoneEndsTheSession) {
   struct Case {
     int status;
+    Json body;
     bool kept;
-    std::string message;
-  } cases[] = {{401, false, "refused"},
-               {400, false, "refused"},
-               {503, true, "The account service answered with an error (HTTP 503). Try again later."}};
+  } cases[] = {
+      {400, {{"code", 400}, {"error_code", "refresh_token_not_found"}, {"msg", "Invalid Refresh Token: Refresh Token Not Found"}}, false},
+      {400, {{"code", 400}, {"error_code", "refresh_token_already_used"}, {"msg", "Invalid Refresh Token: Already Used"}}, false},
+      {400, {{"code", 400}, {"error_code", "session_expired"}, {"msg", "Invalid Refresh Token: Session Expired"}}, false},
+      {400, {{"code", 400}, {"error_code", "user_banned"}, {"msg", "User is banned"}}, false},
+      {400, {{"error", "invalid_grant"}, {"error_description", "Invalid Refresh Token: Refresh Token Not Found"}}, false},
+      {429, {{"code", 429}, {"error_code", "over_request_rate_limit"}, {"msg", "Request rate limit reached"}}, true},
+      {409, {{"code", 409}, {"error_code", "conflict"}, {"msg", "Concurrent requests on the session"}}, true},
+      {503, {{"msg", "upstream connect error"}}, true},
+      {401, {{"message", "Invalid API key"}}, true},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.status);
+    SCOPED_TRACE(json::to_compact(c.body));
     hosted.clear_scripts();
-    hosted.script("POST", "/auth/v1/token?grant_type=refresh_token", Reply::json(c.status, {{"msg", "refused"}}));
+    hosted.script("POST", "/auth/v1/token?grant_type=refresh_token", Reply::json(c.status, c.body));
     const Json session = {{"access_token", token_expiring_in(-10s)}, {"refresh_token", "r1"}};
     stored(session);
     auto hosted_backend = backend();
     auto user = hosted_backend->get_user();
     ASSERT_FALSE(user);
-    EXPECT_EQ(user.error().message, c.message);
     EXPECT_EQ(hosted_backend->current_access_token().has_value(), c.kept);
     EXPECT_EQ(store->get_item(kSessionKey), c.kept ? std::optional(json::to_compact(session)) : std::nullopt);
+    // A refusal that asks to wait reads as a passing failure, not as a dead session.
+    if (c.status == 429 || c.status == 409) {
+      EXPECT_TRUE(user.error().transport);
+    }
+    if (c.kept) {
+      EXPECT_TRUE(backend()->current_access_token().has_value());
+    }
   }
+}
+
+// Past its per-address limit the service answers 429; the client keeps the session and asks
+// again only after a pause, however many callers want a token meanwhile.
+TEST_F(HostedBackendTest, ARateLimitedRefreshKeepsTheSessionAndWaitsBeforeTheNextGrant) {
+  add_steve();
+  hosted.set_token_lifetime(-10s);
+  const auto session = hosted.issue_session("u1");
+  hosted.set_token_lifetime(3600s);
+  hosted.limit_refresh_grants(0, 0);
+  stored({{"access_token", session.access_token}, {"refresh_token", session.refresh_token}});
+  auto clock = std::make_shared<FakeClock>(std::chrono::system_clock::now());
+  auto hosted_backend = std::make_shared<HostedAuthBackend>(config(), store, http::ClientOptions{}, clock);
+
+  for (int call = 0; call < 4; ++call) {
+    auto user = hosted_backend->get_user();
+    ASSERT_FALSE(user);
+    EXPECT_EQ(user.error().message, "Request rate limit reached");
+  }
+  EXPECT_EQ(sent("POST", "/auth/v1/token").size(), 1u);
+  EXPECT_TRUE(hosted.refresh_token_live(session.refresh_token));
+
+  // Once the pause is over the next grant goes out, and with the limit lifted it succeeds.
+  hosted.limit_refresh_grants(30, 0.5);
+  clock->advance(5min);
+  auto user = hosted_backend->get_user();
+  ASSERT_TRUE(user && *user) << (user ? "no user" : user.error().message);
+  EXPECT_EQ(sent("POST", "/auth/v1/token").size(), 2u);
 }
 
 TEST_F(HostedBackendTest, AUserReadThatIsRefusedRefreshesAndRetriesOnce) {

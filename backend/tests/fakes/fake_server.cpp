@@ -61,6 +61,7 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     RecordedRequest request;
     request.method = req.method;
+    request.remote_address = req.remote_addr;
     request.target = req.target;
     request.path = req.path;
     if (auto q = req.target.find('?'); q != std::string::npos) request.query = req.target.substr(q + 1);

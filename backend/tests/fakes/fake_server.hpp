@@ -40,6 +40,7 @@ struct RecordedRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;    // cut to the server's record limit
   std::size_t body_size = 0;  // the whole body's length
+  std::string remote_address;  // the client's address, as services that limit per client read it
 
   // The first header of that name (any letter case), or none.
   std::optional<std::string> header(std::string_view name) const;

@@ -218,6 +218,14 @@ HostedBackendFake::HostedBackendFake(std::string publishable_key)
     if (!code) return Reply::json(404, {{"message", "no code mailed to that address"}});
     return Reply::json(200, {{"code", *code}});
   });
+  // {"seconds"}: how far the service's clock runs ahead of the program's (negative: behind).
+  server_->control("clock-offset", [this](const RecordedRequest& request) {
+    Json value = request.json();
+    if (!value.is_object() || !value.contains("seconds") || !value["seconds"].is_number_integer())
+      return Reply::json(400, {{"message", "expected {seconds}"}});
+    set_clock_offset(std::chrono::seconds(value["seconds"].get<std::int64_t>()));
+    return Reply::empty(204);
+  });
   server_->control("clear-scripts", [this](const RecordedRequest&) {
     clear_scripts();
     return Reply::empty(204);
@@ -484,6 +492,31 @@ void HostedBackendFake::set_token_lifetime(std::chrono::seconds lifetime) {
   token_lifetime_ = lifetime;
 }
 
+void HostedBackendFake::set_clock_offset(std::chrono::seconds offset) {
+  std::lock_guard lock(mutex_);
+  clock_offset_ = offset;
+}
+
+void HostedBackendFake::limit_refresh_grants(double burst, double per_second) {
+  std::lock_guard lock(mutex_);
+  refresh_burst_ = burst;
+  refresh_rate_ = per_second;
+  refresh_buckets_.clear();
+}
+
+bool HostedBackendFake::take_refresh_grant(const std::string& address) {
+  const auto now = std::chrono::steady_clock::now();
+  auto [bucket, fresh] = refresh_buckets_.try_emplace(address, RefreshBucket{refresh_burst_, now});
+  if (!fresh) {
+    const double elapsed = std::chrono::duration<double>(now - bucket->second.at).count();
+    bucket->second.tokens = std::min(refresh_burst_, bucket->second.tokens + elapsed * refresh_rate_);
+    bucket->second.at = now;
+  }
+  if (bucket->second.tokens < 1) return false;
+  bucket->second.tokens -= 1;
+  return true;
+}
+
 void HostedBackendFake::add_auth_code(std::string code, std::string user_id) {
   std::lock_guard lock(mutex_);
   auth_codes_[std::move(code)] = {std::move(user_id), newest_challenge_};
@@ -570,7 +603,7 @@ std::string HostedBackendFake::sign_token(const Json& claims) const {
 
 Json HostedBackendFake::session_reply(const std::string& user_id, std::string session_id) {
   const User& user = users_.at(user_id);
-  const std::int64_t now = unix_now();
+  const std::int64_t now = unix_now() + clock_offset_.count();
   const std::int64_t expires = now + token_lifetime_.count();
   const std::string serial = std::to_string(++issued_);
   if (session_id.empty()) session_id = "session-" + serial;
@@ -606,7 +639,7 @@ HostedBackendFake::Bearer HostedBackendFake::check_bearer(const RecordedRequest&
   if (text_or(head, "alg", "") != "HS256" || signature->size() != expected.size() ||
       CRYPTO_memcmp(signature->data(), expected.data(), expected.size()) != 0)
     return {.fault = Fault::bad_signature};
-  const std::int64_t now = unix_now();
+  const std::int64_t now = unix_now() + clock_offset_.count();
   const Json exp = member_or_null(claims, "exp");
   if (!exp.is_number() || exp.get<double>() <= static_cast<double>(now)) return {.fault = Fault::expired};
   if (const Json nbf = member_or_null(claims, "nbf"); nbf.is_number() && nbf.get<double>() > static_cast<double>(now))
@@ -661,6 +694,9 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
       return Reply::json(200, session_reply(user->id));
     }
     if (grant == "refresh_token") {
+      // Counted per client address before anything else, as the service's limiter does.
+      if (!take_refresh_grant(request.remote_address))
+        return auth_error(429, "over_request_rate_limit", "Request rate limit reached");
       auto found = refresh_tokens_.find(text_or(body, "refresh_token", ""));
       if (found == refresh_tokens_.end())
         return auth_error(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");

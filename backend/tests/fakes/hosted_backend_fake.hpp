@@ -121,6 +121,13 @@ class HostedBackendFake final : public FakeService {
   Session issue_session(const std::string& user_id);
   // Lifetime of the access tokens issued from now on (3600 s at first; negative: already expired).
   void set_token_lifetime(std::chrono::seconds lifetime);
+  // The service's clock runs this far ahead of the program's (negative: behind): the times it
+  // writes into tokens and the expiry it checks follow it (control path "clock-offset").
+  void set_clock_offset(std::chrono::seconds offset);
+  // Refresh grants per client address, as the service limits them: a bucket of `burst` grants
+  // that fills by `per_second` (30 and one every two seconds at first, 1,800 an hour); a grant
+  // past it is answered 429 "over_request_rate_limit".
+  void limit_refresh_grants(double burst, double per_second);
   // A code that the PKCE grant trades for a session of the user, with the verifier whose
   // challenge the newest browser sign-in start carried (scripted starts count), as the service
   // binds a code to its flow. Other grants ("authorization_code") are refused as unsupported.
@@ -230,6 +237,16 @@ class HostedBackendFake final : public FakeService {
   std::map<std::string, AuthCode> auth_codes_;
   std::string newest_challenge_;
   std::chrono::seconds token_lifetime_{3600};
+  std::chrono::seconds clock_offset_{0};
+  struct RefreshBucket {
+    double tokens;
+    std::chrono::steady_clock::time_point at;
+  };
+  // Takes one grant from the address's bucket; false when it is empty. Locked by the caller.
+  bool take_refresh_grant(const std::string& address);
+  double refresh_burst_ = 30;
+  double refresh_rate_ = 0.5;
+  std::map<std::string, RefreshBucket> refresh_buckets_;
   std::uint64_t issued_ = 0;
   std::map<std::string, Json> profiles_;
   std::map<std::string, std::string> emailed_codes_;  // lower-case address → newest code

@@ -180,6 +180,20 @@ TEST_F(FeedbackTest, HostedFunctionRequestAndLanguageFallbacks) {
   }
 }
 
+// The gateway answers 401 "Invalid JWT" to a token that ran out by its clock: the report goes
+// again once with the renewed token instead of failing.
+TEST_F(FeedbackTest, ATokenTheGatewayHoldsExpiredIsRenewedOnceAndTheReportSent) {
+  const std::string user = f.hosted.add_user({.email = "a@example.test"});
+  f.tokens->token = f.hosted.sign_token({{"sub", user}, {"role", "authenticated"}, {"exp", 1}});
+  f.tokens->renewed = f.hosted.issue_session(user).access_token;
+  FeedbackService service(f.context(f.hosted_env()));
+  EXPECT_TRUE(service.submit(input(2, std::nullopt)).success);
+  auto calls = f.hosted.function_calls("submit-feedback");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].header("authorization"), "Bearer " + *f.tokens->token);
+  EXPECT_EQ(calls[1].header("authorization"), "Bearer " + *f.tokens->renewed);
+}
+
 TEST_F(FeedbackTest, OnlyAnExactAcceptanceStartsTheCooldown) {
   struct Case {
     Reply reply;

@@ -18,7 +18,9 @@ namespace tessaline::testing {
 class FixedTokens final : public AccessTokenSource {
  public:
   std::optional<std::string> token;
+  std::optional<std::string> renewed;  // what a renewal after a refusal gives
   std::optional<std::string> valid_access_token() override { return token; }
+  std::optional<std::string> renewed_access_token(std::string_view) override { return renewed; }
 };
 
 struct ReportFixture {

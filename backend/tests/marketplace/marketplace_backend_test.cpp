@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "fakes/hosted_backend_fake.hpp"
 #include "marketplace/catalog_index.hpp"
@@ -30,8 +31,14 @@ class FakeAccount final : public AccessTokenSource {
     ++asks;
     return token;
   }
+  std::optional<std::string> renewed_access_token(std::string_view refused) override {
+    renewals.emplace_back(refused);
+    return renewed;
+  }
   std::atomic<int> asks{0};
   std::optional<std::string> token;
+  std::optional<std::string> renewed;       // what a renewal gives
+  std::vector<std::string> renewals;        // the tokens reported refused
 };
 
 class MarketplaceBackendTest : public ::testing::Test {
@@ -116,6 +123,38 @@ TEST_F(MarketplaceBackendTest, TheBearerIsTheUsersTokenOnlyInTheHostedAccountMod
   EXPECT_EQ(calls[0].header("authorization"), "Bearer user-token");
   EXPECT_EQ(calls[1].header("apikey"), hosted.publishable_key());
   EXPECT_EQ(calls[1].header("authorization"), "Bearer " + hosted.publishable_key());
+}
+
+// The gateway answers 401 "Invalid JWT" to a user's token that ran out by its clock: one
+// renewal, one more call with the new token; refused again, the 401 is the answer.
+TEST_F(MarketplaceBackendTest, ATokenTheGatewayHoldsExpiredIsRenewedOnce) {
+  const std::string user = hosted.add_user({.email = "a@example.test"});
+  const std::string expired = hosted.sign_token({{"sub", user}, {"role", "authenticated"}, {"exp", 1}});
+  user_token = expired;
+  account->renewed = hosted.issue_session(user).access_token;
+  auto b = backend(hosted_config());
+  auto reply = call(*b);
+  ASSERT_TRUE(reply) << reply.error().text;
+  auto calls = hosted.requests();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].header("authorization"), "Bearer " + expired);
+  EXPECT_EQ(calls[1].header("authorization"), "Bearer " + *account->renewed);
+  EXPECT_EQ(account->renewals, std::vector<std::string>{expired});
+
+  hosted.clear_requests();
+  account->renewed = expired;
+  reply = call(*b);
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().text, R"(HTTP 401: {"code":401,"message":"Invalid JWT"})");
+  EXPECT_EQ(hosted.requests().size(), 2u);
+
+  // The publishable key has nothing to renew.
+  hosted.clear_requests();
+  user_token.reset();
+  hosted.script_function("check-pack-updates", "", Reply::json(401, {{"code", 401}, {"message", "Invalid JWT"}}));
+  EXPECT_FALSE(call(*b));
+  EXPECT_EQ(hosted.requests().size(), 1u);
+  EXPECT_EQ(account->renewals.size(), 2u);
 }
 
 TEST_F(MarketplaceBackendTest, TheIdentityToolkitModeSendsTheKeyEvenWhenItIsEmpty) {

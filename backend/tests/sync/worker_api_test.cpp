@@ -79,6 +79,32 @@ TEST_F(WorkerApiFixture, EveryStatusComesBackAndABodyThatIsNoJsonIsNull) {
   }
 }
 
+// The web API answers 401 to a token that ran out by its clock: one renewal and one more try;
+// without a new token, or refused again, the 401 is the answer.
+TEST_F(WorkerApiFixture, A401IsRenewedOnceAndSentAgain) {
+  const Reply refused = Reply::json(401, {{"message", "Invalid or expired token"}});
+  api.server().sequence("GET", "/x", {refused, Reply::json(200, {{"ok", true}})});
+  tokens->set_renewed("bob");
+  auto reply = worker_request(*client, "GET", "/x");
+  ASSERT_TRUE(reply) << reply.error();
+  EXPECT_EQ(reply->status, 200);
+  auto sent = api.server().requests("GET", "/x");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].header("authorization"), "Bearer alice");
+  EXPECT_EQ(sent[1].header("authorization"), "Bearer bob");
+
+  for (std::optional<std::string> renewed : {std::optional<std::string>(), std::optional<std::string>("carol")}) {
+    api.server().clear_requests();
+    api.server().on("GET", "/x", refused);
+    tokens->set("alice");
+    tokens->set_renewed(renewed);
+    reply = worker_request(*client, "GET", "/x");
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply->status, 401);
+    EXPECT_EQ(api.server().requests("GET", "/x").size(), renewed ? 2u : 1u);
+  }
+}
+
 TEST_F(WorkerApiFixture, ByosSettingsAreStoredAndReadAndFailuresGiveTheMessage) {
   Json settings = Json::object();
   for (const char* key : {"user_id", "byos_enabled", "byos_provider", "byos_schedule_mode", "byos_daily_time",

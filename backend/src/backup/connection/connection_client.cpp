@@ -62,15 +62,7 @@ Result<ConnectionReply> connection_reply_from_http(const http::HttpResult<http::
 HostedConnectionClient::HostedConnectionClient(std::shared_ptr<AuthService> auth, std::chrono::milliseconds limit)
     : auth_(std::move(auth)), http_(client_options(limit)) {}
 
-std::optional<std::string> HostedConnectionClient::bearer_token() {
-  auto token = stored_access_token(auth_->store());
-  if (token && !token_needs_refresh(*token, auth_->clock().now())) return token;
-  auto* backend = auth_->backend();
-  if (backend == nullptr) return std::nullopt;
-  auto user = backend->get_user();
-  if (!user || !*user) return std::nullopt;
-  return stored_access_token(auth_->store());
-}
+std::optional<std::string> HostedConnectionClient::bearer_token() { return auth_->valid_access_token(); }
 
 std::optional<std::string> HostedConnectionClient::signed_in_account_id() {
   auto token = stored_access_token(auth_->store());
@@ -95,7 +87,11 @@ Result<ConnectionReply> HostedConnectionClient::call_hosted_connection_service(c
   request.header("Content-Type", "application/json");
   request.body = json::write(body, json::Layout::compact, json::KeyOrder::sorted);
   request.follow_redirects = false;
-  return connection_reply_from_http(http_.send(request));
+  // The gateway answers 401 ("Invalid JWT") to a token that ran out by its clock: one renewal,
+  // and the renewed token must still be the caller's account.
+  auto response = send_renewing_once(http_, std::move(request), *auth_, *token, is_unauthorized,
+                                     [&](std::string_view renewed) { return token_subject(renewed) == expected_account_id; });
+  return connection_reply_from_http(response);
 }
 
 }  // namespace tessaline::backup

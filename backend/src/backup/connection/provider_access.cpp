@@ -15,6 +15,26 @@ namespace {
 
 using json::text_member;
 
+// How long access that arrived already due by this computer's clock is used before it is asked
+// for again: the service handed it out as good, and the provider's own refusal renews it sooner.
+constexpr std::chrono::minutes kArrivedDueTrust{5};
+
+// Whether the access has more than the margin left; signed, so an expiry long past counts as due.
+bool access_is_fresh(std::int64_t now, std::int64_t expires_at) {
+  if (expires_at < std::numeric_limits<std::int64_t>::min() + kAccessRefreshMarginMs) return false;
+  return now < expires_at - kAccessRefreshMarginMs;
+}
+
+// Access the service handed out a short while ago although it looked run out here.
+bool access_recently_arrived_due(ByosService& service, ByosProvider provider, const ProviderTokenSet& access) {
+  const SteadyTime now = service.byos_steady_now();
+  return service.with_connection_runtime([&](const ByosConnectionRuntime& runtime) {
+    auto found = runtime.access_arrived_due.find(provider);
+    return found != runtime.access_arrived_due.end() && found->second.access_token == access.access_token &&
+           now - found->second.received < kArrivedDueTrust;
+  });
+}
+
 }  // namespace
 
 Json access_request_body(std::uint64_t revision, const std::optional<std::string>& failed_access_token) {
@@ -99,9 +119,15 @@ Status refresh_connection_identity(ByosService& service, const ConnectionOperati
     }
   }
 
+  const SteadyTime received = service.byos_steady_now();
+  const bool arrived_due = access && !access_is_fresh(service.byos_now_ms(), access->second.expires_at);
   service.with_connection_runtime([&](ByosConnectionRuntime& runtime) {
     runtime.connection = connection;
     runtime.provider_access.clear();
+    runtime.access_arrived_due.clear();
+    if (access && arrived_due)
+      runtime.access_arrived_due.insert_or_assign(access->first, ByosConnectionRuntime::AccessArrivedDue{
+                                                                     access->second.access_token, received});
     if (access) runtime.provider_access.insert_or_assign(access->first, std::move(access->second));
     runtime.state =
         status == kReconnectRequiredCode ? ByosConnectionState::reconnect_required : ByosConnectionState::ready;
@@ -163,12 +189,6 @@ Result<std::shared_ptr<RetryingProvider>> for_active_provider(ByosService& servi
   return run_with_provider_access(service, *active);
 }
 
-// Whether the access has more than the margin left; signed, so an expiry long past counts as due.
-bool access_is_fresh(std::int64_t now, std::int64_t expires_at) {
-  if (expires_at < std::numeric_limits<std::int64_t>::min() + kAccessRefreshMarginMs) return false;
-  return now < expires_at - kAccessRefreshMarginMs;
-}
-
 }  // namespace
 
 Result<std::shared_ptr<RetryingProvider>> with_provider_retry(ByosService& service) {
@@ -184,7 +204,8 @@ Result<std::shared_ptr<RetryingProvider>> run_with_provider_access(ByosService& 
   if (!access) return fail(std::string(kProviderNotConnectedText));
   ProviderClient& clients = *service.provider_client();
 
-  if (!access_is_fresh(service.byos_now_ms(), access->expires_at)) {
+  if (!access_is_fresh(service.byos_now_ms(), access->expires_at) &&
+      !access_recently_arrived_due(service, provider, *access)) {
     if (service.has_connection_service()) {
       auto renewed = verify_provider_account(service, provider, std::nullopt);
       if (!renewed) return fail(std::string(byos_connection_error_message(renewed.error())));

@@ -143,6 +143,31 @@ TEST_F(ConnectionClientTest, TokenNearExpiryIsRefreshedOnceFirst) {
   EXPECT_EQ(calls[0].header("Authorization"), "Bearer " + new_token);
 }
 
+// The service's clock runs two hours ahead: the token looks fresh here and has run out at the
+// gateway, which answers 401 "Invalid JWT". One renewal and one retry get through; a gateway that
+// refuses the renewed token too is auth_required, and the session stays.
+TEST_F(ConnectionClientTest, ATokenTheGatewayHoldsExpiredIsRenewedOnceAndSentAgain) {
+  sign_in();
+  const auto old_token = *stored_access_token(*store);
+  hosted.set_clock_offset(std::chrono::hours(2));
+  auto c = client(hosted_config());
+  auto reply = status(*c);
+  ASSERT_TRUE(reply) << reply.error();
+  auto calls = hosted.function_calls("byos-connection");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].header("Authorization"), "Bearer " + old_token);
+  EXPECT_EQ(calls[1].header("Authorization"), "Bearer " + *stored_access_token(*store));
+  EXPECT_NE(old_token, *stored_access_token(*store));
+  EXPECT_EQ(hosted.requests_to("POST", "/auth/v1/token").size(), 2u);  // the sign-in, then one refresh
+
+  hosted.clear_requests();
+  hosted.script_function("byos-connection", "", Reply::json(401, {{"code", 401}, {"message", "Invalid JWT"}}));
+  EXPECT_EQ(status(*c).error(), "auth_required");
+  EXPECT_EQ(hosted.function_calls("byos-connection").size(), 2u);
+  EXPECT_EQ(hosted.requests_to("POST", "/auth/v1/token").size(), 1u);
+  EXPECT_TRUE(stored_access_token(*store));
+}
+
 TEST_F(ConnectionClientTest, BearerOfAnUnknownAccountIsAnsweredAuthRequired) {
   sign_in();
   auto c = client(hosted_config());
@@ -254,7 +279,8 @@ TEST_F(ConnectionClientTest, FaultsOfTheServiceAreUnavailable) {
       {{.kind = FaultKind::refuse, .code = "reconnect_required"}, "reconnect_required"},
   };
   for (const auto& [fault, expected] : cases) {
-    connections.fault(fault);
+    // A 401 is answered with one renewal and one more try: refused twice, the account must sign in.
+    connections.fault(fault, fault.kind == FaultKind::status && fault.status == 401 ? 2 : 1);
     auto started = std::chrono::steady_clock::now();
     auto reply = status(*c);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));

@@ -126,6 +126,19 @@ TEST_F(HostedAccessTest, AccessWithinAMinuteOfItsExpiryIsRenewedBeforeTheCall) {
   }
 }
 
+// The service's clock runs two hours behind this computer's: the access it hands out has run out
+// here on arrival. It is used for a while instead of being asked for again before every call.
+TEST_F(HostedAccessTest, AccessThatArrivesRunOutByThisClockIsNotRenewedBeforeEveryCall) {
+  connections.set_now_ms(kAccessStart - 7'200'000);
+  ASSERT_TRUE(resolve_connection_state(service(), true));
+  const auto first = service().cached_provider_access(ByosProvider::dropbox);
+  ASSERT_TRUE(first);
+  connections.clear_requests();
+  for (int call = 0; call < 3; ++call) ASSERT_TRUE(run_with_provider_access(service(), ByosProvider::dropbox));
+  EXPECT_TRUE(connections.actions().empty());
+  EXPECT_EQ(service().cached_provider_access(ByosProvider::dropbox)->access_token, first->access_token);
+}
+
 TEST_F(HostedAccessTest, ListingsReuseAResolutionOfTheLast45SecondsAndBackupsNever) {
   ASSERT_TRUE(with_provider_retry_read(service()));
   EXPECT_EQ(connections.actions(), (std::vector<std::string>{"status", "access"}));

@@ -284,7 +284,8 @@ TEST_F(StorageConnectTest, FailedStartsLeaveNothingPendingAndFreeThePort) {
 TEST_F(StorageConnectTest, ARefusedCompletionStoresNothing) {
   start_app();
   Json started = start("dropbox");
-  connections.fault({.kind = FaultKind::status, .status = 401, .action = "complete"});
+  // Refused again after the renewal of the token that one 401 brings.
+  connections.fault({.kind = FaultKind::status, .status = 401, .action = "complete"}, 2);
   auto page = authorize(started);
   EXPECT_EQ(page.status, 500);
   EXPECT_EQ(page.body, "<h1>Dropbox connection failed</h1><p>You can close this window and return to Tessaline.</p>");
