@@ -84,16 +84,9 @@ Result<http::Response> SupabaseSyncBackend::send(std::string method, std::string
   if (extra) request.header(extra->first, extra->second);
   if (body) request.body = std::move(*body);
 
-  auto response = client_.send(request);
   // The tables refuse a token that expired or is not valid yet by their clock, though it looked
   // fresh by ours: one refresh, then the same request once more.
-  if (response && is_refused_token(*response) && header_value_allowed(*token)) {
-    if (auto renewed = accounts_->renewed_access_token(*token); renewed && header_value_allowed(*renewed)) {
-      std::erase_if(request.headers, [](const auto& header) { return text::ascii_iequals(header.first, "Authorization"); });
-      request.header("Authorization", "Bearer " + *renewed);
-      response = client_.send(request);
-    }
-  }
+  auto response = send_renewing_once(client_, std::move(request), *accounts_, *token, is_refused_token);
   if (!response) {
     log_line(fmt::format("[sync] no reply from the tables: {}", response.error().text));
     return fail(http::no_reply_text(response.error(), kCloudServiceName));
@@ -121,6 +114,54 @@ Result<Json> SupabaseSyncBackend::read_json(std::string method, std::string path
     return fail(http::unreadable_reply_text(kCloudServiceName));
   }
   return value;
+}
+
+namespace {
+
+// The tables answer at most this many rows at once; listings read page by page.
+constexpr std::size_t kPageRows = 1000;
+// A listing that keeps sending full pages beyond this is taken as a fault of the service.
+constexpr std::size_t kMostPages = 1000;
+
+// The total of a Content-Range ("0-999/1200", "*/0"); none when the tables did not count.
+std::optional<std::size_t> content_range_total(const http::Response& response) {
+  auto range = response.header("content-range");
+  if (!range) return std::nullopt;
+  auto slash = range->rfind('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  std::string_view total = std::string_view(*range).substr(slash + 1);
+  if (total.empty() || total.size() > 12 || total.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  return static_cast<std::size_t>(std::stoull(std::string(total)));
+}
+
+}  // namespace
+
+Result<Json> SupabaseSyncBackend::read_all_rows(const std::string& path, std::string_view order) const {
+  Json rows = Json::array();
+  std::size_t offset = 0;
+  for (std::size_t page = 0; page < kMostPages; ++page) {
+    auto response = send("GET", fmt::format("{}&order={}&limit={}&offset={}", path, order, kPageRows, offset),
+                         std::nullopt, Header{"Prefer", "count=exact"});
+    if (!response) return fail(std::move(response.error()));
+    if (!is_success(response->status)) return fail(rest_sync_error_text(response->status, response->body));
+    if (response->status == 204 || response->body.empty()) return rows;
+    auto value = json::parse_text(response->body);
+    if (!value) {
+      log_line(fmt::format("[sync] unreadable reply of the tables: {}", value.error()));
+      return fail(http::unreadable_reply_text(kCloudServiceName));
+    }
+    // A reply that holds no list holds no rows.
+    if (!value->is_array() || value->empty()) return rows;
+    offset += value->size();
+    const bool short_page = value->size() < kPageRows;
+    for (auto& row : *value) rows.push_back(std::move(row));
+    // The count says where the rows end; without one, a page shorter than asked is the last.
+    const auto total = content_range_total(*response);
+    if (total ? offset >= *total : short_page) return rows;
+  }
+  log_line("[sync] the tables kept sending pages of rows; the listing stops");
+  return fail(http::unreadable_reply_text(kCloudServiceName));
 }
 
 Result<std::optional<SyncedProfileMeta>> SupabaseSyncBackend::get_profile_meta(std::string_view user_id,
@@ -170,17 +211,19 @@ Status SupabaseSyncBackend::upsert_profile(Json row) {
 }
 
 Result<std::vector<SyncedProfileRow>> SupabaseSyncBackend::list_profiles(std::string_view user_id) {
-  auto value = read_json("GET", fmt::format("/synced_addon_profiles?user_id=eq.{}&select=profile_id,profile_name,"
-                                            "description,packs,icon_seed,created_at,updated_at,deleted_at",
-                                            encoding::percent_encode(user_id)));
+  auto value = read_all_rows(fmt::format("/synced_addon_profiles?user_id=eq.{}&select=profile_id,profile_name,"
+                                         "description,packs,icon_seed,created_at,updated_at,deleted_at",
+                                         encoding::percent_encode(user_id)),
+                             "profile_id");
   if (!value) return fail(std::move(value.error()));
   return read_synced_profile_rows(std::move(*value));
 }
 
 Result<std::vector<SyncedPackMetadataBrief>> SupabaseSyncBackend::list_pack_metadata_brief(std::string_view user_id) {
-  auto value = read_json("GET", fmt::format("/synced_pack_metadata?user_id=eq.{}&select=pack_uuid,pack_type,updated_at,"
-                                            "last_seen_at",
-                                            encoding::percent_encode(user_id)));
+  auto value = read_all_rows(fmt::format("/synced_pack_metadata?user_id=eq.{}&select=pack_uuid,pack_type,updated_at,"
+                                         "last_seen_at",
+                                         encoding::percent_encode(user_id)),
+                             "pack_uuid,pack_type");
   if (!value) return fail(std::move(value.error()));
   return read_synced_pack_metadata_briefs(*value);
 }
@@ -192,9 +235,10 @@ Status SupabaseSyncBackend::upsert_pack_metadata(std::vector<Json> rows) {
 }
 
 Result<std::vector<SyncedPackMetadataRow>> SupabaseSyncBackend::list_pack_metadata(std::string_view user_id) {
-  auto value = read_json("GET", fmt::format("/synced_pack_metadata?user_id=eq.{}&select=pack_uuid,pack_type,name,"
-                                            "description,version,manifest_version,dependencies,updated_at,last_seen_at",
-                                            encoding::percent_encode(user_id)));
+  auto value = read_all_rows(fmt::format("/synced_pack_metadata?user_id=eq.{}&select=pack_uuid,pack_type,name,"
+                                         "description,version,manifest_version,dependencies,updated_at,last_seen_at",
+                                         encoding::percent_encode(user_id)),
+                             "pack_uuid,pack_type");
   if (!value) return fail(std::move(value.error()));
   return read_synced_pack_metadata_rows(*value);
 }

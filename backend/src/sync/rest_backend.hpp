@@ -1,7 +1,7 @@
 #pragma once
 
 // Cloud sync over the hosted back end's REST tables synced_addon_profiles and
-// synced_pack_metadata: one request per operation, filters written as "<column>=eq.<value>",
+// synced_pack_metadata: one request per operation (a listing one per 1,000 rows), filters written as "<column>=eq.<value>",
 // upserts keyed by on_conflict with merge-duplicates. A profile row is the exception: it is
 // written only where the stored row is not newer, decided by the table (up to three requests).
 // The rows are the callers' JSON objects.
@@ -47,6 +47,10 @@ class SupabaseSyncBackend final : public CloudSyncBackend {
   Result<Json> read_json(std::string method, std::string path,
                          std::optional<std::pair<std::string, std::string>> extra = std::nullopt,
                          bool absent_on_not_found = false) const;
+
+  // Every row of a listing (`path` holds its filters): pages of 1,000 in `order`, following the
+  // count of Content-Range until the last row.
+  Result<Json> read_all_rows(const std::string& path, std::string_view order) const;
 
   const AppEnvConfig config_;
   const http::Client client_;

@@ -46,8 +46,20 @@ struct Query {
   std::vector<std::vector<Filter>> any_of;      // each "or=(…)": one of its conditions must hold
   std::optional<std::vector<std::string>> select;
   std::optional<std::vector<std::string>> on_conflict;
+  std::vector<std::pair<std::string, bool>> order;  // column, descending
+  std::optional<std::size_t> limit;
+  std::size_t offset = 0;
   std::optional<Reply> error;
 };
+
+// The service's cap on the rows of one answer (its "max rows" setting, 1,000 by default).
+constexpr std::size_t kMaxRows = 1000;
+
+std::optional<std::size_t> count_value(std::string_view text) {
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return static_cast<std::size_t>(std::stoul(std::string(text)));
+}
 
 Reply filter_error(std::string_view text) {
   return rest_error(400, "PGRST100", "\"failed to parse filter (" + std::string(text) + ")\" (line 1, column 1)");
@@ -77,6 +89,19 @@ Query read_query(const RecordedRequest& request) {
       query.select = split_commas(value);
     } else if (name == "on_conflict") {
       query.on_conflict = split_commas(value);
+    } else if (name == "limit" || name == "offset") {
+      auto count = count_value(value);
+      if (!count) query.error = rest_error(400, "PGRST100", "\"failed to parse " + name + " (" + value + ")\" (line 1, column 1)");
+      else if (name == "limit") query.limit = count;
+      else query.offset = *count;
+    } else if (name == "order") {
+      // "<column>[.asc|.desc]", comma-separated.
+      for (const auto& part : split_commas(value)) {
+        auto dot = part.find('.');
+        const std::string direction = dot == std::string::npos ? "asc" : part.substr(dot + 1);
+        if (direction != "asc" && direction != "desc") query.error = filter_error(value);
+        query.order.emplace_back(part.substr(0, dot), direction == "desc");
+      }
     } else if (name == "or") {
       // "(<column>.<op>.<value>,…)"; the values this table sees hold no comma or parenthesis.
       if (value.size() < 2 || value.front() != '(' || value.back() != ')') {
@@ -199,9 +224,42 @@ Reply HostedSyncTables::answer(const RecordedRequest& request, std::string_view 
                           "The result contains " + std::to_string(picked.size()) + " rows");
       return Reply::json(200, project(picked.front()->second, query.select));
     }
+    if (!query.order.empty()) {
+      std::stable_sort(picked.begin(), picked.end(), [&](Table::iterator a, Table::iterator b) {
+        for (const auto& [column, descending] : query.order) {
+          const std::string left = cell_text(a->second, column), right = cell_text(b->second, column);
+          if (left != right) return descending ? left > right : left < right;
+        }
+        return false;
+      });
+    }
+    // A range from the "Range" header ("first-last") or from limit and offset, cut to the cap;
+    // the answer names the rows it holds in Content-Range ("first-last/total", "*" for a total
+    // not counted, "*/total" for none).
+    std::size_t first = query.offset;
+    std::size_t count = std::min(query.limit.value_or(kMaxRows), kMaxRows);
+    if (auto range = request.header("range"); range && !request.query_value("limit") && !request.query_value("offset")) {
+      auto dash = range->find('-');
+      auto from = count_value(std::string_view(*range).substr(0, dash));
+      auto to = dash == std::string::npos ? std::nullopt : count_value(std::string_view(*range).substr(dash + 1));
+      if (from) {
+        first = *from;
+        count = std::min(to && *to >= *from ? *to - *from + 1 : kMaxRows, kMaxRows);
+      }
+    }
+    const bool counted = prefer.find("count=exact") != std::string::npos;
+    const std::string total = counted ? std::to_string(picked.size()) : "*";
     Json reply = Json::array();
-    for (auto it : picked) reply.push_back(project(it->second, query.select));
-    return Reply::json(200, reply);
+    for (std::size_t i = first; i < picked.size() && i - first < count; ++i)
+      reply.push_back(project(picked[i]->second, query.select));
+    if (counted && first > picked.size())
+      return rest_error(416, "PGRST103", "Requested range not satisfiable",
+                        "An offset of " + std::to_string(first) + " was requested, but there are only " + total + " rows.");
+    Reply page = Reply::json(counted && reply.size() < picked.size() ? 206 : 200, reply);
+    page.headers.emplace_back("Content-Range", reply.empty() ? "*/" + total
+                                                               : std::to_string(first) + "-" +
+                                                                     std::to_string(first + reply.size() - 1) + "/" + total);
+    return page;
   }
 
   if (request.method == "DELETE") {

@@ -7,7 +7,10 @@
 // upserts keyed by on_conflict that merge with "resolution=merge-duplicates", skip taken keys with
 // "resolution=ignore-duplicates" (and conflict without either), filtered updates (PATCH), deletes,
 // each answering the rows written with "return=representation", and 406 for
-// "application/vnd.pgrst.object+json" unless exactly one row matches.
+// "application/vnd.pgrst.object+json" unless exactly one row matches. Reads are ordered by
+// "order", cut by limit and offset (or a "Range" header) and never hold more than 1,000 rows, the
+// service's cap; each names its rows in Content-Range, with the total under "Prefer: count=exact"
+// (206 when that is more than the answer holds).
 // HostedBackendFake hands it the requests under /rest/v1/ to these two tables.
 
 #include <map>

@@ -4,7 +4,12 @@
 
 #include <functional>
 
+#include <fmt/format.h>
+
+#include "account/auth_backend_supabase.hpp"
+#include "account/auth_service.hpp"
 #include "fakes/hosted_backend_fake.hpp"
+#include "fakes/memory_auth_storage.hpp"
 #include "support/raw_http_listener.hpp"
 #include "sync/sync_backend_fixture.hpp"
 
@@ -66,17 +71,20 @@ TEST_F(RestFixture, EveryOperationSendsOneRequestWithTheCommonHeadersInOrder) {
        "Prefer: return=representation"},
       {"list_profiles", [](auto& b) { return b.list_profiles("u").has_value(); },
        std::string("GET ") + kProfiles +
-           "?user_id=eq.u&select=profile_id,profile_name,description,packs,icon_seed,created_at,updated_at,deleted_at",
-       std::nullopt},
+           "?user_id=eq.u&select=profile_id,profile_name,description,packs,icon_seed,created_at,updated_at,deleted_at"
+           "&order=profile_id&limit=1000&offset=0",
+       "Prefer: count=exact"},
       {"list_pack_metadata_brief", [](auto& b) { return b.list_pack_metadata_brief("u").has_value(); },
-       std::string("GET ") + kPacks + "?user_id=eq.u&select=pack_uuid,pack_type,updated_at,last_seen_at", std::nullopt},
+       std::string("GET ") + kPacks +
+           "?user_id=eq.u&select=pack_uuid,pack_type,updated_at,last_seen_at&order=pack_uuid,pack_type&limit=1000&offset=0",
+       "Prefer: count=exact"},
       {"upsert_pack_metadata", [this](auto& b) { return b.upsert_pack_metadata({pack_row(user, "x", "resource")}).has_value(); },
        std::string("POST ") + kPacks + "?on_conflict=user_id,pack_uuid,pack_type", merge},
       {"list_pack_metadata", [](auto& b) { return b.list_pack_metadata("u").has_value(); },
        std::string("GET ") + kPacks +
            "?user_id=eq.u&select=pack_uuid,pack_type,name,description,version,manifest_version,dependencies,updated_at,"
-           "last_seen_at",
-       std::nullopt},
+           "last_seen_at&order=pack_uuid,pack_type&limit=1000&offset=0",
+       "Prefer: count=exact"},
       {"delete_pack_metadata", [](auto& b) { return b.delete_pack_metadata("u", "x", "resource").has_value(); },
        std::string("DELETE ") + kPacks + "?user_id=eq.u&pack_uuid=eq.x&pack_type=eq.resource&select=pack_uuid",
        "Prefer: return=representation"},
@@ -366,6 +374,75 @@ TEST_F(RestFixture, ATokenTheTablesRefuseIsRenewedOnceAndTheRequestSentAgain) {
   hosted.script("GET", std::string(kProfiles) + "?", Reply::json(403, {{"code", "42501"}, {"message", "permission denied"}}), 1);
   EXPECT_FALSE(backend->list_profiles(other_user));
   EXPECT_EQ(tokens->refused().size(), before);
+}
+
+// The tables answer at most 1,000 rows at once: 1,200 synced rows are read in two pages, in key
+// order, each row once; the rows of another user and the count of an empty table stop it at once.
+TEST_F(RestFixture, ListingsReadEveryPageUpToTheLastRow) {
+  const std::string other = hosted.add_user({.email = "b@example.test"});
+  for (int i = 0; i < 1200; ++i) {
+    const std::string id = fmt::format("p{:04}", i);
+    hosted.sync_tables().put_row("synced_addon_profiles", profile_row(user, id, "Profile " + id));
+    hosted.sync_tables().put_row("synced_pack_metadata", pack_row(user, fmt::format("{:04}", i), "resource"));
+  }
+  hosted.sync_tables().put_row("synced_addon_profiles", profile_row(other, "theirs", "Theirs"));
+  auto profiles = backend->list_profiles(user);
+  ASSERT_TRUE(profiles) << profiles.error();
+  ASSERT_EQ(profiles->size(), 1200u);
+  for (std::size_t i = 0; i < profiles->size(); ++i) EXPECT_EQ((*profiles)[i].profile_id, fmt::format("p{:04}", i));
+  auto pages = hosted.requests_to("GET", kProfiles);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].query_value("offset"), "1000");
+  auto packs = backend->list_pack_metadata_brief(user);
+  ASSERT_TRUE(packs) << packs.error();
+  EXPECT_EQ(packs->size(), 1200u);
+  auto full = backend->list_pack_metadata(user);
+  ASSERT_TRUE(full) << full.error();
+  EXPECT_EQ(full->size(), 1200u);
+
+  hosted.clear_requests();
+  const std::string empty = hosted.add_user({.email = "c@example.test"});
+  auto none = backend->list_profiles(empty);
+  ASSERT_TRUE(none) << none.error();
+  EXPECT_TRUE(none->empty());
+  EXPECT_EQ(hosted.requests_to("GET", kProfiles).size(), 1u);
+
+  // A page that fails ends the listing with its error.
+  hosted.script("GET", std::string(kProfiles) + "?", Reply::json(503, {{"message", "down"}}), 1);
+  hosted.clear_requests();
+  EXPECT_FALSE(backend->list_profiles(user));
+}
+
+// This computer's clock runs two hours ahead of the service's: every token the service issues
+// has run out by the local clock the moment it arrives. Its lifetime is the service's word, so
+// the reads ask for no new token; a restart, which knows only the stored token, asks once.
+TEST(RestClockSkew, AClockHoursAheadOfTheServiceAsksForNoTokenPerRead) {
+  HostedBackendFake hosted;
+  hosted.set_clock_offset(-2h);
+  const std::string user = hosted.add_user({.email = "a@example.test", .password = "secret123"});
+  hosted.sync_tables().put_row("synced_addon_profiles", profile_row(user, "p", "Kept"));
+  AppEnvConfig env;
+  env.supabase_url = hosted.base_url();
+  env.supabase_publishable_key = hosted.publishable_key();
+  auto store = std::make_shared<tessaline::testing::MemoryAuthStorage>();
+  auto grants = [&] { return hosted.requests_to("POST", "/auth/v1/token").size(); };
+
+  auto accounts = new_supabase_backend(env, store);
+  ASSERT_TRUE(accounts->sign_in_with_password("a@example.test", "secret123"));
+  auto auth = AuthService::create({.config = env, .backend = accounts, .store = store, .clock = system_clock()});
+  auto tables = sync_rest_client(env, auth);
+  for (int read = 0; read < 5; ++read) {
+    auto rows = tables->list_profiles(user);
+    ASSERT_TRUE(rows && rows->size() == 1u) << (rows ? "no row" : rows.error());
+  }
+  EXPECT_EQ(grants(), 1u);  // the sign-in
+
+  auto restarted = new_supabase_backend(env, store);
+  auto auth_again = AuthService::create({.config = env, .backend = restarted, .store = store, .clock = system_clock()});
+  auto tables_again = sync_rest_client(env, auth_again);
+  for (int read = 0; read < 5; ++read) ASSERT_TRUE(tables_again->list_profiles(user));
+  EXPECT_EQ(grants(), 2u);
+  EXPECT_EQ(hosted.requests_to("GET", kProfiles).size(), 10u);
 }
 
 }  // namespace
