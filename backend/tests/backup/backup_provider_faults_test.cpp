@@ -206,8 +206,10 @@ TEST_F(BackupProviderFaultsTest, ManifestUploadsFailingEveryTimeFailTheRunAndThe
   for (const auto& request : dropbox.requests("POST", "/2/files/upload"))
     manifest_attempts += request.header("dropbox-api-arg").value_or("").find("/v2/staging/") != std::string::npos;
   EXPECT_EQ(manifest_attempts, 5u);
-  EXPECT_EQ(recorded_waits->sleeps(),
-            (std::vector<std::chrono::nanoseconds>{1s, 2s, 4s, 8s}));
+  // Drawn below the doubling ceilings, so that clients refused together spread out.
+  const auto waits = recorded_waits->sleeps();
+  ASSERT_EQ(waits.size(), 4u);
+  for (std::size_t i = 0; i < waits.size(); ++i) EXPECT_LE(waits[i], std::chrono::seconds(1 << i)) << i;
   const Json after_failure = status();
   EXPECT_EQ(after_failure.at("pausedReason"), "sync_error");
   EXPECT_EQ(after_failure.at("running"), false);

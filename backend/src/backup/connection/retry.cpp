@@ -162,6 +162,7 @@ ProviderResult<T> RetryingProvider::run(Repeat repeat, bool writes, Call&& call)
   ProviderResult<T> result = call(*client);
   bool refreshed = false;
   unsigned attempts = 1;
+  RetryPacing pacing = factory_->retry_pacing();
   while (!result) {
     const ProviderError& error = result.error();
     if (repeat != Repeat::none && !refreshed && is_provider_auth_failure(error)) {
@@ -177,8 +178,8 @@ ProviderResult<T> RetryingProvider::run(Repeat repeat, bool writes, Call&& call)
     if (repeat != Repeat::full || attempts >= kProviderCallAttempts || is_provider_auth_failure(error) ||
         !is_retryable_provider_error(error) || error.retried)
       break;
-    const auto wait = retry_wait(factory_->retry_base_delay(), attempts, error.retry_after);
-    if (!factory_->sleeper().sleep_for(wait)) break;
+    const auto wait = pacing.next(attempts, error.retry_after);
+    if (!wait || !factory_->sleeper().sleep_for(*wait)) break;
     if (auto checked = check_provider_connection(); !checked) return std::unexpected(checked.error());
     client = current_client();
     ++attempts;

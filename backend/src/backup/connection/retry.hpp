@@ -78,6 +78,7 @@ class ProviderClient {
   const std::optional<std::string>& account_email() const { return account_email_; }
   Sleeper& sleeper() const { return *config_.sleeper; }
   std::chrono::milliseconds retry_base_delay() const { return config_.retry_base_delay; }
+  RetryPacing retry_pacing() const { return config_.retry_pacing(); }
 
  private:
   ProviderClient() = default;

@@ -549,6 +549,7 @@ ProviderStatus delete_backup_item_with_retry(const ProviderConfig& config, std::
   http::Limits limits = config.http->options().limits;
   limits.total_timeout = config.request_time_limit;
   request.limits = limits;
+  RetryPacing pacing = config.retry_pacing();
   for (unsigned attempt = 1;; ++attempt) {
     auto response = config.http->send(request);
     ProviderError error;
@@ -563,8 +564,8 @@ ProviderStatus delete_backup_item_with_retry(const ProviderConfig& config, std::
     if (!is_retryable_provider_error(error)) return std::unexpected(error);
     error.retried = true;
     if (attempt >= 5) return std::unexpected(error);
-    if (!provider_sleep(config, retry_wait(config.retry_base_delay, attempt, error.retry_after)))
-      return std::unexpected(error);
+    const auto wait = pacing.next(attempt, error.retry_after);
+    if (!wait || !provider_sleep(config, *wait)) return std::unexpected(error);
   }
 }
 

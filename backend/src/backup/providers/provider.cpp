@@ -1,5 +1,7 @@
 #include "backup/providers/provider.hpp"
 
+#include "support/backoff.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -224,14 +226,14 @@ std::optional<std::chrono::seconds> retry_after_of(const http::Response& respons
   return http::parse_retry_after(*value, now);
 }
 
-std::chrono::nanoseconds retry_wait(std::chrono::nanoseconds base, unsigned failed_attempt,
-                                    std::optional<std::chrono::seconds> retry_after) {
-  std::chrono::nanoseconds wait = base;
-  for (unsigned i = 1; i < failed_attempt; ++i) wait *= 2;
-  if (retry_after) {
-    const std::chrono::nanoseconds asked = std::min<std::chrono::nanoseconds>(*retry_after, std::chrono::seconds(60));
-    wait = std::max(wait, asked);
-  }
+std::optional<std::chrono::nanoseconds> RetryPacing::next(unsigned failed_attempt,
+                                                          std::optional<std::chrono::seconds> retry_after) {
+  std::chrono::nanoseconds ceiling = base_;
+  for (unsigned i = 1; i < failed_attempt && ceiling < std::chrono::hours(1); ++i) ceiling *= 2;
+  std::chrono::nanoseconds wait = full_jitter(ceiling, *random_);
+  if (retry_after) wait = std::max<std::chrono::nanoseconds>(wait, std::min<std::chrono::nanoseconds>(*retry_after, std::chrono::seconds(60)));
+  if (spent_ + wait > budget_) return std::nullopt;
+  spent_ += wait;
   return wait;
 }
 

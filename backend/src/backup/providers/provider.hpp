@@ -19,6 +19,7 @@
 #include "backup/state_records.hpp"
 #include "records/settings_records.hpp"
 #include "support/http_client.hpp"
+#include "support/ids.hpp"
 #include "support/result.hpp"
 
 namespace tessaline::backup {
@@ -172,10 +173,23 @@ bool is_retryable_provider_error(const ProviderError& error);
 
 // The reply's Retry-After as a wait, when it has a readable one.
 std::optional<std::chrono::seconds> retry_after_of(const http::Response& response, SystemTime now);
-// The wait before attempt n + 1: base × 2^(n−1), or the Retry-After when that is longer (at most
-// 60 s of it is honoured).
-std::chrono::nanoseconds retry_wait(std::chrono::nanoseconds base, unsigned failed_attempt,
-                                    std::optional<std::chrono::seconds> retry_after);
+// The waits between the attempts of one call. Before attempt n + 1 a wait drawn evenly below
+// base × 2^(n−1) ("full jitter": calls refused together do not come back together), or the
+// Retry-After when that is longer (at most 60 s of it is honoured). The waits of one call add up
+// to at most `budget`: a wait that would pass it is not taken, and the call gives up.
+class RetryPacing {
+ public:
+  RetryPacing(std::chrono::nanoseconds base, std::chrono::nanoseconds budget, RandomSource& random)
+      : base_(base), budget_(budget), random_(&random) {}
+  // The wait after `failed_attempt` failed attempts; none once the budget would be passed.
+  std::optional<std::chrono::nanoseconds> next(unsigned failed_attempt, std::optional<std::chrono::seconds> retry_after);
+
+ private:
+  std::chrono::nanoseconds base_;
+  std::chrono::nanoseconds budget_;
+  RandomSource* random_;
+  std::chrono::nanoseconds spent_{0};
+};
 
 // The normalized key, or "Refused unsafe backup key '<key>'." when it is empty, ends in "/" or
 // has a "." or ".." segment. Clients check every key before any request.

@@ -59,8 +59,12 @@ struct ProviderConfig {
   std::chrono::milliseconds request_time_limit{30'000};
   // The whole of one request asking which account a token belongs to.
   std::chrono::milliseconds identity_time_limit{30'000};
-  // Base of the back-off of retried requests (1, 2, 4, 8 × base).
+  // Base of the back-off of retried requests (waits drawn below 1, 2, 4, 8 × base), and the most
+  // that the waits of one call may add up to.
   std::chrono::milliseconds retry_base_delay{1'000};
+  std::chrono::milliseconds retry_wait_budget{120'000};
+  // Draws the jittered waits; the system's generator when none.
+  std::shared_ptr<RandomSource> random;
   UploadTuning google_drive{5ull << 20, 8u << 20};
   UploadTuning onedrive{4ull << 20, 10u << 20};  // 32 × 320 KiB
   UploadTuning dropbox{8ull << 20, 8u << 20};
@@ -75,6 +79,10 @@ struct ProviderConfig {
 
   // The real hosts of the endpoint table, a new provider client, real waits.
   static ProviderConfig standard(const Endpoints& endpoints);
+  // The pacing of one call's retries.
+  RetryPacing retry_pacing() const {
+    return RetryPacing(retry_base_delay, retry_wait_budget, random ? *random : system_random());
+  }
 };
 
 // The provider HTTP client: user agent "tessaline/1.0", the toolkit's connect time-out and stall

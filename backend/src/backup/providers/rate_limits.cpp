@@ -26,11 +26,12 @@ bool names_tag(const Json& value, std::string_view tag, int depth = 0) {
 http::HttpResult<http::Response> send_with_backoff(const ProviderConfig& config,
                                                    const std::function<http::HttpResult<http::Response>()>& send,
                                                    bool (*slowed)(const http::Response&)) {
+  RetryPacing pacing = config.retry_pacing();
   for (unsigned attempt = 1;; ++attempt) {
     auto response = send();
     if (!response || !slowed(*response) || attempt >= kRateLimitedSends) return response;
-    const auto asked = retry_after_of(*response, provider_now(config));
-    if (!provider_sleep(config, retry_wait(config.retry_base_delay, attempt, asked))) return response;
+    const auto wait = pacing.next(attempt, retry_after_of(*response, provider_now(config)));
+    if (!wait || !provider_sleep(config, *wait)) return response;
   }
 }
 

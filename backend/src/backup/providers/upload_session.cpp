@@ -39,6 +39,8 @@ ProviderStatus run_upload_session(SessionProtocol& protocol, const UploadSource&
     std::uint64_t offset = 0;    // where the next chunk starts
     std::uint64_t furthest = 0;  // the most the service confirmed; failures count from there
     unsigned failures = 0;
+    // The waits count from the last progress, as the failures do.
+    RetryPacing pacing = config.retry_pacing();
     bool restart = false;
 
     // Takes a confirmed offset; true when the service holds more than before.
@@ -47,6 +49,7 @@ ProviderStatus run_upload_session(SessionProtocol& protocol, const UploadSource&
       if (confirmed <= furthest) return false;
       furthest = confirmed;
       failures = 0;
+      pacing = config.retry_pacing();
       return true;
     };
 
@@ -82,8 +85,8 @@ ProviderStatus run_upload_session(SessionProtocol& protocol, const UploadSource&
       }
 
       // Wait, then ask how far the service got before sending again.
-      if (!provider_sleep(config, retry_wait(config.retry_base_delay, failures, error.retry_after)))
-        return exhausted(error);
+      const auto wait = pacing.next(failures, error.retry_after);
+      if (!wait || !provider_sleep(config, *wait)) return exhausted(error);
       auto state = protocol.query();
       if (!state) continue;  // this provider cannot tell: the next chunk finds out
       switch (state->kind) {

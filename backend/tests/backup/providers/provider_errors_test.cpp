@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <functional>
 #include <thread>
 
@@ -170,11 +171,36 @@ TEST(ProviderErrors, RetryableByStatusAndByTheWordsInTheMessageOnly) {
 TEST(ProviderErrors, RetryWaitsDoubleAndHonourALongerRetryAfter) {
   using std::chrono::seconds;
   const auto base = seconds(1);
-  EXPECT_EQ(retry_wait(base, 1, std::nullopt), seconds(1));
-  EXPECT_EQ(retry_wait(base, 4, std::nullopt), seconds(8));
-  EXPECT_EQ(retry_wait(base, 1, seconds(3)), seconds(3));
-  EXPECT_EQ(retry_wait(base, 4, seconds(3)), seconds(8));  // the larger of the two
-  EXPECT_EQ(retry_wait(base, 1, seconds(3600)), seconds(60));
+  testing::HighestDraws highest;
+  auto ceiling = [&](unsigned attempt, std::optional<seconds> asked) {
+    return RetryPacing(base, std::chrono::hours(1), highest).next(attempt, asked);
+  };
+  EXPECT_EQ(ceiling(1, std::nullopt), seconds(1));
+  EXPECT_EQ(ceiling(4, std::nullopt), seconds(8));
+  EXPECT_EQ(ceiling(1, seconds(3)), seconds(3));
+  EXPECT_EQ(ceiling(4, seconds(3)), seconds(8));  // the larger of the two
+  EXPECT_EQ(ceiling(1, seconds(3600)), seconds(60));
+
+  // Below the ceiling the waits are spread: calls refused together do not come back together.
+  std::vector<std::chrono::nanoseconds> drawn;
+  for (int call = 0; call < 8; ++call) {
+    RetryPacing pacing(base, std::chrono::hours(1), system_random());
+    for (unsigned attempt = 1; attempt <= 4; ++attempt) {
+      auto wait = pacing.next(attempt, std::nullopt);
+      ASSERT_TRUE(wait);
+      EXPECT_LE(*wait, base * (1 << (attempt - 1)));
+      if (attempt == 1) drawn.push_back(*wait);
+    }
+  }
+  EXPECT_GT(std::set<std::chrono::nanoseconds>(drawn.begin(), drawn.end()).size(), 1u);
+  // A Retry-After is honoured whatever the draw.
+  EXPECT_GE(RetryPacing(base, std::chrono::hours(1), system_random()).next(1, seconds(3)), seconds(3));
+
+  // The waits of one call stay within its budget: the wait that would pass it is not taken.
+  RetryPacing budgeted(base, seconds(10), highest);
+  std::vector<std::optional<std::chrono::nanoseconds>> waits;
+  for (unsigned attempt = 1; attempt <= 4; ++attempt) waits.push_back(budgeted.next(attempt, std::nullopt));
+  EXPECT_EQ(waits, (std::vector<std::optional<std::chrono::nanoseconds>>{seconds(1), seconds(2), seconds(4), std::nullopt}));
 
   const SystemTime now = std::chrono::sys_days(std::chrono::year(2024) / 5 / 1) + std::chrono::hours(10);
   EXPECT_EQ(http::parse_retry_after("3", now), seconds(3));

@@ -9,10 +9,18 @@
 
 #include "backup/providers/provider_config.hpp"
 #include "fakes/provider_fake.hpp"
+#include "support/ids.hpp"
 #include "support/sleeper.hpp"
 #include "support/time.hpp"
 
 namespace tessaline::testing {
+
+// Draws the largest value every time: jittered waits come out at their ceilings, so that a test
+// can name the back-off schedule.
+class HighestDraws final : public RandomSource {
+ public:
+  void fill(std::span<unsigned char> out) override { std::ranges::fill(out, 0xFF); }
+};
 
 struct ProviderRig {
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
@@ -26,6 +34,7 @@ struct ProviderRig {
     config.hosts = backup::ProviderHosts::all_at(fake.base_url());
     config.sleeper = sleeper;
     config.clock = clock;
+    config.random = std::make_shared<HighestDraws>();
     return config;
   }
 
