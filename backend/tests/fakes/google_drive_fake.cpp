@@ -397,6 +397,11 @@ Reply GoogleDriveFake::model(const RecordedRequest& request, const Effects& effe
     if (!create && !update) return drive_error(404, "notFound", "Not Found");
     if (type == "multipart") return multipart(request, file_id);
     if (type == "resumable") return open_session(request, file_id);
+    if (type == "media") {
+      // Bytes alone: a new file is "Untitled" at the top of the drive, an update keeps its metadata.
+      std::lock_guard lock(model_mutex_);
+      return store(Json::object(), file_id, request.body, request.header("content-type").value_or("application/octet-stream"));
+    }
     return drive_error(400, "invalid", "Invalid value for uploadType");
   }
 
@@ -431,7 +436,8 @@ Reply GoogleDriveFake::search(const RecordedRequest& request) {
   const std::string q = request.query_value("q").value_or("");
   std::lock_guard lock(model_mutex_);
   queries_.push_back(q);
-  auto conditions = parse_query(q);
+  // Without q every file the caller may see is listed.
+  auto conditions = q.empty() ? std::optional<std::vector<Condition>>(std::in_place) : parse_query(q);
   auto invalid = [](const std::string& location) {
     return Reply::json(400, {{"error",
                               {{"code", 400},

@@ -1,8 +1,9 @@
 #pragma once
 
 // A loopback Google Drive (v3 files API): files and folders by id with their parents and trash
-// flag, searches by the q forms the client sends, folder creation, multipart uploads split by
-// their boundary, resumable sessions answering 308 with Range, downloads and deletes by id.
+// flag, searches by the q forms the client sends (a list without q holds every file), folder
+// creation, simple uploads of bytes alone (uploadType=media, "Untitled"), multipart uploads split
+// by their boundary, resumable sessions answering 308 with Range, downloads and deletes by id.
 // My Drive itself has the id "root". Stands in for the endpoint entry "google-apis".
 
 #include <chrono>

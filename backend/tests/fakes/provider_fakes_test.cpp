@@ -92,5 +92,32 @@ TEST(ProviderFakes, FaultsComeThroughTheControlPathToo) {
   EXPECT_EQ(refused->status, 400);
 }
 
+// Drive takes bytes without metadata (a simple upload names the file "Untitled") and lists every
+// file when the list has no q, as its files reference says.
+TEST(ProviderFakes, DriveTakesSimpleUploadsAndListsWithoutAQuery) {
+  GoogleDriveFake drive;
+  http::Client client;
+  http::Request upload = http::post(drive.url("/upload/drive/v3/files?uploadType=media"));
+  upload.bearer(kFakeAccessToken).header("Content-Type", "text/plain");
+  upload.body = "hello";
+  auto created = client.send(upload);
+  ASSERT_TRUE(created && created->status == 200) << (created ? created->body : created.error().text);
+  const std::string id = created->json()->value("id", "");
+  EXPECT_EQ(created->json()->value("name", ""), "Untitled");
+
+  http::Request update;
+  update.method = "PATCH";
+  update.url = drive.url("/upload/drive/v3/files/" + id + "?uploadType=media");
+  update.bearer(kFakeAccessToken).header("Content-Type", "text/plain");
+  update.body = "again";
+  ASSERT_EQ(client.send(update)->status, 200);
+  EXPECT_EQ(client.send(http::get(drive.url("/drive/v3/files/" + id + "?alt=media")).bearer(kFakeAccessToken))->body,
+            "again");
+
+  auto listed = client.send(http::get(drive.url("/drive/v3/files?fields=files(id,name)")).bearer(kFakeAccessToken));
+  ASSERT_TRUE(listed && listed->status == 200) << (listed ? listed->body : listed.error().text);
+  EXPECT_EQ((*listed->json())["files"], Json::parse(R"([{"id":")" + id + R"(","name":"Untitled"}])"));
+}
+
 }  // namespace
 }  // namespace tessaline::testing
