@@ -26,13 +26,13 @@ using Names = std::set<std::string>;
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// Entry names and contents, read back with the archive reader.
-std::map<std::string, std::string> entries_of(const fs::path& archive) {
-  std::map<std::string, std::string> out;
+// Entry names and contents in the order the archive holds them.
+std::vector<std::pair<std::string, std::string>> entries_in_order(const fs::path& archive) {
+  std::vector<std::pair<std::string, std::string>> out;
   int error = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (zip == nullptr) {
-    ADD_FAILURE() << "cannot open " << archive;
+    ADD_FAILURE() << "cannot open " << archive << ": libzip error " << error;
     return out;
   }
   for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
@@ -40,13 +40,31 @@ std::map<std::string, std::string> entries_of(const fs::path& archive) {
     zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
     std::string data(stat.size, '\0');
     zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-    EXPECT_EQ(zip_fread(file, data.data(), stat.size), static_cast<zip_int64_t>(stat.size));
+    EXPECT_EQ(zip_fread(file, data.data(), stat.size), static_cast<zip_int64_t>(stat.size)) << stat.name;
     zip_fclose(file);
-    out[stat.name] = data;
+    out.emplace_back(stat.name, std::move(data));
   }
   zip_close(zip);
   return out;
 }
+
+// The same by name.
+std::map<std::string, std::string> entries_of(const fs::path& archive) {
+  const auto entries = entries_in_order(archive);
+  return {entries.begin(), entries.end()};
+}
+
+// Incompressible bytes from a seeded generator.
+struct Noise {
+  explicit Noise(std::uint64_t seed) : random(seed) {}
+  std::string operator()(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+  }
+  std::size_t below(std::size_t limit) { return static_cast<std::size_t>(random() % limit); }
+  std::mt19937_64 random;
+};
 
 Names names_of(const fs::path& archive) {
   Names names;
@@ -283,12 +301,7 @@ TEST_F(ExportArchives, WorldWithoutReadablePackListsIsExportedAlone) {
 // Entries whose compressed data outgrows the writer's buffers, between small ones: every entry
 // reads back whole through both readers, and its local header agrees with the directory.
 TEST_F(ExportArchives, LargeEntriesAmongSmallOnesReadBackWhole) {
-  std::mt19937_64 random(7);
-  auto noise = [&](std::size_t size) {
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random());
-    return bytes;
-  };
+  Noise noise(7);
   const fs::path world = at("game/minecraftWorlds/W");
   std::map<std::string, std::string> expected = {
       {"a.txt", "first"},
@@ -310,44 +323,17 @@ TEST_F(ExportArchives, LargeEntriesAmongSmallOnesReadBackWhole) {
   if (checked) zip_discard(checked);
 }
 
-// Entry names and contents in the order the archive holds them.
-std::vector<std::pair<std::string, std::string>> entries_in_order(const fs::path& archive) {
-  std::vector<std::pair<std::string, std::string>> out;
-  int error = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-  if (zip == nullptr) {
-    ADD_FAILURE() << "cannot open " << archive << ": libzip error " << error;
-    return out;
-  }
-  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-    zip_stat_t stat;
-    zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
-    std::string data(stat.size, '\0');
-    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-    EXPECT_EQ(zip_fread(file, data.data(), stat.size), static_cast<zip_int64_t>(stat.size)) << stat.name;
-    zip_fclose(file);
-    out.emplace_back(stat.name, std::move(data));
-  }
-  zip_close(zip);
-  return out;
-}
-
 // Many small files that finish out of turn, and large ones whose output passes what a worker
 // may hold before its turn: several workers must give the one-worker archive, byte for byte.
 TEST_F(ExportArchives, SeveralWorkersWriteTheArchiveOfOneWorker) {
-  std::mt19937_64 random(3);
-  auto noise = [&](std::size_t size) {
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random());
-    return bytes;
-  };
+  Noise noise(3);
   const fs::path game = at("game");
   const fs::path world = game / "minecraftWorlds/W";
   write_file(world / "level.dat", "level");
   write_file(world / "db/big.ldb", noise(5'000'000));
   for (int i = 0; i < 300; ++i)
     write_file(world / ("db/" + std::to_string(i) + ".ldb"),
-               i % 3 == 0 ? noise(static_cast<std::size_t>(random() % 40'000)) : std::string(static_cast<std::size_t>(i) * 17, static_cast<char>('a' + i % 26)));
+               i % 3 == 0 ? noise(noise.below(40'000)) : std::string(static_cast<std::size_t>(i) * 17, static_cast<char>('a' + i % 26)));
   write_file(world / "db/empty", "");
   write_file(world / "db/middle.ldb", noise(1'500'000));
   write_file(world / "world_resource_packs.json", R"([{"pack_id": "p-1", "version": [1, 0, 0]}])");
