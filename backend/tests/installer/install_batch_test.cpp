@@ -366,6 +366,30 @@ TEST_F(InstallBatch, AnEntryLargerThanItDeclaresRefusesItsWholeSourceBeforeAnyth
                                       "resource_packs/Good/manifest.json"}));
 }
 
+// The archive's checksums are what proves the written files: an entry whose data no longer
+// matches its CRC-32 refuses the whole source while it is written, and nothing reaches the game.
+TEST_F(InstallBatch, AnEntryFailingItsChecksumRefusesItsWholeSource) {
+  const std::string level = testing::level_dat_bytes(testing::fixture_level_root(), 10);
+  std::string table(300'000, '\0');
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char>('a' + i * 7 % 26);
+  std::string bytes = testing::raw_zip({{"level.dat", level},
+                                        {"levelname.txt", "Checked"},
+                                        {"db/000001.ldb", std::string(5000, 'k')},
+                                        {"db/000005.ldb", table, std::nullopt, false}});
+  // One byte of the stored table changed: every size still agrees, only the checksum does not.
+  const std::size_t at = bytes.find(table.substr(0, 64));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 150'000] ^= 0x20;
+  testing::write_bytes(downloads() / "Checked.mcworld", bytes);
+
+  const auto result = install({(downloads() / "Checked.mcworld").string()});
+  ASSERT_EQ(result.files.size(), 1u);
+  EXPECT_EQ(result.files[0].status, InstallStatus::failed);
+  EXPECT_EQ(result.files[0].problem, "Failed to read archive entry \"db/000005.ldb\": CRC error");
+  EXPECT_TRUE(result.files[0].installed_items.empty());
+  EXPECT_EQ(game_tree(game()), (Texts{"minecraftWorlds/"}));
+}
+
 TEST(InstallVersions, CompareByComponentWithMissingPartsAsZero) {
   struct Case {
     std::optional<VersionList> a, b;
