@@ -5,11 +5,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -476,7 +477,12 @@ struct ZipWriter::State {
       queue.pop_front();
       lock.unlock();
       changed.notify_all();
-      compress(job, compressor);
+      try {
+        compress(job, compressor);
+      } catch (const std::exception& error) {
+        // Out of memory while holding output: the archive is lost, the program is not.
+        stop(fmt::format("Failed to write contents of {} to zip: {}", job.name, error.what()));
+      }
       lock.lock();
     }
   }
