@@ -113,9 +113,8 @@ void localize(AddonInfo& item, const fs::path& folder, const ScanContext& contex
 }
 
 std::optional<AddonInfo> read_pack(const fs::path& folder, AddonInfo item, const ScanContext& context) {
-  const fs::path manifest_file = folder / "manifest.json";
-  if (!has_metadata(manifest_file)) return std::nullopt;
-  auto manifest = read_json_file(manifest_file);
+  // A manifest that is missing or cannot be opened yields nothing: no separate look first.
+  auto manifest = read_json_file(folder / "manifest.json");
   if (!manifest || !manifest->is_object() || !manifest->contains("header")) return std::nullopt;
   // A header that is not an object still makes a pack, with every field at its default.
   static const Json kNoHeader = Json::object();
@@ -277,47 +276,70 @@ void sort_library_items(std::vector<AddonInfo>& items, const std::vector<std::st
   items = std::move(sorted);
 }
 
-std::vector<AddonInfo> scan_content_folder(std::string_view root, const LibraryContentFolder& folder,
-                                           std::optional<std::string_view> language,
-                                           const LibraryScanServices& services) {
-  ScanContext context{std::string(root) + "/" + std::string(folder.name), &folder, language, {}, &services};
-  if (folder.type != "world") context.lang_candidates = pack_lang_file_candidates(language);
+namespace {
 
+// The entries of one content folder, with what reading them shares.
+struct FolderListing {
+  ScanContext context;
   std::vector<fs::directory_entry> entries;
-  std::error_code ec;
-  for (fs::directory_iterator it(fs::path(context.folder_text), ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(*it);
-  if (entries.empty()) return {};
+};
 
-  std::vector<std::optional<AddonInfo>> read(entries.size());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entries.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+FolderListing list_content_folder(std::string_view root, const LibraryContentFolder& folder,
+                                  std::optional<std::string_view> language, const LibraryScanServices& services) {
+  FolderListing listing{{std::string(root) + "/" + std::string(folder.name), &folder, language, {}, &services}, {}};
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(listing.context.folder_text), ec), end; !ec && it != end; it.increment(ec))
+    listing.entries.push_back(*it);
+  if (!listing.entries.empty() && folder.type != "world")
+    listing.context.lang_candidates = pack_lang_file_candidates(language);
+  return listing;
+}
+
+// The items of the listed folders, each folder's in its listing order, the folders in the order
+// given. Every entry of every folder is read in one parallel pass, so that a small folder does not
+// wait for the workers to finish a large one before its own entries start.
+std::vector<AddonInfo> read_listed_folders(const std::vector<FolderListing>& listings) {
+  std::vector<std::pair<const FolderListing*, std::size_t>> work;
+  for (const auto& listing : listings)
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) work.emplace_back(&listing, i);
+  std::vector<std::optional<AddonInfo>> read(work.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, work.size()), [&](const tbb::blocked_range<std::size_t>& r) {
     for (std::size_t i = r.begin(); i != r.end(); ++i) {
       try {
-        read[i] = read_library_item(entries[i], context);
+        read[i] = read_library_item(work[i].first->entries[work[i].second], work[i].first->context);
       } catch (const std::exception&) {
         // An entry that cannot be read is left out, whatever the reason.
       }
     }
   });
-
   std::vector<AddonInfo> items;
-  items.reserve(entries.size());
+  items.reserve(work.size());
   for (auto& item : read)
     if (item) items.push_back(std::move(*item));
   return items;
+}
+
+}  // namespace
+
+std::vector<AddonInfo> scan_content_folder(std::string_view root, const LibraryContentFolder& folder,
+                                           std::optional<std::string_view> language,
+                                           const LibraryScanServices& services) {
+  std::vector<FolderListing> listings;
+  listings.push_back(list_content_folder(root, folder, language, services));
+  return read_listed_folders(listings);
 }
 
 std::vector<AddonInfo> scan_addon_folders(std::string_view root, std::optional<std::string_view> kind,
                                           std::optional<std::string_view> language,
                                           const LibraryScanServices& services) {
   const std::string normalized = normalize_path(root);
-  std::vector<AddonInfo> items;
-  if (normalized.empty()) return items;
+  if (normalized.empty()) return {};
+  std::vector<FolderListing> listings;
   for (const auto& folder : kLibraryContentFolders) {
     if (kind && *kind != folder.type) continue;
-    auto found = scan_content_folder(normalized, folder, language, services);
-    std::ranges::move(found, std::back_inserter(items));
+    listings.push_back(list_content_folder(normalized, folder, language, services));
   }
+  auto items = read_listed_folders(listings);
   const std::vector<std::string> roots{normalized};
   sort_library_items(items, &roots);
   return items;

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 #include <unordered_set>
 
 #include "game/minecraft_paths.hpp"
@@ -17,33 +20,39 @@ namespace fs = std::filesystem;
 
 using json::text_member;
 
-// Packs a world carries in its own resource_packs and behavior_packs folders fill the gaps of the
-// lookup; installed packs and earlier finds keep their names.
-void add_world_packs(const fs::path& world, PackLookup& lookup) {
+// The packs a world carries in its own resource_packs and behavior_packs folders, in the order
+// they are met: UUID, name and type.
+std::vector<std::pair<std::string, PackLookupEntry>> read_world_packs(const fs::path& world) {
   constexpr std::pair<std::string_view, std::string_view> kFolders[] = {{"resource_packs", "resource"},
                                                                          {"behavior_packs", "behavior"}};
+  std::vector<std::pair<std::string, PackLookupEntry>> packs;
   for (const auto& [name, type] : kFolders) {
     std::error_code ec;
     for (fs::directory_iterator it(world / name, ec), end; !ec && it != end; it.increment(ec)) {
       std::error_code status_ec;
       if (!it->is_directory(status_ec) || it->is_symlink(status_ec)) continue;
       const fs::path folder = it->path();
-      struct stat st {};
-      if (::stat((folder / "manifest.json").c_str(), &st) != 0) continue;
       auto manifest = read_json_file(folder / "manifest.json");
       if (!manifest || !manifest->is_object()) continue;
       auto header = manifest->find("header");
       if (header == manifest->end() || !header->is_object()) continue;
       auto uuid = text_member(*header, "uuid");
-      if (!uuid || lookup.contains(*uuid)) continue;
+      if (!uuid) continue;
 
       std::string pack_name = text_member(*header, "name").value_or("");
       if (pack_name.empty()) pack_name = text::to_valid_utf8(folder.filename().native());
       if (looks_like_lang_key(pack_name))
         if (auto maps = load_pack_lang_maps(folder, std::nullopt)) pack_name = resolve_lang_text(pack_name, *maps);
-      lookup.emplace(std::move(*uuid), PackLookupEntry{std::move(pack_name), std::string(type)});
+      packs.emplace_back(std::move(*uuid), PackLookupEntry{std::move(pack_name), std::string(type)});
     }
   }
+  return packs;
+}
+
+// Packs inside a world fill the gaps of the lookup; installed packs and earlier finds keep their
+// names.
+void add_world_packs(std::vector<std::pair<std::string, PackLookupEntry>>& packs, PackLookup& lookup) {
+  for (auto& [uuid, entry] : packs) lookup.try_emplace(std::move(uuid), std::move(entry));
 }
 
 void name_applied_packs(AddonInfo& world, const PackLookup& lookup) {
@@ -60,13 +69,16 @@ PackLookup obtain_lookup(const std::vector<std::string>& roots, const std::strin
     if (auto cached = cache->pack_lookup(key)) return std::move(*cached);
 
   if (known_addons) {
-    std::vector<AddonInfo> items = *known_addons;
+    PackLookup lookup;
     if (roots.size() > 1) {
+      std::vector<AddonInfo> items = *known_addons;
       const std::vector<std::string> others(roots.begin() + 1, roots.end());
       auto scanned = scan_backup_candidates(others, std::nullopt, std::nullopt, services);
       std::ranges::move(scanned, std::back_inserter(items));
+      lookup = build_pack_lookup(items);
+    } else {
+      lookup = build_pack_lookup(*known_addons);
     }
-    PackLookup lookup = build_pack_lookup(items);
     if (cache) cache->store_pack_lookup(key, lookup);
     return lookup;
   }
@@ -116,10 +128,21 @@ std::vector<AddonInfo> scan_worlds(const std::vector<std::string>& roots,
     std::ranges::move(found, std::back_inserter(worlds));
   }
 
-  // In order, so a pack inside one world also names the packs of the worlds after it.
-  for (auto& world : worlds) {
-    add_world_packs(fs::path(world.path), lookup);
-    name_applied_packs(world, lookup);
+  // The packs inside the worlds are read in parallel, then taken in order, so a pack inside one
+  // world also names the packs of the worlds after it.
+  std::vector<std::vector<std::pair<std::string, PackLookupEntry>>> inner(worlds.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, worlds.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i != r.end(); ++i) {
+      try {
+        inner[i] = read_world_packs(fs::path(worlds[i].path));
+      } catch (const std::exception&) {
+        // Packs that cannot be read name nothing.
+      }
+    }
+  });
+  for (std::size_t i = 0; i < worlds.size(); ++i) {
+    add_world_packs(inner[i], lookup);
+    name_applied_packs(worlds[i], lookup);
   }
 
   std::unordered_set<std::string> seen;

@@ -8,9 +8,12 @@
 #include <map>
 #include <thread>
 
+#include <tbb/task_arena.h>
+
 #include "config/event_sink.hpp"
 #include "library/folder_size_cache.hpp"
 #include "library/library_scan.hpp"
+#include "library/world_listing.hpp"
 #include "support/game_json.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/sleeper.hpp"
@@ -378,6 +381,59 @@ TEST_F(LibraryScan, WorldsAreReadFromLevelDataNameFileIconsAndPackLists) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->active_packs, std::vector<ActivePackRef>{});
   EXPECT_EQ(second->icon_path, std::nullopt);
+}
+
+// Many items of every kind with one folder time, so that their order rests on names and paths
+// alone and the workers share them out: whatever the workers do, the listing is one worker's.
+TEST_F(LibraryScan, AParallelListingIsTheListingOfOneWorker) {
+  std::vector<fs::path> folders;
+  for (int i = 0; i < 48; ++i) {
+    const std::string n = std::to_string(i % 16);
+    const char* content = i % 3 == 0 ? "resource_packs" : i % 3 == 1 ? "behavior_packs" : "development_skin_packs";
+    // Names that differ only in letter case, names that are language keys, repeated UUIDs.
+    Json manifest = pack_manifest(i % 4 == 0 ? "pack.name" : (i % 2 ? "pack " : "Pack ") + n, "uuid-" + n);
+    manifest["header"]["description"] = "pack.description";
+    if (i % 5 == 0) manifest["subpacks"] = Json::array({{{"folder_name", "a"}, {"name", "sub.name"}}});
+    const fs::path pack = game_.pack(content, "p" + std::to_string(i), manifest);
+    if (i % 4 == 0)
+      write_file(pack / "texts/en_US.lang", "pack.name=Keyed " + n + "\npack.description=About " + n + "\nsub.name=Sub\n");
+    if (i % 3 != 2) write_file(pack / (i % 2 ? "pack_icon.tga" : "pack_icon.png"), "x");
+    folders.push_back(pack);
+  }
+  game_.pack_text("resource_packs", "Broken", "{\"header\": ");
+  game_.pack_text("resource_packs", "NoHeader", R"({"format_version": 2})");
+  write_file(game_.root() / "behavior_packs/stray.mcaddon", "PK");
+  const fs::path elsewhere = dir_.path() / "elsewhere/Linked";
+  write_file(elsewhere / "manifest.json", pack_manifest("pack 3", "uuid-linked").dump());
+  fs::create_symlink(elsewhere, game_.root() / "resource_packs/Linked");
+  folders.push_back(elsewhere);  // its time is read through the link
+  for (int w = 0; w < 24; ++w) {
+    const auto name = w % 3 ? std::optional<std::string>("World " + std::to_string(w % 5)) : std::nullopt;
+    const fs::path world = game_.world("w" + std::to_string(w), name);
+    write_file(world / "world_resource_packs.json",
+               R"([{"pack_id": "uuid-)" + std::to_string(w % 16) + R"("}, {"pack_id": "inner"}])");
+    // A pack inside one world names the packs of the worlds read after it.
+    if (w == 7) game_.pack("minecraftWorlds/w7/resource_packs", "Inner", pack_manifest("Inner Pack", "inner"));
+    folders.push_back(world);
+  }
+  write_file(game_.root() / "minecraftWorlds/broken/level.dat", "xx");
+  for (const auto& folder : folders) set_mtime_ms(folder, kMay1);
+
+  const auto listing = [&] {
+    const auto items = scan_addon_folders(game_.text(), std::nullopt, "en_US");
+    const auto worlds = scan_worlds({game_.text()}, std::nullopt);
+    return std::pair{json::encode(items), json::encode(worlds)};
+  };
+  tbb::task_arena one_worker(1);
+  const auto alone = one_worker.execute(listing);
+  ASSERT_EQ(alone.first.size(), 73u);  // 49 packs and the 24 worlds
+  ASSERT_EQ(alone.second.size(), 24u);
+  EXPECT_EQ(alone.first[0]["name"], "Keyed 0");
+  for (int run = 0; run < 4; ++run) {
+    const auto parallel = listing();
+    EXPECT_EQ(parallel.first, alone.first);
+    EXPECT_EQ(parallel.second, alone.second);
+  }
 }
 
 TEST(WorldCardFields, IntegersTruncateAndLongsJoinTheirHalves) {
