@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -40,30 +42,37 @@ std::shared_ptr<std::mutex> save_mutex_for(const fs::path& file) {
 
 }  // namespace
 
-int open_regular_file(const fs::path& file) {
+namespace {
+
+// The descriptor of a regular file opened without waiting (a FIFO would block the open), with its
+// metadata; -1 with errno otherwise. O_NONBLOCK changes nothing for a regular file's reads.
+int open_regular_file_with(const fs::path& file, struct stat& st) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
-  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     errno = error;
     return -1;
   }
-  // Reads of a regular file never wait; the flag only mattered for the open.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+int open_regular_file(const fs::path& file) {
+  struct stat st {};
+  const int fd = open_regular_file_with(file, st);
+  // The descriptor goes to callers that may hand it on: it blocks as any other would.
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
 RegularFileRead read_regular_file(const fs::path& file, std::uint64_t max_bytes) {
   RegularFileRead result;
-  UniqueFd fd(open_regular_file(file));
-  if (fd.get() < 0) {
-    result.error = errno;
-    return result;
-  }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) {
+  UniqueFd fd(open_regular_file_with(file, st));
+  if (fd.get() < 0) {
     result.error = errno;
     return result;
   }
@@ -71,9 +80,16 @@ RegularFileRead read_regular_file(const fs::path& file, std::uint64_t max_bytes)
     result.error = EFBIG;
     return result;
   }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+  // Read straight into the text, sized by the metadata: a file holding what its metadata says is
+  // read in one call, with no second call to see its end. Files whose metadata tells no size (the
+  // system's /proc files) are read until their end, and a file that grows while it is read
+  // still stops at the limit.
+  const auto expected = static_cast<std::size_t>(st.st_size);
+  std::size_t capacity = expected > 0 ? expected + 1 : 4096;
+  std::size_t used = 0;
+  result.bytes.resize(capacity);
+  while (expected == 0 || used != expected) {
+    const ssize_t n = ::read(fd.get(), result.bytes.data() + used, capacity - used);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -81,14 +97,19 @@ RegularFileRead read_regular_file(const fs::path& file, std::uint64_t max_bytes)
       result.bytes.clear();
       return result;
     }
-    // A file that grows while it is read stops at the limit too.
-    if (result.bytes.size() + static_cast<std::size_t>(n) > max_bytes) {
+    used += static_cast<std::size_t>(n);
+    if (used > max_bytes) {
       result.error = EFBIG;
       result.bytes.clear();
       return result;
     }
-    result.bytes.append(buffer, static_cast<std::size_t>(n));
+    if (used == capacity) {
+      const std::uint64_t limit = max_bytes == UINT64_MAX ? max_bytes : max_bytes + 1;
+      capacity = static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(capacity * 2, 65536), limit));
+      result.bytes.resize(capacity);
+    }
   }
+  result.bytes.resize(used);
   return result;
 }
 

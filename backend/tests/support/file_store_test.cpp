@@ -155,6 +155,15 @@ TEST(JsonFileStore, PipesAndDevicesAreNotWaitedOn) {
   EXPECT_EQ(read_regular_file(zero, 100).error, EINVAL);
   EXPECT_EQ(read_regular_file(dir.path(), 100).error, EISDIR);
   EXPECT_EQ(read_regular_file(dir.path() / "missing", 100).error, ENOENT);
+  // Files whose metadata gives no size are read to their end, within the limit.
+  const auto status = read_regular_file("/proc/self/status", 1 << 20);
+  EXPECT_EQ(status.error, 0);
+  EXPECT_NE(status.bytes.find("\nVmRSS:"), std::string::npos) << status.bytes;
+  EXPECT_EQ(read_regular_file("/proc/self/status", 8).error, EFBIG);
+  std::string large(300000, 'x');
+  large[299999] = 'y';
+  write_file(dir.path() / "large", large);
+  EXPECT_EQ(read_regular_file(dir.path() / "large", 300000).bytes, large);
 }
 
 TEST(JsonFileStore, FileUnreadableByAnIoErrorIsNeverOverwritten) {
