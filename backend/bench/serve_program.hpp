@@ -277,6 +277,21 @@ class ServeProgram {
   // a refused call (in `error` when given).
   std::optional<Json> call(const std::string& name, const Json& args = Json::object(), std::string* error = nullptr,
                            std::chrono::seconds limit = std::chrono::seconds(600)) const {
+    auto body = call_text(name, args, error, limit);
+    if (!body) return std::nullopt;
+    auto parsed = json::parse_text(body->empty() ? std::string("null") : *body);
+    if (!parsed) {
+      if (error) *error = "reply is not JSON: " + parsed.error();
+      return std::nullopt;
+    }
+    return std::move(*parsed);
+  }
+
+  // The same with the reply's text as it came, for a benchmark that times the program's answer
+  // and reads the reply afterwards.
+  std::optional<std::string> call_text(const std::string& name, const Json& args = Json::object(),
+                                       std::string* error = nullptr,
+                                       std::chrono::seconds limit = std::chrono::seconds(600)) const {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(limit);
     client.set_write_timeout(limit);
@@ -290,12 +305,7 @@ class ServeProgram {
       if (error) *error = std::to_string(response->status) + " " + response->body;
       return std::nullopt;
     }
-    auto parsed = json::parse_text(response->body.empty() ? std::string("null") : response->body);
-    if (!parsed) {
-      if (error) *error = "reply is not JSON: " + parsed.error();
-      return std::nullopt;
-    }
-    return std::move(*parsed);
+    return std::move(response->body);
   }
 
   // Opens the event stream; events sent from then on are kept until taken.
