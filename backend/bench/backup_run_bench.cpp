@@ -12,7 +12,9 @@
 // and a world changed in one file reports the bytes its second run sent. First backups of 500
 // and 5,000 small packs give the time per item at both sizes; a library with one large world
 // first gives the run's peak memory and the most temporary space its archives took. The first
-// backups of small packs are also measured through the running program's `byos_backup_now`.
+// backups of small packs are also measured through the running program's `byos_backup_now`:
+// time and CPU per item, bytes written to files per item, memory before, at the peak and after,
+// and the bytes a one-file change then sends and fetches.
 
 #include <benchmark/benchmark.h>
 
@@ -88,7 +90,10 @@ struct Backups {
     ByosCloudSettings enabled;
     enabled.enabled = true;
     settings->store_byos_settings(enabled);
-    auto state = backup::load_byos_state(std::nullopt);
+    // A data folder of its own, as the program has: the run keeps its copies of manifests there.
+    static int made = 0;
+    auto state = backup::load_byos_state(work_folder() / ("data-" + std::to_string(++made)) /
+                                         std::string(backup::kStateFileName));
     (void)backup::update_byos_state(*state, [](backup::BackupStoreState& s) {
       s.active_provider = ByosProvider::google_drive;
     });
@@ -360,19 +365,28 @@ void write_game_packs(const fs::path& game, int count) {
 struct CommandBackup {
   double ms = 0;
   double cpu_ms = 0;
-  std::string error;  // empty when the backup succeeded with every item
+  std::uint64_t written_to_files = 0;  // by the program during the first backup
+  long rss_start_kib = 0;              // before the first backup
+  long rss_peak_kib = 0;               // during it
+  long rss_after_kib = 0;              // once it answered
+  // The backup after one file of one pack changed: what the fake received and sent, and its time.
+  std::uint64_t change_up = 0;
+  std::uint64_t change_down = 0;
+  double change_ms = 0;
+  std::string error;  // empty when both backups succeeded with every item
 };
 
 // A first backup of `count` small packs through the program, as a user does it: signed in on the
 // hosted back end's fake, Google Drive connected through the connection service's page, then
-// `byos_backup_now` timed alone.
+// `byos_backup_now` timed alone; then one file of one pack changed and backed up again.
 CommandBackup backup_through_command(int count) {
   CommandBackup out;
   const fs::path home = work_folder() / ("serve-backup-" + std::to_string(count));
   std::error_code ignored;
   fs::remove_all(home, ignored);
   const fs::path appdata = home / "appdata";
-  write_game_packs(bench::game_folder_in(appdata), count);
+  const fs::path game = bench::game_folder_in(appdata);
+  write_game_packs(game, count);
   fs::create_directories(bench::data_folder_in(appdata));
   bench::FakeServicesProcess fakes({"hosted-backend", "google-drive"}, home / "endpoints.json");
   const std::string hosted = fakes.urls["hosted-backend"];
@@ -424,39 +438,85 @@ CommandBackup backup_through_command(int count) {
     out.error = "Google Drive did not connect";
     return out;
   }
-  std::optional<Json> reply;
+  auto backup = [&](int expected) -> std::optional<std::string> {
+    auto reply = program.call("byos_backup_now", Json::object(), &error);
+    if (!reply || !reply->is_object() || !reply->value("success", false) || reply->value("uploaded", 0) != expected)
+      return "the backup failed: " + (reply ? json::to_compact(*reply) : error);
+    return std::nullopt;
+  };
+  std::optional<std::string> failed;
+  out.rss_start_kib = bench::resident_kib(program.pid());
+  program.reset_peak_rss();
   const double cpu_before = program.usage().cpu_ms();
-  out.ms = bench::timed_ms([&] { reply = program.call("byos_backup_now", Json::object(), &error); });
+  const auto io_before = bench::process_io(program.pid());
+  out.ms = bench::timed_ms([&] { failed = backup(count); });
   out.cpu_ms = program.usage().cpu_ms() - cpu_before;
+  out.written_to_files = bench::process_io(program.pid()).written_to_files - io_before.written_to_files;
+  out.rss_peak_kib = program.usage().peak_rss_kib;
+  // What it still holds once its work is done, the status it sends included.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  out.rss_after_kib = bench::resident_kib(program.pid());
+  if (failed) {
+    out.error = *failed;
+    return out;
+  }
+
+  std::mt19937_64 random(count + 1);
+  std::string bytes(4096, '\0');
+  bench::fill_game_bytes(bytes, random, 1);
+  bench::write_bytes(game / "resource_packs" / "pack0" / "1.json", bytes);
+  const auto fake_before = bench::process_io(fakes.pid());
+  out.change_ms = bench::timed_ms([&] { failed = backup(1); });
+  const auto fake_after = bench::process_io(fakes.pid());
+  out.change_up = fake_after.read_chars - fake_before.read_chars;
+  out.change_down = fake_after.written_chars - fake_before.written_chars;
   program.stop();
-  if (!reply || !reply->is_object() || !reply->value("success", false) ||
-      reply->value("uploaded", 0) != count)
-    out.error = "the backup failed: " + (reply ? json::to_compact(*reply) : error);
+  if (failed) out.error = "the changed run: " + *failed;
   fs::remove_all(home, ignored);
   return out;
 }
 
-// The first backups of 500 and of 5,000 small packs through the program's command: the time per
-// item at both sizes (limit 1.3x).
+// The first backups of 500 and of 5,000 small packs through the program's command: the time and
+// the program's CPU per item at both sizes (limit 1.3x), what it wrote to its files per item, its
+// memory before, at the peak of and after the run (after-run within 64 MiB of the start), and
+// what a one-file change then sent and fetched (seen at the fake: request and reply bytes).
 void BM_PerItemCostThroughCommand(benchmark::State& state) {
   // The pin it was started with; told again at the end, in case something outside changed it.
   const std::string cores = bench::pinned_cores();
-  std::vector<std::pair<double, double>> per_item;  // wall, CPU
+  std::vector<std::pair<int, CommandBackup>> runs;
   for (auto _ : state) {
     for (const int count : {500, 5000}) {
-      const CommandBackup run = backup_through_command(count);
+      CommandBackup run = backup_through_command(count);
       if (!run.error.empty()) return state.SkipWithError(run.error.c_str());
-      per_item.emplace_back(run.ms / count, run.cpu_ms / count);
+      runs.emplace_back(count, std::move(run));
     }
   }
-  const double ratio = per_item[1].first / per_item[0].first;
-  state.counters["ms_per_item_500"] = per_item[0].first;
-  state.counters["ms_per_item_5000"] = per_item[1].first;
+  auto per_item = [](const std::pair<int, CommandBackup>& run) { return run.second.ms / run.first; };
+  auto cpu_per_item = [](const std::pair<int, CommandBackup>& run) { return run.second.cpu_ms / run.first; };
+  const double ratio = per_item(runs[1]) / per_item(runs[0]);
+  const double cpu_ratio = cpu_per_item(runs[1]) / cpu_per_item(runs[0]);
+  state.counters["ms_per_item_500"] = per_item(runs[0]);
+  state.counters["ms_per_item_5000"] = per_item(runs[1]);
   state.counters["ratio"] = ratio;
-  std::printf("cores %s: first backup of small packs through byos_backup_now: %.2f ms per item at 500 (CPU %.2f ms), "
-              "%.2f ms per item at 5,000 (CPU %.2f ms); ratio %.2f (limit 1.30)\n",
-              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str(),
-              per_item[0].first, per_item[0].second, per_item[1].first, per_item[1].second, ratio);
+  state.counters["cpu_ratio"] = cpu_ratio;
+  std::printf("cores %s: first backup of small packs (4 files each) through byos_backup_now\n",
+              (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str());
+  for (const auto& [count, run] : runs) {
+    std::printf("  %5d items: %.2f ms per item (CPU %.2f ms), %.1f KiB written to files per item; RSS %.1f MiB at "
+                "the start, %.1f MiB at the peak, %.1f MiB after (%+.1f MiB); one-file change: %.1f KiB up, %.1f KiB "
+                "down, %.0f ms\n",
+                count, run.ms / count, run.cpu_ms / count, run.written_to_files / 1024.0 / count,
+                run.rss_start_kib / 1024.0, run.rss_peak_kib / 1024.0, run.rss_after_kib / 1024.0,
+                (run.rss_after_kib - run.rss_start_kib) / 1024.0, run.change_up / 1024.0, run.change_down / 1024.0,
+                run.change_ms);
+    state.counters["written_KiB_per_item_" + std::to_string(count)] = run.written_to_files / 1024.0 / count;
+    state.counters["rss_after_growth_MiB_" + std::to_string(count)] = (run.rss_after_kib - run.rss_start_kib) / 1024.0;
+    state.counters["change_up_KiB_" + std::to_string(count)] = run.change_up / 1024.0;
+    state.counters["change_down_KiB_" + std::to_string(count)] = run.change_down / 1024.0;
+  }
+  std::printf("  per item, 5,000 against 500: wall %.2f, CPU %.2f (limit 1.30); after-run RSS growth at 5,000 %.1f MiB "
+              "(limit 64)\n",
+              ratio, cpu_ratio, (runs[1].second.rss_after_kib - runs[1].second.rss_start_kib) / 1024.0);
   std::fflush(stdout);
 }
 

@@ -168,6 +168,7 @@ class FakeServicesProcess {
   }
 
   std::map<std::string, std::string> urls;  // fake name → base URL
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -20,6 +20,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -90,6 +91,36 @@ struct ProcessUsage {
   double system_ms = 0;
   double cpu_ms() const { return user_ms + system_ms; }
 };
+
+// What a process has read and written so far, from /proc/<pid>/io: `chars` through every read
+// and write call (sockets included), `disk` what it wrote to files (counted when the pages are
+// dirtied, so a file rewritten and replaced before it reaches the disk still counts).
+struct ProcessIo {
+  std::uint64_t read_chars = 0;
+  std::uint64_t written_chars = 0;
+  std::uint64_t written_to_files = 0;
+};
+
+inline ProcessIo process_io(pid_t pid) {
+  ProcessIo io;
+  std::ifstream file("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (file >> name >> value) {
+    if (name == "rchar:") io.read_chars = value;
+    else if (name == "wchar:") io.written_chars = value;
+    else if (name == "write_bytes:") io.written_to_files = value;
+  }
+  return io;
+}
+
+// The resident memory of a process now, in KiB.
+inline long resident_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+  return 0;
+}
 
 // One event of the stream: its name and payload.
 struct ProgramEvent {
