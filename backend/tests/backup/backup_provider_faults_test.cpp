@@ -195,16 +195,15 @@ TEST_F(BackupProviderFaultsTest, ManifestUploadsFailingEveryTimeFailTheRunAndThe
 
   change_first_pack();
   dropbox.clear_requests();
-  for (const char* folder : {"/v2/staging/", "/v2/manifests/"})
-    dropbox.inject(ProviderFault::reply("POST", "/2/files/upload", 503, R"({"error":"unavailable"})")
-                       .on_file(folder)
-                       .repeated(0));
+  dropbox.inject(ProviderFault::reply("POST", "/2/files/upload", 503, R"({"error":"unavailable"})")
+                     .on_file("/v2/manifests/")
+                     .repeated(0));
   const Json failed = backup_now();
   EXPECT_EQ(failed.at("success"), false) << failed.dump();
   // Five attempts of the manifest upload, with the back-off between them.
   std::size_t manifest_attempts = 0;
   for (const auto& request : dropbox.requests("POST", "/2/files/upload"))
-    manifest_attempts += request.header("dropbox-api-arg").value_or("").find("/v2/staging/") != std::string::npos;
+    manifest_attempts += request.header("dropbox-api-arg").value_or("").find("/v2/manifests/") != std::string::npos;
   EXPECT_EQ(manifest_attempts, 5u);
   // Drawn below the doubling ceilings, so that clients refused together spread out.
   const auto waits = recorded_waits->sleeps();

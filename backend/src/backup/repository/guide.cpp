@@ -1,5 +1,6 @@
 #include "backup/repository/guide.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -145,6 +146,14 @@ RepositoryGuide build_repository_guide(const SnapshotManifest& manifest) {
   guide.readme = std::move(out);
   guide.summary = json::write(summary, json::Layout::indented, json::KeyOrder::sorted);
   return guide;
+}
+
+bool guide_listing_differs(const SnapshotManifest& before, const SnapshotManifest& after) {
+  auto listed = [](const SnapshotItemMetadata& a, const SnapshotItemMetadata& b) {
+    return a.item_key == b.item_key && a.name == b.name && a.container_folder == b.container_folder &&
+           a.folder_name == b.folder_name && a.uuid == b.uuid && a.item_type == b.item_type;
+  };
+  return !std::equal(before.items.begin(), before.items.end(), after.items.begin(), after.items.end(), listed);
 }
 
 }  // namespace tessaline::backup

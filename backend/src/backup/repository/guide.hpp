@@ -21,4 +21,8 @@ struct RepositoryGuide {
 
 RepositoryGuide build_repository_guide(const SnapshotManifest& manifest);
 
+// Whether the two snapshots list different items in the guide (an item added, gone, renamed or
+// moved); their sizes and the snapshot's own figures do not count.
+bool guide_listing_differs(const SnapshotManifest& before, const SnapshotManifest& after);
+
 }  // namespace tessaline::backup

@@ -153,6 +153,8 @@ const json::Record<V2BackupIndex>& json_record(json::Tag<V2BackupIndex>) {
                                  .defaulted("version", &I::version, 2u)
                                  .defaulted("snapshots", &I::snapshots)
                                  .defaulted("itemHistories", &I::item_histories)
+                                 .defaulted("manifestHashes", &I::manifest_hashes)
+                                 .omit_when_empty()
                                  .short_arrays();
   return record;
 }

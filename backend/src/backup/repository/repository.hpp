@@ -11,6 +11,7 @@
 // fixed order, the optional ones left out when absent.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -140,6 +141,9 @@ struct V2BackupIndex {
   std::uint32_t version = 2;
   std::vector<ByosSnapshotSummary> snapshots;
   std::vector<V2ItemHistoryRecord> item_histories;
+  // SHA-256 of each listed snapshot's manifest as last written or read ("manifestHashes", left
+  // out when empty): a device's own copy of a manifest is used only while it still matches.
+  std::map<std::string, std::string> manifest_hashes;
 
   bool operator==(const V2BackupIndex&) const = default;
 };

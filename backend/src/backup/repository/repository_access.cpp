@@ -1,5 +1,6 @@
 #include "backup/repository/repository_access.hpp"
 
+#include "backup/repository/content.hpp"
 #include "backup/restore/listing.hpp"
 
 namespace tessaline::backup {
@@ -22,18 +23,36 @@ Status save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex&
   return ok();
 }
 
-Result<std::optional<SnapshotManifest>> download_snapshot_manifest(CloudStorageProvider& provider,
+namespace {
+
+struct ManifestDocument {
+  SnapshotManifest manifest;
+  std::string bytes;
+};
+
+Result<std::optional<ManifestDocument>> download_manifest_document(CloudStorageProvider& provider,
                                                                    std::string_view key,
                                                                    std::uint32_t expected_version) {
   auto bytes = provider.download(key);
   if (!bytes)
     return fail("Failed to download snapshot manifest '" + std::string(key) + "': " + bytes.error().message);
-  if (!*bytes) return std::optional<SnapshotManifest>();
+  if (!*bytes) return std::optional<ManifestDocument>();
   auto manifest = parse_snapshot_manifest(**bytes);
   if (!manifest)
     return fail("Snapshot manifest '" + std::string(key) + "' is corrupt and could not be parsed: " + manifest.error());
-  if (manifest->version != expected_version) return std::optional<SnapshotManifest>();
-  return std::optional<SnapshotManifest>(std::move(*manifest));
+  if (manifest->version != expected_version) return std::optional<ManifestDocument>();
+  return std::optional<ManifestDocument>(ManifestDocument{std::move(*manifest), std::move(**bytes)});
+}
+
+}  // namespace
+
+Result<std::optional<SnapshotManifest>> download_snapshot_manifest(CloudStorageProvider& provider,
+                                                                   std::string_view key,
+                                                                   std::uint32_t expected_version) {
+  auto document = download_manifest_document(provider, key, expected_version);
+  if (!document) return fail(std::move(document.error()));
+  if (!*document) return std::optional<SnapshotManifest>();
+  return std::optional<SnapshotManifest>(std::move((*document)->manifest));
 }
 
 std::string manifest_key(std::string_view prefix, std::string_view snapshot_id) {
@@ -42,12 +61,23 @@ std::string manifest_key(std::string_view prefix, std::string_view snapshot_id) 
 
 Result<std::optional<LoadedManifest>> load_snapshot_manifest(CloudStorageProvider& provider,
                                                              std::string_view snapshot_id) {
-  auto current = download_snapshot_manifest(provider, manifest_key(kManifestPrefix, snapshot_id), 2);
+  return load_snapshot_manifest(provider, snapshot_id, {});
+}
+
+Result<std::optional<LoadedManifest>> load_snapshot_manifest(CloudStorageProvider& provider,
+                                                             std::string_view snapshot_id,
+                                                             const std::function<void(std::string_view)>& read) {
+  auto found = [&](ManifestDocument document, std::string_view tag) {
+    if (read) read(document.bytes);
+    return std::optional<LoadedManifest>(
+        LoadedManifest{std::move(document.manifest), std::string(tag), sha256_hex(document.bytes)});
+  };
+  auto current = download_manifest_document(provider, manifest_key(kManifestPrefix, snapshot_id), 2);
   if (!current) return fail(std::move(current.error()));
-  if (*current) return std::optional<LoadedManifest>(LoadedManifest{std::move(**current), std::string(kStorageTagV2)});
-  auto first = download_snapshot_manifest(provider, manifest_key(kV1ManifestPrefix, snapshot_id), 1);
+  if (*current) return found(std::move(**current), kStorageTagV2);
+  auto first = download_manifest_document(provider, manifest_key(kV1ManifestPrefix, snapshot_id), 1);
   if (!first) return fail(std::move(first.error()));
-  if (*first) return std::optional<LoadedManifest>(LoadedManifest{std::move(**first), std::string(kStorageTagV1)});
+  if (*first) return found(std::move(**first), kStorageTagV1);
   return std::optional<LoadedManifest>();
 }
 

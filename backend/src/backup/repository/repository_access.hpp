@@ -5,6 +5,7 @@
 // document is an error with a fixed text. Nothing here caches, retries or logs.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,11 +57,16 @@ std::string manifest_key(std::string_view prefix, std::string_view snapshot_id);
 struct LoadedManifest {
   SnapshotManifest manifest;
   std::string storage_tag;  // "v2" or "v1": the key it came from
+  std::string sha256;       // of the bytes it was read from
 };
 
 // "v2/manifests/{id}.json" expecting version 2, else "snapshots/{id}.json" expecting version 1,
 // else none; an error of the first request ends the lookup. The staging copy is never read.
 Result<std::optional<LoadedManifest>> load_snapshot_manifest(CloudStorageProvider& provider,
                                                              std::string_view snapshot_id);
+// The same, with the bytes it was read from handed to `read` (for a local copy).
+Result<std::optional<LoadedManifest>> load_snapshot_manifest(CloudStorageProvider& provider,
+                                                             std::string_view snapshot_id,
+                                                             const std::function<void(std::string_view)>& read);
 
 }  // namespace tessaline::backup

@@ -137,7 +137,6 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
       if (upload.entry.version_key) keys.push_back(*upload.entry.version_key);
       keys.push_back(upload.entry.object_key);
     }
-    keys.push_back(manifest_key(kStagingPrefix, given.snapshot_id));
     keys.push_back(manifest_key(kManifestPrefix, given.snapshot_id));
     options.journal(keys);
   }
@@ -224,11 +223,13 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   remove_stale_archives(provider, previous, manifest.entries);
 
   report(options, "saving", 95, 0, 1);
+  // Written once: until the index lists it, no reader looks for it, so a copy aside first
+  // would guard nothing.
   const std::string json = serialize_snapshot_manifest(manifest);
-  if (auto sent = provider.upload(manifest_key(kStagingPrefix, manifest.snapshot_id), json, kJsonType); !sent)
-    return fail(std::move(sent.error().message));
   if (auto sent = provider.upload(manifest_key(kManifestPrefix, manifest.snapshot_id), json, kJsonType); !sent)
     return fail(std::move(sent.error().message));
+  index.manifest_hashes[manifest.snapshot_id] = sha256_hex(json);
+  if (options.manifest_written) options.manifest_written(manifest.snapshot_id, json);
 
   ByosSnapshotSummary row;
   row.snapshot_id = manifest.snapshot_id;
@@ -239,11 +240,16 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   row.changed_files = uploaded;
   for (const auto& entry : manifest.entries) row.total_size_bytes += entry.size;
   record_snapshot_row(index.snapshots, std::move(row));
-  if (auto saved = save_v2_backup_index(provider, index); !saved) return fail(std::move(saved.error()));
+  if (options.save_index)
+    if (auto saved = save_v2_backup_index(provider, index); !saved) return fail(std::move(saved.error()));
 
-  const RepositoryGuide guide = build_repository_guide(manifest);
-  (void)provider.upload(kReadmeKey, guide.readme, "text/plain");
-  (void)provider.upload(kSummaryKey, guide.summary, kJsonType);
+  // The guide tells which file holds which item: it is written again when the items it lists
+  // change, not for every new content of one of them.
+  if (!previous || guide_listing_differs(*previous, manifest)) {
+    const RepositoryGuide guide = build_repository_guide(manifest);
+    (void)provider.upload(kReadmeKey, guide.readme, "text/plain");
+    (void)provider.upload(kSummaryKey, guide.summary, kJsonType);
+  }
   return uploaded;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // The commit path of a backup run: the changed items' bytes go to their version keys and their
-// category folders, category copies the new snapshot no longer uses go, the manifest is written
-// twice (staging, then committed), and the snapshot is put at the head of "v2/index.json".
+// category folders, category copies the new snapshot no longer uses go, the manifest is written,
+// and the snapshot is put at the head of "v2/index.json" with its manifest's hash.
 // A snapshot is listed only once its content and manifest are all written; a run stopped
-// earlier leaves archives and perhaps a staging copy that no index lists. Provider calls are
+// earlier leaves archives and perhaps a manifest that no index lists. Provider calls are
 // made one at a time.
 
 #include <cstdint>
@@ -34,6 +34,11 @@ struct PublishOptions {
   // it changed since the scan. The snapshot then keeps the item's previous entry, as for a read
   // failure.
   std::function<void(const LeftOutItem&)> left_out;
+  // Gets the new manifest's bytes once they are stored.
+  std::function<void(const std::string& snapshot_id, const std::string& bytes)> manifest_written;
+  // False when the caller writes "v2/index.json" itself right after (the run's retention pass
+  // rewrites it anyway): the new row is then only put into the index given.
+  bool save_index = true;
 };
 
 // The manifest with the items of `keys` taken out and their entries and records of the previous

@@ -198,14 +198,20 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
   for (const auto& row : v2_index.snapshots)
     if (plan.kept_ids.contains(row.snapshot_id)) out.v2_index.snapshots.push_back(row);
   out.v2_index.item_histories = plan.item_histories;
+  for (const auto& [id, hash] : v2_index.manifest_hashes)
+    if (plan.kept_ids.contains(id)) out.v2_index.manifest_hashes.emplace(id, hash);
   return out;
 }
 
 Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
                                                   const V2BackupIndex& v2_index, std::uint32_t count,
                                                   const RetentionJournal& journal,
-                                                  const std::vector<std::string>& uncommitted) {
+                                                  const std::vector<std::string>& uncommitted,
+                                                  const RetentionSources& sources) {
   SkippedKeys skipped;
+  auto load = [&](std::string_view id) {
+    return sources.load_manifest ? sources.load_manifest(id) : load_snapshot_manifest(provider, id);
+  };
 
   // 1–2: every listed snapshot's manifest; an id that cannot name a key has none.
   const auto rows = merge_snapshot_listings(index.snapshots, v2_index.snapshots);
@@ -220,7 +226,7 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
           loads[i] = Result<std::optional<LoadedManifest>>(std::nullopt);
           return;
         }
-        loads[i] = load_snapshot_manifest(provider, rows[i].snapshot_id);
+        loads[i] = load(rows[i].snapshot_id);
         if (!*loads[i]) stop = true;
       },
       [&] { return stop.load(); },
@@ -234,28 +240,45 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
   if (task_failure) return fail(*task_failure);
 
   std::vector<SnapshotPair> pairs;
+  std::unordered_map<std::string, std::string> read_hashes;
+  bool older_layout = false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!loads[i] || !**loads[i]) continue;
-    pairs.push_back(SnapshotPair{rows[i], std::move((**loads[i])->manifest)});
+    auto& loaded = **loads[i];
+    if (!loaded->sha256.empty()) read_hashes[rows[i].snapshot_id] = loaded->sha256;
+    older_layout = older_layout || loaded->manifest.storage_format != "transparent";
+    pairs.push_back(SnapshotPair{rows[i], std::move(loaded->manifest)});
   }
   // 3–5.
   sort_snapshots_newest_first(pairs);
   const auto plan = plan_snapshot_retention(index.snapshots, v2_index.snapshots, pairs, count);
   const auto transparent = collect_prunable_transparent_keys(pairs, plan.kept_ids);
 
-  // 6–7.
-  auto blobs = load_blob_index(provider);
-  if (!blobs) return fail(blobs.error());
-  auto pruned = rewrite_repository_indexes(index, v2_index, plan, pairs, *blobs);
+  // 6–7. Only snapshots of the older layouts name blobs; without them the blob index is left
+  // as it stands (pruning it then would at most free what nothing names).
+  V2BlobIndex blobs;
+  if (older_layout) {
+    auto loaded = load_blob_index(provider);
+    if (!loaded) return fail(loaded.error());
+    blobs = std::move(*loaded);
+  }
+  auto pruned = rewrite_repository_indexes(index, v2_index, plan, pairs, blobs);
+  for (auto& [id, hash] : read_hashes)
+    if (plan.kept_ids.contains(id)) pruned.v2_index.manifest_hashes[id] = std::move(hash);
 
   // 8–10: the indexes first; nothing is deleted unless all of them are written.
-  if (auto stored = provider.upload(kBackupIndexKey, UploadSource(serialize_backup_index(pruned.index)),
-                                    "application/json");
-      !stored)
-    return fail(stored.error().message);
-  if (auto saved = save_v2_backup_index(provider, pruned.v2_index); !saved) return fail(saved.error());
+  if (pruned.index != index)
+    if (auto stored = provider.upload(kBackupIndexKey, UploadSource(serialize_backup_index(pruned.index)),
+                                      "application/json");
+        !stored)
+      return fail(stored.error().message);
+  auto saved = save_v2_backup_index(provider, pruned.v2_index);
+  if (sources.v2_index_saved) *sources.v2_index_saved = saved.has_value();
+  if (!saved) return fail(saved.error());
   Deletions deletions;
-  if (!pruned.blob_index.blobs.empty()) {
+  if (!older_layout) {
+    // The blob index stays as it is.
+  } else if (!pruned.blob_index.blobs.empty()) {
     if (auto stored = provider.upload(kV2BlobIndexKey, UploadSource(serialize_v2_blob_index(pruned.blob_index)),
                                       "application/json");
         !stored)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "backup/ports.hpp"
 #include "backup/providers/provider.hpp"
 #include "backup/repository/repository.hpp"
+#include "backup/repository/repository_access.hpp"
 #include "support/result.hpp"
 
 namespace tessaline::backup {
@@ -81,11 +83,23 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 // `uncommitted` names keys a run wrote for a snapshot it may never have listed: each that no
 // kept snapshot names (its content, its manifests) is deleted with the rest; while a kept
 // snapshot's manifest is missing only manifest keys of unlisted snapshots are.
+//
+// Documents that the pass would write unchanged are not written: "index.json" when no row or
+// hash of it goes, the blob index when no listed manifest is of a layout that used it.
 using RetentionJournal = std::function<void(const std::vector<std::string>&)>;
+struct RetentionSources {
+  // How a listed snapshot's manifest is read (from a local copy, say); load_snapshot_manifest
+  // when empty. Called from several threads at once.
+  std::function<Result<std::optional<LoadedManifest>>(std::string_view snapshot_id)> load_manifest;
+  // Set when the pass tries to write "v2/index.json": true once written, false when that write
+  // failed; left alone when the pass stopped earlier.
+  std::optional<bool>* v2_index_saved = nullptr;
+};
 Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
                                                   const V2BackupIndex& v2_index, std::uint32_t count,
                                                   const RetentionJournal& journal = {},
-                                                  const std::vector<std::string>& uncommitted = {});
+                                                  const std::vector<std::string>& uncommitted = {},
+                                                  const RetentionSources& sources = {});
 
 // Deletes the keys a pass that was cut short left (its journal), in order, failures ignored;
 // only keys a pass deletes are touched (content folders, snapshot manifests, older-layout stores).

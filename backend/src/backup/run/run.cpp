@@ -12,6 +12,7 @@
 #include "backup/run/failure.hpp"
 #include "backup/run/item_scan.hpp"
 #include "backup/repository/keys.hpp"
+#include "backup/repository/manifest_cache.hpp"
 #include "backup/restore/listing.hpp"
 #include "backup/run/operation_slot.hpp"
 #include "backup/ports.hpp"
@@ -60,7 +61,7 @@ class Run {
 
     const auto listing = merge_snapshot_listings(index_.snapshots, v2_index_.snapshots);
     if (!listing.empty() && is_plain_snapshot_id(listing.front().snapshot_id)) {
-      auto loaded = load_snapshot_manifest(*provider_, listing.front().snapshot_id);
+      auto loaded = load_manifest(listing.front().snapshot_id);
       if (!loaded) return failure(loaded.error());
       if (*loaded) {
         previous_ = std::move((*loaded)->manifest);
@@ -135,6 +136,31 @@ class Run {
     finish_retention_deletions(*provider_, keys);
   }
 
+  // A listed snapshot's manifest: this device's copy while the index still names its hash, else
+  // read from the storage and kept.
+  Result<std::optional<LoadedManifest>> load_manifest(std::string_view snapshot_id) const {
+    if (const auto hash = v2_index_.manifest_hashes.find(std::string(snapshot_id));
+        hash != v2_index_.manifest_hashes.end())
+      if (auto kept = cache_.find(snapshot_id, hash->second)) return std::optional<LoadedManifest>(std::move(*kept));
+    std::string bytes;
+    auto loaded = load_snapshot_manifest(*provider_, snapshot_id, [&](std::string_view read) { bytes = read; });
+    if (loaded && *loaded) cache_.keep(snapshot_id, (*loaded)->storage_tag, bytes);
+    return loaded;
+  }
+
+  RetentionSources prune_sources(std::optional<bool>* v2_index_saved = nullptr) const {
+    return RetentionSources{.load_manifest = [this](std::string_view id) { return load_manifest(id); },
+                            .v2_index_saved = v2_index_saved};
+  }
+
+  // Copies of snapshots no index lists any more go.
+  void forget_unlisted_manifests() const {
+    std::unordered_set<std::string> listed;
+    for (const auto& row : index_.snapshots) listed.insert(row.snapshot_id);
+    for (const auto& row : v2_index_.snapshots) listed.insert(row.snapshot_id);
+    cache_.keep_only(listed);
+  }
+
   RetentionJournal prune_journal() {
     return [this](const std::vector<std::string>& keys) { record_retention_deletes(service_, keys); };
   }
@@ -163,9 +189,13 @@ class Run {
     const bool journal_was_empty = uncommitted_uploads().empty();
     if (auto stored = store_lists(manifest.entries, &*previous_); !stored) return stored;
     const std::string json = serialize_snapshot_manifest(*refreshed);
-    for (const auto prefix : {kStagingPrefix, kManifestPrefix})
-      if (auto sent = provider_->upload(manifest_key(prefix, refreshed->snapshot_id), json, "application/json"); !sent)
-        return fail(std::move(sent.error().message));
+    if (auto sent = provider_->upload(manifest_key(kManifestPrefix, refreshed->snapshot_id), json, "application/json");
+        !sent)
+      return fail(std::move(sent.error().message));
+    cache_.keep(refreshed->snapshot_id, previous_tag_, json);
+    // The index names the manifest's new hash, or every later run would read it again.
+    v2_index_.manifest_hashes[refreshed->snapshot_id] = sha256_hex(json);
+    if (auto saved = save_v2_backup_index(*provider_, v2_index_); !saved) return saved;
     // The newest snapshot names every list just stored: nothing of this is left to clean up.
     if (journal_was_empty) clear_uncommitted_uploads(service_);
     previous_ = std::move(*refreshed);
@@ -179,9 +209,10 @@ class Run {
     const auto uncommitted = uncommitted_uploads();
     if (service_.is_retention_cleanup_pending() || !uncommitted.empty()) {
       auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
-                                                prune_journal(), uncommitted);
+                                                prune_journal(), uncommitted, prune_sources());
       if (!pruned) return failure("Backup files are up to date, but retention cleanup failed: " + pruned.error());
       v2_index_ = std::move(*pruned);
+      forget_unlisted_manifests();
       clear_retention_cleanup_pending(service_);
       clear_uncommitted_uploads(service_);
     }
@@ -224,6 +255,11 @@ class Run {
     };
     options.archive = ports_.archive;
     options.journal = [this](const std::vector<std::string>& keys) { record_uncommitted_uploads(service_, keys); };
+    options.manifest_written = [this](const std::string& id, const std::string& bytes) {
+      cache_.keep(id, kStorageTagV2, bytes);
+    };
+    // Retention writes the index with the new row, once.
+    options.save_index = false;
     ItemKeySet left_at_upload;
     options.left_out = [&](const LeftOutItem& item) {
       left_at_upload.insert(item.item_key);
@@ -243,10 +279,19 @@ class Run {
     const std::uint32_t skipped = entry_count > *uploaded ? entry_count - *uploaded : 0;
 
     mark_retention_cleanup_pending(service_, progress_status("backup", "finishing", 98, 0, 1));
+    std::optional<bool> listed;
     auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
-                                                prune_journal(), uncommitted_uploads());
-    if (!pruned) return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
+                                              prune_journal(), uncommitted_uploads(), prune_sources(&listed));
+    if (!pruned) {
+      // The index write itself failed: the snapshot is not listed, as when publication's write failed.
+      if (listed == false) return failure(pruned.error());
+      // A pass that stopped before it wrote the index leaves the snapshot to be listed here.
+      if (!listed)
+        if (auto saved = save_v2_backup_index(*provider_, v2_index_); !saved) return failure(saved.error());
+      return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
+    }
     v2_index_ = std::move(*pruned);
+    forget_unlisted_manifests();
     clear_retention_cleanup_pending(service_);
     clear_uncommitted_uploads(service_);
     if (auto prepared = provider_->prepare(); !prepared) return failure(prepared.error());
@@ -311,6 +356,7 @@ class Run {
   V2BackupIndex v2_index_;
   std::optional<SnapshotManifest> previous_;
   std::string previous_tag_;
+  const ManifestCache cache_{manifest_cache_folder(service_.state_store()->file())};
   ThrottledProgress progress_{service_};
 };
 

@@ -173,7 +173,7 @@ TEST(RepositoryDocuments, DocumentsThatDoNotReadNameTheirFirstProblemAndItsPlace
       {"\xEF\xBB\xBF{}", "expected value at line 1 column 1", v2},
       {"{} x", "trailing characters at line 1 column 4", v2},
       {"", "EOF while parsing a value at line 1 column 0", v2},
-      {"[2, [], [], []]", "invalid length 4, expected fewer elements in array", v2},
+      {"[2, [], [], {}, []]", "invalid length 5, expected fewer elements in array", v2},
   };
   for (const auto& c : cases) {
     auto read = c.parse(c.text);

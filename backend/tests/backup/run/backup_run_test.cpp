@@ -24,6 +24,7 @@
 #include "backup/run/run_state.hpp"
 #include "fakes/memory_provider.hpp"
 #include "backup/service_fixture.hpp"
+#include "support/file_store.hpp"
 #include "support/files.hpp"
 #include "support/task_pool.hpp"
 
@@ -41,6 +42,7 @@ class PrefixFaults final : public CloudStorageProvider {
   ByosProvider kind() const override { return inner_->kind(); }
   ProviderStatus prepare() override { return inner_->prepare(); }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    if (upload_delay.count() > 0) std::this_thread::sleep_for(upload_delay);
     if (!failing_prefix.empty() && key.starts_with(failing_prefix)) {
       ++refused;
       return provider_fail(fault_text, fault_status);
@@ -61,6 +63,7 @@ class PrefixFaults final : public CloudStorageProvider {
   std::string fault_text = "Google Drive upload failed: HTTP 503";
   std::optional<std::uint16_t> fault_status = 503;
   int refused = 0;
+  std::chrono::milliseconds upload_delay{0};  // a slow connection
 
  private:
   std::shared_ptr<MemoryProvider> inner_;
@@ -88,8 +91,18 @@ class SmallFolder {
 };
 
 
+// Counts the writes of the state file.
+class CountingFiles final : public StoreFileSystem {
+ public:
+  Status write_synced(const fs::path& file, std::string_view bytes) override {
+    ++writes;
+    return StoreFileSystem::write_synced(file, bytes);
+  }
+  std::atomic<int> writes{0};
+};
+
 struct RunHarness {
-  RunHarness() : fixture_(options()) {
+  explicit RunHarness(std::shared_ptr<StoreFileSystem> files = nullptr) : fixture_(options(std::move(files))) {
     ByosCloudSettings settings;
     settings.enabled = true;
     fixture_.settings->store_byos_settings(settings);
@@ -106,9 +119,10 @@ struct RunHarness {
     ports_.archive.temp_dir = fixture_.dir.path() / "tmp";
   }
 
-  static testing::ServiceFixture::Options options() {
+  static testing::ServiceFixture::Options options(std::shared_ptr<StoreFileSystem> files) {
     testing::ServiceFixture::Options o;
     o.state.active_provider = ByosProvider::google_drive;
+    o.fs = std::move(files);
     return o;
   }
 
@@ -184,10 +198,12 @@ TEST_F(BackupRun, FirstRunWritesTheWholeRepositoryAndASecondOneWritesNothing) {
   for (const auto& key : memory_->keys()) keys.insert(key);
   for (const std::string& key :
        {std::string("minecraftWorlds/World.mcworld"), std::string("resource_packs/Pack.mcpack"),
-        "v2/staging/" + *result.snapshot_id + ".json", "v2/manifests/" + *result.snapshot_id + ".json",
-        std::string("v2/index.json"), std::string("index.json"), std::string("README.txt"),
+        "v2/manifests/" + *result.snapshot_id + ".json", std::string("v2/index.json"), std::string("README.txt"),
         std::string("backup-manifest.json")})
     EXPECT_TRUE(keys.contains(key)) << key;
+  // No copy aside of the manifest, and no first-layout index that would list nothing.
+  EXPECT_FALSE(keys.contains("v2/staging/" + *result.snapshot_id + ".json"));
+  EXPECT_FALSE(keys.contains("index.json"));
   // Each item's archive copy, and each folder's file list.
   EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.starts_with("versions/"); }), 4);
   EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.ends_with(".json") && k.starts_with("versions/"); }), 2);
@@ -401,12 +417,23 @@ TEST_F(BackupRun, ARetentionFailureKeepsTheSnapshotAndTheNextUnchangedRunPrunesF
   add_item("A", BackupItemType::resource, "one");
   fixture_.settings->store_byos_retention_count(1);
   ASSERT_TRUE(run().success);
+  // An older snapshot of the first layout, whose manifest the pass reads from the storage.
+  SnapshotManifest old;
+  old.snapshot_id = "old";
+  old.created_at = "2020-01-01T00:00:00.000Z";
+  BackupIndex first_layout;
+  first_layout.snapshots.push_back(ByosSnapshotSummary{"old", old.created_at});
+  memory_->put("index.json", serialize_backup_index(first_layout));
+  memory_->put("snapshots/old.json", serialize_snapshot_manifest(old));
   const fs::path a = candidates_[0].root_path;
   write_file(a / "file.txt", "two, longer");
-  memory_->fail("upload", "index.json", {"Google Drive upload failed: HTTP 500", 500});
+  // The pass stops before it writes the index; the run lists the snapshot itself.
+  memory_->fail("download", "snapshots/old.json", {"Google Drive download failed: HTTP 500", 500}, 1);
   auto failed = run();
   EXPECT_FALSE(failed.success);
-  EXPECT_EQ(failed.message, "Backup snapshot saved, but retention cleanup failed: Google Drive upload failed: HTTP 500");
+  EXPECT_EQ(failed.message,
+            "Backup snapshot saved, but retention cleanup failed: Failed to download snapshot manifest "
+            "'snapshots/old.json': Google Drive download failed: HTTP 500");
   EXPECT_FALSE(failed.snapshot_id);
   EXPECT_EQ(failed.failed, 1u);
   EXPECT_EQ(v2_index().snapshots.size(), 2u);  // committed and listed, not pruned
@@ -418,7 +445,25 @@ TEST_F(BackupRun, ARetentionFailureKeepsTheSnapshotAndTheNextUnchangedRunPrunesF
   ASSERT_TRUE(next.success) << next.message;
   EXPECT_EQ(next.message, "No changes detected. Existing backup snapshot is already up to date.");
   EXPECT_EQ(v2_index().snapshots.size(), 1u);
+  EXPECT_FALSE(memory_->object("snapshots/old.json"));
   EXPECT_FALSE(fixture_.state().retention_cleanup_pending);
+}
+
+// The index write itself failing leaves the snapshot unlisted, as before any retention.
+TEST_F(BackupRun, AFailedIndexWriteListsNothing) {
+  add_item("A", BackupItemType::resource, "one");
+  ASSERT_TRUE(run().success);
+  write_file(fs::path(candidates_[0].root_path) / "file.txt", "two, longer");
+  memory_->fail("upload", "v2/index.json", {"Google Drive upload failed: HTTP 500", 500}, 1);
+  auto failed = run();
+  EXPECT_FALSE(failed.success);
+  EXPECT_EQ(failed.message, "Google Drive upload failed: HTTP 500");
+  EXPECT_EQ(v2_index().snapshots.size(), 1u);
+  // Nothing lists what the failed run stored; the next run commits the change.
+  auto next = run();
+  ASSERT_TRUE(next.success) << next.message;
+  ASSERT_TRUE(next.snapshot_id);
+  EXPECT_EQ(v2_index().snapshots.size(), 2u);
 }
 
 TEST_F(BackupRun, DeletionsLeftByAPruneCutShortGoFirstButNeverWhatTheNewestSnapshotUses) {
@@ -551,7 +596,7 @@ TEST_F(BackupRun, ACountChangeDuringASlowRunKeepsTheNewSnapshotListed) {
   add_item("A", BackupItemType::resource, "one");
   ASSERT_TRUE(run().success);
   write_file(candidates_[0].root_path + "/file.txt", "two, longer");
-  auto latch = memory_->hold("upload", "v2/index.json");
+  auto latch = memory_->hold("upload", "resource_packs/A.mcpack");
   std::optional<ByosBackupNowResult> second;
   std::thread worker([&] { second = run(); });
   latch->wait_reached();
@@ -690,6 +735,105 @@ TEST_F(BackupRun, SpecialFilesAreLeftOutAndNamed) {
   EXPECT_EQ(result.message, "Backup completed. 1 file(s) were not backed up: World/pipe (not a regular file).");
   EXPECT_EQ(fixture_.state().last_run_message, result.message);
   EXPECT_FALSE(fixture_.state().last_error);
+}
+
+// A library of several packs with retention at 2, backed up and changed until retention prunes.
+struct ChangedLibrary : RunHarness {
+  static constexpr int kPacks = 6;
+  ChangedLibrary() {
+    fixture_.settings->store_byos_retention_count(2);
+    for (int i = 0; i < kPacks; ++i) add_item("Pack" + std::to_string(i), BackupItemType::resource, "first");
+  }
+  fs::path copies() const { return fixture_.state_file().parent_path() / "byos-manifests"; }
+  // Changes one file of one pack and backs up: the new snapshot's id.
+  std::string change(int pack) {
+    write_file(fs::path(candidates_.at(pack).root_path) / "file.txt", "changed " + std::to_string(now_ms_));
+    auto result = run();
+    EXPECT_TRUE(result.success) << result.message;
+    EXPECT_EQ(result.uploaded, 1u);
+    return result.snapshot_id.value_or("");
+  }
+  std::multiset<std::string> keys(std::string_view operation) const {
+    std::multiset<std::string> out;
+    for (const auto& call : memory_->calls(operation)) out.insert(call.key);
+    return out;
+  }
+};
+
+class OneFileChange : public ::testing::Test, public ChangedLibrary {};
+
+TEST_F(OneFileChange, SendsItsArchiveItsListOneManifestAndTheIndexAndReadsOnlyTheIndexes) {
+  ASSERT_TRUE(run().success);
+  change(0);
+  change(1);
+  const std::string pruned = v2_index().snapshots.back().snapshot_id;
+  memory_->clear_calls();
+  const std::string id = change(2);
+  const auto uploads = keys("upload"), downloads = keys("download");
+
+  auto manifest = load_snapshot_manifest(*memory_, id);
+  ASSERT_TRUE(manifest && *manifest);
+  const auto& entries = (*manifest)->manifest.entries;
+  const auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [](const BackupFileEntry& e) { return e.object_key == "resource_packs/Pack2.mcpack"; });
+  ASSERT_NE(entry, entries.end());
+  ASSERT_TRUE(entry->version_key && entry->files_key);
+  // This storage cannot copy: the archive goes to its version key and its category key.
+  EXPECT_EQ(uploads, (std::multiset<std::string>{*entry->version_key, entry->object_key, *entry->files_key,
+                                                  "v2/manifests/" + id + ".json", "v2/index.json"}));
+  EXPECT_EQ(downloads, (std::multiset<std::string>{"index.json", "v2/index.json"}));
+  // Retention still worked from the copies: the oldest snapshot is gone, the newest two listed.
+  const auto index = v2_index();
+  ASSERT_EQ(index.snapshots.size(), 2u);
+  EXPECT_EQ(index.snapshots[0].snapshot_id, id);
+  EXPECT_FALSE(memory_->object("v2/manifests/" + pruned + ".json"));
+  EXPECT_EQ(index.manifest_hashes.size(), 2u);
+  // No copy is kept of a snapshot no longer listed.
+  std::set<std::string> kept;
+  for (const auto& file : fs::directory_iterator(copies())) kept.insert(file.path().filename().string());
+  EXPECT_EQ(kept, (std::set<std::string>{index.snapshots[0].snapshot_id + ".v2.json",
+                                         index.snapshots[1].snapshot_id + ".v2.json"}));
+}
+
+// A device without its copies, or with a copy that no longer matches the index, reads those
+// manifests once from the storage and prunes by what they say.
+TEST_F(OneFileChange, ManifestsWithoutAMatchingCopyAreReadOnceFromTheStorage) {
+  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
+      {"copies gone", [](const fs::path& folder) { fs::remove_all(folder); }},
+      {"a copy altered",
+       [](const fs::path& folder) {
+         for (const auto& file : fs::directory_iterator(folder)) {
+           auto manifest = parse_snapshot_manifest(tessaline::testing::read_file(file.path()));
+           ASSERT_TRUE(manifest);
+           // Still a manifest, but one that names no content: pruning by it would delete too much.
+           manifest->entries.clear();
+           write_file(file.path(), serialize_snapshot_manifest(*manifest));
+         }
+       }},
+  };
+  for (const auto& [name, spoil] : cases) {
+    SCOPED_TRACE(name);
+    ChangedLibrary library;
+    ASSERT_TRUE(library.run().success);
+    library.change(0);
+    const auto listed = library.v2_index().snapshots;
+    spoil(library.copies());
+    library.memory_->clear_calls();
+    const std::string id = library.change(1);
+    std::multiset<std::string> expected = {"index.json", "v2/index.json"};
+    for (const auto& row : listed) expected.insert("v2/manifests/" + row.snapshot_id + ".json");
+    EXPECT_EQ(library.keys("download"), expected);
+    // Nothing the two kept snapshots name went.
+    for (const auto& row : library.v2_index().snapshots) {
+      auto kept = load_snapshot_manifest(*library.memory_, row.snapshot_id);
+      ASSERT_TRUE(kept && *kept);
+      for (const auto& entry : (*kept)->manifest.entries) EXPECT_TRUE(library.memory_->object(entry.object_key));
+    }
+
+    library.memory_->clear_calls();
+    library.change(2);
+    EXPECT_EQ(library.keys("download"), (std::multiset<std::string>{"index.json", "v2/index.json"}));
+  }
 }
 
 // The state file is written at the points a restart must find and about once a second between

@@ -140,6 +140,10 @@ struct ListRig {
     }
     for (const auto& key : stored_lists()) ASSERT_TRUE(memory->delete_object(key));
     memory->put("v2/manifests/" + id + ".json", serialize_snapshot_manifest(m), "application/json");
+    // The older program wrote its index too, without the manifests' hashes it never knew.
+    V2BackupIndex older = index();
+    older.manifest_hashes.clear();
+    memory->put("v2/index.json", serialize_v2_backup_index(older), "application/json");
   }
 
   testing::ServiceFixture fixture;

@@ -148,22 +148,39 @@ std::vector<std::string> call_texts(const MemoryProvider& provider) {
   return out;
 }
 
-TEST(Retention, EmptyRepositoryReadsTheBlobIndexWritesBothIndexesAndDeletesTheBlobIndex) {
-  Repo repo;
-  repo.index.version = 3;
-  auto pruned = repo.prune(10);
-  ASSERT_TRUE(pruned) << pruned.error();
-  EXPECT_EQ(call_texts(*repo.memory),
-            (std::vector<std::string>{"download v2/blob-index.json", "upload index.json", "upload v2/index.json",
-                                      "delete v2/blob-index.json"}));
-  auto index = parse_backup_index(*repo.memory->object("index.json"));
-  ASSERT_TRUE(index);
-  EXPECT_EQ(index->version, 3u);
-  EXPECT_TRUE(index->snapshots.empty());
-  EXPECT_TRUE(index->object_hashes.empty());
-  EXPECT_EQ(*parse_v2_backup_index(*repo.memory->object("v2/index.json")), V2BackupIndex{});
-  EXPECT_EQ(*pruned, V2BackupIndex{});
-  EXPECT_EQ(repo.memory->content_type("index.json"), "application/json");
+// A pass writes only what changes: the second index always (its histories are rebuilt), the
+// first only when a row or hash of it goes, the blob index only for snapshots of the layouts
+// that used it.
+TEST(Retention, DocumentsThatWouldStayAsTheyAreAreNotWritten) {
+  {
+    SCOPED_TRACE("empty repository");
+    Repo repo;
+    repo.index.version = 3;
+    auto pruned = repo.prune(10);
+    ASSERT_TRUE(pruned) << pruned.error();
+    EXPECT_EQ(call_texts(*repo.memory), (std::vector<std::string>{"upload v2/index.json"}));
+    EXPECT_EQ(*parse_v2_backup_index(*repo.memory->object("v2/index.json")), V2BackupIndex{});
+    EXPECT_EQ(*pruned, V2BackupIndex{});
+  }
+  {
+    SCOPED_TRACE("a first-layout row pruned");
+    Repo repo;
+    repo.index.version = 3;
+    auto old_row = row("v1old", "2024-01-01T00:00:00Z");
+    repo.add_v1(old_row, manifest(old_row, {entry("A", hex('a'), "objects/" + hex('a'))}, std::nullopt, 1));
+    auto new_row = row("v2new", "2024-02-01T00:00:00Z");
+    repo.add_v2(new_row, manifest(new_row, {entry("B", hex('b'), "resource_packs/B.mcpack")}));
+    repo.save_indexes();
+    auto pruned = repo.prune(1);
+    ASSERT_TRUE(pruned) << pruned.error();
+    auto index = parse_backup_index(*repo.memory->object("index.json"));
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->version, 3u);
+    EXPECT_TRUE(index->snapshots.empty());
+    EXPECT_EQ(repo.memory->content_type("index.json"), "application/json");
+    // The first-layout snapshot used the older stores: the blob index was read.
+    EXPECT_EQ(repo.memory->calls("download").back().key, "v2/blob-index.json");
+  }
 }
 
 // Three transparent snapshots: item A unchanged in s1 and s2 (one version copy shared), changed
@@ -224,8 +241,11 @@ TEST(Retention, CountDecidesWhatStaysAndSharedCopiesSurvive) {
       EXPECT_FALSE(record.versions.empty());
       for (const auto& version : record.versions) EXPECT_TRUE(kept.contains(version.snapshot_id));
     }
-    // A rewritten index is written even when nothing is pruned.
-    EXPECT_TRUE(repo.memory->calls("upload").size() >= 2u);
+    // The second index is written even when nothing is pruned; the first, which lists nothing,
+    // is left as it is.
+    std::vector<std::string> uploads;
+    for (const auto& call : repo.memory->calls("upload")) uploads.push_back(call.key);
+    EXPECT_EQ(uploads, std::vector<std::string>{"v2/index.json"});
   }
 }
 
@@ -412,6 +432,10 @@ TEST(Retention, FailuresBeforeTheIndexesAreWrittenDeleteNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.operation) + " " + c.key);
     ThreeSnapshots repo;
+    // An older first-layout snapshot: the pass rewrites "index.json" and reads the blob index.
+    const auto old_row = row("o", "2023-01-01T00:00:00Z");
+    repo.add_v1(old_row, manifest(old_row, {entry("Z", hex('9'), "objects/" + hex('9'))}, std::nullopt, 1));
+    repo.save_indexes();
     repo.memory->fail(c.operation, c.key, {"HTTP 503", 503});
     auto pruned = repo.prune(1);
     ASSERT_FALSE(pruned);
@@ -442,7 +466,7 @@ TEST(Retention, ARerunAfterAnInterruptedPassFinishesThePruning) {
   repo.memory->clear_failures();
   EXPECT_TRUE(repo.has("v2/manifests/s1.json"));
   const std::set<std::string> journaled(journal.begin(), journal.end());
-  EXPECT_EQ(journaled, (std::set<std::string>{"v2/blob-index.json", "v2/manifests/s1.json", "v2/staging/s1.json",
+  EXPECT_EQ(journaled, (std::set<std::string>{"v2/manifests/s1.json", "v2/staging/s1.json",
                                               "v2/manifests/s2.json", "v2/staging/s2.json", repo.a1, repo.b1,
                                               "resource_packs/B.mcpack"}));
 

@@ -142,7 +142,6 @@ TEST_F(SnapshotPublish, ContentThenManifestsThenIndexThenGuide) {
                                         "upload minecraftWorlds/W.mcworld application/zip",
                                         "upload " + *skin_entry.version_key + " image/png",
                                         "upload skins/Steve.png image/png",
-                                        "upload v2/staging/" + id + ".json application/json",
                                         "upload v2/manifests/" + id + ".json application/json",
                                         "upload v2/index.json application/json",
                                         "upload README.txt text/plain",
@@ -152,8 +151,8 @@ TEST_F(SnapshotPublish, ContentThenManifestsThenIndexThenGuide) {
     EXPECT_EQ(sha256_hex(*provider_->object(*entry.version_key)), entry.hash);
     EXPECT_EQ(sha256_hex(*provider_->object(entry.object_key)), entry.hash);
   }
-  EXPECT_EQ(*provider_->object("v2/staging/" + id + ".json"), serialize_snapshot_manifest(manifest));
   EXPECT_EQ(*provider_->object("v2/manifests/" + id + ".json"), serialize_snapshot_manifest(manifest));
+  EXPECT_EQ(index_.manifest_hashes.at(id), sha256_hex(serialize_snapshot_manifest(manifest)));
   EXPECT_EQ(*provider_->object("README.txt"), build_repository_guide(manifest).readme);
 
   const ByosSnapshotSummary row{kId, manifest.created_at, ByosBackupType::incremental, 2, 2, 2,
@@ -168,6 +167,36 @@ TEST_F(SnapshotPublish, ContentThenManifestsThenIndexThenGuide) {
                                                         {"backup", "uploading", 100, 2, 2},
                                                         {"backup", "saving", 95, 0, 1}}));
   EXPECT_TRUE(temp_empty());
+}
+
+// The guide names the items and their files: a new content of one item leaves it as it was.
+TEST_F(SnapshotPublish, TheGuideIsWrittenWhenTheItemsItListsChange) {
+  const fs::path folder = pack("Pack", "one");
+  auto first = scan({folder_item(folder, "resource:U", "resource_packs", BackupItemType::resource)});
+  const auto previous = manifest_of(first);
+  struct Case {
+    std::string name;
+    std::string content;
+    std::string shown_name;
+    bool previous;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"first snapshot", "two", "Pack", false, true},
+      {"one item's content changed", "two", "Pack", true, false},
+      {"the item renamed", "two", "Renamed", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    provider_ = std::make_shared<MemoryProvider>();
+    write_file(folder / "manifest.json", c.content);
+    SelectedBackupItem item = folder_item(folder, "resource:U", "resource_packs", BackupItemType::resource);
+    item.name = c.shown_name;
+    auto outcome = scan({item}, c.previous ? &previous : nullptr);
+    ASSERT_TRUE(publish(c.previous ? &previous : nullptr, manifest_of(outcome), std::move(outcome.pending_uploads)));
+    EXPECT_EQ(provider_->object("README.txt").has_value(), c.written);
+    EXPECT_EQ(provider_->object("backup-manifest.json").has_value(), c.written);
+  }
 }
 
 TEST_F(SnapshotPublish, PreviousArchivesWithoutVersionCopyAreCopiedFirst) {
@@ -317,7 +346,6 @@ TEST_F(SnapshotPublish, FailuresOfEachStep) {
       {"upload", "backup-manifest.json", true, true},
       {"upload", "v2/index.json", false, false},
       {"upload", "v2/manifests/" + id + ".json", false, false},
-      {"upload", "v2/staging/" + id + ".json", false, false},
       {"upload", "resource_packs/Pack.mcpack", false, false},
       {"upload", "versions/", false, false},  // the version copy: key filled in below
   };
@@ -357,7 +385,8 @@ TEST_F(SnapshotPublish, ACommitWithoutChangedItemsStillWritesManifestAndIndex) {
   ASSERT_EQ(index_.snapshots.size(), 1u);
   EXPECT_EQ(index_.snapshots[0].changed_files, 0u);
   EXPECT_TRUE(provider_->object("v2/index.json"));
-  EXPECT_TRUE(provider_->object("backup-manifest.json"));
+  // The same items as before: the guide already names them.
+  EXPECT_FALSE(provider_->object("backup-manifest.json"));
 }
 
 TEST_F(SnapshotPublish, BytesAreTakenAgainAtUploadTime) {
