@@ -52,9 +52,8 @@ void set_progress(ByosService& service, std::optional<ByosProgressStatus> progre
 
 void ThrottledProgress::operator()(const ByosProgressStatus& status) {
   std::lock_guard lock(mutex_);
-  const auto now = std::chrono::steady_clock::now();
-  if (!last_saved_ || now - *last_saved_ >= kSaveInterval) {
-    last_saved_ = now;
+  if (saved_operation_ != status.operation) {
+    saved_operation_ = status.operation;
     set_progress(service_, status);
   }
   note_progress(service_, status);

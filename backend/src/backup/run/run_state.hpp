@@ -38,8 +38,9 @@ void set_progress(ByosService& service, std::optional<ByosProgressStatus> progre
 // carries it) and sent to the page as "byos:progress", with the bytes done within the current
 // item when given; no status announcement.
 void note_progress(ByosService& service, const ByosProgressStatus& progress, const ItemBytesProgress* item = nullptr);
-// Progress of a long run: every step to the page, the state file at most about once a second
-// (a restart finds where the run was; a write per step would cost more than the step).
+// Progress of a long run: every step to the page, the state file once, with the first step. A
+// restart needs no more than that an operation was under way, and the file holds what grows with
+// the library: rewritten on a clock, its writes grew with the library times the run's length.
 class ThrottledProgress {
  public:
   explicit ThrottledProgress(ByosService& service) : service_(service) {}
@@ -49,10 +50,9 @@ class ThrottledProgress {
   void item_bytes(const ByosProgressStatus& status, const ItemBytesProgress& item);
 
  private:
-  static constexpr std::chrono::milliseconds kSaveInterval{1000};
   ByosService& service_;
   std::mutex mutex_;
-  std::optional<std::chrono::steady_clock::time_point> last_saved_;
+  std::optional<std::string> saved_operation_;
 };
 void set_discovered_item_count(ByosService& service, std::uint32_t count);
 void record_nothing_to_back_up(ByosService& service);

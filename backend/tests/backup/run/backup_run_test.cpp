@@ -836,6 +836,25 @@ TEST_F(OneFileChange, ManifestsWithoutAMatchingCopyAreReadOnceFromTheStorage) {
   }
 }
 
+// The state file holds what grows with the library; a run writes it at its fixed points only,
+// however many items it stores and however long their uploads take.
+TEST_F(BackupRun, StateWritesOfARunGrowNeitherWithItsItemsNorWithItsLength) {
+  auto writes_of = [](int items, std::chrono::milliseconds delay) {
+    auto files = std::make_shared<CountingFiles>();
+    RunHarness harness(files);
+    for (int i = 0; i < items; ++i) harness.add_item("Pack" + std::to_string(i), BackupItemType::resource);
+    harness.faults_->upload_delay = delay;
+    files->writes = 0;
+    auto result = harness.run();
+    EXPECT_TRUE(result.success) << result.message;
+    EXPECT_EQ(result.uploaded, static_cast<std::uint32_t>(items));
+    return files->writes.load();
+  };
+  const int few = writes_of(3, std::chrono::milliseconds(0));
+  // About three seconds of uploads.
+  EXPECT_EQ(writes_of(100, std::chrono::milliseconds(15)), few);
+}
+
 // The state file is written at the points a restart must find and about once a second between
 // them; the page still gets every step of the progress.
 TEST_F(BackupRun, ProgressReachesThePageWithoutAStateWritePerItem) {
