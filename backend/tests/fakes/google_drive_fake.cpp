@@ -231,6 +231,7 @@ std::string GoogleDriveFake::add_folder(const std::string& name, const std::stri
   std::lock_guard lock(model_mutex_);
   DriveItem item{id.empty() ? fresh_id() : id, name, kFolderMime, {parent}, false, ""};
   items_.push_back(item);
+  index_item(items_.size() - 1);
   return item.id;
 }
 
@@ -239,6 +240,7 @@ std::string GoogleDriveFake::add_file(const std::string& name, const std::string
   std::lock_guard lock(model_mutex_);
   DriveItem item{id.empty() ? fresh_id() : id, name, mime_type, {parent}, false, content};
   items_.push_back(item);
+  index_item(items_.size() - 1);
   return item.id;
 }
 
@@ -302,6 +304,7 @@ void GoogleDriveFake::add_parent(const std::string& id, const std::string& paren
   std::lock_guard lock(model_mutex_);
   for (auto& item : items_)
     if (item.id == id) item.parents.push_back(parent);
+  reindex();
 }
 
 void GoogleDriveFake::set_page_size_cap(int entries) {
@@ -419,8 +422,8 @@ Reply GoogleDriveFake::model(const RecordedRequest& request, const Effects& effe
     const std::string id = after(path, std::string(kFiles) + "/");
     if (method == "DELETE") return remove(id);
     std::lock_guard lock(model_mutex_);
-    auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == id; });
-    if (found == items_.end()) return not_found(id);
+    DriveItem* found = find_item(id);
+    if (!found) return not_found(id);
     if (method == "GET") {
       if (request.query_value("alt") == "media") {
         if (found->is_folder()) return drive_error(403, "fileNotDownloadable", "Only files with binary content can be downloaded.");
@@ -470,9 +473,12 @@ Reply GoogleDriveFake::search(const RecordedRequest& request) {
 
   const auto fields_text = request.query_value("fields");
   const auto fields = file_fields(fields_text);
+  std::optional<std::string> name;
+  for (const auto& condition : *conditions)
+    if (condition.kind == Condition::Kind::name) name = condition.value;
   std::vector<const DriveItem*> found;
-  for (const auto& item : items_)
-    if (matches(item, *conditions)) found.push_back(&item);
+  for (const std::size_t position : candidates(folder, name))
+    if (matches(items_[position], *conditions)) found.push_back(&items_[position]);
 
   Json files = Json::array();
   for (std::size_t i = offset; empty_pages == 0 && i < found.size() && i < offset + static_cast<std::size_t>(page_size); ++i) {
@@ -526,8 +532,7 @@ Reply GoogleDriveFake::remove(const std::string& id) {
   if (delay.count() > 0) std::this_thread::sleep_for(delay);
   std::lock_guard lock(model_mutex_);
   --deletes_in_flight_;
-  auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == id; });
-  if (found == items_.end()) return not_found(id);
+  if (!find_item(id)) return not_found(id);
   if (guarded_folders_.contains(id) && std::any_of(items_.begin(), items_.end(), [&](const DriveItem& item) {
         return std::find(item.parents.begin(), item.parents.end(), id) != item.parents.end();
       }))
@@ -547,14 +552,15 @@ Reply GoogleDriveFake::copy(const RecordedRequest& request, const std::string& s
     metadata = std::move(*parsed);
   }
   std::lock_guard lock(model_mutex_);
-  auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == source_id; });
-  if (found == items_.end() || found->trashed) return not_found(source_id);
+  const DriveItem* found = find_item(source_id);
+  if (!found || found->trashed) return not_found(source_id);
   if (found->is_folder()) return drive_error(403, "cannotCopyFile", "This file cannot be copied by the user.");
   if (!metadata.contains("name")) metadata["name"] = "Copy of " + found->name;
   if (!metadata.contains("parents")) metadata["parents"] = found->parents;
   if (!metadata.contains("mimeType")) metadata["mimeType"] = found->mime_type;
   ++copies_;
-  return store(metadata, std::nullopt, found->content, found->mime_type);
+  const std::string content = found->content, mime_type = found->mime_type;
+  return store(metadata, std::nullopt, content, mime_type);
 }
 
 int GoogleDriveFake::copies() const {
@@ -572,12 +578,15 @@ Reply GoogleDriveFake::create(const RecordedRequest& request) {
 Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::string>& file_id, std::string content,
                              const std::string& content_type, std::string* stored_id) {
   if (file_id) {
-    auto found = std::find_if(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == *file_id; });
-    if (found == items_.end()) return not_found(*file_id);
+    DriveItem* found = find_item(*file_id);
+    if (!found) return not_found(*file_id);
     // Drive refuses the member on update even when empty; moves go through addParents/removeParents.
     if (metadata.contains("parents"))
       return drive_error(403, "fieldNotWritable", "The resource body includes fields which are not directly writable.");
-    if (metadata.contains("name") && metadata["name"].is_string()) found->name = metadata["name"].get<std::string>();
+    if (metadata.contains("name") && metadata["name"].is_string() && found->name != metadata["name"].get<std::string>()) {
+      found->name = metadata["name"].get<std::string>();
+      reindex();
+    }
     found->content = std::move(content);
     if (stored_id) *stored_id = found->id;
     return Reply::json(200, item_json(*found, kDefaultFields));
@@ -590,8 +599,7 @@ Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::stri
     for (const auto& parent : metadata["parents"]) {
       if (!parent.is_string()) return drive_error(400, "invalid", "Invalid parents");
       const std::string id = parent.get<std::string>();
-      if (id != "root" && std::none_of(items_.begin(), items_.end(), [&](const DriveItem& i) { return i.id == id && i.is_folder(); }))
-        return not_found(id);
+      if (const DriveItem* folder = find_item(id); id != "root" && (!folder || !folder->is_folder())) return not_found(id);
       item.parents.push_back(id);
     }
   } else {
@@ -601,6 +609,7 @@ Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::stri
   if (stored_id) *stored_id = item.id;
   Json reply = item_json(item, kDefaultFields);
   items_.push_back(std::move(item));
+  index_item(items_.size() - 1);
   return Reply::json(200, reply);
 }
 
@@ -628,8 +637,7 @@ Reply GoogleDriveFake::open_session(const RecordedRequest& request, const std::o
   session.content_type = request.header("x-upload-content-type").value_or("application/octet-stream");
   if (auto length = request.header("x-upload-content-length")) session.total = std::stoull(*length);
   std::lock_guard lock(model_mutex_);
-  if (file_id && std::none_of(items_.begin(), items_.end(), [&](const DriveItem& item) { return item.id == *file_id; }))
-    return not_found(*file_id);
+  if (file_id && !find_item(*file_id)) return not_found(*file_id);
   // The metadata of an update is judged when the session opens, as for a one-request update.
   if (file_id && metadata.contains("parents"))
     return drive_error(403, "fieldNotWritable", "The resource body includes fields which are not directly writable.");
@@ -659,8 +667,7 @@ Reply GoogleDriveFake::session_chunk(const RecordedRequest& request, const Effec
   if (total != session.total) return drive_error(400, "badRange", "Content-Range total does not match the session");
 
   if (session.stored_id) {
-    for (const auto& item : items_)
-      if (item.id == *session.stored_id) return Reply::json(200, item_json(item, kDefaultFields));
+    if (const DriveItem* item = find_item(*session.stored_id)) return Reply::json(200, item_json(*item, kDefaultFields));
     return not_found(*session.stored_id);
   }
   auto state_reply = [&] {
@@ -702,12 +709,50 @@ Reply GoogleDriveFake::session_chunk(const RecordedRequest& request, const Effec
 
 void GoogleDriveFake::remove_tree(const std::string& id) {
   std::vector<std::string> doomed{id};
+  std::set<std::string> gone{id};
   for (std::size_t i = 0; i < doomed.size(); ++i)
-    for (const auto& item : items_)
-      if (std::find(item.parents.begin(), item.parents.end(), doomed[i]) != item.parents.end()) doomed.push_back(item.id);
-  std::erase_if(items_, [&](const DriveItem& item) {
-    return std::find(doomed.begin(), doomed.end(), item.id) != doomed.end();
-  });
+    if (auto children = children_.find(doomed[i]); children != children_.end())
+      for (const std::size_t position : children->second)
+        if (gone.insert(items_[position].id).second) doomed.push_back(items_[position].id);
+  std::erase_if(items_, [&](const DriveItem& item) { return gone.contains(item.id); });
+  reindex();
+}
+
+DriveItem* GoogleDriveFake::find_item(const std::string& id) {
+  const auto found = positions_.find(id);
+  return found == positions_.end() ? nullptr : &items_[found->second];
+}
+
+void GoogleDriveFake::index_item(std::size_t position) {
+  const DriveItem& item = items_[position];
+  positions_.emplace(item.id, position);  // the first of an id, as a scan in creation order finds
+  for (const auto& parent : item.parents) {
+    children_[parent].push_back(position);
+    children_by_name_[parent + '\0' + item.name].push_back(position);
+  }
+}
+
+void GoogleDriveFake::reindex() {
+  positions_.clear();
+  children_.clear();
+  children_by_name_.clear();
+  for (std::size_t position = 0; position < items_.size(); ++position) index_item(position);
+}
+
+std::vector<std::size_t> GoogleDriveFake::candidates(const std::string& folder,
+                                                     const std::optional<std::string>& name) const {
+  if (folder.empty()) {
+    std::vector<std::size_t> all(items_.size());
+    for (std::size_t position = 0; position < all.size(); ++position) all[position] = position;
+    return all;
+  }
+  const auto& index = name ? children_by_name_ : children_;
+  const auto found = index.find(name ? folder + '\0' + *name : folder);
+  if (found == index.end()) return {};
+  // An item listed twice under one folder (two equal parents) is answered once.
+  std::vector<std::size_t> out = found->second;
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 }  // namespace tessaline::testing

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,20 @@ class GoogleDriveFake final : public ProviderFake {
 
   Reply remove(const std::string& id);
 
+  // The item of that id, or null. The caller holds the model lock.
+  DriveItem* find_item(const std::string& id);
+  // Where the service finds an item by id, and by parent and name; kept up with every change of
+  // an item's id, name or parents.
+  void index_item(std::size_t position);
+  void reindex();
+  // Positions of the items a search may answer, in creation order: every item, or only the
+  // children of the folder it names (of that name, when it names one too).
+  std::vector<std::size_t> candidates(const std::string& folder, const std::optional<std::string>& name) const;
+
   std::vector<DriveItem> items_;  // creation order
+  std::unordered_map<std::string, std::size_t> positions_;
+  std::unordered_map<std::string, std::vector<std::size_t>> children_;          // by parent id
+  std::unordered_map<std::string, std::vector<std::size_t>> children_by_name_;  // by parent id and name
   std::map<std::string, Session> sessions_;
   std::vector<std::string> queries_;
   int next_id_ = 0;
