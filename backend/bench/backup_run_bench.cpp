@@ -465,11 +465,28 @@ CommandBackup backup_through_command(int count) {
   std::string bytes(4096, '\0');
   bench::fill_game_bytes(bytes, random, 1);
   bench::write_bytes(game / "resource_packs" / "pack0" / "1.json", bytes);
-  const auto fake_before = bench::process_io(fakes.pid());
+  const std::string drive = fakes.urls["google-drive"];
+  (void)http.send(http::post(drive + "/__fake/clear"));
   out.change_ms = bench::timed_ms([&] { failed = backup(1); });
-  const auto fake_after = bench::process_io(fakes.pid());
-  out.change_up = fake_after.read_chars - fake_before.read_chars;
-  out.change_down = fake_after.written_chars - fake_before.written_chars;
+  // What the Drive fake received (request bodies) and sent (the files it was asked for).
+  if (auto listed = http.send(http::get(drive + "/__fake/requests")); listed && listed->status == 200) {
+    auto requests = json::parse_text(listed->body);
+    for (const auto& request : requests && requests->is_array() ? *requests : Json::array()) {
+      out.change_up += request.value("bodySize", std::uint64_t{0});
+      const std::string path = request.value("path", std::string());
+      if (request.value("method", std::string()) != "GET" || request.value("query", std::string()).find("alt=media") ==
+                                                                 std::string::npos)
+        continue;
+      // Fetched again with the program's own access, which the fake takes, to count its bytes.
+      std::string authorization;
+      if (request.contains("headers") && request["headers"].is_object())
+        for (const auto& [name, value] : request["headers"].items())
+          if (value.is_string() && (name == "Authorization" || name == "authorization"))
+            authorization = value.get<std::string>();
+      auto file = http.send(http::get(drive + path + "?alt=media").header("Authorization", authorization));
+      if (file && file->status == 200) out.change_down += file->body.size();
+    }
+  }
   program.stop();
   if (failed) out.error = "the changed run: " + *failed;
   fs::remove_all(home, ignored);
@@ -479,7 +496,8 @@ CommandBackup backup_through_command(int count) {
 // The first backups of 500 and of 5,000 small packs through the program's command: the time and
 // the program's CPU per item at both sizes (limit 1.3x), what it wrote to its files per item, its
 // memory before, at the peak of and after the run (after-run within 64 MiB of the start), and
-// what a one-file change then sent and fetched (seen at the fake: request and reply bytes).
+// what a one-file change then sent and fetched (at the Drive fake: request bodies, and the files
+// it was asked for).
 void BM_PerItemCostThroughCommand(benchmark::State& state) {
   // The pin it was started with; told again at the end, in case something outside changed it.
   const std::string cores = bench::pinned_cores();

@@ -133,7 +133,7 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
       Json headers = Json::object();
       for (const auto& [name, value] : request.headers) headers[name] = value;
       list.push_back({{"method", request.method}, {"target", request.target}, {"path", request.path}, {"query", request.query},
-                      {"headers", headers}, {"body", request.body}});
+                      {"headers", headers}, {"body", request.body}, {"bodySize", request.body_size}});
     }
     res.set_content(json::to_compact(list), "application/json");
   });
