@@ -1,5 +1,7 @@
 #include "backup/run/operation_slot.hpp"
 
+#include <malloc.h>
+
 #include "backup/run/run_state.hpp"
 #include "backup/run/schedule.hpp"
 
@@ -26,6 +28,9 @@ class OperationSlot {
 
   static void free(ByosService& service) {
     with_slot(service, [](std::optional<ByosOperationKind>& slot) { slot.reset(); });
+    // What the operation held (archives, manifests, lists) is freed by now, but the allocator
+    // keeps the pages of every worker's arena: a large library's run would hold them for good.
+    ::malloc_trim(0);
   }
 
   static bool game_running(ByosService& service) { return service.game_running_ && service.game_running_(); }
