@@ -125,7 +125,7 @@ inline GeneratedContent make_world(const std::filesystem::path& folder, int mega
   return world;
 }
 
-// A resource pack of about 45 MB in `folder`: 800 textures, 400 models, 20 sounds and a text file.
+// A resource pack of about 40 MB in `folder`: 800 textures, 400 models, 20 sounds and a text file.
 inline GeneratedContent make_pack(const std::filesystem::path& folder) {
   GeneratedContent pack{folder};
   std::mt19937_64 random(5);
