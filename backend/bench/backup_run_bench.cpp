@@ -660,8 +660,8 @@ void BM_OneFileChangeInALargeLibrary(benchmark::State& state) {
   state.counters["manifest_bytes"] = static_cast<double>(manifest);
   std::printf(
       "one-file change in %d files (%d worlds), run %d of %d with retention at 10 snapshots: %.0f ms (median); "
-      "uploaded %.1f KiB (archive %.1f KiB, its list %.1f KiB, manifest %llu bytes, staging copy, index and guide "
-      "the rest), downloaded %.1f KiB (indexes, previous manifest, retention's manifests)\n",
+      "uploaded %.1f KiB (archive %.1f KiB, its list %.1f KiB, manifest %llu bytes, the index the rest), "
+      "downloaded %.1f KiB (the indexes, and manifests this device holds no matching copy of)\n",
       kWorlds * kFiles, kWorlds, kChangedRuns, kChangedRuns, bench::median(times), up / 1024.0, archive / 1024.0,
       list / 1024.0, static_cast<unsigned long long>(manifest), down / 1024.0);
   std::fflush(stdout);
