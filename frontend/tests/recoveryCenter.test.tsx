@@ -424,6 +424,8 @@ describe('the dialog', () => {
     expect(confirm).toHaveTextContent(
       "1 selected item isn't in this backup point and won't be restored. Choose another backup point above, or restore it from its own version history.",
     );
+    // The one missing item is counted once: restored, not also updated.
+    expect(confirm).toHaveTextContent('This will restore 1 missing item(s) and update 0 item(s) from your backup.');
   });
 
   it('says "Everything is in sync" and asks nothing when a restore of everything has nothing to do', async () => {

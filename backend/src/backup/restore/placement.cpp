@@ -117,12 +117,61 @@ std::optional<pid_t> pid_of_name(std::string_view name) {
   return static_cast<pid_t>(value);
 }
 
+bool is_dead(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 // Whether the folder belongs to a process that no longer runs.
 bool left_by_dead_process(std::string_view name) {
   auto pid = pid_of_name(name);
-  if (!pid) return false;
-  if (*pid == ::getpid()) return false;
-  return ::kill(*pid, 0) != 0 && errno == ESRCH;
+  return pid && is_dead(*pid);
+}
+
+fs::path system_temp_folder() {
+  std::error_code ignored;
+  fs::path temp = fs::temp_directory_path(ignored);
+  return temp.empty() ? fs::path("/tmp") : temp;
+}
+
+// The process of a private restore folder's name, "tessaline-restore-<pid>-XXXXXX".
+std::optional<pid_t> pid_of_private_folder(std::string_view name) {
+  const std::string prefix = std::string(kRestoreTempFolder) + "-";
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  const auto dash = name.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash > 10 || name.size() - dash - 1 != 6) return std::nullopt;
+  const std::string_view digits = name.substr(0, dash);
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  const auto value = std::stoull(std::string(digits));
+  if (value == 0 || value > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return std::nullopt;
+  return static_cast<pid_t>(value);
+}
+
+// A folder itself (never a link to one) that this user owns: the only kind of leftover in the
+// shared temporary folder that a sweep may remove.
+bool own_real_folder(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// What killed restores left in the temporary folder: their private folders, and what an older
+// version left in its shared one.
+void sweep_temp_leftovers() {
+  const fs::path temp = system_temp_folder();
+  std::error_code error;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(temp, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    auto pid = pid_of_private_folder(name);
+    if (pid && is_dead(*pid) && own_real_folder(it->path())) leftovers.push_back(it->path());
+  }
+  error.clear();
+  const fs::path shared = temp / std::string(kRestoreTempFolder);
+  if (own_real_folder(shared)) {
+    for (fs::directory_iterator it(shared, error); !error && it != fs::directory_iterator(); it.increment(error))
+      if (left_by_dead_process(it->path().filename().string())) leftovers.push_back(it->path());
+  }
+  // remove_all removes a link it meets, never what the link points to.
+  for (const fs::path& leftover : leftovers) remove_quietly(leftover);
+  if (own_real_folder(shared)) ::rmdir(shared.c_str());
 }
 
 // A fresh folder in the base's restore area for one staged item.
@@ -182,18 +231,24 @@ Status place_through_area(const fs::path& folder, const fs::path& item, const fs
 
 }  // namespace
 
-fs::path restore_temp_dir_name(std::string_view item_key) {
+fs::path restore_temp_dir_name(const fs::path& folder, std::string_view item_key) {
   std::string key;
   key.reserve(item_key.size());
   for (char c : item_key) key += std::string_view("<>*/:?\\|\"").find(c) == std::string_view::npos ? c : '_';
-  return restore_temp_root() / fmt::format("{}-{}-{}", key, ::getpid(), next_restore_number());
+  return folder / fmt::format("{}-{}", key, next_restore_number());
 }
 
-fs::path restore_temp_root() {
-  std::error_code ignored;
-  fs::path temp = fs::temp_directory_path(ignored);
-  if (temp.empty()) temp = "/tmp";
-  return temp / std::string(kRestoreTempFolder);
+Result<fs::path> make_restore_temp_folder() {
+  const fs::path temp = system_temp_folder();
+  std::string pattern = (temp / fmt::format("{}-{}-XXXXXX", kRestoreTempFolder, ::getpid())).native();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    const int error = errno;
+    std::string text = fmt::format("Failed to create a temporary folder in '{}': {}", text::path_text(temp),
+                                   platform::os_error_text(error));
+    errno = error;
+    return fail(std::move(text));
+  }
+  return fs::path(pattern);
 }
 
 std::string staging_file_name(std::string_view file_name) { return std::string(file_name) + std::string(kStagingSuffix); }
@@ -472,13 +527,7 @@ void sweep_restore_leftovers(const std::vector<fs::path>& area_bases) {
     }
     ::rmdir(area.c_str());
   }
-  fs::path temp = fs::temp_directory_path(error);
-  if (error) return;
-  const fs::path temp_area = temp / std::string(kRestoreTempFolder);
-  std::vector<fs::path> leftovers;
-  for (fs::directory_iterator it(temp_area, error); !error && it != fs::directory_iterator(); it.increment(error))
-    if (left_by_dead_process(it->path().filename().string())) leftovers.push_back(it->path());
-  for (const fs::path& leftover : leftovers) remove_quietly(leftover);
+  sweep_temp_leftovers();
 }
 
 }  // namespace tessaline::backup

@@ -26,7 +26,8 @@ class RecycleBin;
 
 namespace tessaline::backup {
 
-// Below the system's temporary folder.
+// Below the system's temporary folder: "tessaline-restore-<pid>-XXXXXX", one per restore, and
+// the shared folder of that name alone that older versions used.
 inline constexpr std::string_view kRestoreTempFolder = "tessaline-restore";
 // Below a game root (or the folder holding the custom-skin folder).
 inline constexpr std::string_view kRestoreAreaFolder = ".tessaline-restore";
@@ -35,12 +36,14 @@ inline constexpr std::string_view kStagingSuffix = ".tmp_restore";
 inline constexpr std::string_view kRestoreMarkerName = "target";
 inline constexpr std::string_view kRestoreItemName = "item";
 
-// "<temp>/tessaline-restore", which holds the temporary restore folders.
-std::filesystem::path restore_temp_root();
+// A folder of one restore's own for its temporary files, "<temp>/tessaline-restore-<pid>-XXXXXX",
+// made by mkdtemp (mode 0700): never one that was already there, whoever made it. The system's
+// text when it cannot be made.
+Result<std::filesystem::path> make_restore_temp_folder();
 
-// "<temp>/tessaline-restore/<key>-<pid>-<n>": the key with < > * / : ? \ | " made "_", the
-// process id, and a process-wide counter that grows with every name taken. Nothing is created.
-std::filesystem::path restore_temp_dir_name(std::string_view item_key);
+// "<folder>/<key>-<n>": the key with < > * / : ? \ | " made "_", and a process-wide counter that
+// grows with every name taken. Nothing is created.
+std::filesystem::path restore_temp_dir_name(const std::filesystem::path& folder, std::string_view item_key);
 
 // A single file's staging name: the whole file name followed by ".tmp_restore", so that two
 // files differing only in their extension never share it.
@@ -95,8 +98,10 @@ Result<std::filesystem::path> place_world_copy(const std::filesystem::path& stag
                                                const std::filesystem::path& area_base);
 
 // Finishes or removes what dead processes left: in the restore area of each base, an item whose
-// marker names an absent target is renamed there, everything else is removed; temporary restore
-// folders of dead processes go. Folders of live processes are left alone.
+// marker names an absent target is renamed there, everything else is removed; the private
+// temporary folders of dead processes go, and in the shared one of older versions what dead
+// processes left (then the folder itself, once empty). Only folders this user owns are removed,
+// and no link is followed. Folders of live processes are left alone.
 void sweep_restore_leftovers(const std::vector<std::filesystem::path>& area_bases);
 
 // Removes a file or folder tree, whatever is left of it; failures are not reported.

@@ -87,6 +87,8 @@ struct RestoreContext {
   bool force = false;
   std::shared_ptr<platform::RecycleBin> trash;
   std::int64_t now_ms = 0;
+  // This restore's own temporary folder.
+  fs::path temp_folder;
 
   const std::unordered_map<std::string, SnapshotItemMetadata>& items() const { return fetch.items; }
   CloudStorageProvider& provider() const { return *fetch.provider; }
@@ -104,9 +106,14 @@ struct RestoreContext {
   }
 };
 
-// Why an item was not put in place.
+// Why an item was not put in place, with the words of the system or the storage when known.
 // `connection`: the account connection changed; the run's message says so for every item.
-enum class Failure { download, temp_space, game_space, connection, other };
+struct Failure {
+  enum Kind { download, check, missing, temp_space, game_space, connection, other };
+  Kind kind = other;
+  std::string detail;
+  Failure(Kind k = other, std::string d = {}) : kind(k), detail(std::move(d)) {}
+};
 
 bool out_of_space(int error_number) { return error_number == ENOSPC || error_number == EDQUOT; }
 // Error texts carry the system's message, with or without its number.
@@ -116,10 +123,15 @@ bool out_of_space(std::string_view error_text) {
   return false;
 }
 
-std::string failure_reason(Failure failure, std::string_view name) {
-  switch (failure) {
+std::string failure_reason(const Failure& failure, std::string_view name) {
+  switch (failure.kind) {
     case Failure::download:
+      if (!failure.detail.empty()) return fmt::format("The download of {} failed: {}", name, failure.detail);
+      break;
+    case Failure::check:
       return fmt::format("The download of {} did not pass its check.", name);
+    case Failure::missing:
+      return fmt::format("The backup copy of {} was not found in the cloud storage.", name);
     case Failure::temp_space:
       return fmt::format("There is not enough free space in the temporary folder to restore {}.", name);
     case Failure::game_space:
@@ -128,19 +140,38 @@ std::string failure_reason(Failure failure, std::string_view name) {
     case Failure::other:
       break;
   }
-  return fmt::format("{} could not be restored.", name);
+  if (failure.detail.empty()) return fmt::format("{} could not be restored.", name);
+  return fmt::format("{} could not be restored: {}", name, failure.detail);
 }
 
 // A failure to put a staged item in the game folder.
 Failure placement_failure(const Status& placed) {
-  return !placed && out_of_space(placed.error()) ? Failure::game_space : Failure::other;
+  if (placed) return Failure::other;
+  return out_of_space(placed.error()) ? Failure(Failure::game_space) : Failure(Failure::other, placed.error());
 }
 
-// The entry's bytes, when they match its recorded size and hash.
-std::optional<std::string> fetch_checked(const BackupFileEntry& entry, const RestoreContext& context) {
-  auto bytes = fetch_entry_content(entry, context.fetch);
-  if (!bytes || !verify_blob_hash(*bytes, entry)) return std::nullopt;
-  return bytes;
+// A failed write of a temporary file, by its errno.
+Failure temp_write_failure(int error_number) {
+  if (out_of_space(error_number)) return Failure::temp_space;
+  return Failure(Failure::other, platform::os_error_text(error_number));
+}
+
+// Why a fetch gave no good bytes: bytes that did not check out, else the storage's refusal or
+// a cut connection, else nothing found.
+Failure fetch_failure(const FetchNotes& notes) {
+  if (notes.write_error != 0) return temp_write_failure(notes.write_error);
+  if (notes.mismatched) return Failure::check;
+  if (notes.provider_error) return Failure(Failure::download, *notes.provider_error);
+  return Failure::missing;
+}
+
+// The entry's bytes, when they match its recorded size and hash, else why not.
+std::expected<std::string, Failure> fetch_checked(const BackupFileEntry& entry, const RestoreContext& context) {
+  FetchNotes notes;
+  auto bytes = fetch_entry_content(entry, context.fetch, &notes);
+  if (bytes && verify_blob_hash(*bytes, entry)) return std::move(*bytes);
+  if (bytes) notes.mismatched = true;
+  return std::unexpected(fetch_failure(notes));
 }
 
 // The entry's item archive, checked, extracted into the folder. The archive passes through a
@@ -148,16 +179,16 @@ std::optional<std::string> fetch_checked(const BackupFileEntry& entry, const Res
 // size and hash check out; the file is gone afterwards whatever happened.
 std::optional<Failure> fetch_and_extract(const BackupFileEntry& entry, const RestoreContext& context,
                                          const fs::path& folder) {
-  const fs::path archive = restore_temp_dir_name(entry.item_key);
+  const fs::path archive = restore_temp_dir_name(context.temp_folder, entry.item_key);
   std::error_code error;
   fs::create_directories(archive.parent_path(), error);
-  if (error) return out_of_space(error.value()) ? Failure::temp_space : Failure::other;
+  if (error) return temp_write_failure(error.value());
   std::optional<Failure> failure;
-  int write_error = 0;
-  if (!fetch_entry_to_file(entry, context.fetch, archive, &write_error)) {
-    failure = write_error == 0 ? Failure::download : out_of_space(write_error) ? Failure::temp_space : Failure::other;
+  FetchNotes notes;
+  if (!fetch_entry_to_file(entry, context.fetch, archive, &notes)) {
+    failure = fetch_failure(notes);
   } else if (auto extracted = extract_zip_file_to_folder(archive, folder); !extracted) {
-    failure = out_of_space(extracted.error()) ? Failure::temp_space : Failure::other;
+    failure = out_of_space(extracted.error()) ? Failure(Failure::temp_space) : Failure(Failure::other, extracted.error());
   }
   fs::remove(archive, error);
   return failure;
@@ -204,11 +235,11 @@ void set_tree_times(const fs::path& folder, const BackupFileEntry& entry, const 
 std::expected<fs::path, Failure> stage_world(const SnapshotItemMetadata& world,
                                              const std::vector<const BackupFileEntry*>& files,
                                              const RestoreContext& context) {
-  const fs::path folder = restore_temp_dir_name(world.item_key);
+  const fs::path folder = restore_temp_dir_name(context.temp_folder, world.item_key);
   remove_quietly(folder);
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) return std::unexpected(out_of_space(error.value()) ? Failure::temp_space : Failure::other);
+  if (error) return std::unexpected(temp_write_failure(error.value()));
   auto staged = [&]() -> std::optional<Failure> {
     if (files.size() == 1 &&
         (files[0]->relative_path.ends_with(".mcworld") || files[0]->relative_path.ends_with(".zip"))) {
@@ -216,7 +247,7 @@ std::expected<fs::path, Failure> stage_world(const SnapshotItemMetadata& world,
       set_tree_times(folder, *files[0], context);
       return std::nullopt;
     }
-    auto written = [](int failed) { return out_of_space(failed) ? Failure::temp_space : Failure::other; };
+    auto written = [](int failed) { return temp_write_failure(failed); };
     for (const BackupFileEntry* entry : files) {
       auto staged_file = safe_join(folder, entry->relative_path);
       if (!staged_file) return Failure::other;
@@ -232,7 +263,7 @@ std::expected<fs::path, Failure> stage_world(const SnapshotItemMetadata& world,
         }
       }
       auto bytes = fetch_checked(*entry, context);
-      if (!bytes) return Failure::download;
+      if (!bytes) return std::move(bytes.error());
       if (int failed = write_file(*staged_file, *bytes); failed != 0) return written(failed);
       set_restored_file_times(*staged_file, entry->mtime_ms);
     }
@@ -277,13 +308,13 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
   const fs::path area = restore_area_base(context.root_of(item), *folder);
   if (!archive) {
     auto bytes = fetch_checked(entry, context);
-    if (!bytes) return {FileOutcome::failed, false, Failure::download};
+    if (!bytes) return {FileOutcome::failed, false, std::move(bytes.error())};
     if (!context.provider().prepare()) return {FileOutcome::failed, false, Failure::connection};
     auto placed = place_restored_file(*bytes, *target, entry.mtime_ms, area, *context.trash);
     if (!placed) return {FileOutcome::failed, false, placement_failure(placed)};
     return {FileOutcome::restored, true};
   }
-  const fs::path staged = restore_temp_dir_name(item.item_key);
+  const fs::path staged = restore_temp_dir_name(context.temp_folder, item.item_key);
   remove_quietly(staged);
   if (auto failure = fetch_and_extract(entry, context, staged)) {
     remove_quietly(staged);
@@ -305,14 +336,17 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
 ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& ports, const ByosRestoreInput& input) {
   // What a killed run left is finished or cleared before anything else is staged.
   sweep_restore_leftovers(restore_area_bases(service));
-  // The run's temporary folders are gone when it ends; their parent goes too once empty (a
-  // folder another process still uses is not empty and stays).
-  struct RemoveTempParent {
-    ~RemoveTempParent() {
-      std::error_code ignored;
-      fs::remove(restore_temp_root(), ignored);
-    }
-  } remove_temp_parent;
+  // The run stages in a folder it makes for itself, gone with everything in it when it ends.
+  auto temp_folder = make_restore_temp_folder();
+  if (!temp_folder) {
+    const int error = errno;
+    return refused(out_of_space(error) ? "There is not enough free space in the temporary folder to restore."
+                                       : std::move(temp_folder.error()));
+  }
+  struct RemoveTempFolder {
+    fs::path folder;
+    ~RemoveTempFolder() { remove_quietly(folder); }
+  } remove_temp_folder{*temp_folder};
   set_progress(service, progress_status("restore", "preparing_restore", 0, 0, 0));
 
   ByosRestorePreview preview = preview_restore(service, ports, input.snapshot_id, input.item_keys, PreviewReads::direct);
@@ -385,11 +419,12 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   context->force = input.force_overwrite.value_or(false);
   context->trash = ports.trash;
   context->now_ms = service.byos_now_ms();
+  context->temp_folder = *temp_folder;
 
   std::mutex failures_mutex;
   std::unordered_map<std::string, Failure> failure_by_item;
   auto note_failure = [&](const std::string& item_key, Failure failure) {
-    if (failure == Failure::connection) return;
+    if (failure.kind == Failure::connection) return;
     std::lock_guard lock(failures_mutex);
     failure_by_item.try_emplace(item_key, failure);
   };

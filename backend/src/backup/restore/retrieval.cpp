@@ -16,11 +16,18 @@
 namespace tessaline::backup {
 namespace {
 
-// The object's bytes; a missing object and an error alike give none.
-std::optional<std::string> download(CloudStorageProvider& provider, const std::string& key) {
+// The object's bytes; a missing object and an error alike give none, the error noted.
+std::optional<std::string> download(CloudStorageProvider& provider, const std::string& key, FetchNotes& notes) {
   auto bytes = provider.download(key);
+  if (!bytes) notes.provider_error = std::move(bytes.error().message);
   if (!bytes || !*bytes) return std::nullopt;
   return std::move(**bytes);
+}
+
+// Bytes fetched that turn out not to be the entry's file.
+std::optional<std::string> noted(std::optional<std::string> bytes, const BackupFileEntry& entry, FetchNotes& notes) {
+  if (bytes && !verify_blob_hash(*bytes, entry)) notes.mismatched = true;
+  return bytes;
 }
 
 // The decoded blob of the entry's pack slice, when every condition holds and it decodes.
@@ -141,10 +148,13 @@ enum class Fetched { missing, matching, other };
 // are the entry's file (the file then holds the file's bytes); `missing` for a missing object or
 // a failed download.
 Fetched download_to_file(CloudStorageProvider& provider, const std::string& key, const BackupFileEntry& entry,
-                         const std::filesystem::path& file, int& write_error) {
+                         const std::filesystem::path& file, FetchNotes& notes) {
+  int& write_error = notes.write_error;
   HashingFile sink(file);
   auto downloaded = provider.download_to(key, sink);
   if (sink.write_error() != 0) write_error = sink.write_error();
+  // A refusal of the file's own writes is the file's failure, not the storage's.
+  if (!downloaded && sink.write_error() == 0) notes.provider_error = downloaded.error().message;
   if (!downloaded || !*downloaded) return Fetched::missing;
   if (sink.matches(entry)) {
     const bool closed = sink.close();
@@ -160,6 +170,7 @@ Fetched download_to_file(CloudStorageProvider& provider, const std::string& key,
     if (!ignored) return Fetched::matching;
   }
   std::filesystem::remove(inflated, ignored);
+  if (write_error == 0) notes.mismatched = true;
   return Fetched::other;
 }
 
@@ -173,84 +184,92 @@ std::string entry_item_key(const BackupFileEntry& entry, const EntryFetchContext
 
 // The candidate of fetch_entry_content's sources 2-4: only the first source that yields bytes.
 Fetched fetch_candidate_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
-                                const std::filesystem::path& file, int& write_error) {
+                                const std::filesystem::path& file, FetchNotes& notes) {
   CloudStorageProvider& provider = *context.provider;
   const std::string item_key = entry_item_key(entry, context);
   if (!item_key.empty())
-    if (Fetched got = download_to_file(provider, item_key, entry, file, write_error); got != Fetched::missing)
+    if (Fetched got = download_to_file(provider, item_key, entry, file, notes); got != Fetched::missing)
       return got;
   // Pack slices are small and already held.
   if (auto decoded = pack_slice(entry, context)) {
     std::string bytes = decode_verified_blob(std::move(*decoded), entry);
-    if (!verify_blob_hash(bytes, entry)) return Fetched::other;
+    if (!verify_blob_hash(bytes, entry)) {
+      notes.mismatched = true;
+      return Fetched::other;
+    }
     HashingFile sink(file);
     const bool written = sink.reset() && sink.write(bytes) && sink.close();
-    if (sink.write_error() != 0) write_error = sink.write_error();
+    if (sink.write_error() != 0) notes.write_error = sink.write_error();
     return written ? Fetched::matching : Fetched::other;
   }
-  if (!entry.object_key.empty()) return download_to_file(provider, entry.object_key, entry, file, write_error);
+  if (!entry.object_key.empty()) return download_to_file(provider, entry.object_key, entry, file, notes);
   return Fetched::missing;
 }
 
 bool fetch_to_file(const BackupFileEntry& entry, const EntryFetchContext& context, const std::filesystem::path& file,
-                   int& write_error) {
+                   FetchNotes& notes) {
   if (!context.provider) return false;
   // 1. The recorded copy decides alone when it is there.
   if (entry.version_key)
-    if (Fetched got = download_to_file(*context.provider, *entry.version_key, entry, file, write_error);
+    if (Fetched got = download_to_file(*context.provider, *entry.version_key, entry, file, notes);
         got != Fetched::missing)
       return got == Fetched::matching;
   // 2-5.
-  if (fetch_candidate_to_file(entry, context, file, write_error) == Fetched::matching) return true;
+  if (fetch_candidate_to_file(entry, context, file, notes) == Fetched::matching) return true;
   // 6. The content-addressed key would be the versionKey again.
   if (entry.version_key) return false;
   // 7. The content-addressed copy.
   auto versions_key = entry_object_key(entry);
-  return versions_key && download_to_file(*context.provider, *versions_key, entry, file, write_error) == Fetched::matching;
+  return versions_key && download_to_file(*context.provider, *versions_key, entry, file, notes) == Fetched::matching;
 }
 
 }  // namespace
 
 bool fetch_entry_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
-                         const std::filesystem::path& file, int* write_error) {
-  int failed_write = 0;
-  if (fetch_to_file(entry, context, file, failed_write)) return true;
-  if (write_error) *write_error = failed_write;
+                         const std::filesystem::path& file, FetchNotes* notes) {
+  FetchNotes own;
+  FetchNotes& noted = notes ? *notes : own;
+  if (fetch_to_file(entry, context, file, noted)) return true;
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
   return false;
 }
 
-std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, const EntryFetchContext& context) {
+std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, const EntryFetchContext& context,
+                                               FetchNotes* given) {
   if (!context.provider) return std::nullopt;
   CloudStorageProvider& provider = *context.provider;
+  FetchNotes own;
+  FetchNotes& notes = given ? *given : own;
 
   // 1. The recorded copy.
   if (entry.version_key)
-    if (auto bytes = download(provider, *entry.version_key)) return decode_verified_blob(std::move(*bytes), entry);
+    if (auto bytes = download(provider, *entry.version_key, notes))
+      return noted(decode_verified_blob(std::move(*bytes), entry), entry, notes);
 
   // 2-4. Only the first source that yields bytes gives the candidate.
   std::optional<std::string> candidate;
   const std::string item_key = entry_item_key(entry, context);
   if (!item_key.empty())
-    if (auto bytes = download(provider, item_key)) candidate = decode_verified_blob(std::move(*bytes), entry);
+    if (auto bytes = download(provider, item_key, notes)) candidate = decode_verified_blob(std::move(*bytes), entry);
   if (!candidate)
     if (auto decoded = pack_slice(entry, context)) candidate = decode_verified_blob(std::move(*decoded), entry);
   if (!candidate && !entry.object_key.empty())
-    if (auto bytes = download(provider, entry.object_key)) candidate = decode_verified_blob(std::move(*bytes), entry);
+    if (auto bytes = download(provider, entry.object_key, notes))
+      candidate = decode_verified_blob(std::move(*bytes), entry);
 
   // 5. A candidate that checks out.
   if (candidate && verify_blob_hash(*candidate, entry)) return candidate;
   // 6. The content-addressed key would be the versionKey again.
-  if (entry.version_key) return candidate;
+  if (entry.version_key) return noted(std::move(candidate), entry, notes);
   // 7. The content-addressed copy.
   auto versions_key = entry_object_key(entry);
-  if (!versions_key) return candidate;
-  if (auto bytes = download(provider, *versions_key)) {
+  if (!versions_key) return noted(std::move(candidate), entry, notes);
+  if (auto bytes = download(provider, *versions_key, notes)) {
     candidate.reset();
-    return decode_verified_blob(std::move(*bytes), entry);
+    return noted(decode_verified_blob(std::move(*bytes), entry), entry, notes);
   }
-  return candidate;
+  return noted(std::move(candidate), entry, notes);
 }
 
 }  // namespace tessaline::backup

@@ -39,14 +39,24 @@ struct EntryFetchContext {
 // 5. the candidate of 2-4 when its size and hash match;
 // 6. with a versionKey, that candidate unchecked;
 // 7. else the content-addressed copy "versions/{hash}.{ext}" unchecked, or the candidate.
-std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, const EntryFetchContext& context);
+// What a fetch that found no good bytes met on its way, to tell why.
+struct FetchNotes {
+  // The errno of a failure to write the file (0 when none).
+  int write_error = 0;
+  // Bytes arrived that were not the entry's file.
+  bool mismatched = false;
+  // The storage's message of the last download that failed (not one that found nothing).
+  std::optional<std::string> provider_error;
+};
+
+std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, const EntryFetchContext& context,
+                                               FetchNotes* notes = nullptr);
 
 // The same sources in the same order, for files too large to hold (item archives): each download
 // streams into `file` (made or replaced) and is hashed on the way. True only when the file then
 // holds exactly the entry's file (size and hash checked); on false the file is gone, and
-// `write_error` (when given) is the errno of a failure to write the file (0 when the bytes never
-// arrived or did not check out).
+// `notes` (when given) says what the sources gave.
 bool fetch_entry_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
-                         const std::filesystem::path& file, int* write_error = nullptr);
+                         const std::filesystem::path& file, FetchNotes* notes = nullptr);
 
 }  // namespace tessaline::backup

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -72,17 +73,93 @@ std::string unknown_method_zip() {
   return bytes;
 }
 
-TEST(RestorePlacement, TemporaryFolderNamesReplaceUnsafeCharactersAndCount) {
-  const fs::path first = restore_temp_dir_name("resource_packs/My:Pack?");
-  const fs::path second = restore_temp_dir_name("resource_packs/My:Pack?");
-  EXPECT_EQ(first.parent_path().filename(), "tessaline-restore");
-  const std::string prefix = "resource_packs_My_Pack_-" + std::to_string(::getpid()) + "-";
-  ASSERT_TRUE(first.filename().string().starts_with(prefix)) << first;
-  ASSERT_TRUE(second.filename().string().starts_with(prefix)) << second;
-  const auto n1 = std::stoul(first.filename().string().substr(prefix.size()));
-  const auto n2 = std::stoul(second.filename().string().substr(prefix.size()));
-  EXPECT_EQ(n2, n1 + 1);
-  EXPECT_FALSE(fs::exists(first));
+// A pid that no process has any more: a child's, once it has ended.
+pid_t dead_pid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
+}
+
+// Each restore stages in a folder it makes itself, owner-only, whatever the temporary folder
+// already holds under the old shared name.
+TEST(RestorePlacement, EachRestoreStagesInAPrivateFolderOfItsOwn) {
+  TempDir dir;
+  const fs::path tmp = dir.path() / "tmp";
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directories(tmp);
+  fs::create_directories(elsewhere);
+  ::chmod(elsewhere.c_str(), 0777);
+  fs::create_directory_symlink(elsewhere, tmp / "tessaline-restore");
+  ScopedEnv env({{"TMPDIR", tmp.string()}});
+
+  auto first = make_restore_temp_folder();
+  auto second = make_restore_temp_folder();
+  ASSERT_TRUE(first) << first.error();
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_NE(*first, *second);
+  for (const fs::path& folder : {*first, *second}) {
+    EXPECT_EQ(folder.parent_path(), tmp);
+    EXPECT_TRUE(folder.filename().string().starts_with("tessaline-restore-" + std::to_string(::getpid()) + "-"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+  }
+
+  const fs::path a = restore_temp_dir_name(*first, "resource_packs/My:Pack?");
+  const fs::path b = restore_temp_dir_name(*first, "resource_packs/My:Pack?");
+  EXPECT_EQ(a.parent_path(), *first);
+  const std::string prefix = "resource_packs_My_Pack_-";
+  ASSERT_TRUE(a.filename().string().starts_with(prefix)) << a;
+  ASSERT_TRUE(b.filename().string().starts_with(prefix)) << b;
+  EXPECT_EQ(std::stoul(b.filename().string().substr(prefix.size())),
+            std::stoul(a.filename().string().substr(prefix.size())) + 1);
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(names_in(elsewhere).empty());
+}
+
+// The sweep removes the private folders of dead processes and what they left in the old shared
+// folder; never a live process's folder, never another's, never through a link.
+TEST(RestorePlacement, TheSweepRemovesOnlyWhatDeadRestoresOfThisUserLeft) {
+  TempDir dir;
+  const fs::path tmp = dir.path() / "tmp";
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directories(tmp);
+  ScopedEnv env({{"TMPDIR", tmp.string()}});
+  const std::string dead = std::to_string(dead_pid());
+  const std::string live = std::to_string(::getpid());
+
+  write_file(tmp / ("tessaline-restore-" + dead + "-a1b2c3") / "world-0" / "level.dat", "left");
+  write_file(tmp / ("tessaline-restore-" + live + "-d4e5f6") / "world-1" / "level.dat", "in use");
+  write_file(elsewhere / "keep" / ("world:w-" + dead + "-3") / "level.dat", "someone's");
+  write_file(elsewhere / "file.txt", "someone's");
+  fs::create_directory_symlink(elsewhere, tmp / ("tessaline-restore-" + dead + "-g7h8i9"));
+  fs::create_directory_symlink(elsewhere / "keep", tmp / "tessaline-restore");
+  write_file(tmp / "unrelated" / "x", "x");
+  std::vector<std::string> kept = {"tessaline-restore", "tessaline-restore-" + dead + "-g7h8i9",
+                                   "tessaline-restore-" + live + "-d4e5f6", "unrelated"};
+  // Another user's folder of the same form (only root can make one to test with).
+  if (::geteuid() == 0) {
+    const fs::path theirs = tmp / ("tessaline-restore-" + dead + "-j0k1l2");
+    fs::create_directories(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    kept.push_back(theirs.filename().string());
+  }
+  std::sort(kept.begin(), kept.end());
+
+  sweep_restore_leftovers({});
+  EXPECT_EQ(names_in(tmp), kept);
+  EXPECT_EQ(read_file(elsewhere / "file.txt"), "someone's");
+  EXPECT_EQ(read_file(elsewhere / "keep" / ("world:w-" + dead + "-3") / "level.dat"), "someone's");
+
+  // The old shared folder, a real one of this user: what dead processes left goes, then the folder.
+  fs::remove(tmp / "tessaline-restore");
+  write_file(tmp / "tessaline-restore" / ("world:w-" + dead + "-3") / "level.dat", "left");
+  sweep_restore_leftovers({});
+  EXPECT_FALSE(fs::exists(tmp / "tessaline-restore"));
 }
 
 TEST(RestorePlacement, NamesOfStagedFilesAndRestoredCopies) {
@@ -287,7 +364,7 @@ TEST_F(Placement, KilledRightAfterTheTrashMoveFinishesAtTheNextStart) {
   const fs::path target = root / "minecraftWorlds" / "w1";
   write_file(target / "level.dat", "old");
   ASSERT_TRUE(killed_in_child([&] {
-    const fs::path staged = restore_temp_dir_name("world:w1");
+    const fs::path staged = restore_temp_dir_name(make_restore_temp_folder().value(), "world:w1");
     write_file(staged / "level.dat", "new");
     DyingTrash dying(trash_root);
     (void)replace_from_staging(staged, target, root, dying);
@@ -311,7 +388,7 @@ TEST_F(Placement, KilledMidCopyLeavesTheLocalWorldAndNothingAfterTheSweep) {
   write_file(target / "level.dat", "old");
   const std::string big(1 << 20, 'x');
   ASSERT_TRUE(killed_in_child([&] {
-    const fs::path staged = restore_temp_dir_name("world:w1");
+    const fs::path staged = restore_temp_dir_name(make_restore_temp_folder().value(), "world:w1");
     write_file(staged / "a.txt", "small");
     write_file(staged / "b.bin", big);
     // Writing past this size ends the process, in the middle of the copy to the game folder.
@@ -320,11 +397,12 @@ TEST_F(Placement, KilledMidCopyLeavesTheLocalWorldAndNothingAfterTheSweep) {
     (void)replace_from_staging(staged, target, root, trash);
   }));
   EXPECT_FALSE(names_in(root / ".tessaline-restore").empty());
-  EXPECT_FALSE(names_in(temp / "tessaline-restore").empty());
+  ASSERT_EQ(names_in(temp).size(), 1u);
+  EXPECT_TRUE(names_in(temp)[0].starts_with("tessaline-restore-"));
   sweep_restore_leftovers({root});
   EXPECT_EQ(names_in(target), std::vector<std::string>{"level.dat"});
   EXPECT_EQ(read_file(target / "level.dat"), "old");
-  EXPECT_TRUE(names_in(temp / "tessaline-restore").empty());
+  EXPECT_TRUE(names_in(temp).empty());
   expect_no_area_left();
   fs::remove_all(temp);
 }

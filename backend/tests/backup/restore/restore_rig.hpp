@@ -123,8 +123,11 @@ struct RestoreRig {
   // Nothing of a restore stays behind: no temporary folders, not even their empty parent, and
   // no restore area.
   bool nothing_staged_left() const {
-    return !std::filesystem::exists(temp.path() / "tmp" / "tessaline-restore") &&
-           !std::filesystem::exists(game / ".tessaline-restore");
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(tmp_dir, error); !error && it != std::filesystem::directory_iterator();
+         it.increment(error))
+      if (it->path().filename().string().starts_with("tessaline-restore")) return false;
+    return !std::filesystem::exists(game / ".tessaline-restore");
   }
 
   TempDir temp;

@@ -930,6 +930,27 @@ TEST(RestoreFaults, FailuresNameTheItemAndWhy) {
          rig.memory->put("minecraftWorlds/w/db/000001.ldb", big + "x");
        },
        false, false, "The download of My World did not pass its check."},
+      {"connection cut mid-download",
+       [&](RestoreRig& rig) {
+         rig.add_file("world:w", "db/000001.ldb", big);
+         rig.memory->fail("download", "minecraftWorlds/w/db/000001.ldb",
+                          ProviderError{"Tessaline could not reach Dropbox: check your connection.", std::nullopt}, 0);
+       },
+       false, false,
+       "The download of My World failed: Tessaline could not reach Dropbox: check your connection."},
+      {"backup copy gone",
+       [&](RestoreRig& rig) {
+         rig.add_file("world:w", "db/000001.ldb", big);
+         ASSERT_TRUE(rig.memory->delete_object("minecraftWorlds/w/db/000001.ldb"));
+       },
+       false, false, "The backup copy of My World was not found in the cloud storage."},
+      // The game's worlds folder cannot take the world: a file stands where it should be.
+      {"game folder that cannot be written",
+       [&](RestoreRig& rig) {
+         rig.add_file("world:w", "db/000001.ldb", "small");
+         write_file(rig.game / "minecraftWorlds", "not a folder");
+       },
+       false, false, "My World could not be restored: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -948,10 +969,20 @@ TEST(RestoreFaults, FailuresNameTheItemAndWhy) {
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message, "Restore finished with 1 failure.");
     EXPECT_EQ(result.restored, 1u);
-    EXPECT_EQ(json::encode(result)["failures"],
-              json::encode(std::vector<ByosRestoreFailure>{{"world:w", "My World", c.reason}}));
+    ASSERT_TRUE(result.failures);
+    ASSERT_EQ(result.failures->size(), 1u);
+    const ByosRestoreFailure& failure = result.failures->front();
+    EXPECT_EQ(failure.item_key, "world:w");
+    EXPECT_EQ(failure.item_name, "My World");
+    // A reason ending in ": " is followed by the system's own words.
+    if (c.reason.ends_with(": ")) {
+      EXPECT_TRUE(failure.reason.starts_with(c.reason)) << failure.reason;
+      EXPECT_GT(failure.reason.size(), c.reason.size()) << failure.reason;
+    } else {
+      EXPECT_EQ(failure.reason, c.reason);
+    }
     EXPECT_EQ(read_file(rig.game / "resource_packs/p/manifest.json"), "{}");
-    EXPECT_FALSE(fs::exists(rig.game / "minecraftWorlds/w"));
+    EXPECT_FALSE(fs::is_directory(rig.game / "minecraftWorlds/w"));
     EXPECT_TRUE(rig.nothing_staged_left());
   }
 }

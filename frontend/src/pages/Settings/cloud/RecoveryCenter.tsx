@@ -311,7 +311,8 @@ function ConfirmDialog({ recovery, state, confirm }: { recovery: RecoveryStore; 
           </div>
         </dl>
         {preview.conflictCount === 0 ? (
-          <p>{t(`${C}noConflicts`, { missing: preview.missingCount, pending: preview.pendingRestoreCount })}</p>
+          // The pending count holds the missing ones too: each is counted once, as restored or updated.
+          <p>{t(`${C}noConflicts`, { missing: preview.missingCount, pending: preview.pendingRestoreCount - preview.missingCount })}</p>
         ) : (
           <>
             <p>{t(`${C}hasConflicts`, { count: preview.conflictCount })}</p>
