@@ -205,7 +205,14 @@ bool ByosService::should_emit_backup_failed() const {
 Status ByosService::change_state(const std::function<void(BackupStoreState&)>& change) {
   Status saved = [&] {
     Hold hold(*this);
-    return update_byos_state(*store_, change);
+    Status status = update_byos_state(*store_, change);
+    // The file keeps the last outcome it could hold: the status must not show it as current.
+    if (!status)
+      store_->update_unsaved([](BackupStoreState& state) {
+        state.last_error = std::string(kStateNotSavedText);
+        state.last_run_message.reset();
+      });
+    return status;
   }();
   emit_byos_status();
   return saved;

@@ -165,7 +165,9 @@ class ByosService : public std::enable_shared_from_this<ByosService> {
   EventSink* event_sink() const { return events_.get(); }
 
   // One update_byos_state with the change, then the status announcement whether or not the save
-  // worked. Returns the update's result.
+  // worked. Returns the update's result. A failed save leaves the file as it was and puts
+  // kStateNotSavedText in place of the live state's outcome, so that the status never shows the
+  // file's older outcome as current.
   Status change_state(const std::function<void(BackupStoreState&)>& change);
 
   // ---- reads of the persisted state, each a copy taken under the store's lock

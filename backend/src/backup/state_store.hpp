@@ -27,6 +27,9 @@ namespace tessaline::backup {
 
 inline constexpr std::string_view kStateFileName = "byos-cloud-backup.json";
 inline constexpr std::string_view kSaveFailedText = "Could not save backup state.";
+// What the status says while the file holds an older outcome than the live state would.
+inline constexpr std::string_view kStateNotSavedText =
+    "This device could not save its backup state. Check that its data folder has free space, then try again.";
 
 // The secret store's key for one provider's tokens.
 std::string provider_token_secret_key(ByosProvider provider);

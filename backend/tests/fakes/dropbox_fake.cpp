@@ -39,6 +39,17 @@ std::string content_hash(const std::string& content) {
   return backup::sha256_hex(digests);
 }
 
+// What the service refuses in a path as malformed: bytes that are not UTF-8, a backslash, and
+// characters outside the Basic Multilingual Plane (emoji among them).
+bool malformed(const std::string& path) {
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t length = text::utf8_sequence_length(std::string_view(path).substr(i));
+    if (length == 0 || length == 4 || path[i] == '\\') return true;
+    i += length;
+  }
+  return false;
+}
+
 bool under(const std::string& path, const std::string& folder) {
   return folder.empty() ? true : path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
 }
@@ -175,7 +186,7 @@ Reply DropboxFake::commit(const Json& argument, std::string content) {
   if (!argument.is_object() || !argument.contains("path") || !argument["path"].is_string())
     return conflict("path/malformed_path/..", {{".tag", "path"}, {"reason", {{".tag", "malformed_path"}}}});
   const std::string path = argument["path"].get<std::string>();
-  if (!path.starts_with("/") || path.ends_with("/"))
+  if (!path.starts_with("/") || path.ends_with("/") || malformed(path))
     return conflict("path/malformed_path/..", {{".tag", "path"}, {"reason", {{".tag", "malformed_path"}}}});
   std::string mode = "add";
   if (argument.contains("mode") && argument["mode"].is_string()) mode = argument["mode"].get<std::string>();
@@ -337,7 +348,7 @@ Reply DropboxFake::api_call(const RecordedRequest& request, const std::string& c
     auto source = entries_.find(path_lower(from));
     if (source == entries_.end())
       return conflict("from_lookup/not_found/..", {{".tag", "from_lookup"}, {"from_lookup", {{".tag", "not_found"}}}});
-    if (!to.starts_with("/") || to.ends_with("/"))
+    if (!to.starts_with("/") || to.ends_with("/") || malformed(to))
       return conflict("to/malformed_path/..", {{".tag", "to"}, {"to", {{".tag", "malformed_path"}}}});
     if (entries_.contains(path_lower(to)))
       return conflict("to/conflict/file/..",

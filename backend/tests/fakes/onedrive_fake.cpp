@@ -21,6 +21,34 @@ Reply graph_error(int status, const std::string& code, const std::string& messag
 
 Reply item_not_found() { return graph_error(404, "itemNotFound", "The resource could not be found."); }
 
+// The names OneDrive does not take: " * : < > ? \ | and control characters, spaces at either end,
+// the reserved names (CON, PRN, AUX, NUL, COM0-9, LPT0-9, .lock, desktop.ini), a leading "~$",
+// and "_vti_" anywhere.
+bool refused_name(const std::string& name) {
+  if (name.empty() || name.front() == ' ' || name.back() == ' ') return true;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F || std::string_view("\"*:<>?\\|").find(static_cast<char>(c)) != std::string_view::npos)
+      return true;
+  const std::string lower = text::ascii_lower(name);
+  if (lower.starts_with("~$") || lower.find("_vti_") != std::string::npos) return true;
+  for (std::string_view reserved : {"con", "prn", "aux", "nul", ".lock", "desktop.ini"})
+    if (lower == reserved) return true;
+  return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) && lower[3] >= '0' && lower[3] <= '9';
+}
+
+bool refused_path(const std::vector<std::string>& segments) {
+  for (const auto& segment : segments)
+    if (refused_name(segment)) return true;
+  return false;
+}
+
+Reply name_refused() {
+  return Reply::json(400, {{"error",
+                            {{"code", "invalidRequest"},
+                             {"message", "The provided name contains invalid characters."},
+                             {"innerError", {{"code", "nameContainsInvalidCharacters"}}}}}});
+}
+
 std::vector<std::string> split_path(std::string_view path, bool decode) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -234,6 +262,8 @@ Reply OneDriveFake::model(const RecordedRequest& request, const Effects& effects
   }
   const auto segments = split_path(item_path, true);
 
+  if ((op == Op::content && request.method == "PUT") || (op == Op::session && request.method == "POST"))
+    if (refused_path(segments)) return name_refused();
   if (op == Op::content && request.method == "PUT") return write_file(segments, request.body, "replace");
   if (op == Op::session && request.method == "POST") {
     auto body = json::parse_text(request.body);
@@ -284,6 +314,7 @@ Reply OneDriveFake::copy(const RecordedRequest& request, const Item* source) {
   auto parent = items_.find(parent_id);
   if (parent == items_.end() || !parent->second.folder) return item_not_found();
   const std::string name = body->value("name", source->name);
+  if (refused_name(name)) return name_refused();
   if (child(parent_id, name)) return graph_error(409, "nameAlreadyExists", "The specified item name already exists.");
   if (source->folder) return graph_error(400, "invalidRequest", "Folders are not copied by this fake.");
   const int n = ++next_id_;

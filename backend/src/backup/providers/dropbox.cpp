@@ -28,10 +28,23 @@ Json commit_argument(const std::string& path) {
   return {{"autorename", false}, {"mode", "overwrite"}, {"mute", true}, {"path", path}};
 }
 
+// A write refused for the name it was given: "path/malformed_path" (characters the service does
+// not take) or "path/disallowed_name".
+bool dropbox_refuses_name(const http::Response& response) {
+  if (response.status != 409) return false;
+  auto reply = response.json();
+  if (!reply || !reply->is_object()) return false;
+  auto summary = reply->find("error_summary");
+  if (summary == reply->end() || !summary->is_string()) return false;
+  const std::string& text = summary->get_ref<const std::string&>();
+  return text.starts_with("path/malformed_path") || text.starts_with("path/disallowed_name");
+}
+
 // A reply still refusing for too many writes was sent again as often as the client does;
 // callers do not repeat it once more.
 ProviderError marked(ProviderError error, const http::Response& response) {
   error.retried = error.retried || dropbox_too_many_writes(response);
+  error.name_refused = error.name_refused || dropbox_refuses_name(response);
   return error;
 }
 
@@ -113,7 +126,9 @@ class DropboxSession final : public SessionProtocol {
         if (conflict.closed && last) return committed_before(error_from_response(*response, kDropboxUploadContext));
       }
     }
-    return ChunkReply::failed(error_from_response(*response, kDropboxUploadContext));
+    ProviderError failed = error_from_response(*response, kDropboxUploadContext);
+    failed.name_refused = dropbox_refuses_name(*response);
+    return ChunkReply::failed(std::move(failed));
   }
 
   // Dropbox has no status request: a resent chunk learns the right offset from the service.
@@ -188,6 +203,12 @@ std::string dropbox_arg_header(const Json& argument) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
+    // "%" as well: a server or proxy that percent-decodes header values would change the path.
+    if (byte == '%') {
+      append_utf16_escape(out, '%');
+      ++i;
+      continue;
+    }
     if (byte < 0x7F) {
       out += text[i++];
       continue;

@@ -54,7 +54,7 @@ class DropboxBackend : public CloudStorageProvider {
 // An argument object as compact JSON with members in byte order of their names.
 std::string dropbox_json_text(const Json& argument);
 // The same text for the "Dropbox-API-Arg" header: characters from U+007F up written as \uXXXX
-// (UTF-16, surrogate pairs), since the service refuses other bytes there.
+// (UTF-16, surrogate pairs), since the service refuses other bytes there, and "%" as \u0025.
 std::string dropbox_arg_header(const Json& argument);
 
 // What one listing page adds to the storage usage: the sizes of its file entries, and whether

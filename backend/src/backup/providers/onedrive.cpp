@@ -21,6 +21,27 @@ using json::text_member;
 
 constexpr std::string_view kOneDriveUploadContext = "OneDrive upload failed";
 
+// Graph's 400 for a name it does not take carries "nameContainsInvalidCharacters" as the code of
+// the error or of one of its inner errors.
+bool graph_refuses_name(const http::Response& response) {
+  if (response.status != 400) return false;
+  auto reply = response.json();
+  if (!reply || !reply->is_object()) return false;
+  const Json* error = reply->contains("error") ? &(*reply)["error"] : nullptr;
+  for (int depth = 0; error && error->is_object() && depth < 8; ++depth) {
+    if (text_member(*error, "code") == "nameContainsInvalidCharacters") return true;
+    error = error->contains("innerError") ? &(*error)["innerError"] : nullptr;
+  }
+  return false;
+}
+
+// An upload's failure, telling a refused name apart.
+ProviderError graph_upload_error(const http::Response& response) {
+  ProviderError error = error_from_response(response, kOneDriveUploadContext);
+  error.name_refused = graph_refuses_name(response);
+  return error;
+}
+
 }  // namespace
 
 std::size_t onedrive_fragment_size(std::size_t wanted) {
@@ -57,7 +78,7 @@ class GraphSession final : public SessionProtocol {
     total_ = total;
     auto response = config_.http->send(open_request_);
     if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
-    if (!response->ok()) return std::unexpected(error_from_response(*response, kOneDriveUploadContext));
+    if (!response->ok()) return std::unexpected(graph_upload_error(*response));
     auto reply = response->json();
     if (!reply) return std::unexpected(unreadable_reply("OneDrive", reply.error()));
     auto url = reply->is_object() ? reply->find("uploadUrl") : reply->end();
@@ -172,7 +193,7 @@ ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source
   request.body = std::move(*bytes);
   auto response = config_.http->send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
-  if (!response->ok()) return std::unexpected(error_from_response(*response, kOneDriveUploadContext));
+  if (!response->ok()) return std::unexpected(graph_upload_error(*response));
   return {};
 }
 

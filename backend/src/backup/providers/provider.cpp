@@ -248,7 +248,11 @@ ProviderResult<std::string> safe_remote_key(std::string_view key) {
     if (segment == "." || segment == "..") unsafe = true;
     start = end + 1;
   }
-  if (unsafe) return provider_fail(fmt::format("Refused unsafe backup key '{}'.", key));
+  if (unsafe) {
+    ProviderError error{fmt::format("Refused unsafe backup key '{}'.", key), std::nullopt, std::nullopt};
+    error.name_refused = true;
+    return std::unexpected(std::move(error));
+  }
   return normalized;
 }
 

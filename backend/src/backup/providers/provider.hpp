@@ -34,6 +34,8 @@ struct ProviderError {
   std::optional<std::chrono::seconds> retry_after;
   // The client already repeated the request itself as often as it does; callers do not again.
   bool retried = false;
+  // The service refused the key's name itself: other keys of the same request still go through.
+  bool name_refused = false;
 
   friend bool operator==(const ProviderError&, const ProviderError&) = default;
 };

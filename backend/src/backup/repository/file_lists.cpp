@@ -107,6 +107,14 @@ std::optional<SnapshotManifest> refreshed_manifest(const SnapshotManifest& previ
       entry.total_bytes = now.total_bytes;
       changed = true;
     }
+    if (now.files_digest && entry.files_digest != now.files_digest) {
+      entry.files_digest = now.files_digest;
+      changed = true;
+    }
+    if (entry.left_out != now.left_out) {
+      entry.left_out = now.left_out;
+      changed = true;
+    }
     if (now.files_key && (entry.files_key != now.files_key || entry.files)) {
       entry.files_key = now.files_key;
       entry.files.reset();

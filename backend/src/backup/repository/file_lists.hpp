@@ -53,9 +53,9 @@ void drop_stored_file_lists(std::vector<BackupFileEntry>& entries);
 Result<std::vector<ArchivedFile>> load_file_list(CloudStorageProvider& provider, std::string_view key);
 
 // The previous snapshot's manifest brought up to what a scan that found no change learned about
-// its entries: for every entry of the same file key and hash, the times, counts and list key the
-// scan recorded (lists moved out of the manifest). None when nothing would change. Recording
-// them is what spares the next run from packaging the same folders again.
+// its entries: for every entry of the same file key and hash, the times, counts, list digest and
+// list key the scan recorded (lists moved out of the manifest). None when nothing would change.
+// Recording them is what spares the next run from packaging the same folders again.
 std::optional<SnapshotManifest> refreshed_manifest(const SnapshotManifest& previous,
                                                    const std::vector<BackupFileEntry>& scanned);
 

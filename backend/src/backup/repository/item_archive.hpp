@@ -74,12 +74,6 @@ class SpaceBudget {
 // The largest file an item archive takes, as the export: above it a file would need ZIP64 sizes.
 inline constexpr std::uint64_t kLargestArchivedFile = 4'293'656'963u;
 
-// A file of the folder that the archive leaves out, with the reason in words.
-struct LeftOutFile {
-  std::string name;    // the entry name it would have had
-  std::string reason;  // "not a regular file", "a link", "larger than 4 GiB"
-};
-
 struct ItemArchiveOptions {
   ZipLimits limits;
   // Larger files are left out without being read (tests lower it).

@@ -1,7 +1,10 @@
 #include "backup/repository/keys.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+
+#include <fmt/format.h>
 
 #include "skins/skin_places.hpp"
 #include "support/encoding.hpp"
@@ -105,8 +108,36 @@ std::string item_archive_file_name(std::string_view category, std::string_view n
   return std::string(name) + std::string(extension);
 }
 
+std::string storable_file_name(std::string_view name) {
+  constexpr std::string_view kRefused = "\"*:<>?\\|";
+  std::size_t first = 0;
+  while (first < name.size() && name[first] == ' ') ++first;
+  std::size_t last = name.size();
+  while (last > first && name[last - 1] == ' ') --last;
+  std::string out;
+  out.reserve(name.size());
+  auto escape = [&out](std::string_view bytes) {
+    for (unsigned char c : bytes) out += fmt::format("%{:02X}", c);
+  };
+  for (std::size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const std::size_t length = text::utf8_sequence_length(name.substr(i));
+    const std::string_view part = name.substr(i, std::max<std::size_t>(length, 1));
+    const bool at_an_end = i < first || i >= last;
+    // "~$" opens the names of lock files and "_vti_" is kept for the service's own folders.
+    const bool reserved = (i == 0 && name.starts_with("~$")) || name.substr(i).starts_with("_vti_");
+    if (length == 0 || length == 4 || c < 0x20 || c == 0x7F || at_an_end || reserved ||
+        (length == 1 && kRefused.find(static_cast<char>(c)) != std::string_view::npos))
+      escape(part);
+    else
+      out += part;
+    i += part.size();
+  }
+  return out;
+}
+
 std::string item_archive_object_key(std::string_view category, std::string_view name, BackupItemType type) {
-  return text::trim(category) + "/" + item_archive_file_name(category, name, type);
+  return text::trim(category) + "/" + storable_file_name(item_archive_file_name(category, name, type));
 }
 
 std::string item_archive_key(std::string_view category, std::string_view folder_name, std::string_view relative_path) {

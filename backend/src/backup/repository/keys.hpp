@@ -39,7 +39,12 @@ std::optional<std::string> entry_object_key(const BackupFileEntry& entry);
 // world, ".mcpack" otherwise; a name already ending in it (any case) stays, a ".zip" ending is
 // replaced.
 std::string item_archive_file_name(std::string_view category, std::string_view name, BackupItemType type);
-// "{category trimmed}/{item_archive_file_name}".
+// The file name as every storage accepts it: what one of them refuses in a name is written as
+// its UTF-8 bytes in "%XX" form (bytes that are not UTF-8, control characters, " * : < > ? \ |,
+// characters outside the Basic Multilingual Plane, spaces at either end, a leading "~$", "_vti_").
+// Any other name comes back as it is, so the keys of names stored before stay the same.
+std::string storable_file_name(std::string_view name);
+// "{category trimmed}/{storable_file_name(item_archive_file_name)}".
 std::string item_archive_object_key(std::string_view category, std::string_view name, BackupItemType type);
 
 // Where a snapshot's file of an item is stored: the item's archive in the category folder, or a

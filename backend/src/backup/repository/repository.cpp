@@ -41,6 +41,12 @@ const json::Record<ArchivedFile>& json_record(json::Tag<ArchivedFile>) {
   return record;
 }
 
+const json::Record<LeftOutFile>& json_record(json::Tag<LeftOutFile>) {
+  using L = LeftOutFile;
+  static const auto record = json::Record<L>("LeftOutFile").required("name", &L::name).required("reason", &L::reason);
+  return record;
+}
+
 const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>) {
   using E = BackupFileEntry;
   constexpr auto omit = json::Absent::omit;
@@ -57,6 +63,8 @@ const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>) {
                                  .optional("totalBytes", &E::total_bytes, omit)
                                  .optional("files", &E::files, omit)
                                  .optional("filesKey", &E::files_key, omit)
+                                 .optional("filesDigest", &E::files_digest, omit)
+                                 .optional("leftOut", &E::left_out, omit)
                                  .short_arrays();
   return record;
 }

@@ -35,6 +35,14 @@ struct ArchivedFile {
   bool operator==(const ArchivedFile&) const = default;
 };
 
+// A file of an item's folder that its archive leaves out, with the reason in words.
+struct LeftOutFile {
+  std::string name;    // the entry name it would have had
+  std::string reason;  // "not a regular file", "a link", "larger than 4 GiB"
+
+  bool operator==(const LeftOutFile&) const = default;
+};
+
 // One file of a snapshot.
 struct BackupFileEntry {
   std::string file_key;
@@ -55,6 +63,13 @@ struct BackupFileEntry {
   // Key of the object holding that list ("versions/{sha256}.json"): the list stays out of the
   // manifest, which would otherwise grow with every file of the library.
   std::optional<std::string> files_key;
+  // SHA-256 of a folder item's file list as its walk found it (each file's path, size and time):
+  // a rename or a move inside the folder keeps the newest time, count and bytes, never this.
+  // Absent in older manifests.
+  std::optional<std::string> files_digest;
+  // What the archive of this version left out: while the folder stays as it is, every run says
+  // so again without packaging it.
+  std::optional<std::vector<LeftOutFile>> left_out;
 
   bool operator==(const BackupFileEntry&) const = default;
 };
@@ -167,6 +182,7 @@ struct V2BlobIndex {
 };
 
 const json::Record<ArchivedFile>& json_record(json::Tag<ArchivedFile>);
+const json::Record<LeftOutFile>& json_record(json::Tag<LeftOutFile>);
 const json::Record<BackupFileEntry>& json_record(json::Tag<BackupFileEntry>);
 const json::Record<ItemFileList>& json_record(json::Tag<ItemFileList>);
 const json::Record<SnapshotItemMetadata>& json_record(json::Tag<SnapshotItemMetadata>);

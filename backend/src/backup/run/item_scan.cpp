@@ -44,13 +44,29 @@ void add_file(ItemFileStats& stats, const struct stat& info) {
   if (info.st_size > 0) stats.total_bytes += static_cast<std::uint64_t>(info.st_size);
 }
 
+// One file's line of the list digest. A name holds no NUL, so the lines never run together.
+void add_to_digest(Sha256& digest, std::string_view relative, const struct stat& info) {
+  digest.update(relative);
+  digest.update(fmt::format("{}{} {}.{:09}\n", '\0', static_cast<std::int64_t>(info.st_size),
+                            static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec)));
+}
+
+// A folder, link or special file counts by its name alone: the archive holds the folder and
+// leaves the others out, and a run names what it left out.
+void add_kind_to_digest(Sha256& digest, std::string_view relative, std::string_view kind) {
+  digest.update(relative);
+  digest.update(fmt::format("{}{}\n", '\0', kind));
+}
+
 Status directory_error(const fs::path& path, int error) {
   return fail(fmt::format("Failed to read directory '{}': {}", path_text(path), platform::os_error_text(error)));
 }
 
 // Walks the open folder (the descriptor is taken over). Entries are listed whole before any
-// subfolder is entered, so one descriptor per level stays open.
-Status walk_folder(UniqueFd folder_fd, const fs::path& path, ItemFileStats& stats) {
+// subfolder is entered, so one descriptor per level stays open; they are taken in name order, so
+// that the same files give the same digest whatever order the system lists them in.
+Status walk_folder(UniqueFd folder_fd, const fs::path& path, const std::string& prefix, ItemFileStats& stats,
+                   Sha256& digest) {
   UniqueFd list_fd(::dup(folder_fd.get()));
   if (!list_fd.valid()) return directory_error(path, errno);
   DIR* dir = ::fdopendir(list_fd.get());
@@ -74,31 +90,47 @@ Status walk_folder(UniqueFd folder_fd, const fs::path& path, ItemFileStats& stat
     entries.push_back({std::string(name), found->d_type});
   }
   owned.reset();
+  std::sort(entries.begin(), entries.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
 
   for (const auto& entry : entries) {
-    if (entry.type == DT_LNK) continue;
+    const std::string relative = prefix + entry.name;
+    if (entry.type == DT_LNK) {
+      add_kind_to_digest(digest, relative, "link");
+      continue;
+    }
     bool folder = entry.type == DT_DIR;
     if (!folder) {
       struct stat info {};
       // An entry gone or unreadable since the listing adds nothing.
       if (::fstatat(folder_fd.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISLNK(info.st_mode)) continue;
+      if (S_ISLNK(info.st_mode)) {
+        add_kind_to_digest(digest, relative, "link");
+        continue;
+      }
       if (S_ISREG(info.st_mode)) {
         add_file(stats, info);
+        add_to_digest(digest, relative, info);
         continue;
       }
       folder = S_ISDIR(info.st_mode);
-      if (!folder) continue;
+      if (!folder) {
+        add_kind_to_digest(digest, relative, "special");
+        continue;
+      }
     }
     // O_NOFOLLOW: a link that replaced the folder since the listing is still not followed.
     UniqueFd child(::openat(folder_fd.get(), entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     const int error = errno;
     const fs::path child_path = path / entry.name;
     if (!child.valid()) {
-      if (error == ELOOP) continue;
+      if (error == ELOOP) {
+        add_kind_to_digest(digest, relative, "link");
+        continue;
+      }
       return directory_error(child_path, error);
     }
-    if (auto walked = walk_folder(std::move(child), child_path, stats); !walked) return walked;
+    add_kind_to_digest(digest, relative, "folder");
+    if (auto walked = walk_folder(std::move(child), child_path, relative + "/", stats, digest); !walked) return walked;
   }
   return {};
 }
@@ -107,7 +139,10 @@ Result<ItemFileStats> folder_stats(const fs::path& folder) {
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return fail(directory_error(folder, errno).error());
   ItemFileStats stats;
-  if (auto walked = walk_folder(std::move(fd), folder, stats); !walked) return fail(std::move(walked.error()));
+  Sha256 digest;
+  if (auto walked = walk_folder(std::move(fd), folder, "", stats, digest); !walked)
+    return fail(std::move(walked.error()));
+  stats.list_digest = digest.hex_digest();
   return stats;
 }
 
@@ -188,15 +223,24 @@ ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* pre
     entry.mtime_ms = stats->newest_mtime_ms;
     entry.file_count = stats->file_count;
     entry.total_bytes = stats->total_bytes;
-    // A removed file or an older copy of another size moves the count or the bytes even when
-    // the newest time stays; an entry without them counts as moved. An entry without its file
-    // list is packaged once more to record it, uploaded only when the archive differs.
-    if (prev && same_file_time(prev->mtime_ms, entry.mtime_ms) && prev->file_count == entry.file_count &&
-        prev->total_bytes == entry.total_bytes && (prev->files || prev->files_key)) {
+    entry.files_digest = stats->list_digest;
+    // The list digest sees every rename, move and touch inside the folder. An entry recorded
+    // before it existed is compared as before (a removed file or an older copy of another size
+    // moves the count or the bytes; an entry without them counts as moved) and then carries the
+    // digest. An entry without its file list is packaged once more to record it, uploaded only
+    // when the archive differs.
+    const bool same_files =
+        prev && (prev->files_digest ? *prev->files_digest == stats->list_digest
+                                    : same_file_time(prev->mtime_ms, entry.mtime_ms) &&
+                                          prev->file_count == entry.file_count &&
+                                          prev->total_bytes == entry.total_bytes);
+    if (same_files && (prev->files || prev->files_key)) {
       entry.hash = prev->hash;
       entry.size = prev->size;
       entry.files_key = prev->files_key;
       entry.files = prev->files;
+      entry.left_out = prev->left_out;
+      if (prev->left_out) out.left_out_files = *prev->left_out;
       out.changed = false;
     } else {
       if (packaging) {
@@ -212,6 +256,7 @@ ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* pre
       entry.hash = packaged->sha256();
       entry.files = packaged->take_files();
       out.left_out_files = packaged->left_out();
+      if (!out.left_out_files.empty()) entry.left_out = out.left_out_files;
       out.packaged = true;
       out.changed = !prev || prev->hash != entry.hash;
       if (out.changed) out.archive = std::move(*packaged);

@@ -3,7 +3,7 @@
 // The item scan of a backup run: every selected item visited once, compared with the previous
 // snapshot, and turned into one repository entry. Each item is stored as one file: a single
 // file as it is, a folder as one ZIP archive. Metadata decides first (a file's size and time; a
-// folder's newest file time, file count and total bytes, from one walk), bytes second: only an
+// folder's list of files with their sizes and times, from one walk), bytes second: only an
 // item whose metadata moved is read or packaged, and then the SHA-256 of the stored bytes
 // decides. Nothing here makes a remote call, and nothing fails: an item that cannot be read is
 // listed as a read failure and left out. Items are independent: several are read and packaged
@@ -35,6 +35,9 @@ struct ItemFileStats {
   double newest_mtime_ms = 0;  // 0 when there is no file
   std::uint32_t file_count = 0;  // stops at the u32 maximum
   std::uint64_t total_bytes = 0;
+  // A folder's: SHA-256 of the path below it, size and time of each of those files, in name
+  // order. Empty for a single file.
+  std::string list_digest;
 };
 
 // The path (links followed for the path itself): a regular file gives its own time, 1 and its

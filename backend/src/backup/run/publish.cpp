@@ -196,19 +196,27 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
       });
     }
     // The bytes go up once, as the version copy; the storage copies them to the category key
-    // itself, and only a storage that cannot gets them a second time.
+    // itself, and only a storage that cannot gets them a second time. A name the storage refuses
+    // concerns this item alone: it is left out and the others go on.
+    std::optional<ProviderError> refused;
     bool copied = false;
     if (upload.entry.version_key) {
-      if (auto sent = provider.upload(*upload.entry.version_key, *source, content_type); !sent)
-        return fail(std::move(sent.error().message));
-      copied = provider.copy_object(*upload.entry.version_key, upload.entry.object_key).has_value();
+      if (auto sent = provider.upload(*upload.entry.version_key, *source, content_type); !sent) {
+        if (!sent.error().name_refused) return fail(std::move(sent.error().message));
+        refused = std::move(sent.error());
+      } else {
+        copied = provider.copy_object(*upload.entry.version_key, upload.entry.object_key).has_value();
+      }
     }
-    if (!copied)
-      if (auto sent = provider.upload(upload.entry.object_key, std::move(*source), content_type); !sent)
-        return fail(std::move(sent.error().message));
+    if (!copied && !refused)
+      if (auto sent = provider.upload(upload.entry.object_key, std::move(*source), content_type); !sent) {
+        if (!sent.error().name_refused) return fail(std::move(sent.error().message));
+        refused = std::move(sent.error());
+      }
     // The archive's temporary file goes as soon as its bytes are stored.
     upload.archive.reset();
-    ++uploaded;
+    if (refused) leave_out(upload, fmt::format("{} could not be stored: {}", upload.name, refused->message));
+    else ++uploaded;
     ++handled;
     report(options, "uploading", handled * 100.0 / n, handled, n);
   }

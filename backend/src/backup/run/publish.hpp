@@ -30,8 +30,8 @@ struct PublishOptions {
   std::function<void(const std::vector<std::string>&)> journal;
   // Gets the bytes sent within an item while it uploads.
   ItemBytesReport item_bytes;
-  // Gets each item left out at upload time: its folder no longer fits the temporary folder, or
-  // it changed since the scan. The snapshot then keeps the item's previous entry, as for a read
+  // Gets each item left out at upload time: its folder no longer fits the temporary folder, it
+  // changed since the scan, or the storage refused its name. The snapshot then keeps the item's previous entry, as for a read
   // failure.
   std::function<void(const LeftOutItem&)> left_out;
   // Gets the new manifest's bytes once they are stored.

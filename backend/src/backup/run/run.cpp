@@ -20,6 +20,7 @@
 #include "backup/repository/repository_access.hpp"
 #include "backup/run/run_state.hpp"
 #include "backup/run/schedule.hpp"
+#include "backup/state_store.hpp"
 #include "backup/repository/snapshot_change.hpp"
 #include "support/ids.hpp"
 
@@ -220,9 +221,9 @@ class Run {
 
     const auto keys = backed_up_item_keys(manifest);
     const auto provider = service_.active_provider();
-    const LeftOutOutcome outcome = left_out_outcome(scan, committed_items);
+    const LeftOutOutcome outcome = left_out_outcome(scan, committed_items, kUpToDateText);
     record_backed_up_items(service_, created_at, scan.entries, scan.failed_item_keys);
-    record_backup_up_to_date(service_, UpToDateRecord{.provider = provider,
+    const Status recorded = record_backup_up_to_date(service_, UpToDateRecord{.provider = provider,
                                                       .snapshot_count = row_count(),
                                                       .committed_item_count = committed_items,
                                                       .addon_keys = keys.addon_keys,
@@ -236,8 +237,11 @@ class Run {
       record_remote_summary(service_, *provider, newest, history_count());
     }
     set_schedule_markers(service_);
-    return ByosBackupNowResult{
-        .success = true, .message = outcome.message.value_or(std::string(kNoChangesText)), .failed = read_failures};
+    if (!recorded) return not_recorded();
+    std::string message = std::string(kNoChangesText);
+    // What the newest snapshot still lacks is said again, in the reply as in the status.
+    if (outcome.error) message = outcome.items_left_out ? *outcome.message : message + " " + *outcome.error;
+    return ByosBackupNowResult{.success = true, .message = std::move(message), .failed = read_failures};
   }
 
   ByosBackupNowResult commit(SnapshotManifest manifest, ScanOutcome scan, const SnapshotManifest* previous,
@@ -298,10 +302,10 @@ class Run {
 
     const auto keys = backed_up_item_keys(manifest);
     const auto provider = service_.active_provider();
-    const LeftOutOutcome outcome = left_out_outcome(scan, committed_items);
+    const LeftOutOutcome outcome = left_out_outcome(scan, committed_items, "Backup completed.");
     record_backed_up_items(service_, created_at, fresh_entries, scan.failed_item_keys);
     if (provider) record_remote_summary(service_, *provider, created_at, history_count());
-    record_backup_success(
+    const Status recorded = record_backup_success(
         service_,
         BackupSuccessRecord{.provider = provider,
                             .snapshot_count = row_count(),
@@ -314,6 +318,7 @@ class Run {
                             .message = outcome.message,
                             .error = outcome.error});
     set_schedule_markers(service_);
+    if (!recorded) return not_recorded();
     return ByosBackupNowResult{.success = true,
                                .message = outcome.message.value_or(std::string(kBackupCompletedText)),
                                .snapshot_id = manifest.snapshot_id,
@@ -322,24 +327,29 @@ class Run {
                                .failed = read_failures + static_cast<std::uint32_t>(left_at_upload.size())};
   }
 
-  // What a run that left items or files out says instead of "in sync": items left out make it a
-  // partial run with their reasons as the error; files left out are named in the message.
+  // What a run that left items or files out says instead of "in sync", in every run while they
+  // stay out: items left out make it a partial run; files left out follow `done`. The error
+  // names both.
   struct LeftOutOutcome {
     std::optional<std::string> message;
     std::optional<std::string> error;
+    bool items_left_out = false;
   };
-  LeftOutOutcome left_out_outcome(const ScanOutcome& scan, std::uint32_t committed_items) const {
+  LeftOutOutcome left_out_outcome(const ScanOutcome& scan, std::uint32_t committed_items, std::string_view done) const {
     LeftOutOutcome out;
-    const auto items = left_out_text(scan.left_out, {});
-    const auto files = left_out_text({}, scan.left_out_files);
-    if (items) {
-      out.error = items;
-      out.message = partial_progress_text(committed_items, service_.last_discovered_item_count()) + " " + *items;
-      if (files) *out.message += " " + *files;
-    } else if (files) {
-      out.message = "Backup completed. " + *files;
-    }
+    out.error = left_out_text(scan.left_out, scan.left_out_files);
+    if (!out.error) return out;
+    out.items_left_out = !scan.left_out.empty();
+    out.message = out.items_left_out
+                      ? partial_progress_text(committed_items, service_.last_discovered_item_count()) + " " + *out.error
+                      : std::string(done) + " " + *out.error;
     return out;
+  }
+
+  // The outcome could not be saved: the status already says so (ByosService::change_state), and
+  // so does the reply, whatever reached the storage.
+  ByosBackupNowResult not_recorded() {
+    return ByosBackupNowResult{.success = false, .message = std::string(kStateNotSavedText), .failed = 1};
   }
 
   ByosBackupNowResult failure(const std::string& text) { return record_backup_failure(service_, text); }

@@ -5,7 +5,8 @@
 
 namespace tessaline::backup {
 
-// The state changes here report nothing: a failed save loses the change and the status still goes out.
+// The state changes here report nothing but a run's outcome: a failed save loses the change and
+// the status still goes out.
 namespace {
 
 
@@ -92,8 +93,8 @@ void record_nothing_to_back_up(ByosService& service) {
   });
 }
 
-void record_backup_up_to_date(ByosService& service, UpToDateRecord record) {
-  (void)service.change_state([&](BackupStoreState& state) {
+Status record_backup_up_to_date(ByosService& service, UpToDateRecord record) {
+  return service.change_state([&](BackupStoreState& state) {
     if (record.provider) {
       state.cached_snapshot_count[*record.provider] = record.snapshot_count;
       state.history_provider = record.provider;
@@ -108,8 +109,8 @@ void record_backup_up_to_date(ByosService& service, UpToDateRecord record) {
   });
 }
 
-void record_backup_success(ByosService& service, BackupSuccessRecord record) {
-  (void)service.change_state([&](BackupStoreState& state) {
+Status record_backup_success(ByosService& service, BackupSuccessRecord record) {
+  return service.change_state([&](BackupStoreState& state) {
     if (record.provider) {
       state.cached_snapshot_count[*record.provider] = record.snapshot_count;
       state.history_provider = record.provider;

@@ -2,7 +2,8 @@
 
 // The changes a backup run, a restore and the start-up handling make to the run side of the
 // persisted backup state. Each is one update_byos_state call followed by the status
-// announcement; none reports a failed save (the change is lost, the status still goes out).
+// announcement; only a run's outcome reports a failed save (the change is lost, the status
+// still goes out, saying that the state could not be saved).
 
 #include <chrono>
 #include <cstdint>
@@ -81,8 +82,9 @@ struct BackupSuccessRecord {
   std::optional<std::string> message;
   std::optional<std::string> error;
 };
-void record_backup_up_to_date(ByosService& service, UpToDateRecord record);
-void record_backup_success(ByosService& service, BackupSuccessRecord record);
+// Both return the save's result: a run whose outcome is not on record says so.
+Status record_backup_up_to_date(ByosService& service, UpToDateRecord record);
+Status record_backup_success(ByosService& service, BackupSuccessRecord record);
 
 void mark_retention_cleanup_pending(ByosService& service, std::optional<ByosProgressStatus> progress);
 void clear_retention_cleanup_pending(ByosService& service);

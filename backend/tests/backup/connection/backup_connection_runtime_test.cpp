@@ -7,6 +7,7 @@
 #include "backup/connection/connection_runtime.hpp"
 #include "backup/run/run_state.hpp"
 #include "backup/service_fixture.hpp"
+#include "backup/state_store.hpp"
 #include "support/failing_store_fs.hpp"
 #include "support/files.hpp"
 
@@ -371,7 +372,7 @@ TEST(ProviderAccess, TheCredentialOwnerAloneReportsAFailedSave) {
   EXPECT_TRUE(f.events->names().empty()) << "never announced";
 }
 
-TEST(ProviderAccess, AFailedSaveKeepsTheOldStateAndTheAnnouncingOnesStillAnnounce) {
+TEST(ProviderAccess, AFailedSaveKeepsTheFileAndTheAnnouncingOnesSaySo) {
   const AccountConnection connection{.provider = ByosProvider::onedrive, .provider_subject = "subject", .status = "connected"};
   struct Case {
     const char* name;
@@ -404,7 +405,13 @@ TEST(ProviderAccess, AFailedSaveKeepsTheOldStateAndTheAnnouncingOnesStillAnnounc
     ServiceFixture f({.state = connected_state(), .fs = fs});
     fs->fail_rename = true;
     c.operation(*f.service);
-    EXPECT_EQ(f.state(), connected_state());
+    // What announces says that the state could not be saved, in place of the last outcome.
+    BackupStoreState live = connected_state();
+    if (c.announces) {
+      live.last_error = std::string(kStateNotSavedText);
+      live.last_run_message.reset();
+    }
+    EXPECT_EQ(f.state(), live);
     EXPECT_EQ(f.saved(), connected_state());
     EXPECT_EQ(f.count("byos:status-changed"), c.announces ? 1u : 0u);
   }

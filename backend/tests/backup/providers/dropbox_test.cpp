@@ -55,7 +55,7 @@ TEST(Dropbox, NonAsciiKeysTravelEscapedInTheHeaderOnly) {
   EXPECT_EQ(t.dropbox.requests().back().body, "{\"path\":\"/TessalineBackups/Caf\xC3\xA9/\xC3\x84.json\"}");
   EXPECT_TRUE(t.dropbox.file_paths().empty());
 
-  EXPECT_EQ(dropbox_arg_header({{"path", "\x7F\xF0\x9F\x98\x80"}}), R"({"path":"\u007f\ud83d\ude00"})");
+  EXPECT_EQ(dropbox_arg_header({{"path", "\x7F\xF0\x9F\x98\x80%"}}), R"({"path":"\u007f\ud83d\ude00\u0025"})");
 
   // Raw UTF-8 in the header is what the service refuses.
   auto raw = http::Client().send(http::post(t.dropbox.url("/2/files/upload"))

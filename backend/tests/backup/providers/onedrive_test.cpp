@@ -36,8 +36,8 @@ TEST(OneDrive, KeysBecomeEncodedItemPaths) {
   const std::vector<Case> cases = {
       {"skins\\My Skin.png", "/v1.0/me/drive/root:/TessalineBackups/skins/My%20Skin.png:/content",
        "TessalineBackups/skins/My Skin.png"},
-      {"/\xC3\x84/a#b?.json", "/v1.0/me/drive/root:/TessalineBackups/%C3%84/a%23b%3F.json:/content",
-       "TessalineBackups/\xC3\x84/a#b?.json"},
+      {"/\xC3\x84/a#b%.json", "/v1.0/me/drive/root:/TessalineBackups/%C3%84/a%23b%25.json:/content",
+       "TessalineBackups/\xC3\x84/a#b%.json"},
       {"v2//index.json", "/v1.0/me/drive/root:/TessalineBackups/v2/index.json:/content", "TessalineBackups/v2/index.json"},
   };
   for (const auto& c : cases) {

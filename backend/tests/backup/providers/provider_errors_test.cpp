@@ -245,7 +245,9 @@ TEST(RemoteKeys, UnsafeKeysAreRefusedBeforeAnyRequestInEveryClient) {
       const std::string expected = "Refused unsafe backup key '" + key + "'.";
       auto uploaded = client->upload(key, std::string("x"), "application/json");
       ASSERT_FALSE(uploaded);
-      EXPECT_EQ(uploaded.error(), (ProviderError{expected, std::nullopt, std::nullopt}));
+      ProviderError refusal{expected, std::nullopt, std::nullopt};
+      refusal.name_refused = true;
+      EXPECT_EQ(uploaded.error(), refusal);
       auto downloaded = client->download(key);
       ASSERT_FALSE(downloaded);
       EXPECT_EQ(downloaded.error().message, expected);
@@ -257,6 +259,49 @@ TEST(RemoteKeys, UnsafeKeysAreRefusedBeforeAnyRequestInEveryClient) {
     // Keys that only look odd pass.
     EXPECT_TRUE(safe_remote_key("a..b/.c/..d"));
   }
+}
+
+// A name the service refuses is told apart from the failures that concern every request, and
+// its storable form goes through.
+TEST(RemoteKeys, NamesTheServiceRefusesAreToldApartAndTheirStorableFormsPass) {
+  ProviderRig rig;
+  OneDriveFake graph;
+  DropboxFake dropbox;
+  OneDriveBackend onedrive(testing::fake_access(), rig.config(graph));
+  DropboxBackend box(testing::fake_access(), rig.config(dropbox));
+  struct Case {
+    std::string name;
+    CloudStorageProvider& client;
+    std::string file;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {"Dropbox, an emoji", box, "Fun \xF0\x9F\x98\x80.mcpack", "malformed_path"},
+      {"OneDrive, a colon", onedrive, "a:b.mcpack", "invalid characters"},
+      {"OneDrive, a leading space", onedrive, " a.mcpack", "invalid characters"},
+      {"OneDrive, a question mark", onedrive, "why?.mcpack", "invalid characters"},
+      {"OneDrive, a lock file's name", onedrive, "~$a.mcpack", "invalid characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string& file = c.file;
+    auto refused = c.client.upload("resource_packs/" + file, std::string("x"), "application/zip");
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().name_refused);
+    EXPECT_NE(refused.error().message.find(c.detail), std::string::npos) << refused.error().message;
+    const std::string storable = "resource_packs/" + storable_file_name(file);
+    auto stored = c.client.upload(storable, std::string("x"), "application/zip");
+    ASSERT_TRUE(stored) << storable << ": " << stored.error().message;
+    auto back = c.client.download(storable);
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ(back->value_or(""), "x");
+  }
+  // Failures that concern every request are not the name's.
+  dropbox.inject(ProviderFault::reply("POST", "/2/files/upload", 409,
+                                      R"({"error_summary":"path/insufficient_space/..","error":{".tag":"path"}})"));
+  auto full = box.upload("resource_packs/A.mcpack", std::string("x"), "application/zip");
+  ASSERT_FALSE(full);
+  EXPECT_FALSE(full.error().name_refused);
 }
 
 TEST(ProviderHostsTable, RealHostsByDefaultAndFakesFromAnEndpointsFile) {

@@ -68,6 +68,26 @@ TEST(BackupKeys, ArchiveNamesAndObjectKeys) {
   EXPECT_EQ(item_archive_object_key("skins", "Steve.png", BackupItemType::skin), "skins/Steve.png");
 }
 
+// Only what some storage refuses in a name is written in "%XX" form; every other name keeps
+// the key it was stored under.
+TEST(BackupKeys, StorableNamesChangeOnlyWhatSomeStorageRefuses) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"My Pack", "My Pack"},
+      {"Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC 100% #1 (b).mcpack", "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC 100% #1 (b).mcpack"},
+      {"Fun \xF0\x9F\x98\x80.mcpack", "Fun %F0%9F%98%80.mcpack"},
+      {"a:b*c?\"<>|\\d", "a%3Ab%2Ac%3F%22%3C%3E%7C%5Cd"},
+      {"tab\there\x7F", "tab%09here%7F"},
+      {"  padded ", "%20%20padded%20"},
+      {"bad \xFF\xC3 bytes", "bad %FF%C3 bytes"},
+      {"~$lock", "%7E$lock"},
+      {"a_vti_b", "a%5Fvti_b"},
+      {"a~$b", "a~$b"},
+  };
+  for (const auto& [name, storable] : cases) EXPECT_EQ(storable_file_name(name), storable) << name;
+  EXPECT_EQ(item_archive_object_key("resource_packs", "Fun \xF0\x9F\x98\x80", BackupItemType::resource),
+            "resource_packs/Fun %F0%9F%98%80.mcpack");
+}
+
 TEST(BackupKeys, ItemArchiveKeysTellArchivesFromLooseFiles) {
   struct Case {
     std::string category, folder, path, key;

@@ -4,6 +4,7 @@
 
 #include "backup/run/failure.hpp"
 #include "backup/service_fixture.hpp"
+#include "backup/state_store.hpp"
 
 namespace tessaline::backup {
 namespace {
@@ -153,7 +154,9 @@ TEST(FailureRecording, SetLastErrorKeepsTheReasonWhenNoneIsGivenAndAFailedSaveSt
   auto result = record_backup_failure(*f.service, "HTTP 401");
   EXPECT_EQ(result.message, "HTTP 401");
   EXPECT_EQ(result.failed, 1u);
-  EXPECT_EQ(f.state().last_error, "x");
+  // The file keeps what it had; the status says that the failure could not be recorded.
+  EXPECT_EQ(f.saved().last_error, "x");
+  EXPECT_EQ(f.state().last_error, kStateNotSavedText);
   EXPECT_EQ(f.statuses().size(), 2u + 3u);
 }
 

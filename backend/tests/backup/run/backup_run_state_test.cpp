@@ -456,9 +456,9 @@ TEST(RunState, AStepAndAnItemsBytesReachThePageOneAtATime) {
   EXPECT_EQ(f.state().current_progress, bytes);
 }
 
-// The state file cannot be written: every operation returns normally, changes nothing, and the
-// status it announces shows the unchanged state.
-TEST(RunState, AFailedSaveKeepsTheOldStateAndStillAnnounces) {
+// The state file cannot be written: every operation returns normally and leaves the file as it
+// was; the status it announces says so instead of showing the file's last outcome as current.
+TEST(RunState, AFailedSaveKeepsTheFileAndTheStatusSaysSo) {
   std::vector<BackupFileEntry> entries(1);
   entries[0].item_key = "skin:s";
   const std::vector<std::pair<const char*, std::function<void(ByosService&)>>> operations = {
@@ -494,11 +494,15 @@ TEST(RunState, AFailedSaveKeepsTheOldStateAndStillAnnounces) {
     ServiceFixture f({.state = busy_state()});
     f.break_saves();
     operation(*f.service);
-    EXPECT_EQ(f.state(), busy_state());
     EXPECT_EQ(f.saved(), busy_state());
+    BackupStoreState live = busy_state();
+    live.last_error = std::string(kStateNotSavedText);
+    live.last_run_message.reset();
+    EXPECT_EQ(f.state(), live);
     auto statuses = f.statuses();
     ASSERT_EQ(statuses.size(), 1u);
-    EXPECT_EQ(statuses[0]["lastRunMessage"], "earlier");
+    EXPECT_TRUE(statuses[0]["lastRunMessage"].is_null());
+    EXPECT_EQ(statuses[0]["lastError"], kStateNotSavedText);
     EXPECT_EQ(statuses[0]["running"], true);
   }
 }

@@ -22,6 +22,10 @@
 #include "backup/repository/repository_access.hpp"
 #include "backup/run/run.hpp"
 #include "backup/run/run_state.hpp"
+#include "backup/providers/dropbox.hpp"
+#include "backup/providers/provider_rig.hpp"
+#include "backup/state_store.hpp"
+#include "fakes/dropbox_fake.hpp"
 #include "fakes/memory_provider.hpp"
 #include "backup/service_fixture.hpp"
 #include "support/file_store.hpp"
@@ -45,7 +49,9 @@ class PrefixFaults final : public CloudStorageProvider {
     if (upload_delay.count() > 0) std::this_thread::sleep_for(upload_delay);
     if (!failing_prefix.empty() && key.starts_with(failing_prefix)) {
       ++refused;
-      return provider_fail(fault_text, fault_status);
+      ProviderError error{fault_text, fault_status, std::nullopt};
+      error.name_refused = fault_name_refused;
+      return std::unexpected(std::move(error));
     }
     auto stored = inner_->upload(key, std::move(source), type);
     // A process that was killed sees none of its later calls succeed.
@@ -62,6 +68,7 @@ class PrefixFaults final : public CloudStorageProvider {
   std::string failing_prefix;
   std::string fault_text = "Google Drive upload failed: HTTP 503";
   std::optional<std::uint16_t> fault_status = 503;
+  bool fault_name_refused = false;
   int refused = 0;
   std::chrono::milliseconds upload_delay{0};  // a slow connection
 
@@ -725,16 +732,138 @@ TEST_F(BackupRun, ALibraryLargerThanTheTemporaryFolderIsStoredWhole) {
   EXPECT_TRUE(fs::is_empty(ports_.archive.temp_dir));
 }
 
-// A pipe in a world's folder is never read: the world is stored without it, and the run names it.
-TEST_F(BackupRun, SpecialFilesAreLeftOutAndNamed) {
+// A pipe in a world's folder is never read: the world is stored without it, and every run names
+// it while it stays out, without packaging the world again.
+TEST_F(BackupRun, SpecialFilesAreLeftOutAndNamedInEveryRunWhileTheyStayOut) {
   const fs::path world = add_item("World", BackupItemType::world);
   ASSERT_EQ(::mkfifo((world / "pipe").c_str(), 0600), 0);
+  const std::string notice = "1 file(s) were not backed up: World/pipe (not a regular file).";
   auto result = run();
   ASSERT_TRUE(result.success) << result.message;
   EXPECT_EQ(result.uploaded, 1u);
-  EXPECT_EQ(result.message, "Backup completed. 1 file(s) were not backed up: World/pipe (not a regular file).");
+  EXPECT_EQ(result.message, "Backup completed. " + notice);
   EXPECT_EQ(fixture_.state().last_run_message, result.message);
+  EXPECT_EQ(fixture_.state().last_error, notice);
+
+  int packaged = 0;
+  ports_.archive.list_folder = [&](const fs::path& folder) {
+    if (folder == world) ++packaged;
+    return list_folder_entries(folder);
+  };
+  auto again = run();
+  ASSERT_TRUE(again.success) << again.message;
+  EXPECT_FALSE(again.snapshot_id);
+  EXPECT_EQ(packaged, 0);
+  EXPECT_EQ(again.message, "No changes detected. Existing backup snapshot is already up to date. " + notice);
+  EXPECT_EQ(fixture_.state().last_run_message, "Files are already up to date. No new snapshot was created. " + notice);
+  EXPECT_EQ(fixture_.state().last_error, notice);
+
+  // Once the pipe is gone nothing is left out: the same archive, and the notice goes.
+  fs::remove(world / "pipe");
+  auto gone = run();
+  ASSERT_TRUE(gone.success) << gone.message;
+  EXPECT_EQ(gone.message, "No changes detected. Existing backup snapshot is already up to date.");
+  EXPECT_EQ(fixture_.state().last_run_message, "Files are already up to date. No new snapshot was created.");
   EXPECT_FALSE(fixture_.state().last_error);
+  packaged = 0;
+  ASSERT_EQ(run().message, "No changes detected. Existing backup snapshot is already up to date.");
+  EXPECT_EQ(packaged, 0);
+}
+
+// A storage that refuses one item's name leaves that item out, named with the reason; the
+// others are stored and the run goes on.
+TEST_F(BackupRun, AnItemWhoseNameTheStorageRefusesIsLeftOutAndNamed) {
+  add_item("Odd", BackupItemType::resource);
+  add_item("Plain", BackupItemType::resource, "plain data");
+  faults_->failing_prefix = "resource_packs/Odd";
+  faults_->fault_text = "Dropbox upload failed: HTTP 409: path/disallowed_name/..";
+  faults_->fault_status = 409;
+  faults_->fault_name_refused = true;
+  auto result = run();
+  ASSERT_TRUE(result.success) << result.message;
+  ASSERT_TRUE(result.snapshot_id);
+  EXPECT_EQ(result.uploaded, 1u);
+  EXPECT_EQ(result.failed, 1u);
+  const std::string reason = "Odd could not be stored: Dropbox upload failed: HTTP 409: path/disallowed_name/..";
+  EXPECT_NE(result.message.find("1/2"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find(reason), std::string::npos) << result.message;
+  ASSERT_TRUE(fixture_.state().last_error);
+  EXPECT_NE(fixture_.state().last_error->find(reason), std::string::npos) << *fixture_.state().last_error;
+  EXPECT_TRUE(memory_->object("resource_packs/Plain.mcpack"));
+  EXPECT_FALSE(memory_->object("resource_packs/Odd.mcpack"));
+  auto loaded = load_snapshot_manifest(*memory_, *result.snapshot_id);
+  ASSERT_TRUE(loaded && *loaded);
+  ASSERT_EQ((*loaded)->manifest.entries.size(), 1u);
+  EXPECT_EQ((*loaded)->manifest.entries[0].object_key, "resource_packs/Plain.mcpack");
+
+  // Any other refusal still ends the run.
+  faults_->fault_name_refused = false;
+  write_file(root() / "resource_packs" / "Odd" / "file.txt", "odd, changed");
+  EXPECT_FALSE(run().success);
+}
+
+// A pack whose folder name holds an emoji goes to Dropbox under a name the service takes, beside
+// the others, and comes back from there.
+TEST_F(BackupRun, NamesDropboxRefusesAreStoredUnderNamesItTakes) {
+  tessaline::testing::DropboxFake dropbox;
+  tessaline::testing::ProviderRig rig;
+  auto client = std::make_shared<DropboxBackend>(tessaline::testing::fake_access(), rig.config(dropbox));
+  ports_.provider = [&]() -> Result<std::shared_ptr<CloudStorageProvider>> { return client; };
+  add_item("Fun \xF0\x9F\x98\x80", BackupItemType::resource, "fun data");
+  add_item("Plain", BackupItemType::resource, "plain data");
+  auto result = run();
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.message, "Backup completed. Cloud storage is in sync.");
+  EXPECT_EQ(result.uploaded, 2u);
+  const std::string key = "resource_packs/Fun %F0%9F%98%80.mcpack";
+  auto stored = client->download(key);
+  ASSERT_TRUE(stored) << stored.error().message;
+  ASSERT_TRUE(*stored);
+  auto loaded = load_snapshot_manifest(*client, *result.snapshot_id);
+  ASSERT_TRUE(loaded && *loaded);
+  bool named = false;
+  for (const auto& entry : (*loaded)->manifest.entries)
+    if (entry.object_key == key) {
+      named = true;
+      EXPECT_EQ(sha256_hex(**stored), entry.hash);
+      EXPECT_EQ(entry.relative_path, "Fun \xF0\x9F\x98\x80.mcpack");
+    }
+  EXPECT_TRUE(named);
+}
+
+// With the data folder full the run's outcome cannot be recorded: the reply and the status say
+// so, and neither shows the last success as current.
+TEST_F(BackupRun, AnOutcomeThatCannotBeRecordedIsNeverReportedAsTheLastSuccess) {
+  struct Case {
+    std::string name;
+    std::function<void(RunHarness&)> arrange;
+    std::optional<std::string> reply;  // the run's own text when it is not the state's
+  };
+  const std::vector<Case> cases = {
+      {"a change committed",
+       [](RunHarness& t) { write_file(t.root() / "resource_packs" / "Pack" / "file.txt", "changed"); }, std::nullopt},
+      {"nothing changed", [](RunHarness&) {}, std::nullopt},
+      {"the storage unreachable", [](RunHarness& t) { t.provider_error_ = "Tessaline could not reach Dropbox."; },
+       "Tessaline could not reach Dropbox."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunHarness t;
+    t.add_item("Pack", BackupItemType::resource);
+    ASSERT_EQ(t.run().message, "Backup completed. Cloud storage is in sync.");
+    c.arrange(t);
+    t.fixture_.break_saves();
+    auto result = t.run();
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, c.reply.value_or(std::string(kStateNotSavedText)));
+    const auto state = t.fixture_.state();
+    EXPECT_EQ(state.last_error, kStateNotSavedText);
+    EXPECT_FALSE(state.last_run_message);
+    const auto statuses = t.fixture_.statuses();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back()["lastError"], kStateNotSavedText);
+    EXPECT_TRUE(statuses.back()["lastRunMessage"].is_null());
+  }
 }
 
 // A library of several packs with retention at 2, backed up and changed until retention prunes.

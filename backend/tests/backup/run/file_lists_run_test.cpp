@@ -137,6 +137,7 @@ struct ListRig {
         entry.total_bytes.reset();
       }
       entry.files_key.reset();
+      entry.files_digest.reset();
     }
     for (const auto& key : stored_lists()) ASSERT_TRUE(memory->delete_object(key));
     memory->put("v2/manifests/" + id + ".json", serialize_snapshot_manifest(m), "application/json");
@@ -215,6 +216,58 @@ TEST_F(ListRuns, RetentionRemovesTheListsOnlyPrunedSnapshotsName) {
   EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), (std::set<std::string>{kept_a, new_b}));
   EXPECT_NE(old_b, new_b);
   EXPECT_FALSE(memory->object(old_b));
+}
+
+// Changes that keep a world's newest time, file count and bytes are still backed up, and the
+// stored list names the files where they now are.
+TEST(ListChanges, RenamesAndMovesInsideAnItemMakeANewSnapshot) {
+  struct Case {
+    std::string name;
+    bool written_before_digest;  // the newest manifest as an older program wrote it
+    std::string from;
+    std::string to;
+  };
+  const std::vector<Case> cases = {
+      {"a file renamed", false, "db/1.ldb", "db/1-renamed.ldb"},
+      {"a file moved to another folder", false, "db/2.ldb", "lost/2.ldb"},
+      {"a rename after an upgrade", true, "db/1.ldb", "db/1-renamed.ldb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListRig t;
+    const fs::path world = t.add_world("A", 4);
+    ASSERT_TRUE(t.run().success);
+    if (c.written_before_digest) {
+      t.rewrite_newest(true);
+      // The first run on this version finds the figures it knows unchanged and records the digest.
+      auto upgraded = t.run();
+      ASSERT_TRUE(upgraded.success) << upgraded.message;
+      EXPECT_FALSE(upgraded.snapshot_id);
+      EXPECT_TRUE(t.manifest(t.newest_id()).entries.at(0).files_digest);
+    }
+    fs::create_directories((world / c.to).parent_path());
+    fs::rename(world / c.from, world / c.to);
+
+    auto changed = t.run();
+    ASSERT_TRUE(changed.success) << changed.message;
+    EXPECT_EQ(changed.message, "Backup completed. Cloud storage is in sync.");
+    ASSERT_TRUE(changed.snapshot_id);
+    EXPECT_EQ(changed.uploaded, 1u);
+    const SnapshotManifest stored = t.manifest(*changed.snapshot_id);
+    const BackupFileEntry* entry = t.entry_of(stored, "world:A-uuid");
+    ASSERT_TRUE(entry && entry->files_key);
+    auto list = load_file_list(*t.memory, *entry->files_key);
+    ASSERT_TRUE(list) << list.error();
+    std::set<std::string> paths;
+    for (const auto& file : *list) paths.insert(file.path);
+    EXPECT_TRUE(paths.contains(c.to));
+    EXPECT_FALSE(paths.contains(c.from));
+
+    auto again = t.run();
+    ASSERT_TRUE(again.success) << again.message;
+    EXPECT_FALSE(again.snapshot_id);
+    EXPECT_TRUE(t.packaged.empty());
+  }
 }
 
 TEST(ListUpgrade, AfterTheFirstRunOnThisVersionAnUnchangedLibraryPackagesNothing) {

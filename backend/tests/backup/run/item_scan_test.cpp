@@ -131,27 +131,47 @@ TEST_F(ItemScan, SecondScanAgainstThePreviousSnapshot) {
          set_mtime_ms(p / "db" / "a.ldb", kT0 + 1000);
        },
        keep, 1, true, false},
-      // Same newest time, count and bytes: the change goes unseen, as the walk cannot tell.
-      {"world: an older copy of the same size", false,
+      // Same path, size and time: nothing the walk reads tells them apart.
+      {"world: a copy of the same size and time", false,
        [](const fs::path& p) {
          write_file(p / "db" / "a.ldb", std::string(10, 'x'));
          set_mtime_ms(p / "db" / "a.ldb", kT0 + 1000);
        },
        keep, 0, false, true},
+      {"world: an older copy of the same size", false,
+       [](const fs::path& p) {
+         write_file(p / "db" / "a.ldb", std::string(10, 'x'));
+         set_mtime_ms(p / "db" / "a.ldb", kT0 + 500);
+       },
+       keep, 1, true, false},
+      {"world: a file renamed", false, [](const fs::path& p) { fs::rename(p / "db" / "a.ldb", p / "db" / "c.ldb"); },
+       keep, 1, true, false},
+      {"world: a file moved to another folder", false,
+       [](const fs::path& p) {
+         fs::create_directories(p / "old");
+         fs::rename(p / "db" / "a.ldb", p / "old" / "a.ldb");
+       },
+       keep, 1, true, false},
       {"world: previous entry without count and bytes", false, nothing,
        [](BackupFileEntry& e) {
          e.file_count.reset();
          e.total_bytes.reset();
+         e.files_digest.reset();
        },
        1, false, true},
+      // Written before the digest: the walk's figures decide once, and the entry then carries it.
+      {"world: previous entry without the digest, a file renamed", false,
+       [](const fs::path& p) { fs::rename(p / "db" / "a.ldb", p / "db" / "c.ldb"); },
+       [](BackupFileEntry& e) { e.files_digest.reset(); }, 0, false, true},
       {"world: newest moved, same archive", false,
        [](const fs::path& p) { set_mtime_ms(p / "db" / "b.ldb", kT0 + 9000); }, keep, 1, false, true},
       {"world: newest moved, content changed", false,
        [](const fs::path& p) { write_file(p / "db" / "b.ldb", std::string(30, 'c')); }, keep, 1, true, false},
       {"world: previous entry with an empty hash", false, nothing, [](BackupFileEntry& e) { e.hash.clear(); }, 0,
        false, true},
+      // The digest takes every time as it is: the folder is packaged, and the same archive stays.
       {"world: a moved time within a millisecond", false,
-       [](const fs::path& p) { set_mtime_ms(p / "db" / "b.ldb", kT0 + 5001); }, keep, 0, false, true},
+       [](const fs::path& p) { set_mtime_ms(p / "db" / "b.ldb", kT0 + 5001); }, keep, 1, false, true},
   };
 
   int n = 0;
@@ -193,6 +213,7 @@ TEST_F(ItemScan, SecondScanAgainstThePreviousSnapshot) {
       auto stats = newest_file_mtime_ms(item.root_path);
       EXPECT_EQ(entry.file_count, stats->file_count);
       EXPECT_EQ(entry.total_bytes, stats->total_bytes);
+      EXPECT_EQ(entry.files_digest, stats->list_digest);
       // Unpackaged folders keep the previous archive's size.
       if (c.packaged == 0) {
         EXPECT_EQ(entry.size, prev.size);
