@@ -168,15 +168,8 @@ class Parser {
       ++pos_;
     } else {
       while (true) {
-        skip_space();
-        if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
-        if (text_[pos_] != '"') throw peek_error("key must be a string");
-        std::string name = parse_string();
-        skip_space();
-        if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
-        if (text_[pos_] != ':') throw peek_error("expected `:`");
-        ++pos_;
-        skip_space();
+        std::size_t after_name = 0;
+        std::string name = parse_member_name(after_name);
         if (!names.insert(name).second) return false;
         if (name == key) {
           if (pos_ >= text_.size() || text_[pos_] != '[') return false;
@@ -188,17 +181,7 @@ class Parser {
           Json value = parse_value();
           members.emplace_back(std::move(name), std::move(value));
         }
-        skip_space();
-        if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
-        const char c = text_[pos_];
-        if (c == '}') {
-          ++pos_;
-          break;
-        }
-        if (c != ',') throw peek_error("expected `,` or `}`");
-        ++pos_;
-        skip_space();
-        if (pos_ < text_.size() && text_[pos_] == '}') throw peek_error("trailing comma");
+        if (list_ends('}')) break;
       }
     }
     --depth_;
@@ -481,17 +464,7 @@ class Parser {
       document_ = saved;
       if (!take()) return false;
       element.root = nullptr;
-      skip_space();
-      if (pos_ >= text_.size()) throw error_here("EOF while parsing a list");
-      const char c = text_[pos_];
-      if (c == ']') {
-        ++pos_;
-        break;
-      }
-      if (c != ',') throw peek_error("expected `,` or `]`");
-      ++pos_;
-      skip_space();
-      if (pos_ < text_.size() && text_[pos_] == ']') throw peek_error("trailing comma");
+      if (list_ends(']')) break;
     }
     --depth_;
     return true;
@@ -527,6 +500,39 @@ class Parser {
     if (++depth_ >= options_.depth_limit) throw peek_error("recursion limit exceeded");
   }
 
+  // The name of the member at pos_ and where it ends; leaves pos_ at the member's value.
+  std::string parse_member_name(std::size_t& after_name) {
+    skip_space();
+    if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+    if (text_[pos_] != '"') throw peek_error("key must be a string");
+    std::string name = parse_string();
+    after_name = pos_;
+    skip_space();
+    if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
+    if (text_[pos_] != ':') throw peek_error("expected `:`");
+    ++pos_;
+    skip_space();
+    return name;
+  }
+
+  // After a member or an element: true when `close` ends the object or list (it is taken),
+  // false after the comma before the next one.
+  bool list_ends(char close) {
+    const bool object = close == '}';
+    skip_space();
+    if (pos_ >= text_.size()) throw error_here(object ? "EOF while parsing an object" : "EOF while parsing a list");
+    const char c = text_[pos_];
+    if (c == close) {
+      ++pos_;
+      return true;
+    }
+    if (c != ',') throw peek_error(object ? "expected `,` or `}`" : "expected `,` or `]`");
+    ++pos_;
+    skip_space();
+    if (pos_ < text_.size() && text_[pos_] == close) throw peek_error("trailing comma");
+    return false;
+  }
+
   Json parse_array() {
     enter();
     ++pos_;
@@ -542,17 +548,7 @@ class Parser {
     while (true) {
       skip_space();
       items.push_back(parse_value());
-      skip_space();
-      if (pos_ >= text_.size()) throw error_here("EOF while parsing a list");
-      char c = text_[pos_];
-      if (c == ']') {
-        ++pos_;
-        break;
-      }
-      if (c != ',') throw peek_error("expected `,` or `]`");
-      ++pos_;
-      skip_space();
-      if (pos_ < text_.size() && text_[pos_] == ']') throw peek_error("trailing comma");
+      if (list_ends(']')) break;
     }
     --depth_;
     return result;
@@ -575,16 +571,8 @@ class Parser {
       return result;
     }
     while (true) {
-      skip_space();
-      if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
-      if (text_[pos_] != '"') throw peek_error("key must be a string");
-      std::string key = parse_string();
-      const std::size_t after_key = pos_;
-      skip_space();
-      if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
-      if (text_[pos_] != ':') throw peek_error("expected `:`");
-      ++pos_;
-      skip_space();
+      std::size_t after_key = 0;
+      std::string key = parse_member_name(after_key);
       Json value = parse_value();
 
       std::size_t existing = std::string::npos;
@@ -608,17 +596,7 @@ class Parser {
         members.emplace_back(std::move(key), std::move(value));
       }
 
-      skip_space();
-      if (pos_ >= text_.size()) throw error_here("EOF while parsing an object");
-      char c = text_[pos_];
-      if (c == '}') {
-        ++pos_;
-        break;
-      }
-      if (c != ',') throw peek_error("expected `,` or `}`");
-      ++pos_;
-      skip_space();
-      if (pos_ < text_.size() && text_[pos_] == '}') throw peek_error("trailing comma");
+      if (list_ends('}')) break;
     }
     auto& object = static_cast<ObjectVector&>(result.get_ref<Json::object_t&>());
     object.reserve(members.size());
