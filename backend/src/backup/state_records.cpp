@@ -32,7 +32,9 @@ const json::Record<BackedUpItemRecord>& json_record(json::Tag<BackedUpItemRecord
       json::Record<B>("BackedUpItemRecord")
           .required("at", &B::at)
           .required("mtimeMs", &B::mtime_ms,
-                    json::Codec<double>{nullptr, [](const double& v) { return Json(std::isfinite(v) ? v : 0.0); }});
+                    json::Codec<double>{nullptr, [](const double& v) { return Json(std::isfinite(v) ? v : 0.0); }})
+          .optional("filesDigest", &B::files_digest, json::Absent::omit)
+          .short_arrays();
   return record;
 }
 

@@ -45,6 +45,9 @@ struct BackupStorageUsage {
 struct BackedUpItemRecord {
   std::string at;
   double mtime_ms = 0;  // Unix milliseconds; a value that is not finite is written as 0
+  // A folder's file-list digest from the backup's walk: a rename or a move inside it keeps the
+  // newest time. Absent for a single file and in records written before it was kept.
+  std::optional<std::string> files_digest;
 
   bool operator==(const BackedUpItemRecord&) const = default;
 };

@@ -101,6 +101,7 @@ TEST(BackupStateFile, OptionalTokenMembersAndTimesThatAreNotFinite) {
   state.backed_up_items["nan"] = {"t", std::nan("")};
   state.backed_up_items["inf"] = {"t", -std::numeric_limits<double>::infinity()};
   state.backed_up_items["fraction"] = {"t", -1738314307123.5};
+  state.backed_up_items["listed"] = {"t", 7, "0f3a"};
 
   const std::string text = serialize_backup_store_state(state);
   EXPECT_NE(text.find(R"("accountEmail": "me@example.org",
@@ -115,6 +116,8 @@ TEST(BackupStateFile, OptionalTokenMembersAndTimesThatAreNotFinite) {
   EXPECT_EQ(reread->backed_up_items.at("nan").mtime_ms, 0.0);
   EXPECT_EQ(reread->backed_up_items.at("inf").mtime_ms, 0.0);
   EXPECT_EQ(reread->backed_up_items.at("fraction").mtime_ms, -1738314307123.5);
+  // A folder's list digest comes back; a record without one stays without (the golden file).
+  EXPECT_EQ(reread->backed_up_items.at("listed"), state.backed_up_items.at("listed"));
   EXPECT_EQ(reread->tokens_by_provider, state.tokens_by_provider);
 
   // A folder id given as null reads as none and is not written back.
@@ -156,6 +159,12 @@ TEST(BackupStateStore, FilesThatLoadAndFilesThatGiveTheDefaultsKeptAside) {
        [](const BackupStoreState& s) { EXPECT_EQ(s.cached_snapshot_count.at(ByosProvider::onedrive), 2u); }},
       {"an item key twice", R"({"backedUpItems": {"k": {"at": "1", "mtimeMs": 1}, "k": {"at": "2", "mtimeMs": 2.5}}})",
        [](const BackupStoreState& s) { EXPECT_EQ(s.backed_up_items.at("k"), (BackedUpItemRecord{"2", 2.5})); }},
+      {"item records as arrays, with and without the list digest",
+       R"({"backedUpItems": {"a": ["1", 2.5], "b": ["2", 3, "0f3a"]}})",
+       [](const BackupStoreState& s) {
+         EXPECT_EQ(s.backed_up_items.at("a"), (BackedUpItemRecord{"1", 2.5}));
+         EXPECT_EQ(s.backed_up_items.at("b"), (BackedUpItemRecord{"2", 3, "0f3a"}));
+       }},
       {"names in other spellings are unknown members",
        R"({"active_provider": "dropbox", "Running": 5, "pending_connect": {}})",
        [](const BackupStoreState& s) { EXPECT_EQ(s, BackupStoreState{}); }},

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cmath>
 #include <unordered_set>
 
 #include "backup/run/item_scan.hpp"
@@ -24,12 +23,22 @@ std::vector<KeyedBackupItem> select_items_by_root_paths(const std::vector<KeyedB
   return out;
 }
 
-std::optional<double> latest_modified_ms(const std::filesystem::path& path) {
+namespace {
+
+// The same walk the backup run records its measure with, so that a fresh backup is up to date.
+std::optional<ItemFileStats> item_file_stats(const std::filesystem::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   if (S_ISREG(info.st_mode) && info.st_mtim.tv_sec < 0) return std::nullopt;
-  // The same walk the backup run records its measure with, so that a fresh backup is up to date.
   auto stats = newest_file_mtime_ms(path);
+  if (!stats) return std::nullopt;
+  return std::move(*stats);
+}
+
+}  // namespace
+
+std::optional<double> latest_modified_ms(const std::filesystem::path& path) {
+  auto stats = item_file_stats(path);
   if (!stats) return std::nullopt;
   return stats->newest_mtime_ms;
 }
@@ -43,9 +52,13 @@ std::vector<ByosItemBackupState> build_item_backup_states(
     row.root_path = keyed.item.root_path;
     row.scope_key = keyed.scope_key;
     if (auto found = records.find(keyed.scope_key); found != records.end()) {
-      row.last_backed_up_at = found->second.at;
-      auto measured = latest_modified_ms(keyed.item.root_path);
-      row.up_to_date = measured && std::fabs(*measured - found->second.mtime_ms) <= 1.0;
+      const BackedUpItemRecord& record = found->second;
+      row.last_backed_up_at = record.at;
+      auto measured = item_file_stats(keyed.item.root_path);
+      // The digest sees a rename or a move inside the folder, which keeps the newest time; a
+      // record written before it was kept compares the time alone until the next backup.
+      row.up_to_date = measured && (record.files_digest ? measured->list_digest == *record.files_digest
+                                                        : same_file_time(measured->newest_mtime_ms, record.mtime_ms));
     }
     rows.push_back(std::move(row));
   }

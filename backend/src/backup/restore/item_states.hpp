@@ -33,7 +33,8 @@ std::vector<KeyedBackupItem> select_items_by_root_paths(const std::vector<KeyedB
 std::optional<double> latest_modified_ms(const std::filesystem::path& path);
 
 // One row per item, in order: the record of its scope key (its at text), and up to date when
-// there is a record and the measure of its path is within 1 ms of the recorded one.
+// there is a record and its path still gives the recorded file-list digest, or, for a record
+// without one, a measure within 1 ms of the recorded one.
 std::vector<ByosItemBackupState> build_item_backup_states(
     const std::vector<KeyedBackupItem>& items, const std::unordered_map<std::string, BackedUpItemRecord>& records);
 

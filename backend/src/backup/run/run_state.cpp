@@ -167,7 +167,8 @@ void record_backed_up_items(ByosService& service, const std::string& at, std::sp
     auto items = std::move(state.backed_up_items);
     state.backed_up_items.clear();
     std::erase_if(items, [&](const auto& entry) { return !keep.contains(entry.first); });
-    for (const auto& entry : entries) items.insert_or_assign(entry.item_key, BackedUpItemRecord{at, entry.mtime_ms});
+    for (const auto& entry : entries)
+      items.insert_or_assign(entry.item_key, BackedUpItemRecord{at, entry.mtime_ms, entry.files_digest});
     state.backed_up_items = std::move(items);
   });
 }

@@ -10,6 +10,7 @@
 
 #include "backup/restore/item_states.hpp"
 #include "backup/restore/override_map.hpp"
+#include "backup/run/item_scan.hpp"
 #include "backup/service_fixture.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
@@ -103,6 +104,26 @@ TEST(ItemBackupStates, UpToDateWithin1MsOfTheNewestFile) {
   EXPECT_EQ(latest_modified_ms(dir.path() / "empty-missing"), std::nullopt);
   fs::create_directory(dir.path() / "empty");
   EXPECT_EQ(latest_modified_ms(dir.path() / "empty"), 0.0);
+}
+
+// After a rename inside the folder the recorded digest no longer matches; a record written
+// before digests were kept still compares the newest time, which the rename keeps.
+TEST(ItemBackupStates, ARecordWithTheListDigestSeesARenameAndAnOlderOneComparesTheTime) {
+  TempDir dir;
+  const fs::path pack = dir.path() / "pack";
+  tessaline::testing::write_file(pack / "a.json", "{}");
+  auto before = newest_file_mtime_ms(pack);
+  ASSERT_TRUE(before);
+  fs::rename(pack / "a.json", pack / "b.json");
+  const std::vector<std::pair<BackedUpItemRecord, bool>> cases = {
+      {{"T1", before->newest_mtime_ms, before->list_digest}, false},
+      {{"T1", before->newest_mtime_ms, std::nullopt}, true},
+  };
+  for (const auto& [record, up_to_date] : cases) {
+    const auto rows = build_item_backup_states({keyed("k", pack.string())}, {{"k", record}});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].up_to_date, up_to_date) << record.files_digest.value_or("no digest");
+  }
 }
 
 TEST(ItemBackupStates, CandidateRowsKeepScanOrderAndOnlyTheSizesMeasured) {

@@ -17,6 +17,7 @@
 
 #include "backup/repository/content.hpp"
 #include "backup/run/item_scan.hpp"
+#include "backup/restore/item_states.hpp"
 #include "backup/restore/listing.hpp"
 #include "backup/run/operation_slot.hpp"
 #include "backup/repository/repository_access.hpp"
@@ -864,6 +865,33 @@ TEST_F(BackupRun, AnOutcomeThatCannotBeRecordedIsNeverReportedAsTheLastSuccess) 
     EXPECT_EQ(statuses.back()["lastError"], kStateNotSavedText);
     EXPECT_TRUE(statuses.back()["lastRunMessage"].is_null());
   }
+}
+
+// A rename or a move inside a folder keeps its newest time, count and bytes; the item's state on
+// the page still stops saying it is up to date, until the next backup stores the change.
+TEST_F(BackupRun, ARenameOrMoveInsideAnItemEndsItsUpToDateState) {
+  const fs::path renamed = add_item("Renamed", BackupItemType::world);
+  const fs::path moved = add_item("Moved", BackupItemType::world);
+  const fs::path untouched = add_item("Untouched", BackupItemType::resource);
+  write_file(moved / "db" / "000005.ldb", "level");
+  const auto up_to_date = [&] {
+    std::map<std::string, bool> out;
+    for (const auto& row : build_item_backup_states(assign_backup_scope_keys(candidates_), fixture_.state().backed_up_items))
+      out[fs::path(row.root_path).filename().string()] = row.up_to_date;
+    return out;
+  };
+  ASSERT_TRUE(run().success);
+  EXPECT_EQ(up_to_date(), (std::map<std::string, bool>{{"Moved", true}, {"Renamed", true}, {"Untouched", true}}));
+
+  fs::rename(renamed / "file.txt", renamed / "other.txt");
+  fs::create_directory(moved / "old");
+  fs::rename(moved / "db" / "000005.ldb", moved / "old" / "000005.ldb");
+  EXPECT_EQ(up_to_date(), (std::map<std::string, bool>{{"Moved", false}, {"Renamed", false}, {"Untouched", true}}));
+
+  auto again = run();
+  ASSERT_TRUE(again.success) << again.message;
+  EXPECT_EQ(again.uploaded, 2u);
+  EXPECT_EQ(up_to_date(), (std::map<std::string, bool>{{"Moved", true}, {"Renamed", true}, {"Untouched", true}}));
 }
 
 // A library of several packs with retention at 2, backed up and changed until retention prunes.
