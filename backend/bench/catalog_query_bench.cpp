@@ -342,7 +342,25 @@ void memory_report() {
   auto& f = fixture();
   const auto file = std::filesystem::temp_directory_path() / ("catalog_query_bench_" + std::to_string(::getpid()) + ".json");
   StoredCatalog stored{.schema_version = 1, .version = 1, .checksum = catalog_checksum(f.projects), .projects = f.projects};
-  if (!save_catalog(file, stored)) throw std::runtime_error("cannot write the catalogue file");
+  // The save, as an update writes the catalogue it installs: what it holds beyond the projects.
+  {
+    give_back_freed_memory();
+    const long rss_before = status_kib("VmRSS:");
+    const bool peak_reset = reset_peak_rss();
+    const std::int64_t before = g_live.load();
+    g_peak.store(before);
+    if (!save_catalog(file, stored)) throw std::runtime_error("cannot write the catalogue file");
+    const double heap_peak = static_cast<double>(g_peak.load() - before);
+    const double rss_peak = static_cast<double>(status_kib("VmHWM:") - rss_before) * 1024.0;
+    const double size = static_cast<double>(std::filesystem::file_size(file));
+    std::cout << "save_catalog of " << stored.projects.size() << " projects, " << size / (1024.0 * 1024.0)
+              << " MiB: peak heap beyond the projects " << heap_peak / (1024.0 * 1024.0) << " MiB = " << heap_peak / size
+              << "x";
+    if (peak_reset)
+      std::cout << ", peak resident memory (RSS) beyond them " << rss_peak / (1024.0 * 1024.0)
+                << " MiB = " << rss_peak / size << "x";
+    std::cout << "\n";
+  }
   stored = {};
   const double file_size = static_cast<double>(std::filesystem::file_size(file));
 
