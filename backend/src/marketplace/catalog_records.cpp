@@ -123,9 +123,9 @@ Result<CatalogSnapshotFile> read_catalog_snapshot(std::string_view bytes) {
                                    json::ReadOptions{.duplicates = json::Duplicates::reject});
 }
 Result<CatalogDeltaFile> read_catalog_delta(std::string_view bytes) { return read_file<CatalogDeltaFile>(bytes); }
-Result<StoredCatalog> read_stored_catalog(std::string_view bytes) {
+Result<StoredCatalog> read_stored_catalog(std::string_view bytes, const std::function<void(std::size_t)>& passed) {
   return json::read_text_streaming(bytes, "projects", &StoredCatalog::projects,
-                                   json::ReadOptions{.duplicates = json::Duplicates::reject});
+                                   json::ReadOptions{.duplicates = json::Duplicates::reject}, passed);
 }
 
 Result<CatalogProject> catalog_project_from_json_value(const Json& value) { return json::decode<CatalogProject>(value); }

@@ -4,7 +4,9 @@
 // delta files), the stored copy in marketplace-catalog.json, and the project record they all
 // carry. Every reader is strict: one bad member anywhere fails the whole file.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -98,7 +100,10 @@ const json::Record<StoredCatalog>& json_record(json::Tag<StoredCatalog>);
 Result<CatalogManifest> read_catalog_manifest(std::string_view bytes);
 Result<CatalogSnapshotFile> read_catalog_snapshot(std::string_view bytes);
 Result<CatalogDeltaFile> read_catalog_delta(std::string_view bytes);
-Result<StoredCatalog> read_stored_catalog(std::string_view bytes);
+// `passed`, when given, is told after each project how far the reader has gone (a mapped file
+// gives back the pages before it).
+Result<StoredCatalog> read_stored_catalog(std::string_view bytes,
+                                          const std::function<void(std::size_t)>& passed = {});
 
 // A project from a parsed JSON value: an object, or an array in the positional form (the detail
 // file of a project).

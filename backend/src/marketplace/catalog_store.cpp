@@ -25,9 +25,11 @@ std::optional<SavedCatalog> load_saved_catalog(const std::filesystem::path& path
   if (!fs) fs = real_store_file_system();
   StoredCatalog stored;
   {
-    auto raw = fs->read(path);
+    // Mapped, and given back page by page as the projects are decoded: the file is never held
+    // whole beside them.
+    auto raw = fs->read_for_one_pass(path);
     if (raw.state != StoreFileSystem::ReadState::ok) return std::nullopt;
-    auto read = read_stored_catalog(raw.bytes);
+    auto read = read_stored_catalog(raw.text(), [&raw](std::size_t offset) { raw.passed(offset); });
     if (!read) {
       logf("[MarketplaceCatalog] ignoring unreadable saved catalog: {}", read.error());
       return std::nullopt;

@@ -1,6 +1,7 @@
 #include "support/file_store.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/os_error.hpp"
@@ -145,6 +147,11 @@ StoreFileSystem::ReadResult StoreFileSystem::read(const fs::path& file) {
   return result;
 }
 
+StoreFileSystem::PassRead StoreFileSystem::read_for_one_pass(const fs::path& file) {
+  ReadResult read = this->read(file);
+  return {.state = read.state, .bytes = std::move(read.bytes), .error = std::move(read.error)};
+}
+
 Status StoreFileSystem::create_folders(const fs::path& folder) {
   if (folder.empty()) return ok();
   std::vector<fs::path> missing;
@@ -186,8 +193,67 @@ void StoreFileSystem::sync_folder(const fs::path& folder) {
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
+// ------------------------------------------------------------------ mapped files
+
+namespace {
+// Pages are given back this many bytes at a time, not one system call per record.
+constexpr std::size_t kReleaseBatch = 256 * 1024;
+}  // namespace
+
+MappedFile::~MappedFile() {
+  if (data_) ::munmap(data_, size_);
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      released_(std::exchange(other.released_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    if (data_) ::munmap(data_, size_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    released_ = std::exchange(other.released_, 0);
+  }
+  return *this;
+}
+
+void MappedFile::passed(std::size_t offset) {
+  if (!data_) return;
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t end = std::min(offset, size_) / page * page;
+  if (end < released_ + kReleaseBatch) return;
+  // A private mapping that was never written drops the pages; touched again, they are read
+  // anew from the file.
+  ::madvise(static_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
+  released_ = end;
+}
+
+namespace {
+
+class RealStoreFileSystem final : public StoreFileSystem {
+ public:
+  PassRead read_for_one_pass(const fs::path& file) override {
+    struct stat st {};
+    UniqueFd fd(open_regular_file_with(file, st));
+    if (fd.get() >= 0 && st.st_size > 0) {
+      const auto size = static_cast<std::size_t>(st.st_size);
+      void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+      if (data != MAP_FAILED) {
+        ::madvise(data, size, MADV_SEQUENTIAL);
+        return {.state = ReadState::ok, .mapped = MappedFile(data, size)};
+      }
+    }
+    // Missing and unreadable files, empty ones and those that cannot be mapped: as read() gives them.
+    return StoreFileSystem::read_for_one_pass(file);
+  }
+};
+
+}  // namespace
+
 std::shared_ptr<StoreFileSystem> real_store_file_system() {
-  static const auto fs = std::make_shared<StoreFileSystem>();
+  static const std::shared_ptr<StoreFileSystem> fs = std::make_shared<RealStoreFileSystem>();
   return fs;
 }
 

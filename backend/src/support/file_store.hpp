@@ -12,6 +12,7 @@
 // copied to "<name>.corrupt" before the first save overwrites it. A file that could not be read
 // because of an I/O error is never overwritten by this store.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,29 @@ struct RegularFileRead {
 };
 RegularFileRead read_regular_file(const std::filesystem::path& file, std::uint64_t max_bytes);
 
+// A file's bytes mapped read-only and private, for a reader that goes through them once: it
+// gives back the pages it has passed as it goes, so that a large file is never resident whole,
+// and a page it comes back to is read again from the file. Unmapped when it goes.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(void* data, std::size_t size) : data_(data), size_(size) {}
+  ~MappedFile();
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+
+  bool mapped() const { return data_ != nullptr; }
+  std::string_view text() const { return {static_cast<const char*>(data_), size_}; }
+  // The reader needs nothing before `offset` for now: the whole pages before it are given back,
+  // a batch at a time.
+  void passed(std::size_t offset);
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t released_ = 0;  // pages before this offset are given back
+};
+
 // The file operations of the store; tests override single ones to force failures.
 class StoreFileSystem {
  public:
@@ -47,9 +71,24 @@ class StoreFileSystem {
     std::string bytes;
     std::string error;
   };
+  // A read for one pass through the bytes: `mapped` holds them where the file system maps the
+  // file, `bytes` otherwise.
+  struct PassRead {
+    ReadState state = ReadState::missing;
+    std::string bytes;
+    MappedFile mapped;
+    std::string error;
+
+    std::string_view text() const { return mapped.mapped() ? mapped.text() : std::string_view(bytes); }
+    void passed(std::size_t offset) { mapped.passed(offset); }
+  };
 
   virtual ~StoreFileSystem() = default;
   virtual ReadResult read(const std::filesystem::path& file);
+  // The same states and errors as read(). The real file system maps a non-empty regular file, for
+  // files too large to hold whole beside what is decoded from them; here the bytes come from
+  // read().
+  virtual PassRead read_for_one_pass(const std::filesystem::path& file);
   // Creates the missing folders of the path, each owner-only (0700), and makes the folder
   // itself owner-only when it already existed.
   virtual Status create_folders(const std::filesystem::path& folder);

@@ -150,11 +150,13 @@ class Parser {
   // A root that is an object with an array member `key`: each element of that array is parsed on
   // its own into `element` (its repeated keys noted in that document) and handed to `take` before
   // the next is parsed; the other members are gathered into `rest`, where `key` holds an empty
-  // array. `expect` first gets the number of elements the array seems to hold. False when the
-  // text is not of that shape, a member name repeats at the top level or `take` refuses an
-  // element; syntax errors throw as parse_root's do.
+  // array. `expect` first gets the number of elements the array seems to hold, and `passed`, when
+  // given, the offset after each element taken. False when the text is not of that shape, a
+  // member name repeats at the top level or `take` refuses an element; syntax errors throw as
+  // parse_root's do.
   bool parse_streamed_root(std::string_view key, Json& rest, detail::Document& element,
-                           const std::function<void(std::size_t)>& expect, const std::function<bool()>& take) {
+                           const std::function<void(std::size_t)>& expect, const std::function<bool()>& take,
+                           const std::function<void(std::size_t)>& passed) {
     skip_space();
     if (pos_ >= text_.size() || text_[pos_] != '{') return false;
     enter();
@@ -174,7 +176,7 @@ class Parser {
         if (name == key) {
           if (pos_ >= text_.size() || text_[pos_] != '[') return false;
           expect(count_elements());
-          if (!parse_streamed_array(element, take)) return false;
+          if (!parse_streamed_array(element, take, passed)) return false;
           streamed = true;
           members.emplace_back(std::move(name), Json::array());
         } else {
@@ -445,7 +447,8 @@ class Parser {
   }
 
   // The array at pos_, as parse_array reads it, but each element handed over and dropped.
-  bool parse_streamed_array(detail::Document& element, const std::function<bool()>& take) {
+  bool parse_streamed_array(detail::Document& element, const std::function<bool()>& take,
+                            const std::function<void(std::size_t)>& passed) {
     enter();
     ++pos_;
     skip_space();
@@ -464,6 +467,7 @@ class Parser {
       document_ = saved;
       if (!take()) return false;
       element.root = nullptr;
+      if (passed) passed(pos_);
       if (list_ends(']')) break;
     }
     --depth_;
@@ -733,13 +737,15 @@ std::string DecodeScope::locate(const std::string& error) const {
 
 std::optional<Json> stream_array_member(std::string_view text, const ReadOptions& options, std::string_view key,
                                         const std::function<void(std::size_t)>& expect,
-                                        const std::function<bool(const Document& element)>& take) {
+                                        const std::function<bool(const Document& element)>& take,
+                                        const std::function<void(std::size_t)>& passed) {
   Document element;
   element.text = text;
   Json rest;
   try {
     Parser parser(text, options, nullptr);
-    if (!parser.parse_streamed_root(key, rest, element, expect, [&] { return take(element); })) return std::nullopt;
+    if (!parser.parse_streamed_root(key, rest, element, expect, [&] { return take(element); }, passed))
+      return std::nullopt;
   } catch (const SyntaxError&) {
     return std::nullopt;
   }

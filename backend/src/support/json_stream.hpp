@@ -18,10 +18,12 @@ namespace detail {
 // The other members of the root object, where `key` holds an empty array, or nothing when the
 // text is not such an object, does not parse, repeats a member name at the top level or `take`
 // refuses an element. `expect` first gets how many elements the array seems to hold; each element
-// is handed to `take` in a document that notes its repeated keys, and dropped after.
+// is handed to `take` in a document that notes its repeated keys, and dropped after; `passed`
+// then gets the offset the reader has reached.
 std::optional<Json> stream_array_member(std::string_view text, const ReadOptions& options, std::string_view key,
                                         const std::function<void(std::size_t)>& expect,
-                                        const std::function<bool(const Document& element)>& take);
+                                        const std::function<bool(const Document& element)>& take,
+                                        const std::function<void(std::size_t)>& passed);
 
 }  // namespace detail
 
@@ -29,10 +31,13 @@ std::optional<Json> stream_array_member(std::string_view text, const ReadOptions
 // element is decoded as soon as it is parsed, so that the memory is the text and the decoded
 // values. A text that does not read so (not an object, a repeated top-level name, any syntax or
 // decoding failure) is read again whole, which gives the error text, with its position, that
-// read_text<T> gives.
+// read_text<T> gives. `passed`, when given, is told after each element the offset the reader has
+// reached: a mapped file can give back the pages before it (the reading again of a failed text
+// goes over them once more).
 template <class T, class E>
 Result<T> read_text_streaming(std::string_view text, std::string_view key, std::vector<E> T::*member,
-                              const ReadOptions& options = {}) {
+                              const ReadOptions& options = {},
+                              const std::function<void(std::size_t)>& passed = {}) {
   {
     std::vector<E> elements;
     auto rest = detail::stream_array_member(
@@ -43,7 +48,8 @@ Result<T> read_text_streaming(std::string_view text, std::string_view key, std::
           if (!value) return false;
           elements.push_back(std::move(*value));
           return true;
-        });
+        },
+        passed);
     if (rest) {
       auto head = Decoder<T>::decode(*rest);
       if (head) {

@@ -105,6 +105,60 @@ TEST(CatalogStore, LoadsInStoredOrderOrIgnoresTheFileWithOneLine) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// The saved catalogue is read from a mapping whose pages are given back as the projects are
+// decoded; a text that then fails is read again whole from pages the reader had given back. Every
+// case gives what reading the whole document from memory gives, value or error text.
+TEST(CatalogStore, AMappedFileGivenBackAsItIsReadGivesWhatTheWholeDocumentGives) {
+  TempDir dir;
+  const auto path = dir.path() / "marketplace-catalog.json";
+  StoredCatalog stored{.schema_version = 1, .version = 7};
+  for (int i = 0; i < 400; ++i)
+    stored.projects.push_back({.id = std::to_string(i),
+                               .name = "Château \"" + std::to_string(i) + "\" ✓",
+                               .description = std::string(1500, 'd') + "\n\u00e9\t" + std::to_string(i * 7),
+                               .categories = {"Maps", "Ünïcödé"},
+                               .downloads_count = static_cast<std::uint64_t>(i)});
+  stored.checksum = catalog_checksum(stored.projects);
+  const std::string text = write_stored_catalog(stored);
+  ASSERT_GT(text.size(), 512u * 1024);  // pages are given back 256 KiB at a time, twice before the end
+  const std::string last_count = R"("downloadsCount":399)";
+  ASSERT_EQ(text.rfind(last_count), text.find(last_count));
+  const std::string last_name = "Château \\\"399";
+  ASSERT_NE(text.find(last_name), std::string::npos);
+
+  struct Case {
+    std::string what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"as saved", text},
+      {"the last project refused",
+       std::string(text).replace(text.find(last_count), last_count.size(), R"("downloadsCount":-1)")},
+      {"a bad escape in the last project",
+       std::string(text).replace(text.find(last_name) + 9, 2, "\\q")},
+      {"a member named again after the projects", text.substr(0, text.size() - 1) + R"(,"version":8})"},
+      {"cut two thirds in", text.substr(0, text.size() * 2 / 3)},
+      {"cut at a project's end", text.substr(0, text.rfind("},{") + 1)},
+  };
+  const json::ReadOptions strict{.duplicates = json::Duplicates::reject};
+  for (const auto& c : cases) {
+    write_file(path, c.text);
+    auto raw = real_store_file_system()->read_for_one_pass(path);
+    ASSERT_EQ(raw.state, StoreFileSystem::ReadState::ok) << c.what;
+    ASSERT_TRUE(raw.mapped.mapped()) << c.what;
+    const auto read = read_stored_catalog(raw.text(), [&raw](std::size_t offset) { raw.passed(offset); });
+    const auto whole = json::read_text<StoredCatalog>(c.text, strict);
+    ASSERT_EQ(read.has_value(), whole.has_value()) << c.what << ": " << (read ? whole.error() : read.error());
+    if (read) EXPECT_EQ(*read, *whole) << c.what;
+    else EXPECT_EQ(read.error(), whole.error()) << c.what;
+  }
+  // As saved, it loads whole.
+  ASSERT_TRUE(save_catalog(path, stored));
+  auto loaded = load_saved_catalog(path);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->projects, stored.projects);
+}
+
 TEST(CatalogStore, RemovingAMissingFileIsNoFailure) {
   TempDir dir;
   const auto path = dir.path() / "marketplace-catalog.json";
