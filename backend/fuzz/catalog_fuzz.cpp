@@ -30,6 +30,17 @@ bool same_snapshot(const CatalogSnapshotFile& a, const CatalogSnapshotFile& b) {
 }
 
 void read_snapshot(std::string_view bytes) { same_as_whole(read_catalog_snapshot(bytes), bytes, same_snapshot); }
+
+// The stored catalogue is read from a mapping that gives back the pages before each offset the
+// reader says it has passed: the offsets only go forward, within the text.
+void read_stored(std::string_view bytes) {
+  std::size_t reached = 0;
+  auto read = read_stored_catalog(bytes, [&](std::size_t offset) {
+    if (offset < reached || offset > bytes.size()) std::abort();
+    reached = offset;
+  });
+  same_as_whole(read, bytes, same_stored);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)read_catalog_manifest(bytes);
   read_snapshot(bytes);
   (void)read_catalog_delta(bytes);
-  same_as_whole(read_stored_catalog(bytes), bytes, same_stored);
+  read_stored(bytes);
   static const tessaline::FakeClock clock;
   (void)compose_catalog_detail(bytes, "1", nullptr, clock);
   if (auto text = decompress_catalog_file(bytes, 1 << 20)) {
