@@ -1,5 +1,7 @@
 #include "marketplace/catalog_records.hpp"
 
+#include <stdexcept>
+
 #include "support/json_stream.hpp"
 
 namespace tessaline::marketplace {
@@ -130,10 +132,35 @@ Result<StoredCatalog> read_stored_catalog(std::string_view bytes, const std::fun
 
 Result<CatalogProject> catalog_project_from_json_value(const Json& value) { return json::decode<CatalogProject>(value); }
 
-Json stored_catalog_to_json(const StoredCatalog& catalog) { return json::encode(catalog); }
-
 std::string write_stored_catalog(const StoredCatalog& catalog) {
-  return json::write(stored_catalog_to_json(catalog), json::Layout::compact);
+  std::string text;
+  (void)write_stored_catalog(catalog, [&text](std::string_view piece) -> Status {
+    text += piece;
+    return ok();
+  });
+  return text;
+}
+
+Status write_stored_catalog(const StoredCatalog& catalog, const std::function<Status(std::string_view)>& sink) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  // The members before the projects are written as the record writes them; the projects, its
+  // last member, one by one after them: no document of every project is built beside them.
+  std::string out = json::write(json::encode(StoredCatalog{.schema_version = catalog.schema_version,
+                                                           .version = catalog.version,
+                                                           .checksum = catalog.checksum}),
+                                json::Layout::compact);
+  if (!out.ends_with(R"("projects":[]})")) throw std::logic_error("the projects are not the stored catalog's last member");
+  out.resize(out.size() - 2);
+  for (std::size_t i = 0; i < catalog.projects.size(); ++i) {
+    if (i > 0) out += ',';
+    out += json::write(json::encode(catalog.projects[i]), json::Layout::compact);
+    if (out.size() >= kPiece) {
+      if (auto status = sink(out); !status) return status;
+      out.clear();
+    }
+  }
+  out += "]}";
+  return sink(out);
 }
 
 Json catalog_project_to_json(const CatalogProject& project, const Clock& /*clock*/) {

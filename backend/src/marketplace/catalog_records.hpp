@@ -109,10 +109,10 @@ Result<StoredCatalog> read_stored_catalog(std::string_view bytes,
 // file of a project).
 Result<CatalogProject> catalog_project_from_json_value(const Json& value);
 
-// The stored catalogue as a JSON value in its written order, and as the exact bytes of
-// marketplace-catalog.json (compact, no final line break).
-Json stored_catalog_to_json(const StoredCatalog& catalog);
+// The exact bytes of marketplace-catalog.json (compact, no final line break): whole, or handed to
+// `sink` in pieces of some 64 KiB as they are written, the first failure of `sink` ending it.
 std::string write_stored_catalog(const StoredCatalog& catalog);
+Status write_stored_catalog(const StoredCatalog& catalog, const std::function<Status(std::string_view)>& sink);
 
 // The project as the interface receives it: twelve members in byte order of their names, the
 // name standing in for an empty description, and null for a missing latestDate (the clock is not

@@ -17,7 +17,10 @@ Status save_catalog(const std::filesystem::path& path, const StoredCatalog& cata
                                            .keep_corrupt_copy = false,
                                            .log_save_failures = false},
                       std::move(fs));
-  return store.save(stored_catalog_to_json(catalog));
+  // Written to the file project by project: the text is never held whole beside the projects.
+  return store.save_in_pieces([&catalog](const StoreFileSystem::PieceSink& sink) {
+    return write_stored_catalog(catalog, sink);
+  });
 }
 
 std::optional<SavedCatalog> load_saved_catalog(const std::filesystem::path& path,

@@ -173,14 +173,36 @@ Status StoreFileSystem::create_folders(const fs::path& folder) {
   return ok();
 }
 
-Status StoreFileSystem::write_synced(const fs::path& file, std::string_view bytes) {
+namespace {
+
+Status write_file_synced(const fs::path& file, const std::function<Status(const StoreFileSystem::PieceSink&)>& write) {
   UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (fd.get() < 0) return fail(errno_text("cannot create", file, errno));
   if (::fchmod(fd.get(), 0600) != 0) return fail(errno_text("cannot restrict", file, errno));
-  if (int error = write_all(fd.get(), bytes)) return fail(errno_text("cannot write", file, error));
+  auto written = write([&](std::string_view piece) -> Status {
+    if (int error = write_all(fd.get(), piece)) return fail(errno_text("cannot write", file, error));
+    return ok();
+  });
+  if (!written) return written;
   if (::fsync(fd.get()) != 0) return fail(errno_text("cannot flush", file, errno));
   if (int error = fd.close()) return fail(errno_text("cannot close", file, error));
   return ok();
+}
+
+}  // namespace
+
+Status StoreFileSystem::write_synced(const fs::path& file, std::string_view bytes) {
+  return write_file_synced(file, [bytes](const PieceSink& sink) { return sink(bytes); });
+}
+
+Status StoreFileSystem::write_synced_in_pieces(const fs::path& file, const std::function<Status(const PieceSink&)>& write) {
+  std::string text;
+  auto gathered = write([&text](std::string_view piece) -> Status {
+    text += piece;
+    return ok();
+  });
+  if (!gathered) return gathered;
+  return write_synced(file, text);
 }
 
 Status StoreFileSystem::rename(const fs::path& from, const fs::path& to) {
@@ -247,6 +269,10 @@ class RealStoreFileSystem final : public StoreFileSystem {
     }
     // Missing and unreadable files, empty ones and those that cannot be mapped: as read() gives them.
     return StoreFileSystem::read_for_one_pass(file);
+  }
+
+  Status write_synced_in_pieces(const fs::path& file, const std::function<Status(const PieceSink&)>& write) override {
+    return write_file_synced(file, write);
   }
 };
 
@@ -323,17 +349,26 @@ Status JsonFileStore::save_latest(const std::function<Json()>& snapshot) {
     covered = requested_;
   }
   Json value = snapshot();
-  auto status = write_locked(value);
+  auto status = write_locked([&](const fs::path& temporary) {
+    return fs_->write_synced(temporary, json::write(value, options_.layout, options_.order));
+  });
   if (status) completed_ = covered;
   return status;
 }
 
 Status JsonFileStore::save(const Json& value) {
   std::lock_guard save_lock(*save_mutex_);
-  return write_locked(value);
+  return write_locked([&](const fs::path& temporary) {
+    return fs_->write_synced(temporary, json::write(value, options_.layout, options_.order));
+  });
 }
 
-Status JsonFileStore::write_locked(const Json& value) {
+Status JsonFileStore::save_in_pieces(const std::function<Status(const StoreFileSystem::PieceSink&)>& write) {
+  std::lock_guard save_lock(*save_mutex_);
+  return write_locked([&](const fs::path& temporary) { return fs_->write_synced_in_pieces(temporary, write); });
+}
+
+Status JsonFileStore::write_locked(const std::function<Status(const fs::path& temporary)>& write) {
   std::optional<std::string> corrupt;
   std::string reason;
   {
@@ -358,8 +393,7 @@ Status JsonFileStore::write_locked(const Json& value) {
     std::lock_guard lock(state_mutex_);
     corrupt_bytes_.reset();
   }
-  const std::string bytes = json::write(value, options_.layout, options_.order);
-  if (auto status = fs_->write_synced(temporary_file(), bytes); !status) {
+  if (auto status = write(temporary_file()); !status) {
     if (options_.log_save_failures) logf("{} failed to save {}: {}", options_.log_tag, file_.string(), status.error());
     return status;
   }

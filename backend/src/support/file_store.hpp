@@ -94,6 +94,13 @@ class StoreFileSystem {
   virtual Status create_folders(const std::filesystem::path& folder);
   // Creates or truncates the file owner-only (0600), writes the bytes and flushes them to disk.
   virtual Status write_synced(const std::filesystem::path& file, std::string_view bytes);
+  // Takes each piece of a text as it is written.
+  using PieceSink = std::function<Status(std::string_view piece)>;
+  // As write_synced, for the text that `write` hands to its sink piece by piece. The real file
+  // system writes each piece as it comes, so that a large text is never held whole; here the
+  // pieces are gathered and given to write_synced().
+  virtual Status write_synced_in_pieces(const std::filesystem::path& file,
+                                        const std::function<Status(const PieceSink&)>& write);
   virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to);
   // Flushes a folder's entries (the rename) to disk; best effort.
   virtual void sync_folder(const std::filesystem::path& folder);
@@ -166,10 +173,14 @@ class JsonFileStore {
   Status save_latest(const std::function<Json()>& snapshot);
   // Writes this value (for callers that serialise their saves themselves).
   Status save(const Json& value);
+  // Writes the text that `write` hands over piece by piece, written by the caller in the store's
+  // layout: a large file saved without its whole document or text in memory.
+  Status save_in_pieces(const std::function<Status(const StoreFileSystem::PieceSink&)>& write);
 
  private:
   void mark_unusable(std::string bytes, std::string why);
-  Status write_locked(const Json& value);  // save lock held
+  // Writes the temporary file with `write`, then puts it in place (save lock held).
+  Status write_locked(const std::function<Status(const std::filesystem::path& temporary)>& write);
 
   std::filesystem::path file_;
   JsonFileStoreOptions options_;

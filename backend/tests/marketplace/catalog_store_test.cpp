@@ -50,6 +50,45 @@ TEST(CatalogStore, SavesCompactlyAndAFailedRenameKeepsTheOldFile) {
   EXPECT_EQ(read_file(path), write_stored_catalog(catalog_of({"3"}, 4)));
 }
 
+// The catalogue is written to its file project by project, in pieces; the file holds what writing
+// the whole document gives, through the real file system (each piece written as it comes) and
+// through one that gathers the pieces.
+TEST(CatalogStore, WrittenInPiecesTheFileIsWhatTheWholeDocumentWrites) {
+  TempDir dir;
+  const auto path = dir.path() / "marketplace-catalog.json";
+  StoredCatalog many = catalog_of({});
+  for (int i = 0; i < 600; ++i)
+    many.projects.push_back({.id = std::to_string(i),
+                             .name = "Ünïcödé \"" + std::to_string(i) + "\"",
+                             .description = std::string(200, 'd') + "\n\x01 \xE2\x9C\x93",
+                             .class_name = i % 2 ? std::optional<std::string>("worlds") : std::nullopt,
+                             .date_created = i % 3 ? std::optional<std::string>("2020-01-01") : std::nullopt,
+                             .downloads_count = static_cast<std::uint64_t>(i) * 1000003});
+  many.checksum = catalog_checksum(many.projects);
+  StoredCatalog bad_text = catalog_of({"1", "2"});
+  bad_text.projects[1].name = "cut \xE2\x9C in two";  // written as U+FFFD, as every text is
+  struct Case {
+    std::string what;
+    StoredCatalog catalog;
+  };
+  const Case cases[] = {
+      {"no projects", catalog_of({})},
+      {"two projects", catalog_of({"a", "b"})},
+      {"a text that is no valid UTF-8", bad_text},
+      {"many pieces", many},
+  };
+  const auto gathering = std::make_shared<testing::FailingFileSystem>();
+  for (const auto& c : cases) {
+    const std::string whole = json::write(json::encode(c.catalog), json::Layout::compact);
+    ASSERT_TRUE(save_catalog(path, c.catalog)) << c.what;
+    EXPECT_EQ(read_file(path), whole) << c.what;
+    ASSERT_TRUE(save_catalog(path, c.catalog, gathering)) << c.what;
+    EXPECT_EQ(read_file(path), whole) << c.what;
+    EXPECT_EQ(write_stored_catalog(c.catalog), whole) << c.what;
+  }
+  EXPECT_GT(read_file(path).size(), 3u * 64 * 1024);  // the last case went in several pieces
+}
+
 TEST(CatalogStore, LoadsInStoredOrderOrIgnoresTheFileWithOneLine) {
   TempDir dir;
   const auto path = dir.path() / "marketplace-catalog.json";
