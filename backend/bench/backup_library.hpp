@@ -107,12 +107,17 @@ class CountingDrive final : public backup::CloudStorageProvider {
   ByosProvider kind() const override { return ByosProvider::google_drive; }
   backup::ProviderStatus prepare() override { return drive_->prepare(); }
   backup::ProviderStatus upload(std::string_view key, backup::UploadSource source, std::string_view type) override {
-    uploaded += source.size();
-    {
-      std::lock_guard lock(by_key_mutex_);
-      uploaded_by_key_[std::string(key)] += source.size();
-    }
+    count_upload(key, source);
     return drive_->upload(key, std::move(source), type);
+  }
+  backup::ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key,
+                                                                         backup::UploadSource source,
+                                                                         std::string_view type) override {
+    count_upload(key, source);
+    return drive_->upload_with_version(key, std::move(source), type);
+  }
+  backup::ProviderResult<std::optional<std::string>> object_version(std::string_view key) override {
+    return drive_->object_version(key);
   }
   // Bytes uploaded to keys with that start and end (item file lists: "versions/", ".json").
   std::uint64_t uploaded_to(std::string_view prefix, std::string_view suffix = {}) const {
@@ -156,6 +161,12 @@ class CountingDrive final : public backup::CloudStorageProvider {
   std::atomic<std::uint64_t> downloaded{0};
 
  private:
+  void count_upload(std::string_view key, const backup::UploadSource& source) {
+    uploaded += source.size();
+    std::lock_guard lock(by_key_mutex_);
+    uploaded_by_key_[std::string(key)] += source.size();
+  }
+
   std::shared_ptr<backup::GoogleDriveBackend> drive_;
   mutable std::mutex by_key_mutex_;
   std::map<std::string, std::uint64_t> uploaded_by_key_;

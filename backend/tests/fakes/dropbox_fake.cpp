@@ -76,8 +76,13 @@ DropboxFake::~DropboxFake() { stop(); }
 void DropboxFake::make_parents(const std::string& path) {
   for (std::string folder = parent_of(path); !folder.empty(); folder = parent_of(folder)) {
     auto& entry = entries_[path_lower(folder)];
-    if (entry.path_display.empty()) entry = Entry{folder, true, "", fmt::format("id:fake{:05d}", ++next_id_)};
+    if (entry.path_display.empty()) entry = Entry{folder, true, "", fmt::format("id:fake{:05d}", ++next_id_), ""};
   }
+}
+
+DropboxFake::Entry DropboxFake::file_entry(std::string path_display, std::string content, std::string id) {
+  // Revs are hexadecimal, nine digits or more.
+  return Entry{std::move(path_display), false, std::move(content), std::move(id), fmt::format("{:09x}", ++next_id_ + 0x15f000)};
 }
 
 Json DropboxFake::metadata(const Entry& entry) const {
@@ -90,7 +95,7 @@ Json DropboxFake::metadata(const Entry& entry) const {
   if (!entry.folder) {
     out["size"] = entry.content.size();
     out["content_hash"] = content_hash(entry.content);
-    out["rev"] = "015fake";
+    out["rev"] = entry.rev;
     out["client_modified"] = "2024-01-01T00:00:00Z";
     out["server_modified"] = "2024-01-01T00:00:00Z";
   }
@@ -100,13 +105,13 @@ Json DropboxFake::metadata(const Entry& entry) const {
 void DropboxFake::put_file(const std::string& path, const std::string& content) {
   std::lock_guard lock(model_mutex_);
   make_parents(path);
-  entries_[path_lower(path)] = Entry{path, false, content, fmt::format("id:fake{:05d}", ++next_id_)};
+  entries_[path_lower(path)] = file_entry(path, content, fmt::format("id:fake{:05d}", ++next_id_));
 }
 
 void DropboxFake::put_folder(const std::string& path) {
   std::lock_guard lock(model_mutex_);
   make_parents(path);
-  entries_[path_lower(path)] = Entry{path, true, "", fmt::format("id:fake{:05d}", ++next_id_)};
+  entries_[path_lower(path)] = Entry{path, true, "", fmt::format("id:fake{:05d}", ++next_id_), ""};
 }
 
 void DropboxFake::add_deleted_entry(const std::string& path) {
@@ -196,7 +201,7 @@ Reply DropboxFake::commit(const Json& argument, std::string content) {
   make_parents(path);
   Entry& entry = entries_[path_lower(path)];
   const std::string display = found != entries_.end() ? entry.path_display : path;
-  entry = Entry{display, false, std::move(content), entry.id.empty() ? fmt::format("id:fake{:05d}", ++next_id_) : entry.id};
+  entry = file_entry(display, std::move(content), entry.id.empty() ? fmt::format("id:fake{:05d}", ++next_id_) : entry.id);
   return Reply::json(200, metadata(entry));
 }
 
@@ -357,7 +362,7 @@ Reply DropboxFake::api_call(const RecordedRequest& request, const std::string& c
     make_parents(to);
     const std::string content = entries_.at(path_lower(from)).content;
     Entry& entry = entries_[path_lower(to)];
-    entry = Entry{to, false, content, fmt::format("id:fake{:05d}", ++next_id_)};
+    entry = file_entry(to, content, fmt::format("id:fake{:05d}", ++next_id_));
     ++copies_;
     return Reply::json(200, {{"metadata", metadata(entry)}});
   }

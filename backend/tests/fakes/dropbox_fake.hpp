@@ -66,6 +66,7 @@ class DropboxFake final : public ProviderFake {
     bool folder = false;
     std::string content;
     std::string id;
+    std::string rev;  // a new one with every write of a file
   };
   struct Session {
     std::string received;
@@ -81,6 +82,8 @@ class DropboxFake final : public ProviderFake {
 
   // Caller holds the model lock.
   void make_parents(const std::string& path);
+  // A file entry holding the content, with a fresh rev.
+  Entry file_entry(std::string path_display, std::string content, std::string id);
   Json metadata(const Entry& entry) const;
   Reply content_call(const RecordedRequest& request, const std::string& call, const Effects& effects);
   Reply api_call(const RecordedRequest& request, const std::string& call);

@@ -132,6 +132,7 @@ Json item_json(const DriveItem& item, const std::vector<std::string>& fields) {
     else if (field == "parents") out["parents"] = item.parents;
     else if (field == "trashed") out["trashed"] = item.trashed;
     else if (field == "size" && !item.is_folder()) out["size"] = std::to_string(item.content.size());
+    else if (field == "headRevisionId" && !item.is_folder()) out["headRevisionId"] = item.head_revision_id;
   };
   for (const auto& field : fields) put(field);
   return out;
@@ -153,6 +154,24 @@ std::vector<std::string> file_fields(const std::optional<std::string>& fields) {
     if (comma == std::string::npos) comma = list.size();
     if (comma > start) out.push_back(list.substr(start, comma - start));
     start = comma + 1;
+  }
+  return out;
+}
+
+// The members a reply of one file gives: those the comma list of `fields` names at its top level
+// ("id,headRevisionId"), or Drive's default set without it.
+std::vector<std::string> resource_fields(const std::optional<std::string>& fields) {
+  if (!fields) return kDefaultFields;
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i <= fields->size(); ++i) {
+    const char c = i < fields->size() ? (*fields)[i] : ',';
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c != ',' || depth > 0) continue;
+    if (i > start) out.push_back(fields->substr(start, i - start));
+    start = i + 1;
   }
   return out;
 }
@@ -226,10 +245,11 @@ GoogleDriveFake::GoogleDriveFake(std::vector<std::string> tokens) : ProviderFake
 GoogleDriveFake::~GoogleDriveFake() { stop(); }
 
 std::string GoogleDriveFake::fresh_id() { return fmt::format("drv{:05d}AbC_-x", ++next_id_); }
+std::string GoogleDriveFake::fresh_revision_id() { return fmt::format("0B{:05d}rev", ++next_id_); }
 
 std::string GoogleDriveFake::add_folder(const std::string& name, const std::string& parent, const std::string& id) {
   std::lock_guard lock(model_mutex_);
-  DriveItem item{id.empty() ? fresh_id() : id, name, kFolderMime, {parent}, false, ""};
+  DriveItem item{id.empty() ? fresh_id() : id, name, kFolderMime, {parent}, false, "", ""};
   items_.push_back(item);
   index_item(items_.size() - 1);
   return item.id;
@@ -238,7 +258,8 @@ std::string GoogleDriveFake::add_folder(const std::string& name, const std::stri
 std::string GoogleDriveFake::add_file(const std::string& name, const std::string& parent, const std::string& content,
                                       const std::string& id, const std::string& mime_type) {
   std::lock_guard lock(model_mutex_);
-  DriveItem item{id.empty() ? fresh_id() : id, name, mime_type, {parent}, false, content};
+  DriveItem item{id.empty() ? fresh_id() : id, name, mime_type, {parent}, false, content, ""};
+  if (!item.is_folder()) item.head_revision_id = fresh_revision_id();
   items_.push_back(item);
   index_item(items_.size() - 1);
   return item.id;
@@ -403,7 +424,8 @@ Reply GoogleDriveFake::model(const RecordedRequest& request, const Effects& effe
     if (type == "media") {
       // Bytes alone: a new file is "Untitled" at the top of the drive, an update keeps its metadata.
       std::lock_guard lock(model_mutex_);
-      return store(Json::object(), file_id, request.body, request.header("content-type").value_or("application/octet-stream"));
+      return store(Json::object(), request.query_value("fields"), file_id, request.body,
+                   request.header("content-type").value_or("application/octet-stream"));
     }
     return drive_error(400, "invalid", "Invalid value for uploadType");
   }
@@ -429,7 +451,7 @@ Reply GoogleDriveFake::model(const RecordedRequest& request, const Effects& effe
         if (found->is_folder()) return drive_error(403, "fileNotDownloadable", "Only files with binary content can be downloaded.");
         return Reply::text(200, found->content, found->mime_type);
       }
-      return Reply::json(200, item_json(*found, file_fields(request.query_value("fields"))));
+      return Reply::json(200, item_json(*found, resource_fields(request.query_value("fields"))));
     }
   }
   return drive_error(404, "notFound", "Not Found");
@@ -560,7 +582,7 @@ Reply GoogleDriveFake::copy(const RecordedRequest& request, const std::string& s
   if (!metadata.contains("mimeType")) metadata["mimeType"] = found->mime_type;
   ++copies_;
   const std::string content = found->content, mime_type = found->mime_type;
-  return store(metadata, std::nullopt, content, mime_type);
+  return store(metadata, request.query_value("fields"), std::nullopt, content, mime_type);
 }
 
 int GoogleDriveFake::copies() const {
@@ -572,10 +594,11 @@ Reply GoogleDriveFake::create(const RecordedRequest& request) {
   auto metadata = json::parse_text(request.body);
   if (!metadata || !metadata->is_object()) return drive_error(400, "parseError", "Parse Error");
   std::lock_guard lock(model_mutex_);
-  return store(*metadata, std::nullopt, "", "application/octet-stream");
+  return store(*metadata, request.query_value("fields"), std::nullopt, "", "application/octet-stream");
 }
 
-Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::string>& file_id, std::string content,
+Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::string>& fields,
+                             const std::optional<std::string>& file_id, std::string content,
                              const std::string& content_type, std::string* stored_id) {
   if (file_id) {
     DriveItem* found = find_item(*file_id);
@@ -588,8 +611,9 @@ Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::stri
       reindex();
     }
     found->content = std::move(content);
+    if (!found->is_folder()) found->head_revision_id = fresh_revision_id();
     if (stored_id) *stored_id = found->id;
-    return Reply::json(200, item_json(*found, kDefaultFields));
+    return Reply::json(200, item_json(*found, resource_fields(fields)));
   }
   DriveItem item;
   item.id = fresh_id();
@@ -606,8 +630,9 @@ Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::stri
     item.parents = {"root"};
   }
   item.content = std::move(content);
+  if (!item.is_folder()) item.head_revision_id = fresh_revision_id();
   if (stored_id) *stored_id = item.id;
-  Json reply = item_json(item, kDefaultFields);
+  Json reply = item_json(item, resource_fields(fields));
   items_.push_back(std::move(item));
   index_item(items_.size() - 1);
   return Reply::json(200, reply);
@@ -621,7 +646,7 @@ Reply GoogleDriveFake::multipart(const RecordedRequest& request, const std::opti
   auto metadata = json::parse_text((*parts)[0].body);
   if (!metadata || !metadata->is_object()) return drive_error(400, "parseError", "Parse Error");
   std::lock_guard lock(model_mutex_);
-  return store(*metadata, file_id, std::move((*parts)[1].body), (*parts)[1].content_type);
+  return store(*metadata, request.query_value("fields"), file_id, std::move((*parts)[1].body), (*parts)[1].content_type);
 }
 
 Reply GoogleDriveFake::open_session(const RecordedRequest& request, const std::optional<std::string>& file_id) {
@@ -635,6 +660,7 @@ Reply GoogleDriveFake::open_session(const RecordedRequest& request, const std::o
   session.metadata = json::to_compact(metadata);
   session.file_id = file_id;
   session.content_type = request.header("x-upload-content-type").value_or("application/octet-stream");
+  session.fields = request.query_value("fields");
   if (auto length = request.header("x-upload-content-length")) session.total = std::stoull(*length);
   std::lock_guard lock(model_mutex_);
   if (file_id && !find_item(*file_id)) return not_found(*file_id);
@@ -667,7 +693,8 @@ Reply GoogleDriveFake::session_chunk(const RecordedRequest& request, const Effec
   if (total != session.total) return drive_error(400, "badRange", "Content-Range total does not match the session");
 
   if (session.stored_id) {
-    if (const DriveItem* item = find_item(*session.stored_id)) return Reply::json(200, item_json(*item, kDefaultFields));
+    if (const DriveItem* item = find_item(*session.stored_id))
+      return Reply::json(200, item_json(*item, resource_fields(session.fields)));
     return not_found(*session.stored_id);
   }
   auto state_reply = [&] {
@@ -701,7 +728,8 @@ Reply GoogleDriveFake::session_chunk(const RecordedRequest& request, const Effec
 
   auto metadata = json::parse_text(session.metadata).value_or(Json::object());
   std::string stored;
-  Reply reply = store(metadata, session.file_id, std::move(session.received), session.content_type, &stored);
+  Reply reply =
+      store(metadata, session.fields, session.file_id, std::move(session.received), session.content_type, &stored);
   session.received.clear();
   if (reply.status == 200) session.stored_id = stored;
   return reply;

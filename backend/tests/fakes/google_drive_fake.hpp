@@ -26,6 +26,7 @@ struct DriveItem {
   std::vector<std::string> parents;
   bool trashed = false;
   std::string content;
+  std::string head_revision_id;  // a new one with every content stored; none for folders
   bool is_folder() const { return mime_type == "application/vnd.google-apps.folder"; }
 };
 
@@ -100,6 +101,7 @@ class GoogleDriveFake final : public ProviderFake {
     std::uint64_t total = 0;
     std::string received;
     std::optional<std::string> stored_id;  // once the upload finished
+    std::optional<std::string> fields;     // of the request that opened it: its replies give those
   };
 
   Reply search(const RecordedRequest& request);
@@ -109,9 +111,11 @@ class GoogleDriveFake final : public ProviderFake {
   Reply open_session(const RecordedRequest& request, const std::optional<std::string>& file_id);
   Reply session_chunk(const RecordedRequest& request, const Effects& effects);
   // The caller holds the model lock.
-  Reply store(const Json& metadata, const std::optional<std::string>& file_id, std::string content,
+  Reply store(const Json& metadata, const std::optional<std::string>& fields, const std::optional<std::string>& file_id,
+              std::string content,
               const std::string& content_type, std::string* stored_id = nullptr);
   std::string fresh_id();
+  std::string fresh_revision_id();
   void remove_tree(const std::string& id);
 
   Reply remove(const std::string& id);

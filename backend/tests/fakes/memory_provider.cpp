@@ -1,8 +1,21 @@
 #include "fakes/memory_provider.hpp"
 
+#include <atomic>
+
 #include "backup/repository/keys.hpp"
 
 namespace tessaline::testing {
+
+namespace {
+
+// Unique across every provider of the process: a test that swaps in a fresh provider never
+// meets the version of an object another one stored.
+std::string next_version() {
+  static std::atomic<std::uint64_t> counter{0};
+  return "v" + std::to_string(++counter);
+}
+
+}  // namespace
 
 using backup::ProviderError;
 using backup::ProviderResult;
@@ -62,14 +75,32 @@ ProviderStatus MemoryProvider::prepare() {
 }
 
 ProviderStatus MemoryProvider::upload(std::string_view key, backup::UploadSource source, std::string_view content_type) {
+  auto stored = upload_with_version(key, std::move(source), content_type);
+  if (!stored) return std::unexpected(stored.error());
+  return {};
+}
+
+ProviderResult<std::optional<std::string>> MemoryProvider::upload_with_version(std::string_view key,
+                                                                               backup::UploadSource source,
+                                                                               std::string_view content_type) {
   auto safe = backup::safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   if (auto failure = enter("upload", *safe, std::string(content_type), source.size())) return std::unexpected(*failure);
   auto bytes = source.read_all();
   if (!bytes) return backup::provider_fail(bytes.error());
   std::lock_guard lock(mutex_);
-  objects_[*safe] = {std::move(*bytes), std::string(content_type)};
-  return {};
+  auto& stored = objects_[*safe] = {std::move(*bytes), std::string(content_type), next_version()};
+  return std::optional<std::string>(stored.version);
+}
+
+ProviderResult<std::optional<std::string>> MemoryProvider::object_version(std::string_view key) {
+  auto safe = backup::safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  if (auto failure = enter("version", *safe)) return std::unexpected(*failure);
+  std::lock_guard lock(mutex_);
+  auto found = objects_.find(*safe);
+  if (found == objects_.end()) return std::optional<std::string>();
+  return std::optional<std::string>(found->second.version);
 }
 
 ProviderResult<std::optional<std::string>> MemoryProvider::download(std::string_view key) {
@@ -113,7 +144,7 @@ ProviderResult<std::uint64_t> MemoryProvider::storage_usage() {
 
 void MemoryProvider::put(const std::string& key, std::string bytes, std::string content_type) {
   std::lock_guard lock(mutex_);
-  objects_[backup::normalize_remote_key(key)] = {std::move(bytes), std::move(content_type)};
+  objects_[backup::normalize_remote_key(key)] = {std::move(bytes), std::move(content_type), next_version()};
 }
 
 std::optional<std::string> MemoryProvider::object(const std::string& key) const {

@@ -1,8 +1,9 @@
 #pragma once
 
-// An in-memory storage provider for the backup engine's tests: objects by normalized key, a log
-// of every call (operation, key, content type, size), failures scripted per operation and key,
-// and latches that hold a call until the test lets it go.
+// An in-memory storage provider for the backup engine's tests: objects by normalized key, each
+// with a version that every write (an upload or `put`) changes, a log of every call (operation,
+// key, content type, size), failures scripted per operation and key, and latches that hold a
+// call until the test lets it go.
 //
 //   auto provider = std::make_shared<MemoryProvider>();
 //   provider->fail("upload", "v2/index.json", {"Google Drive upload failed: HTTP 503", 503});
@@ -26,7 +27,7 @@ namespace tessaline::testing {
 class MemoryProvider : public backup::CloudStorageProvider {
  public:
   struct Call {
-    std::string operation;  // "upload", "download", "delete", "delete_all_backups", "legacy_sweep", "storage_usage", "prepare"
+    std::string operation;  // "upload", "version", "download", "delete", "delete_all_backups", "legacy_sweep", "storage_usage", "prepare"
     std::string key;        // normalized; empty for calls without one
     std::string content_type;
     std::uint64_t size = 0;  // uploaded bytes
@@ -53,6 +54,11 @@ class MemoryProvider : public backup::CloudStorageProvider {
   ByosProvider kind() const override { return kind_; }
   backup::ProviderStatus prepare() override;
   backup::ProviderStatus upload(std::string_view key, backup::UploadSource source, std::string_view content_type) override;
+  // Logged as an "upload".
+  backup::ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key,
+                                                                         backup::UploadSource source,
+                                                                         std::string_view content_type) override;
+  backup::ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
   backup::ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   backup::ProviderStatus delete_object(std::string_view key) override;
   backup::ProviderStatus delete_all_backups() override;
@@ -84,6 +90,7 @@ class MemoryProvider : public backup::CloudStorageProvider {
   struct Stored {
     std::string bytes;
     std::string content_type;
+    std::string version;
   };
   std::map<std::string, Stored> objects_;
   std::vector<Call> calls_;

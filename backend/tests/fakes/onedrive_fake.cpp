@@ -73,7 +73,7 @@ std::string raw_path(const RecordedRequest& request) {
 }  // namespace
 
 OneDriveFake::OneDriveFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {
-  items_["root"] = Item{"root", "root", "", true, ""};
+  items_["root"] = Item{"root", "root", "", true, "", 1};
   set_identity({{"mail", "graph-user@example.test"}, {"userPrincipalName", "graph-user@example.test"}});
 }
 
@@ -105,7 +105,7 @@ OneDriveFake::Item* OneDriveFake::make_path(const std::vector<std::string>& fold
     if (!next) {
       const int n = ++next_id_;
       const std::string id = fmt::format("01ODFAKE{:06d}!{}", n, n % 97);
-      items_[id] = Item{id, segment, current->id, true, ""};
+      items_[id] = Item{id, segment, current->id, true, "", 1};
       order_.push_back(id);
       next = &items_.at(id);
     }
@@ -132,6 +132,9 @@ Json OneDriveFake::item_json(const Item& item, const std::vector<std::string>& s
   };
   if (wanted("id")) out["id"] = item.id;
   if (wanted("name")) out["name"] = item.name;
+  // Graph's forms: the eTag changes with the item's metadata or content, the cTag with its content.
+  if (wanted("eTag")) out["eTag"] = fmt::format("\"{{{}}},{}\"", item.id, item.revision);
+  if (!item.folder && wanted("cTag")) out["cTag"] = fmt::format("\"c:{{{}}},{}\"", item.id, item.revision);
   if (wanted("size")) out["size"] = size_of(item);  // a folder's size is all it holds
   if (item.folder && wanted("folder")) {
     std::size_t count = 0;
@@ -194,11 +197,12 @@ Reply OneDriveFake::write_file(const std::vector<std::string>& segments, std::st
     if (existing->folder) return graph_error(409, "nameAlreadyExists", "The specified item name already exists.");
     if (conflict == "fail") return graph_error(409, "nameAlreadyExists", "The specified item name already exists.");
     existing->content = std::move(content);
+    ++existing->revision;
     return Reply::json(200, item_json(*existing, {}));
   }
   const int n = ++next_id_;
   const std::string id = fmt::format("01ODFAKE{:06d}!{}", n, n % 97);
-  items_[id] = Item{id, segments.back(), parent->id, false, std::move(content)};
+  items_[id] = Item{id, segments.back(), parent->id, false, std::move(content), 1};
   order_.push_back(id);
   return Reply::json(201, item_json(items_.at(id), {}));
 }
@@ -319,7 +323,7 @@ Reply OneDriveFake::copy(const RecordedRequest& request, const Item* source) {
   if (source->folder) return graph_error(400, "invalidRequest", "Folders are not copied by this fake.");
   const int n = ++next_id_;
   const std::string id = fmt::format("01ODFAKE{:06d}!{}", n, n % 97);
-  items_[id] = Item{id, name, parent_id, false, source->content};
+  items_[id] = Item{id, name, parent_id, false, source->content, 1};
   order_.push_back(id);
   const std::string monitor = fmt::format("copy{:05d}", n);
   monitors_[monitor] = Monitor{id, copy_polls_in_progress_};

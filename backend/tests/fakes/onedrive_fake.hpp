@@ -54,6 +54,7 @@ class OneDriveFake final : public ProviderFake {
     std::string parent_id;
     bool folder = false;
     std::string content;
+    int revision = 1;  // counts the item's writes; its eTag and cTag name it
   };
   struct Session {
     std::vector<std::string> path;

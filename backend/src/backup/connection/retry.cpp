@@ -199,6 +199,19 @@ ProviderStatus RetryingProvider::upload(std::string_view key, UploadSource sourc
                    [&](CloudStorageProvider& client) { return client.upload(key, source, content_type); });
 }
 
+ProviderResult<std::optional<std::string>> RetryingProvider::upload_with_version(std::string_view key,
+                                                                                UploadSource source,
+                                                                                std::string_view content_type) {
+  return run<std::optional<std::string>>(Repeat::full, true, [&](CloudStorageProvider& client) {
+    return client.upload_with_version(key, source, content_type);
+  });
+}
+
+ProviderResult<std::optional<std::string>> RetryingProvider::object_version(std::string_view key) {
+  return run<std::optional<std::string>>(Repeat::full, false,
+                                         [&](CloudStorageProvider& client) { return client.object_version(key); });
+}
+
 ProviderStatus RetryingProvider::copy_object(std::string_view from, std::string_view to) {
   return run<void>(Repeat::auth_only, true, [&](CloudStorageProvider& client) { return client.copy_object(from, to); });
 }

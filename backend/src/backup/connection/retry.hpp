@@ -112,6 +112,9 @@ class RetryingProvider final : public CloudStorageProvider {
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
   // Repeated only after a refused access: a copy that fails is replaced by an upload.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
+  ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
+                                                                 std::string_view content_type) override;
+  ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   // Each attempt starts the sink over.
   ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override;

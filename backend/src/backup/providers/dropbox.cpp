@@ -55,6 +55,13 @@ std::optional<ProviderError> conflict_error(const http::Response& response) {
   return marked(provider_error_message(409, response.body), response);
 }
 
+// The rev of a file's metadata; none for a folder or a reply without one.
+std::optional<std::string> file_rev(const http::Response& response) {
+  auto metadata = response.json();
+  if (!metadata || !metadata->is_object() || metadata->value(".tag", std::string()) != "file") return std::nullopt;
+  return json::text_member(*metadata, "rev");
+}
+
 void append_utf16_escape(std::string& out, std::uint32_t unit) { out += fmt::format("\\u{:04x}", unit); }
 
 // The ".tag" of error.<member> (or of error itself when `member` is empty), and the object.
@@ -117,7 +124,11 @@ class DropboxSession final : public SessionProtocol {
     auto response = dropbox_.config_.http->send(request);
     std::swap(request.body, bytes);
     if (!response) return ChunkReply::failed(transport_error(response.error(), "Dropbox"));
-    if (response->ok()) return last ? ChunkReply::done() : ChunkReply::progress(offset + bytes.size());
+    if (response->ok() && last) {
+      rev_ = file_rev(*response);
+      return ChunkReply::done();
+    }
+    if (response->ok()) return ChunkReply::progress(offset + bytes.size());
     if (response->status == 409) {
       if (auto reply = response->json()) {
         const DropboxSessionConflict conflict = read_dropbox_session_conflict(*reply, last);
@@ -134,6 +145,9 @@ class DropboxSession final : public SessionProtocol {
   // Dropbox has no status request: a resent chunk learns the right offset from the service.
   std::optional<ChunkReply> query() override { return std::nullopt; }
 
+  // The stored file's rev, once finished.
+  const std::optional<std::string>& rev() const { return rev_; }
+
  private:
   // A finish sent again after its reply was lost finds the session committed by the first one.
   // The upload is done when the file there holds these very bytes; else it starts over.
@@ -144,8 +158,10 @@ class DropboxSession final : public SessionProtocol {
     if (!response) return ChunkReply::failed(transport_error(response.error(), "Dropbox"));
     if (response->ok()) {
       auto metadata = response->json();
-      if (metadata && metadata->is_object() && metadata->value("content_hash", std::string()) == *expected)
+      if (metadata && metadata->is_object() && metadata->value("content_hash", std::string()) == *expected) {
+        rev_ = file_rev(*response);
         return ChunkReply::done();
+      }
     } else if (response->status != 409) {
       return ChunkReply::failed(marked(error_from_response(*response, kDropboxUploadContext), *response));
     }
@@ -161,6 +177,7 @@ class DropboxSession final : public SessionProtocol {
   std::string path_;
   const UploadSource& source_;
   std::string session_id_;
+  std::optional<std::string> rev_;
 };
 
 DropboxSessionConflict read_dropbox_session_conflict(const Json& reply, bool finish) {
@@ -288,13 +305,22 @@ http::Request DropboxBackend::api_call(std::string_view path, const Json& argume
   return request;
 }
 
-ProviderStatus DropboxBackend::upload(std::string_view key, UploadSource source, std::string_view) {
+ProviderStatus DropboxBackend::upload(std::string_view key, UploadSource source, std::string_view content_type) {
+  auto stored = upload_with_version(key, std::move(source), content_type);
+  if (!stored) return std::unexpected(stored.error());
+  return {};
+}
+
+ProviderResult<std::optional<std::string>> DropboxBackend::upload_with_version(std::string_view key,
+                                                                             UploadSource source, std::string_view) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   const std::string path = dropbox_path(*safe);
   if (source.size() > config_.dropbox.session_threshold) {
     DropboxSession session(*this, path, source);
-    return run_upload_session(session, source, config_.dropbox.chunk_size, config_);
+    if (auto sent = run_upload_session(session, source, config_.dropbox.chunk_size, config_); !sent)
+      return std::unexpected(sent.error());
+    return session.rev();
   }
   auto bytes = source.read_all();
   if (!bytes) return provider_fail(bytes.error());
@@ -304,7 +330,23 @@ ProviderStatus DropboxBackend::upload(std::string_view key, UploadSource source,
   auto response = send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (!response->ok()) return std::unexpected(marked(error_from_response(*response, kDropboxUploadContext), *response));
-  return {};
+  return file_rev(*response);
+}
+
+ProviderResult<std::optional<std::string>> DropboxBackend::object_version(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto response = send(api_call("/2/files/get_metadata", {{"path", dropbox_path(*safe)}}));
+  if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
+  if (response->status == 409) {
+    if (auto error = conflict_error(*response)) return std::unexpected(*error);
+    return std::optional<std::string>();
+  }
+  if (!response->ok()) return std::unexpected(marked(plain_http_error(*response, "Dropbox metadata failed"), *response));
+  // A folder under the key has no rev: nothing can stand in for reading it.
+  auto rev = file_rev(*response);
+  if (!rev) return std::unexpected(ProviderError{std::string(kVersionUnknownText), std::nullopt, std::nullopt, true});
+  return rev;
 }
 
 ProviderResult<std::optional<std::string>> DropboxBackend::download(std::string_view key) {

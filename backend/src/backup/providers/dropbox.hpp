@@ -23,6 +23,11 @@ class DropboxBackend : public CloudStorageProvider {
 
   ByosProvider kind() const override { return ByosProvider::dropbox; }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  // The version is the file's rev, from the metadata the upload (or the session's finish)
+  // replies with and from get_metadata.
+  ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
+                                                                 std::string_view content_type) override;
+  ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
   // copy_v2 never replaces: an object the key named before is deleted first.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;

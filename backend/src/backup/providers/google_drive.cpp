@@ -313,6 +313,14 @@ ProviderResult<ResolvedDriveKey> GoogleDriveBackend::resolve_drive_key(std::stri
 }
 
 ProviderStatus GoogleDriveBackend::upload(std::string_view key, UploadSource source, std::string_view content_type) {
+  auto stored = upload_with_version(key, std::move(source), content_type);
+  if (!stored) return std::unexpected(stored.error());
+  return {};
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::upload_with_version(std::string_view key,
+                                                                                 UploadSource source,
+                                                                                 std::string_view content_type) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   auto resolved = resolve_drive_key(*safe, false);
@@ -324,7 +332,37 @@ ProviderStatus GoogleDriveBackend::upload(std::string_view key, UploadSource sou
   return upload_multipart(*resolved, name, source, content_type);
 }
 
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::object_version(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, true);
+  if (!resolved) return std::unexpected(resolved.error());
+  if (!resolved->file_id) return std::optional<std::string>();
+  auto response = send(limited(authorized(http::get(fmt::format(
+      "{}/{}?fields=headRevisionId", files_endpoint_, encoding::percent_encode(*resolved->file_id))))));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
+  if (response->status == 404) return std::optional<std::string>();
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive file lookup failed"));
+  auto reply = response->json();
+  if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
+  // Drive names no head revision for files without content of their own.
+  auto revision = text_member(*reply, "headRevisionId");
+  if (!revision) return std::unexpected(ProviderError{std::string(kVersionUnknownText), std::nullopt, std::nullopt, true});
+  return revision;
+}
+
+std::optional<std::string> GoogleDriveBackend::stored_file(const ResolvedDriveKey& resolved, const Json& reply) {
+  if (auto id = text_member(reply, "id")) {
+    std::lock_guard guard(files_mutex_);
+    file_ids_[resolved.key] = *id;
+  }
+  return text_member(reply, "headRevisionId");
+}
+
 namespace {
+
+// What the replies of uploads give: the file's id and its new head revision.
+constexpr std::string_view kUploadFields = "fields=id,headRevisionId";
 
 std::string drive_metadata(std::string_view name, const ResolvedDriveKey& resolved) {
   Json metadata = Json::object();
@@ -381,8 +419,10 @@ ProviderStatus GoogleDriveBackend::copy_object(std::string_view from, std::strin
   return std::unexpected(drive_http_error(*removed, "Google Drive copy failed"));
 }
 
-ProviderStatus GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& resolved, std::string_view name,
-                                                    const UploadSource& source, std::string_view content_type) {
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& resolved,
+                                                                                std::string_view name,
+                                                                                const UploadSource& source,
+                                                                                std::string_view content_type) {
   auto bytes = source.read_all();
   if (!bytes) return provider_fail(bytes.error());
   const std::string boundary = "--tsl-boundary-" + new_uuid_v4();
@@ -399,9 +439,9 @@ ProviderStatus GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& reso
   bytes->clear();
 
   http::Request request =
-      resolved.file_id
-          ? http::patch(fmt::format("{}/{}?uploadType=multipart", upload_endpoint_, encoding::percent_encode(*resolved.file_id)))
-          : http::post(upload_endpoint_ + "?uploadType=multipart");
+      resolved.file_id ? http::patch(fmt::format("{}/{}?uploadType=multipart&{}", upload_endpoint_,
+                                                 encoding::percent_encode(*resolved.file_id), kUploadFields))
+                       : http::post(fmt::format("{}?uploadType=multipart&{}", upload_endpoint_, kUploadFields));
   request.header("Content-Type", "multipart/related; boundary=" + boundary);
   request.body = std::move(body);
   auto response = send(authorized(std::move(request)));
@@ -409,29 +449,23 @@ ProviderStatus GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& reso
   if (!response->ok()) return std::unexpected(drive_http_error(*response, kDriveUploadContext));
   auto reply = response->json();
   if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
-  if (auto id = text_member(*reply, "id")) {
-    std::lock_guard guard(files_mutex_);
-    file_ids_[resolved.key] = *id;
-  }
-  return {};
+  return stored_file(resolved, *reply);
 }
 
-ProviderStatus GoogleDriveBackend::upload_resumable(const ResolvedDriveKey& resolved, std::string_view name,
-                                                    const UploadSource& source, std::string_view content_type) {
-  const std::string url =
-      resolved.file_id
-          ? fmt::format("{}/{}?uploadType=resumable", upload_endpoint_, encoding::percent_encode(*resolved.file_id))
-          : upload_endpoint_ + "?uploadType=resumable";
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::upload_resumable(const ResolvedDriveKey& resolved,
+                                                                                std::string_view name,
+                                                                                const UploadSource& source,
+                                                                                std::string_view content_type) {
+  const std::string url = resolved.file_id ? fmt::format("{}/{}?uploadType=resumable&{}", upload_endpoint_,
+                                                         encoding::percent_encode(*resolved.file_id), kUploadFields)
+                                           : fmt::format("{}?uploadType=resumable&{}", upload_endpoint_, kUploadFields);
   DriveSession session(*this, url, resolved.file_id ? "PATCH" : "POST", drive_metadata(name, resolved),
                        std::string(content_type));
-  if (auto sent = run_upload_session(session, source, config_.google_drive.chunk_size, config_); !sent) return sent;
+  if (auto sent = run_upload_session(session, source, config_.google_drive.chunk_size, config_); !sent)
+    return std::unexpected(sent.error());
   auto reply = json::parse_text(session.final_body());
   if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
-  if (auto id = text_member(*reply, "id")) {
-    std::lock_guard guard(files_mutex_);
-    file_ids_[resolved.key] = *id;
-  }
-  return {};
+  return stored_file(resolved, *reply);
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::download(std::string_view key) {

@@ -30,6 +30,10 @@ class GoogleDriveBackend : public CloudStorageProvider {
 
   ByosProvider kind() const override { return ByosProvider::google_drive; }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  // The version is the file's headRevisionId, asked of the upload's reply and of files.get.
+  ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
+                                                                 std::string_view content_type) override;
+  ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
   // files.copy into the destination's folder under its name; a file the key named before is
   // deleted once the copy stands.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
@@ -77,10 +81,13 @@ class GoogleDriveBackend : public CloudStorageProvider {
 
  private:
   ProviderResult<std::optional<std::string>> search(std::string_view query, int page_size, std::string_view context);
-  ProviderStatus upload_multipart(const ResolvedDriveKey& resolved, std::string_view name, const UploadSource& source,
-                                  std::string_view content_type);
-  ProviderStatus upload_resumable(const ResolvedDriveKey& resolved, std::string_view name, const UploadSource& source,
-                                  std::string_view content_type);
+  // Both give the stored file's headRevisionId, when the reply names one.
+  ProviderResult<std::optional<std::string>> upload_multipart(const ResolvedDriveKey& resolved, std::string_view name,
+                                                              const UploadSource& source, std::string_view content_type);
+  ProviderResult<std::optional<std::string>> upload_resumable(const ResolvedDriveKey& resolved, std::string_view name,
+                                                              const UploadSource& source, std::string_view content_type);
+  // Keeps the id a create or update reply names, and gives its headRevisionId.
+  std::optional<std::string> stored_file(const ResolvedDriveKey& resolved, const Json& reply);
 
   ProviderTokenSet access_;
   ProviderConfig config_;

@@ -65,6 +65,13 @@ std::optional<std::uint64_t> onedrive_next_expected_offset(const Json& reply) {
 
 namespace {
 
+// The eTag of a file's driveItem; none for a folder or a reply without one.
+std::optional<std::string> file_etag(const http::Response& response) {
+  auto item = response.json();
+  if (!item || !item->is_object() || item->contains("folder")) return std::nullopt;
+  return json::text_member(*item, "eTag");
+}
+
 // Graph's upload session. Its address carries its own authorisation: Graph refuses the bearer
 // token there, so those requests go without it.
 class GraphSession final : public SessionProtocol {
@@ -73,6 +80,8 @@ class GraphSession final : public SessionProtocol {
       : config_(config), open_request_(std::move(open_request)) {}
 
   std::string_view context() const override { return kOneDriveUploadContext; }
+  // The stored item's eTag, once the last fragment is in.
+  const std::optional<std::string>& etag() const { return etag_; }
 
   ProviderStatus open(std::uint64_t total) override {
     total_ = total;
@@ -107,7 +116,10 @@ class GraphSession final : public SessionProtocol {
         if (auto start = onedrive_next_expected_offset(*reply)) return ChunkReply::progress(*start);
       return ChunkReply::progress(offset + bytes.size());
     }
-    if (response->ok()) return ChunkReply::done();
+    if (response->ok()) {
+      etag_ = file_etag(*response);
+      return ChunkReply::done();
+    }
     if (response->status == 404) return ChunkReply::expired(error_from_response(*response, kOneDriveUploadContext));
     if (response->status == 416) {
       // The fragment overlaps what the session holds: ask where it stands.
@@ -135,6 +147,7 @@ class GraphSession final : public SessionProtocol {
   http::Request open_request_;
   std::uint64_t total_ = 0;
   std::string upload_url_;
+  std::optional<std::string> etag_;
 };
 
 }  // namespace
@@ -178,13 +191,24 @@ std::string OneDriveBackend::item_url(std::string_view item_path) const {
 }
 
 ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source, std::string_view content_type) {
+  auto stored = upload_with_version(key, std::move(source), content_type);
+  if (!stored) return std::unexpected(stored.error());
+  return {};
+}
+
+ProviderResult<std::optional<std::string>> OneDriveBackend::upload_with_version(std::string_view key,
+                                                                              UploadSource source,
+                                                                              std::string_view content_type) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
   if (source.size() > config_.onedrive.session_threshold) {
     Json body = {{"item", {{"@microsoft.graph.conflictBehavior", "replace"}}}};
     GraphSession session(config_, authorized(http::post(item_url(path) + ":/createUploadSession").json(body)));
-    return run_upload_session(session, source, onedrive_fragment_size(config_.onedrive.chunk_size), config_);
+    if (auto sent = run_upload_session(session, source, onedrive_fragment_size(config_.onedrive.chunk_size), config_);
+        !sent)
+      return std::unexpected(sent.error());
+    return session.etag();
   }
   auto bytes = source.read_all();
   if (!bytes) return provider_fail(bytes.error());
@@ -194,7 +218,21 @@ ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source
   auto response = config_.http->send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
   if (!response->ok()) return std::unexpected(graph_upload_error(*response));
-  return {};
+  return file_etag(*response);
+}
+
+ProviderResult<std::optional<std::string>> OneDriveBackend::object_version(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
+  auto response = config_.http->send(authorized(http::get(item_url(path))));
+  if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
+  if (response->status == 404) return std::optional<std::string>();
+  if (!response->ok()) return std::unexpected(plain_http_error(*response, "OneDrive item lookup failed"));
+  // A folder under the key, or an item without an eTag: nothing can stand in for reading it.
+  auto etag = file_etag(*response);
+  if (!etag) return std::unexpected(ProviderError{std::string(kVersionUnknownText), std::nullopt, std::nullopt, true});
+  return etag;
 }
 
 ProviderStatus OneDriveBackend::copy_object(std::string_view from, std::string_view to) {

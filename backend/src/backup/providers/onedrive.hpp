@@ -22,6 +22,11 @@ class OneDriveBackend : public CloudStorageProvider {
 
   ByosProvider kind() const override { return ByosProvider::onedrive; }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view content_type) override;
+  // The version is the driveItem's eTag, from the item an upload (or its session's last
+  // fragment) replies with and from the item's metadata.
+  ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
+                                                                 std::string_view content_type) override;
+  ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
   // driveItem copy into the destination's folder, followed on its monitor until done; an item
   // the key named before is deleted first (OneDrive honours no conflictBehavior on copies).
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;

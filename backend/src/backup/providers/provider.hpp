@@ -95,6 +95,7 @@ class UploadSource {
 };
 
 inline constexpr std::string_view kCopyUnsupportedText = "This storage cannot copy objects.";
+inline constexpr std::string_view kVersionUnknownText = "This storage cannot tell an object's version.";
 inline constexpr std::string_view kDownloadNotWrittenText = "The download could not be written to disk.";
 // A sink that refused its bytes: repeating the download would not help.
 inline std::unexpected<ProviderError> download_not_written() {
@@ -128,6 +129,19 @@ class CloudStorageProvider {
   // caller then uploads the bytes instead.
   virtual ProviderStatus copy_object(std::string_view /*from*/, std::string_view /*to*/) {
     return std::unexpected(ProviderError{std::string(kCopyUnsupportedText), std::nullopt, std::nullopt});
+  }
+  // An object's version is a text the storage changes whenever the object's content changes
+  // (Dropbox's rev, Google Drive's head revision, OneDrive's eTag). This stores like `upload` and
+  // gives the version the storage's reply names for what it stored; none when it names none.
+  virtual ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
+                                                                         std::string_view content_type) {
+    if (auto stored = upload(key, std::move(source), content_type); !stored) return std::unexpected(stored.error());
+    return std::nullopt;
+  }
+  // The object's version now, asked without its bytes; none when no object has the key. A
+  // storage that cannot tell fails with kVersionUnknownText, marked as not worth repeating.
+  virtual ProviderResult<std::optional<std::string>> object_version(std::string_view /*key*/) {
+    return std::unexpected(ProviderError{std::string(kVersionUnknownText), std::nullopt, std::nullopt, true});
   }
   // The object's bytes; none when no object has the key.
   virtual ProviderResult<std::optional<std::string>> download(std::string_view key) = 0;

@@ -42,11 +42,11 @@ TEST(GoogleDrive, RepeatedUploadThroughOneObjectResolvesFoldersOnceThenPatchesTh
   EXPECT_EQ(of(drive, "POST", "/drive/v3/files").size(), 2u);
   const auto created = of(drive, "POST", "/upload/drive/v3/files");
   ASSERT_EQ(created.size(), 1u);
-  EXPECT_EQ(created[0].query, "uploadType=multipart");
+  EXPECT_EQ(created[0].query, "uploadType=multipart&fields=id,headRevisionId");
   const std::string id = drive.named("b.json").at(0).id;
   const auto patched = of(drive, "PATCH", "/upload/drive/v3/files/" + id);
   ASSERT_EQ(patched.size(), 1u);
-  EXPECT_EQ(patched[0].query, "uploadType=multipart");
+  EXPECT_EQ(patched[0].query, "uploadType=multipart&fields=id,headRevisionId");
   EXPECT_EQ(drive.named("b.json").size(), 1u);
   EXPECT_EQ(drive.content_at("TessalineBackups/a/b.json"), "two");
   for (const auto& request : drive.requests()) EXPECT_EQ(request.header("authorization"), "Bearer test-access-token");
@@ -81,7 +81,7 @@ TEST(GoogleDrive, UpdatesOfBothFormsLeaveParentsOutAsDriveRefusesThemThere) {
   ASSERT_TRUE(sent) << sent.error().message;
   const auto opened = of(drive, "PATCH", "/upload/drive/v3/files/" + file);
   ASSERT_FALSE(opened.empty());
-  EXPECT_EQ(opened[0].query, "uploadType=resumable");
+  EXPECT_EQ(opened[0].query, "uploadType=resumable&fields=id,headRevisionId");
   EXPECT_EQ(opened[0].body, R"({"name":"big.bin"})");
   EXPECT_EQ(drive.content_at("TessalineBackups/big.bin"), bytes);
 
@@ -130,6 +130,34 @@ TEST(GoogleDrive, MultipartBodyIsByteExact) {
   GoogleDriveBackend other(testing::fake_access(root), rig.config(drive));
   ASSERT_TRUE(other.upload("skin2.png", std::string("x"), "image/png"));
   EXPECT_NE(of(drive, "POST", "/upload/drive/v3/files").at(1).header("content-type"), type);
+}
+
+// files.get, creates and updates give the members `fields` names, as Drive does: the client's
+// version of a file is its headRevisionId, read back from the reply of the write.
+TEST(GoogleDrive, RepliesOfOneFileGiveTheFieldsAsked) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups", "root", "ROOT");
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  auto stored = client.upload_with_version("notes.txt", std::string("abc"), "text/plain");
+  ASSERT_TRUE(stored) << stored.error().message;
+  ASSERT_TRUE(*stored);
+  const std::string id = drive.named("notes.txt").at(0).id;
+  EXPECT_EQ(drive.named("notes.txt").at(0).head_revision_id, **stored);
+
+  http::Client http;
+  const std::vector<std::pair<std::string, Json>> cases = {
+      {"fields=size", {{"size", "3"}}},
+      {"fields=id,headRevisionId", {{"id", id}, {"headRevisionId", **stored}}},
+      {"", {{"kind", "drive#file"}, {"id", id}, {"name", "notes.txt"}, {"mimeType", "text/plain"}}},
+  };
+  for (const auto& [query, expected] : cases) {
+    auto reply = http.send(http::get(drive.url("/drive/v3/files/" + id + (query.empty() ? "" : "?" + query)))
+                               .bearer("test-access-token"));
+    ASSERT_TRUE(reply) << query;
+    ASSERT_EQ(reply->status, 200) << query;
+    EXPECT_EQ(reply->json().value_or(Json()), expected) << query;
+  }
 }
 
 TEST(GoogleDrive, SearchValuesAreQuotedAndPercentEncoded) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "backup/providers/dropbox.hpp"
@@ -66,7 +67,7 @@ std::vector<Road> roads(ProviderRig& rig, std::optional<http::Limits> limits = s
     road.sessions_opened = [drive] {
       std::size_t opened = 0;
       for (const auto& request : drive->requests("POST", "/upload/drive/v3/files"))
-        opened += request.query == "uploadType=resumable" ? 1 : 0;
+        opened += request.query == "uploadType=resumable&fields=id,headRevisionId" ? 1 : 0;
       return opened;
     };
     out.push_back(std::move(road));
@@ -117,7 +118,7 @@ TEST(UploadSessions, SessionRequestsOfEachProvider) {
   // Drive: metadata and size first, then Content-Range chunks to the session address.
   const auto drive = all[0].fake->requests();
   ASSERT_EQ(drive.size(), 5u);  // find_file, open, three chunks
-  EXPECT_EQ(drive[1].target, "/upload/drive/v3/files?uploadType=resumable");
+  EXPECT_EQ(drive[1].target, "/upload/drive/v3/files?uploadType=resumable&fields=id,headRevisionId");
   EXPECT_EQ(drive[1].body, R"({"name":"big.bin","parents":["ROOT"]})");
   EXPECT_EQ(drive[1].header("x-upload-content-length"), std::to_string(kObject));
   EXPECT_EQ(drive[1].header("x-upload-content-type"), "application/zip");
@@ -290,6 +291,33 @@ TEST(UploadSessions, AStalledUploadEndsByTheStallGuardWithoutStatusOrToken) {
   const std::string logged = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(logged.find(testing::kFakeAccessToken), std::string::npos) << logged;
   EXPECT_EQ(logged.find("secret-token-4711"), std::string::npos) << logged;
+}
+
+// Each client's versions on its fake, for small uploads and sessions alike: what an upload's
+// reply names is what the metadata call names, every write changes it, a missing object has
+// none, and a folder under the key cannot stand for any content.
+TEST(ObjectVersions, AnUploadNamesTheVersionTheMetadataCallGivesAndEveryWriteChangesIt) {
+  ProviderRig rig;
+  for (auto& road : roads(rig)) {
+    SCOPED_TRACE(road.name);
+    CloudStorageProvider& client = *road.client;
+    auto absent = client.object_version("v2/index.json");
+    ASSERT_TRUE(absent) << absent.error().message;
+    EXPECT_FALSE(*absent);
+    std::set<std::string> seen;
+    for (const std::string& bytes : {std::string("small"), object_bytes(), std::string("small")}) {
+      auto stored = client.upload_with_version("v2/index.json", bytes, "application/json");
+      ASSERT_TRUE(stored) << stored.error().message;
+      ASSERT_TRUE(*stored);
+      auto asked = client.object_version("v2/index.json");
+      ASSERT_TRUE(asked) << asked.error().message;
+      EXPECT_EQ(*asked, *stored);
+      EXPECT_TRUE(seen.insert(**stored).second) << **stored;
+    }
+    auto folder = client.object_version("v2");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().message, kVersionUnknownText);
+  }
 }
 
 }  // namespace
