@@ -36,6 +36,20 @@ bool write_all(const fs::path& path, std::string_view bytes) {
   return true;
 }
 
+// Writes the bytes aside and renames them over the file: a reader never meets half a copy, and
+// two writers never mix. A failed write leaves the file as it was.
+void replace_file(const fs::path& folder, const fs::path& path, std::string_view bytes) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const fs::path temporary = path.string() + "." + new_uuid_v4() + ".tmp";
+  if (!write_all(temporary, bytes)) {
+    fs::remove(temporary, ec);
+    return;
+  }
+  fs::rename(temporary, path, ec);
+  if (ec) fs::remove(temporary, ec);
+}
+
 }  // namespace
 
 std::optional<fs::path> ManifestCache::file(std::string_view snapshot_id, std::string_view storage_tag) const {
@@ -60,18 +74,10 @@ std::optional<LoadedManifest> ManifestCache::find(std::string_view snapshot_id, 
 void ManifestCache::keep(std::string_view snapshot_id, std::string_view storage_tag, std::string_view bytes) const {
   const auto path = file(snapshot_id, storage_tag);
   if (!path) return;
-  std::error_code ec;
-  fs::create_directories(*folder_, ec);
-  // Written aside and renamed: a reader never meets half a copy, and two writers never mix.
-  const fs::path temporary = path->string() + "." + new_uuid_v4() + ".tmp";
-  if (!write_all(temporary, bytes)) {
-    fs::remove(temporary, ec);
-    return;
-  }
-  fs::rename(temporary, *path, ec);
-  if (ec) fs::remove(temporary, ec);
+  replace_file(*folder_, *path, bytes);
   // One copy per snapshot.
   const std::string_view other = storage_tag == kStorageTagV2 ? kStorageTagV1 : kStorageTagV2;
+  std::error_code ec;
   if (const auto stale = file(snapshot_id, other)) fs::remove(*stale, ec);
 }
 
@@ -93,6 +99,102 @@ void ManifestCache::keep_only(const std::unordered_set<std::string>& snapshot_id
 std::optional<fs::path> manifest_cache_folder(const std::optional<fs::path>& state_file) {
   if (!state_file) return std::nullopt;
   return state_file->parent_path() / std::string(kManifestCacheFolderName);
+}
+
+// ------------------------------------------------------------------ index copies
+
+namespace {
+
+// A copy file: "<provider>\n<version>\n<sha256>\n" and the bytes.
+struct IndexCopy {
+  std::string provider;
+  std::string version;
+  std::string sha256;
+  std::string bytes;
+};
+
+std::string provider_tag(ByosProvider provider) { return std::to_string(static_cast<int>(provider)); }
+
+std::optional<IndexCopy> parse_index_copy(std::string text) {
+  IndexCopy copy;
+  std::size_t start = 0;
+  for (std::string* field : {&copy.provider, &copy.version, &copy.sha256}) {
+    const auto end = text.find('\n', start);
+    if (end == std::string::npos) return std::nullopt;
+    *field = text.substr(start, end - start);
+    start = end + 1;
+  }
+  text.erase(0, start);
+  copy.bytes = std::move(text);
+  return copy;
+}
+
+}  // namespace
+
+std::optional<fs::path> IndexCopies::file(std::string_view key) const {
+  if (!folder_) return std::nullopt;
+  if (key == kBackupIndexKey) return *folder_ / "index.json";
+  if (key == kV2BackupIndexKey) return *folder_ / "v2-index.json";
+  return std::nullopt;
+}
+
+void IndexCopies::keep(std::string_view key, ByosProvider provider, std::string_view version,
+                       std::string_view bytes) const {
+  const auto path = file(key);
+  if (!path) return;
+  // A version the record cannot hold is no version.
+  if (version.empty() || version.find('\n') != std::string_view::npos) return forget(key);
+  std::string text = provider_tag(provider) + "\n" + std::string(version) + "\n" + sha256_hex(bytes) + "\n";
+  text += bytes;
+  replace_file(*folder_, *path, text);
+}
+
+void IndexCopies::forget(std::string_view key) const {
+  std::error_code ec;
+  if (const auto path = file(key)) fs::remove(*path, ec);
+}
+
+ProviderResult<std::optional<std::string>> IndexCopies::read(CloudStorageProvider& provider,
+                                                              std::string_view key) const {
+  const auto path = file(key);
+  if (!path) return provider.download(key);
+  auto version = provider.object_version(key);
+  // No answer: read as if there were no copy.
+  if (!version) return provider.download(key);
+  if (!*version) {
+    forget(key);
+    return std::optional<std::string>();
+  }
+  auto read = read_regular_file(*path, std::numeric_limits<std::uint64_t>::max());
+  if (read.error == 0)
+    if (auto copy = parse_index_copy(std::move(read.bytes));
+        copy && copy->provider == provider_tag(provider.kind()) && copy->version == **version &&
+        sha256_hex(copy->bytes) == copy->sha256)
+      return std::optional<std::string>(std::move(copy->bytes));
+  auto bytes = provider.download(key);
+  if (!bytes) return bytes;
+  // Kept with the version asked for before the download: a change in between is read again.
+  if (*bytes) keep(key, provider.kind(), **version, **bytes);
+  else forget(key);
+  return bytes;
+}
+
+ProviderStatus IndexCopies::write(CloudStorageProvider& provider, std::string_view key, std::string bytes,
+                                  std::string_view content_type) const {
+  if (!file(key)) return provider.upload(key, UploadSource(std::move(bytes)), content_type);
+  auto stored = provider.upload_with_version(key, UploadSource(bytes), content_type);
+  if (!stored) {
+    // The write may have reached the storage or not: its version decides at the next read.
+    return std::unexpected(stored.error());
+  }
+  if (*stored) keep(key, provider.kind(), **stored, bytes);
+  else forget(key);
+  return {};
+}
+
+std::optional<fs::path> index_copies_folder(const std::optional<fs::path>& state_file) {
+  if (!state_file) return std::nullopt;
+  return state_file->parent_path() / std::string(kIndexCopiesFolderName);
 }
 
 }  // namespace tessaline::backup

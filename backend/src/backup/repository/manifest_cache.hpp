@@ -1,5 +1,8 @@
 #pragma once
 
+// This device's copies of the repository documents it wrote or read, in folders beside the
+// backup state file: the snapshot manifests, and the two indexes.
+//
 // This device's copies of the snapshot manifests it wrote or read, in a folder beside the backup
 // state file. A committed manifest changes only when a run records in the newest one what its
 // scan learned, and that run writes the copy too; a copy is used only while its SHA-256 is the
@@ -39,5 +42,37 @@ class ManifestCache {
 
 // The cache folder beside the state file; none for a state kept in memory.
 std::optional<std::filesystem::path> manifest_cache_folder(const std::optional<std::filesystem::path>& state_file);
+
+inline constexpr std::string_view kIndexCopiesFolderName = "byos-indexes";
+
+// This device's copies of "index.json" and "v2/index.json" as it last wrote or read them, each
+// with the version the storage named for those bytes. A copy stands in for a download only while
+// the storage names that version still (one small metadata request), and only while its bytes
+// have the SHA-256 recorded with it: an index another device changed, or a damaged copy, is read
+// again. A read records the version it asked for before the download, so an index changed
+// between the two is read again by the next run, never taken for the older one. Other keys, and
+// a storage that cannot tell versions, are read as always.
+class IndexCopies {
+ public:
+  // Without a folder nothing is kept and every read downloads.
+  explicit IndexCopies(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {}
+
+  // The object's bytes, from the copy or the storage; none when no object has the key.
+  ProviderResult<std::optional<std::string>> read(CloudStorageProvider& provider, std::string_view key) const;
+  // Stores the bytes under the key and keeps them with the version the storage names for them;
+  // when it names none the copy goes. A failed write loses only the copy.
+  ProviderStatus write(CloudStorageProvider& provider, std::string_view key, std::string bytes,
+                       std::string_view content_type) const;
+
+ private:
+  std::optional<std::filesystem::path> file(std::string_view key) const;
+  void keep(std::string_view key, ByosProvider provider, std::string_view version, std::string_view bytes) const;
+  void forget(std::string_view key) const;
+
+  std::optional<std::filesystem::path> folder_;
+};
+
+// The copies' folder beside the state file; none for a state kept in memory.
+std::optional<std::filesystem::path> index_copies_folder(const std::optional<std::filesystem::path>& state_file);
 
 }  // namespace tessaline::backup

@@ -1,5 +1,6 @@
 #include "backup/repository/remote_summary.hpp"
 
+#include "backup/repository/manifest_cache.hpp"
 #include "backup/restore/listing.hpp"
 #include "backup/repository/repository_access.hpp"
 #include "backup/run/run_state.hpp"
@@ -12,9 +13,10 @@ Status refresh_remote_snapshot_summary(ByosService& service, const ProviderSourc
   if (!provider) return fail("No cloud storage is connected.");
   auto handle = provider();
   if (!handle) return fail(handle.error());
-  auto index = load_backup_index(**handle);
+  const IndexCopies copies(index_copies_folder(service.state_store()->file()));
+  auto index = load_backup_index(**handle, &copies);
   if (!index) return fail(index.error());
-  auto v2_index = load_v2_backup_index(**handle);
+  auto v2_index = load_v2_backup_index(**handle, &copies);
   if (!v2_index) return fail(v2_index.error());
 
   const auto rows = merge_snapshot_listings(index->snapshots, v2_index->snapshots);

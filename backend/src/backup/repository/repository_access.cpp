@@ -1,26 +1,48 @@
 #include "backup/repository/repository_access.hpp"
 
 #include "backup/repository/content.hpp"
+#include "backup/repository/manifest_cache.hpp"
 #include "backup/restore/listing.hpp"
 
 namespace tessaline::backup {
 
-Result<BackupIndex> load_backup_index(CloudStorageProvider& provider) {
-  return load_repository_document<BackupIndex>(provider, kBackupIndexKey, "backup index", BackupIndex{});
+namespace {
+
+ProviderResult<std::optional<std::string>> read_index(CloudStorageProvider& provider, std::string_view key,
+                                                      const IndexCopies* copies) {
+  return copies ? copies->read(provider, key) : provider.download(key);
 }
 
-Result<V2BackupIndex> load_v2_backup_index(CloudStorageProvider& provider) {
-  return load_repository_document<V2BackupIndex>(provider, kV2BackupIndexKey, "backup index", V2BackupIndex{});
+Status write_index(CloudStorageProvider& provider, std::string_view key, std::string bytes,
+                   const IndexCopies* copies) {
+  auto stored = copies ? copies->write(provider, key, std::move(bytes), "application/json")
+                       : provider.upload(key, UploadSource(std::move(bytes)), "application/json");
+  if (!stored) return fail(stored.error().message);
+  return ok();
+}
+
+}  // namespace
+
+Result<BackupIndex> load_backup_index(CloudStorageProvider& provider, const IndexCopies* copies) {
+  return parse_repository_document<BackupIndex>(read_index(provider, kBackupIndexKey, copies), kBackupIndexKey,
+                                                "backup index", BackupIndex{});
+}
+
+Result<V2BackupIndex> load_v2_backup_index(CloudStorageProvider& provider, const IndexCopies* copies) {
+  return parse_repository_document<V2BackupIndex>(read_index(provider, kV2BackupIndexKey, copies), kV2BackupIndexKey,
+                                                  "backup index", V2BackupIndex{});
 }
 
 Result<V2BlobIndex> load_blob_index(CloudStorageProvider& provider) {
   return load_repository_document<V2BlobIndex>(provider, kV2BlobIndexKey, "blob index", V2BlobIndex{});
 }
 
-Status save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& index) {
-  auto stored = provider.upload(kV2BackupIndexKey, UploadSource(serialize_v2_backup_index(index)), "application/json");
-  if (!stored) return fail(stored.error().message);
-  return ok();
+Status save_backup_index(CloudStorageProvider& provider, const BackupIndex& index, const IndexCopies* copies) {
+  return write_index(provider, kBackupIndexKey, serialize_backup_index(index), copies);
+}
+
+Status save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& index, const IndexCopies* copies) {
+  return write_index(provider, kV2BackupIndexKey, serialize_v2_backup_index(index), copies);
 }
 
 namespace {

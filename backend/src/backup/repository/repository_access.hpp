@@ -21,9 +21,8 @@ namespace tessaline::backup {
 // the download fails, `missing` when there is no such object, "{label} '{key}' is corrupt and
 // could not be parsed: {reader text}" when its bytes (even none at all) do not read.
 template <class T>
-Result<T> load_repository_document(CloudStorageProvider& provider, std::string_view key, std::string_view label,
-                                   T missing) {
-  auto bytes = provider.download(key);
+Result<T> parse_repository_document(const ProviderResult<std::optional<std::string>>& bytes, std::string_view key,
+                                    std::string_view label, T missing) {
   if (!bytes)
     return fail("Failed to download " + std::string(label) + " '" + std::string(key) + "': " + bytes.error().message);
   if (!*bytes) return missing;
@@ -32,15 +31,27 @@ Result<T> load_repository_document(CloudStorageProvider& provider, std::string_v
     return fail(std::string(label) + " '" + std::string(key) + "' is corrupt and could not be parsed: " + parsed.error());
   return parsed;
 }
+template <class T>
+Result<T> load_repository_document(CloudStorageProvider& provider, std::string_view key, std::string_view label,
+                                   T missing) {
+  return parse_repository_document(provider.download(key), key, label, std::move(missing));
+}
+
+class IndexCopies;
+
 
 // "index.json" (missing: version 1), "v2/index.json" (missing: version 2), both "backup index";
-// "v2/blob-index.json" (missing: version 1), "blob index".
-Result<BackupIndex> load_backup_index(CloudStorageProvider& provider);
-Result<V2BackupIndex> load_v2_backup_index(CloudStorageProvider& provider);
+// "v2/blob-index.json" (missing: version 1), "blob index". With copies, an index the storage
+// says is unchanged since this device last wrote or read it comes from its copy.
+Result<BackupIndex> load_backup_index(CloudStorageProvider& provider, const IndexCopies* copies = nullptr);
+Result<V2BackupIndex> load_v2_backup_index(CloudStorageProvider& provider, const IndexCopies* copies = nullptr);
 Result<V2BlobIndex> load_blob_index(CloudStorageProvider& provider);
 
-// Uploads "v2/index.json" as "application/json"; a failure is the provider's message unchanged.
-Status save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& index);
+// Upload "index.json" or "v2/index.json" as "application/json" (and keep the copy); a failure is
+// the provider's message unchanged.
+Status save_backup_index(CloudStorageProvider& provider, const BackupIndex& index, const IndexCopies* copies = nullptr);
+Status save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& index,
+                            const IndexCopies* copies = nullptr);
 
 // The manifest under the key; none when the object is absent or its version is not the one
 // expected (such a document is ignored).

@@ -268,11 +268,9 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
 
   // 8–10: the indexes first; nothing is deleted unless all of them are written.
   if (pruned.index != index)
-    if (auto stored = provider.upload(kBackupIndexKey, UploadSource(serialize_backup_index(pruned.index)),
-                                      "application/json");
-        !stored)
-      return fail(stored.error().message);
-  auto saved = save_v2_backup_index(provider, pruned.v2_index);
+    if (auto stored = save_backup_index(provider, pruned.index, sources.index_copies); !stored)
+      return fail(std::move(stored.error()));
+  auto saved = save_v2_backup_index(provider, pruned.v2_index, sources.index_copies);
   if (sources.v2_index_saved) *sources.v2_index_saved = saved.has_value();
   if (!saved) return fail(saved.error());
   Deletions deletions;

@@ -94,6 +94,8 @@ struct RetentionSources {
   // Set when the pass tries to write "v2/index.json": true once written, false when that write
   // failed; left alone when the pass stopped earlier.
   std::optional<bool>* v2_index_saved = nullptr;
+  // Where the indexes written are kept as this device's copies; none kept when null.
+  const IndexCopies* index_copies = nullptr;
 };
 Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider, const BackupIndex& index,
                                                   const V2BackupIndex& v2_index, std::uint32_t count,

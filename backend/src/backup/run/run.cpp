@@ -53,10 +53,11 @@ class Run {
     provider_ = *handle;
     progress(progress_status("backup", "syncing", 0, 0, 0));
 
-    auto index = load_backup_index(*provider_);
+    // On a single device both indexes are as this device last wrote them: asked, not read.
+    auto index = load_backup_index(*provider_, &index_copies_);
     if (!index) return failure(index.error());
     index_ = std::move(*index);
-    auto v2_index = load_v2_backup_index(*provider_);
+    auto v2_index = load_v2_backup_index(*provider_, &index_copies_);
     if (!v2_index) return failure(v2_index.error());
     v2_index_ = std::move(*v2_index);
 
@@ -151,7 +152,8 @@ class Run {
 
   RetentionSources prune_sources(std::optional<bool>* v2_index_saved = nullptr) const {
     return RetentionSources{.load_manifest = [this](std::string_view id) { return load_manifest(id); },
-                            .v2_index_saved = v2_index_saved};
+                            .v2_index_saved = v2_index_saved,
+                            .index_copies = &index_copies_};
   }
 
   // Copies of snapshots no index lists any more go.
@@ -196,7 +198,7 @@ class Run {
     cache_.keep(refreshed->snapshot_id, previous_tag_, json);
     // The index names the manifest's new hash, or every later run would read it again.
     v2_index_.manifest_hashes[refreshed->snapshot_id] = sha256_hex(json);
-    if (auto saved = save_v2_backup_index(*provider_, v2_index_); !saved) return saved;
+    if (auto saved = save_v2_backup_index(*provider_, v2_index_, &index_copies_); !saved) return saved;
     // The newest snapshot names every list just stored: nothing of this is left to clean up.
     if (journal_was_empty) clear_uncommitted_uploads(service_);
     previous_ = std::move(*refreshed);
@@ -291,7 +293,8 @@ class Run {
       if (listed == false) return failure(pruned.error());
       // A pass that stopped before it wrote the index leaves the snapshot to be listed here.
       if (!listed)
-        if (auto saved = save_v2_backup_index(*provider_, v2_index_); !saved) return failure(saved.error());
+        if (auto saved = save_v2_backup_index(*provider_, v2_index_, &index_copies_); !saved)
+          return failure(saved.error());
       return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
     }
     v2_index_ = std::move(*pruned);
@@ -367,6 +370,7 @@ class Run {
   std::optional<SnapshotManifest> previous_;
   std::string previous_tag_;
   const ManifestCache cache_{manifest_cache_folder(service_.state_store()->file())};
+  const IndexCopies index_copies_{index_copies_folder(service_.state_store()->file())};
   ThrottledProgress progress_{service_};
 };
 

@@ -47,6 +47,12 @@ class PrefixFaults final : public CloudStorageProvider {
   ByosProvider kind() const override { return inner_->kind(); }
   ProviderStatus prepare() override { return inner_->prepare(); }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    auto stored = upload_with_version(key, std::move(source), type);
+    if (!stored) return std::unexpected(stored.error());
+    return {};
+  }
+  ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
+                                                                 std::string_view type) override {
     if (upload_delay.count() > 0) std::this_thread::sleep_for(upload_delay);
     if (!failing_prefix.empty() && key.starts_with(failing_prefix)) {
       ++refused;
@@ -54,10 +60,13 @@ class PrefixFaults final : public CloudStorageProvider {
       error.name_refused = fault_name_refused;
       return std::unexpected(std::move(error));
     }
-    auto stored = inner_->upload(key, std::move(source), type);
+    auto stored = inner_->upload_with_version(key, std::move(source), type);
     // A process that was killed sees none of its later calls succeed.
     if (dead) return provider_fail("killed");
     return stored;
+  }
+  ProviderResult<std::optional<std::string>> object_version(std::string_view key) override {
+    return inner_->object_version(key);
   }
   ProviderResult<std::optional<std::string>> download(std::string_view key) override { return inner_->download(key); }
   ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
@@ -919,7 +928,7 @@ struct ChangedLibrary : RunHarness {
 
 class OneFileChange : public ::testing::Test, public ChangedLibrary {};
 
-TEST_F(OneFileChange, SendsItsArchiveItsListOneManifestAndTheIndexAndReadsOnlyTheIndexes) {
+TEST_F(OneFileChange, SendsItsArchiveItsListOneManifestAndTheIndexAndReadsNothing) {
   ASSERT_TRUE(run().success);
   change(0);
   change(1);
@@ -938,7 +947,9 @@ TEST_F(OneFileChange, SendsItsArchiveItsListOneManifestAndTheIndexAndReadsOnlyTh
   // This storage cannot copy: the archive goes to its version key and its category key.
   EXPECT_EQ(uploads, (std::multiset<std::string>{*entry->version_key, entry->object_key, *entry->files_key,
                                                   "v2/manifests/" + id + ".json", "v2/index.json"}));
-  EXPECT_EQ(downloads, (std::multiset<std::string>{"index.json", "v2/index.json"}));
+  // Both indexes are as this device left them: the storage is asked, nothing is read.
+  EXPECT_EQ(downloads, std::multiset<std::string>{});
+  EXPECT_EQ(keys("version"), (std::multiset<std::string>{"index.json", "v2/index.json"}));
   // Retention still worked from the copies: the oldest snapshot is gone, the newest two listed.
   const auto index = v2_index();
   ASSERT_EQ(index.snapshots.size(), 2u);
@@ -977,7 +988,7 @@ TEST_F(OneFileChange, ManifestsWithoutAMatchingCopyAreReadOnceFromTheStorage) {
     spoil(library.copies());
     library.memory_->clear_calls();
     const std::string id = library.change(1);
-    std::multiset<std::string> expected = {"index.json", "v2/index.json"};
+    std::multiset<std::string> expected;
     for (const auto& row : listed) expected.insert("v2/manifests/" + row.snapshot_id + ".json");
     EXPECT_EQ(library.keys("download"), expected);
     // Nothing the two kept snapshots name went.
@@ -989,7 +1000,92 @@ TEST_F(OneFileChange, ManifestsWithoutAMatchingCopyAreReadOnceFromTheStorage) {
 
     library.memory_->clear_calls();
     library.change(2);
-    EXPECT_EQ(library.keys("download"), (std::multiset<std::string>{"index.json", "v2/index.json"}));
+    EXPECT_EQ(library.keys("download"), std::multiset<std::string>{});
+  }
+}
+
+// An index another writer changed after this device last wrote or read it, or whose copy here is
+// damaged, is read, once, and what it lists counts: a stale copy would drop a snapshot from the
+// listing, or keep an older snapshot retention should have pruned.
+TEST_F(OneFileChange, AnIndexAnotherWriterChangedIsReadOnceAndWhatItListsCounts) {
+  struct Case {
+    std::string name;
+    std::string key;
+    // Changes the index behind the device's back; what the device's next run must then show.
+    std::function<std::function<void(RunHarness&)>(RunHarness& device)> change;
+  };
+  const std::vector<Case> cases = {
+      {"another device backs up", "v2/index.json",
+       [](RunHarness& device) {
+         auto other = std::make_shared<RunHarness>();
+         other->memory_ = device.memory_;
+         other->faults_ = std::make_shared<PrefixFaults>(device.memory_);
+         other->add_item("Elsewhere", BackupItemType::resource, "other device");
+         auto theirs = other->run();
+         EXPECT_TRUE(theirs.success) << theirs.message;
+         const std::string id = theirs.snapshot_id.value_or("");
+         return std::function<void(RunHarness&)>([id, other](RunHarness& after) {
+           std::set<std::string> listed;
+           for (const auto& row : after.v2_index().snapshots) listed.insert(row.snapshot_id);
+           EXPECT_EQ(listed.size(), 3u);
+           EXPECT_TRUE(listed.contains(id));
+         });
+       }},
+      {"this device's copy is damaged", "v2/index.json",
+       [](RunHarness& device) {
+         // Still an index, but one listing nothing: its bytes no longer have the recorded hash.
+         const fs::path copy = device.fixture_.state_file().parent_path() / "byos-indexes" / "v2-index.json";
+         std::string text = tessaline::testing::read_file(copy);
+         std::size_t header = 0;
+         for (int line = 0; line < 3; ++line) header = text.find('\n', header) + 1;
+         write_file(copy, text.substr(0, header) + serialize_v2_backup_index(V2BackupIndex{}));
+         return std::function<void(RunHarness&)>(
+             [](RunHarness& after) { EXPECT_EQ(after.v2_index().snapshots.size(), 2u); });
+       }},
+      {"an older snapshot is listed", "index.json",
+       [](RunHarness& device) {
+         device.fixture_.settings->store_byos_retention_count(2);
+         SnapshotManifest old;
+         old.snapshot_id = "old";
+         old.created_at = "2020-01-01T00:00:00.000Z";
+         BackupIndex first_layout;
+         first_layout.snapshots.push_back(ByosSnapshotSummary{"old", old.created_at});
+         device.memory_->put("index.json", serialize_backup_index(first_layout));
+         device.memory_->put("snapshots/old.json", serialize_snapshot_manifest(old));
+         return std::function<void(RunHarness&)>([](RunHarness& after) {
+           // Three snapshots with retention at two: the oldest, only listed there, is pruned.
+           EXPECT_FALSE(after.memory_->object("snapshots/old.json"));
+           auto index = load_backup_index(*after.memory_);
+           ASSERT_TRUE(index);
+           EXPECT_TRUE(index->snapshots.empty());
+         });
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunHarness device;
+    device.fixture_.settings->store_byos_retention_count(10);
+    // Both indexes exist and the device holds its copies of them.
+    device.memory_->put("index.json", serialize_backup_index(BackupIndex{}));
+    const fs::path pack = device.add_item("Pack", BackupItemType::resource, "first");
+    ASSERT_TRUE(device.run().success);
+    const auto check = c.change(device);
+
+    device.memory_->clear_calls();
+    write_file(pack / "file.txt", "second");
+    auto result = device.run();
+    ASSERT_TRUE(result.success) << result.message;
+    std::multiset<std::string> read;
+    for (const auto& call : device.memory_->calls("download"))
+      if (call.key == "index.json" || call.key == "v2/index.json") read.insert(call.key);
+    EXPECT_EQ(read, std::multiset<std::string>{c.key});
+    check(device);
+
+    // What the run wrote or read is now this device's copy.
+    device.memory_->clear_calls();
+    write_file(pack / "file.txt", "third");
+    ASSERT_TRUE(device.run().success);
+    EXPECT_TRUE(device.memory_->calls("download").empty());
   }
 }
 
