@@ -75,9 +75,7 @@ ProviderStatus MemoryProvider::prepare() {
 }
 
 ProviderStatus MemoryProvider::upload(std::string_view key, backup::UploadSource source, std::string_view content_type) {
-  auto stored = upload_with_version(key, std::move(source), content_type);
-  if (!stored) return std::unexpected(stored.error());
-  return {};
+  return backup::without_version(upload_with_version(key, std::move(source), content_type));
 }
 
 ProviderResult<std::optional<std::string>> MemoryProvider::upload_with_version(std::string_view key,

@@ -306,9 +306,7 @@ http::Request DropboxBackend::api_call(std::string_view path, const Json& argume
 }
 
 ProviderStatus DropboxBackend::upload(std::string_view key, UploadSource source, std::string_view content_type) {
-  auto stored = upload_with_version(key, std::move(source), content_type);
-  if (!stored) return std::unexpected(stored.error());
-  return {};
+  return without_version(upload_with_version(key, std::move(source), content_type));
 }
 
 ProviderResult<std::optional<std::string>> DropboxBackend::upload_with_version(std::string_view key,

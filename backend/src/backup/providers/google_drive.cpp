@@ -313,9 +313,7 @@ ProviderResult<ResolvedDriveKey> GoogleDriveBackend::resolve_drive_key(std::stri
 }
 
 ProviderStatus GoogleDriveBackend::upload(std::string_view key, UploadSource source, std::string_view content_type) {
-  auto stored = upload_with_version(key, std::move(source), content_type);
-  if (!stored) return std::unexpected(stored.error());
-  return {};
+  return without_version(upload_with_version(key, std::move(source), content_type));
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::upload_with_version(std::string_view key,

@@ -191,9 +191,7 @@ std::string OneDriveBackend::item_url(std::string_view item_path) const {
 }
 
 ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source, std::string_view content_type) {
-  auto stored = upload_with_version(key, std::move(source), content_type);
-  if (!stored) return std::unexpected(stored.error());
-  return {};
+  return without_version(upload_with_version(key, std::move(source), content_type));
 }
 
 ProviderResult<std::optional<std::string>> OneDriveBackend::upload_with_version(std::string_view key,

@@ -94,6 +94,12 @@ class UploadSource {
   std::shared_ptr<const std::function<void(std::uint64_t)>> observer_;
 };
 
+// An upload's outcome without the version it named.
+inline ProviderStatus without_version(ProviderResult<std::optional<std::string>> stored) {
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  return {};
+}
+
 inline constexpr std::string_view kCopyUnsupportedText = "This storage cannot copy objects.";
 inline constexpr std::string_view kVersionUnknownText = "This storage cannot tell an object's version.";
 inline constexpr std::string_view kDownloadNotWrittenText = "The download could not be written to disk.";

@@ -47,9 +47,7 @@ class PrefixFaults final : public CloudStorageProvider {
   ByosProvider kind() const override { return inner_->kind(); }
   ProviderStatus prepare() override { return inner_->prepare(); }
   ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
-    auto stored = upload_with_version(key, std::move(source), type);
-    if (!stored) return std::unexpected(stored.error());
-    return {};
+    return without_version(upload_with_version(key, std::move(source), type));
   }
   ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
                                                                  std::string_view type) override {
