@@ -1,5 +1,6 @@
 #include "installer/archive.hpp"
 
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -351,8 +352,35 @@ Result<ZipArchive> ZipArchive::open_memory(std::shared_ptr<const std::string> by
   return ZipArchive(handle, std::move(bytes));
 }
 
+// The buffers and the inflater of whole reads, kept for the next entry.
+struct ZipArchive::WholeReader {
+  libdeflate_decompressor* inflater = nullptr;
+  std::unique_ptr<char[]> packed;
+  std::unique_ptr<char[]> unpacked;
+  std::size_t packed_capacity = 0;
+  std::size_t unpacked_capacity = 0;
+
+  ~WholeReader() {
+    if (inflater) libdeflate_free_decompressor(inflater);
+  }
+
+  static char* reserve(std::unique_ptr<char[]>& buffer, std::size_t& capacity, std::size_t size) {
+    if (!buffer || capacity < size) {
+      capacity = std::max<std::size_t>(size, 64 * 1024);
+      buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    }
+    return buffer.get();
+  }
+};
+
+ZipArchive::ZipArchive(struct zip* handle, std::shared_ptr<const std::string> bytes)
+    : handle_(handle), bytes_(std::move(bytes)) {}
+
 ZipArchive::ZipArchive(ZipArchive&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), bytes_(std::move(other.bytes_)), buffer_(std::move(other.buffer_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)),
+      bytes_(std::move(other.bytes_)),
+      buffer_(std::move(other.buffer_)),
+      whole_(std::move(other.whole_)) {}
 
 ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
   if (this != &other) {
@@ -360,6 +388,7 @@ ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
     handle_ = std::exchange(other.handle_, nullptr);
     bytes_ = std::move(other.bytes_);
     buffer_ = std::move(other.buffer_);
+    whole_ = std::move(other.whole_);
   }
   return *this;
 }
@@ -396,8 +425,58 @@ std::string_view ZipArchive::raw_entry_name(std::uint64_t index) {
   return name ? std::string_view(name) : std::string_view();
 }
 
+std::optional<std::string_view> ZipArchive::read_whole(std::uint64_t index, std::uint64_t declared_size,
+                                                       std::uint64_t whole_entry_bytes) {
+  if (declared_size > whole_entry_bytes) return std::nullopt;
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(handle_, index, 0, &stat) != 0) return std::nullopt;
+  constexpr zip_uint64_t kNeeded =
+      ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+  if ((stat.valid & kNeeded) != kNeeded || stat.encryption_method != ZIP_EM_NONE) return std::nullopt;
+  const bool stored = stat.comp_method == ZIP_CM_STORE;
+  if (!stored && stat.comp_method != ZIP_CM_DEFLATE) return std::nullopt;
+  // The sizes of the central directory bound both buffers; stored data is its own size.
+  if (stat.size != declared_size || stat.comp_size > whole_entry_bytes || (stored && stat.comp_size != stat.size))
+    return std::nullopt;
+
+  if (!whole_) whole_ = std::make_unique<WholeReader>();
+  WholeReader& reader = *whole_;
+  const auto packed_size = static_cast<std::size_t>(stat.comp_size);
+  char* const packed = WholeReader::reserve(reader.packed, reader.packed_capacity, packed_size);
+  zip_file_t* file = zip_fopen_index(handle_, index, ZIP_FL_COMPRESSED);
+  if (!file) return std::nullopt;
+  std::size_t filled = 0;
+  while (filled < packed_size) {
+    const zip_int64_t got = zip_fread(file, packed + filled, packed_size - filled);
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  zip_fclose(file);
+  if (filled != packed_size) return std::nullopt;
+
+  std::string_view data(packed, packed_size);
+  if (!stored) {
+    if (!reader.inflater && !(reader.inflater = libdeflate_alloc_decompressor())) return std::nullopt;
+    const auto size = static_cast<std::size_t>(stat.size);
+    char* const unpacked = WholeReader::reserve(reader.unpacked, reader.unpacked_capacity, size);
+    // Output that would not fit the declared size is refused, never written past it.
+    std::size_t produced = 0;
+    if (libdeflate_deflate_decompress(reader.inflater, packed, packed_size, unpacked, size, &produced) !=
+            LIBDEFLATE_SUCCESS ||
+        produced != size)
+      return std::nullopt;
+    data = std::string_view(unpacked, size);
+  }
+  if (libdeflate_crc32(0, data.data(), data.size()) != stat.crc) return std::nullopt;
+  return data;
+}
+
 Status ZipArchive::read_entry(std::uint64_t index, std::string_view name, std::uint64_t declared_size,
-                              const std::function<Status(std::string_view)>& sink) {
+                              const std::function<Status(std::string_view)>& sink, std::uint64_t whole_entry_bytes) {
+  // A fault found by the whole read is left for the streaming read below to find and word.
+  if (auto whole = read_whole(index, declared_size, whole_entry_bytes))
+    return whole->empty() ? ok() : sink(*whole);
   auto read_error = [&](std::string reason) {
     return fail("Failed to read archive entry " + in_quotes(name) + ": " + reason);
   };

@@ -25,6 +25,10 @@ namespace tessaline::installer {
 inline constexpr std::uint64_t kMaxSourceEntries = 100000;
 inline constexpr std::uint64_t kMaxEntryBytes = 268435456;        // 256 MiB
 inline constexpr std::uint64_t kMaxSourceBytes = 4294967296ULL;  // 4 GiB
+// Entries up to this size (uncompressed and compressed) are read whole and inflated in one call
+// by libdeflate, which is faster than zlib's inflating chunk by chunk; larger ones are streamed.
+// Each archive reader holds at most twice this much.
+inline constexpr std::uint64_t kWholeEntryBytes = 16 * 1024 * 1024;
 
 // One file or folder of a source.
 struct SourceEntry {
@@ -135,21 +139,32 @@ class ZipArchive {
   // when most entries are passed over.
   std::string_view raw_entry_name(std::uint64_t index);
 
-  // Inflates one entry chunk by chunk into `sink`, never past one byte more than `declared_size`.
-  // Errors: "Failed to read archive entry "{name}": {reason}", "Archive entry "{name}" is larger
-  // than its declared size", or the sink's own text.
+  // Inflates one entry into `sink`, never past one byte more than `declared_size`. An entry of at
+  // most `whole_entry_bytes` that is stored or deflated, not encrypted, and whose data has exactly
+  // its declared size and CRC-32 reaches the sink in one piece; any other entry, and one whose
+  // whole reading finds a fault, is inflated chunk by chunk, so that a fault reads the same either
+  // way. Errors: "Failed to read archive entry "{name}": {reason}", "Archive entry "{name}" is
+  // larger than its declared size", or the sink's own text.
   Status read_entry(std::uint64_t index, std::string_view name, std::uint64_t declared_size,
-                    const std::function<Status(std::string_view)>& sink);
+                    const std::function<Status(std::string_view)>& sink,
+                    std::uint64_t whole_entry_bytes = kWholeEntryBytes);
   // The first `count` bytes of an entry (fewer when it is shorter), without inflating the rest:
   // enough to recognise a file by its signature.
   Result<std::string> read_entry_prefix(std::uint64_t index, std::size_t count);
 
  private:
-  ZipArchive(struct zip* handle, std::shared_ptr<const std::string> bytes) : handle_(handle), bytes_(std::move(bytes)) {}
+  struct WholeReader;
+
+  ZipArchive(struct zip* handle, std::shared_ptr<const std::string> bytes);
+  // The entry's checked bytes when it can be read whole (see read_entry), else none.
+  std::optional<std::string_view> read_whole(std::uint64_t index, std::uint64_t declared_size,
+                                             std::uint64_t whole_entry_bytes);
+
   static constexpr std::size_t kReadChunk = 64 * 1024;
   struct zip* handle_ = nullptr;
   std::shared_ptr<const std::string> bytes_;  // kept alive while libzip reads from it
   std::unique_ptr<char[]> buffer_;            // of read_entry, made once per archive
+  std::unique_ptr<WholeReader> whole_;        // made at the first whole read
 };
 
 // Scans an opened archive against the budget. Every limit is checked on the declared sizes of

@@ -120,7 +120,8 @@ Step copy_from_disk(const SourceEntry& entry, OutputFile& out) {
 
 class ArchiveStream {
  public:
-  explicit ArchiveStream(std::string_view source_path) : source_path_(source_path) {}
+  ArchiveStream(std::string_view source_path, std::uint64_t whole_entry_bytes)
+      : source_path_(source_path), whole_entry_bytes_(whole_entry_bytes) {}
 
   Step copy(const SourceEntry& entry, OutputFile& out) {
     if (is_virtual_source(source_path_))
@@ -137,13 +138,14 @@ class ArchiveStream {
     if (!cleaned || *cleaned != entry.path)
       return stopped(format_install_count(index, "the archive changed after it was read"));
     bool write_failed = false;
-    Status read = archive_->read_entry(entry.archive_index, entry.path, entry.size, [&](std::string_view chunk) -> Status {
+    auto sink = [&](std::string_view chunk) -> Status {
       if (auto error = out.write(chunk)) {
         write_failed = true;
         return fail(read_failure(entry.path, error_text(error)));
       }
       return ok();
-    });
+    };
+    Status read = archive_->read_entry(entry.archive_index, entry.path, entry.size, sink, whole_entry_bytes_);
     if (read) return {};
     // Everything else the reader reports is the entry's own data: too long, or undecodable.
     return write_failed ? stopped(read.error()) : source_fault(read.error());
@@ -162,6 +164,7 @@ class ArchiveStream {
   }
 
   std::string_view source_path_;
+  std::uint64_t whole_entry_bytes_;
   std::optional<ZipArchive> archive_;
 };
 
@@ -253,7 +256,7 @@ ExtractResult extract_install_root(const std::vector<SourceEntry>& entries, std:
   std::mutex failure_mutex;
   ExtractFailure failure;
   auto work = [&] {
-    ArchiveStream archive(source_path);
+    ArchiveStream archive(source_path, options.whole_entry_bytes);
     for (;;) {
       const std::size_t index = next.fetch_add(1);
       if (index >= targets.size() || index > failed_at.load()) return;

@@ -35,6 +35,8 @@ struct ExtractOptions {
   std::map<std::string, std::string> replaced_contents;
   // How many files are written at once; 0 decides by the amount to inflate and the cores.
   std::size_t workers = 0;
+  // Archive entries up to this size are read and inflated whole (ZipArchive::read_entry).
+  std::uint64_t whole_entry_bytes = kWholeEntryBytes;
 };
 
 // The writers an extraction of `streamed_bytes` starts by default: more for more to inflate, never

@@ -190,6 +190,74 @@ TEST_F(Extraction, SeveralWorkersWriteWhatOneWouldAndReportTheFirstFailureInEntr
   }
 }
 
+// Entries up to the bound are read whole and inflated in one call, the others chunk by chunk;
+// the files written are the same either way, also for the entries the whole read hands back to
+// the streaming one (data shorter than declared, an entry above the bound).
+TEST_F(Extraction, WholeReadsWriteWhatStreamingWrites) {
+  std::string text;
+  for (int i = 0; i < 12000; ++i) text += "line " + std::to_string(i * 37 % 1000) + "\n";
+  const std::string noise = [] {
+    std::string bytes(6000, '\0');
+    std::uint32_t state = 7;
+    for (char& c : bytes) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    return bytes;
+  }();
+  const fs::path archive_path = temp.path() / "Mixed.mcworld";
+  testing::write_bytes(archive_path, testing::raw_zip({{"db/", ""},
+                                                       {"db/stored.ldb", noise, std::nullopt, false},
+                                                       {"db/deflated.ldb", noise},
+                                                       {"db/empty.ldb", ""},
+                                                       {"db/empty-stored.ldb", "", std::nullopt, false},
+                                                       {"db/shorter.ldb", "abc", 10},
+                                                       {"texts/above.txt", text},
+                                                       {"levelname.txt", "Mixed"}}));
+  const Tree expected = {{"db/", ""},
+                         {"db/stored.ldb", noise},
+                         {"db/deflated.ldb", noise},
+                         {"db/empty.ldb", ""},
+                         {"db/empty-stored.ldb", ""},
+                         {"db/shorter.ldb", "abc"},
+                         {"levelname.txt", "Mixed"},
+                         {"texts/", ""},
+                         {"texts/above.txt", text}};
+  ASSERT_GT(text.size(), 64u * 1024);  // more than one chunk of the streaming read
+
+  auto archive = ZipArchive::open_file(archive_path);
+  ASSERT_TRUE(archive);
+  ScanBudget budget;
+  auto scan = scan_archive_limits(*archive, budget, true);
+  ASSERT_TRUE(scan) << scan.error();
+  std::map<std::uint64_t, Tree> trees;
+  for (const std::uint64_t bound : {std::uint64_t{0}, std::uint64_t{8192}, kWholeEntryBytes}) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const ExtractOptions options{.workers = 1, .whole_entry_bytes = bound};
+    auto notes = extract_install_root(scan->entries, "", out, archive_path.string(), options);
+    ASSERT_TRUE(notes) << bound << ": " << notes.error().text;
+    trees[bound] = read_tree(out);
+  }
+  EXPECT_EQ(trees[0], expected);
+  EXPECT_EQ(trees[8192], trees[0]);
+  EXPECT_EQ(trees[kWholeEntryBytes], trees[0]);
+
+  // Within the bound an entry reaches its writer in one piece; above it, in chunks.
+  for (const auto& [bound, pieces] : {std::pair<std::uint64_t, std::size_t>{kWholeEntryBytes, 1}, {8192, 0}}) {
+    std::size_t received = 0;
+    std::string bytes;
+    ASSERT_TRUE(archive->read_entry(6, "texts/above.txt", text.size(), [&](std::string_view chunk) {
+      ++received;
+      bytes += chunk;
+      return ok();
+    }, bound));
+    EXPECT_EQ(bytes, text);
+    if (pieces == 1) {
+      EXPECT_EQ(received, 1u);
+    } else {
+      EXPECT_GT(received, 1u);
+    }
+  }
+}
+
 TEST_F(Extraction, FolderSourcesAreCopiedFromDisk) {
   const fs::path source = temp.path() / "src";
   testing::write_file(source / "Manifest.json", "{}");

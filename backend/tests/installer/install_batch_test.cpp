@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -367,26 +368,49 @@ TEST_F(InstallBatch, AnEntryLargerThanItDeclaresRefusesItsWholeSourceBeforeAnyth
 }
 
 // The archive's checksums are what proves the written files: an entry whose data no longer
-// matches its CRC-32 refuses the whole source while it is written, and nothing reaches the game.
+// matches its CRC-32, or whose compressed data is cut short, refuses the whole source while it is
+// written, and nothing reaches the game.
 TEST_F(InstallBatch, AnEntryFailingItsChecksumRefusesItsWholeSource) {
   const std::string level = testing::level_dat_bytes(testing::fixture_level_root(), 10);
   std::string table(300'000, '\0');
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char>('a' + i * 7 % 26);
-  std::string bytes = testing::raw_zip({{"level.dat", level},
-                                        {"levelname.txt", "Checked"},
-                                        {"db/000001.ldb", std::string(5000, 'k')},
-                                        {"db/000005.ldb", table, std::nullopt, false}});
+  auto world = [&](testing::ZipFixtureEntry damaged) {
+    return testing::raw_zip({{"level.dat", level},
+                             {"levelname.txt", "Checked"},
+                             {"db/000001.ldb", std::string(5000, 'k')},
+                             std::move(damaged)});
+  };
+  std::string stored = world({"db/000005.ldb", table, std::nullopt, false});
   // One byte of the stored table changed: every size still agrees, only the checksum does not.
-  const std::size_t at = bytes.find(table.substr(0, 64));
+  const std::size_t at = stored.find(table.substr(0, 64));
   ASSERT_NE(at, std::string::npos);
-  bytes[at + 150'000] ^= 0x20;
-  testing::write_bytes(downloads() / "Checked.mcworld", bytes);
+  stored[at + 150'000] ^= 0x20;
+  const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(table.data()),
+                                                    static_cast<uInt>(table.size())));
 
-  const auto result = install({(downloads() / "Checked.mcworld").string()});
-  ASSERT_EQ(result.files.size(), 1u);
-  EXPECT_EQ(result.files[0].status, InstallStatus::failed);
-  EXPECT_EQ(result.files[0].problem, "Failed to read archive entry \"db/000005.ldb\": CRC error");
-  EXPECT_TRUE(result.files[0].installed_items.empty());
+  // The deflated table with a wrong checksum in its headers, and cut short to 100 bytes.
+  const std::string deflated = world({"db/000005.ldb", table, std::nullopt, true, crc ^ 1});
+  const std::string cut = world({"db/000005.ldb", table, std::nullopt, true, std::nullopt, 100});
+  ASSERT_LT(cut.size(), deflated.size());
+
+  const std::string problem = "Failed to read archive entry \"db/000005.ldb\": CRC error";
+  struct Case {
+    std::string name;
+    std::string bytes;
+  } cases[] = {{"Checked.mcworld", stored}, {"Deflated.mcworld", deflated}, {"Cut.mcworld", cut}};
+  Texts paths;
+  for (const Case& c : cases) {
+    testing::write_bytes(downloads() / c.name, c.bytes);
+    paths.push_back((downloads() / c.name).string());
+  }
+
+  const auto result = install(paths);
+  ASSERT_EQ(result.files.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(result.files[i].status, InstallStatus::failed) << cases[i].name;
+    EXPECT_EQ(result.files[i].problem, problem) << cases[i].name;
+    EXPECT_TRUE(result.files[i].installed_items.empty()) << cases[i].name;
+  }
   EXPECT_EQ(game_tree(game()), (Texts{"minecraftWorlds/"}));
 }
 

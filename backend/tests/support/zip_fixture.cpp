@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -45,9 +46,10 @@ std::string raw_zip(const std::vector<ZipFixtureEntry>& entries) {
   for (const ZipFixtureEntry& entry : entries) {
     const bool is_dir = !entry.name.empty() && entry.name.back() == '/';
     const bool deflated = entry.deflate && !is_dir;
-    const std::string stored = deflated ? deflate_raw(entry.data) : entry.data;
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
+    std::string stored = deflated ? deflate_raw(entry.data) : entry.data;
+    if (entry.kept_bytes) stored.resize(std::min(stored.size(), *entry.kept_bytes));
+    const auto crc = entry.declared_crc.value_or(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size()))));
     const auto declared = static_cast<std::uint32_t>(entry.declared_size.value_or(entry.data.size()));
     const auto offset = static_cast<std::uint32_t>(out.size());
     const std::uint16_t method = deflated ? 8 : 0;

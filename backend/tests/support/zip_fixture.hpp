@@ -17,6 +17,10 @@ struct ZipFixtureEntry {
   // The uncompressed size written into the headers; the real size when absent.
   std::optional<std::uint64_t> declared_size;
   bool deflate = true;
+  // The CRC-32 written into the headers; the data's own when absent.
+  std::optional<std::uint32_t> declared_crc;
+  // Only this many bytes of the stored (deflated) data are kept, the headers saying so: data cut short.
+  std::optional<std::size_t> kept_bytes;
 };
 
 // The bytes of an archive written entry by entry, without libzip; ZIP64 end records are added
