@@ -13,8 +13,10 @@
 // and 5,000 small packs give the time per item at both sizes; a library with one large world
 // first gives the run's peak memory and the most temporary space its archives took. The first
 // backups of small packs are also measured through the running program's `byos_backup_now`:
-// time and CPU per item, bytes written to files per item, memory before, at the peak and after,
-// and the bytes a one-file change then sends and fetches.
+// time and CPU per item, bytes written to the data folder per item, memory before, at the peak
+// and after, and the bytes a one-file change then sends, fetches and writes to the data folder.
+// The program's temporary folder is on /dev/shm there when it exists: the item archives it holds
+// in memory up to a bound and spills beyond it are not the data folder's writes.
 
 #include <benchmark/benchmark.h>
 
@@ -372,6 +374,7 @@ struct CommandBackup {
   // The backup after one file of one pack changed: what the fake received and sent, and its time.
   std::uint64_t change_up = 0;
   std::uint64_t change_down = 0;
+  std::uint64_t change_written = 0;  // to files
   double change_ms = 0;
   std::string error;  // empty when both backups succeeded with every item
 };
@@ -401,7 +404,13 @@ CommandBackup backup_through_command(int count) {
     out.error = "the hosted fake took no account";
     return out;
   }
+  const fs::path shm = "/dev/shm";
+  std::error_code shm_error;
+  const fs::path tmpdir = fs::is_directory(shm, shm_error) ? shm / ("tessaline-bench-" + std::to_string(getpid()) +
+                                                                    "-" + std::to_string(count))
+                                                           : home;
   bench::ServeProgram program({.home = home,
+                               .tmpdir = tmpdir,
                                .endpoints = home / "endpoints.json",
                                .env = {"MAIN_VITE_SUPABASE_URL=" + hosted,
                                        "MAIN_VITE_SUPABASE_PUBLISHABLE_KEY=test-publishable-key"}});
@@ -467,7 +476,9 @@ CommandBackup backup_through_command(int count) {
   bench::write_bytes(game / "resource_packs" / "pack0" / "1.json", bytes);
   const std::string drive = fakes.urls["google-drive"];
   (void)http.send(http::post(drive + "/__fake/clear"));
+  const auto change_io_before = bench::process_io(program.pid());
   out.change_ms = bench::timed_ms([&] { failed = backup(1); });
+  out.change_written = bench::process_io(program.pid()).written_to_files - change_io_before.written_to_files;
   // What the Drive fake received (request bodies) and sent (the files it was asked for).
   if (auto listed = http.send(http::get(drive + "/__fake/requests")); listed && listed->status == 200) {
     auto requests = json::parse_text(listed->body);
@@ -490,6 +501,7 @@ CommandBackup backup_through_command(int count) {
   program.stop();
   if (failed) out.error = "the changed run: " + *failed;
   fs::remove_all(home, ignored);
+  if (tmpdir != home) fs::remove_all(tmpdir, ignored);
   return out;
 }
 
@@ -520,17 +532,18 @@ void BM_PerItemCostThroughCommand(benchmark::State& state) {
   std::printf("cores %s: first backup of small packs (4 files each) through byos_backup_now\n",
               (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str());
   for (const auto& [count, run] : runs) {
-    std::printf("  %5d items: %.2f ms per item (CPU %.2f ms), %.1f KiB written to files per item; RSS %.1f MiB at "
-                "the start, %.1f MiB at the peak, %.1f MiB after (%+.1f MiB); one-file change: %.1f KiB up, %.1f KiB "
-                "down, %.0f ms\n",
+    std::printf("  %5d items: %.2f ms per item (CPU %.2f ms), %.1f KiB written to the data folder per item; RSS %.1f "
+                "MiB at the start, %.1f MiB at the peak, %.1f MiB after (%+.1f MiB); one-file change: %.1f KiB up, "
+                "%.1f KiB down, %.1f KiB written, %.0f ms\n",
                 count, run.ms / count, run.cpu_ms / count, run.written_to_files / 1024.0 / count,
                 run.rss_start_kib / 1024.0, run.rss_peak_kib / 1024.0, run.rss_after_kib / 1024.0,
                 (run.rss_after_kib - run.rss_start_kib) / 1024.0, run.change_up / 1024.0, run.change_down / 1024.0,
-                run.change_ms);
+                run.change_written / 1024.0, run.change_ms);
     state.counters["written_KiB_per_item_" + std::to_string(count)] = run.written_to_files / 1024.0 / count;
     state.counters["rss_after_growth_MiB_" + std::to_string(count)] = (run.rss_after_kib - run.rss_start_kib) / 1024.0;
     state.counters["change_up_KiB_" + std::to_string(count)] = run.change_up / 1024.0;
     state.counters["change_down_KiB_" + std::to_string(count)] = run.change_down / 1024.0;
+    state.counters["change_written_KiB_" + std::to_string(count)] = run.change_written / 1024.0;
   }
   std::printf("  per item, 5,000 against 500: wall %.2f, CPU %.2f (limit 1.30); after-run RSS growth at 5,000 %.1f MiB "
               "(limit 64)\n",

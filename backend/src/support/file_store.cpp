@@ -210,6 +210,29 @@ Status StoreFileSystem::rename(const fs::path& from, const fs::path& to) {
   return ok();
 }
 
+Status StoreFileSystem::append_synced(const fs::path& file, std::string_view bytes) {
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return fail(errno_text("cannot open", file, errno));
+  if (int error = write_all(fd.get(), bytes)) return fail(errno_text("cannot write", file, error));
+  if (::fdatasync(fd.get()) != 0) return fail(errno_text("cannot flush", file, errno));
+  if (int error = fd.close()) return fail(errno_text("cannot close", file, error));
+  return ok();
+}
+
+Status StoreFileSystem::truncate_synced(const fs::path& file, std::uint64_t size) {
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+  if (fd.get() < 0) return fail(errno_text("cannot open", file, errno));
+  if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) return fail(errno_text("cannot cut", file, errno));
+  if (::fdatasync(fd.get()) != 0) return fail(errno_text("cannot flush", file, errno));
+  if (int error = fd.close()) return fail(errno_text("cannot close", file, error));
+  return ok();
+}
+
+Status StoreFileSystem::remove(const fs::path& file) {
+  if (::unlink(file.c_str()) != 0 && errno != ENOENT) return fail(errno_text("cannot remove", file, errno));
+  return ok();
+}
+
 void StoreFileSystem::sync_folder(const fs::path& folder) {
   UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) ::fsync(fd.get());

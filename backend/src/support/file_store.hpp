@@ -102,6 +102,12 @@ class StoreFileSystem {
   virtual Status write_synced_in_pieces(const std::filesystem::path& file,
                                         const std::function<Status(const PieceSink&)>& write);
   virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to);
+  // Adds the bytes at the end of the file (created owner-only when missing) and flushes them.
+  virtual Status append_synced(const std::filesystem::path& file, std::string_view bytes);
+  // Cuts the file back to `size` bytes and flushes it.
+  virtual Status truncate_synced(const std::filesystem::path& file, std::uint64_t size);
+  // Removes a file; one that is missing is no error.
+  virtual Status remove(const std::filesystem::path& file);
   // Flushes a folder's entries (the rename) to disk; best effort.
   virtual void sync_folder(const std::filesystem::path& folder);
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -234,7 +235,7 @@ TEST(BackupStateStore, WhatIsReadButNotKeptIsGoneAfterTheNextSave) {
   auto store = load_byos_state(file);
   EXPECT_TRUE(store->snapshot().pending_connect.has_value());
   ASSERT_TRUE(update_byos_state(*store, [](BackupStoreState& s) { s.running = false; }));
-  EXPECT_EQ(read_file(file), fixture("default_state.json"));
+  EXPECT_EQ(read_file(file), fixture("default_state_file.json"));
   // The pending connect still lives in memory.
   EXPECT_EQ(store->snapshot().pending_connect->redirect_uri, "u");
 }
@@ -260,7 +261,7 @@ TEST(BackupStateStore, TheFirstChangeCreatesAnOwnerOnlyFolderAndFile) {
   auto store = load_byos_state(folder / "byos-cloud-backup.json");
   EXPECT_FALSE(fs::exists(folder));
   ASSERT_TRUE(update_byos_state(*store, [](BackupStoreState&) {}));
-  EXPECT_EQ(read_file(folder / "byos-cloud-backup.json"), fixture("default_state.json"));
+  EXPECT_EQ(read_file(folder / "byos-cloud-backup.json"), fixture("default_state_file.json"));
   EXPECT_EQ(mode_of(folder), 0700u);
   EXPECT_EQ(mode_of(folder / "byos-cloud-backup.json"), 0600u);
   EXPECT_FALSE(fs::exists(folder / "byos-cloud-backup.json.tmp"));
@@ -327,8 +328,7 @@ TEST(BackupStateStore, ConcurrentChangesAllReachTheFile) {
     });
   }
   for (auto& thread : threads) thread.join();
-  auto saved = deserialize_backup_store_state(read_file(file));
-  ASSERT_TRUE(saved) << saved.error();
+  const auto saved = std::optional(load_byos_state(file)->snapshot());
   EXPECT_EQ(saved->retry_attempt, 2u * kPerThread);
   ASSERT_EQ(saved->backed_up_addon_keys.size(), 2u * kPerThread);
   std::vector<std::string> keys = saved->backed_up_addon_keys;
@@ -469,6 +469,159 @@ TEST(BackupStateStore, ASecretStoreThatFailsNeitherLosesNorLeaksTokens) {
   secrets->fail_reads = false;
   EXPECT_EQ(load_byos_state(file, secrets)->snapshot().tokens_by_provider.at(ByosProvider::dropbox).refresh_token,
             "first-refresh");
+}
+
+// ------------------------------------------------------------------ the journal
+
+// A run's kind of changes: uploads journaled then cleared, items recorded with one time for all,
+// a few changed, one gone.
+void run_like_change(BackupStoreState& s, int run) {
+  const std::string at = "2025-02-01T00:00:" + std::to_string(10 + run % 50) + ".000Z";
+  for (auto& [key, record] : s.backed_up_items) record.at = at;
+  for (int i = 0; i < 120; ++i) {
+    const std::string key = "resource:" + std::string(80, 'k') + std::to_string(run * 120 + i);
+    s.backed_up_items[key] = BackedUpItemRecord{at, static_cast<double>(run), std::string(64, 'd')};
+    s.uncommitted_uploads.push_back("resource_packs/" + key + ".mcpack");
+  }
+  if (!s.backed_up_items.empty() && run % 3 == 0) s.backed_up_items.erase(s.backed_up_items.begin());
+  if (run % 4 == 3) s.uncommitted_uploads.clear();
+  s.backed_up_addon_keys.push_back("addon-" + std::to_string(run));
+  s.retry_attempt = static_cast<std::uint32_t>(run);
+}
+
+TEST(BackupStateJournal, WhatGrowsWithTheLibraryIsKeptBesideTheFileAndReadBack) {
+  TempDir dir;
+  const fs::path file = dir.path() / "byos-cloud-backup.json";
+  const fs::path journal = dir.path() / "byos-cloud-backup.journal";
+  auto store = load_byos_state(file);
+  std::uintmax_t largest_journal = 0;
+  // About 2.2 MB of records: the journal is written whole again more than once.
+  for (int run = 0; run < 60; ++run) {
+    ASSERT_TRUE(update_byos_state(*store, [&](BackupStoreState& s) { run_like_change(s, run); }));
+    largest_journal = std::max(largest_journal, fs::file_size(journal));
+    // The state file holds none of it, however many items are recorded.
+    EXPECT_LT(fs::file_size(file), 4096u);
+    if (run % 13 == 0 || run == 59) {
+      SCOPED_TRACE(run);
+      EXPECT_EQ(load_byos_state(file)->snapshot(), store->snapshot());
+    }
+  }
+  const auto items = store->snapshot().backed_up_items.size();
+  EXPECT_GT(items, 7000u);
+  // The journal stays within about twice what it holds.
+  EXPECT_LT(largest_journal, 2 * items * 300 + (1u << 20));
+  EXPECT_FALSE(fs::exists(journal.string() + ".tmp"));
+  // It was written whole again: its first record holds everything.
+  const std::string text = read_file(journal);
+  EXPECT_NE(text.substr(0, text.find('\n')).find(R"("whole":)"), std::string::npos);
+}
+
+// A file system whose writes of the journal can be made to fail, apart from the state file's.
+class JournalFaults final : public StoreFileSystem {
+ public:
+  bool fail_append = false;
+  bool fail_journal_rename = false;
+  Status append_synced(const fs::path& file, std::string_view bytes) override {
+    if (fail_append) {
+      // A full disk: part of the record reaches the file.
+      (void)StoreFileSystem::append_synced(file, bytes.substr(0, bytes.size() / 2));
+      return fail("cannot write " + file.string() + ": No space left on device (os error 28)");
+    }
+    return StoreFileSystem::append_synced(file, bytes);
+  }
+  Status rename(const fs::path& from, const fs::path& to) override {
+    if (fail_journal_rename && to.filename() == "byos-cloud-backup.journal") return fail("cannot replace");
+    return StoreFileSystem::rename(from, to);
+  }
+};
+
+// Whatever is cut short, loading gives the state of the last change that was reported saved.
+TEST(BackupStateJournal, ACutOrAFailedSaveGivesBackTheLastSavedChange) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder, JournalFaults& faults, FailingFileSystem& failing)> before;
+    bool change_saved;
+  };
+  const std::vector<Case> cases = {
+      {"a record cut short by the end of the program",
+       [](const fs::path& folder, JournalFaults&, FailingFileSystem&) {
+         std::ofstream(folder / "byos-cloud-backup.journal", std::ios::app) << R"({"sequence":3,"changes":{"backedUp)";
+       },
+       true},
+      {"a record cut short by a full disk",
+       [](const fs::path&, JournalFaults& faults, FailingFileSystem&) { faults.fail_append = true; }, false},
+      {"a record whose state file did not land",
+       [](const fs::path&, JournalFaults&, FailingFileSystem& failing) { failing.fail_rename = true; }, false},
+      {"a journal written whole whose rename did not land",
+       [](const fs::path& folder, JournalFaults& faults, FailingFileSystem&) {
+         faults.fail_journal_rename = true;
+         // Written by an older copy: the next change writes the journal whole.
+         auto old = load_byos_state(folder / "byos-cloud-backup.json")->snapshot();
+         write_file(folder / "byos-cloud-backup.json", serialize_backup_store_state(old));
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "byos-cloud-backup.json";
+    BackupStoreState saved;
+    {
+      auto store = load_byos_state(file);
+      for (int run = 0; run < 2; ++run)
+        ASSERT_TRUE(update_byos_state(*store, [&](BackupStoreState& s) { run_like_change(s, run); }));
+      saved = store->snapshot();
+    }
+    auto faults = std::make_shared<JournalFaults>();
+    auto failing = std::make_shared<FailingFileSystem>();
+    c.before(dir.path(), *faults, *failing);
+    // Both fault layers at once: the journal's faults over the state file's.
+    struct Both final : StoreFileSystem {
+      std::shared_ptr<JournalFaults> journal;
+      std::shared_ptr<FailingFileSystem> state;
+      Status append_synced(const fs::path& f, std::string_view b) override { return journal->append_synced(f, b); }
+      Status rename(const fs::path& from, const fs::path& to) override {
+        if (to.filename() == "byos-cloud-backup.json") return state->rename(from, to);
+        return journal->rename(from, to);
+      }
+    };
+    auto both = std::make_shared<Both>();
+    both->journal = faults;
+    both->state = failing;
+    ::testing::internal::CaptureStderr();
+    auto store = load_byos_state(file, nullptr, both);
+    EXPECT_EQ(store->snapshot(), saved);
+    const bool changed = static_cast<bool>(update_byos_state(*store, [](BackupStoreState& s) { run_like_change(s, 7); }));
+    EXPECT_EQ(changed, c.change_saved);
+    if (changed) saved = store->snapshot();
+    EXPECT_EQ(load_byos_state(file)->snapshot(), saved);
+    // Once the faults are gone every later change is read back too.
+    *faults = JournalFaults{};
+    failing->fail_rename = false;
+    ASSERT_TRUE(update_byos_state(*store, [](BackupStoreState& s) { run_like_change(s, 8); }));
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(load_byos_state(file)->snapshot(), store->snapshot());
+    EXPECT_EQ(store->snapshot().retry_attempt, 8u);
+  }
+}
+
+// A state file written before the journal holds the items itself: they are read, and move to the
+// journal with the next change.
+TEST(BackupStateJournal, ItemsAnOlderFileHeldMoveToTheJournal) {
+  TempDir dir;
+  const fs::path file = dir.path() / "byos-cloud-backup.json";
+  write_file(file, fixture("filled_state.json"));
+  auto store = load_byos_state(file);
+  const BackupStoreState old = store->snapshot();
+  ASSERT_EQ(old.backed_up_items.size(), 1u);
+  ASSERT_TRUE(update_byos_state(*store, [](BackupStoreState& s) { s.retry_attempt = 5; }));
+  EXPECT_EQ(read_file(file).find("backedUpItems"), std::string::npos);
+  EXPECT_EQ(read_file(file).find("world:world-1"), std::string::npos);
+  const BackupStoreState reread = load_byos_state(file)->snapshot();
+  EXPECT_EQ(reread.backed_up_items, old.backed_up_items);
+  EXPECT_EQ(reread.uncommitted_uploads, old.uncommitted_uploads);
+  EXPECT_EQ(reread.backed_up_addon_keys, old.backed_up_addon_keys);
+  EXPECT_EQ(reread.retry_attempt, 5u);
 }
 
 }  // namespace

@@ -106,14 +106,25 @@ class SmallFolder {
 };
 
 
-// Counts the writes of the state file.
+// Counts the writes of the state file, and the bytes written to it and to its journal.
 class CountingFiles final : public StoreFileSystem {
  public:
   Status write_synced(const fs::path& file, std::string_view bytes) override {
     ++writes;
+    count(file, bytes);
     return StoreFileSystem::write_synced(file, bytes);
   }
+  Status append_synced(const fs::path& file, std::string_view bytes) override {
+    count(file, bytes);
+    return StoreFileSystem::append_synced(file, bytes);
+  }
   std::atomic<int> writes{0};
+  std::atomic<std::uint64_t> state_bytes{0};
+
+ private:
+  void count(const fs::path& file, std::string_view bytes) {
+    if (file.filename().string().starts_with("byos-cloud-backup.")) state_bytes += bytes.size();
+  }
 };
 
 struct RunHarness {
@@ -1104,6 +1115,32 @@ TEST_F(BackupRun, StateWritesOfARunGrowNeitherWithItsItemsNorWithItsLength) {
   const int few = writes_of(3, std::chrono::milliseconds(0));
   // About three seconds of uploads.
   EXPECT_EQ(writes_of(100, std::chrono::milliseconds(15)), few);
+}
+
+// What a run records of the items goes to the journal as what changed: a one-file change in a
+// library twenty times larger writes about as much.
+TEST_F(BackupRun, AOneFileChangeWritesTheStateItChangesWhateverTheLibrarySize) {
+  auto bytes_of_a_change = [](int items) {
+    auto files = std::make_shared<CountingFiles>();
+    RunHarness harness(files);
+    for (int i = 0; i < items; ++i) harness.add_item("Pack" + std::to_string(i), BackupItemType::resource);
+    EXPECT_TRUE(harness.run().success);
+    write_file(fs::path(harness.candidates_.front().root_path) / "file.txt", "changed");
+    files->state_bytes = 0;
+    auto result = harness.run();
+    EXPECT_TRUE(result.success) << result.message;
+    EXPECT_EQ(result.uploaded, 1u);
+    // Read back as written.
+    const auto saved = harness.fixture_.saved();
+    EXPECT_EQ(saved.backed_up_items.size(), static_cast<std::size_t>(items));
+    EXPECT_EQ(saved.backed_up_items, harness.fixture_.service->read_state([](const BackupStoreState& state) {
+      return state.backed_up_items;
+    }));
+    return files->state_bytes.load();
+  };
+  const std::uint64_t small = bytes_of_a_change(10);
+  const std::uint64_t large = bytes_of_a_change(200);
+  EXPECT_LT(large, small * 3 / 2) << "10 items: " << small << " bytes, 200 items: " << large << " bytes";
 }
 
 // The state file is written at the points a restart must find and about once a second between
