@@ -2,7 +2,8 @@
 
 // The repository's machine records read and written through a storage provider: a missing index
 // is an empty index, a missing manifest is "not found", and a failed download or a corrupt
-// document is an error with a fixed text. Nothing here caches, retries or logs.
+// document is an error with a fixed text. Nothing here retries or logs; the indexes come from
+// this device's copies only where a caller hands them over (IndexCopies).
 
 #include <cstdint>
 #include <functional>
