@@ -76,7 +76,7 @@ void register_library_commands(CommandTable& table) {
     if (!settings) return fail(settings.error());
 
     const std::string root = effective_minecraft_path(**settings);
-    if (auto cached = (*cache)->grouped(root)) return json::encode(*cached);
+    if (auto cached = (*cache)->shared_grouped(root)) return json::encode(*cached);
 
     const auto language = language_of(**settings);
     auto items = run_blocking<std::vector<AddonInfo>>(ctx.services, [&] {
@@ -102,14 +102,18 @@ void register_library_commands(CommandTable& table) {
     const std::string roots_key = library_roots_key(roots);
     const std::string root = effective_minecraft_path(**settings);
     // An empty array counts as given: the caller knows there are no add-ons.
-    if (!*known) *known = (*cache)->addons(root);
+    const auto cached = *known ? nullptr : (*cache)->shared_addons(root);
+    const std::vector<AddonInfo>* addons = *known ? &**known : cached.get();
 
     auto worlds = run_blocking<std::vector<AddonInfo>>(
-        ctx.services, [&] { return scan_worlds(roots, *known, scan_services(ctx.services, *cache)); });
+        ctx.services, [&] { return scan_worlds(roots, addons, scan_services(ctx.services, *cache)); });
     if (!worlds) return fail(worlds.error());
-    (*cache)->store_worlds(roots_key, *worlds);
-    apply_folder_sizes(*worlds, settle_sizes(ctx.services, **cache, *worlds));
-    return json::encode(*worlds);
+    const auto stored = (*cache)->store_worlds(roots_key, std::move(*worlds));
+    const auto updates = settle_sizes(ctx.services, **cache, *stored);
+    if (updates.empty()) return json::encode(*stored);
+    std::vector<AddonInfo> sized = *stored;
+    apply_folder_sizes(sized, updates);
+    return json::encode(sized);
   });
 
   table.bind("addons_get_cached", [](CommandContext& ctx, const CommandArgs&) -> Result<Json> {

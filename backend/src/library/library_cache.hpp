@@ -6,6 +6,7 @@
 // so a list made for other folders is never served. Nothing expires and nothing is persisted: an
 // entry changes only when it is stored, cleared or patched with fresh folder sizes.
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,22 +36,31 @@ void apply_folder_sizes(GroupedAddons& grouped, const std::vector<FolderSizeUpda
 // The cache key of a list of game folders: their texts joined with "::" (one folder: its text).
 std::string library_roots_key(const std::vector<std::string>& roots);
 
-// One lock guards the four entries; each operation holds it only for its own copy, store or walk.
-// Reads return independent copies; stores take the value over.
+// One lock guards the four entries; each operation holds it only for its own read, store or walk.
+// The entries are held as immutable shared values: the `shared_` reads hand out the stored value
+// itself, which no later store or size patch changes (a patch stores a patched copy); the other
+// reads return independent copies. Stores take the value over.
 class LibraryCache {
  public:
+  template <class T>
+  using Shared = std::shared_ptr<const T>;
+
   std::optional<GroupedAddons> grouped(std::string_view key) const;
+  Shared<GroupedAddons> shared_grouped(std::string_view key) const;
   void store_grouped(std::string key, GroupedAddons value);
 
   // Every item of a pack scan without a kind filter.
   std::optional<std::vector<AddonInfo>> addons(std::string_view key) const;
+  Shared<std::vector<AddonInfo>> shared_addons(std::string_view key) const;
   void store_addons(std::string key, std::vector<AddonInfo> value);
 
   std::optional<std::vector<AddonInfo>> worlds(std::string_view key) const;
-  void store_worlds(std::string key, std::vector<AddonInfo> value);
+  // Returns the list as stored.
+  Shared<std::vector<AddonInfo>> store_worlds(std::string key, std::vector<AddonInfo> value);
 
   std::optional<PackLookup> pack_lookup(std::string_view key) const;
-  void store_pack_lookup(std::string key, PackLookup value);
+  Shared<PackLookup> shared_pack_lookup(std::string_view key) const;
+  Shared<PackLookup> store_pack_lookup(std::string key, PackLookup value);
 
   // The add-on entries go together: grouped add-ons, add-on list and pack lookup.
   void clear_addons();
@@ -65,10 +75,12 @@ class LibraryCache {
   template <class T>
   struct Entry {
     std::optional<std::string> key;
-    std::optional<T> value;
+    Shared<T> value;
   };
   template <class T>
-  static std::optional<T> read(const Entry<T>& entry, std::string_view key);
+  static Shared<T> read(const Entry<T>& entry, std::string_view key);
+  template <class T>
+  static std::optional<T> copy(const Shared<T>& value);
 
   mutable std::mutex mutex_;
   Entry<GroupedAddons> grouped_;

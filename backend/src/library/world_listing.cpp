@@ -50,45 +50,45 @@ std::vector<std::pair<std::string, PackLookupEntry>> read_world_packs(const fs::
 }
 
 // Packs inside a world fill the gaps of the lookup; installed packs and earlier finds keep their
-// names.
-void add_world_packs(std::vector<std::pair<std::string, PackLookupEntry>>& packs, PackLookup& lookup) {
-  for (auto& [uuid, entry] : packs) lookup.try_emplace(std::move(uuid), std::move(entry));
+// names. The finds are kept apart from the lookup, which may be the cache's own.
+void add_world_packs(std::vector<std::pair<std::string, PackLookupEntry>>& packs, const PackLookup& lookup,
+                     PackLookup& found) {
+  for (auto& [uuid, entry] : packs)
+    if (!lookup.contains(uuid)) found.try_emplace(std::move(uuid), std::move(entry));
 }
 
-void name_applied_packs(AddonInfo& world, const PackLookup& lookup) {
+void name_applied_packs(AddonInfo& world, const PackLookup& lookup, const PackLookup& found) {
   if (!world.active_packs) return;
-  for (auto& pack : *world.active_packs)
+  for (auto& pack : *world.active_packs) {
     if (auto it = lookup.find(pack.pack_id); it != lookup.end()) pack.name = it->second.name;
+    else if (auto in_world = found.find(pack.pack_id); in_world != found.end()) pack.name = in_world->second.name;
+  }
 }
 
-PackLookup obtain_lookup(const std::vector<std::string>& roots, const std::string& key,
-                         const std::optional<std::vector<AddonInfo>>& known_addons,
-                         const LibraryScanServices& services) {
+std::shared_ptr<const PackLookup> obtain_lookup(const std::vector<std::string>& roots, const std::string& key,
+                                                const std::vector<AddonInfo>* known_addons,
+                                                const LibraryScanServices& services) {
   LibraryCache* cache = services.cache;
   if (cache)
-    if (auto cached = cache->pack_lookup(key)) return std::move(*cached);
+    if (auto cached = cache->shared_pack_lookup(key)) return cached;
+  auto keep = [&](PackLookup lookup) -> std::shared_ptr<const PackLookup> {
+    if (cache) return cache->store_pack_lookup(key, std::move(lookup));
+    return std::make_shared<const PackLookup>(std::move(lookup));
+  };
 
   if (known_addons) {
-    PackLookup lookup;
     if (roots.size() > 1) {
       std::vector<AddonInfo> items = *known_addons;
       const std::vector<std::string> others(roots.begin() + 1, roots.end());
       auto scanned = scan_backup_candidates(others, std::nullopt, std::nullopt, services);
       std::ranges::move(scanned, std::back_inserter(items));
-      lookup = build_pack_lookup(items);
-    } else {
-      lookup = build_pack_lookup(*known_addons);
+      return keep(build_pack_lookup(items));
     }
-    if (cache) cache->store_pack_lookup(key, lookup);
-    return lookup;
+    return keep(build_pack_lookup(*known_addons));
   }
 
   if (cache) {
-    if (auto cached = cache->addons(key)) {
-      PackLookup lookup = build_pack_lookup(*cached);
-      cache->store_pack_lookup(key, lookup);
-      return lookup;
-    }
+    if (auto cached = cache->shared_addons(key)) return keep(build_pack_lookup(*cached));
   }
 
   auto scanned = scan_backup_candidates(roots, std::nullopt, std::nullopt, services);
@@ -96,9 +96,8 @@ PackLookup obtain_lookup(const std::vector<std::string>& roots, const std::strin
   if (cache) {
     cache->store_addons(key, scanned);
     if (services.sizes) cache->apply_sizes(sizes_measured_since(scanned, *services.sizes));
-    cache->store_pack_lookup(key, lookup);
   }
-  return lookup;
+  return keep(std::move(lookup));
 }
 
 }  // namespace
@@ -115,10 +114,15 @@ PackLookup build_pack_lookup(const std::vector<AddonInfo>& items) {
 std::vector<AddonInfo> scan_worlds(const std::vector<std::string>& roots,
                                    const std::optional<std::vector<AddonInfo>>& known_addons,
                                    const LibraryScanServices& services) {
+  return scan_worlds(roots, known_addons ? &*known_addons : nullptr, services);
+}
+
+std::vector<AddonInfo> scan_worlds(const std::vector<std::string>& roots, const std::vector<AddonInfo>* known_addons,
+                                   const LibraryScanServices& services) {
   const auto unique_roots = dedupe_paths(roots);
   if (unique_roots.empty()) return {};
   const std::string key = library_roots_key(unique_roots);
-  PackLookup lookup = obtain_lookup(unique_roots, key, known_addons, services);
+  const std::shared_ptr<const PackLookup> lookup = obtain_lookup(unique_roots, key, known_addons, services);
 
   std::vector<AddonInfo> worlds;
   for (const auto& root : unique_roots) {
@@ -140,9 +144,10 @@ std::vector<AddonInfo> scan_worlds(const std::vector<std::string>& roots,
       }
     }
   });
+  PackLookup found;
   for (std::size_t i = 0; i < worlds.size(); ++i) {
-    add_world_packs(inner[i], lookup);
-    name_applied_packs(worlds[i], lookup);
+    add_world_packs(inner[i], *lookup, found);
+    name_applied_packs(worlds[i], *lookup, found);
   }
 
   std::unordered_set<std::string> seen;

@@ -82,6 +82,31 @@ TEST(LibraryCache, FreshSizesReachEveryCachedCopyOfAPath) {
   EXPECT_EQ(cache.worlds("/g")->at(0).size, 7u);
 }
 
+// A listing encodes the shared entry while the size worker patches the cache: what it holds must
+// not change under it. A patch stores a patched copy for the next read.
+TEST(LibraryCache, SharedEntriesNeverChangeOnceHandedOut) {
+  LibraryCache cache;
+  const std::string pack = "/g/behavior_packs/B";
+  cache.store_grouped("/g", GroupedAddons{{item(pack)}, {}});
+  cache.store_addons("/g", {item(pack)});
+  const auto worlds = cache.store_worlds("/g", {item("/g/minecraftWorlds/w", "world")});
+  const auto grouped = cache.shared_grouped("/g");
+  const auto addons = cache.shared_addons("/g");
+  ASSERT_TRUE(grouped && addons && worlds);
+
+  cache.apply_sizes({{pack, 100}, {"/g/minecraftWorlds/w", 7}});
+  EXPECT_EQ(grouped->addons[0].size, 0u);
+  EXPECT_EQ(addons->at(0).size, 0u);
+  EXPECT_EQ(worlds->at(0).size, 0u);
+  EXPECT_EQ(cache.shared_grouped("/g")->addons[0].size, 100u);
+  EXPECT_EQ(cache.shared_addons("/g")->at(0).size, 100u);
+  EXPECT_EQ(cache.worlds("/g")->at(0).size, 7u);
+  // An update that changes nothing keeps the entry itself.
+  const auto patched = cache.shared_addons("/g");
+  cache.apply_sizes({{pack, 100}});
+  EXPECT_EQ(cache.shared_addons("/g"), patched);
+}
+
 TEST(LibraryCache, ConcurrentListingsSizesAndClearsLeaveWholeEntries) {
   LibraryCache cache;
   std::vector<AddonInfo> list;
