@@ -72,13 +72,14 @@ bool categories_contain(const CatalogProject& project, std::initializer_list<std
   return false;
 }
 
-template <class Lower>
-TextColumn lower_column(const std::vector<CatalogProject>& projects, Lower field) {
+// The texts at positions 0 … count−1, lower-cased.
+template <class TextAt>
+TextColumn lower_column(std::size_t count, TextAt text_at) {
   std::size_t bytes = 0;
-  for (const auto& project : projects) bytes += field(project).size();
+  for (std::size_t i = 0; i < count; ++i) bytes += std::string_view(text_at(i)).size();
   TextColumn column;
-  column.reserve(projects.size(), bytes + bytes / 16);
-  for (const auto& project : projects) column.push_back(lower(field(project)));
+  column.reserve(count, bytes + bytes / 16);
+  for (std::size_t i = 0; i < count; ++i) column.push_back(lower(text_at(i)));
   column.shrink_to_fit();
   return column;
 }
@@ -144,6 +145,27 @@ std::uint32_t PackedProjects::shared(std::string_view text) {
 std::optional<std::string> PackedProjects::shared_text(std::uint32_t number) const {
   if (number == kAbsent) return std::nullopt;
   return std::string(shared_texts_[number]);
+}
+
+void PackedProjects::reserve(const std::vector<CatalogProject>& projects) {
+  const auto reserve_column = [&projects](TextColumn& column, auto text_of) {
+    std::size_t bytes = 0;
+    for (const auto& project : projects) bytes += text_of(project).size();
+    column.reserve(projects.size(), bytes);
+  };
+  const auto or_empty = [](const std::optional<std::string>& text) {
+    return text ? std::string_view(*text) : std::string_view();
+  };
+  reserve_column(ids_, [](const CatalogProject& p) { return std::string_view(p.id); });
+  reserve_column(names_, [](const CatalogProject& p) { return std::string_view(p.name); });
+  reserve_column(descriptions_, [](const CatalogProject& p) { return std::string_view(p.description); });
+  reserve_column(thumbnails_, [&](const CatalogProject& p) { return or_empty(p.thumbnail_url); });
+  reserve_column(latest_dates_, [&](const CatalogProject& p) { return or_empty(p.latest_date); });
+  reserve_column(dates_created_, [&](const CatalogProject& p) { return or_empty(p.date_created); });
+  shared_.reserve(projects.size());
+  downloads_.reserve(projects.size());
+  class_ids_.reserve(projects.size());
+  present_.reserve(projects.size());
 }
 
 void PackedProjects::push_back(const CatalogProject& p) {
@@ -247,11 +269,11 @@ std::vector<std::int64_t> catalog_newest_keys(const std::vector<CatalogProject>&
 }
 
 TextColumn lowercase_project_names(const std::vector<CatalogProject>& projects) {
-  return lower_column(projects, [](const CatalogProject& p) -> const std::string& { return p.name; });
+  return lower_column(projects.size(), [&](std::size_t i) { return std::string_view(projects[i].name); });
 }
 
 TextColumn lowercase_project_descriptions(const std::vector<CatalogProject>& projects) {
-  return lower_column(projects, [](const CatalogProject& p) -> const std::string& { return p.description; });
+  return lower_column(projects.size(), [&](std::size_t i) { return std::string_view(projects[i].description); });
 }
 
 CatalogIndex build_catalog_index(std::vector<CatalogProject> projects, std::uint64_t version) {
@@ -269,17 +291,22 @@ CatalogIndex build_catalog_index(std::vector<CatalogProject> projects, std::uint
   index.updated_order = descending_order(updated);
   index.newest_order = descending_order(catalog_newest_keys(list, updated));
 
-  index.lower_names = lowercase_project_names(list);
-  index.lower_descriptions = lowercase_project_descriptions(list);
   index.category_masks.reserve(list.size());
   for (const auto& project : list) index.category_masks.push_back(catalog_category_mask(project));
   // Each project's own strings go as soon as it is packed, so that the catalogue is not held
-  // twice over.
+  // twice over, and the emptied records go before the columns are trimmed.
+  index.projects.reserve(projects);
   for (auto& project : projects) {
     index.projects.push_back(project);
     project = CatalogProject();
   }
+  projects = std::vector<CatalogProject>();
   index.projects.finish();
+  // Lower-cased from the packed columns, once the records are gone: the same texts, not held
+  // beside every record.
+  const PackedProjects& packed = index.projects;
+  index.lower_names = lower_column(packed.size(), [&](std::size_t i) { return packed.name(i); });
+  index.lower_descriptions = lower_column(packed.size(), [&](std::size_t i) { return packed.description(i); });
   index.version = version;
   return index;
 }

@@ -51,6 +51,9 @@ class PackedProjects {
   PackedProjects& operator=(PackedProjects&&) noexcept;
   ~PackedProjects();
 
+  // Takes the room of these projects' own texts at once: appending them then grows no column,
+  // and `finish` has no spare room to copy away.
+  void reserve(const std::vector<CatalogProject>& projects);
   // Appends in order; `finish` drops what only the appends need.
   void push_back(const CatalogProject& project);
   void finish();
@@ -58,6 +61,8 @@ class PackedProjects {
   std::size_t size() const { return downloads_.size(); }
   bool empty() const { return downloads_.empty(); }
   std::string_view id(std::size_t position) const { return ids_[position]; }
+  std::string_view name(std::size_t position) const { return names_[position]; }
+  std::string_view description(std::size_t position) const { return descriptions_[position]; }
   std::uint64_t downloads_count(std::size_t position) const { return downloads_[position]; }
   // The project at a position, as it was appended.
   CatalogProject operator[](std::size_t position) const;
