@@ -101,7 +101,8 @@ inline ProviderStatus without_version(ProviderResult<std::optional<std::string>>
 }
 
 inline constexpr std::string_view kCopyUnsupportedText = "This storage cannot copy objects.";
-inline constexpr std::string_view kVersionUnknownText = "This storage cannot tell an object's version.";
+// Never shown: a caller that gets it reads the object itself.
+inline constexpr std::string_view kVersionUnknownText = "no version is named for this object";
 inline constexpr std::string_view kDownloadNotWrittenText = "The download could not be written to disk.";
 // A sink that refused its bytes: repeating the download would not help.
 inline std::unexpected<ProviderError> download_not_written() {
