@@ -63,17 +63,10 @@ constexpr std::string_view kSequenceMember = "journalSequence";
 constexpr std::uint64_t kSmallestRewrite = 1 << 20;
 constexpr std::uint64_t kJournalReadLimit = std::uint64_t{1} << 30;
 
-void take_journaled_part(BackupStoreState& state, BackupStoreState part) {
-  for (const auto& member : kKeyLists) state.*member.field = std::move(part.*member.field);
-  state.backed_up_items = std::move(part.backed_up_items);
-}
-
-// Moves the journal's members out of a state.
-BackupStoreState lend_journaled_part(BackupStoreState& state) {
-  BackupStoreState out;
-  for (const auto& member : kKeyLists) out.*member.field = std::move(state.*member.field);
-  out.backed_up_items = std::move(state.backed_up_items);
-  return out;
+// Moves the journal's members from one state to another.
+void move_journaled_part(BackupStoreState& to, BackupStoreState& from) {
+  for (const auto& member : kKeyLists) to.*member.field = std::move(from.*member.field);
+  to.backed_up_items = std::move(from.backed_up_items);
 }
 
 bool holds_journaled_part(const BackupStoreState& state) {
@@ -290,7 +283,7 @@ class StateJournal {
            file_.string());
       rewrite_ = true;
     }
-    take_journaled_part(state, std::move(part));
+    move_journaled_part(state, part);
     sequence_ = sequence;
   }
 
@@ -445,9 +438,10 @@ Json ByosStateStore::file_image(BackupStoreState& state, std::uint64_t sequence)
   Json image;
   if (journal_) {
     // Encoded without what the journal holds, which is lent out meanwhile.
-    BackupStoreState part = lend_journaled_part(state);
+    BackupStoreState part;
+    move_journaled_part(part, state);
     image = json::encode(state);
-    take_journaled_part(state, std::move(part));
+    move_journaled_part(state, part);
     for (const auto& member : kKeyLists) image.erase(std::string(member.name));
     image.erase(std::string(kItemsMember));
     if (sequence > 0) image[std::string(kSequenceMember)] = sequence;
