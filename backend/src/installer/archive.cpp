@@ -1,14 +1,20 @@
 #include "installer/archive.hpp"
 
 #include <libdeflate.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <unordered_set>
 
@@ -18,6 +24,7 @@
 #include "support/arithmetic.hpp"
 #include "support/file_store.hpp"
 #include "support/text.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline::installer {
 
@@ -301,55 +308,212 @@ Result<ArchiveScan> scan_folder_limits(const fs::path& folder, ScanBudget& budge
 
 // ------------------------------------------------------------------ ZIP archives
 
-Result<ZipArchive> ZipArchive::open_file(const fs::path& path) {
-  // Only a regular file: opening a pipe would wait for a writer that never comes.
-  const int fd = open_regular_file(path);
-  if (fd < 0) return fail(platform::os_error_text(errno));
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    const int error = errno;
-    ::close(fd);
-    return fail(platform::os_error_text(error));
+namespace {
+
+// Reading a mapped file that another program cuts short raises SIGBUS at the first page past its
+// new end. While a thread inflates from a mapping, such a fault in that mapping ends the inflating
+// instead of the program; every other SIGBUS goes where it went before.
+struct MappedRead {
+  const char* begin;
+  const char* end;
+  sigjmp_buf resume;
+};
+thread_local MappedRead* t_mapped_read = nullptr;
+struct sigaction g_earlier_bus_action {};
+
+extern "C" void on_bus_error(int number, siginfo_t* info, void* context) {
+  MappedRead* read = t_mapped_read;
+  const auto* at = static_cast<const char*>(info->si_addr);
+  if (read && at >= read->begin && at < read->end) siglongjmp(read->resume, 1);
+  if (g_earlier_bus_action.sa_flags & SA_SIGINFO) return g_earlier_bus_action.sa_sigaction(number, info, context);
+  if (g_earlier_bus_action.sa_handler != SIG_DFL && g_earlier_bus_action.sa_handler != SIG_IGN)
+    return g_earlier_bus_action.sa_handler(number);
+  // Returning runs the faulting instruction again, now under the default action.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(SIGBUS, &fallback, nullptr);
+}
+
+void catch_mapped_read_faults() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction action {};
+    action.sa_sigaction = on_bus_error;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &g_earlier_bus_action);
+  });
+}
+
+// Inflates `packed`, whose first byte was read as `first`; false when the file behind a mapping
+// lost those bytes meanwhile. Nothing here may need a destructor: a fault leaves by a long jump.
+bool inflate_mapped(libdeflate_decompressor* inflater, const char* packed, std::size_t packed_size, char first,
+                    char* out, std::size_t out_size, bool from_file, bool& inflated) {
+  MappedRead read{packed, packed + packed_size, {}};
+  if (from_file) {
+    catch_mapped_read_faults();
+    if (sigsetjmp(read.resume, 1) != 0) {
+      t_mapped_read = nullptr;
+      return false;
+    }
+    t_mapped_read = &read;
   }
+  std::size_t produced = 0;
+  inflated = packed[0] == first &&
+             libdeflate_deflate_decompress(inflater, packed, packed_size, out, out_size, &produced) ==
+                 LIBDEFLATE_SUCCESS &&
+             produced == out_size;
+  t_mapped_read = nullptr;
+  return true;
+}
+
+}  // namespace
+
+// What libzip reads an archive from: a file, read with pread, or bytes in memory. It keeps where
+// the last read began, so that an entry's data can be taken where libzip itself found it: from
+// the bytes, or from a mapping of the file, without copying it first.
+struct ZipArchive::Source {
+  UniqueFd file;
+  std::shared_ptr<const std::string> bytes;
+  const char* view = nullptr;  // the whole archive, when it is in memory or could be mapped
+  bool mapped = false;
+  std::uint64_t size = 0;
+  std::optional<time_t> modified;
+  std::uint64_t position = 0;
+  std::uint64_t last_read_at = 0;
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
-  if (!source) {
-    std::fclose(file);
-    std::string text = libzip_error_text(&error);
+
+  Source() { zip_error_init(&error); }
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  ~Source() {
+    if (mapped) ::munmap(const_cast<char*>(view), static_cast<std::size_t>(size));
     zip_error_fini(&error);
-    return fail(std::move(text));
   }
-  zip_t* handle = zip_open_from_source(source, ZIP_RDONLY, &error);
-  if (!handle) {
-    zip_source_free(source);  // closes the file
-    std::string text = libzip_error_text(&error);
-    zip_error_fini(&error);
-    return fail(std::move(text));
+
+  zip_int64_t read(void* data, zip_uint64_t length) {
+    last_read_at = position;
+    if (!file.valid()) {
+      const std::uint64_t count = position < size ? std::min<std::uint64_t>(length, size - position) : 0;
+      if (count) std::memcpy(data, view + position, static_cast<std::size_t>(count));
+      position += count;
+      return static_cast<zip_int64_t>(count);
+    }
+    auto* at = static_cast<char*>(data);
+    std::uint64_t done = 0;
+    // Short only at the end of the file, as a stdio read is.
+    while (done < length) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, 1u << 30));
+      const ssize_t got = ::pread(file.get(), at + done, want, static_cast<off_t>(position + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        zip_error_set(&error, ZIP_ER_READ, errno);
+        return -1;
+      }
+      if (got == 0) break;
+      done += static_cast<std::uint64_t>(got);
+    }
+    position += done;
+    return static_cast<zip_int64_t>(done);
   }
-  zip_error_fini(&error);
-  return ZipArchive(handle, nullptr);
+
+  static zip_int64_t call(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& source = *static_cast<Source*>(self);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        source.position = 0;
+        return 0;
+      case ZIP_SOURCE_READ:
+        return source.read(data, length);
+      case ZIP_SOURCE_CLOSE:
+      case ZIP_SOURCE_FREE:  // the archive owns the source
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source.error);
+        if (!stat) return -1;
+        zip_stat_init(stat);
+        stat->size = source.size;
+        stat->valid |= ZIP_STAT_SIZE;
+        if (source.modified) {
+          stat->mtime = *source.modified;
+          stat->valid |= ZIP_STAT_MTIME;
+        }
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source.error, data, length);
+      case ZIP_SOURCE_SEEK: {
+        const zip_int64_t at = zip_source_seek_compute_offset(source.position, source.size, data, length, &source.error);
+        if (at < 0) return -1;
+        source.position = static_cast<std::uint64_t>(at);
+        return 0;
+      }
+      case ZIP_SOURCE_TELL:
+        return static_cast<zip_int64_t>(source.position);
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+      default:
+        zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+};
+
+Result<ZipArchive> ZipArchive::open_file(const fs::path& path) {
+  auto source = std::make_unique<Source>();
+  // Only a regular file: opening a pipe would wait for a writer that never comes.
+  source->file = UniqueFd(open_regular_file(path));
+  if (!source->file.valid()) return fail(platform::os_error_text(errno));
+  struct stat info {};
+  if (::fstat(source->file.get(), &info) != 0) return fail(platform::os_error_text(errno));
+  source->size = static_cast<std::uint64_t>(info.st_size);
+  source->modified = info.st_mtime;
+  // Without a mapping every entry is read through a copy, as from any other file.
+  if (source->size > 0 && source->size <= std::numeric_limits<std::size_t>::max()) {
+    void* view = ::mmap(nullptr, static_cast<std::size_t>(source->size), PROT_READ, MAP_SHARED, source->file.get(), 0);
+    if (view != MAP_FAILED) {
+      source->view = static_cast<const char*>(view);
+      source->mapped = true;
+    }
+  }
+  return open_source(std::move(source));
 }
 
 Result<ZipArchive> ZipArchive::open_memory(std::shared_ptr<const std::string> bytes) {
-  if (!bytes) bytes = std::make_shared<const std::string>();
+  auto source = std::make_unique<Source>();
+  source->bytes = bytes ? std::move(bytes) : std::make_shared<const std::string>();
+  source->view = source->bytes->data();
+  source->size = source->bytes->size();
+  return open_source(std::move(source));
+}
+
+Result<ZipArchive> ZipArchive::open_source(std::unique_ptr<Source> source) {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
-  if (!source) {
+  zip_source_t* reader = zip_source_function_create(&Source::call, source.get(), &error);
+  if (!reader) {
     std::string text = libzip_error_text(&error);
     zip_error_fini(&error);
     return fail(std::move(text));
   }
-  zip_t* handle = zip_open_from_source(source, ZIP_RDONLY, &error);
+  // libzip converts every entry's time with mktime, which takes the C library's time zone lock
+  // and checks the zone file each time: the extraction workers opening one archive together
+  // spent longer waiting on each other for it than reading the directory.
+  static std::mutex opening;
+  zip_t* handle = nullptr;
+  {
+    std::lock_guard lock(opening);
+    handle = zip_open_from_source(reader, ZIP_RDONLY, &error);
+  }
   if (!handle) {
-    zip_source_free(source);
+    zip_source_free(reader);
     std::string text = libzip_error_text(&error);
     zip_error_fini(&error);
     return fail(std::move(text));
   }
   zip_error_fini(&error);
-  return ZipArchive(handle, std::move(bytes));
+  return ZipArchive(handle, std::move(source));
 }
 
 // The buffers and the inflater of whole reads, kept for the next entry.
@@ -373,12 +537,12 @@ struct ZipArchive::WholeReader {
   }
 };
 
-ZipArchive::ZipArchive(struct zip* handle, std::shared_ptr<const std::string> bytes)
-    : handle_(handle), bytes_(std::move(bytes)) {}
+ZipArchive::ZipArchive(struct zip* handle, std::unique_ptr<Source> source)
+    : handle_(handle), source_(std::move(source)) {}
 
 ZipArchive::ZipArchive(ZipArchive&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
-      bytes_(std::move(other.bytes_)),
+      source_(std::move(other.source_)),
       buffer_(std::move(other.buffer_)),
       whole_(std::move(other.whole_)) {}
 
@@ -386,7 +550,7 @@ ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
   if (this != &other) {
     if (handle_) zip_discard(handle_);
     handle_ = std::exchange(other.handle_, nullptr);
-    bytes_ = std::move(other.bytes_);
+    source_ = std::move(other.source_);
     buffer_ = std::move(other.buffer_);
     whole_ = std::move(other.whole_);
   }
@@ -396,6 +560,8 @@ ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
 ZipArchive::~ZipArchive() {
   if (handle_) zip_discard(handle_);
 }
+
+bool ZipArchive::in_memory() const { return source_ && source_->bytes; }
 
 std::uint64_t ZipArchive::entry_count() const {
   const zip_int64_t count = zip_get_num_entries(handle_, 0);
@@ -442,34 +608,67 @@ std::optional<std::string_view> ZipArchive::read_whole(std::uint64_t index, std:
 
   if (!whole_) whole_ = std::make_unique<WholeReader>();
   WholeReader& reader = *whole_;
+  if (!reader.inflater && !(reader.inflater = libdeflate_alloc_decompressor())) return std::nullopt;
   const auto packed_size = static_cast<std::size_t>(stat.comp_size);
-  char* const packed = WholeReader::reserve(reader.packed, reader.packed_capacity, packed_size);
-  zip_file_t* file = zip_fopen_index(handle_, index, ZIP_FL_COMPRESSED);
-  if (!file) return std::nullopt;
-  std::size_t filled = 0;
-  while (filled < packed_size) {
-    const zip_int64_t got = zip_fread(file, packed + filled, packed_size - filled);
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  zip_fclose(file);
-  if (filled != packed_size) return std::nullopt;
+  const auto size = static_cast<std::size_t>(stat.size);
+  std::string_view data;
 
-  std::string_view data(packed, packed_size);
-  if (!stored) {
-    if (!reader.inflater && !(reader.inflater = libdeflate_alloc_decompressor())) return std::nullopt;
-    const auto size = static_cast<std::size_t>(stat.size);
+  // Deflated data is inflated where it lies in the archive's bytes when they are at hand; the
+  // file's pages then leave this process again, so an install does not hold the archive.
+  char first = 0;
+  if (auto in_place = stored || packed_size == 0 ? std::nullopt : data_in_place(index, packed_size, first)) {
     char* const unpacked = WholeReader::reserve(reader.unpacked, reader.unpacked_capacity, size);
-    // Output that would not fit the declared size is refused, never written past it.
-    std::size_t produced = 0;
-    if (libdeflate_deflate_decompress(reader.inflater, packed, packed_size, unpacked, size, &produced) !=
-            LIBDEFLATE_SUCCESS ||
-        produced != size)
-      return std::nullopt;
+    bool inflated = false;
+    const bool readable = inflate_mapped(reader.inflater, in_place->data(), in_place->size(), first, unpacked, size,
+                                         source_->mapped, inflated);
+    if (source_->mapped) {
+      const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+      const auto begin = reinterpret_cast<std::uintptr_t>(in_place->data()) / page * page;
+      const auto end = reinterpret_cast<std::uintptr_t>(in_place->data() + in_place->size());
+      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    }
+    if (!readable || !inflated) return std::nullopt;
     data = std::string_view(unpacked, size);
+  } else {
+    char* const packed = WholeReader::reserve(reader.packed, reader.packed_capacity, packed_size);
+    zip_file_t* file = zip_fopen_index(handle_, index, ZIP_FL_COMPRESSED);
+    if (!file) return std::nullopt;
+    std::size_t filled = 0;
+    while (filled < packed_size) {
+      const zip_int64_t got = zip_fread(file, packed + filled, packed_size - filled);
+      if (got <= 0) break;
+      filled += static_cast<std::size_t>(got);
+    }
+    zip_fclose(file);
+    if (filled != packed_size) return std::nullopt;
+
+    data = std::string_view(packed, packed_size);
+    if (!stored) {
+      char* const unpacked = WholeReader::reserve(reader.unpacked, reader.unpacked_capacity, size);
+      // Output that would not fit the declared size is refused, never written past it.
+      std::size_t produced = 0;
+      if (libdeflate_deflate_decompress(reader.inflater, packed, packed_size, unpacked, size, &produced) !=
+              LIBDEFLATE_SUCCESS ||
+          produced != size)
+        return std::nullopt;
+      data = std::string_view(unpacked, size);
+    }
   }
   if (libdeflate_crc32(0, data.data(), data.size()) != stat.crc) return std::nullopt;
   return data;
+}
+
+std::optional<std::string_view> ZipArchive::data_in_place(std::uint64_t index, std::uint64_t packed_size,
+                                                           char& first) {
+  if (!source_->view) return std::nullopt;
+  // libzip finds the data past the entry's local header; its first read of the data says where.
+  zip_file_t* file = zip_fopen_index(handle_, index, ZIP_FL_COMPRESSED);
+  if (!file) return std::nullopt;
+  const zip_int64_t got = zip_fread(file, &first, 1);
+  const std::uint64_t at = source_->last_read_at;
+  zip_fclose(file);
+  if (got != 1 || at > source_->size || packed_size > source_->size - at) return std::nullopt;
+  return std::string_view(source_->view + at, static_cast<std::size_t>(packed_size));
 }
 
 Status ZipArchive::read_entry(std::uint64_t index, std::string_view name, std::uint64_t declared_size,

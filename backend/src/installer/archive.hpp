@@ -130,7 +130,7 @@ class ZipArchive {
   ZipArchive& operator=(const ZipArchive&) = delete;
   ~ZipArchive();
 
-  bool in_memory() const { return bytes_ != nullptr; }
+  bool in_memory() const;
   std::uint64_t entry_count() const;
   Result<ZipEntryInfo> entry_info(std::uint64_t index);
   // The entry's Unix mode bits (file type and permissions) when it was stored by a Unix system.
@@ -154,15 +154,19 @@ class ZipArchive {
 
  private:
   struct WholeReader;
+  struct Source;
 
-  ZipArchive(struct zip* handle, std::shared_ptr<const std::string> bytes);
+  ZipArchive(struct zip* handle, std::unique_ptr<Source> source);
+  static Result<ZipArchive> open_source(std::unique_ptr<Source> source);
   // The entry's checked bytes when it can be read whole (see read_entry), else none.
   std::optional<std::string_view> read_whole(std::uint64_t index, std::uint64_t declared_size,
                                              std::uint64_t whole_entry_bytes);
+  // Where a deflated entry's data lies in the archive's bytes, found where libzip reads it.
+  std::optional<std::string_view> data_in_place(std::uint64_t index, std::uint64_t packed_size, char& first);
 
   static constexpr std::size_t kReadChunk = 64 * 1024;
   struct zip* handle_ = nullptr;
-  std::shared_ptr<const std::string> bytes_;  // kept alive while libzip reads from it
+  std::unique_ptr<Source> source_;  // what libzip reads; outlives the handle
   std::unique_ptr<char[]> buffer_;            // of read_entry, made once per archive
   std::unique_ptr<WholeReader> whole_;        // made at the first whole read
 };

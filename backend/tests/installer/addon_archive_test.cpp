@@ -310,6 +310,34 @@ TEST_F(ArchiveScanTest, ShorterDataIsAcceptedAndCorruptDataIsAnError) {
   EXPECT_TRUE(failed.error().starts_with("Failed to read archive entry \"manifest.json\": ")) << failed.error();
 }
 
+// An archive on disk is inflated from a mapping of the file. Another program cutting the file
+// short while it is read turns the pages past the new end into faults; the read then fails as
+// the chunk-by-chunk read of the shortened file fails, instead of stopping the program.
+TEST_F(ArchiveScanTest, AnArchiveCutShortWhileOpenFailsItsReadInsteadOfStopping) {
+  std::string noise(256 * 1024, '\0');
+  std::mt19937 random(11);
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string name = "db/000105.ldb";
+  ZipArchive archive = open_file("World.mcworld", raw_zip({{name, noise}}));
+  // Past the local header and a few bytes of the data: the rest of it and the directory go.
+  fs::resize_file(dir_.path() / "World.mcworld", 30 + name.size() + 100);
+
+  std::string delivered[2];
+  Status outcome[2];
+  for (int streamed = 0; streamed < 2; ++streamed) {
+    outcome[streamed] = archive.read_entry(0, name, noise.size(), [&](std::string_view chunk) {
+      delivered[streamed] += chunk;
+      return ok();
+    }, streamed ? 0 : kWholeEntryBytes);
+  }
+  ASSERT_FALSE(outcome[0]);
+  ASSERT_FALSE(outcome[1]);
+  EXPECT_EQ(outcome[0].error(), outcome[1].error());
+  EXPECT_TRUE(outcome[0].error().starts_with("Failed to read archive entry \"db/000105.ldb\": ")) << outcome[0].error();
+  EXPECT_EQ(delivered[0], delivered[1]);
+  EXPECT_LT(delivered[0].size(), noise.size());
+}
+
 TEST_F(ArchiveScanTest, OpeningSomethingThatIsNotAnArchive) {
   write_bytes(dir_.path() / "notes.mcpack", "just text");
   auto archive = ZipArchive::open_file(dir_.path() / "notes.mcpack");
