@@ -613,20 +613,18 @@ std::optional<std::string_view> ZipArchive::read_whole(std::uint64_t index, std:
   const auto size = static_cast<std::size_t>(stat.size);
   std::string_view data;
 
-  // Deflated data is inflated where it lies in the archive's bytes when they are at hand; the
-  // file's pages then leave this process again, so an install does not hold the archive.
+  // Deflated data is inflated where it lies in the archive's bytes when they are at hand; a
+  // mapping's pages then leave this process again, so an install does not hold the archive.
   char first = 0;
   if (auto in_place = stored || packed_size == 0 ? std::nullopt : data_in_place(index, packed_size, first)) {
     char* const unpacked = WholeReader::reserve(reader.unpacked, reader.unpacked_capacity, size);
     bool inflated = false;
     const bool readable = inflate_mapped(reader.inflater, in_place->data(), in_place->size(), first, unpacked, size,
                                          source_->mapped, inflated);
-    if (source_->mapped) {
-      const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-      const auto begin = reinterpret_cast<std::uintptr_t>(in_place->data()) / page * page;
-      const auto end = reinterpret_cast<std::uintptr_t>(in_place->data() + in_place->size());
-      ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-    }
+    // The whole mapping: a fault can map a large page-cache folio reaching into entries that
+    // other workers inflate, each from a mapping of its own.
+    if (source_->mapped)
+      ::madvise(const_cast<char*>(source_->view), static_cast<std::size_t>(source_->size), MADV_DONTNEED);
     if (!readable || !inflated) return std::nullopt;
     data = std::string_view(unpacked, size);
   } else {
