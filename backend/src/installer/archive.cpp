@@ -346,12 +346,13 @@ void catch_mapped_read_faults() {
   });
 }
 
-// Inflates `packed`, whose first byte was read as `first`; false when the file behind a mapping
+// Inflates `packed`, whose first byte was read as `first`, into exactly `out_size` bytes (output
+// that would not fit is refused, never written past it); false when the file behind a mapping
 // lost those bytes meanwhile. Nothing here may need a destructor: a fault leaves by a long jump.
-bool inflate_mapped(libdeflate_decompressor* inflater, const char* packed, std::size_t packed_size, char first,
-                    char* out, std::size_t out_size, bool from_file, bool& inflated) {
+bool inflate_exactly(libdeflate_decompressor* inflater, const char* packed, std::size_t packed_size, char first,
+                    char* out, std::size_t out_size, bool from_mapping, bool& inflated) {
   MappedRead read{packed, packed + packed_size, {}};
-  if (from_file) {
+  if (from_mapping) {
     catch_mapped_read_faults();
     if (sigsetjmp(read.resume, 1) != 0) {
       t_mapped_read = nullptr;
@@ -360,7 +361,7 @@ bool inflate_mapped(libdeflate_decompressor* inflater, const char* packed, std::
     t_mapped_read = &read;
   }
   std::size_t produced = 0;
-  inflated = packed[0] == first &&
+  inflated = (packed_size == 0 || packed[0] == first) &&
              libdeflate_deflate_decompress(inflater, packed, packed_size, out, out_size, &produced) ==
                  LIBDEFLATE_SUCCESS &&
              produced == out_size;
@@ -611,22 +612,15 @@ std::optional<std::string_view> ZipArchive::read_whole(std::uint64_t index, std:
   if (!reader.inflater && !(reader.inflater = libdeflate_alloc_decompressor())) return std::nullopt;
   const auto packed_size = static_cast<std::size_t>(stat.comp_size);
   const auto size = static_cast<std::size_t>(stat.size);
-  std::string_view data;
 
   // Deflated data is inflated where it lies in the archive's bytes when they are at hand; a
   // mapping's pages then leave this process again, so an install does not hold the archive.
   char first = 0;
-  if (auto in_place = stored || packed_size == 0 ? std::nullopt : data_in_place(index, packed_size, first)) {
-    char* const unpacked = WholeReader::reserve(reader.unpacked, reader.unpacked_capacity, size);
-    bool inflated = false;
-    const bool readable = inflate_mapped(reader.inflater, in_place->data(), in_place->size(), first, unpacked, size,
-                                         source_->mapped, inflated);
-    // The whole mapping: a fault can map a large page-cache folio reaching into entries that
-    // other workers inflate, each from a mapping of its own.
-    if (source_->mapped)
-      ::madvise(const_cast<char*>(source_->view), static_cast<std::size_t>(source_->size), MADV_DONTNEED);
-    if (!readable || !inflated) return std::nullopt;
-    data = std::string_view(unpacked, size);
+  std::optional<std::string_view> in_place;
+  if (!stored && packed_size > 0) in_place = data_in_place(index, packed_size, first);
+  std::string_view data;
+  if (in_place) {
+    data = *in_place;
   } else {
     char* const packed = WholeReader::reserve(reader.packed, reader.packed_capacity, packed_size);
     zip_file_t* file = zip_fopen_index(handle_, index, ZIP_FL_COMPRESSED);
@@ -639,18 +633,21 @@ std::optional<std::string_view> ZipArchive::read_whole(std::uint64_t index, std:
     }
     zip_fclose(file);
     if (filled != packed_size) return std::nullopt;
-
     data = std::string_view(packed, packed_size);
-    if (!stored) {
-      char* const unpacked = WholeReader::reserve(reader.unpacked, reader.unpacked_capacity, size);
-      // Output that would not fit the declared size is refused, never written past it.
-      std::size_t produced = 0;
-      if (libdeflate_deflate_decompress(reader.inflater, packed, packed_size, unpacked, size, &produced) !=
-              LIBDEFLATE_SUCCESS ||
-          produced != size)
-        return std::nullopt;
-      data = std::string_view(unpacked, size);
-    }
+    first = packed_size > 0 ? packed[0] : 0;
+  }
+  if (!stored) {
+    char* const unpacked = WholeReader::reserve(reader.unpacked, reader.unpacked_capacity, size);
+    const bool from_mapping = in_place && source_->mapped;
+    bool inflated = false;
+    const bool readable =
+        inflate_exactly(reader.inflater, data.data(), data.size(), first, unpacked, size, from_mapping, inflated);
+    // The whole mapping: a fault can map a large page-cache folio reaching into entries that
+    // other workers inflate, each from a mapping of its own.
+    if (from_mapping)
+      ::madvise(const_cast<char*>(source_->view), static_cast<std::size_t>(source_->size), MADV_DONTNEED);
+    if (!readable || !inflated) return std::nullopt;
+    data = std::string_view(unpacked, size);
   }
   if (libdeflate_crc32(0, data.data(), data.size()) != stat.crc) return std::nullopt;
   return data;
