@@ -156,11 +156,19 @@ test('a failing start-up backup raises the toast, the Dashboard banner and the S
     await expect(settingsMark).toBeVisible();
     await shot(page, testInfo, 'backup-startup-failing-dashboard');
 
-    // The retry meets a full Drive.
-    await expect.poll(async () => (await status(served)).running).toBe(false);
+    // The retry meets a full Drive. It comes when the status says: on a busy machine the start-up
+    // check can run again (an account event re-arms it) and fail once more, which doubles the wait.
+    let retryAt = 0;
+    await expect
+      .poll(async () => {
+        const current = await status(served);
+        retryAt = current.retryNextAt ? Date.parse(current.retryNextAt) : 0;
+        return !current.running && retryAt > now;
+      })
+      .toBe(true);
     await fetch(`${drive}/__fake/clear-faults`, { method: 'POST' });
     await injectProviderFault(drive, QUOTA_ERROR);
-    await setServiceClock(served, now + 61_000);
+    await setServiceClock(served, retryAt + 1_000);
     const quotaToast = page.locator('.toast', { hasText: 'Your Google Drive storage is full' });
     await expect(quotaToast).toBeVisible({ timeout: 60_000 });
     await expect(quotaToast).toContainText('Cloud backup failed');
