@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -378,7 +377,6 @@ struct ZipArchive::Source {
   UniqueFd file;
   std::shared_ptr<const std::string> bytes;
   const char* view = nullptr;  // the whole archive, when it is in memory or could be mapped
-  bool mapped = false;
   std::uint64_t size = 0;
   std::optional<time_t> modified;
   std::uint64_t position = 0;
@@ -387,9 +385,10 @@ struct ZipArchive::Source {
 
   Source() { zip_error_init(&error); }
   Source(const Source&) = delete;
+  bool mapped() const { return file.valid() && view; }
   Source& operator=(const Source&) = delete;
   ~Source() {
-    if (mapped) ::munmap(const_cast<char*>(view), static_cast<std::size_t>(size));
+    if (mapped()) ::munmap(const_cast<char*>(view), static_cast<std::size_t>(size));
     zip_error_fini(&error);
   }
 
@@ -473,10 +472,7 @@ Result<ZipArchive> ZipArchive::open_file(const fs::path& path) {
   // Without a mapping every entry is read through a copy, as from any other file.
   if (source->size > 0 && source->size <= std::numeric_limits<std::size_t>::max()) {
     void* view = ::mmap(nullptr, static_cast<std::size_t>(source->size), PROT_READ, MAP_SHARED, source->file.get(), 0);
-    if (view != MAP_FAILED) {
-      source->view = static_cast<const char*>(view);
-      source->mapped = true;
-    }
+    if (view != MAP_FAILED) source->view = static_cast<const char*>(view);
   }
   return open_source(std::move(source));
 }
@@ -638,7 +634,7 @@ std::optional<std::string_view> ZipArchive::read_whole(std::uint64_t index, std:
   }
   if (!stored) {
     char* const unpacked = WholeReader::reserve(reader.unpacked, reader.unpacked_capacity, size);
-    const bool from_mapping = in_place && source_->mapped;
+    const bool from_mapping = in_place && source_->mapped();
     bool inflated = false;
     const bool readable =
         inflate_exactly(reader.inflater, data.data(), data.size(), first, unpacked, size, from_mapping, inflated);
