@@ -1,42 +1,126 @@
 #include "support/http_client.hpp"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include <fmt/format.h>
 
 #include "support/text.hpp"
+#include "support/unique_fd.hpp"
 
 namespace tessaline::http {
+
+namespace detail {
+struct Transfer {
+  const Request* request = nullptr;
+  Response response;
+  bool callback_stopped = false;
+  std::FILE* upload = nullptr;
+  // The body limit of this request; none when a streamed body is the caller's to bound.
+  std::optional<std::uint64_t> limit;
+  std::uint64_t received = 0;  // body bytes of the current reply
+  bool too_large = false;
+  // send_to_file: where a 2xx body goes, and the first failure to write it.
+  int file = -1;
+  std::string file_error;
+};
+}  // namespace detail
+
 namespace {
+
+using detail::Transfer;
+
+// An error reply's body kept by `send_to_file`: enough for its error text.
+constexpr std::size_t kKeptErrorBodyBytes = 64 * 1024;
 
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct Transfer {
-  const Request* request = nullptr;
-  Response response;
-  bool callback_stopped = false;
-  std::FILE* upload = nullptr;
-};
+// Whether the reply whose header block just ended is one curl follows to another (its body
+// is not handed out).
+bool followed_redirect(const Transfer& transfer) {
+  const long status = transfer.response.status;
+  return transfer.request->follow_redirects && status >= 300 && status < 400 && status != 304 &&
+         transfer.response.header("location").has_value();
+}
+
+std::optional<std::uint64_t> declared_length(const Response& response) {
+  auto value = response.header("content-length");
+  if (!value) return std::nullopt;
+  std::uint64_t length = 0;
+  auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), length);
+  if (ec != std::errc() || end != value->data() + value->size()) return std::nullopt;
+  return length;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Keeps a piece in Response::body, growing it towards the limit but never past it.
+void keep(Transfer& transfer, std::string_view piece) {
+  std::string& body = transfer.response.body;
+  if (piece.size() > body.capacity() - body.size()) {
+    std::uint64_t want = std::max<std::uint64_t>(std::uint64_t{body.capacity()} * 2, body.size() + piece.size());
+    if (transfer.limit) want = std::min(want, *transfer.limit);
+    // Into a new string: growing one in place at least doubles it, past the limit.
+    std::string grown;
+    grown.reserve(static_cast<std::size_t>(want));
+    grown.append(body);
+    body.swap(grown);
+  }
+  body.append(piece);
+}
 
 size_t on_write(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
+  if (transfer->limit && bytes > *transfer->limit - transfer->received) {
+    transfer->too_large = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  transfer->received += bytes;
+  const std::string_view piece(data, bytes);
+  if (transfer->file >= 0) {
+    if (!transfer->response.ok()) {
+      std::string& body = transfer->response.body;
+      body.append(piece.substr(0, kKeptErrorBodyBytes - std::min(kKeptErrorBodyBytes, body.size())));
+      return bytes;
+    }
+    if (transfer->request->on_body && !transfer->request->on_body(piece)) {
+      transfer->callback_stopped = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    if (!write_all(transfer->file, piece)) {
+      transfer->file_error = std::strerror(errno);
+      return CURL_WRITEFUNC_ERROR;
+    }
+    return bytes;
+  }
   if (transfer->request->on_body) {
-    if (!transfer->request->on_body(std::string_view(data, bytes))) {
+    if (!transfer->request->on_body(piece)) {
       transfer->callback_stopped = true;
       return CURL_WRITEFUNC_ERROR;
     }
     return bytes;
   }
-  transfer->response.body.append(data, bytes);
+  keep(*transfer, piece);
   return bytes;
 }
 
@@ -48,6 +132,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   if (line.starts_with("HTTP/")) {
     transfer->response.headers.clear();  // a new response (after a redirect or 100 Continue)
     transfer->response.status = 0;
+    transfer->received = 0;
     if (auto space = line.find(' '); space != std::string_view::npos) {
       std::string_view code = line.substr(space + 1, 3);
       std::from_chars(code.data(), code.data() + code.size(), transfer->response.status);
@@ -61,6 +146,17 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     if (final_reply && transfer->request->on_headers && !transfer->request->on_headers(transfer->response)) {
       transfer->callback_stopped = true;
       return 0;
+    }
+    // A declared length past the limit is refused before any of the body comes.
+    if (final_reply && transfer->limit && transfer->request->method != "HEAD" && !followed_redirect(*transfer)) {
+      if (auto length = declared_length(transfer->response)) {
+        if (*length > *transfer->limit) {
+          transfer->too_large = true;
+          return 0;
+        }
+        if (transfer->file < 0 && !transfer->request->on_body)
+          transfer->response.body.reserve(static_cast<std::size_t>(*length));
+      }
     }
     return bytes;
   }
@@ -207,6 +303,36 @@ Client& Client::operator=(const Client&) = default;
 const ClientOptions& Client::options() const { return shared_->options; }
 
 HttpResult<Response> Client::send(const Request& request) const {
+  detail::Transfer transfer;
+  transfer.limit = request.max_body_bytes;
+  if (!transfer.limit && !request.on_body) transfer.limit = shared_->options.max_body_bytes;
+  return perform(request, transfer);
+}
+
+HttpResult<Response> Client::send_to_file(const Request& request, const std::filesystem::path& file) const {
+  auto file_failure = [&file](std::string_view step, long status = 0) {
+    std::string text = fmt::format("cannot {} {}: {}", step, file.string(), std::strerror(errno));
+    return std::unexpected(TransportError{FailureKind::other, std::move(text), status});
+  };
+  // A stale file of that name, or a link planted there, goes: the body is never written through it.
+  if (::unlink(file.c_str()) != 0 && errno != ENOENT) return file_failure("replace");
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.valid()) return file_failure("create");
+  detail::Transfer transfer;
+  transfer.limit = request.max_body_bytes.value_or(shared_->options.max_body_bytes);
+  transfer.file = fd.get();
+  auto result = perform(request, transfer);
+  if (result && result->ok()) {
+    if (::fsync(fd.get()) != 0) result = file_failure("flush", result->status);
+    else if (fd.close() != 0) result = file_failure("close", result->status);
+    else return result;
+  }
+  fd.close();
+  ::unlink(file.c_str());
+  return result;
+}
+
+HttpResult<Response> Client::perform(const Request& request, detail::Transfer& transfer) const {
   CURL* handle = shared_->take();
   if (handle == nullptr) return std::unexpected(TransportError{FailureKind::other, "could not start a request"});
   struct Return {
@@ -215,7 +341,6 @@ HttpResult<Response> Client::send(const Request& request) const {
     ~Return() { shared.give_back(handle); }
   } returner{*shared_, handle};
 
-  Transfer transfer;
   transfer.request = &request;
   char error_buffer[CURL_ERROR_SIZE] = {0};
   const Limits& limits = request.limits ? *request.limits : shared_->options.limits;
@@ -279,9 +404,17 @@ HttpResult<Response> Client::send(const Request& request) const {
   if (code != CURLE_OK) {
     FailureKind kind = transfer.callback_stopped ? FailureKind::aborted : kind_of(code);
     std::string text = error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
+    if (transfer.too_large) {
+      kind = FailureKind::too_large;
+      text = too_large_text(*transfer.limit);
+    } else if (!transfer.file_error.empty()) {
+      kind = FailureKind::other;
+      text = "cannot write the reply to its file: " + transfer.file_error;
+    }
     long status = 0;
     if (kind != FailureKind::connect && kind != FailureKind::tls)
       curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 0) status = transfer.response.status;
     return std::unexpected(TransportError{kind, std::move(text), status});
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
@@ -296,6 +429,10 @@ Result<Json> Client::send_json(const Request& request) const {
 }
 
 // ------------------------------------------------------------------ error texts
+
+std::string too_large_text(std::uint64_t limit) {
+  return fmt::format("The reply is larger than the {} bytes allowed", limit);
+}
 
 std::string hosted_error_text(long status, std::string_view body) {
   if (auto value = json::parse_text(body); value && value->is_object()) {

@@ -5,6 +5,27 @@
 // guard unless the caller sets its own limits. Transport failures (no reply) and HTTP failures
 // (a reply with an error status) stay apart: the first is a TransportError, the second a Response
 // whose status is not 2xx. Nothing here logs: headers and bodies may carry secrets.
+//
+// Reply bodies have a limit, so that a service that answers without end, or a page of
+// gigabytes, costs no more than the caller expects:
+// - `Request::max_body_bytes` is the most body bytes one reply may bring, error replies
+//   included, counted as they arrive (a chunked reply without a length too). A declared
+//   Content-Length above it ends the transfer before any body byte; a body that grows past it
+//   ends the transfer at the piece that crosses it. Either way the result is a TransportError
+//   of kind `too_large` whose `status` is the reply's; a body of exactly the limit is taken.
+// - A request that sets none is held to the client's `ClientOptions::max_body_bytes`
+//   (kDefaultMaxBodyBytes unless the client says otherwise) when the client keeps the body,
+//   that is in Response::body or in `send_to_file`'s file. A body handed out piece by piece
+//   through `on_body` is bounded only by the request's own limit: the caller keeps those bytes
+//   and bounds them (a file download of unknown size, for example).
+// - The body kept in Response::body never holds more than the limit: it grows towards it, not
+//   past it.
+// - Large bodies (a package, an archive) go to a file with `send_to_file`, which holds
+//   nothing of them in memory.
+// What to ask for: for a JSON reply, a table page or a storage document, the caller's own bound
+// of it (a page of at most N rows of at most M bytes); for a whole file, the size it was
+// recorded with, or the most the caller accepts. A caller that holds larger replies whole than
+// the default must say so with its own limit.
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +45,10 @@
 #include "support/time.hpp"
 
 namespace tessaline::http {
+
+// The reply body limit of requests that set none: the largest reply any part of the program
+// holds whole by design (a catalogue snapshot), far above any JSON reply of a hosted service.
+inline constexpr std::uint64_t kDefaultMaxBodyBytes = 64ull << 20;
 
 struct Limits {
   std::chrono::milliseconds connect_timeout{30'000};
@@ -64,7 +89,11 @@ struct Request {
   bool follow_redirects = true;
   // Sends the path exactly as written: no folding of "." and ".." segments.
   bool path_as_is = false;
+  // The most body bytes a reply may bring; see the head of this file. None: the client's
+  // max_body_bytes, except for a body given to `on_body`, which is then not bounded here.
+  std::optional<std::uint64_t> max_body_bytes;
   // Receives the body in pieces instead of Response::body; returning false ends the transfer.
+  // With `send_to_file` it sees each piece of a 2xx body before it is written.
   std::function<bool(std::string_view)> on_body;
   // Sees a reply's status and headers before any of its body (with redirects followed, each
   // reply on the way); returning false ends the transfer there, the body unread.
@@ -92,6 +121,7 @@ enum class FailureKind {
   connect,  // no connection (refused, unreachable, name not found)
   tls,      // certificate or handshake
   aborted,  // cancelled, or a body or progress callback said stop
+  too_large,  // the reply's body is longer than the request's limit (declared or received)
   other,
 };
 
@@ -106,11 +136,20 @@ struct TransportError {
 template <class T>
 using HttpResult = std::expected<T, TransportError>;
 
+// The text of a `too_large` failure: "The reply is larger than the <limit> bytes allowed".
+std::string too_large_text(std::uint64_t limit);
+
 struct ClientOptions {
   // None sends no User-Agent header at all.
   std::optional<std::string> user_agent = "tessaline/1.0";
   Limits limits;
+  // The reply body limit of requests that set none.
+  std::uint64_t max_body_bytes = kDefaultMaxBodyBytes;
 };
+
+namespace detail {
+struct Transfer;
+}
 
 class Client {
  public:
@@ -123,12 +162,21 @@ class Client {
 
   HttpResult<Response> send(const Request& request) const;
 
+  // Sends and writes the body of a 2xx reply to `file`, none of it held in memory: the file is
+  // created anew (a file or link by that name is removed first, never written through) with
+  // owner-only permissions, and flushed to disk before the result. On any failure, and on a
+  // reply whose status is not 2xx, the file is removed; the first 64 KiB of such a reply's body
+  // are in Response::body, for its error text. The request's `max_body_bytes`, else the
+  // client's, bounds the body.
+  HttpResult<Response> send_to_file(const Request& request, const std::filesystem::path& file) const;
+
   // Sends and reads a JSON reply: a transport failure gives its text, an error status the text
   // of `hosted_error_text`, a body that is no JSON the reader's error.
   Result<Json> send_json(const Request& request) const;
 
  private:
   struct Shared;
+  HttpResult<Response> perform(const Request& request, detail::Transfer& transfer) const;
   std::shared_ptr<Shared> shared_;
 };
 

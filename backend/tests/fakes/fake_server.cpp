@@ -112,6 +112,17 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
                                });
       return;
     }
+    if (reply.endless) {
+      auto piece = std::make_shared<std::string>(reply.body.empty() ? std::string(16384, 'x') : std::move(reply.body));
+      res.set_chunked_content_provider(reply.content_type, [this, piece](size_t, httplib::DataSink& sink) {
+        {
+          std::lock_guard lock(mutex_);
+          if (stopping_) return false;
+        }
+        return sink.write(piece->data(), piece->size());
+      });
+      return;
+    }
     if (reply.chunked) {
       auto body = std::make_shared<std::string>(std::move(reply.body));
       res.set_chunked_content_provider(reply.content_type, [body](size_t offset, httplib::DataSink& sink) {
@@ -151,7 +162,7 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     res.status = 204;
   });
   // {"method", "path", "status", "body" (JSON, or a text with "contentType"), "headers": {…},
-  // "delayMs", "stall", "hold"}: the reply for every later request to that method and path.
+  // "delayMs", "stall", "hold", "endless"}: the reply for every later request to that method and path.
   server_->Post("/__fake/reply", [this](const httplib::Request& req, httplib::Response& res) {
     auto script = json::parse_text(req.body);
     if (!script || !script->is_object() || !script->contains("method") || !script->contains("path")) {
@@ -177,6 +188,7 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     reply.delay = std::chrono::milliseconds(s.value("delayMs", 0));
     reply.stall = s.value("stall", false);
     reply.hold = s.value("hold", false);
+    reply.endless = s.value("endless", false);
     on(s["method"].get<std::string>(), s["path"].get<std::string>(), std::move(reply));
     res.status = 204;
   });

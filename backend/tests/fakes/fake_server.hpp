@@ -60,6 +60,7 @@ struct Reply {
   std::optional<std::size_t> stall_after;  // send headers and this many body bytes, then stall
   bool drop = false;                    // send the status line and headers, then close the connection
   bool chunked = false;                 // sent in pieces with no declared length
+  bool endless = false;                 // chunked, the body (or 16 KiB of "x") repeated until the client goes
 
   static Reply json(int status, const Json& body);
   static Reply text(int status, std::string body, std::string content_type = "text/plain");

@@ -6,6 +6,7 @@
 #include "fakes/fake_server.hpp"
 #include "support/http_client.hpp"
 #include "support/raw_http_listener.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text.hpp"
 
@@ -14,6 +15,7 @@ namespace {
 
 using testing::FakeServer;
 using testing::Reply;
+namespace fs = std::filesystem;
 
 // Short guards so that a stalled exchange ends within about a second.
 http::Limits short_limits() {
@@ -262,6 +264,152 @@ TEST(HttpClient, PathsGoAsWrittenOnlyWhenAsked) {
   ASSERT_EQ(recorded.size(), 2u);
   EXPECT_EQ(recorded[0].target, "/a/c");
   EXPECT_EQ(recorded[1].target, "/a/./b/../c");
+}
+
+// ------------------------------------------------------------------ reply limits
+
+TEST(HttpClient, RepliesEndAtTheirLimit) {
+  constexpr std::uint64_t kLimit = 256 * 1024;
+  FakeServer server;
+  server.on("GET", "/endless", Reply{.endless = true});
+  // A length that the chunked body does not keep: the body counts, not the claim.
+  server.on("GET", "/claims-little", Reply{.headers = {{"Content-Length", "10"}}, .endless = true});
+  // A length past the limit, and then hardly any body at all.
+  server.on("GET", "/claims-much",
+            Reply{.headers = {{"Content-Length", std::to_string(kLimit + 1)}}, .body = "x", .drop = true});
+  server.on("GET", "/error", Reply{.status = 500, .content_type = "text/plain", .endless = true});
+  server.on("GET", "/exact", Reply::text(200, std::string(kLimit, 'e')));
+  server.on("GET", "/exact-chunked", Reply{.body = std::string(kLimit, 'c'), .chunked = true});
+  server.on("GET", "/one-more", Reply{.body = std::string(kLimit + 1, 'o'), .chunked = true});
+
+  struct Case {
+    const char* path;
+    long status;           // of the reply the failure names
+    bool taken;            // the whole body within the limit
+  };
+  const Case cases[] = {
+      {"/endless", 200, false},       {"/claims-little", 200, false}, {"/claims-much", 200, false},
+      {"/error", 500, false},         {"/exact", 200, true},          {"/exact-chunked", 200, true},
+      {"/one-more", 200, false},
+  };
+  http::Client client({.limits = short_limits()});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto request = http::get(server.url(c.path));
+    request.max_body_bytes = kLimit;
+    auto response = client.send(request);
+    if (c.taken) {
+      ASSERT_TRUE(response) << response.error().text;
+      EXPECT_EQ(response->body.size(), kLimit);
+      EXPECT_LE(response->body.capacity(), kLimit + 64) << "the body grows to its limit, not past it";
+      continue;
+    }
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().kind, http::FailureKind::too_large);
+    EXPECT_EQ(response.error().text, "The reply is larger than the 262144 bytes allowed");
+    EXPECT_EQ(response.error().status, c.status);
+  }
+
+  // The same limit holds for a body handed out in pieces: no piece past it reaches the caller,
+  // and a declared length past it ends the transfer before the first piece.
+  for (const char* path : {"/endless", "/claims-much"}) {
+    SCOPED_TRACE(path);
+    std::uint64_t streamed = 0;
+    auto request = http::get(server.url(path));
+    request.max_body_bytes = kLimit;
+    request.on_body = [&](std::string_view piece) {
+      streamed += piece.size();
+      return true;
+    };
+    auto response = client.send(request);
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().kind, http::FailureKind::too_large);
+    EXPECT_LE(streamed, kLimit);
+    if (std::string_view(path) == "/claims-much") {
+      EXPECT_EQ(streamed, 0u);
+    }
+  }
+}
+
+TEST(HttpClient, RequestsWithoutALimitHaveTheClients) {
+  FakeServer server;
+  server.on("GET", "/endless", Reply{.endless = true});
+  server.on("GET", "/small", Reply::text(200, std::string(1000, 's')));
+  Reply moved = Reply::text(302, std::string(300000, 'r'));
+  moved.headers = {{"Location", "/small"}};
+  server.on("GET", "/moved", moved);
+  server.on("HEAD", "/big", Reply::text(200, std::string(300000, 'h')));
+
+  http::Client client({.limits = short_limits(), .max_body_bytes = 100000});
+  auto endless = client.send(http::get(server.url("/endless")));
+  ASSERT_FALSE(endless);
+  EXPECT_EQ(endless.error().kind, http::FailureKind::too_large);
+  EXPECT_EQ(endless.error().text, "The reply is larger than the 100000 bytes allowed");
+
+  // A redirect's own body, and the length a HEAD reply names, are no body of the reply.
+  auto moved_reply = client.send(http::get(server.url("/moved")));
+  ASSERT_TRUE(moved_reply) << moved_reply.error().text;
+  EXPECT_EQ(moved_reply->body, std::string(1000, 's'));
+  auto head = client.send(http::Request{.method = "HEAD", .url = server.url("/big")});
+  ASSERT_TRUE(head) << head.error().text;
+  EXPECT_EQ(head->status, 200);
+
+  // A request's own limit holds over the client's, either way.
+  auto wider = http::get(server.url("/moved"));
+  wider.follow_redirects = false;
+  wider.max_body_bytes = 300000;
+  ASSERT_TRUE(client.send(wider));
+  auto narrower = http::get(server.url("/small"));
+  narrower.max_body_bytes = 999;
+  EXPECT_EQ(client.send(narrower).error().kind, http::FailureKind::too_large);
+
+  // The default of a client that names none is bounded.
+  EXPECT_EQ(http::Client().options().max_body_bytes, http::kDefaultMaxBodyBytes);
+}
+
+TEST(HttpClient, FileDownloadsStayWithinTheirLimitAndNeverWriteThroughALink) {
+  FakeServer server;
+  std::string payload(300000, '\0');
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 13);
+  server.on("GET", "/package", Reply{.body = payload, .content_type = "application/zip", .chunked = true});
+  server.on("GET", "/endless", Reply{.endless = true});
+  server.on("GET", "/missing", Reply::text(404, "Not Found"));
+
+  TempDir dir;
+  const fs::path file = dir.path() / "package.part";
+  const fs::path outside = dir.path() / "outside.txt";
+  testing::write_file(outside, "keep me");
+  fs::create_symlink(outside, file);
+
+  http::Client client({.limits = short_limits()});
+  std::uint64_t seen = 0;
+  auto request = http::get(server.url("/package"));
+  request.max_body_bytes = payload.size();
+  request.on_body = [&](std::string_view piece) {
+    seen += piece.size();
+    return true;
+  };
+  auto done = client.send_to_file(request, file);
+  ASSERT_TRUE(done) << done.error().text;
+  EXPECT_TRUE(done->body.empty());
+  EXPECT_EQ(seen, payload.size());
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(testing::read_file(file), payload);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(testing::read_file(outside), "keep me");
+
+  // Past the limit, or an error reply: no file is left, and the error's text is kept.
+  auto endless = http::get(server.url("/endless"));
+  endless.max_body_bytes = 100000;
+  auto refused = client.send_to_file(endless, file);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, http::FailureKind::too_large);
+  EXPECT_FALSE(fs::exists(file));
+  auto missing = client.send_to_file(http::get(server.url("/missing")), file);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->body, "Not Found");
+  EXPECT_FALSE(fs::exists(file));
 }
 
 }  // namespace
