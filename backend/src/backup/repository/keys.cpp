@@ -43,6 +43,8 @@ std::string with_slashes(std::string_view text) {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
+bool is_hex_digit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
 // The last path component ("/" and "\" both separate; trailing separators ignored).
 std::optional<std::string_view> file_name_of(std::string_view path) {
   while (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
@@ -126,7 +128,11 @@ std::string storable_file_name(std::string_view name) {
     const bool at_an_end = i < first || i >= last;
     // "~$" opens the names of lock files and "_vti_" is kept for the service's own folders.
     const bool reserved = (i == 0 && name.starts_with("~$")) || name.substr(i).starts_with("_vti_");
-    if (length == 0 || length == 4 || c < 0x20 || c == 0x7F || at_an_end || reserved ||
+    // A "%" that reads as the start of an escape is escaped itself, so that no name's key is the
+    // key of another name written with escapes; any other "%" stays, as stored keys have it.
+    const bool reads_as_escape = c == '%' && i + 2 < name.size() && is_hex_digit(name[i + 1]) &&
+                                 is_hex_digit(name[i + 2]);
+    if (length == 0 || length == 4 || c < 0x20 || c == 0x7F || at_an_end || reserved || reads_as_escape ||
         (length == 1 && kRefused.find(static_cast<char>(c)) != std::string_view::npos))
       escape(part);
     else
@@ -147,7 +153,8 @@ std::string item_archive_key(std::string_view category, std::string_view folder_
   if (n.empty()) return a + "/" + b;
   const bool archive = n == b || n == b + ".png" || n == b + ".mcworld" || n == b + ".mcpack" ||
                        n.ends_with(".mcpack") || n.ends_with(".mcworld") || (a == "skins" && n.ends_with(".png"));
-  if (archive) return a + "/" + n;
+  // An archive lies where the backup stores it: under the name every storage accepts.
+  if (archive) return a + "/" + storable_file_name(n);
   return a + "/" + b + "/" + n;
 }
 

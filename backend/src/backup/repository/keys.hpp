@@ -41,14 +41,16 @@ std::optional<std::string> entry_object_key(const BackupFileEntry& entry);
 std::string item_archive_file_name(std::string_view category, std::string_view name, BackupItemType type);
 // The file name as every storage accepts it: what one of them refuses in a name is written as
 // its UTF-8 bytes in "%XX" form (bytes that are not UTF-8, control characters, " * : < > ? \ |,
-// characters outside the Basic Multilingual Plane, spaces at either end, a leading "~$", "_vti_").
+// characters outside the Basic Multilingual Plane, spaces at either end, a leading "~$", "_vti_"),
+// and so is a "%" followed by two hexadecimal digits, so that two names never share a file name.
 // Any other name comes back as it is, so the keys of names stored before stay the same.
 std::string storable_file_name(std::string_view name);
 // "{category trimmed}/{storable_file_name(item_archive_file_name)}".
 std::string item_archive_object_key(std::string_view category, std::string_view name, BackupItemType type);
 
-// Where a snapshot's file of an item is stored: the item's archive in the category folder, or a
-// loose file under the item's folder.
+// Where a snapshot's file of an item is stored: the item's archive in the category folder (its
+// name as storable_file_name writes it, so an item's archive key is its item_archive_object_key),
+// or a loose file under the item's folder.
 std::string item_archive_key(std::string_view category, std::string_view folder_name, std::string_view relative_path);
 
 // Whether the key lies in one of the repository's content folders (the category folders and

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,36 @@ TEST(BackupKeys, StorableNamesChangeOnlyWhatSomeStorageRefuses) {
       {"~$lock", "%7E$lock"},
       {"a_vti_b", "a%5Fvti_b"},
       {"a~$b", "a~$b"},
+      // A "%" that would read as an escape is escaped itself; any other stays.
+      {"Sun%F0%9F%98%80", "Sun%25F0%259F%2598%2580"},
+      {"%20Lead", "%2520Lead"},
+      {"50%ab", "50%25ab"},
+      {"50%", "50%"},
+      {"50%A", "50%A"},
+      {"50%G1 %%", "50%G1 %%"},
+      {"%%41", "%%2541"},
   };
   for (const auto& [name, storable] : cases) EXPECT_EQ(storable_file_name(name), storable) << name;
   EXPECT_EQ(item_archive_object_key("resource_packs", "Fun \xF0\x9F\x98\x80", BackupItemType::resource),
             "resource_packs/Fun %F0%9F%98%80.mcpack");
+}
+
+// Names one storage key would serve for two items: written apart, each item's archive is read
+// back from the key it was stored under.
+TEST(BackupKeys, NoTwoNamesShareAnArchiveKey) {
+  const std::vector<std::string> names = {
+      "Sun\xF0\x9F\x98\x80", "Sun%F0%9F%98%80", "Sun%f0%9f%98%80", "Sun%25F0%259F%2598%2580",
+      " Lead",                "%20Lead",         "%2520Lead",       "Lead ",
+      "Lead%20",              "a:b",             "a%3Ab",           "a%3ab",
+      "100% sure",            "100%25 sure",     "%",               "%25",
+  };
+  std::set<std::string> keys;
+  for (const std::string& name : names) {
+    const std::string key = item_archive_object_key("resource_packs", name, BackupItemType::resource);
+    EXPECT_TRUE(keys.insert(key).second) << name << " shares " << key;
+    const std::string file = item_archive_file_name("resource_packs", name, BackupItemType::resource);
+    EXPECT_EQ(item_archive_key("resource_packs", name, file), key) << name;
+  }
 }
 
 TEST(BackupKeys, ItemArchiveKeysTellArchivesFromLooseFiles) {

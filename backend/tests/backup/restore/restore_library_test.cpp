@@ -7,10 +7,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "backup/connection/provider_access.hpp"
+#include "backup/providers/google_drive.hpp"
+#include "backup/repository/content.hpp"
+#include "backup/repository/repository_access.hpp"
 #include "backup/restore/restore.hpp"
 #include "backup/restore/restore_preview.hpp"
 #include "backup/run/run.hpp"
@@ -277,6 +281,45 @@ TEST(RestoreLibrary, ACustomSkinIsBackedUpAndRestoredOnAnEmptyPc) {
   ASSERT_TRUE(after.success) << after.message;
   EXPECT_EQ(after.in_sync_count, 3u);
   EXPECT_EQ(after.pending_restore_count, 0u);
+}
+
+// Folder names that read like another name's escaped form: each pack keeps a copy of its own
+// in the storage, and each comes back with its own files.
+TEST(RestoreLibrary, PacksWhoseNamesLookEscapedKeepCopiesOfTheirOwn) {
+  Library lib;
+  const std::vector<std::string> names = {"Sun\xF0\x9F\x98\x80", "Sun%F0%9F%98%80", " Lead", "%20Lead"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string uuid = fmt::format("{:08x}-aaaa-aaaa-aaaa-aaaaaaaaaaaa", i);
+    const fs::path folder = lib.root.pack("resource_packs", names[i], tessaline::testing::pack_manifest(names[i], uuid));
+    write_file(folder / "texts/name.txt", "pack " + std::to_string(i));
+  }
+  auto backed_up = lib.back_up();
+  ASSERT_TRUE(backed_up.success) << backed_up.message;
+
+  GoogleDriveBackend client(tessaline::testing::fake_access(), lib.provider_rig.config(lib.drive));
+  auto loaded = load_snapshot_manifest(client, *backed_up.snapshot_id);
+  ASSERT_TRUE(loaded && *loaded);
+  std::set<std::string> keys;
+  for (const BackupFileEntry& entry : (*loaded)->manifest.entries) {
+    EXPECT_TRUE(keys.insert(entry.object_key).second) << entry.object_key;
+    auto stored = client.download(entry.object_key);
+    ASSERT_TRUE(stored && *stored) << entry.object_key;
+    EXPECT_EQ(sha256_hex(**stored), entry.hash) << entry.object_key << " holds another pack's archive";
+  }
+  EXPECT_EQ(keys.size(), names.size());
+
+  for (const std::string& name : names) write_file(lib.game / "resource_packs" / name / "texts/name.txt", "changed");
+  auto preview = lib.preview();
+  ASSERT_TRUE(preview.success) << preview.message;
+  std::map<std::string, std::string> answers;
+  for (const auto& conflict : preview.conflicts) answers[conflict.item_key] = "use_cloud";
+  EXPECT_EQ(answers.size(), names.size());
+  auto result = lib.restore({.conflict_resolutions = answers});
+  EXPECT_TRUE(result.success) << result.message;
+  EXPECT_EQ(result.restored, names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(read_file(lib.game / "resource_packs" / names[i] / "texts/name.txt"), "pack " + std::to_string(i))
+        << names[i];
 }
 
 }  // namespace
