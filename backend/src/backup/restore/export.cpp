@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "backup/repository/keys.hpp"
 #include "backup/restore/listing.hpp"
 #include "backup/repository/repository_access.hpp"
+#include "backup/restore/retrieval.hpp"
 #include "export/zip_writer.hpp"
 #include "platform/os_error.hpp"
+#include "support/arithmetic.hpp"
 #include "support/unique_fd.hpp"
 
 namespace tessaline::backup {
@@ -79,6 +82,16 @@ Status write_replacing(const fs::path& destination, std::string_view bytes) {
 }
 
 std::string pack_key(std::string_view pack_id) { return fmt::format("v2/packs/{}.pack", pack_id); }
+
+// The object's bytes, no further than a stored form of the entry's file can reach: an object
+// longer than that comes cut there and fails the check.
+ProviderResult<std::optional<std::string>> download_entry(CloudStorageProvider& provider, std::string_view key,
+                                                          const BackupFileEntry& entry) {
+  auto got = download_within(provider, key, stored_form_limit(entry.size));
+  if (!got) return std::unexpected(std::move(got.error()));
+  if (!*got) return std::optional<std::string>();
+  return std::optional<std::string>(std::move((*got)->bytes));
+}
 
 // A temporary folder that goes with the object.
 struct PartsFolder {
@@ -141,18 +154,18 @@ Result<ByosExportResult> export_item_to_archive(CloudStorageProvider& provider, 
                                     : item_archive_key(item.container_folder, item.folder_name, entry.relative_path);
     std::optional<std::string> bytes;
     if (entry.version_key) {
-      auto got = provider.download(*entry.version_key);
+      auto got = download_entry(provider, *entry.version_key, entry);
       if (!got) return fail(got.error().message);
       bytes = std::move(*got);
     }
     if (!bytes) {
-      auto got = provider.download(primary);
+      auto got = download_entry(provider, primary, entry);
       if (!got) return fail(got.error().message);
       bytes = std::move(*got);
     }
     if (!(bytes && (entry.version_key || verify_blob_hash(*bytes, entry))) && !entry.version_key) {
       if (auto versions = entry_object_key(entry)) {
-        auto got = provider.download(*versions);
+        auto got = download_entry(provider, *versions, entry);
         if (!got) return fail(got.error().message);
         if (*got) bytes = std::move(*got);
       }
@@ -173,11 +186,16 @@ Result<ByosExportResult> export_item_to_archive(CloudStorageProvider& provider, 
     auto index = load_blob_index(provider);
     if (!index) return fail(index.error());
     blobs = std::move(*index);
-    std::set<std::string> ids;
+    // Each pack is read only as far as the last blob wanted from it reaches.
+    std::map<std::string, std::uint64_t> ends;
     for (const BackupFileEntry* entry : entries)
-      if (auto location = blobs->blobs.find(entry->hash); location != blobs->blobs.end()) ids.insert(location->second.pack_id);
-    for (const std::string& pack_id : ids)
-      if (auto got = provider.download(pack_key(pack_id)); got && *got) packs[pack_id] = std::move(**got);
+      if (auto location = blobs->blobs.find(entry->hash); location != blobs->blobs.end()) {
+        std::uint64_t& end = ends[location->second.pack_id];
+        end = std::max(end, saturating_add(location->second.offset, location->second.length));
+      }
+    for (const auto& [pack_id, end] : ends)
+      if (auto got = download_within(provider, pack_key(pack_id), end); got && *got)
+        packs[pack_id] = std::move((*got)->bytes);
   }
   if (auto ready = provider.prepare(); !ready) return fail(ready.error().message);
 
@@ -215,13 +233,14 @@ Result<ByosExportResult> export_item_to_archive(CloudStorageProvider& provider, 
       if (!inflated) return unsuccessful(inflated.error());
       bytes = std::move(*inflated);
     } else if (v2_layout) {
-      auto got = provider.download(item_archive_key(item.container_folder, item.folder_name, entry->relative_path));
+      auto got =
+          download_entry(provider, item_archive_key(item.container_folder, item.folder_name, entry->relative_path), *entry);
       if (!got) return fail(got.error().message);
       bytes = std::move(*got);
       if (!bytes) {
         if (entry->object_key.empty())
           return unsuccessful(fmt::format("File '{}' not found in backup storage.", entry->relative_path));
-        auto object = provider.download(entry->object_key);
+        auto object = download_entry(provider, entry->object_key, *entry);
         if (!object) return fail(object.error().message);
         if (!*object) return fail(fmt::format("Object '{}' not found in cloud storage.", entry->object_key));
         bytes = std::move(*object);
@@ -229,7 +248,7 @@ Result<ByosExportResult> export_item_to_archive(CloudStorageProvider& provider, 
     } else {
       // An empty key names no object; no provider is asked for it.
       if (entry->object_key.empty()) return fail(std::string("Object '' not found in cloud storage."));
-      auto object = provider.download(entry->object_key);
+      auto object = download_entry(provider, entry->object_key, *entry);
       if (!object) return fail(object.error().message);
       if (!*object) return fail(fmt::format("Object '{}' not found in cloud storage.", entry->object_key));
       bytes = std::move(*object);

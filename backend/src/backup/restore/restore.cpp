@@ -28,6 +28,7 @@
 #include "backup/run/run_state.hpp"
 #include "skins/skin_places.hpp"
 #include "platform/os_error.hpp"
+#include "support/arithmetic.hpp"
 #include "support/processors.hpp"
 #include "support/unique_fd.hpp"
 
@@ -391,14 +392,20 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   if (context->fetch.layout == "v2" && manifest.storage_format == "packed") {
     if (auto blobs = load_blob_index(**provider); blobs) {
       context->fetch.blob_index = std::move(*blobs);
+      // Each pack is read only as far as the last blob wanted from it reaches.
       std::vector<std::string> pack_ids;
-      std::unordered_set<std::string> seen;
+      std::unordered_map<std::string, std::uint64_t> pack_ends;
       for (const BackupFileEntry* entry : files)
-        if (auto location = context->fetch.blob_index->blobs.find(entry->hash); location != context->fetch.blob_index->blobs.end())
-          if (seen.insert(location->second.pack_id).second) pack_ids.push_back(location->second.pack_id);
+        if (auto location = context->fetch.blob_index->blobs.find(entry->hash); location != context->fetch.blob_index->blobs.end()) {
+          const V2BlobLocation& blob = location->second;
+          auto [end, added] = pack_ends.try_emplace(blob.pack_id, 0);
+          if (added) pack_ids.push_back(blob.pack_id);
+          end->second = std::max(end->second, saturating_add(blob.offset, blob.length));
+        }
       for (const std::string& pack_id : pack_ids)
-        if (auto bytes = (*provider)->download("v2/packs/" + pack_id + ".pack"); bytes && *bytes)
-          context->fetch.packs[pack_id] = std::move(**bytes);
+        if (auto bytes = download_within(**provider, "v2/packs/" + pack_id + ".pack", pack_ends.at(pack_id));
+            bytes && *bytes)
+          context->fetch.packs[pack_id] = std::move((*bytes)->bytes);
     }
   }
 

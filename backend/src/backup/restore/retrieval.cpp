@@ -16,12 +16,44 @@
 namespace tessaline::backup {
 namespace {
 
-// The object's bytes; a missing object and an error alike give none, the error noted.
-std::optional<std::string> download(CloudStorageProvider& provider, const std::string& key, FetchNotes& notes) {
-  auto bytes = provider.download(key);
+// A download's bytes held in memory, up to a limit: what passes it is dropped and the transfer
+// ends.
+class LimitedSink final : public DownloadSink {
+ public:
+  explicit LimitedSink(std::uint64_t limit) : limit_(limit) {}
+  bool reset() override {
+    bytes_.clear();
+    cut_ = false;
+    return true;
+  }
+  bool write(std::string_view bytes) override {
+    const std::uint64_t room = limit_ - bytes_.size();
+    if (bytes.size() > room) {
+      bytes_.append(bytes.substr(0, static_cast<std::size_t>(room)));
+      cut_ = true;
+      return false;
+    }
+    bytes_.append(bytes);
+    return true;
+  }
+  bool cut() const { return cut_; }
+  std::string take() { return std::move(bytes_); }
+
+ private:
+  std::uint64_t limit_;
+  std::string bytes_;
+  bool cut_ = false;
+};
+
+// The object's bytes, no further than a stored form of the entry's file can reach: an object
+// longer than that comes cut there, so it fails every check. A missing object and an error
+// alike give none, the error noted.
+std::optional<std::string> download(CloudStorageProvider& provider, const std::string& key,
+                                    const BackupFileEntry& entry, FetchNotes& notes) {
+  auto bytes = download_within(provider, key, stored_form_limit(entry.size));
   if (!bytes) notes.provider_error = std::move(bytes.error().message);
   if (!bytes || !*bytes) return std::nullopt;
-  return std::move(**bytes);
+  return std::move((*bytes)->bytes);
 }
 
 // Bytes fetched that turn out not to be the entry's file.
@@ -54,8 +86,10 @@ std::optional<std::string> pack_slice(const BackupFileEntry& entry, const EntryF
 // A file the download is written to, hashed as it grows.
 class HashingFile final : public DownloadSink {
  public:
-  explicit HashingFile(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+  // Bytes past `limit` end the download and mark it `overlong`.
+  explicit HashingFile(const std::filesystem::path& path,
+                       std::uint64_t limit = std::numeric_limits<std::uint64_t>::max())
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)), limit_(limit) {
     if (!fd_.valid()) write_error_ = errno;
   }
 
@@ -65,12 +99,17 @@ class HashingFile final : public DownloadSink {
     // closed; a file nothing was written to has nothing to take back.
     if (written_ && (::ftruncate(fd_.get(), 0) != 0 || ::lseek(fd_.get(), 0, SEEK_SET) != 0)) return false;
     written_ = false;
+    overlong_ = false;
     hash_ = Sha256();
     size_ = 0;
     return true;
   }
   bool write(std::string_view bytes) override {
     if (!fd_.valid()) return false;
+    if (bytes.size() > limit_ - size_) {
+      overlong_ = true;
+      return false;
+    }
     written_ = true;
     if (int failed = write_all(fd_.get(), bytes); failed != 0) {
       write_error_ = failed;
@@ -88,9 +127,12 @@ class HashingFile final : public DownloadSink {
   }
   // The errno of the last failure to open or write the file, 0 when none.
   int write_error() const { return write_error_; }
+  bool overlong() const { return overlong_; }
 
  private:
   UniqueFd fd_;
+  std::uint64_t limit_;
+  bool overlong_ = false;
   int write_error_ = 0;
   bool written_ = false;  // since the last start
   Sha256 hash_;
@@ -150,8 +192,13 @@ enum class Fetched { missing, matching, other };
 Fetched download_to_file(CloudStorageProvider& provider, const std::string& key, const BackupFileEntry& entry,
                          const std::filesystem::path& file, FetchNotes& notes) {
   int& write_error = notes.write_error;
-  HashingFile sink(file);
+  HashingFile sink(file, stored_form_limit(entry.size));
   auto downloaded = provider.download_to(key, sink);
+  if (sink.overlong()) {
+    sink.close();
+    notes.mismatched = true;
+    return Fetched::other;
+  }
   if (sink.write_error() != 0) write_error = sink.write_error();
   // A refusal of the file's own writes is the file's failure, not the storage's.
   if (!downloaded && sink.write_error() == 0) notes.provider_error = downloaded.error().message;
@@ -225,6 +272,21 @@ bool fetch_to_file(const BackupFileEntry& entry, const EntryFetchContext& contex
 
 }  // namespace
 
+std::uint64_t stored_form_limit(std::uint64_t size) {
+  // zlib's bound for any Deflate stream of that many bytes.
+  return saturating_add(size, (size >> 12) + (size >> 14) + (size >> 25) + 13);
+}
+
+ProviderResult<std::optional<LimitedBytes>> download_within(CloudStorageProvider& provider, std::string_view key,
+                                                            std::uint64_t limit) {
+  LimitedSink sink(limit);
+  auto found = provider.download_to(key, sink);
+  // The sink's own refusal ends the transfer: what it holds is all that is wanted.
+  if (!found && !sink.cut()) return std::unexpected(std::move(found.error()));
+  if (found && !*found) return std::nullopt;
+  return LimitedBytes{sink.take(), sink.cut()};
+}
+
 bool fetch_entry_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,
                          const std::filesystem::path& file, FetchNotes* notes) {
   FetchNotes own;
@@ -244,18 +306,18 @@ std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, con
 
   // 1. The recorded copy.
   if (entry.version_key)
-    if (auto bytes = download(provider, *entry.version_key, notes))
+    if (auto bytes = download(provider, *entry.version_key, entry, notes))
       return noted(decode_verified_blob(std::move(*bytes), entry), entry, notes);
 
   // 2-4. Only the first source that yields bytes gives the candidate.
   std::optional<std::string> candidate;
   const std::string item_key = entry_item_key(entry, context);
   if (!item_key.empty())
-    if (auto bytes = download(provider, item_key, notes)) candidate = decode_verified_blob(std::move(*bytes), entry);
+    if (auto bytes = download(provider, item_key, entry, notes)) candidate = decode_verified_blob(std::move(*bytes), entry);
   if (!candidate)
     if (auto decoded = pack_slice(entry, context)) candidate = decode_verified_blob(std::move(*decoded), entry);
   if (!candidate && !entry.object_key.empty())
-    if (auto bytes = download(provider, entry.object_key, notes))
+    if (auto bytes = download(provider, entry.object_key, entry, notes))
       candidate = decode_verified_blob(std::move(*bytes), entry);
 
   // 5. A candidate that checks out.
@@ -265,7 +327,7 @@ std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, con
   // 7. The content-addressed copy.
   auto versions_key = entry_object_key(entry);
   if (!versions_key) return noted(std::move(candidate), entry, notes);
-  if (auto bytes = download(provider, *versions_key, notes)) {
+  if (auto bytes = download(provider, *versions_key, entry, notes)) {
     candidate.reset();
     return noted(decode_verified_blob(std::move(*bytes), entry), entry, notes);
   }

@@ -49,11 +49,27 @@ struct FetchNotes {
   std::optional<std::string> provider_error;
 };
 
+// Every download of a file's sources reads no further than one byte past
+// stored_form_limit(entry.size): bytes beyond that are not the file whatever the storage serves.
 std::optional<std::string> fetch_entry_content(const BackupFileEntry& entry, const EntryFetchContext& context,
                                                FetchNotes* notes = nullptr);
 
+// The most bytes a stored form of a file of `size` bytes can take: the file itself, or a raw
+// Deflate stream of it (whose stored blocks add a few bytes to an incompressible file).
+std::uint64_t stored_form_limit(std::uint64_t size);
+
+// The object's first `limit` bytes at most, streamed, the transfer stopped once more arrive;
+// none when no object has the key.
+struct LimitedBytes {
+  std::string bytes;
+  bool cut = false;  // the object holds more than `limit` bytes
+};
+ProviderResult<std::optional<LimitedBytes>> download_within(CloudStorageProvider& provider, std::string_view key,
+                                                            std::uint64_t limit);
+
 // The same sources in the same order, for files too large to hold (item archives): each download
-// streams into `file` (made or replaced) and is hashed on the way. True only when the file then
+// streams into `file` (made or replaced) and is hashed on the way, and is stopped, as not the
+// file, once it passes stored_form_limit(entry.size). True only when the file then
 // holds exactly the entry's file (size and hash checked); on false the file is gone, and
 // `notes` (when given) says what the sources gave.
 bool fetch_entry_to_file(const BackupFileEntry& entry, const EntryFetchContext& context,

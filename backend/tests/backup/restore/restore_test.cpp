@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "backup/providers/dropbox.hpp"
+#include "backup/providers/provider_rig.hpp"
 #include "backup/repository/file_lists.hpp"
 #include "backup/restore/restore.hpp"
 #include "backup/restore/restore_preview.hpp"
@@ -29,6 +31,7 @@
 #include "support/processors.hpp"
 #include "support/world_fixture.hpp"
 #include "support/zip_fixture.hpp"
+#include "fakes/dropbox_fake.hpp"
 #include "worlds/world.hpp"
 
 namespace tessaline::backup {
@@ -907,6 +910,73 @@ class SmallFilesystem {
   fs::path folder_;
   bool mounted_ = false;
 };
+
+// A client, counting the bytes it hands over: whole downloads, and what streamed downloads give
+// their sinks.
+class CountingReads final : public CloudStorageProvider {
+ public:
+  explicit CountingReads(std::shared_ptr<CloudStorageProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    return inner_->upload(key, std::move(source), type);
+  }
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override {
+    auto got = inner_->download(key);
+    if (got && *got) read += (*got)->size();
+    return got;
+  }
+  ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override {
+    struct Counted final : DownloadSink {
+      DownloadSink& inner;
+      std::atomic<std::uint64_t>& read;
+      Counted(DownloadSink& s, std::atomic<std::uint64_t>& r) : inner(s), read(r) {}
+      bool reset() override { return inner.reset(); }
+      bool write(std::string_view bytes) override {
+        read += bytes.size();
+        return inner.write(bytes);
+      }
+    } counted(sink, read);
+    return inner_->download_to(key, counted);
+  }
+  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+  std::atomic<std::uint64_t> read{0};
+
+ private:
+  std::shared_ptr<CloudStorageProvider> inner_;
+};
+
+// Files of 4,935 bytes that the storage serves as 8 MiB each, a world archive and a pack's
+// loose file: each read stops just past the recorded size and the item fails its check.
+TEST(RestoreFaults, AnObjectLongerThanItsEntryIsReadNoFurtherThanItsSize) {
+  tessaline::testing::DropboxFake dropbox;
+  tessaline::testing::ProviderRig provider_rig;
+  auto client = std::make_shared<DropboxBackend>(tessaline::testing::fake_access(), provider_rig.config(dropbox));
+  auto counting = std::make_shared<CountingReads>(client);
+  RestoreRig rig({counting});
+  const std::string recorded = random_bytes(4'935);
+  rig.add_item("world:w", BackupItemType::world, "minecraftWorlds", "w", "My World");
+  rig.add_file("world:w", "w.mcworld", recorded);
+  rig.add_item("resource:p", BackupItemType::resource, "resource_packs", "p", "P");
+  rig.add_file("resource:p", "f.txt", recorded);
+  rig.publish();
+  for (const std::string& key : rig.memory->keys()) ASSERT_TRUE(client->upload(key, *rig.memory->object(key), "x"));
+  const std::string served = random_bytes(8 << 20);
+  for (const std::string key : {"minecraftWorlds/w.mcworld", "resource_packs/p/f.txt"})
+    ASSERT_TRUE(client->upload(key, served, "application/octet-stream"));
+  counting->read = 0;
+
+  auto result = restore(rig);
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.failed, 2u);
+  ASSERT_TRUE(result.failures);
+  for (const ByosRestoreFailure& failure : *result.failures)
+    EXPECT_EQ(failure.reason, fmt::format("The download of {} did not pass its check.", failure.item_name));
+  // Each source tried stops within a piece of the transfer past the size.
+  EXPECT_LT(counting->read.load(), 1u << 20) << counting->read.load();
+  EXPECT_TRUE(rig.nothing_staged_left());
+}
 
 // A failed item is named with the reason it failed: a full temporary folder, a full game folder,
 // a download that did not check out.

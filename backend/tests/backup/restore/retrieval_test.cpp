@@ -184,5 +184,92 @@ TEST(EntryRetrieval, PassesOverPackSlicesThatCannotBeUsed) {
   }
 }
 
+// The in-memory store, handing objects out through the streaming download in pieces, counting
+// the bytes the sink took.
+class Streaming final : public CloudStorageProvider {
+ public:
+  static constexpr std::size_t kPiece = 16 * 1024;
+  explicit Streaming(std::shared_ptr<MemoryProvider> inner) : inner_(std::move(inner)) {}
+  ByosProvider kind() const override { return inner_->kind(); }
+  ProviderStatus upload(std::string_view key, UploadSource source, std::string_view type) override {
+    return inner_->upload(key, std::move(source), type);
+  }
+  ProviderResult<std::optional<std::string>> download(std::string_view) override {
+    return provider_fail("whole download asked for", 400);
+  }
+  ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override {
+    auto stored = inner_->object(std::string(key));
+    if (!stored) return false;
+    if (!sink.reset()) return download_not_written();
+    for (std::size_t at = 0; at < stored->size(); at += kPiece) {
+      const std::string_view piece = std::string_view(*stored).substr(at, kPiece);
+      if (!sink.write(piece)) return download_not_written();
+      taken += piece.size();
+    }
+    return true;
+  }
+  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
+  ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
+  std::uint64_t taken = 0;
+
+ private:
+  std::shared_ptr<MemoryProvider> inner_;
+};
+
+// A download is read no further than a stored form of the file can reach: the file, or a raw
+// Deflate stream of it, which for bytes that do not compress is a little longer than the file.
+TEST(EntryRetrieval, ReadsStopOnceTheyPassWhatTheFileCanTake) {
+  std::string noise(100 * 1024, '\0');
+  std::uint64_t state = 88172645463325252ull;
+  for (char& c : noise) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    c = static_cast<char>(state);
+  }
+  const std::string deflated = raw_deflate(noise);
+  ASSERT_GT(deflated.size(), noise.size());
+  struct Case {
+    const char* name;
+    std::string served;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"the file", noise, true},
+      {"a raw Deflate stream longer than the file", deflated, true},
+      {"the file with a long tail", noise + std::string(4 << 20, 'x'), false},
+      {"other bytes, far longer", std::string(8 << 20, 'y'), false},
+  };
+  BackupFileEntry entry = retrieval_entry("versions/rec");
+  entry.size = noise.size();
+  entry.hash = sha256_hex(noise);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto memory = std::make_shared<MemoryProvider>();
+    memory->put("versions/rec", c.served);
+    auto streaming = std::make_shared<Streaming>(memory);
+    const EntryFetchContext context{.layout = "v2", .provider = streaming};
+    const std::uint64_t most = stored_form_limit(noise.size()) + Streaming::kPiece;
+
+    FetchNotes notes;
+    auto bytes = fetch_entry_content(entry, context, &notes);
+    EXPECT_EQ(bytes && verify_blob_hash(*bytes, entry), c.read);
+    EXPECT_EQ(notes.mismatched, !c.read);
+    EXPECT_LE(streaming->taken, most);
+
+    streaming->taken = 0;
+    TempDir dir;
+    FetchNotes file_notes;
+    EXPECT_EQ(fetch_entry_to_file(entry, context, dir.path() / "download", &file_notes), c.read);
+    EXPECT_EQ(file_notes.mismatched, !c.read);
+    EXPECT_FALSE(file_notes.provider_error) << *file_notes.provider_error;
+    EXPECT_LE(streaming->taken, most);
+    if (c.read) {
+      EXPECT_TRUE(tessaline::testing::read_file(dir.path() / "download") == noise);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "download"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessaline::backup
