@@ -1,6 +1,6 @@
 #include "library/library_cache.hpp"
 
-#include <algorithm>
+#include <atomic>
 
 namespace tessaline {
 
@@ -14,20 +14,25 @@ SizeByPath by_path(const std::vector<FolderSizeUpdate>& updates) {
   return sizes;
 }
 
-void patch(AddonInfo& item, const SizeByPath& sizes) {
-  if (auto it = sizes.find(item.path); it != sizes.end()) item.size = it->second;
+template <class Visit>
+void each_item(std::vector<AddonInfo>& items, Visit&& visit) {
+  for (auto& item : items) visit(item);
 }
 
-void patch(std::vector<AddonInfo>& items, const SizeByPath& sizes) {
-  for (auto& item : items) patch(item, sizes);
-}
-
-void patch(GroupedAddons& grouped, const SizeByPath& sizes) {
-  patch(grouped.addons, sizes);
+template <class Visit>
+void each_item(GroupedAddons& grouped, Visit&& visit) {
+  for (auto& item : grouped.addons) visit(item);
   for (auto& pair : grouped.addon_pairs) {
-    patch(pair.resource_pack, sizes);
-    patch(pair.behavior_pack, sizes);
+    visit(pair.resource_pack);
+    visit(pair.behavior_pack);
   }
+}
+
+template <class T>
+void patch(T& items, const SizeByPath& sizes) {
+  each_item(items, [&](AddonInfo& item) {
+    if (auto it = sizes.find(item.path); it != sizes.end()) item.size = it->second;
+  });
 }
 
 }  // namespace
@@ -69,9 +74,9 @@ LibraryCache::Shared<GroupedAddons> LibraryCache::shared_grouped(std::string_vie
 }
 
 void LibraryCache::store_grouped(std::string key, GroupedAddons value) {
-  auto shared = std::make_shared<const GroupedAddons>(std::move(value));
+  Entry<GroupedAddons> stored{std::move(key), std::make_shared<GroupedAddons>(std::move(value))};
   std::lock_guard lock(mutex_);
-  grouped_ = {std::move(key), std::move(shared)};
+  std::swap(grouped_, stored);
 }
 
 std::optional<std::vector<AddonInfo>> LibraryCache::addons(std::string_view key) const {
@@ -84,9 +89,9 @@ LibraryCache::Shared<std::vector<AddonInfo>> LibraryCache::shared_addons(std::st
 }
 
 void LibraryCache::store_addons(std::string key, std::vector<AddonInfo> value) {
-  auto shared = std::make_shared<const std::vector<AddonInfo>>(std::move(value));
+  Entry<std::vector<AddonInfo>> stored{std::move(key), std::make_shared<std::vector<AddonInfo>>(std::move(value))};
   std::lock_guard lock(mutex_);
-  addons_ = {std::move(key), std::move(shared)};
+  std::swap(addons_, stored);
 }
 
 std::optional<std::vector<AddonInfo>> LibraryCache::worlds(std::string_view key) const {
@@ -99,9 +104,10 @@ std::optional<std::vector<AddonInfo>> LibraryCache::worlds(std::string_view key)
 }
 
 LibraryCache::Shared<std::vector<AddonInfo>> LibraryCache::store_worlds(std::string key, std::vector<AddonInfo> value) {
-  auto shared = std::make_shared<const std::vector<AddonInfo>>(std::move(value));
+  Entry<std::vector<AddonInfo>> stored{std::move(key), std::make_shared<std::vector<AddonInfo>>(std::move(value))};
+  Shared<std::vector<AddonInfo>> shared = stored.value;
   std::lock_guard lock(mutex_);
-  worlds_ = {std::move(key), shared};
+  std::swap(worlds_, stored);
   return shared;
 }
 
@@ -115,9 +121,10 @@ LibraryCache::Shared<PackLookup> LibraryCache::shared_pack_lookup(std::string_vi
 }
 
 LibraryCache::Shared<PackLookup> LibraryCache::store_pack_lookup(std::string key, PackLookup value) {
-  auto shared = std::make_shared<const PackLookup>(std::move(value));
+  Entry<PackLookup> stored{std::move(key), std::make_shared<PackLookup>(std::move(value))};
+  Shared<PackLookup> shared = stored.value;
   std::lock_guard lock(mutex_);
-  lookup_ = {std::move(key), shared};
+  std::swap(lookup_, stored);
   return shared;
 }
 
@@ -138,42 +145,45 @@ void LibraryCache::clear_worlds() {
   std::swap(worlds, worlds_);
 }
 
-namespace {
-
-bool changes(const AddonInfo& item, const SizeByPath& sizes) {
-  auto it = sizes.find(item.path);
-  return it != sizes.end() && item.size != it->second;
-}
-
-bool changes(const std::vector<AddonInfo>& items, const SizeByPath& sizes) {
-  return std::ranges::any_of(items, [&](const AddonInfo& item) { return changes(item, sizes); });
-}
-
-bool changes(const GroupedAddons& grouped, const SizeByPath& sizes) {
-  return changes(grouped.addons, sizes) || std::ranges::any_of(grouped.addon_pairs, [&](const auto& pair) {
-           return changes(pair.resource_pack, sizes) || changes(pair.behavior_pack, sizes);
-         });
-}
-
-// A value handed out is never changed: a patch replaces it with a patched copy, and only when it
-// changes a size.
+// A pass of the size worker names a few folders of lists that may hold thousands: the items are
+// found through an index of the value, and the value is written in place unless a reader holds it.
 template <class T>
-void patch_shared(std::shared_ptr<const T>& value, const SizeByPath& sizes) {
-  if (!value || !changes(*value, sizes)) return;
-  T patched = *value;
-  patch(patched, sizes);
-  value = std::make_shared<const T>(std::move(patched));
+void LibraryCache::patch_sizes(Entry<T>& entry, const SizeByPath& sizes) {
+  if (!entry.value) return;
+  const auto index = [&entry] {
+    entry.items_by_path.clear();
+    each_item(*entry.value, [&](AddonInfo& item) { entry.items_by_path[item.path].push_back(&item); });
+    entry.indexed = true;
+  };
+  if (!entry.indexed) index();
+  const auto changed = [&] {
+    for (const auto& [path, size] : sizes)
+      if (auto it = entry.items_by_path.find(path); it != entry.items_by_path.end())
+        for (const AddonInfo* item : it->second)
+          if (item->size != size) return true;
+    return false;
+  };
+  if (!changed()) return;
+  // Only the cache's own reference left means no reader can see the value change; readers take a
+  // reference under the lock held here. The fence orders their reads before these writes.
+  if (entry.value.use_count() == 1) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+  } else {
+    entry.value = std::make_shared<T>(*entry.value);
+    index();
+  }
+  for (const auto& [path, size] : sizes)
+    if (auto it = entry.items_by_path.find(path); it != entry.items_by_path.end())
+      for (AddonInfo* item : it->second) item->size = size;
 }
-
-}  // namespace
 
 void LibraryCache::apply_sizes(const std::vector<FolderSizeUpdate>& updates) {
   if (updates.empty()) return;
   const SizeByPath sizes = by_path(updates);
   std::lock_guard lock(mutex_);
-  patch_shared(grouped_.value, sizes);
-  patch_shared(addons_.value, sizes);
-  patch_shared(worlds_.value, sizes);
+  patch_sizes(grouped_, sizes);
+  patch_sizes(addons_, sizes);
+  patch_sizes(worlds_, sizes);
 }
 
 }  // namespace tessaline

@@ -37,9 +37,9 @@ void apply_folder_sizes(GroupedAddons& grouped, const std::vector<FolderSizeUpda
 std::string library_roots_key(const std::vector<std::string>& roots);
 
 // One lock guards the four entries; each operation holds it only for its own read, store or walk.
-// The entries are held as immutable shared values: the `shared_` reads hand out the stored value
-// itself, which no later store or size patch changes (a patch stores a patched copy); the other
-// reads return independent copies. Stores take the value over.
+// The `shared_` reads hand out the stored value itself, which nothing changes while anyone holds
+// it: a size patch writes into a value only the cache holds and patches a copy of one handed out.
+// The other reads return independent copies. Stores take the value over.
 class LibraryCache {
  public:
   template <class T>
@@ -68,15 +68,20 @@ class LibraryCache {
   void clear_worlds();
 
   // Sets `size` on every cached item (pairs included) whose path equals an update's path byte
-  // for byte. Keys do not change.
+  // for byte. Keys do not change. Costs what the updates name, not what the lists hold.
   void apply_sizes(const std::vector<FolderSizeUpdate>& updates);
 
  private:
   template <class T>
   struct Entry {
     std::optional<std::string> key;
-    Shared<T> value;
+    std::shared_ptr<T> value;
+    // The value's items by path, made at the first size patch after a store or a copy.
+    std::unordered_map<std::string_view, std::vector<AddonInfo*>> items_by_path;
+    bool indexed = false;
   };
+  template <class T>
+  static void patch_sizes(Entry<T>& entry, const std::unordered_map<std::string_view, std::uint64_t>& sizes);
   template <class T>
   static Shared<T> read(const Entry<T>& entry, std::string_view key);
   template <class T>

@@ -107,6 +107,33 @@ TEST(LibraryCache, SharedEntriesNeverChangeOnceHandedOut) {
   EXPECT_EQ(cache.shared_addons("/g"), patched);
 }
 
+// The size worker patches a few folders a pass into lists of thousands: an entry that no reader
+// holds is written where it lies, and one a reader holds is copied once, then patched in place.
+TEST(LibraryCache, SizesArePatchedWhereTheEntryLiesWhileNoReaderHoldsIt) {
+  LibraryCache cache;
+  cache.store_grouped("/g", GroupedAddons{{item("/g/a"), item("/g/b")}, {AddonPair{"C", item("/g/c"), item("/g/b")}}});
+  const GroupedAddons* stored = cache.shared_grouped("/g").get();
+
+  cache.apply_sizes({{"/g/a", 5}});
+  EXPECT_EQ(cache.shared_grouped("/g").get(), stored);
+  EXPECT_EQ(cache.shared_grouped("/g")->addons[0].size, 5u);
+
+  auto held = cache.shared_grouped("/g");
+  cache.apply_sizes({{"/g/b", 6}});
+  EXPECT_EQ(held->addons[1].size, 0u);
+  const GroupedAddons* copy = cache.shared_grouped("/g").get();
+  EXPECT_NE(copy, stored);
+  held.reset();
+
+  cache.apply_sizes({{"/g/c", 7}, {"/g/b", 8}});
+  const auto now = cache.shared_grouped("/g");
+  EXPECT_EQ(now.get(), copy);
+  EXPECT_EQ(now->addons[0].size, 5u);
+  EXPECT_EQ(now->addons[1].size, 8u);
+  EXPECT_EQ(now->addon_pairs[0].resource_pack.size, 7u);
+  EXPECT_EQ(now->addon_pairs[0].behavior_pack.size, 8u);
+}
+
 TEST(LibraryCache, ConcurrentListingsSizesAndClearsLeaveWholeEntries) {
   LibraryCache cache;
   std::vector<AddonInfo> list;
