@@ -137,7 +137,8 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   s.library_cache = std::make_shared<LibraryCache>();
   s.install_queue = std::make_shared<installer::InstallBatchQueue>();
   s.size_cache = FolderSizeCache::load(
-      s.data_dir, {.events = s.events, .pool = &app->blocking_pool_, .sleeper = s.timers, .fs = options.store_fs});
+      s.data_dir,
+      {.events = s.events, .pool = &app->blocking_pool_, .sleeper = s.timers, .fs = options.store_fs, .clock = s.clock});
   auto watcher = std::make_shared<LibraryWatcherState>(LibraryWatcherState::Options{
       .notifiers = s.folder_notifiers,
       .events = s.events,

@@ -16,12 +16,18 @@
 #include "support/file_store.hpp"
 #include "support/sleeper.hpp"
 #include "support/task_pool.hpp"
+#include "support/time.hpp"
 
 namespace tessaline {
 namespace {
 
 constexpr std::size_t kPassSize = 10;
 constexpr auto kPassPause = std::chrono::milliseconds(50);
+constexpr auto kSaveInterval = std::chrono::seconds(5);
+
+std::int64_t steady_ns(const Clock& clock) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(clock.steady_now().time_since_epoch()).count();
+}
 
 struct Listed {
   std::string name;
@@ -116,12 +122,14 @@ std::shared_ptr<FolderSizeCache> FolderSizeCache::load(const std::filesystem::pa
   auto cache = std::shared_ptr<FolderSizeCache>(new FolderSizeCache(data_folder, std::move(options)));
   auto data = cache->store_->load_or<FolderSizeCacheData>({}, read_folder_size_cache);
   cache->entries_.insert(data.entries.begin(), data.entries.end());
+  cache->saved_entries_ = cache->entries_.size();
   return cache;
 }
 
 FolderSizeCache::FolderSizeCache(std::filesystem::path data_folder, Options options) : options_(std::move(options)) {
   if (!options_.sleeper) options_.sleeper = std::make_shared<RealSleeper>();
   if (!options_.measure) options_.measure = [](const std::string& path) { return compute_folder_size(path); };
+  if (!options_.clock) options_.clock = system_clock();
   // A cache starts over from an unusable file: nothing worth keeping aside.
   store_ = std::make_unique<JsonFileStore>(
       data_folder / kFolderSizeCacheFile,
@@ -152,9 +160,11 @@ bool FolderSizeCache::store(const std::string& path, std::uint64_t size, std::in
   std::unique_lock lock(entries_mutex_);
   FolderSizeCacheEntry entry{size, mtime_ms};
   auto [it, inserted] = entries_.try_emplace(path, entry);
-  if (inserted) return true;
-  if (it->second == entry) return false;
-  it->second = entry;
+  if (!inserted) {
+    if (it->second == entry) return false;
+    it->second = entry;
+  }
+  ++unsaved_;
   return true;
 }
 
@@ -163,6 +173,7 @@ bool FolderSizeCache::forget(const std::string& path) {
   {
     std::unique_lock lock(entries_mutex_);
     removed = entries_.erase(path) > 0;
+    if (removed) ++unsaved_;
   }
   if (removed) save();
   return removed;
@@ -174,8 +185,24 @@ std::map<std::string, FolderSizeCacheEntry> FolderSizeCache::entries() const {
 }
 
 void FolderSizeCache::save() {
+  last_save_ns_ = steady_ns(*options_.clock);
+  std::size_t taken = 0;
   // Saves of this file run one at a time and write the newest entries.
-  (void)store_->save_latest([this] { return json::encode(FolderSizeCacheData{entries()}); });
+  const auto saved = store_->save_latest([this, &taken] {
+    std::shared_lock lock(entries_mutex_);
+    taken += unsaved_.exchange(0);
+    saved_entries_ = entries_.size();
+    return json::encode(FolderSizeCacheData{{entries_.begin(), entries_.end()}});
+  });
+  if (!saved) unsaved_ += taken;  // still to be written
+}
+
+bool FolderSizeCache::save_due(bool finished) const {
+  const std::size_t unsaved = unsaved_;
+  if (unsaved == 0) return false;
+  if (finished) return true;
+  const auto since = std::chrono::nanoseconds(steady_ns(*options_.clock) - last_save_ns_);
+  return since >= kSaveInterval && unsaved >= saved_entries_;
 }
 
 void FolderSizeCache::set_sizes_listener(std::function<void(const std::vector<FolderSizeUpdate>&)> listener) {
@@ -194,16 +221,26 @@ void FolderSizeCache::start_worker() {
 }
 
 void FolderSizeCache::run_worker() {
+  last_save_ns_ = steady_ns(*options_.clock);
+  bool tried_last_save = false;  // a save that fails is not repeated at once
   for (;;) {
     std::vector<std::pair<std::string, std::int64_t>> pass;
     {
-      std::lock_guard lock(pending_mutex_);
+      std::unique_lock lock(pending_mutex_);
       // The flag drops under the queue's lock: a folder queued after this sees no worker and
-      // starts one, a folder queued before is in this pass.
-      if (pending_.empty()) {
-        running_ = false;
-        return;
+      // starts one, a folder queued before is in this pass. The last save comes first, so that
+      // a folder queued meanwhile joins this worker rather than racing a new one.
+      while (pending_.empty()) {
+        if (tried_last_save || !save_due(true)) {
+          running_ = false;
+          return;
+        }
+        tried_last_save = true;
+        lock.unlock();
+        save();
+        lock.lock();
       }
+      tried_last_save = false;
       while (!pending_.empty() && pass.size() < kPassSize) {
         auto node = pending_.extract(pending_.begin());
         pass.emplace_back(std::move(node.key()), node.mapped());
@@ -211,7 +248,6 @@ void FolderSizeCache::run_worker() {
     }
 
     std::vector<FolderSizeUpdate> updates;
-    bool changed = false;
     for (auto& [path, mtime_ms] : pass) {
       std::uint64_t size = 0;
       if (auto known = cached_size(path, mtime_ms)) {
@@ -222,11 +258,11 @@ void FolderSizeCache::run_worker() {
         } catch (...) {
           size = 0;
         }
-        changed = store(path, size, mtime_ms) || changed;
+        store(path, size, mtime_ms);
       }
       updates.push_back({std::move(path), size});
     }
-    if (changed) save();
+    if (save_due(false)) save();
     if (!updates.empty()) {
       std::function<void(const std::vector<FolderSizeUpdate>&)> listener;
       {
@@ -242,6 +278,8 @@ void FolderSizeCache::run_worker() {
       }
     }
     if (!options_.sleeper->sleep_for(kPassPause)) {
+      // The program is ending: what was measured is kept.
+      if (save_due(true)) save();
       std::lock_guard lock(pending_mutex_);
       running_ = false;
       return;

@@ -20,6 +20,7 @@
 
 namespace tessaline {
 
+class Clock;
 class EventSink;
 class JsonFileStore;
 class Sleeper;
@@ -41,8 +42,11 @@ std::vector<std::uint64_t> compute_path_sizes(const std::vector<std::string>& pa
 
 // Sizes of pack and world folders, each valid while the folder keeps the modification time it
 // was measured at, kept in folder-size-cache.json across starts. Folders of unknown size are
-// queued; one worker at a time measures them in passes of at most 10, saves the file after a
-// pass that changed a size, and sends one "sizes-updated" per pass.
+// queued; one worker at a time measures them in passes of at most 10 and sends one
+// "sizes-updated" per pass. The worker saves the file when its queue runs empty or it is
+// stopped, and while passes go on only every 5 s and once it has measured at least as many new
+// sizes as the last save wrote: a large first measuring writes the file a few times, not once a
+// pass, and a cut loses sizes that the next listing queues again.
 //
 // Keys are path texts exactly as given (the library's item paths), compared byte for byte.
 class FolderSizeCache : public std::enable_shared_from_this<FolderSizeCache> {
@@ -56,6 +60,8 @@ class FolderSizeCache : public std::enable_shared_from_this<FolderSizeCache> {
     std::shared_ptr<StoreFileSystem> fs;
     // Measures one folder; compute_folder_size when absent.
     std::function<std::uint64_t(const std::string& path)> measure;
+    // Times the saves of the worker; the system clock when absent.
+    std::shared_ptr<Clock> clock;
   };
 
   // Reads <data folder>/folder-size-cache.json; a missing or unusable file gives an empty cache.
@@ -87,6 +93,8 @@ class FolderSizeCache : public std::enable_shared_from_this<FolderSizeCache> {
   FolderSizeCache(std::filesystem::path data_folder, Options options);
   void start_worker();
   void run_worker();
+  // Whether the worker saves now: `finished` when its queue ran empty or it was stopped.
+  bool save_due(bool finished) const;
 
   Options options_;
   std::unique_ptr<JsonFileStore> store_;
@@ -94,6 +102,11 @@ class FolderSizeCache : public std::enable_shared_from_this<FolderSizeCache> {
 
   mutable std::shared_mutex entries_mutex_;
   std::unordered_map<std::string, FolderSizeCacheEntry> entries_;
+  // Changes since the last save began, and how many entries that save wrote; the entries' lock
+  // orders them with the changes.
+  std::atomic<std::size_t> unsaved_{0};
+  std::atomic<std::size_t> saved_entries_{0};
+  std::atomic<std::int64_t> last_save_ns_{0};  // steady time of the last save, or of the worker's start
 
   std::mutex pending_mutex_;
   std::map<std::string, std::int64_t> pending_;

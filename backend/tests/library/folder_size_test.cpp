@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <map>
 #include <future>
 #include <set>
 #include <sstream>
@@ -12,6 +14,7 @@
 
 #include "config/event_sink.hpp"
 #include "library/folder_size_cache.hpp"
+#include "support/file_store.hpp"
 #include "support/files.hpp"
 #include "support/sleeper.hpp"
 #include "support/task_pool.hpp"
@@ -116,6 +119,7 @@ struct CacheFixture {
     options.events = events;
     options.pool = &pool;
     options.sleeper = std::make_shared<FakeSleeper>(clock);
+    options.clock = clock;
     options.measure = [this](const std::string& path) {
       std::lock_guard lock(mutex);
       measured.push_back(path);
@@ -294,6 +298,92 @@ TEST(FolderSizeCache, AFolderQueuedDuringTheLastPassIsMeasuredByTheSameWorker) {
   EXPECT_EQ(measured, (std::vector<std::string>{"/first", "/second"}));
   EXPECT_EQ(f.passes(), (std::vector<std::vector<std::pair<std::string, std::uint64_t>>>{{{"/first", 6}}, {{"/second", 7}}}));
   EXPECT_FALSE(cache->worker_running());
+}
+
+// Counts the cache file's writes and their bytes.
+class CountingFileSystem : public StoreFileSystem {
+ public:
+  Status write_synced(const fs::path& file, std::string_view bytes) override {
+    ++writes;
+    bytes_written += bytes.size();
+    return StoreFileSystem::write_synced(file, bytes);
+  }
+  std::atomic<std::size_t> writes{0};
+  std::atomic<std::size_t> bytes_written{0};
+};
+
+// A sleeper that stops after a number of pauses, as the program's does when it ends.
+class StoppingSleeper final : public Sleeper {
+ public:
+  StoppingSleeper(std::shared_ptr<FakeClock> clock, int pauses) : inner_(std::move(clock)), left_(pauses) {}
+  bool sleep_for(std::chrono::nanoseconds duration) override { return left_-- > 0 && inner_.sleep_for(duration); }
+  void stop() override { inner_.stop(); }
+
+ private:
+  FakeSleeper inner_;
+  std::atomic<int> left_;
+};
+
+struct ManyFolders {
+  CacheFixture f;
+  std::shared_ptr<CountingFileSystem> files = std::make_shared<CountingFileSystem>();
+  std::map<std::string, std::uint64_t> expected;
+
+  std::shared_ptr<FolderSizeCache> load(std::shared_ptr<Sleeper> sleeper) {
+    FolderSizeCache::Options options;
+    options.events = f.events;
+    options.pool = &f.pool;
+    options.sleeper = std::move(sleeper);
+    options.clock = f.clock;
+    options.fs = files;
+    options.measure = [](const std::string& path) -> std::uint64_t { return path.size() * 1000; };
+    return FolderSizeCache::load(f.tmp.path() / "data", std::move(options));
+  }
+  void queue_all(FolderSizeCache& cache, int count) {
+    for (int i = 0; i < count; ++i) {
+      std::string path = "/game/resource_packs/pack" + std::to_string(i);
+      expected[path] = path.size() * 1000;
+    }
+    std::size_t queued = 0;
+    for (const auto& [path, size] : expected) cache.queue(path, 1, ++queued == expected.size());
+  }
+  std::map<std::string, std::uint64_t> on_disk() const {
+    std::map<std::string, std::uint64_t> out;
+    auto reloaded = FolderSizeCache::load(f.tmp.path() / "data", {});
+    for (const auto& [path, entry] : reloaded->entries()) out[path] = entry.size;
+    return out;
+  }
+};
+
+TEST(FolderSizeCache, AFirstMeasuringOfManyFoldersWritesTheFileAFewTimes) {
+  // 500 passes with a pause of 50 ms each: 25 s of measuring.
+  ManyFolders m;
+  auto cache = m.load(std::make_shared<FakeSleeper>(m.f.clock));
+  m.queue_all(*cache, 5000);
+  m.f.pool.shutdown();
+
+  std::map<std::string, std::uint64_t> reported;
+  for (const auto& pass : m.f.passes()) reported.insert(pass.begin(), pass.end());
+  EXPECT_EQ(reported, m.expected) << "every size reaches the page";
+  EXPECT_EQ(m.on_disk(), m.expected) << "and the file";
+  const std::size_t final_size = fs::file_size(cache->file());
+  // A save a pass wrote the file 500 times, 1.3 GB in all for 5,000 folders.
+  EXPECT_GE(m.files->writes, 2u) << "saved while the passes went on";
+  EXPECT_LE(m.files->writes, 6u);
+  EXPECT_LE(m.files->bytes_written, 3 * final_size);
+}
+
+TEST(FolderSizeCache, SizesMeasuredBeforeTheProgramEndsAreSaved) {
+  ManyFolders m;
+  // The program ends after 40 passes, 2 s in: too early for a save while passes go on.
+  auto cache = m.load(std::make_shared<StoppingSleeper>(m.f.clock, 39));
+  m.queue_all(*cache, 1000);
+  m.f.pool.shutdown();
+  EXPECT_FALSE(cache->worker_running());
+  const auto saved = m.on_disk();
+  EXPECT_EQ(saved.size(), 400u);
+  for (const auto& [path, size] : saved) EXPECT_EQ(m.expected.at(path), size) << path;
+  EXPECT_EQ(m.files->writes, 1u);
 }
 
 }  // namespace
