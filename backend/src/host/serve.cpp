@@ -20,6 +20,7 @@
 #include "shell/local_file.hpp"
 #include "shell/window_events.hpp"
 #include "support/encoding.hpp"
+#include "support/freed_memory.hpp"
 #include "support/ids.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
@@ -281,6 +282,8 @@ void ServeHost::install_routes() {
       return;
     }
     reply_with(res, future.get(), 422);
+    // The reply's JSON tree is gone by now; the text goes out in one block of its own.
+    if (res.body.size() >= kLargeReplyBytes) give_back_freed_memory();
   });
 
   if (options_.test_clock) {

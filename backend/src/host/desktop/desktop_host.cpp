@@ -17,6 +17,7 @@
 #include "platform/shell_open.hpp"
 #include "shell/local_file.hpp"
 #include "shell/window_events.hpp"
+#include "support/freed_memory.hpp"
 #include "support/json.hpp"
 #include "support/log.hpp"
 #include "support/url.hpp"
@@ -267,13 +268,16 @@ struct DesktopHost::State {
     auto queue = self->queue;
     auto answer = [queue, context, reply](Result<Json> result) {
       auto shared = std::make_shared<Result<Json>>(std::move(result));
-      queue->post([context, reply, shared](bool ran) {
+      queue->post([context, reply, shared](bool ran) mutable {
         if (ran) {
           if (*shared) {
             std::string json_text = json::to_compact(**shared);
+            shared.reset();
             JSCValue* reply_value = jsc_value_new_from_json(context, json_text.c_str());
             webkit_script_message_reply_return_value(reply, reply_value);
             g_object_unref(reply_value);
+            // The reply's JSON tree is gone by now.
+            if (json_text.size() >= kLargeReplyBytes) give_back_freed_memory();
           } else {
             webkit_script_message_reply_return_error_message(reply, shared->error().c_str());
           }
