@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
+#include "library_game.hpp"
 #include "serve_program.hpp"
 #include "library/addon_grouping.hpp"
 #include "library/folder_size_cache.hpp"
@@ -30,107 +31,8 @@ namespace tessaline {
 namespace {
 namespace fs = std::filesystem;
 
-void write(const fs::path& file, std::string_view bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string uuid_of(int n) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", n, n * 7);
-  return text;
-}
-
-std::string level_dat(int n) {
-  auto entry = [](const char* type, Json value) { return nbt_typed(type, std::move(value)); };
-  const Json root = {{"name", ""},
-                     {"type", "compound"},
-                     {"value",
-                      {{"LevelName", entry("string", "World " + std::to_string(n))},
-                       {"Generator", entry("int", 1)},
-                       {"GameType", entry("int", n % 3)},
-                       {"Difficulty", entry("int", 2)},
-                       {"RandomSeed", entry("long", long_to_json(123456789LL * n))},
-                       {"LastPlayed", entry("long", long_to_json(1700000000))},
-                       {"StorageVersion", entry("int", 10)},
-                       {"Time", entry("long", long_to_json(24000LL * n))}}}};
-  return encode_level_dat(10, *nbt_serialize(root));
-}
-
-// A user's game folder of `packs` packs (three in five resource packs, every fifth of them named
-// by a language key; three in ten behaviour packs depending on a resource pack each; one in ten
-// skin packs) and `worlds` worlds applying two packs each. A pack holds what users' packs hold: its
-// manifest, a PNG icon, texts/en_US.lang and languages.json, and a few JSON definitions; a world
-// its level.dat, name, icon, pack lists and a LevelDB folder. Made once per size.
-struct Game {
-  fs::path base;  // the home of the program started on it is base / "home"
-  fs::path root;
-  int items = 0;
-};
-
-std::string pack_icon_png() {
-  RgbaImage image{128, 128, std::vector<std::uint8_t>(128 * 128 * 4)};
-  std::mt19937 random(5);
-  for (std::size_t i = 0; i < image.pixels.size(); ++i)
-    image.pixels[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : (i / 512) * 2 + random() % 16);
-  return encode_png(image).value_or(std::string());
-}
-
-Game make_game(int packs, int worlds) {
-  Game g;
-  g.base = bench::work_folder() / ("items-" + std::to_string(packs + worlds));
-  g.root = bench::game_folder_in(g.base / "home" / "appdata");
-  g.items = packs + worlds;
-  const std::string icon = pack_icon_png();
-  std::mt19937_64 random(3);
-  std::string table(256 * 1024, '\0');
-  for (int i = 0; i < packs; ++i) {
-    const int slot = i % 10;
-    const char* folder = slot < 6 ? "resource_packs" : slot < 9 ? "behavior_packs" : "skin_packs";
-    const fs::path pack = g.root / folder / ("pack" + std::to_string(i));
-    const bool keyed = slot < 6 && i % 5 == 0;
-    const std::string module = slot < 6 ? "resources" : slot < 9 ? "data" : "skin_pack";
-    Json manifest = {{"format_version", 2},
-                     {"header",
-                      {{"name", keyed ? "pack.name" : "Pack " + std::to_string(i)},
-                       {"description", keyed ? "pack.description" : "A generated pack"},
-                       {"uuid", uuid_of(i)},
-                       {"version", {1, 0, i % 10}},
-                       {"min_engine_version", {1, 20, 0}}}},
-                     {"modules", Json::array({{{"type", module}, {"uuid", uuid_of(i + 1000000)}, {"version", {1, 0, 0}}}})}};
-    if (slot >= 6 && slot < 9) manifest["dependencies"] = Json::array({{{"uuid", uuid_of(i - slot)}, {"version", {1, 0, 0}}}});
-    write(pack / "manifest.json", manifest.dump(2));
-    write(pack / "pack_icon.png", icon);
-    write(pack / "texts/en_US.lang",
-          (keyed ? "pack.name=Localised " + std::to_string(i) + "\npack.description=Text\n" : std::string()) +
-              "item.generated.name=Generated Item\ntile.generated.name=Generated Block\n");
-    write(pack / "texts/languages.json", R"(["en_US"])");
-    for (int file = 0; file < 3; ++file) {
-      Json definition = {{"format_version", "1.20.0"},
-                         {"resource_pack_name", "pack" + std::to_string(i)},
-                         {"texture_data", Json::object()}};
-      for (int entry = 0; entry < 20; ++entry)
-        definition["texture_data"]["entry_" + std::to_string(entry)] = {
-            {"textures", "textures/blocks/block_" + std::to_string(file * 20 + entry)}};
-      write(pack / (slot < 6 ? "textures" : "entities") / ("definitions_" + std::to_string(file) + ".json"),
-            definition.dump(2));
-    }
-  }
-  for (int w = 0; w < worlds; ++w) {
-    const fs::path world = g.root / "minecraftWorlds" / ("world" + std::to_string(w));
-    write(world / "level.dat", level_dat(w));
-    write(world / "levelname.txt", "World " + std::to_string(w));
-    write(world / "world_icon.jpeg", icon);
-    write(world / "world_resource_packs.json", Json::array({{{"pack_id", uuid_of(w * 10)}, {"version", {1, 0, 0}}}}).dump());
-    write(world / "world_behavior_packs.json", Json::array({{{"pack_id", uuid_of(w * 10 + 6)}, {"version", {1, 0, 0}}}}).dump());
-    write(world / "db/CURRENT", "MANIFEST-000002\n");
-    write(world / "db/MANIFEST-000002", std::string(200, 'm'));
-    bench::fill_game_bytes(table, random, w);
-    write(world / "db/000005.ldb", table);
-    write(world / "db/000006.log", table.substr(0, 16 * 1024));
-  }
-  return g;
-}
+using bench::Game;
+using bench::make_game;
 
 // The 1,100-item folder the in-process benchmarks share.
 const Game& game() {
@@ -231,6 +133,51 @@ void ThroughCommands(benchmark::State& state, const Game& g) {
   if (!reading_ms.empty())
     std::printf("  reading both replies afterwards, in this process: %.1f ms (median)\n", bench::median(reading_ms));
 }
+
+// What a listing of 10,000 items leaves resident through the running program: the program is
+// started on folders whose sizes an earlier run measured, lists once, and its resident memory
+// is read when the listing is done, beside the memory it held before it.
+void ResidentAfterListing(benchmark::State& state) {
+  static const Game large = make_game(9100, 900);
+  const fs::path home = large.base / "home";
+  {
+    // Sizes measured once, as on any start after the first.
+    bench::ServeProgram program(bench::ProgramStart{.home = home});
+    auto events = program.listen();
+    (void)program.call_text("addons_scan_grouped", Json::object());
+    (void)program.call_text("worlds_scan", Json::object());
+    std::size_t sized = 0;
+    while (sized < static_cast<std::size_t>(large.items)) {
+      auto payload = events->wait_for("sizes-updated", nullptr, std::chrono::seconds(120));
+      if (!payload) break;
+      sized += payload->size();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  std::vector<double> before, after;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      bench::ServeProgram program(bench::ProgramStart{.home = home});
+      if (!program.started()) {
+        state.SkipWithError("the program did not start");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      before.push_back(bench::resident_kib(program.pid()) / 1024.0);
+      if (!program.call_text("addons_scan_grouped", Json::object()) || !program.call_text("worlds_scan", Json::object())) {
+        state.SkipWithError("the listing failed");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      after.push_back(bench::resident_kib(program.pid()) / 1024.0);
+    }
+  }
+  state.counters["resident_before_MiB"] = bench::median(before);
+  state.counters["resident_after_MiB"] = bench::median(after);
+  std::printf("a listing of %d items: resident %.1f MiB before, %.1f MiB after (medians of 3, cores %s)\n", large.items,
+              bench::median(before), bench::median(after), bench::pinned_cores().c_str());
+}
+BENCHMARK(ResidentAfterListing)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ThroughCommands1100(benchmark::State& state) { ThroughCommands(state, game()); }
 BENCHMARK(ThroughCommands1100)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
