@@ -177,7 +177,6 @@ export const REPLY_TEXTS: readonly ReplyText[] = [
   ['The account connection changed. Please try again.', 'reply.backup.connectionChanged'],
   ['The account connection changed. Refresh Settings and try again.', 'reply.backup.connectionChangedRefresh'],
   ['The account connection service is temporarily unavailable. Your backups and settings are safe. Please try again.', 'reply.backup.connectionServiceDown'],
-  ['The account connection was saved, but this device could not update its backup state. Check disk access and try again.', 'reply.backup.connectionSavedStateNot'],
   ['The download could not be written to disk.', 'reply.backup.downloadNotWritten'],
   ['The download of {} did not pass its check.', 'reply.backup.downloadCheckFailed', ['name']],
   ['The backup copy of {} was not found in the cloud storage.', 'reply.backup.copyNotFound', ['name']],

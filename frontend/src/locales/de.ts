@@ -1986,7 +1986,6 @@ export const reply = {
     "connectionChanged": "Die Kontoverbindung hat sich geändert. Bitte versuche es erneut.",
     "connectionChangedRefresh": "Die Kontoverbindung hat sich geändert. Lade die Einstellungen neu und versuche es erneut.",
     "connectionServiceDown": "Der Dienst für die Kontoverbindung ist vorübergehend nicht erreichbar. Deine Backups und Einstellungen sind sicher. Bitte versuche es erneut.",
-    "connectionSavedStateNot": "Die Kontoverbindung wurde gespeichert, aber dieses Gerät konnte seinen Backup-Status nicht aktualisieren. Prüfe den Zugriff auf den Datenträger und versuche es erneut.",
     "downloadNotWritten": "Der Download konnte nicht auf den Datenträger geschrieben werden.",
     "downloadCheckFailed": "Der Download von {{name}} hat die Prüfung nicht bestanden.",
     "copyNotFound": "Die Sicherungskopie von {{name}} wurde im Cloud-Speicher nicht gefunden.",

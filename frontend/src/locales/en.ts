@@ -1991,7 +1991,6 @@ export const reply = {
     connectionChanged: 'The account connection changed. Please try again.',
     connectionChangedRefresh: 'The account connection changed. Refresh Settings and try again.',
     connectionServiceDown: 'The account connection service is temporarily unavailable. Your backups and settings are safe. Please try again.',
-    connectionSavedStateNot: 'The account connection was saved, but this device could not update its backup state. Check disk access and try again.',
     downloadNotWritten: 'The download could not be written to disk.',
     downloadCheckFailed: 'The download of {{name}} did not pass its check.',
     copyNotFound: 'The backup copy of {{name}} was not found in the cloud storage.',

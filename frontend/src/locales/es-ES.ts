@@ -2034,7 +2034,6 @@ export const reply = {
     "connectionChanged": "La conexión de la cuenta cambió. Vuelve a intentarlo.",
     "connectionChangedRefresh": "La conexión de la cuenta cambió. Actualiza Configuración y vuelve a intentarlo.",
     "connectionServiceDown": "El servicio de conexión de la cuenta no está disponible temporalmente. Tus copias y tu configuración están a salvo. Vuelve a intentarlo.",
-    "connectionSavedStateNot": "La conexión de la cuenta se guardó, pero este dispositivo no pudo actualizar su estado de copia de seguridad. Comprueba el acceso al disco y vuelve a intentarlo.",
     "downloadNotWritten": "No se pudo escribir la descarga en el disco.",
     "downloadCheckFailed": "La descarga de {{name}} no superó la comprobación.",
     "copyNotFound": "No se ha encontrado la copia de seguridad de {{name}} en el almacenamiento en la nube.",

@@ -2034,7 +2034,6 @@ export const reply = {
     "connectionChanged": "La connexion du compte a changé. Réessayez.",
     "connectionChangedRefresh": "La connexion du compte a changé. Actualisez les paramètres et réessayez.",
     "connectionServiceDown": "Le service de connexion au compte est temporairement indisponible. Vos sauvegardes et paramètres ne risquent rien. Réessayez.",
-    "connectionSavedStateNot": "La connexion du compte a été enregistrée, mais cet appareil n’a pas pu mettre à jour l’état de ses sauvegardes. Vérifiez l’accès au disque et réessayez.",
     "downloadNotWritten": "Le téléchargement n’a pas pu être écrit sur le disque.",
     "downloadCheckFailed": "Le téléchargement de {{name}} n’a pas passé la vérification.",
     "copyNotFound": "La copie de sauvegarde de {{name}} est introuvable dans le stockage cloud.",

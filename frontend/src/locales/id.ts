@@ -1954,7 +1954,6 @@ export const reply = {
     "connectionChanged": "Koneksi akun berubah. Silakan coba lagi.",
     "connectionChangedRefresh": "Koneksi akun berubah. Muat ulang Pengaturan lalu coba lagi.",
     "connectionServiceDown": "Layanan koneksi akun untuk sementara tidak tersedia. Cadangan dan pengaturan Anda aman. Silakan coba lagi.",
-    "connectionSavedStateNot": "Koneksi akun tersimpan, tetapi perangkat ini tidak dapat memperbarui status cadangannya. Periksa akses disk lalu coba lagi.",
     "downloadNotWritten": "Unduhan tidak dapat ditulis ke disk.",
     "downloadCheckFailed": "Unduhan {{name}} tidak lolos pemeriksaan.",
     "copyNotFound": "Salinan cadangan {{name}} tidak ditemukan di penyimpanan cloud.",

@@ -2034,7 +2034,6 @@ export const reply = {
     "connectionChanged": "La connessione dell’account è cambiata. Riprova.",
     "connectionChangedRefresh": "La connessione dell’account è cambiata. Aggiorna le Impostazioni e riprova.",
     "connectionServiceDown": "Il servizio di connessione dell’account non è temporaneamente disponibile. I tuoi backup e le impostazioni sono al sicuro. Riprova.",
-    "connectionSavedStateNot": "La connessione dell’account è stata salvata, ma questo dispositivo non ha potuto aggiornare lo stato dei backup. Controlla l’accesso al disco e riprova.",
     "downloadNotWritten": "Impossibile scrivere il download sul disco.",
     "downloadCheckFailed": "Il download di {{name}} non ha superato la verifica.",
     "copyNotFound": "La copia di backup di {{name}} non è stata trovata nello spazio cloud.",

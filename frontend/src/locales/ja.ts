@@ -1954,7 +1954,6 @@ export const reply = {
     "connectionChanged": "アカウントの接続が変わりました。もう一度お試しください。",
     "connectionChangedRefresh": "アカウントの接続が変わりました。設定を再読み込みしてから、もう一度お試しください。",
     "connectionServiceDown": "アカウント接続サービスは一時的に利用できません。バックアップと設定は安全です。もう一度お試しください。",
-    "connectionSavedStateNot": "アカウントの接続は保存されましたが、このデバイスのバックアップ状態を更新できませんでした。ディスクへのアクセスを確認して、もう一度お試しください。",
     "downloadNotWritten": "ダウンロードしたデータをディスクに書き込めませんでした。",
     "downloadCheckFailed": "{{name}} のダウンロードが検証に合格しませんでした。",
     "copyNotFound": "{{name}} のバックアップコピーがクラウドストレージに見つかりませんでした。",

@@ -1954,7 +1954,6 @@ export const reply = {
     "connectionChanged": "계정 연결이 변경되었습니다. 다시 시도하세요.",
     "connectionChangedRefresh": "계정 연결이 변경되었습니다. 설정을 새로 고친 뒤 다시 시도하세요.",
     "connectionServiceDown": "계정 연결 서비스를 일시적으로 사용할 수 없습니다. 백업과 설정은 안전합니다. 다시 시도하세요.",
-    "connectionSavedStateNot": "계정 연결은 저장되었지만 이 기기의 백업 상태를 업데이트하지 못했습니다. 디스크 접근 권한을 확인하고 다시 시도하세요.",
     "downloadNotWritten": "다운로드를 디스크에 쓰지 못했습니다.",
     "downloadCheckFailed": "{{name}} 다운로드가 검사를 통과하지 못했습니다.",
     "copyNotFound": "클라우드 저장소에서 {{name}}의 백업 사본을 찾을 수 없습니다.",

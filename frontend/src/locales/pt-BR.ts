@@ -2034,7 +2034,6 @@ export const reply = {
     "connectionChanged": "A conexão da conta mudou. Tente novamente.",
     "connectionChangedRefresh": "A conexão da conta mudou. Atualize as Configurações e tente novamente.",
     "connectionServiceDown": "O serviço de conexão da conta está temporariamente indisponível. Seus backups e configurações estão seguros. Tente novamente.",
-    "connectionSavedStateNot": "A conexão da conta foi salva, mas este dispositivo não conseguiu atualizar o estado do backup. Verifique o acesso ao disco e tente novamente.",
     "downloadNotWritten": "Não foi possível gravar o download no disco.",
     "downloadCheckFailed": "O download de {{name}} não passou na verificação.",
     "copyNotFound": "A cópia de backup de {{name}} não foi encontrada no armazenamento na nuvem.",

@@ -2034,7 +2034,6 @@ export const reply = {
     "connectionChanged": "A ligação da conta mudou. Tente novamente.",
     "connectionChangedRefresh": "A ligação da conta mudou. Atualize as Definições e tente novamente.",
     "connectionServiceDown": "O serviço de ligação da conta está temporariamente indisponível. As suas cópias e definições estão seguras. Tente novamente.",
-    "connectionSavedStateNot": "A ligação da conta foi guardada, mas este dispositivo não conseguiu atualizar o estado das cópias de segurança. Verifique o acesso ao disco e tente novamente.",
     "downloadNotWritten": "Não foi possível gravar a transferência no disco.",
     "downloadCheckFailed": "A transferência de {{name}} não passou na verificação.",
     "copyNotFound": "A cópia de segurança de {{name}} não foi encontrada no armazenamento na nuvem.",

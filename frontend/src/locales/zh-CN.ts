@@ -1954,7 +1954,6 @@ export const reply = {
     "connectionChanged": "账户连接已变更。请重试。",
     "connectionChangedRefresh": "账户连接已变更。请刷新设置后重试。",
     "connectionServiceDown": "账户连接服务暂时不可用。你的备份和设置都安全。请重试。",
-    "connectionSavedStateNot": "账户连接已保存，但此设备无法更新其备份状态。请检查磁盘访问权限后重试。",
     "downloadNotWritten": "无法将下载内容写入磁盘。",
     "downloadCheckFailed": "{{name}} 的下载未通过校验。",
     "copyNotFound": "在云存储中找不到 {{name}} 的备份副本。",

@@ -1954,7 +1954,6 @@ export const reply = {
     "connectionChanged": "帳戶連線已變更。請再試一次。",
     "connectionChangedRefresh": "帳戶連線已變更。請重新整理設定後再試一次。",
     "connectionServiceDown": "帳戶連線服務暫時無法使用。你的備份和設定都安全。請再試一次。",
-    "connectionSavedStateNot": "帳戶連線已儲存，但此裝置無法更新其備份狀態。請檢查磁碟存取權限後再試一次。",
     "downloadNotWritten": "無法將下載內容寫入磁碟。",
     "downloadCheckFailed": "{{name}} 的下載未通過驗證。",
     "copyNotFound": "在雲端儲存空間中找不到 {{name}} 的備份複本。",

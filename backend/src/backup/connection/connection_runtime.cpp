@@ -45,9 +45,7 @@ constexpr std::array<CodeText, 11> kCodeTexts = {{
     {"connection_changed", "The account connection changed. Refresh Settings and try again."},
     {"disconnect_pending", "Disconnect is pending. It will finish when the account service is available."},
     {"provider_unavailable", "OneDrive connections are temporarily unavailable."},
-    {"local_storage_failed",
-     "The account connection was saved, but this device could not update its backup state. Check disk access and "
-     "try again."},
+    {"local_storage_failed", kStateNotSavedText},
     {"legacy_owner_required", "Confirm that this device's saved cloud connection belongs to your account in Settings."},
 }};
 
@@ -166,6 +164,9 @@ void set_connection_account(ByosService& service, const std::optional<std::strin
 }
 
 void apply_connection_state_code(ByosService& service, std::string_view code) {
+  // A write this device could not make says nothing of the connection: its state and the access
+  // held stay, and the failure is shown as what it is.
+  if (code == kLocalStorageFailedCode) return set_last_error(service, std::string(kStateNotSavedText), std::nullopt);
   const ByosConnectionState state = connection_state_for_code(code);
   service.with_connection_runtime([&](ByosConnectionRuntime& runtime) {
     runtime.state = state;

@@ -66,7 +66,8 @@ std::shared_ptr<ByosService> attach_connection_service(std::shared_ptr<ByosServi
 // first sign-in changes nothing persisted. The same account again changes nothing.
 void set_connection_account(ByosService& service, const std::optional<std::string>& account_id);
 // Applies a status code of the hosted connection service: the runtime's state, no held access,
-// and the code's text as the last error.
+// and the code's text as the last error. "local_storage_failed" is no state of the connection:
+// only the last error says that this device could not save its backup state.
 void apply_connection_state_code(ByosService& service, std::string_view code);
 // Completes the attempt and the stored pending connect with this OAuth state; others stay.
 void complete_pending_connect(ByosService& service, std::string_view oauth_state);

@@ -142,9 +142,6 @@ TEST(ConnectionCodes, EveryCodeGivesItsStateAndText) {
       {"connection_changed", ByosConnectionState::unavailable,
        "The account connection changed. Refresh Settings and try again."},
       {"provider_unavailable", ByosConnectionState::unavailable, "OneDrive connections are temporarily unavailable."},
-      {"local_storage_failed", ByosConnectionState::unavailable,
-       "The account connection was saved, but this device could not update its backup state. Check disk access and "
-       "try again."},
       {"service_unavailable", ByosConnectionState::unavailable, fallback},
       {"", ByosConnectionState::unavailable, fallback},
   };
@@ -164,6 +161,26 @@ TEST(ConnectionCodes, EveryCodeGivesItsStateAndText) {
                                                                         : ByosPausedReason::sync_error);
     EXPECT_EQ(f.count("byos:status-changed"), 1u);
   }
+}
+
+// A write this device could not make is no state of the connection: the connection and its
+// access stay as they were, and the last error says what happened.
+TEST(ConnectionCodes, AStateThatCannotBeSavedLeavesTheConnectionAsItWas) {
+  EXPECT_EQ(byos_connection_error_message("local_storage_failed"), kStateNotSavedText);
+  ServiceFixture f({.connection_service = true});
+  f.service->with_connection_runtime([](ByosConnectionRuntime& r) {
+    r.state = ByosConnectionState::ready;
+    r.provider_access[ByosProvider::google_drive] = tokens("held");
+  });
+  f.break_saves();
+  apply_connection_state_code(*f.service, "local_storage_failed");
+  f.service->with_connection_runtime([](const ByosConnectionRuntime& r) {
+    EXPECT_EQ(r.state, ByosConnectionState::ready);
+    EXPECT_TRUE(r.provider_access.contains(ByosProvider::google_drive));
+  });
+  EXPECT_EQ(f.state().last_error, kStateNotSavedText);
+  EXPECT_EQ(f.state().paused_reason, std::nullopt);
+  EXPECT_EQ(f.count("byos:status-changed"), 1u);
 }
 
 TEST(ConnectionCodes, TheReadsOfTheRuntime) {
@@ -210,9 +227,7 @@ TEST(ConnectionCodes, AnOutcomeClearsOnlyTheErrorsAConnectionSettles) {
        ByosPausedReason::sync_error, "connected", true},
       {"Confirm that this device's saved cloud connection belongs to your account in Settings.",
        ByosPausedReason::sync_error, "connected", true},
-      {"The account connection was saved, but this device could not update its backup state. Check disk access and "
-       "try again.",
-       ByosPausedReason::sync_error, "connected", true},
+      {std::string(kStateNotSavedText), ByosPausedReason::sync_error, "connected", true},
       {fallback, ByosPausedReason::sync_error, "connected", true},
       {"Upload failed: HTTP 502", ByosPausedReason::reauth_required, "connected", true},
       {"Google Drive storage quota exceeded", ByosPausedReason::quota_exceeded, "connected", false},

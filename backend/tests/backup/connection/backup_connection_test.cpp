@@ -201,6 +201,31 @@ TEST_F(ConnectionTest, TheStatusReaderDoesNotWaitBehindAResolutionInFlight) {
   EXPECT_EQ(connections.actions().size(), 2u);
 }
 
+// A full data folder during a resolution: the reply and the status say that the state could not
+// be saved, the connection stays connected with its access, and once the folder has room the
+// next resolution goes on where it stopped.
+TEST_F(ConnectionTest, AStateThatCannotBeSavedKeepsTheConnection) {
+  sign_in("steve@example.test");
+  connections.set_row(user, connected(4));
+  start();
+  ASSERT_TRUE(resolve_connection_state(service(), true));
+  ASSERT_TRUE(service().cached_provider_access(ByosProvider::dropbox));
+
+  fixture->break_saves();
+  EXPECT_EQ(resolve_connection_state(service(), true).error(), kStateNotSavedText);
+  EXPECT_EQ(state(), ByosConnectionState::ready);
+  EXPECT_TRUE(service().cached_provider_access(ByosProvider::dropbox));
+  const Json status = json::encode(service().build_byos_status());
+  EXPECT_EQ(status["lastError"], kStateNotSavedText);
+  EXPECT_EQ(status["connectionState"], "ready");
+  EXPECT_EQ(status["connections"]["dropbox"]["connected"], true);
+
+  std::filesystem::remove(fixture->state_file().string() + ".tmp");
+  ASSERT_TRUE(resolve_connection_state(service(), true));
+  EXPECT_EQ(fixture->saved().last_error, std::nullopt);
+  EXPECT_EQ(fixture->saved().connection_history_account_id, user);
+}
+
 TEST_F(ConnectionTest, PendingDisconnectIsRetriedUntilTheServiceConfirms) {
   sign_in("steve@example.test");
   connections.set_row(user, connected(4));
