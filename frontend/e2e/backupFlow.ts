@@ -37,6 +37,22 @@ export async function shot(page: Page, testInfo: TestInfo, name: string): Promis
   await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
 }
 
+// A screenshot with the notices on screen: it waits for the page's animations except a notice's
+// countdown, which would outlast the notice.
+export async function shotWithToasts(page: Page, testInfo: TestInfo, name: string): Promise<void> {
+  await page.mouse.move(0, 0);
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
+        .filter((animation) => !((animation.effect as KeyframeEffect | null)?.target as Element | null)?.closest('.toast'))
+        .map((animation) => animation.finished.catch(() => undefined)),
+    ),
+  );
+  await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
+}
+
 // Connects Google Drive from the set-up card: the recorded address is opened as the user's browser
 // would; `settled` is the health text the section shows once connected.
 export async function connectDrive(page: Page, context: BrowserContext, logFile: string, settled = 'Ready for your first backup'): Promise<void> {

@@ -3,27 +3,12 @@
 // runs fail (toast, Dashboard banner, the Settings entry's mark).
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
-import type { Page, TestInfo } from '@playwright/test';
+import type { Page } from '@playwright/test';
 
-import { connectedDrive, QUOTA_ERROR, SERVER_ERROR } from './backupFlow';
+import { connectedDrive, QUOTA_ERROR, SERVER_ERROR, shotWithToasts as shot } from './backupFlow';
 import { injectProviderFault, stopFakes } from './fakes';
 import { expect, invoke, type ServedApp, setServiceClock, stopServe, test } from './serve';
 import { recordToasts, toastsShown } from './toasts';
-
-// Waits for the page's animations except a toast's countdown, which would outlast the toast.
-async function shot(page: Page, testInfo: TestInfo, name: string) {
-  await page.mouse.move(0, 0);
-  await page.evaluate(() =>
-    Promise.all(
-      document
-        .getAnimations()
-        .filter((animation) => animation.effect?.getTiming().iterations !== Infinity)
-        .filter((animation) => !((animation.effect as KeyframeEffect | null)?.target as Element | null)?.closest('.toast'))
-        .map((animation) => animation.finished.catch(() => undefined)),
-    ),
-  );
-  await page.screenshot({ path: testInfo.outputPath(`${name}.png`) });
-}
 
 interface Status {
   running?: boolean;

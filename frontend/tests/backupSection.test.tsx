@@ -551,6 +551,17 @@ describe('Backup Now', () => {
     ['nothing was new', { success: true, message: '', uploaded: 0, skipped: 8, failed: 0 }, ['success', 'Nothing new to back up. Your backup is already up to date.']],
     ['it worked', { success: true, message: '', snapshotId: 's1', uploaded: 4, skipped: 0, failed: 0 }, ['success', 'Backup complete.']],
     ['it was refused', { success: false, message: 'Another operation is running.', uploaded: 0, skipped: 0, failed: 0 }, ['error', "Backup didn't run: Another operation is running."]],
+    // Completed, with what was left out named: the report itself, which the card shows too.
+    [
+      'a file was left out',
+      { success: true, message: 'Backup completed, but 1 file(s) were left out:\n- W/pipe (not a regular file)', uploaded: 1, skipped: 0, failed: 0 },
+      ['warning', 'Backup completed, but 1 file(s) were left out:\n- W/pipe (not a regular file)'],
+    ],
+    [
+      'an unreadable item was left out',
+      { success: true, message: 'Backup completed, but 1 item(s) were left out:\n- C could not be read: gone', uploaded: 2, skipped: 0, failed: 1 },
+      ['warning', 'Backup completed, but 1 item(s) were left out:\n- C could not be read: gone'],
+    ],
   ])('%s', async (_, reply, toast) => {
     const { toasts, calls } = mount({ byos_backup_now: reply });
     fireEvent.click(await screen.findByRole('button', { name: 'Backup Now' }));
@@ -558,6 +569,19 @@ describe('Backup Now', () => {
     expect(calls('byos_backup_now')).toHaveLength(1);
     // The status is read again after the run.
     await waitFor(() => expect(calls('byos_status').length).toBeGreaterThanOrEqual(2));
+  });
+
+  it.each<[string, ByosStatus, string]>([
+    ['the storage is full', { ...healthy, pausedReason: 'quota_exceeded', lastError: 'Google Drive upload failed: HTTP 403: storageQuotaExceeded' }, "Your Google Drive storage is full\nThe last backup couldn't be saved. Free up space in Google Drive, back up fewer things, or keep fewer backup points, then try again."],
+    ['the access is gone', { ...healthy, pausedReason: 'reauth_required', lastError: 'HTTP 401' }, 'Reconnect Google Drive to keep backing up\nAccess to your Google Drive account expired or was removed. Your existing backups are safe. Reconnect once and all your signed-in devices can use it again.'],
+    ['the state cannot be saved', { ...healthy, lastError: 'This device could not save its backup state. Check that its data folder has free space, then try again.' }, "Backup didn't run: This device could not save its backup state. Check that its data folder has free space, then try again."],
+  ])('a run that fails because %s says what the card says', async (_, after, text) => {
+    const { setReply, toasts } = mount({ byos_backup_now: () => {
+      setReply('byos_status', after);
+      return { success: false, message: after.lastError, uploaded: 0, skipped: 0, failed: 1 };
+    } });
+    fireEvent.click(await screen.findByRole('button', { name: 'Backup Now' }));
+    await waitFor(() => expect(toasts).toEqual([['error', text]]));
   });
 
   it.each<[string, Record<string, unknown>, string, [string, string]]>([

@@ -215,17 +215,17 @@ describe('the dialog', () => {
   });
 
   it('says which items the last backup left out and why, in the interface language', async () => {
-    const lastError = '1 item(s) were left out: There is not enough free space in the temporary folder to package Large.';
-    mount({ byos_status: { ...healthy, lastError } });
+    const lastRunMessage = 'Backup completed, but 1 item(s) were left out:\n- There is not enough free space in the temporary folder to package Large.';
+    mount({ byos_status: { ...healthy, lastRunMessage } });
     const dialog = await openCenter();
     expect(within(dialog).getByTestId('recovery-last-backup-problem')).toHaveTextContent(
-      'There is not enough free space in the temporary folder to package Large.',
+      'Backup completed, but 1 item was left out: • There is not enough free space in the temporary folder to package Large.',
     );
     await act(async () => {
       expect((await applyLanguagePreference('de')).success).toBe(true);
     });
     expect(within(dialog).getByTestId('recovery-last-backup-problem')).toHaveTextContent(
-      'Im temporären Ordner ist nicht genug Platz frei, um Large zu verpacken.',
+      'Sicherung abgeschlossen, aber 1 Element wurde ausgelassen: • Im temporären Ordner ist nicht genug Platz frei, um Large zu verpacken.',
     );
   });
 

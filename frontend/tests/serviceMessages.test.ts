@@ -8,7 +8,7 @@ import { error as englishErrors } from '../src/locales/en';
 import { usernameLine } from '../src/pages/UserProfile/accountRules';
 
 beforeAll(async () => {
-  for (const code of ['de', 'ja']) expect((await applyLanguagePreference(code)).success).toBe(true);
+  for (const code of ['de', 'ja', 'ar']) expect((await applyLanguagePreference(code)).success).toBe(true);
 });
 afterAll(async () => {
   await i18n.changeLanguage('en');
@@ -106,5 +106,47 @@ describe('a back-end service sentence', () => {
     } finally {
       await i18n.changeLanguage('en');
     }
+  });
+});
+
+describe('a completed backup that left items or files out', () => {
+  // Reports exactly as the back end builds them: a lead with the counts, then one line each.
+  const files = 'Backup completed, but 1 file(s) were left out:\n- Island Survival/pipe (not a regular file)';
+  const both = [
+    'Backup completed, but 6 item(s) and 1 file(s) were left out:',
+    '- Quarry changed while it was being backed up.',
+    "- Castle could not be read: Failed to read metadata of '/g/Castle': No such file or directory (os error 2)",
+    '- There is not enough free space in the temporary folder to package Large.',
+    '- Odd could not be stored: Tessaline could not reach Dropbox: check your connection.',
+    '- A (1) could not be read: x',
+    '- 1 more item(s).',
+    '- W/My (odd) file (a link)',
+  ].join('\n');
+  it.each([
+    ['en', files, 'Backup completed, but 1 file was left out:\n• Island Survival/pipe (not a regular file)'],
+    ['de', files, 'Sicherung abgeschlossen, aber 1 Datei wurde ausgelassen:\n• Island Survival/pipe (keine normale Datei)'],
+    ['ar', files, 'اكتمل النسخ الاحتياطي، لكن استُبعد ملف واحد:\n• Island Survival/pipe (ليس ملفًا عاديًا)'],
+    [
+      'de',
+      both,
+      [
+        'Sicherung abgeschlossen, aber 6 Elemente und 1 Datei wurden ausgelassen:',
+        '• Quarry hat sich während der Sicherung geändert.',
+        "• Castle konnte nicht gelesen werden: Failed to read metadata of '/g/Castle': No such file or directory (os error 2)",
+        '• Im temporären Ordner ist nicht genug Platz frei, um Large zu verpacken.',
+        '• Odd konnte nicht gespeichert werden: Tessaline konnte Dropbox nicht erreichen: Prüfe deine Verbindung.',
+        '• A (1) konnte nicht gelesen werden: x',
+        '• 1 weiteres Element',
+        '• W/My (odd) file (eine Verknüpfung)',
+      ].join('\n'),
+    ],
+  ])('reads in %s', (code, report, shown) => {
+    expect(localizeServiceText(report, inLanguage(code))).toBe(shown);
+  });
+
+  it('is told apart from other texts, which pass as they came', () => {
+    const t = inLanguage('de');
+    expect(localizeServiceText('Backup completed, but nothing\n- x', t)).toBe('Backup completed, but nothing\n- x');
+    expect(localizeServiceText('Backup completed.', t)).toBe('Backup abgeschlossen.');
   });
 });

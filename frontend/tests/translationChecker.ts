@@ -87,7 +87,7 @@ const NORMAL = [
   'difficulty.normal',
 ];
 const SKIN_WORDS = ['skins.title', 'skins.tabs.editor', 'skins.viewer.skinCount', 'skins.editor.paintLayer.base'];
-const PORTUGUESE = ['navigation.skins', 'marketplace.category.script', ...NORMAL, 'badge.dev', ...SKIN_WORDS];
+const PORTUGUESE = ['navigation.skins', 'marketplace.category.script', ...NORMAL, 'badge.dev', ...SKIN_WORDS, 'reply.backup.leftOut.itemCount'];
 const SPANISH = ['navigation.skins', 'marketplace.category.script', ...NORMAL, 'settings.about.feedback.error', 'common.no', 'common.error', 'toast.errorWithText', ...SKIN_WORDS];
 
 // Words a language borrows from English unchanged, by key (a count text by its key without the form).
@@ -148,6 +148,7 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'skins.viewer.skinCount',
   ],
   it: [
+    'reply.backup.leftOut.fileCount',
     'marketplace.category.script',
     'page.account',
     'peek.fileCount',
@@ -161,7 +162,15 @@ export const LOANWORDS: Readonly<Record<string, readonly string[]>> = {
     'skins.editor.paintLayer.base',
     'skins.editor.fileMenu.label',
   ],
-  id: ['settings.skinEditor.defaultViewOptions.3d', 'type.skin', 'peek.fileCount', 'skins.tabs.editor', 'skins.viewer.skinCount'],
+  id: [
+    'settings.skinEditor.defaultViewOptions.3d',
+    'type.skin',
+    'peek.fileCount',
+    'skins.tabs.editor',
+    'skins.viewer.skinCount',
+    'reply.backup.leftOut.itemCount',
+    'reply.backup.leftOut.fileCount',
+  ],
   ja: ['badge.rpBp', 'badge.resourcePackShort', 'badge.behaviorPackShort'],
   ko: ['badge.rpBp', 'badge.resourcePackShort', 'badge.behaviorPackShort'],
   'pt-BR': PORTUGUESE,

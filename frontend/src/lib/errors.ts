@@ -1,6 +1,7 @@
 // Failures of back-end calls as the interface shows them.
 import { HOST_GONE_TEXT } from '../bridge/transport';
 import { i18n } from '../i18n';
+import { localizeLeftOutReport } from './leftOut';
 import { REPLY_TEXTS } from './replyTexts';
 
 const escapeRegExp = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -73,6 +74,8 @@ type Translate = (key: string, values?: Record<string, unknown>) => string;
 // current language; any other text unchanged.
 export function localizeServiceText(text: string, t: Translate = (key, values) => i18n.t(key, values)): string {
   if (!text) return text;
+  const report = localizeLeftOutReport(text, t, (sentence) => localizeServiceText(sentence, t));
+  if (report !== null) return report;
   let result = text;
   for (const { pattern, text: keyOf } of SERVICE_SENTENCES) {
     result = result.replace(pattern, (...groups: unknown[]) => {

@@ -111,7 +111,6 @@ export const REPLY_TEXTS: readonly ReplyText[] = [
   ['Automatic backup aborted: Existing cloud backups found but local Minecraft directory is empty. Restore your content to this device?', 'reply.backup.startupAborted'],
   ['Backup completed. Cloud storage is in sync.', 'reply.backup.completedInSync'],
   ['Backup could not commit any item due to local file read errors.', 'reply.backup.readErrors'],
-  ['Backup finished with partial progress. {}/{} item(s) were committed.', 'reply.backup.partial', ['committed', 'selected']],
   ['There is not enough free space in the temporary folder to package {}.', 'reply.backup.tempSpace', ['name']],
   ['The temporary folder could not hold the archive of {}: {}.', 'reply.backup.tempWrite', ['name', 'error']],
   ['There is not enough free space in the temporary folder to restore {}.', 'reply.backup.restoreTempSpace', ['name']],

@@ -1922,7 +1922,6 @@ export const reply = {
     "tempWrite": "Der temporäre Ordner konnte das Archiv von {{name}} nicht aufnehmen: {{error}}.",
     "restoreTempSpace": "Im temporären Ordner ist nicht genug Platz frei, um {{name}} wiederherzustellen.",
     "restoreGameSpace": "Im Spielordner ist nicht genug Platz frei, um {{name}} wiederherzustellen.",
-    "partial": "Backup mit Teilerfolg beendet. {{committed}}/{{selected}} Elemente wurden gesichert.",
     "postponed": "Backup verschoben: Minecraft läuft gerade. Das Backup folgt, sobald das Spiel geschlossen ist.",
     "usageReady": "Speichernutzung der Backups ermittelt.",
     "unavailableInBuild": "Backups sind in dieser Version nicht verfügbar.",
@@ -2006,7 +2005,32 @@ export const reply = {
     "providerAlready": "Der Backup-Anbieter ist bereits {{provider}}.",
     "providerSwitched": "Backup-Anbieter zu {{provider}} gewechselt.",
     "providerSwitchedDeleted": "Backup-Anbieter zu {{provider}} gewechselt. Die Backup-Daten auf {{old}} wurden gelöscht.",
-    "providerSwitchedKept": "Backup-Anbieter zu {{provider}} gewechselt. {{old}} wurde getrennt; seine Backup-Daten bleiben erhalten."
+    "providerSwitchedKept": "Backup-Anbieter zu {{provider}} gewechselt. {{old}} wurde getrennt; seine Backup-Daten bleiben erhalten.",
+    "leftOut": {
+      "items_one": "Sicherung abgeschlossen, aber {{count}} Element wurde ausgelassen:",
+      "items_other": "Sicherung abgeschlossen, aber {{count}} Elemente wurden ausgelassen:",
+      "files_one": "Sicherung abgeschlossen, aber {{count}} Datei wurde ausgelassen:",
+      "files_other": "Sicherung abgeschlossen, aber {{count}} Dateien wurden ausgelassen:",
+      "both": "Sicherung abgeschlossen, aber {{items}} und {{files}} wurden ausgelassen:",
+      "itemCount_one": "{{count}} Element",
+      "itemCount_other": "{{count}} Elemente",
+      "fileCount_one": "{{count}} Datei",
+      "fileCount_other": "{{count}} Dateien",
+      "moreItems_one": "{{count}} weiteres Element",
+      "moreItems_other": "{{count}} weitere Elemente",
+      "moreFiles_one": "{{count}} weitere Datei",
+      "moreFiles_other": "{{count}} weitere Dateien",
+      "unreadable": "{{name}} konnte nicht gelesen werden: {{error}}",
+      "changed": "{{name}} hat sich während der Sicherung geändert.",
+      "notStored": "{{name}} konnte nicht gespeichert werden: {{error}}",
+      "file": "{{path}} ({{reason}})",
+      "reason": {
+        "link": "eine Verknüpfung",
+        "notRegular": "keine normale Datei",
+        "typeUnknown": "Dateityp nicht lesbar",
+        "tooLarge": "zu groß zum Archivieren"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "Das Feedback konnte gerade nicht gesendet werden. Bitte versuche es später erneut.",

@@ -1968,7 +1968,6 @@ export const reply = {
     "tempWrite": "La carpeta temporal no pudo guardar el archivo de {{name}}: {{error}}.",
     "restoreTempSpace": "No hay suficiente espacio libre en la carpeta temporal para restaurar {{name}}.",
     "restoreGameSpace": "No hay suficiente espacio libre en la carpeta del juego para restaurar {{name}}.",
-    "partial": "La copia de seguridad terminó de forma parcial. Se guardaron {{committed}}/{{selected}} elementos.",
     "postponed": "Copia de seguridad aplazada: Minecraft se está ejecutando. Se hará cuando se cierre el juego.",
     "usageReady": "Uso del almacenamiento de copias de seguridad disponible.",
     "unavailableInBuild": "Las copias de seguridad no están disponibles en esta versión.",
@@ -2054,7 +2053,38 @@ export const reply = {
     "providerAlready": "El proveedor de copias de seguridad ya es {{provider}}.",
     "providerSwitched": "Se cambió el proveedor de copias de seguridad a {{provider}}.",
     "providerSwitchedDeleted": "Se cambió el proveedor de copias de seguridad a {{provider}}. Se eliminaron los datos de copia en {{old}}.",
-    "providerSwitchedKept": "Se cambió el proveedor de copias de seguridad a {{provider}}. {{old}} se desconectó; sus datos de copia se conservaron."
+    "providerSwitchedKept": "Se cambió el proveedor de copias de seguridad a {{provider}}. {{old}} se desconectó; sus datos de copia se conservaron.",
+    "leftOut": {
+      "items_one": "Copia de seguridad completada, pero se omitió {{count}} elemento:",
+      "items_many": "Copia de seguridad completada, pero se omitieron {{count}} de elementos:",
+      "items_other": "Copia de seguridad completada, pero se omitieron {{count}} elementos:",
+      "files_one": "Copia de seguridad completada, pero se omitió {{count}} archivo:",
+      "files_many": "Copia de seguridad completada, pero se omitieron {{count}} de archivos:",
+      "files_other": "Copia de seguridad completada, pero se omitieron {{count}} archivos:",
+      "both": "Copia de seguridad completada, pero se omitieron {{items}} y {{files}}:",
+      "itemCount_one": "{{count}} elemento",
+      "itemCount_many": "{{count}} de elementos",
+      "itemCount_other": "{{count}} elementos",
+      "fileCount_one": "{{count}} archivo",
+      "fileCount_many": "{{count}} de archivos",
+      "fileCount_other": "{{count}} archivos",
+      "moreItems_one": "{{count}} elemento más",
+      "moreItems_many": "{{count}} elementos más",
+      "moreItems_other": "{{count}} elementos más",
+      "moreFiles_one": "{{count}} archivo más",
+      "moreFiles_many": "{{count}} archivos más",
+      "moreFiles_other": "{{count}} archivos más",
+      "unreadable": "No se pudo leer {{name}}: {{error}}",
+      "changed": "{{name}} cambió mientras se hacía la copia de seguridad.",
+      "notStored": "No se pudo guardar {{name}}: {{error}}",
+      "file": "{{path}} ({{reason}})",
+      "reason": {
+        "link": "un enlace",
+        "notRegular": "no es un archivo normal",
+        "typeUnknown": "no se pudo leer su tipo",
+        "tooLarge": "demasiado grande para archivarlo"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "No se pudo enviar tu opinión en este momento. Vuelve a intentarlo más tarde.",

@@ -1968,7 +1968,6 @@ export const reply = {
     "tempWrite": "Le dossier temporaire n’a pas pu contenir l’archive de {{name}} : {{error}}.",
     "restoreTempSpace": "Il n’y a pas assez d’espace libre dans le dossier temporaire pour restaurer {{name}}.",
     "restoreGameSpace": "Il n’y a pas assez d’espace libre dans le dossier du jeu pour restaurer {{name}}.",
-    "partial": "Sauvegarde terminée partiellement. {{committed}}/{{selected}} élément(s) enregistré(s).",
     "postponed": "Sauvegarde reportée : Minecraft est en cours d’exécution. La sauvegarde aura lieu à la fermeture du jeu.",
     "usageReady": "Utilisation du stockage des sauvegardes disponible.",
     "unavailableInBuild": "Les sauvegardes ne sont pas disponibles dans cette version.",
@@ -2054,7 +2053,38 @@ export const reply = {
     "providerAlready": "Le fournisseur de sauvegarde est déjà {{provider}}.",
     "providerSwitched": "Fournisseur de sauvegarde remplacé par {{provider}}.",
     "providerSwitchedDeleted": "Fournisseur de sauvegarde remplacé par {{provider}}. Les données de sauvegarde sur {{old}} ont été supprimées.",
-    "providerSwitchedKept": "Fournisseur de sauvegarde remplacé par {{provider}}. {{old}} a été déconnecté ; ses données de sauvegarde ont été conservées."
+    "providerSwitchedKept": "Fournisseur de sauvegarde remplacé par {{provider}}. {{old}} a été déconnecté ; ses données de sauvegarde ont été conservées.",
+    "leftOut": {
+      "items_one": "Sauvegarde terminée, mais {{count}} élément a été laissé de côté :",
+      "items_many": "Sauvegarde terminée, mais {{count}} d’éléments ont été laissés de côté :",
+      "items_other": "Sauvegarde terminée, mais {{count}} éléments ont été laissés de côté :",
+      "files_one": "Sauvegarde terminée, mais {{count}} fichier a été laissé de côté :",
+      "files_many": "Sauvegarde terminée, mais {{count}} de fichiers ont été laissés de côté :",
+      "files_other": "Sauvegarde terminée, mais {{count}} fichiers ont été laissés de côté :",
+      "both": "Sauvegarde terminée, mais {{items}} et {{files}} ont été laissés de côté :",
+      "itemCount_one": "{{count}} élément",
+      "itemCount_many": "{{count}} d’éléments",
+      "itemCount_other": "{{count}} éléments",
+      "fileCount_one": "{{count}} fichier",
+      "fileCount_many": "{{count}} de fichiers",
+      "fileCount_other": "{{count}} fichiers",
+      "moreItems_one": "{{count}} autre élément",
+      "moreItems_many": "{{count}} autres éléments",
+      "moreItems_other": "{{count}} autres éléments",
+      "moreFiles_one": "{{count}} autre fichier",
+      "moreFiles_many": "{{count}} autres fichiers",
+      "moreFiles_other": "{{count}} autres fichiers",
+      "unreadable": "Impossible de lire {{name}} : {{error}}",
+      "changed": "{{name}} a changé pendant sa sauvegarde.",
+      "notStored": "Impossible d’enregistrer {{name}} : {{error}}",
+      "file": "{{path}} ({{reason}})",
+      "reason": {
+        "link": "un lien",
+        "notRegular": "pas un fichier ordinaire",
+        "typeUnknown": "son type n’a pas pu être lu",
+        "tooLarge": "trop volumineux pour être archivé"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "Impossible d’envoyer votre avis pour le moment. Réessayez plus tard.",

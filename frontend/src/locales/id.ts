@@ -1892,7 +1892,6 @@ export const reply = {
     "tempWrite": "Folder sementara tidak dapat menampung arsip {{name}}: {{error}}.",
     "restoreTempSpace": "Ruang kosong di folder sementara tidak cukup untuk memulihkan {{name}}.",
     "restoreGameSpace": "Ruang kosong di folder game tidak cukup untuk memulihkan {{name}}.",
-    "partial": "Pencadangan selesai sebagian. {{committed}}/{{selected}} item berhasil disimpan.",
     "postponed": "Pencadangan ditunda: Minecraft sedang berjalan. Pencadangan dilakukan setelah game ditutup.",
     "usageReady": "Data penggunaan penyimpanan cadangan siap.",
     "unavailableInBuild": "Pencadangan tidak tersedia di versi ini.",
@@ -1974,7 +1973,26 @@ export const reply = {
     "providerAlready": "Penyedia cadangan sudah {{provider}}.",
     "providerSwitched": "Penyedia cadangan diganti ke {{provider}}.",
     "providerSwitchedDeleted": "Penyedia cadangan diganti ke {{provider}}. Data cadangan di {{old}} telah dihapus.",
-    "providerSwitchedKept": "Penyedia cadangan diganti ke {{provider}}. {{old}} diputuskan; data cadangannya tetap disimpan."
+    "providerSwitchedKept": "Penyedia cadangan diganti ke {{provider}}. {{old}} diputuskan; data cadangannya tetap disimpan.",
+    "leftOut": {
+      "items_other": "Pencadangan selesai, tetapi {{count}} item dilewati:",
+      "files_other": "Pencadangan selesai, tetapi {{count}} file dilewati:",
+      "both": "Pencadangan selesai, tetapi {{items}} dan {{files}} dilewati:",
+      "itemCount_other": "{{count}} item",
+      "fileCount_other": "{{count}} file",
+      "moreItems_other": "{{count}} item lainnya",
+      "moreFiles_other": "{{count}} file lainnya",
+      "unreadable": "{{name}} tidak dapat dibaca: {{error}}",
+      "changed": "{{name}} berubah saat sedang dicadangkan.",
+      "notStored": "{{name}} tidak dapat disimpan: {{error}}",
+      "file": "{{path}} ({{reason}})",
+      "reason": {
+        "link": "sebuah tautan",
+        "notRegular": "bukan file biasa",
+        "typeUnknown": "jenisnya tidak dapat dibaca",
+        "tooLarge": "terlalu besar untuk diarsipkan"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "Tidak dapat mengirim masukan saat ini. Silakan coba lagi nanti.",

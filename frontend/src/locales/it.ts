@@ -1968,7 +1968,6 @@ export const reply = {
     "tempWrite": "La cartella temporanea non ha potuto contenere l’archivio di {{name}}: {{error}}.",
     "restoreTempSpace": "Non c’è abbastanza spazio libero nella cartella temporanea per ripristinare {{name}}.",
     "restoreGameSpace": "Non c’è abbastanza spazio libero nella cartella del gioco per ripristinare {{name}}.",
-    "partial": "Backup terminato parzialmente. {{committed}}/{{selected}} elementi salvati.",
     "postponed": "Backup rimandato: Minecraft è in esecuzione. Il backup verrà eseguito alla chiusura del gioco.",
     "usageReady": "Utilizzo dello spazio dei backup disponibile.",
     "unavailableInBuild": "I backup non sono disponibili in questa versione.",
@@ -2054,7 +2053,38 @@ export const reply = {
     "providerAlready": "Il provider di backup è già {{provider}}.",
     "providerSwitched": "Provider di backup cambiato in {{provider}}.",
     "providerSwitchedDeleted": "Provider di backup cambiato in {{provider}}. I dati di backup su {{old}} sono stati eliminati.",
-    "providerSwitchedKept": "Provider di backup cambiato in {{provider}}. {{old}} è stato disconnesso; i suoi dati di backup sono stati lasciati al loro posto."
+    "providerSwitchedKept": "Provider di backup cambiato in {{provider}}. {{old}} è stato disconnesso; i suoi dati di backup sono stati lasciati al loro posto.",
+    "leftOut": {
+      "items_one": "Backup completato, ma {{count}} elemento è stato escluso:",
+      "items_many": "Backup completato, ma {{count}} di elementi sono stati esclusi:",
+      "items_other": "Backup completato, ma {{count}} elementi sono stati esclusi:",
+      "files_one": "Backup completato, ma {{count}} file è stato escluso:",
+      "files_many": "Backup completato, ma {{count}} di file sono stati esclusi:",
+      "files_other": "Backup completato, ma {{count}} file sono stati esclusi:",
+      "both": "Backup completato, ma {{items}} e {{files}} sono stati esclusi:",
+      "itemCount_one": "{{count}} elemento",
+      "itemCount_many": "{{count}} di elementi",
+      "itemCount_other": "{{count}} elementi",
+      "fileCount_one": "{{count}} file",
+      "fileCount_many": "{{count}} di file",
+      "fileCount_other": "{{count}} file",
+      "moreItems_one": "{{count}} altro elemento",
+      "moreItems_many": "altri {{count}} elementi",
+      "moreItems_other": "altri {{count}} elementi",
+      "moreFiles_one": "{{count}} altro file",
+      "moreFiles_many": "altri {{count}} file",
+      "moreFiles_other": "altri {{count}} file",
+      "unreadable": "Impossibile leggere {{name}}: {{error}}",
+      "changed": "{{name}} è cambiato durante il backup.",
+      "notStored": "Impossibile salvare {{name}}: {{error}}",
+      "file": "{{path}} ({{reason}})",
+      "reason": {
+        "link": "un collegamento",
+        "notRegular": "non è un file normale",
+        "typeUnknown": "impossibile leggerne il tipo",
+        "tooLarge": "troppo grande da archiviare"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "Impossibile inviare il feedback in questo momento. Riprova più tardi.",

@@ -1892,7 +1892,6 @@ export const reply = {
     "tempWrite": "一時フォルダーに {{name}} のアーカイブを保存できませんでした: {{error}}。",
     "restoreTempSpace": "一時フォルダーの空き容量が足りないため、{{name}} を復元できません。",
     "restoreGameSpace": "ゲームフォルダーの空き容量が足りないため、{{name}} を復元できません。",
-    "partial": "バックアップは一部のみ完了しました。{{committed}}/{{selected}} 件の項目を保存しました。",
     "postponed": "バックアップを延期しました: Minecraft が実行中です。ゲームの終了後にバックアップします。",
     "usageReady": "バックアップのストレージ使用量を取得しました。",
     "unavailableInBuild": "このビルドではバックアップを利用できません。",
@@ -1974,7 +1973,26 @@ export const reply = {
     "providerAlready": "バックアッププロバイダーはすでに {{provider}} です。",
     "providerSwitched": "バックアッププロバイダーを {{provider}} に切り替えました。",
     "providerSwitchedDeleted": "バックアッププロバイダーを {{provider}} に切り替えました。{{old}} のバックアップデータは削除されました。",
-    "providerSwitchedKept": "バックアッププロバイダーを {{provider}} に切り替えました。{{old}} の接続は解除され、バックアップデータはそのまま残されています。"
+    "providerSwitchedKept": "バックアッププロバイダーを {{provider}} に切り替えました。{{old}} の接続は解除され、バックアップデータはそのまま残されています。",
+    "leftOut": {
+      "items_other": "バックアップは完了しましたが、{{count}} 個の項目が除外されました:",
+      "files_other": "バックアップは完了しましたが、{{count}} 個のファイルが除外されました:",
+      "both": "バックアップは完了しましたが、{{items}}と{{files}}が除外されました:",
+      "itemCount_other": "{{count}} 個の項目",
+      "fileCount_other": "{{count}} 個のファイル",
+      "moreItems_other": "ほか {{count}} 個の項目",
+      "moreFiles_other": "ほか {{count}} 個のファイル",
+      "unreadable": "{{name}} を読み取れませんでした: {{error}}",
+      "changed": "{{name}} はバックアップ中に変更されました。",
+      "notStored": "{{name}} を保存できませんでした: {{error}}",
+      "file": "{{path}}（{{reason}}）",
+      "reason": {
+        "link": "リンク",
+        "notRegular": "通常のファイルではありません",
+        "typeUnknown": "種類を読み取れませんでした",
+        "tooLarge": "大きすぎてアーカイブできません"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "現在フィードバックを送信できません。しばらくしてからもう一度お試しください。",

@@ -1892,7 +1892,6 @@ export const reply = {
     "tempWrite": "임시 폴더에 {{name}}의 아카이브를 저장하지 못했습니다: {{error}}.",
     "restoreTempSpace": "임시 폴더에 {{name}}을(를) 복원할 여유 공간이 부족합니다.",
     "restoreGameSpace": "게임 폴더에 {{name}}을(를) 복원할 여유 공간이 부족합니다.",
-    "partial": "백업이 일부만 완료되었습니다. 항목 {{committed}}/{{selected}}개를 저장했습니다.",
     "postponed": "백업이 연기되었습니다: Minecraft가 실행 중입니다. 게임을 종료한 뒤 백업합니다.",
     "usageReady": "백업 저장소 사용량을 가져왔습니다.",
     "unavailableInBuild": "이 빌드에서는 백업을 사용할 수 없습니다.",
@@ -1974,7 +1973,26 @@ export const reply = {
     "providerAlready": "백업 제공자가 이미 {{provider}}입니다.",
     "providerSwitched": "백업 제공자를 {{provider}}(으)로 전환했습니다.",
     "providerSwitchedDeleted": "백업 제공자를 {{provider}}(으)로 전환했습니다. {{old}}의 백업 데이터를 삭제했습니다.",
-    "providerSwitchedKept": "백업 제공자를 {{provider}}(으)로 전환했습니다. {{old}} 연결은 해제되었고 백업 데이터는 그대로 남아 있습니다."
+    "providerSwitchedKept": "백업 제공자를 {{provider}}(으)로 전환했습니다. {{old}} 연결은 해제되었고 백업 데이터는 그대로 남아 있습니다.",
+    "leftOut": {
+      "items_other": "백업을 완료했지만 항목 {{count}}개가 제외되었습니다:",
+      "files_other": "백업을 완료했지만 파일 {{count}}개가 제외되었습니다:",
+      "both": "백업을 완료했지만 {{items}}와(과) {{files}}가 제외되었습니다:",
+      "itemCount_other": "항목 {{count}}개",
+      "fileCount_other": "파일 {{count}}개",
+      "moreItems_other": "항목 {{count}}개 더",
+      "moreFiles_other": "파일 {{count}}개 더",
+      "unreadable": "{{name}}을(를) 읽을 수 없습니다: {{error}}",
+      "changed": "{{name}}이(가) 백업 중에 변경되었습니다.",
+      "notStored": "{{name}}을(를) 저장할 수 없습니다: {{error}}",
+      "file": "{{path}} ({{reason}})",
+      "reason": {
+        "link": "링크",
+        "notRegular": "일반 파일이 아님",
+        "typeUnknown": "형식을 읽을 수 없음",
+        "tooLarge": "보관하기에 너무 큼"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "지금은 피드백을 보낼 수 없습니다. 나중에 다시 시도하세요.",

@@ -1968,7 +1968,6 @@ export const reply = {
     "tempWrite": "A pasta temporária não conseguiu guardar o arquivo de {{name}}: {{error}}.",
     "restoreTempSpace": "Não há espaço livre suficiente na pasta temporária para restaurar {{name}}.",
     "restoreGameSpace": "Não há espaço livre suficiente na pasta do jogo para restaurar {{name}}.",
-    "partial": "Backup concluído parcialmente. {{committed}}/{{selected}} item(ns) foram salvos.",
     "postponed": "Backup adiado: o Minecraft está em execução. O backup será feito quando o jogo fechar.",
     "usageReady": "Uso do armazenamento de backup disponível.",
     "unavailableInBuild": "Backups não estão disponíveis nesta versão.",
@@ -2054,7 +2053,38 @@ export const reply = {
     "providerAlready": "O provedor de backup já é {{provider}}.",
     "providerSwitched": "O provedor de backup foi trocado para {{provider}}.",
     "providerSwitchedDeleted": "O provedor de backup foi trocado para {{provider}}. Os dados de backup no {{old}} foram excluídos.",
-    "providerSwitchedKept": "O provedor de backup foi trocado para {{provider}}. O {{old}} foi desconectado; os dados de backup dele foram mantidos."
+    "providerSwitchedKept": "O provedor de backup foi trocado para {{provider}}. O {{old}} foi desconectado; os dados de backup dele foram mantidos.",
+    "leftOut": {
+      "items_one": "Backup concluído, mas {{count}} item ficou de fora:",
+      "items_many": "Backup concluído, mas {{count}} de itens ficaram de fora:",
+      "items_other": "Backup concluído, mas {{count}} itens ficaram de fora:",
+      "files_one": "Backup concluído, mas {{count}} arquivo ficou de fora:",
+      "files_many": "Backup concluído, mas {{count}} de arquivos ficaram de fora:",
+      "files_other": "Backup concluído, mas {{count}} arquivos ficaram de fora:",
+      "both": "Backup concluído, mas {{items}} e {{files}} ficaram de fora:",
+      "itemCount_one": "{{count}} item",
+      "itemCount_many": "{{count}} de itens",
+      "itemCount_other": "{{count}} itens",
+      "fileCount_one": "{{count}} arquivo",
+      "fileCount_many": "{{count}} de arquivos",
+      "fileCount_other": "{{count}} arquivos",
+      "moreItems_one": "mais {{count}} item",
+      "moreItems_many": "mais {{count}} itens",
+      "moreItems_other": "mais {{count}} itens",
+      "moreFiles_one": "mais {{count}} arquivo",
+      "moreFiles_many": "mais {{count}} arquivos",
+      "moreFiles_other": "mais {{count}} arquivos",
+      "unreadable": "Não foi possível ler {{name}}: {{error}}",
+      "changed": "{{name}} mudou durante o backup.",
+      "notStored": "Não foi possível salvar {{name}}: {{error}}",
+      "file": "{{path}} ({{reason}})",
+      "reason": {
+        "link": "um atalho",
+        "notRegular": "não é um arquivo comum",
+        "typeUnknown": "não foi possível ler o tipo",
+        "tooLarge": "grande demais para arquivar"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "Não foi possível enviar o feedback agora. Tente novamente mais tarde.",

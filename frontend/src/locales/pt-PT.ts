@@ -1968,7 +1968,6 @@ export const reply = {
     "tempWrite": "A pasta temporária não conseguiu guardar o arquivo de {{name}}: {{error}}.",
     "restoreTempSpace": "Não há espaço livre suficiente na pasta temporária para restaurar {{name}}.",
     "restoreGameSpace": "Não há espaço livre suficiente na pasta do jogo para restaurar {{name}}.",
-    "partial": "Cópia de segurança concluída parcialmente. {{committed}}/{{selected}} item(ns) guardado(s).",
     "postponed": "Cópia de segurança adiada: o Minecraft está em execução. Será feita quando o jogo fechar.",
     "usageReady": "Utilização do armazenamento das cópias de segurança disponível.",
     "unavailableInBuild": "As cópias de segurança não estão disponíveis nesta versão.",
@@ -2054,7 +2053,38 @@ export const reply = {
     "providerAlready": "O fornecedor de cópias de segurança já é {{provider}}.",
     "providerSwitched": "O fornecedor de cópias de segurança passou a ser {{provider}}.",
     "providerSwitchedDeleted": "O fornecedor de cópias de segurança passou a ser {{provider}}. Os dados das cópias em {{old}} foram eliminados.",
-    "providerSwitchedKept": "O fornecedor de cópias de segurança passou a ser {{provider}}. {{old}} foi desligado; os dados das cópias foram mantidos."
+    "providerSwitchedKept": "O fornecedor de cópias de segurança passou a ser {{provider}}. {{old}} foi desligado; os dados das cópias foram mantidos.",
+    "leftOut": {
+      "items_one": "Cópia de segurança concluída, mas {{count}} item ficou de fora:",
+      "items_many": "Cópia de segurança concluída, mas {{count}} de itens ficaram de fora:",
+      "items_other": "Cópia de segurança concluída, mas {{count}} itens ficaram de fora:",
+      "files_one": "Cópia de segurança concluída, mas {{count}} ficheiro ficou de fora:",
+      "files_many": "Cópia de segurança concluída, mas {{count}} de ficheiros ficaram de fora:",
+      "files_other": "Cópia de segurança concluída, mas {{count}} ficheiros ficaram de fora:",
+      "both": "Cópia de segurança concluída, mas {{items}} e {{files}} ficaram de fora:",
+      "itemCount_one": "{{count}} item",
+      "itemCount_many": "{{count}} de itens",
+      "itemCount_other": "{{count}} itens",
+      "fileCount_one": "{{count}} ficheiro",
+      "fileCount_many": "{{count}} de ficheiros",
+      "fileCount_other": "{{count}} ficheiros",
+      "moreItems_one": "mais {{count}} item",
+      "moreItems_many": "mais {{count}} itens",
+      "moreItems_other": "mais {{count}} itens",
+      "moreFiles_one": "mais {{count}} ficheiro",
+      "moreFiles_many": "mais {{count}} ficheiros",
+      "moreFiles_other": "mais {{count}} ficheiros",
+      "unreadable": "Não foi possível ler {{name}}: {{error}}",
+      "changed": "{{name}} mudou durante a cópia de segurança.",
+      "notStored": "Não foi possível guardar {{name}}: {{error}}",
+      "file": "{{path}} ({{reason}})",
+      "reason": {
+        "link": "uma ligação",
+        "notRegular": "não é um ficheiro normal",
+        "typeUnknown": "não foi possível ler o tipo",
+        "tooLarge": "demasiado grande para arquivar"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "Não foi possível enviar o feedback agora. Tente novamente mais tarde.",

@@ -1892,7 +1892,6 @@ export const reply = {
     "tempWrite": "临时文件夹无法保存 {{name}} 的存档：{{error}}。",
     "restoreTempSpace": "临时文件夹的可用空间不足，无法恢复 {{name}}。",
     "restoreGameSpace": "游戏文件夹的可用空间不足，无法恢复 {{name}}。",
-    "partial": "备份部分完成。已保存 {{committed}}/{{selected}} 个项目。",
     "postponed": "备份已推迟：Minecraft 正在运行。游戏关闭后将进行备份。",
     "usageReady": "备份存储用量已就绪。",
     "unavailableInBuild": "此版本不支持备份。",
@@ -1974,7 +1973,26 @@ export const reply = {
     "providerAlready": "备份提供方已经是 {{provider}}。",
     "providerSwitched": "已将备份提供方切换为 {{provider}}。",
     "providerSwitchedDeleted": "已将备份提供方切换为 {{provider}}。{{old}} 上的备份数据已删除。",
-    "providerSwitchedKept": "已将备份提供方切换为 {{provider}}。已断开 {{old}}，其上的备份数据保留不变。"
+    "providerSwitchedKept": "已将备份提供方切换为 {{provider}}。已断开 {{old}}，其上的备份数据保留不变。",
+    "leftOut": {
+      "items_other": "备份完成，但有 {{count}} 个项目被跳过：",
+      "files_other": "备份完成，但有 {{count}} 个文件被跳过：",
+      "both": "备份完成，但有{{items}}和{{files}}被跳过：",
+      "itemCount_other": "{{count}} 个项目",
+      "fileCount_other": "{{count}} 个文件",
+      "moreItems_other": "另外 {{count}} 个项目",
+      "moreFiles_other": "另外 {{count}} 个文件",
+      "unreadable": "无法读取 {{name}}：{{error}}",
+      "changed": "{{name}} 在备份期间发生了变化。",
+      "notStored": "无法保存 {{name}}：{{error}}",
+      "file": "{{path}}（{{reason}}）",
+      "reason": {
+        "link": "链接",
+        "notRegular": "不是普通文件",
+        "typeUnknown": "无法读取其类型",
+        "tooLarge": "太大，无法归档"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "暂时无法提交反馈。请稍后重试。",

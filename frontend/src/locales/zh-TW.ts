@@ -1892,7 +1892,6 @@ export const reply = {
     "tempWrite": "暫存資料夾無法保存 {{name}} 的封存檔：{{error}}。",
     "restoreTempSpace": "暫存資料夾的可用空間不足，無法還原 {{name}}。",
     "restoreGameSpace": "遊戲資料夾的可用空間不足，無法還原 {{name}}。",
-    "partial": "備份部分完成。已儲存 {{committed}}/{{selected}} 個項目。",
     "postponed": "備份已延後：Minecraft 正在執行。遊戲關閉後將進行備份。",
     "usageReady": "備份儲存空間用量已就緒。",
     "unavailableInBuild": "此版本不支援備份。",
@@ -1974,7 +1973,26 @@ export const reply = {
     "providerAlready": "備份提供者已經是 {{provider}}。",
     "providerSwitched": "已將備份提供者切換為 {{provider}}。",
     "providerSwitchedDeleted": "已將備份提供者切換為 {{provider}}。{{old}} 上的備份資料已刪除。",
-    "providerSwitchedKept": "已將備份提供者切換為 {{provider}}。已中斷 {{old}}，其上的備份資料保留不變。"
+    "providerSwitchedKept": "已將備份提供者切換為 {{provider}}。已中斷 {{old}}，其上的備份資料保留不變。",
+    "leftOut": {
+      "items_other": "備份完成，但有 {{count}} 個項目被略過：",
+      "files_other": "備份完成，但有 {{count}} 個檔案被略過：",
+      "both": "備份完成，但有{{items}}和{{files}}被略過：",
+      "itemCount_other": "{{count}} 個項目",
+      "fileCount_other": "{{count}} 個檔案",
+      "moreItems_other": "另外 {{count}} 個項目",
+      "moreFiles_other": "另外 {{count}} 個檔案",
+      "unreadable": "無法讀取 {{name}}：{{error}}",
+      "changed": "{{name}} 在備份期間發生了變更。",
+      "notStored": "無法儲存 {{name}}：{{error}}",
+      "file": "{{path}}（{{reason}}）",
+      "reason": {
+        "link": "連結",
+        "notRegular": "不是一般檔案",
+        "typeUnknown": "無法讀取其類型",
+        "tooLarge": "太大，無法封存"
+      }
+    }
   },
   "feedback": {
     "submitFailed": "暫時無法提交意見回饋。請稍後再試。",

@@ -4,7 +4,8 @@
 import { createContext, useContext, useSyncExternalStore } from 'react';
 
 import type { Api } from '../bridge';
-import { errorText, isNotAvailable } from '../lib/errors';
+import { errorText, isNotAvailable, localizeServiceText } from '../lib/errors';
+import { isLeftOutReport } from '../lib/leftOut';
 import { providerDisplayNameKey } from '../lib/provider';
 
 export interface ByosConnection {
@@ -1072,6 +1073,19 @@ export class ByosSectionStore {
     );
   }
 
+  // What a run that did not back up anything says: what the health card says of a full storage or
+  // a lost access, else the reason the run gave.
+  private failureText(message: string): string {
+    const status = this.state.status;
+    const kind = status ? classifyBackupHealth(status, this.now()) : null;
+    if (kind === 'quota' || kind === 'reconnect') {
+      const provider = this.providerName(status?.selectedProvider);
+      const base = `settings.cloud.byos.health.${kind}`;
+      return `${this.t(`${base}.title`, { provider })}\n${this.t(`${base}.desc`, { provider })}`;
+    }
+    return this.t('toast.byosBackupNotRun', { message: localizeServiceText(message, this.t) });
+  }
+
   async backupNow(): Promise<void> {
     const { settings, minecraftRunning } = this.state;
     if (!hasBackupScope(settings)) {
@@ -1086,13 +1100,19 @@ export class ByosSectionStore {
     this.set({ actionBusy: true });
     let finished = false;
     let snapshotId: string | null = null;
+    let statusRead = false;
     try {
       const reply = replyOf(await this.api.runByosBackupNow());
       if (!current()) return;
       finished = true;
       snapshotId = typeof reply.snapshotId === 'string' ? reply.snapshotId : null;
       const failed = typeof reply.failed === 'number' ? reply.failed : 0;
-      if (reply.success !== true) this.toast('error', this.t('toast.byosBackupNotRun', { message: reply.message ?? '' }));
+      if (reply.success !== true) {
+        // The card's own sentence: the status after the run says what the failure was.
+        await this.loadStatus();
+        statusRead = true;
+        if (current()) this.toast('error', this.failureText(reply.message ?? ''));
+      } else if (isLeftOutReport(reply.message)) this.toast('warning', reply.message);
       else if (failed > 0) this.toast('warning', this.t('toast.byosBackupPartial'));
       else if (reply.uploaded === 0) this.toast('success', this.t('toast.byosBackupUpToDate'));
       else this.toast('success', this.t('toast.byosBackupDone'));
@@ -1101,7 +1121,7 @@ export class ByosSectionStore {
     } finally {
       this.set({ actionBusy: false });
     }
-    void this.loadStatus();
+    if (!statusRead) void this.loadStatus();
     if (finished) this.recoveryHooks?.afterBackup(snapshotId);
   }
 }

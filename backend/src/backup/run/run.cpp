@@ -223,15 +223,14 @@ class Run {
 
     const auto keys = backed_up_item_keys(manifest);
     const auto provider = service_.active_provider();
-    const LeftOutOutcome outcome = left_out_outcome(scan, committed_items, kUpToDateText);
+    const auto left_out = left_out_text(scan.left_out, scan.left_out_files);
     record_backed_up_items(service_, created_at, scan.entries, scan.failed_item_keys);
     const Status recorded = record_backup_up_to_date(service_, UpToDateRecord{.provider = provider,
                                                       .snapshot_count = row_count(),
                                                       .committed_item_count = committed_items,
                                                       .addon_keys = keys.addon_keys,
                                                       .world_uuids = keys.world_uuids,
-                                                      .message = outcome.message,
-                                                      .error = outcome.error});
+                                                      .message = left_out});
     if (provider) {
       const auto listing = merge_snapshot_listings(index_.snapshots, v2_index_.snapshots);
       std::optional<std::string> newest;
@@ -240,10 +239,9 @@ class Run {
     }
     set_schedule_markers(service_);
     if (!recorded) return not_recorded();
-    std::string message = std::string(kNoChangesText);
     // What the newest snapshot still lacks is said again, in the reply as in the status.
-    if (outcome.error) message = outcome.items_left_out ? *outcome.message : message + " " + *outcome.error;
-    return ByosBackupNowResult{.success = true, .message = std::move(message), .failed = read_failures};
+    return ByosBackupNowResult{
+        .success = true, .message = left_out.value_or(std::string(kNoChangesText)), .failed = read_failures};
   }
 
   ByosBackupNowResult commit(SnapshotManifest manifest, ScanOutcome scan, const SnapshotManifest* previous,
@@ -305,7 +303,7 @@ class Run {
 
     const auto keys = backed_up_item_keys(manifest);
     const auto provider = service_.active_provider();
-    const LeftOutOutcome outcome = left_out_outcome(scan, committed_items, "Backup completed.");
+    const auto left_out = left_out_text(scan.left_out, scan.left_out_files);
     record_backed_up_items(service_, created_at, fresh_entries, scan.failed_item_keys);
     if (provider) record_remote_summary(service_, *provider, created_at, history_count());
     const Status recorded = record_backup_success(
@@ -318,35 +316,15 @@ class Run {
                             .addon_keys = keys.addon_keys,
                             .world_uuids = keys.world_uuids,
                             .progress = progress_status("backup", "finishing", 100, 1, 1),
-                            .message = outcome.message,
-                            .error = outcome.error});
+                            .message = left_out});
     set_schedule_markers(service_);
     if (!recorded) return not_recorded();
     return ByosBackupNowResult{.success = true,
-                               .message = outcome.message.value_or(std::string(kBackupCompletedText)),
+                               .message = left_out.value_or(std::string(kBackupCompletedText)),
                                .snapshot_id = manifest.snapshot_id,
                                .uploaded = *uploaded,
                                .skipped = skipped,
                                .failed = read_failures + static_cast<std::uint32_t>(left_at_upload.size())};
-  }
-
-  // What a run that left items or files out says instead of "in sync", in every run while they
-  // stay out: items left out make it a partial run; files left out follow `done`. The error
-  // names both.
-  struct LeftOutOutcome {
-    std::optional<std::string> message;
-    std::optional<std::string> error;
-    bool items_left_out = false;
-  };
-  LeftOutOutcome left_out_outcome(const ScanOutcome& scan, std::uint32_t committed_items, std::string_view done) const {
-    LeftOutOutcome out;
-    out.error = left_out_text(scan.left_out, scan.left_out_files);
-    if (!out.error) return out;
-    out.items_left_out = !scan.left_out.empty();
-    out.message = out.items_left_out
-                      ? partial_progress_text(committed_items, service_.last_discovered_item_count()) + " " + *out.error
-                      : std::string(done) + " " + *out.error;
-    return out;
   }
 
   // The outcome could not be saved: the status already says so (ByosService::change_state), and
@@ -379,23 +357,22 @@ class Run {
 std::optional<std::string> left_out_text(const std::vector<LeftOutItem>& items, const std::vector<std::string>& files) {
   constexpr std::size_t kNamed = 5;
   if (items.empty() && files.empty()) return std::nullopt;
-  std::string text;
-  if (!items.empty()) {
-    text = fmt::format("{} item(s) were left out:", items.size());
-    for (std::size_t i = 0; i < items.size() && i < kNamed; ++i) text += " " + items[i].reason;
-    if (items.size() > kNamed) text += fmt::format(" And {} more.", items.size() - kNamed);
-  }
-  if (!files.empty()) {
-    if (!text.empty()) text += " ";
-    text += fmt::format("{} file(s) were not backed up: ", files.size());
-    for (std::size_t i = 0; i < files.size() && i < kNamed; ++i) text += (i == 0 ? "" : ", ") + files[i];
-    text += files.size() > kNamed ? fmt::format(" and {} more.", files.size() - kNamed) : ".";
-  }
+  const std::string item_count = fmt::format("{} item(s)", items.size());
+  const std::string file_count = fmt::format("{} file(s)", files.size());
+  std::string text = "Backup completed, but ";
+  if (!items.empty() && !files.empty()) text += item_count + " and " + file_count;
+  else text += items.empty() ? file_count : item_count;
+  text += " were left out:";
+  // One line each: a name or reason never runs into the next one's.
+  auto name = [&](std::string_view line) {
+    text += "\n- ";
+    for (const char c : line) text += c == '\n' || c == '\r' ? ' ' : c;
+  };
+  for (std::size_t i = 0; i < items.size() && i < kNamed; ++i) name(items[i].reason);
+  if (items.size() > kNamed) name(fmt::format("{} more item(s).", items.size() - kNamed));
+  for (std::size_t i = 0; i < files.size() && i < kNamed; ++i) name(files[i]);
+  if (files.size() > kNamed) name(fmt::format("{} more file(s).", files.size() - kNamed));
   return text;
-}
-
-std::string partial_progress_text(std::uint32_t committed, std::uint32_t selected) {
-  return fmt::format("Backup finished with partial progress. {}/{} item(s) were committed.", committed, selected);
 }
 
 BackedUpItemKeys backed_up_item_keys(const SnapshotManifest& manifest) {

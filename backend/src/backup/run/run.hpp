@@ -61,13 +61,15 @@ BackupRunPorts application_run_ports(const std::weak_ptr<ByosService>& service, 
                                      std::function<void()> stop_watcher, std::function<void()> restart_watcher,
                                      std::function<bool(std::function<void()>)> spawn = {});
 
-// What a run left out, in sentences: "{n} item(s) were left out: {reason} …" for items, "{n}
-// file(s) were not backed up: {file (reason)}, …." for files of packaged folders; the first five
-// of each are named. None when nothing was left out.
+// How a run that left items or files out is reported: a completed backup, with what it left out
+// named, one line each, so that the page can put every line in its language:
+//   "Backup completed, but {i} item(s) and {f} file(s) were left out:" (either part alone when
+//   the other is none), then up to five "- {reason}" lines for items and "- {n} more item(s).",
+//   then up to five "- {item}/{file} ({reason})" lines for files and "- {n} more file(s).".
+// The page knows these reasons of items: "{name} could not be read: {error}", "{name} changed
+// while it was being backed up.", "{name} could not be stored: {error}" and the temporary
+// folder's sentences; any other is shown as it is. None when nothing was left out.
 std::optional<std::string> left_out_text(const std::vector<LeftOutItem>& items, const std::vector<std::string>& files);
-
-// "Backup finished with partial progress. {committed}/{selected} item(s) were committed."
-std::string partial_progress_text(std::uint32_t committed, std::uint32_t selected);
 
 // From a manifest's items: the item keys of packs and skins, and the uuids of worlds.
 struct BackedUpItemKeys {

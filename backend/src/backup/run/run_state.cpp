@@ -105,7 +105,6 @@ Status record_backup_up_to_date(ByosService& service, UpToDateRecord record) {
     clear_outcome_errors(state);
     state.last_run_message = std::string(kUpToDateText);
     if (record.message) state.last_run_message = record.message;
-    state.last_error = record.error;
   });
 }
 
@@ -121,7 +120,6 @@ Status record_backup_success(ByosService& service, BackupSuccessRecord record) {
     clear_outcome_errors(state);
     state.last_run_message = std::string(kBackupCompletedText);
     if (record.message) state.last_run_message = record.message;
-    state.last_error = record.error;
     state.restore_suggestion_pending = false;
     state.last_seen_snapshot_id = record.snapshot_id;
     state.last_committed_item_count = record.committed_item_count;

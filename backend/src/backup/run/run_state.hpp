@@ -59,8 +59,8 @@ void set_discovered_item_count(ByosService& service, std::uint32_t count);
 void record_nothing_to_back_up(ByosService& service);
 
 // What a run that changed nothing, or one that committed a snapshot, records.
-// `message`, when present, replaces the "in sync" texts: the run left something out. `error`,
-// when present, says which selected items were left out and why.
+// `message`, when present, replaces the "in sync" texts: the run completed but left items or
+// files out, which it names. Neither record sets an error: what was backed up is on record.
 struct UpToDateRecord {
   std::optional<ByosProvider> provider;
   std::uint32_t snapshot_count = 0;
@@ -68,7 +68,6 @@ struct UpToDateRecord {
   std::vector<std::string> addon_keys;
   std::vector<std::string> world_uuids;
   std::optional<std::string> message;
-  std::optional<std::string> error;
 };
 struct BackupSuccessRecord {
   std::optional<ByosProvider> provider;
@@ -80,7 +79,6 @@ struct BackupSuccessRecord {
   std::vector<std::string> world_uuids;
   std::optional<ByosProgressStatus> progress;
   std::optional<std::string> message;
-  std::optional<std::string> error;
 };
 // Both return the save's result: a run whose outcome is not on record says so.
 Status record_backup_up_to_date(ByosService& service, UpToDateRecord record);

@@ -411,13 +411,13 @@ TEST_F(BackupRun, OutcomesOfReadFailuresAndEmptySelections) {
   fs::remove_all(c);
   auto partial = run();
   ASSERT_TRUE(partial.success) << partial.message;
-  // The run names what it left out and why, in its reply, its message and its error.
-  const std::string left_out = "1 item(s) were left out: C could not be read: Failed to read metadata of '" +
-                               c.string() + "': No such file or directory (os error 2)";
-  EXPECT_EQ(partial.message, "Backup finished with partial progress. 2/3 item(s) were committed. " + left_out);
+  // A completed backup that names what it left out and why, in its reply and its message; no
+  // error: what was chosen and readable is backed up.
+  EXPECT_EQ(partial.message, "Backup completed, but 1 item(s) were left out:\n- C could not be read: Failed to read "
+                             "metadata of '" + c.string() + "': No such file or directory (os error 2)");
   EXPECT_EQ(partial.failed, 1u);
   EXPECT_EQ(fixture_.state().last_run_message, partial.message);
-  EXPECT_EQ(fixture_.state().last_error, left_out);
+  EXPECT_EQ(fixture_.state().last_error, std::nullopt);
 
   for (auto& item : candidates_) fs::remove_all(item.root_path);
   auto none = run();
@@ -601,8 +601,7 @@ TEST_F(BackupRun, AnItemUnreadableForManyRunsStaysRestorableFromTheNewestSnapsho
     auto result = run();
     ASSERT_TRUE(result.success) << result.message;
     EXPECT_EQ(result.failed, 1u);
-    EXPECT_TRUE(result.message.starts_with("Backup finished with partial progress. 1/2 item(s) were committed. "
-                                           "1 item(s) were left out: B could not be read: "))
+    EXPECT_TRUE(result.message.starts_with("Backup completed, but 1 item(s) were left out:\n- B could not be read: "))
         << result.message;
   }
   auto index = v2_index();
@@ -695,7 +694,7 @@ TEST_F(BackupRun, AProgramKilledMidUploadLeavesTheLastSnapshotWholeAndTheNextRun
 }
 
 // A world whose archive cannot fit the temporary folder is left out, and the run says so in the
-// run message, the error and the reply; the others are stored.
+// run message and the reply; the others are stored.
 TEST_F(BackupRun, AnItemTooLargeForTheTemporaryFolderIsLeftOutAndNamed) {
   SmallFolder temp(ports_.archive.temp_dir, 8);
   if (!temp.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
@@ -710,14 +709,10 @@ TEST_F(BackupRun, AnItemTooLargeForTheTemporaryFolderIsLeftOutAndNamed) {
   EXPECT_EQ(result.uploaded, 2u);
   EXPECT_EQ(result.failed, 1u);
   const std::string reason = "There is not enough free space in the temporary folder to package Large.";
-  EXPECT_NE(result.message.find("2/3"), std::string::npos) << result.message;
-  EXPECT_NE(result.message.find(reason), std::string::npos) << result.message;
+  EXPECT_EQ(result.message, "Backup completed, but 1 item(s) were left out:\n- " + reason);
   const auto state = fixture_.state();
-  ASSERT_TRUE(state.last_error);
-  EXPECT_NE(state.last_error->find(reason), std::string::npos) << *state.last_error;
-  ASSERT_TRUE(state.last_run_message);
-  EXPECT_EQ(state.last_run_message->find("in sync"), std::string::npos) << *state.last_run_message;
-  EXPECT_NE(state.last_run_message->find(reason), std::string::npos) << *state.last_run_message;
+  EXPECT_FALSE(state.last_error);
+  EXPECT_EQ(state.last_run_message, result.message);
   EXPECT_TRUE(memory_->object("minecraftWorlds/Small.mcworld"));
   EXPECT_FALSE(memory_->object("minecraftWorlds/Large.mcworld"));
   EXPECT_TRUE(fs::is_empty(ports_.archive.temp_dir));
@@ -756,13 +751,15 @@ TEST_F(BackupRun, ALibraryLargerThanTheTemporaryFolderIsStoredWhole) {
 TEST_F(BackupRun, SpecialFilesAreLeftOutAndNamedInEveryRunWhileTheyStayOut) {
   const fs::path world = add_item("World", BackupItemType::world);
   ASSERT_EQ(::mkfifo((world / "pipe").c_str(), 0600), 0);
-  const std::string notice = "1 file(s) were not backed up: World/pipe (not a regular file).";
+  // One meaning in every run while it stays out: completed, with the file named; never an error.
+  const std::string notice = "Backup completed, but 1 file(s) were left out:\n- World/pipe (not a regular file)";
   auto result = run();
   ASSERT_TRUE(result.success) << result.message;
   EXPECT_EQ(result.uploaded, 1u);
-  EXPECT_EQ(result.message, "Backup completed. " + notice);
-  EXPECT_EQ(fixture_.state().last_run_message, result.message);
-  EXPECT_EQ(fixture_.state().last_error, notice);
+  EXPECT_EQ(result.failed, 0u);
+  EXPECT_EQ(result.message, notice);
+  EXPECT_EQ(fixture_.state().last_run_message, notice);
+  EXPECT_EQ(fixture_.state().last_error, std::nullopt);
 
   int packaged = 0;
   ports_.archive.list_folder = [&](const fs::path& folder) {
@@ -773,9 +770,9 @@ TEST_F(BackupRun, SpecialFilesAreLeftOutAndNamedInEveryRunWhileTheyStayOut) {
   ASSERT_TRUE(again.success) << again.message;
   EXPECT_FALSE(again.snapshot_id);
   EXPECT_EQ(packaged, 0);
-  EXPECT_EQ(again.message, "No changes detected. Existing backup snapshot is already up to date. " + notice);
-  EXPECT_EQ(fixture_.state().last_run_message, "Files are already up to date. No new snapshot was created. " + notice);
-  EXPECT_EQ(fixture_.state().last_error, notice);
+  EXPECT_EQ(again.message, notice);
+  EXPECT_EQ(fixture_.state().last_run_message, notice);
+  EXPECT_EQ(fixture_.state().last_error, std::nullopt);
 
   // Once the pipe is gone nothing is left out: the same archive, and the notice goes.
   fs::remove(world / "pipe");
@@ -787,6 +784,38 @@ TEST_F(BackupRun, SpecialFilesAreLeftOutAndNamedInEveryRunWhileTheyStayOut) {
   packaged = 0;
   ASSERT_EQ(run().message, "No changes detected. Existing backup snapshot is already up to date.");
   EXPECT_EQ(packaged, 0);
+}
+
+// What was left out, one line each: the first five of each kind named, the rest counted; a line
+// break inside a name never starts a line of its own.
+TEST(LeftOutText, NamesTheFirstFiveOfEachKindOneLineEach) {
+  auto items = [](int n) {
+    std::vector<LeftOutItem> out;
+    for (int i = 1; i <= n; ++i) out.push_back({"k" + std::to_string(i), "I" + std::to_string(i) + " could not be read: x"});
+    return out;
+  };
+  auto files = [](int n) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= n; ++i) out.push_back("W/f" + std::to_string(i) + " (a link)");
+    return out;
+  };
+  struct Case {
+    std::vector<LeftOutItem> items;
+    std::vector<std::string> files;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {{}, {}, std::nullopt},
+      {items(1), {}, "Backup completed, but 1 item(s) were left out:\n- I1 could not be read: x"},
+      {{}, files(2), "Backup completed, but 2 file(s) were left out:\n- W/f1 (a link)\n- W/f2 (a link)"},
+      {items(1), files(1), "Backup completed, but 1 item(s) and 1 file(s) were left out:\n- I1 could not be read: x\n- W/f1 (a link)"},
+      {items(7), {},
+       "Backup completed, but 7 item(s) were left out:\n- I1 could not be read: x\n- I2 could not be read: x\n- I3 could "
+       "not be read: x\n- I4 could not be read: x\n- I5 could not be read: x\n- 2 more item(s)."},
+      {{}, {"W/a\nb (a link)", "W/c\r (a link)"}, "Backup completed, but 2 file(s) were left out:\n- W/a b (a link)\n- W/c  (a link)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(left_out_text(c.items, c.files), c.text);
+  EXPECT_TRUE(left_out_text({}, files(6))->ends_with("\n- W/f5 (a link)\n- 1 more file(s)."));
 }
 
 // A storage that refuses one item's name leaves that item out, named with the reason; the
@@ -804,10 +833,8 @@ TEST_F(BackupRun, AnItemWhoseNameTheStorageRefusesIsLeftOutAndNamed) {
   EXPECT_EQ(result.uploaded, 1u);
   EXPECT_EQ(result.failed, 1u);
   const std::string reason = "Odd could not be stored: Dropbox upload failed: HTTP 409: path/disallowed_name/..";
-  EXPECT_NE(result.message.find("1/2"), std::string::npos) << result.message;
-  EXPECT_NE(result.message.find(reason), std::string::npos) << result.message;
-  ASSERT_TRUE(fixture_.state().last_error);
-  EXPECT_NE(fixture_.state().last_error->find(reason), std::string::npos) << *fixture_.state().last_error;
+  EXPECT_EQ(result.message, "Backup completed, but 1 item(s) were left out:\n- " + reason);
+  EXPECT_FALSE(fixture_.state().last_error);
   EXPECT_TRUE(memory_->object("resource_packs/Plain.mcpack"));
   EXPECT_FALSE(memory_->object("resource_packs/Odd.mcpack"));
   auto loaded = load_snapshot_manifest(*memory_, *result.snapshot_id);

@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../../components/Icon';
 import { localizeServiceText } from '../../../lib/errors';
+import { isLeftOutReport } from '../../../lib/leftOut';
 import { formatRelativeTime } from '../../../lib/format';
 import { providerDisplayNameKey } from '../../../lib/provider';
 import {
@@ -91,6 +92,8 @@ export function HealthPanel({ store, state, status, onRestore }: HealthPanelProp
     return Number.isFinite(at) && at > now ? new Date(at) : null;
   })();
   const showFacts = connected && settings.enabled && kind !== 'firstBackup' && kind !== 'running';
+  // A completed backup that left items or files out names them, as its notice did.
+  const leftOut = kind !== 'running' && isLeftOutReport(status.lastRunMessage) ? localizeServiceText(status.lastRunMessage, t) : null;
   const items = status.remoteProtectedItemCount ?? status.lastCommittedItemCount ?? 0;
 
   const canBackUp = store.canBackUpNow();
@@ -191,6 +194,11 @@ export function HealthPanel({ store, state, status, onRestore }: HealthPanelProp
             <dd>{status.snapshotCount ?? 0}</dd>
           </div>
         </dl>
+      ) : null}
+      {leftOut ? (
+        <div className="byos-health__note byos-health__left-out" role="status">
+          {leftOut}
+        </div>
       ) : null}
       {showFacts && next.kind === 'scheduled' ? <div className="byos-health__note">{t(`${base}catchUpNote`)}</div> : null}
       {kind === 'failing' && retryPending ? (

@@ -7,6 +7,7 @@ import { Icon, type IconName } from '../../../components/Icon';
 import { MinecraftText } from '../../../components/MinecraftText';
 import { Modal } from '../../../components/Modal';
 import { localizeServiceText } from '../../../lib/errors';
+import { isLeftOutReport } from '../../../lib/leftOut';
 import { formatRelativeTime } from '../../../lib/format';
 import { localFileIconUrl } from '../../../lib/localFile';
 import type { ByosSectionStore } from '../../../stores/backup';
@@ -415,6 +416,13 @@ export function RecoveryCenter({ store, recovery }: { store: ByosSectionStore; r
   const section = useByosSection(store);
   if (!state.open) return null;
   const gameRunning = section.minecraftRunning;
+  // What the last backup could not save, so that a missing item is not taken for a saved one.
+  const lastError = section.status?.lastError;
+  const lastBackupProblem = isLeftOutReport(section.status?.lastRunMessage)
+    ? section.status.lastRunMessage
+    : typeof lastError === 'string' && lastError.length > 0
+      ? lastError
+      : null;
   const canMany = recovery.canRestoreMany();
   const empty = !state.initialLoading && (state.snapshots.length === 0 || state.histories.length === 0);
   return (
@@ -450,10 +458,9 @@ export function RecoveryCenter({ store, recovery }: { store: ByosSectionStore; r
           ) : null}
         </div>
         {gameRunning ? <div className="recovery-banner recovery-banner--warning" role="alert">{t(`${R}minecraftBlocksRestore`)}</div> : null}
-        {/* What the last backup could not save, so that a missing item is not taken for a saved one. */}
-        {typeof section.status?.lastError === 'string' && section.status.lastError.length > 0 ? (
-          <div className="recovery-banner recovery-banner--warning" role="status" data-testid="recovery-last-backup-problem">
-            {localizeServiceText(section.status.lastError, t)}
+        {lastBackupProblem ? (
+          <div className="recovery-banner recovery-banner--warning recovery-banner--lines" role="status" data-testid="recovery-last-backup-problem">
+            {localizeServiceText(lastBackupProblem, t)}
           </div>
         ) : null}
         {section.status?.restoreSuggestionPending === true && !gameRunning && state.histories.length > 0 ? (
