@@ -32,8 +32,12 @@ namespace {
 std::string os_error(int error) { return platform::os_error_text(error); }
 std::string os_error(const std::error_code& ec) { return platform::os_error_text(ec.value()); }
 
+// The file is made anew, never opened as found: a world folder comes from anyone's archive or a
+// shared folder, and a link left under a temporary's name would lead the write outside it.
+// Removing the name removes such a link, not what it points to.
 Status write_bytes(const fs::path& file, std::string_view bytes, bool sync) {
-  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (::unlink(file.c_str()) != 0 && errno != ENOENT) return fail(os_error(errno));
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (fd.get() < 0) return fail(os_error(errno));
   if (int error = write_all(fd.get(), bytes)) return fail(os_error(error));
   if (sync && ::fsync(fd.get()) != 0) return fail(os_error(errno));
@@ -203,6 +207,11 @@ bool is_regular_file_here(const fs::path& path) {
   return fs::is_regular_file(fs::symlink_status(path, error));
 }
 
+bool is_link_here(const fs::path& path) {
+  std::error_code error;
+  return fs::is_symlink(fs::symlink_status(path, error));
+}
+
 // With the world's lock held. A failure leaves the list for a later try; until then no write
 // may reuse the files it names.
 Status finish_replacement_locked(const fs::path& world, WorldFiles& files) {
@@ -213,6 +222,8 @@ Status finish_replacement_locked(const fs::path& world, WorldFiles& files) {
     // Every listed file was complete before the list was written: rename those still waiting.
     for (const auto& name : *names) {
       const fs::path temporary = temporary_of(world, name);
+      // None of our writes makes a link: one by a temporary's name is no file of the pair.
+      if (is_link_here(temporary)) files.remove(temporary);
       if (!is_regular_file_here(temporary)) continue;
       if (auto renamed = files.rename(temporary, world / name); !renamed) {
         logf("[worlds] error: could not finish replacing {}: {}", (world / name).string(), renamed.error());
@@ -302,7 +313,8 @@ void finish_world_replacement(const fs::path& world, WorldFiles& files) {
 }
 
 void remove_stale_world_temporaries(const fs::path& worlds_folder, fs::file_time_type started) {
-  static constexpr std::string_view kWritten[] = {kLevelDat, kLevelNameTxt, kWorldResourcePacks, kWorldBehaviorPacks};
+  static constexpr std::string_view kWritten[] = {kLevelDat, kLevelDatOld, kLevelNameTxt, kWorldResourcePacks,
+                                                  kWorldBehaviorPacks};
   std::error_code error;
   for (fs::directory_iterator it(worlds_folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code status_error;
@@ -312,6 +324,11 @@ void remove_stale_world_temporaries(const fs::path& worlds_folder, fs::file_time
       const fs::path temporary = it->path() / (std::string(name) + ".tmp");
       std::error_code file_error;
       const auto status = fs::symlink_status(temporary, file_error);
+      // A link by a temporary's name is never one of our writes, of this run or another.
+      if (!file_error && fs::is_symlink(status)) {
+        fs::remove(temporary, file_error);
+        continue;
+      }
       if (file_error || !fs::is_regular_file(status)) continue;
       const auto changed = fs::last_write_time(temporary, file_error);
       if (!file_error && changed < started) fs::remove(temporary, file_error);

@@ -31,7 +31,8 @@ class WorldFiles {
  public:
   virtual ~WorldFiles() = default;
   virtual Result<std::string> read(const std::filesystem::path& file);
-  // Creates or truncates the file and writes the bytes.
+  // Creates the file anew and writes the bytes: whatever had that name (a link included) is
+  // removed first, never written through.
   virtual Status write(const std::filesystem::path& file, std::string_view bytes);
   // The same, then flushes the data to disk before closing.
   virtual Status write_synced(const std::filesystem::path& file, std::string_view bytes);
@@ -168,9 +169,10 @@ inline constexpr std::string_view kWorldReplaceJournal = "tessaline-replace.jour
 void finish_world_replacement(const std::filesystem::path& world, WorldFiles& files = real_world_files());
 
 // At start: finishes every world's cut replacement in `worlds_folder`, then removes the other
-// temporary siblings ("<name>.tmp") that writes of level.dat, levelname.txt and the pack lists
-// cut short by the end of an earlier run left. Only files last changed before `started` are
-// removed, so a write of this run is never touched.
+// temporary siblings ("<name>.tmp") that writes of level.dat, level.dat_old, levelname.txt and
+// the pack lists cut short by the end of an earlier run left. Only files last changed before
+// `started` are removed, so a write of this run is never touched; a link by one of those names
+// is no write of ours and goes whenever it was made.
 void remove_stale_world_temporaries(const std::filesystem::path& worlds_folder,
                                     std::filesystem::file_time_type started);
 

@@ -105,5 +105,24 @@ TEST(ApplyProfile, FailuresLeaveBothFilesAsTheyWere) {
   EXPECT_EQ(reply, (CommandResult{false, "Failed to apply profile: Not a directory (os error 20)"}));
 }
 
+// A link by the name of a pack list's temporary (a world from someone's archive) is not written
+// through: the profile lands in the world, the link's target stays as it was.
+TEST(ApplyProfile, ALinkNamedAsATemporaryIsNotFollowed) {
+  for (const char* name : {"world_resource_packs.json.tmp", "world_behavior_packs.json.tmp"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const fs::path world = dir.path() / "w";
+    fs::create_directories(world);
+    write_file(dir.path() / "outside.json", "outside");
+    fs::create_symlink(dir.path() / "outside.json", world / name);
+    auto reply = apply_profile_to_world(profile("P", {pack("r", "resource"), pack("b", "behavior")}), world);
+    EXPECT_EQ(reply, (CommandResult{true, "Applied \"P\" to world"}));
+    EXPECT_EQ(read_file(dir.path() / "outside.json"), "outside");
+    EXPECT_NE(read_file(world / "world_resource_packs.json").find("\"r\""), std::string::npos);
+    EXPECT_NE(read_file(world / "world_behavior_packs.json").find("\"b\""), std::string::npos);
+    EXPECT_EQ(names_in(world), (std::set<std::string>{"world_behavior_packs.json", "world_resource_packs.json"}));
+  }
+}
+
 }  // namespace
 }  // namespace tessaline

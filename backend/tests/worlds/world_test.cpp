@@ -886,5 +886,87 @@ TEST(WorldReplacement, AListThatIsIncompleteOrForeignIsUndone) {
   }
 }
 
+// A world folder unpacked by a tool that keeps links, or a shared folder, may hold a link by the
+// name of one of our temporary files: every write goes to a file of its own, never through it.
+TEST(WorldLinks, NoWriteFollowsALinkNamedAsItsTemporary) {
+  struct Writer {
+    const char* what;
+    std::function<CommandResult(const fs::path&)> run;
+    std::function<void(const fs::path&)> check;  // the world says what was written
+  };
+  auto renamed = [](const fs::path& world) {
+    EXPECT_EQ(read_file(world / "levelname.txt"), "Castle");
+    auto level = read_level_dat(world);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->root["value"]["LevelName"]["value"], "Castle");
+  };
+  auto listed = [](const fs::path& world) {
+    EXPECT_EQ(read_world_pack_list(world).size(), 2u);
+  };
+  auto saved = [](const fs::path& world) {
+    auto level = read_level_dat(world);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->version, 9);
+    EXPECT_EQ(read_file(world / "level.dat_old"), read_file(world / "level.dat"));
+  };
+  const Writer writers[] = {
+      {"rename", [](const fs::path& world) { return rename_world(world, "Castle"); }, renamed},
+      {"pack lists",
+       [](const fs::path& world) {
+         return write_world_pack_lists(world, {pack("r", "resource"), pack("b", "behavior")});
+       },
+       listed},
+      {"settings", [](const fs::path& world) { return save_level_dat(world, fixture_level_root(), 9); }, saved},
+  };
+  const char* const planted[] = {"levelname.txt.tmp",  "level.dat.tmp",  "level.dat_old.tmp",
+                                 "world_resource_packs.json.tmp", "world_behavior_packs.json.tmp",
+                                 "tessaline-replace.journal"};
+  for (const auto& writer : writers) {
+    for (const char* name : planted) {
+      SCOPED_TRACE(std::string(writer.what) + " with a link named " + name);
+      TempDir dir;
+      const fs::path world = write_world(dir.path() / "minecraftWorlds" / "w", fixture_level_root(), "Old", 7);
+      write_file(world / "level.dat_old", "older bytes");
+      const fs::path outside = dir.path() / "outside.txt";
+      write_file(outside, "not the world's");
+      fs::create_symlink(outside, world / name);
+
+      const CommandResult reply = writer.run(world);
+      EXPECT_TRUE(reply.success) << reply.message;
+      EXPECT_EQ(read_file(outside), "not the world's");
+      writer.check(world);
+      for (const auto& entry : fs::directory_iterator(world))
+        EXPECT_FALSE(entry.is_symlink() && entry.path().filename() != name) << entry.path();
+    }
+  }
+}
+
+// A link named as a temporary is no write of ours: the start-up sweep and the replacement list
+// remove it, whenever it was made, and leave what it points to.
+TEST(WorldLinks, LinksNamedAsTemporariesAreSweptAway) {
+  TempDir dir;
+  const fs::path worlds = dir.path() / "minecraftWorlds";
+  const fs::path world = write_world(worlds / "w", fixture_level_root(), "Old", 7);
+  const fs::path outside = dir.path() / "outside.txt";
+  write_file(outside, "not the world's");
+  for (const char* name : {"levelname.txt.tmp", "level.dat_old.tmp", "world_behavior_packs.json.tmp"})
+    fs::create_symlink(outside, world / name);
+  fs::create_symlink(dir.path() / "nowhere", world / "world_resource_packs.json.tmp");
+  remove_stale_world_temporaries(worlds, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(folder_names(world), (std::set<std::string>{"level.dat", "levelname.txt"}));
+
+  // A complete list naming a file whose temporary is a link: the link goes, the file stays.
+  fs::create_symlink(outside, world / "level.dat.tmp");
+  write_file(world / "levelname.txt.tmp", "New");
+  write_file(world / std::string(kWorldReplaceJournal), "levelname.txt\nlevel.dat\nend\n");
+  const std::string level = read_file(world / "level.dat");
+  finish_world_replacement(world);
+  EXPECT_EQ(read_file(world / "levelname.txt"), "New");
+  EXPECT_EQ(read_file(world / "level.dat"), level);
+  EXPECT_FALSE(fs::is_symlink(world / "level.dat"));
+  EXPECT_EQ(folder_names(world), (std::set<std::string>{"level.dat", "levelname.txt"}));
+  EXPECT_EQ(read_file(outside), "not the world's");
+}
+
 }  // namespace
 }  // namespace tessaline
