@@ -83,7 +83,10 @@ Status write_file_replacing(const fs::path& path, std::string_view bytes) {
   if (name.empty()) name = "skin";
   const fs::path temporary = path.parent_path() / ("." + name + "." + random_hex8() + ".tmp");
   Status written = [&]() -> Status {
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // Made anew, never opened as found: a link by that name in a game folder would lead the
+    // write outside it (removing the name removes the link, not its target).
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return fail(io_error_text(errno));
+    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd.valid()) return fail(io_error_text(errno));
     if (auto status = write_and_close(fd, bytes); !status) return status;
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(io_error_text(errno));

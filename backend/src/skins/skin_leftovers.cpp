@@ -39,6 +39,11 @@ void remove_stale_skin_temporaries(const std::vector<fs::path>& folders, fs::fil
       if (!is_replacing_temporary_name(it->path().filename().string())) continue;
       std::error_code file_error;
       const auto status = fs::symlink_status(it->path(), file_error);
+      // No write of ours makes a link: one by a temporary's name goes, whenever it was made.
+      if (!file_error && fs::is_symlink(status)) {
+        fs::remove(it->path(), file_error);
+        continue;
+      }
       if (file_error || !fs::is_regular_file(status)) continue;
       const auto changed = fs::last_write_time(it->path(), file_error);
       if (!file_error && changed < started) fs::remove(it->path(), file_error);

@@ -18,7 +18,8 @@ bool is_replacing_temporary_name(std::string_view name);
 std::vector<std::filesystem::path> skin_write_folders(const std::filesystem::path& game_folder);
 
 // At start: removes those temporary files directly inside `folders` that were last changed
-// before `started`, so that a write of this run is never touched. Links and folders stay.
+// before `started`, so that a write of this run is never touched. A link by such a name is no
+// write of ours and goes whenever it was made (its target stays); folders stay.
 void remove_stale_skin_temporaries(const std::vector<std::filesystem::path>& folders,
                                    std::filesystem::file_time_type started);
 

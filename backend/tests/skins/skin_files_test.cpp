@@ -68,6 +68,15 @@ TEST(SkinFilesTest, ReplacingWriteCreatesFoldersAndCleansUpAfterFailure) {
   EXPECT_EQ(written.error(), "Is a directory (os error 21)");
   EXPECT_EQ(names_in(dir.path() / "taken"), std::vector<std::string>{"skin.png"});
 
+  // A link where the file goes (a game folder is anyone's) is replaced, never written through.
+  testing::write_file(dir.path() / "outside.png", "not a skin's");
+  fs::remove(target);
+  fs::create_symlink(dir.path() / "outside.png", target);
+  ASSERT_TRUE(write_file_replacing(target, "three"));
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(testing::read_file(target), "three");
+  EXPECT_EQ(testing::read_file(dir.path() / "outside.png"), "not a skin's");
+
   // A parent that is a file cannot be created.
   testing::write_file(dir.path() / "file", "x");
   auto under_file = write_file_replacing(dir.path() / "file" / "a.png", "bytes");

@@ -43,7 +43,10 @@ TEST(SkinLeftovers, AnEarlierRunsTemporaryFilesGoFromEverySkinFolder) {
       fs::last_write_time(folder / name, started - 1min);
     }
     fs::create_directories(folder / ".old.png.00000000.tmp");
+    // A link by a temporary's name, made just now: it goes, what it points to stays.
+    fs::create_symlink(folders.root() / "outside.png", folder / ".planted.png.0badcafe.tmp");
   }
+  testing::write_file(folders.root() / "outside.png", "not a skin's");
   // Below a session folder but not in it: not looked at.
   testing::write_file(session / "deeper" / ".x.png.00000000.tmp", "elsewhere");
   fs::last_write_time(session / "deeper" / ".x.png.00000000.tmp", started - 1min);
@@ -61,6 +64,7 @@ TEST(SkinLeftovers, AnEarlierRunsTemporaryFilesGoFromEverySkinFolder) {
     EXPECT_EQ(name_set_in(folder), expected) << folder;
   }
   EXPECT_TRUE(fs::exists(session / "deeper" / ".x.png.00000000.tmp"));
+  EXPECT_EQ(testing::read_file(folders.root() / "outside.png"), "not a skin's");
   remove_stale_skin_temporaries({folders.root() / "missing"}, started);
 }
 
