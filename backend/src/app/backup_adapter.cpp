@@ -236,7 +236,9 @@ void BackupServiceAdapter::reset_provider_access() { log_.add("reset_provider_ac
 Result<backup::RetentionOutcome> BackupServiceAdapter::prune_to_retention(std::uint32_t count) {
   log_.add(fmt::format("prune_to_retention({})", count));
   if (!parts_.run_ports) return fail("The retention prune is not available in this build.");
-  return backup::RepositoryRetention(parts_.run_ports->provider).prune_to_retention(count);
+  return backup::RepositoryRetention(parts_.run_ports->provider,
+                                     [service = parts_.service] { return backup::retention_journal(*service); })
+      .prune_to_retention(count);
 }
 
 std::optional<std::string> BackupServiceAdapter::starting_account() const {

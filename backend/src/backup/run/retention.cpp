@@ -266,24 +266,10 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
   for (auto& [id, hash] : read_hashes)
     if (plan.kept_ids.contains(id)) pruned.v2_index.manifest_hashes[id] = std::move(hash);
 
-  // 8–10: the indexes first; nothing is deleted unless all of them are written.
-  if (pruned.index != index)
-    if (auto stored = save_backup_index(provider, pruned.index, sources.index_copies); !stored)
-      return fail(std::move(stored.error()));
-  auto saved = save_v2_backup_index(provider, pruned.v2_index, sources.index_copies);
-  if (sources.v2_index_saved) *sources.v2_index_saved = saved.has_value();
-  if (!saved) return fail(saved.error());
+  // What goes, all decided before anything is written.
   Deletions deletions;
-  if (!older_layout) {
-    // The blob index stays as it is.
-  } else if (!pruned.blob_index.blobs.empty()) {
-    if (auto stored = provider.upload(kV2BlobIndexKey, UploadSource(serialize_v2_blob_index(pruned.blob_index)),
-                                      "application/json");
-        !stored)
-      return fail(stored.error().message);
-  } else if (!plan.kept_without_manifest) {
-    deletions.add(std::string(kV2BlobIndexKey));
-  }
+  const bool blob_index_goes = older_layout && pruned.blob_index.blobs.empty() && !plan.kept_without_manifest;
+  if (blob_index_goes) deletions.add(std::string(kV2BlobIndexKey));
 
   // 11–12.
   for (const auto& id : pruned.removed_v1_ids) {
@@ -331,9 +317,12 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
   // 15: content-folder keys only (checked when collected).
   for (const auto& key : transparent) deletions.add(key);
 
-  // What a run stored for a snapshot it never listed, unless a kept snapshot names it.
-  if (!uncommitted.empty()) {
+  // What a run stored for a snapshot it never listed, and what an earlier pass meant to delete,
+  // unless a snapshot that stays needs it.
+  std::vector<std::string> deferred;
+  if (!uncommitted.empty() || !journal.pending.empty()) {
     std::unordered_set<std::string> named;
+    bool names_objects = !pruned.index.object_hashes.empty();
     for (const auto& row : rows) {
       named.insert(manifest_key(kManifestPrefix, row.snapshot_id));
       named.insert(manifest_key(kStagingPrefix, row.snapshot_id));
@@ -342,24 +331,69 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
     for (const auto& pair : pairs) {
       if (!plan.kept_ids.contains(pair.row.snapshot_id)) continue;
       for (const auto& entry : pair.manifest.entries) {
-        named.insert(normalize_remote_key(entry.object_key));
+        const std::string key = normalize_remote_key(entry.object_key);
+        names_objects = names_objects || key.starts_with("objects/");
+        named.insert(key);
         if (auto version = entry_object_key(entry)) named.insert(normalize_remote_key(*version));
         if (entry.files_key) named.insert(normalize_remote_key(*entry.files_key));
       }
     }
-    for (const auto& key : uncommitted) {
+    // An older-layout store stays while a kept snapshot uses it.
+    auto used_store = [&](const std::string& key) {
+      if (key == "objects") return names_objects;
+      if (key == kV2BlobIndexKey) return older_layout && !pruned.blob_index.blobs.empty();
+      for (const std::string_view suffix : {".index.json", ".pack"})
+        if (key.starts_with("v2/packs/") && key.ends_with(suffix)) {
+          const std::string pack = key.substr(9, key.size() - 9 - suffix.size());
+          return older_layout && pruned.packs_after.contains(pack);
+        }
+      return false;
+    };
+    std::unordered_set<std::string> planned(deletions.keys.begin(), deletions.keys.end());
+    auto consider = [&](const std::string& key) {
       const std::string normalized = normalize_remote_key(key);
-      if (named.contains(normalized) || !is_retention_deletion_key(normalized)) continue;
-      // Content whose keeper is unknown stays.
-      if (plan.kept_without_manifest && is_backup_content_key(normalized)) continue;
-      deletions.add(normalized);
-    }
+      if (planned.contains(normalized) || named.contains(normalized) || !is_retention_deletion_key(normalized) ||
+          used_store(normalized))
+        return;
+      const bool manifest = normalized.starts_with("snapshots/") || normalized.starts_with("v2/manifests/") ||
+                            normalized.starts_with("v2/staging/");
+      // Content whose keeper is unknown waits.
+      if (plan.kept_without_manifest && !manifest) {
+        deferred.push_back(normalized);
+        return;
+      }
+      planned.insert(normalized);
+      deletions.add(normalized, normalized.starts_with("objects/"));
+    };
+    for (const auto& key : uncommitted) consider(key);
+    for (const auto& key : journal.pending) consider(key);
   }
   skipped.log();
-  // Once the indexes no longer list the pruned snapshots nothing else names these keys: the
-  // caller keeps them until they are gone, so that a pass cut short is finished later.
-  if (journal && !deletions.keys.empty()) journal(deletions.keys);
+
+  // Once the indexes no longer list the pruned snapshots nothing else names these keys: they are
+  // on record first, so that a pass cut short anywhere after this is finished later.
+  const bool journaled = journal.record && (!deletions.keys.empty() || !journal.pending.empty());
+  if (journaled) {
+    std::vector<std::string> recorded = deletions.keys;
+    recorded.insert(recorded.end(), deferred.begin(), deferred.end());
+    if (auto saved = journal.record(recorded); !saved) return fail(std::move(saved.error()));
+  }
+
+  // 8–10: the indexes first; nothing is deleted unless all of them are written.
+  if (pruned.index != index)
+    if (auto stored = save_backup_index(provider, pruned.index, sources.index_copies); !stored)
+      return fail(std::move(stored.error()));
+  auto saved = save_v2_backup_index(provider, pruned.v2_index, sources.index_copies);
+  if (sources.v2_index_saved) *sources.v2_index_saved = saved.has_value();
+  if (!saved) return fail(saved.error());
+  if (older_layout && !pruned.blob_index.blobs.empty())
+    if (auto stored = provider.upload(kV2BlobIndexKey, UploadSource(serialize_v2_blob_index(pruned.blob_index)),
+                                      "application/json");
+        !stored)
+      return fail(stored.error().message);
+
   deletions.run(provider);
+  if (journaled && journal.finished) journal.finished(deferred);
   return pruned.v2_index;
 }
 
@@ -374,13 +408,6 @@ bool is_retention_deletion_key(std::string_view key) {
          named("v2/packs/", ".pack", is_plain_pack_id) || named("v2/packs/", ".index.json", is_plain_pack_id);
 }
 
-void finish_retention_deletions(CloudStorageProvider& provider, const std::vector<std::string>& keys) {
-  Deletions deletions;
-  for (const auto& key : keys)
-    if (is_retention_deletion_key(key)) deletions.add(key, key.starts_with("objects/"));
-  deletions.run(provider);
-}
-
 Result<RetentionOutcome> RepositoryRetention::prune_to_retention(std::uint32_t count) {
   if (!provider_) return fail("No cloud storage is connected.");
   auto handle = provider_();
@@ -389,7 +416,8 @@ Result<RetentionOutcome> RepositoryRetention::prune_to_retention(std::uint32_t c
   if (!index) return fail(index.error());
   auto v2_index = load_v2_backup_index(**handle);
   if (!v2_index) return fail(v2_index.error());
-  auto pruned = commit_and_prune_repository(**handle, *index, *v2_index, count);
+  auto pruned = journal_ ? commit_and_prune_repository(**handle, *index, *v2_index, count, journal_())
+                         : commit_and_prune_repository(**handle, *index, *v2_index, count);
   if (!pruned) return fail(pruned.error());
   return RetentionOutcome{.provider = (*handle)->kind(), .remaining = static_cast<std::uint32_t>(pruned->snapshots.size())};
 }

@@ -78,15 +78,27 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 // "v2/index.json", the blob index, then the deletions (manifests, objects 8 at a time, packs,
 // category archives and version copies), whose failures are ignored. Returns exactly the
 // "v2/index.json" record it saved, or the first failing load's or write's text; nothing is
-// deleted before both indexes are written. `journal` is handed every key about to be deleted,
-// after the indexes are written and before the first deletion.
-// `uncommitted` names keys a run wrote for a snapshot it may never have listed: each that no
-// kept snapshot names (its content, its manifests) is deleted with the rest; while a kept
+// deleted before both indexes are written.
+// `uncommitted` names keys a run wrote for a snapshot it may never have listed, and the journal's
+// `pending` keys an earlier pass meant to delete: each that no kept snapshot names (its content,
+// its manifests, the older-layout stores it uses) is deleted with the rest; while a kept
 // snapshot's manifest is missing only manifest keys of unlisted snapshots are.
 //
 // Documents that the pass would write unchanged are not written: "index.json" when no row or
 // hash of it goes, the blob index when no listed manifest is of a layout that used it.
-using RetentionJournal = std::function<void(const std::vector<std::string>&)>;
+// Where a pass keeps what it is about to delete until it is gone. Once an index no longer lists a
+// snapshot nothing else names its keys, so they are recorded before the first index is written:
+// a pass cut short anywhere after that leaves them to the next pass, which deletes those no
+// snapshot it keeps names. A pass whose record fails writes and deletes nothing.
+struct RetentionJournal {
+  // What an earlier pass left.
+  std::vector<std::string> pending;
+  // Saves the keys about to be deleted.
+  std::function<Status(const std::vector<std::string>&)> record;
+  // After the deletions, with the keys that wait for a later pass (content a kept snapshot
+  // without its manifest may name); a failure only leaves the journal as recorded.
+  std::function<void(const std::vector<std::string>&)> finished;
+};
 struct RetentionSources {
   // How a listed snapshot's manifest is read (from a local copy, say); load_snapshot_manifest
   // when empty. Called from several threads at once.
@@ -103,9 +115,7 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
                                                   const std::vector<std::string>& uncommitted = {},
                                                   const RetentionSources& sources = {});
 
-// Deletes the keys a pass that was cut short left (its journal), in order, failures ignored;
-// only keys a pass deletes are touched (content folders, snapshot manifests, older-layout stores).
-void finish_retention_deletions(CloudStorageProvider& provider, const std::vector<std::string>& keys);
+// Keys a pass may delete: content folders, snapshot manifests and the older-layout stores.
 bool is_retention_deletion_key(std::string_view key);
 
 // Where retention gets its provider: the retrying handle of the active provider, or the text
@@ -114,13 +124,16 @@ using ProviderSource = std::function<Result<std::shared_ptr<CloudStorageProvider
 
 // The prune after a change of the retention count, for the settings follower (which holds the
 // operation slot while it runs): fresh indexes of the active provider, then the whole pass.
+// With a journal source, the pass keeps its deletions in that journal, as a run's does.
 class RepositoryRetention final : public RetentionPort {
  public:
-  explicit RepositoryRetention(ProviderSource provider) : provider_(std::move(provider)) {}
+  explicit RepositoryRetention(ProviderSource provider, std::function<RetentionJournal()> journal = {})
+      : provider_(std::move(provider)), journal_(std::move(journal)) {}
   Result<RetentionOutcome> prune_to_retention(std::uint32_t count) override;
 
  private:
   ProviderSource provider_;
+  std::function<RetentionJournal()> journal_;
 };
 
 }  // namespace tessaline::backup

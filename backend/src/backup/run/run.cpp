@@ -71,7 +71,6 @@ class Run {
       }
     }
     const SnapshotManifest* previous = previous_ ? &*previous_ : nullptr;
-    finish_cut_short_prune(previous);
 
     const std::string snapshot_id = new_uuid_v4();
     const std::string created_at = service_.byos_now_utc();
@@ -121,23 +120,6 @@ class Run {
   }
 
  private:
-  // A prune cut short (the program closed while it deleted) left keys that no index names any
-  // more; they go before anything is uploaded, and never one the newest snapshot still uses.
-  void finish_cut_short_prune(const SnapshotManifest* newest) {
-    auto keys = service_.read_state([](const BackupStoreState& state) { return state.retention_pending_deletes; });
-    if (keys.empty()) return;
-    if (newest) {
-      std::unordered_set<std::string> used;
-      for (const auto& entry : newest->entries) {
-        used.insert(entry.object_key);
-        if (entry.version_key) used.insert(*entry.version_key);
-        if (entry.files_key) used.insert(*entry.files_key);
-      }
-      std::erase_if(keys, [&](const std::string& key) { return used.contains(key); });
-    }
-    finish_retention_deletions(*provider_, keys);
-  }
-
   // A listed snapshot's manifest: this device's copy while the index still names its hash, else
   // read from the storage and kept.
   Result<std::optional<LoadedManifest>> load_manifest(std::string_view snapshot_id) const {
@@ -164,9 +146,8 @@ class Run {
     cache_.keep_only(listed);
   }
 
-  RetentionJournal prune_journal() {
-    return [this](const std::vector<std::string>& keys) { record_retention_deletes(service_, keys); };
-  }
+  // What a prune cut short left is finished by the next pass, which knows what stays.
+  RetentionJournal prune_journal() { return retention_journal(service_); }
 
   std::vector<std::string> uncommitted_uploads() const {
     return service_.read_state([](const BackupStoreState& state) { return state.uncommitted_uploads; });

@@ -136,15 +136,26 @@ void mark_retention_cleanup_pending(ByosService& service, std::optional<ByosProg
   });
 }
 
-void record_retention_deletes(ByosService& service, std::vector<std::string> keys) {
-  (void)service.change_state([&](BackupStoreState& state) { state.retention_pending_deletes = std::move(keys); });
+RetentionJournal retention_journal(ByosService& service) {
+  RetentionJournal journal;
+  journal.pending = service.read_state([](const BackupStoreState& state) { return state.retention_pending_deletes; });
+  journal.record = [&service](const std::vector<std::string>& keys) {
+    return service.change_state([&](BackupStoreState& state) {
+      state.retention_pending_deletes = keys;
+      state.retention_cleanup_pending = true;
+    });
+  };
+  journal.finished = [&service](const std::vector<std::string>& left) {
+    (void)service.change_state([&](BackupStoreState& state) {
+      state.retention_pending_deletes = left;
+      state.retention_cleanup_pending = false;
+    });
+  };
+  return journal;
 }
 
 void clear_retention_cleanup_pending(ByosService& service) {
-  (void)service.change_state([](BackupStoreState& state) {
-    state.retention_cleanup_pending = false;
-    state.retention_pending_deletes.clear();
-  });
+  (void)service.change_state([](BackupStoreState& state) { state.retention_cleanup_pending = false; });
 }
 
 void record_uncommitted_uploads(ByosService& service, const std::vector<std::string>& keys) {

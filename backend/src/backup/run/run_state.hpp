@@ -16,6 +16,7 @@
 
 #include "backup/backup_items.hpp"
 #include "backup/repository/repository.hpp"
+#include "backup/run/retention.hpp"
 #include "backup/service.hpp"
 
 namespace tessaline::backup {
@@ -85,9 +86,12 @@ Status record_backup_up_to_date(ByosService& service, UpToDateRecord record);
 Status record_backup_success(ByosService& service, BackupSuccessRecord record);
 
 void mark_retention_cleanup_pending(ByosService& service, std::optional<ByosProgressStatus> progress);
+// The flag only: the deletions still to make belong to the retention journal.
 void clear_retention_cleanup_pending(ByosService& service);
-// The deletions a retention pass is about to make, kept until the pending cleanup is cleared.
-void record_retention_deletes(ByosService& service, std::vector<std::string> keys);
+// A retention pass's journal in the backup state: the deletions it is about to make are saved
+// with the cleanup flag set (a failed save stops the pass), and once it has made them only the
+// keys left for a later pass stay, with the flag cleared.
+RetentionJournal retention_journal(ByosService& service);
 // Adds keys a run is about to store for a snapshot not yet listed (kept once each, in order).
 void record_uncommitted_uploads(ByosService& service, const std::vector<std::string>& keys);
 // After a retention pass that removed those of them no kept snapshot names.

@@ -58,7 +58,9 @@ class PrefixFaults final : public CloudStorageProvider {
       error.name_refused = fault_name_refused;
       return std::unexpected(std::move(error));
     }
+    if (dead) return provider_fail("killed");
     auto stored = inner_->upload_with_version(key, std::move(source), type);
+    if (stored && after_upload) after_upload(key);
     // A process that was killed sees none of its later calls succeed.
     if (dead) return provider_fail("killed");
     return stored;
@@ -66,13 +68,21 @@ class PrefixFaults final : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> object_version(std::string_view key) override {
     return inner_->object_version(key);
   }
-  ProviderResult<std::optional<std::string>> download(std::string_view key) override { return inner_->download(key); }
-  ProviderStatus delete_object(std::string_view key) override { return inner_->delete_object(key); }
+  ProviderResult<std::optional<std::string>> download(std::string_view key) override {
+    if (dead) return provider_fail("killed");
+    return inner_->download(key);
+  }
+  ProviderStatus delete_object(std::string_view key) override {
+    if (dead) return provider_fail("killed");
+    return inner_->delete_object(key);
+  }
   ProviderStatus delete_all_backups() override { return inner_->delete_all_backups(); }
   ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) override { return inner_->legacy_sweep(limit); }
   ProviderResult<std::uint64_t> storage_usage() override { return inner_->storage_usage(); }
 
   std::atomic<bool> dead{false};
+  // Called after each upload the storage took, on the uploading thread.
+  std::function<void(std::string_view key)> after_upload;
   std::string failing_prefix;
   std::string fault_text = "Google Drive upload failed: HTTP 503";
   std::optional<std::uint16_t> fault_status = 503;
@@ -492,7 +502,7 @@ TEST_F(BackupRun, AFailedIndexWriteListsNothing) {
   EXPECT_EQ(v2_index().snapshots.size(), 2u);
 }
 
-TEST_F(BackupRun, DeletionsLeftByAPruneCutShortGoFirstButNeverWhatTheNewestSnapshotUses) {
+TEST_F(BackupRun, DeletionsLeftByAPruneCutShortAreMadeByTheNextPassButNeverWhatTheNewestSnapshotUses) {
   add_item("A", BackupItemType::resource, "one");
   auto first = run();
   ASSERT_TRUE(first.success) << first.message;
@@ -691,6 +701,64 @@ TEST_F(BackupRun, AProgramKilledMidUploadLeavesTheLastSnapshotWholeAndTheNextRun
   ASSERT_TRUE(next.snapshot_id);
   EXPECT_EQ(v2_index().snapshots[0].snapshot_id, *next.snapshot_id);
   check_whole(*next.snapshot_id);
+}
+
+// A restart after a kill finds the data folder as it was at that moment: a service over a copy.
+std::shared_ptr<ByosService> restarted_service(const fs::path& data, std::shared_ptr<ByosSettingsPort> settings,
+                                               const fs::path& game) {
+  ByosService::Parts parts;
+  parts.state = load_byos_state(data / std::string(kStateFileName));
+  parts.settings = std::move(settings);
+  auto service = ByosService::create(std::move(parts));
+  service->set_minecraft_root_path(game.string());
+  return service;
+}
+
+// Killed right after the prune wrote the index that no longer lists the pruned snapshot: the
+// restarted program's next run deletes that snapshot's manifests and content.
+TEST_F(BackupRun, AProgramKilledRightAfterThePrunesIndexWriteLeavesNothingOfThePrunedSnapshot) {
+  fixture_.settings->store_byos_retention_count(1);
+  const fs::path a = add_item("A", BackupItemType::resource, "first");
+  auto first = run();
+  ASSERT_TRUE(first.success) << first.message;
+  auto pruned = load_snapshot_manifest(*memory_, *first.snapshot_id);
+  ASSERT_TRUE(pruned && *pruned);
+
+  write_file(a / "file.txt", "second, and longer");
+  const fs::path restart = fixture_.dir.path() / "restart";
+  faults_->after_upload = [&](std::string_view key) {
+    if (key != "v2/index.json" || faults_->dead) return;
+    fs::copy(fixture_.state_file().parent_path(), restart, fs::copy_options::recursive);
+    faults_->dead = true;
+  };
+  (void)run();
+  faults_->after_upload = nullptr;
+  faults_->dead = false;
+  const auto listed = v2_index().snapshots;
+  ASSERT_EQ(listed.size(), 1u);
+  ASSERT_NE(listed[0].snapshot_id, *first.snapshot_id);
+  auto kept = load_snapshot_manifest(*memory_, listed[0].snapshot_id);
+  ASSERT_TRUE(kept && *kept);
+  std::set<std::string> named = {"v2/manifests/" + listed[0].snapshot_id + ".json"};
+  for (const auto& e : (*kept)->manifest.entries) named.insert({e.object_key, *e.version_key, *e.files_key});
+  std::set<std::string> leftovers = {"v2/manifests/" + *first.snapshot_id + ".json",
+                                     "v2/staging/" + *first.snapshot_id + ".json"};
+  for (const auto& e : (*pruned)->manifest.entries)
+    for (const auto& key : {*e.version_key, *e.files_key})
+      if (!named.contains(key)) leftovers.insert(key);
+  ASSERT_TRUE(memory_->object(*leftovers.begin()));
+
+  auto restarted = restarted_service(restart, fixture_.settings, root());
+  finish_interrupted_job(*restarted);
+  auto next = start_backup_run(*restarted, ports_, "manual", false);
+  ASSERT_TRUE(next.success) << next.message;
+  EXPECT_EQ(next.message, "No changes detected. Existing backup snapshot is already up to date.");
+  for (const auto& key : leftovers) EXPECT_FALSE(memory_->object(key)) << key;
+  for (const auto& key : named) EXPECT_TRUE(memory_->object(key)) << key;
+  EXPECT_EQ(v2_index().snapshots, listed);
+  auto state = restarted->state_snapshot();
+  EXPECT_FALSE(state.retention_cleanup_pending);
+  EXPECT_TRUE(state.retention_pending_deletes.empty());
 }
 
 // A world whose archive cannot fit the temporary folder is left out, and the run says so in the

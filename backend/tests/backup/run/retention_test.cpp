@@ -451,44 +451,110 @@ TEST(Retention, FailuresBeforeTheIndexesAreWrittenDeleteNothing) {
   EXPECT_EQ(repo.ids(*pruned), std::vector<std::string>{"s3"});
 }
 
-TEST(Retention, ARerunAfterAnInterruptedPassFinishesThePruning) {
+// A journal in memory: what a pass recorded, and what it left once it finished.
+struct MemoryJournal {
+  std::vector<std::string> pending;
+  std::optional<std::vector<std::string>> recorded;
+  std::optional<std::vector<std::string>> left;
+  std::optional<std::string> refuse;  // the record fails with this text
+  std::function<void()> on_record;
+
+  RetentionJournal journal() {
+    RetentionJournal out;
+    out.pending = pending;
+    out.record = [this](const std::vector<std::string>& keys) -> Status {
+      if (on_record) on_record();
+      if (refuse) return fail(*refuse);
+      recorded = keys;
+      return ok();
+    };
+    out.finished = [this](const std::vector<std::string>& keys) { left = keys; };
+    return out;
+  }
+};
+
+TEST(Retention, WhatAPassMeansToDeleteIsOnRecordBeforeItWritesAnIndex) {
   ThreeSnapshots repo;
-  // The first pass stops after the indexes (every delete fails, as if the program ended there);
-  // its journal got every key it meant to delete before the first deletion.
-  repo.memory->fail("delete", "", {"closed", std::nullopt});
-  std::vector<std::string> journal;
+  MemoryJournal journal;
+  journal.on_record = [&] { EXPECT_TRUE(repo.memory->calls("upload").empty()); };
   repo.memory->clear_calls();
-  ASSERT_TRUE(commit_and_prune_repository(repo.provider, repo.index, repo.v2, 1,
-                                          [&](const std::vector<std::string>& keys) {
-                                            EXPECT_TRUE(repo.memory->calls("delete").empty());
-                                            journal = keys;
-                                          }));
-  repo.memory->clear_failures();
-  EXPECT_TRUE(repo.has("v2/manifests/s1.json"));
-  const std::set<std::string> journaled(journal.begin(), journal.end());
-  EXPECT_EQ(journaled, (std::set<std::string>{"v2/manifests/s1.json", "v2/staging/s1.json",
-                                              "v2/manifests/s2.json", "v2/staging/s2.json", repo.a1, repo.b1,
-                                              "resource_packs/B.mcpack"}));
+  ASSERT_TRUE(commit_and_prune_repository(repo.provider, repo.index, repo.v2, 1, journal.journal()));
+  ASSERT_TRUE(journal.recorded);
+  EXPECT_EQ(std::set<std::string>(journal.recorded->begin(), journal.recorded->end()),
+            (std::set<std::string>{"v2/manifests/s1.json", "v2/staging/s1.json", "v2/manifests/s2.json",
+                                   "v2/staging/s2.json", repo.a1, repo.b1, "resource_packs/B.mcpack"}));
+  EXPECT_EQ(journal.left, std::vector<std::string>{});
 
-  // The rewritten indexes no longer name s1 and s2: a new pass alone leaves them behind.
-  auto index = load_backup_index(*repo.memory);
-  auto v2 = load_v2_backup_index(*repo.memory);
-  ASSERT_TRUE(index && v2);
-  repo.index = *index;
-  repo.v2 = *v2;
-  ASSERT_TRUE(repo.prune(1));
-  EXPECT_TRUE(repo.has("v2/manifests/s1.json"));
+  // A record that cannot be saved stops the pass before it writes or deletes anything.
+  ThreeSnapshots refused;
+  MemoryJournal failing;
+  failing.refuse = "Could not save backup state.";
+  refused.memory->clear_calls();
+  auto pruned = commit_and_prune_repository(refused.provider, refused.index, refused.v2, 1, failing.journal());
+  ASSERT_FALSE(pruned);
+  EXPECT_EQ(pruned.error(), "Could not save backup state.");
+  EXPECT_TRUE(refused.memory->calls("upload").empty());
+  EXPECT_TRUE(refused.provider.deletes().empty());
+  EXPECT_FALSE(failing.left);
+}
 
-  // The journal finishes it; keys no pass deletes are left alone even when the journal names them.
-  journal.insert(journal.end(), {"", "v2/index.json", "index.json", "../v2/index.json", "v2/manifests/../index.json",
-                                 "objects/../x", "README.txt", "v2/packs/a/../../v2/index.pack"});
-  finish_retention_deletions(repo.provider, journal);
-  for (const auto& key : journaled) EXPECT_FALSE(repo.has(key)) << key;
-  for (const auto& deleted : repo.provider.deletes())
-    EXPECT_TRUE(journaled.contains(deleted) || deleted == "v2/blob-index.json") << deleted;
-  EXPECT_TRUE(repo.has("v2/index.json"));
-  EXPECT_TRUE(repo.has("v2/manifests/s3.json"));
-  EXPECT_TRUE(repo.has(repo.a3));
+// A pass cut short after its record, before or after the indexes were written: the next pass,
+// given what was recorded, deletes what no snapshot it keeps needs, and nothing else.
+TEST(Retention, ThePassAfterOneCutShortFinishesItWithoutTouchingWhatStays) {
+  struct Case {
+    const char* name;
+    const char* failing_upload;  // the cut: this upload and every delete fail
+    std::uint32_t next_count;
+    std::vector<std::string> listed_after;
+  };
+  const std::vector<Case> cases = {
+      {"cut after the indexes", "", 1, {"s3"}},
+      {"cut before the indexes, then the count raised", "v2/index.json", 3, {"s3", "s2", "s1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreeSnapshots repo;
+    const auto before = repo.memory->keys();
+    repo.memory->fail("delete", "", {"closed", std::nullopt});
+    if (*c.failing_upload) repo.memory->fail("upload", c.failing_upload, {"closed", std::nullopt});
+    MemoryJournal first;
+    (void)commit_and_prune_repository(repo.provider, repo.index, repo.v2, 1, first.journal());
+    ASSERT_TRUE(first.recorded);
+    repo.memory->clear_failures();
+    EXPECT_EQ(repo.memory->keys(), before);
+
+    // The next pass reads the indexes as the cut pass left them; keys no pass deletes are left
+    // alone even when the journal names them.
+    auto index = load_backup_index(*repo.memory);
+    auto v2 = load_v2_backup_index(*repo.memory);
+    ASSERT_TRUE(index && v2);
+    MemoryJournal next;
+    next.pending = *first.recorded;
+    next.pending.insert(next.pending.end(), {"", "v2/index.json", "index.json", "../v2/index.json",
+                                             "v2/manifests/../index.json", "objects/../x", "README.txt",
+                                             "v2/packs/a/../../v2/index.pack"});
+    auto pruned = commit_and_prune_repository(repo.provider, *index, *v2, c.next_count, next.journal());
+    ASSERT_TRUE(pruned) << pruned.error();
+    EXPECT_EQ(repo.ids(*pruned), c.listed_after);
+    EXPECT_EQ(next.left, std::vector<std::string>{});
+    std::set<std::string> needed = {"v2/index.json"};
+    for (const auto& id : c.listed_after) {
+      needed.insert({"v2/manifests/" + id + ".json", "v2/staging/" + id + ".json"});
+      auto kept = load_snapshot_manifest(*repo.memory, id);
+      ASSERT_TRUE(kept && *kept) << id;
+      for (const auto& e : (*kept)->manifest.entries) needed.insert({e.object_key, *e.version_key});
+    }
+    for (const auto& key : needed) EXPECT_TRUE(repo.has(key)) << key;
+    for (const auto& key : *first.recorded)
+      if (!needed.contains(key)) {
+        EXPECT_FALSE(repo.has(key)) << key;
+      }
+    for (const auto& deleted : repo.provider.deletes()) {
+      EXPECT_FALSE(needed.contains(deleted)) << deleted;
+      EXPECT_TRUE(std::find(first.recorded->begin(), first.recorded->end(), deleted) != first.recorded->end())
+          << deleted;
+    }
+  }
 }
 
 TEST(Retention, ThePruneAfterACountChangeReadsFreshIndexesAndReportsWhatRemains) {
@@ -504,6 +570,19 @@ TEST(Retention, ThePruneAfterACountChangeReadsFreshIndexesAndReportsWhatRemains)
   EXPECT_EQ(outcome->remaining, 2u);
   EXPECT_EQ(provider_calls, 1);
   EXPECT_EQ(load_v2_backup_index(*repo.memory)->snapshots.size(), 2u);
+
+  // With a journal its deletions are on record as a run's are, and what an earlier pass left goes.
+  MemoryJournal journal;
+  journal.pending = {"v2/manifests/gone.json"};
+  repo.memory->put("v2/manifests/gone.json", "{}");
+  RepositoryRetention journaled([&]() -> Result<std::shared_ptr<CloudStorageProvider>> { return repo.memory; },
+                                [&] { return journal.journal(); });
+  ASSERT_TRUE(journaled.prune_to_retention(1));
+  ASSERT_TRUE(journal.recorded);
+  EXPECT_TRUE(std::find(journal.recorded->begin(), journal.recorded->end(), "v2/manifests/s2.json") !=
+              journal.recorded->end());
+  EXPECT_FALSE(repo.has("v2/manifests/gone.json"));
+  EXPECT_FALSE(repo.has("v2/manifests/s2.json"));
 
   repo.memory->put("v2/index.json", "{");
   auto broken = retention.prune_to_retention(1);
