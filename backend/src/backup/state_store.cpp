@@ -82,14 +82,33 @@ Json whole_image(const BackupStoreState& state) {
   return out;
 }
 
-// A key list changes by what was added at its end, or is given again whole.
+// A key list changes by the keys that went and those added at its end, or is given again whole
+// when that is shorter or its order moved.
 Json keys_change(const Keys& before, const Keys& after) {
   if (before == after) return nullptr;
+  const std::unordered_set<std::string_view> staying(after.begin(), after.end());
+  std::unordered_set<std::string_view> went;
+  Keys erased;
+  for (const auto& key : before)
+    if (!staying.contains(key) && went.insert(key).second) erased.push_back(key);
+  std::size_t kept = 0;
+  bool in_order = true;
+  for (const auto& key : before) {
+    if (went.contains(key)) continue;
+    if (kept == after.size() || after[kept] != key) {
+      in_order = false;
+      break;
+    }
+    ++kept;
+  }
   Json out = Json::object();
-  if (after.size() > before.size() && std::equal(before.begin(), before.end(), after.begin()))
-    out["append"] = json::encode(Keys(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()));
-  else
+  if (!in_order || erased.size() + (after.size() - kept) >= after.size()) {
     out["replace"] = json::encode(after);
+    return out;
+  }
+  if (!erased.empty()) out["erase"] = json::encode(erased);
+  if (kept < after.size())
+    out["append"] = json::encode(Keys(after.begin() + static_cast<std::ptrdiff_t>(kept), after.end()));
   return out;
 }
 
@@ -141,11 +160,20 @@ Status apply_keys_change(Keys& keys, const Json& change) {
     keys = std::move(*value);
     return ok();
   }
+  auto erase = change.find("erase");
   auto append = change.find("append");
-  if (append == change.end()) return fail("a key list change names nothing");
-  auto value = json::decode<Keys>(*append);
-  if (!value) return fail(std::move(value.error()));
-  keys.insert(keys.end(), std::make_move_iterator(value->begin()), std::make_move_iterator(value->end()));
+  if (erase == change.end() && append == change.end()) return fail("a key list change names nothing");
+  if (erase != change.end()) {
+    auto value = json::decode<Keys>(*erase);
+    if (!value) return fail(std::move(value.error()));
+    const std::unordered_set<std::string> went(value->begin(), value->end());
+    std::erase_if(keys, [&](const std::string& key) { return went.contains(key); });
+  }
+  if (append != change.end()) {
+    auto value = json::decode<Keys>(*append);
+    if (!value) return fail(std::move(value.error()));
+    keys.insert(keys.end(), std::make_move_iterator(value->begin()), std::make_move_iterator(value->end()));
+  }
   return ok();
 }
 

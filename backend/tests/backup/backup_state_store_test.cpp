@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -486,6 +487,11 @@ void run_like_change(BackupStoreState& s, int run) {
   if (!s.backed_up_items.empty() && run % 3 == 0) s.backed_up_items.erase(s.backed_up_items.begin());
   if (run % 4 == 3) s.uncommitted_uploads.clear();
   s.backed_up_addon_keys.push_back("addon-" + std::to_string(run));
+  // Keys that go from the middle, and an order that moves.
+  if (run % 5 == 4) s.backed_up_addon_keys.erase(s.backed_up_addon_keys.begin() + run / 5);
+  s.backed_up_world_uuids.push_back("world-" + std::to_string(run));
+  if (run % 6 == 5) std::rotate(s.backed_up_world_uuids.begin(), s.backed_up_world_uuids.begin() + 1,
+                                s.backed_up_world_uuids.end());
   s.retry_attempt = static_cast<std::uint32_t>(run);
 }
 

@@ -1,5 +1,8 @@
 #include "backup/run/run_state.hpp"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "backup/state_store.hpp"
 #include "config/event_sink.hpp"
 
@@ -15,6 +18,24 @@ void clear_outcome_errors(BackupStoreState& state) {
   state.paused_reason.reset();
   state.retry_attempt = 0;
   state.retry_next_at.reset();
+}
+
+// The backed-up keys of a run in the order they were first recorded: their readers take them as a
+// set, and a list given in the order of each run's scan would be journaled whole every run.
+void replace_keeping_order(std::vector<std::string>& stored, const std::vector<std::string>& now) {
+  const std::unordered_set<std::string_view> wanted(now.begin(), now.end());
+  if (wanted.size() != now.size()) {
+    stored = now;
+    return;
+  }
+  std::vector<std::string> out;
+  out.reserve(now.size());
+  std::unordered_set<std::string_view> placed;
+  for (const auto& key : stored)
+    if (wanted.contains(key) && placed.insert(key).second) out.push_back(key);
+  for (const auto& key : now)
+    if (placed.insert(key).second) out.push_back(key);
+  stored = std::move(out);
 }
 
 // A newest remote snapshot that this device has not seen asks for a restore suggestion.
@@ -100,8 +121,8 @@ Status record_backup_up_to_date(ByosService& service, UpToDateRecord record) {
       state.history_provider = record.provider;
     }
     state.last_committed_item_count = record.committed_item_count;
-    state.backed_up_addon_keys = record.addon_keys;
-    state.backed_up_world_uuids = record.world_uuids;
+    replace_keeping_order(state.backed_up_addon_keys, record.addon_keys);
+    replace_keeping_order(state.backed_up_world_uuids, record.world_uuids);
     clear_outcome_errors(state);
     state.last_run_message = std::string(kUpToDateText);
     if (record.message) state.last_run_message = record.message;
@@ -123,8 +144,8 @@ Status record_backup_success(ByosService& service, BackupSuccessRecord record) {
     state.restore_suggestion_pending = false;
     state.last_seen_snapshot_id = record.snapshot_id;
     state.last_committed_item_count = record.committed_item_count;
-    state.backed_up_addon_keys = record.addon_keys;
-    state.backed_up_world_uuids = record.world_uuids;
+    replace_keeping_order(state.backed_up_addon_keys, record.addon_keys);
+    replace_keeping_order(state.backed_up_world_uuids, record.world_uuids);
     state.current_progress = record.progress;
   });
 }

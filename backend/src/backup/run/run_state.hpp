@@ -81,7 +81,8 @@ struct BackupSuccessRecord {
   std::optional<ByosProgressStatus> progress;
   std::optional<std::string> message;
 };
-// Both return the save's result: a run whose outcome is not on record says so.
+// Both return the save's result: a run whose outcome is not on record says so. The add-on keys
+// and world ids replace the stored ones, those kept keeping their place and new ones going last.
 Status record_backup_up_to_date(ByosService& service, UpToDateRecord record);
 Status record_backup_success(ByosService& service, BackupSuccessRecord record);
 

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "backup/run/run_state.hpp"
+#include "backup/state_store.hpp"
 #include "backup/service_fixture.hpp"
 
 namespace tessaline::backup {
@@ -505,6 +510,59 @@ TEST(RunState, AFailedSaveKeepsTheFileAndTheStatusSaysSo) {
     EXPECT_EQ(statuses[0]["lastError"], kStateNotSavedText);
     EXPECT_EQ(statuses[0]["running"], true);
   }
+}
+
+// Counts what is written to the state file's journal.
+class JournalBytes final : public StoreFileSystem {
+ public:
+  Status append_synced(const std::filesystem::path& file, std::string_view bytes) override {
+    count(file, bytes);
+    return StoreFileSystem::append_synced(file, bytes);
+  }
+  Status write_synced(const std::filesystem::path& file, std::string_view bytes) override {
+    count(file, bytes);
+    return StoreFileSystem::write_synced(file, bytes);
+  }
+  std::uint64_t bytes = 0;
+
+ private:
+  void count(const std::filesystem::path& file, std::string_view written) {
+    if (file.filename().string().starts_with("byos-cloud-backup.journal")) bytes += written.size();
+  }
+};
+
+// Each run hands over its add-on keys and world ids in its own order; a change of two of 800
+// is recorded as those two, and the state reads back as it was.
+TEST(RunState, BackedUpKeysAChangeOfTwoRecordsTwo) {
+  auto files = std::make_shared<JournalBytes>();
+  ServiceFixture f({.fs = files});
+  std::vector<std::string> keys, worlds;
+  for (int i = 0; i < 800; ++i) keys.push_back("resource:" + std::to_string(i) + "-0000-4000-8000-000000000000");
+  for (int i = 0; i < 40; ++i) worlds.push_back("world-" + std::to_string(i));
+  ASSERT_TRUE(record_backup_success(*f.service, {.addon_keys = keys, .world_uuids = worlds}));
+  const auto first = f.state().backed_up_addon_keys;
+
+  std::vector<std::string> next(keys.rbegin(), keys.rend());
+  next.erase(next.begin() + 100);
+  next.push_back("resource:new-one");
+  std::vector<std::string> next_worlds(worlds.begin() + 1, worlds.end());
+  std::reverse(next_worlds.begin(), next_worlds.end());
+  next_worlds.push_back("world-new");
+  files->bytes = 0;
+  ASSERT_TRUE(record_backup_success(*f.service, {.addon_keys = next, .world_uuids = next_worlds}));
+  EXPECT_LT(files->bytes, 400u);
+
+  const auto state = f.state();
+  // The same keys as the run gave; those kept stay where they were, the new one goes last.
+  EXPECT_EQ(std::multiset<std::string>(state.backed_up_addon_keys.begin(), state.backed_up_addon_keys.end()),
+            std::multiset<std::string>(next.begin(), next.end()));
+  std::vector<std::string> expected = first;
+  std::erase(expected, keys[699]);  // the one taken out of the reversed list
+  expected.push_back("resource:new-one");
+  EXPECT_EQ(state.backed_up_addon_keys, expected);
+  EXPECT_EQ(std::multiset<std::string>(state.backed_up_world_uuids.begin(), state.backed_up_world_uuids.end()),
+            std::multiset<std::string>(next_worlds.begin(), next_worlds.end()));
+  EXPECT_EQ(f.saved(), state);
 }
 
 }  // namespace
