@@ -527,6 +527,11 @@ class JournalFaults final : public StoreFileSystem {
  public:
   bool fail_append = false;
   bool fail_journal_rename = false;
+  bool fail_truncate = false;  // as when the program ends before it cuts a record off
+  Status truncate_synced(const fs::path& file, std::uint64_t size) override {
+    if (fail_truncate) return fail("cannot truncate " + file.string());
+    return StoreFileSystem::truncate_synced(file, size);
+  }
   Status append_synced(const fs::path& file, std::string_view bytes) override {
     if (fail_append) {
       // A full disk: part of the record reaches the file.
@@ -558,6 +563,13 @@ TEST(BackupStateJournal, ACutOrAFailedSaveGivesBackTheLastSavedChange) {
        [](const fs::path&, JournalFaults& faults, FailingFileSystem&) { faults.fail_append = true; }, false},
       {"a record whose state file did not land",
        [](const fs::path&, JournalFaults&, FailingFileSystem& failing) { failing.fail_rename = true; }, false},
+      // The record stays in the journal, past the sequence the state file names.
+      {"a record whose state file did not land, left in the journal",
+       [](const fs::path&, JournalFaults& faults, FailingFileSystem& failing) {
+         failing.fail_rename = true;
+         faults.fail_truncate = true;
+       },
+       false},
       {"a journal written whole whose rename did not land",
        [](const fs::path& folder, JournalFaults& faults, FailingFileSystem&) {
          faults.fail_journal_rename = true;
@@ -586,6 +598,7 @@ TEST(BackupStateJournal, ACutOrAFailedSaveGivesBackTheLastSavedChange) {
       std::shared_ptr<JournalFaults> journal;
       std::shared_ptr<FailingFileSystem> state;
       Status append_synced(const fs::path& f, std::string_view b) override { return journal->append_synced(f, b); }
+      Status truncate_synced(const fs::path& f, std::uint64_t size) override { return journal->truncate_synced(f, size); }
       Status rename(const fs::path& from, const fs::path& to) override {
         if (to.filename() == "byos-cloud-backup.json") return state->rename(from, to);
         return journal->rename(from, to);
