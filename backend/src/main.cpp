@@ -180,6 +180,12 @@ CommandLine parse_command_line(int argc, char** argv) {
 
 constexpr std::string_view kProductPackageName = "tessaline";
 
+// The application is ending: a later start is told so and waits until this process has
+// installed a downloaded update and let go of the guard, and then starts on its own.
+void leave(const std::unique_ptr<tessaline::platform::SingleInstance>& instance) {
+  if (instance) instance->leave([] { tessaline::log_line("tessaline: a new start waits until this one has ended"); });
+}
+
 // The application has ended: a downloaded update is installed on the way out.
 void install_update_at_exit(tessaline::App& app) {
   if (auto updater = app.services().managed.try_state<tessaline::updater::UpdaterPort>())
@@ -313,10 +319,11 @@ int main(int argc, char** argv) {
                                    termination.arm([services] { end_like_window_close(*services); });
                                  }};
     int status = run_desktop(app.get(), &desktop);
+    leave(instance);
     termination.disarm();
     install_update_at_exit(*app);
-    instance.reset();
     app->shutdown();
+    instance.reset();
     return restart_or(*restart, status);
   }
 #else
@@ -336,9 +343,10 @@ int main(int argc, char** argv) {
   termination.arm([services = &app->services()] { end_like_window_close(*services); });
   std::cout << "tessaline: serving " << serve.start_url() << std::endl;
   serve.run();
+  leave(instance);
   termination.disarm();
   install_update_at_exit(*app);
-  instance.reset();
   app->shutdown();
+  instance.reset();
   return restart_or(*restart, 0);
 }

@@ -10,7 +10,7 @@ import { BINARY, expect, invoke, markChangelogSeen, startServe, stopServe, test 
 
 // Publishes a release on the fake host; `programVersion` makes its program answer with another
 // version, so that its install fails.
-async function publish(host: string, release: { version: string; notes?: string; programVersion?: string }): Promise<void> {
+async function publish(host: string, release: { version: string; notes?: string; programVersion?: string; versionWaitsFor?: string }): Promise<void> {
   const published = await fetch(`${host}/__fake/release`, { method: 'POST', body: JSON.stringify(release) });
   expect(published.ok).toBe(true);
 }
@@ -160,6 +160,55 @@ test('a release that failed to install stays in sight on the user\'s check and c
     expect(readFileSync(program, 'utf8')).toContain('echo "tessaline 2.3.0"');
   } finally {
     if (app) await stopServe(app);
+    await stopFakes(fakes);
+    rmSync(root, { recursive: true, force: true });
+  }
+});
+
+// The program ends with an update downloaded and installs it on its way out; a start in the
+// meantime is not handed to the program that is leaving: it waits until that one has ended, and
+// then opens. The install is held midway: the new program answers --version only when told.
+test('a start while an update installs at exit waits for it and then opens', async ({ page }) => {
+  test.setTimeout(120_000);
+  const fakes = await startFakes(['release']);
+  const root = mkdtempSync(path.join(tmpdir(), 'tessaline-install-'));
+  const hold = path.join(root, 'answer-now');
+  let leaving: Awaited<ReturnType<typeof startServe>> | undefined;
+  let next: Awaited<ReturnType<typeof startServe>> | undefined;
+  try {
+    const host = fakes.urls.release;
+    await publish(host, { version: '2.3.0', notes: 'Faster installs', versionWaitsFor: hold });
+    const program = installFolder(root);
+    leaving = await startServe(['--port', '0'], { TESSALINE_ENDPOINTS: fakes.endpointsFile }, { binary: program });
+    const first = leaving;
+    await expect.poll(async () => ((await invoke(first, 'updater_status')) as { status: string }).status, { timeout: 30_000 }).toBe('downloaded');
+
+    const exited = new Promise((resolve) => first.process.once('exit', resolve));
+    first.process.kill('SIGTERM');
+    // Started at once, on the same folders, while the first one installs.
+    const started = startServe(['--port', '0'], { TESSALINE_ENDPOINTS: fakes.endpointsFile }, { binary: program, home: first.home });
+    started.catch(() => undefined);
+    const waits = 'a new start waits until this one has ended';
+    const outcome = await Promise.race([
+      expect.poll(() => first.stderr().includes(waits), { timeout: 60_000 }).toBe(true).then(() => 'waiting'),
+      started.then(
+        () => 'started beside it',
+        (error: Error) => `ended: ${error.message.split('\n')[0]}`,
+      ),
+    ]);
+    expect(outcome).toBe('waiting');
+    expect(readFileSync(program, 'utf8')).not.toContain('echo "tessaline 2.3.0"');
+
+    writeFileSync(hold, '');
+    await exited;
+    expect(readFileSync(program, 'utf8')).toContain('echo "tessaline 2.3.0"');
+    next = await started;
+    await markChangelogSeen(next);
+    await page.goto(next.url);
+    await expect(page.getByTestId('app-shell')).toBeVisible();
+  } finally {
+    if (next) await stopServe(next, { keepFolders: true });
+    if (leaving) await stopServe(leaving);
     await stopFakes(fakes);
     rmSync(root, { recursive: true, force: true });
   }

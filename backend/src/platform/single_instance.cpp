@@ -62,11 +62,17 @@ std::string read_all(int fd, std::size_t limit) {
   return out;
 }
 
-// Hands the start to the running instance; false when nothing listens there.
-bool forward(const sockaddr_un& address, const SecondStart& mine) {
+constexpr std::string_view kTakenReply = "ok\n";
+constexpr std::string_view kLeavingReply = "leaving\n";
+
+enum class Handover { taken, leaving, nobody };
+
+// Hands the start to the running instance: taken, turned away by one that is leaving, or nobody
+// listens there.
+Handover forward(const sockaddr_un& address, const SecondStart& mine) {
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.get() < 0) return false;
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+  if (fd.get() < 0) return Handover::nobody;
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Handover::nobody;
   set_timeout(fd.get(), 5);
   Json message = Json::object();
   message["args"] = mine.args;
@@ -74,7 +80,13 @@ bool forward(const sockaddr_un& address, const SecondStart& mine) {
   send_all(fd.get(), json::to_compact(message));
   ::shutdown(fd.get(), SHUT_WR);
   // Waits for the acknowledgement so the running instance has the arguments before this ends.
-  read_all(fd.get(), 16);
+  return read_all(fd.get(), 16) == kLeavingReply ? Handover::leaving : Handover::taken;
+}
+
+bool lock_exclusively(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
   return true;
 }
 
@@ -84,17 +96,23 @@ Result<SingleInstance::Outcome> SingleInstance::acquire(const fs::path& runtime_
                                                         const SecondStart& mine) {
   fs::path socket_path = runtime_dir / (identifier + ".sock");
   fs::path lock_path = runtime_dir / (identifier + ".lock");
+  fs::path instance_lock_path = runtime_dir / (identifier + ".instance.lock");
   auto address = address_of(socket_path);
   if (!address) return fail(address.error());
 
   // Two starts at the same moment decide one after the other.
   UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.get() < 0) return fail(os_error_text(errno));
-  while (::flock(lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return fail(os_error_text(errno));
-  }
+  if (!lock_exclusively(lock.get())) return fail(os_error_text(errno));
 
-  if (forward(*address, mine)) return Outcome(Forwarded{});
+  if (forward(*address, mine) == Handover::taken) return Outcome(Forwarded{});
+
+  // The instance lock is held by a running instance until it has ended, its install at exit
+  // included: a start that was turned away waits here, and what it sweeps at start-up is then
+  // no longer in use. The process ending frees it whatever way it ends.
+  UniqueFd instance_lock(::open(instance_lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (instance_lock.get() < 0) return fail(os_error_text(errno));
+  if (!lock_exclusively(instance_lock.get())) return fail(os_error_text(errno));
 
   // Nothing listens: a socket left by an ended instance is stale.
   ::unlink(socket_path.c_str());
@@ -108,11 +126,12 @@ Result<SingleInstance::Outcome> SingleInstance::acquire(const fs::path& runtime_
   if (::listen(listener.get(), 8) != 0) return fail(os_error_text(errno));
   int wake = ::eventfd(0, EFD_CLOEXEC);
   if (wake < 0) return fail(os_error_text(errno));
-  return Outcome(std::unique_ptr<SingleInstance>(new SingleInstance(socket_path, listener.release(), wake)));
+  return Outcome(std::unique_ptr<SingleInstance>(
+      new SingleInstance(socket_path, listener.release(), wake, instance_lock.release())));
 }
 
-SingleInstance::SingleInstance(fs::path socket_path, int listen_fd, int wake_fd)
-    : socket_path_(std::move(socket_path)), listen_fd_(listen_fd), wake_fd_(wake_fd) {
+SingleInstance::SingleInstance(fs::path socket_path, int listen_fd, int wake_fd, int lock_fd)
+    : socket_path_(std::move(socket_path)), listen_fd_(listen_fd), wake_fd_(wake_fd), lock_fd_(lock_fd) {
   thread_ = std::thread([this] { loop(); });
 }
 
@@ -123,6 +142,14 @@ SingleInstance::~SingleInstance() {
   ::close(listen_fd_);
   ::close(wake_fd_);
   ::unlink(socket_path_.c_str());
+  // Last: a start waiting for it finds nothing of this instance left.
+  ::close(lock_fd_);
+}
+
+void SingleInstance::leave(std::function<void()> turned_away) {
+  std::lock_guard lock(mutex_);
+  leaving_ = true;
+  turned_away_ = std::move(turned_away);
 }
 
 void SingleInstance::on_second_start(std::function<void(const SecondStart&)> handler) {
@@ -157,7 +184,18 @@ void SingleInstance::receive(int fd) {
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) return;
   set_timeout(fd, 2);
   std::string text = read_all(fd, kMaxMessage);
-  send_all(fd, "ok\n");
+  std::function<void()> turned_away;
+  bool leaving = false;
+  {
+    std::lock_guard lock(mutex_);
+    leaving = leaving_;
+    turned_away = turned_away_;
+  }
+  send_all(fd, leaving ? kLeavingReply : kTakenReply);
+  if (leaving) {
+    if (turned_away) turned_away();
+    return;
+  }
   if (text.size() > kMaxMessage) return;
   auto parsed = json::parse_text(text);
   if (!parsed || !parsed->is_object()) return;

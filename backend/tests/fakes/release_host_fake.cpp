@@ -102,13 +102,15 @@ std::string zip_package(const std::vector<PackageFile>& files) {
   return bytes;
 }
 
-std::vector<PackageFile> script_package_files(std::string_view version) {
+std::vector<PackageFile> script_package_files(std::string_view version, std::string_view version_waits_for) {
+  const std::string wait =
+      version_waits_for.empty() ? "" : fmt::format("while [ ! -e '{}' ]; do sleep 0.05; done; ", version_waits_for);
   const std::string script = fmt::format(
       "#!/bin/sh\n"
-      "if [ \"$1\" = \"--version\" ]; then echo \"tessaline {}\"; exit 0; fi\n"
+      "if [ \"$1\" = \"--version\" ]; then {}echo \"tessaline {}\"; exit 0; fi\n"
       "root=$(cd \"$(dirname \"$0\")/..\" && pwd)\n"
       "for arg in \"$@\"; do printf '%s\\n' \"$arg\"; done > \"$root/launched-with.txt\"\n",
-      version);
+      wait, version);
   return {
       {.name = ".tessaline-install", .content = "release\n"},
       {.name = "bin/", .mode = 0755},
@@ -138,7 +140,12 @@ ReleaseHostFake::ReleaseHostFake() : keys_(MinisignKeyPair::generate()) {
     // "programVersion": what the packaged program answers to --version (an install then fails).
     std::string program = release.version;
     if (body.contains("programVersion") && body["programVersion"].is_string()) program = body["programVersion"].get<std::string>();
-    release.package = zip_package(script_package_files(program));
+    // "versionWaitsFor": a file whose existence the packaged program waits for before it answers
+    // --version, which holds an install midway.
+    std::string waits_for;
+    if (body.contains("versionWaitsFor") && body["versionWaitsFor"].is_string())
+      waits_for = body["versionWaitsFor"].get<std::string>();
+    release.package = zip_package(script_package_files(program, waits_for));
     publish(release);
     return Reply::empty(204);
   });

@@ -49,8 +49,9 @@ struct PackageFile {
 };
 std::string zip_package(const std::vector<PackageFile>& files);
 // bin/tessaline as a shell script answering --version with `version` and recording its
-// arguments in <install folder>/launched-with.txt; the marker; and a small data file.
-std::vector<PackageFile> script_package_files(std::string_view version);
+// arguments in <install folder>/launched-with.txt; the marker; and a small data file. With
+// `version_waits_for`, --version answers only once that file exists (an install held midway).
+std::vector<PackageFile> script_package_files(std::string_view version, std::string_view version_waits_for = {});
 
 class ReleaseHostFake final : public FakeService {
  public:

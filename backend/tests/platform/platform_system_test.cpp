@@ -7,10 +7,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "platform/folder_notifier.hpp"
 #include "platform/processes.hpp"
+#include "platform/single_instance.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline::platform {
@@ -200,6 +202,66 @@ TEST(ChildProcess, AnOutcomeNobodyWaitsForIsDropped) {
   auto outcome = receiver.get();
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->stdout_bytes, "done\n");
+}
+
+
+// ---- one instance per user
+
+using Starts = std::vector<SecondStart>;
+
+std::unique_ptr<SingleInstance> become_instance(const fs::path& dir, const SecondStart& mine = {}) {
+  auto outcome = SingleInstance::acquire(dir, "com.example.test", mine);
+  if (!outcome || !std::holds_alternative<std::unique_ptr<SingleInstance>>(*outcome)) return nullptr;
+  return std::move(std::get<std::unique_ptr<SingleInstance>>(*outcome));
+}
+
+bool forwarded(const fs::path& dir, const SecondStart& mine) {
+  auto outcome = SingleInstance::acquire(dir, "com.example.test", mine);
+  return outcome && std::holds_alternative<SingleInstance::Forwarded>(*outcome);
+}
+
+TEST(SingleInstance, ALaterStartIsHandedToTheRunningOne) {
+  TempDir dir;
+  auto first = become_instance(dir.path());
+  ASSERT_TRUE(first);
+  std::promise<SecondStart> received;
+  first->on_second_start([&](const SecondStart& start) { received.set_value(start); });
+  EXPECT_TRUE(forwarded(dir.path(), {{"tessaline://auth/callback?code=c"}, "/home/x"}));
+  const SecondStart start = received.get_future().get();
+  EXPECT_EQ(start.args, (std::vector<std::string>{"tessaline://auth/callback?code=c"}));
+  EXPECT_EQ(start.working_dir, "/home/x");
+}
+
+// A start that comes while the running instance is leaving (installing an update on its way
+// out) is not handed to it: it waits until that instance is gone, then becomes the instance.
+TEST(SingleInstance, AStartWhileTheInstanceIsLeavingWaitsAndThenStarts) {
+  TempDir dir;
+  auto leaving = become_instance(dir.path());
+  ASSERT_TRUE(leaving);
+  Starts handed;
+  leaving->on_second_start([&](const SecondStart& start) { handed.push_back(start); });
+  std::promise<void> turned_away;
+  leaving->leave([&] { turned_away.set_value(); });
+
+  std::atomic<bool> gone{false};
+  auto next = std::async(std::launch::async, [&] {
+    auto instance = become_instance(dir.path(), {{"--serve"}, "/w"});
+    // Not before the leaving instance has let go of the guard.
+    EXPECT_TRUE(gone.load());
+    return instance;
+  });
+  turned_away.get_future().wait();
+  gone = true;
+  leaving.reset();
+  auto instance = next.get();
+  ASSERT_TRUE(instance) << "the waiting start became the instance";
+  EXPECT_TRUE(handed.empty()) << "the leaving instance took no start";
+
+  // And it takes the starts after it.
+  std::promise<SecondStart> received;
+  instance->on_second_start([&](const SecondStart& start) { received.set_value(start); });
+  EXPECT_TRUE(forwarded(dir.path(), {{"tessaline://x"}, "/y"}));
+  EXPECT_EQ(received.get_future().get().args, (std::vector<std::string>{"tessaline://x"}));
 }
 
 }  // namespace
