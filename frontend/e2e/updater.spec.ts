@@ -58,9 +58,21 @@ test('a newer release is found, downloaded and installed from the title bar', as
     const packages = (await fakeRequests(host)).filter((r) => r.method === 'GET' && r.path.endsWith('.zip'));
     expect(packages.map((r) => r.path)).toEqual(['/releases/tessaline-2.3.0.zip']);
 
-    await button.click();
-    // The folder now holds 2.3.0, which was started with the arguments of the program it replaced.
+    // Installing restarts the program: the keyboard's way in asks first, with the notes.
     const launched = path.join(root, 'launched-with.txt');
+    await status.focus();
+    await page.keyboard.press('Enter');
+    const dialog = page.getByRole('dialog', { name: 'Install Tessaline v2.3.0?' });
+    await expect(dialog).toContainText('Faster installs');
+    await expect(dialog).toContainText('If you choose Later, the update is installed when you close Tessaline.');
+    await dialog.getByRole('button', { name: 'Later' }).click();
+    await expect(dialog).toHaveCount(0);
+    await expect(status).toHaveText('Ready to install v2.3.0');
+    expect(existsSync(launched)).toBe(false);
+
+    await button.click();
+    await dialog.getByRole('button', { name: 'Install now' }).click();
+    // The folder now holds 2.3.0, which was started with the arguments of the program it replaced.
     await expect.poll(() => existsSync(launched), { timeout: 20_000 }).toBe(true);
     await expect.poll(() => readFileSync(launched, 'utf8')).toBe('--serve\n--port\n0\n');
     expect(readFileSync(path.join(root, 'share', 'tessaline', 'notes.txt'), 'utf8')).toBe('Tessaline 2.3.0\n');
@@ -98,6 +110,8 @@ test('an update downloaded before the page loaded shows on every load and in Set
     await page.getByRole('tab', { name: 'Updates' }).click();
     await expect(page.locator('.settings-updates__status')).toHaveText('Ready to install v2.3.0');
     await expect(page.locator('.settings-updates__action')).toHaveText('Restart to install');
+    // What happens to a downloaded update, as it happens.
+    await expect(page.getByText('Tessaline asks before it restarts to install one, and installs a downloaded update when you close it.', { exact: false })).toBeVisible();
     // Nothing was fetched again for the loads.
     const packages = (await fakeRequests(host)).filter((r) => r.method === 'GET' && r.path.endsWith('.zip'));
     expect(packages).toHaveLength(1);
@@ -132,6 +146,7 @@ test('a release that failed to install stays in sight on the user\'s check and c
     // The control learns of the fetched release when the page loads, or from the download's end.
     await expect(status).toHaveText('Bereit zur Installation von v2.3.0', { timeout: 30_000 });
     await button.click();
+    await page.getByRole('dialog', { name: 'Tessaline v2.3.0 installieren?' }).getByRole('button', { name: 'Jetzt installieren' }).click();
     await expect(status).toHaveText('Aktualisierung fehlgeschlagen');
     await expect(status).toHaveAttribute('title', /2\.2\.9/);
     await expect(banner).toBeVisible();
@@ -156,6 +171,7 @@ test('a release that failed to install stays in sight on the user\'s check and c
     const packages = (await fakeRequests(host)).filter((r) => r.method === 'GET' && r.path.endsWith('.zip'));
     expect(packages).toHaveLength(2);
     await button.click();
+    await page.getByRole('dialog').getByRole('button', { name: 'Jetzt installieren' }).click();
     await expect.poll(() => existsSync(path.join(root, 'launched-with.txt')), { timeout: 20_000 }).toBe(true);
     expect(readFileSync(program, 'utf8')).toContain('echo "tessaline 2.3.0"');
   } finally {

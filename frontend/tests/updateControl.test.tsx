@@ -186,9 +186,47 @@ describe('title bar update control', () => {
     await act(async () => finish(null));
     expect(button()).toBeEnabled();
     fireEvent.click(button());
+    fireEvent.click(screen.getByRole('button', { name: 'Install now' }));
     expect(commands()).toEqual(['updater_check', 'updater_install']);
     expect(button()).toBeDisabled();
     await act(async () => undefined);
+  });
+
+  it('asks before it installs, with the release notes: later keeps the update, now installs it', async () => {
+    const { emit, commands } = renderTitleBar({ updater_install: true });
+    act(() => emit('updater:status', { status: 'available', version: '2.3.0', releaseNotes: 'Faster installs\nA new skin editor' }));
+    act(() => emit('updater:status', { status: 'downloaded', version: '2.3.0' }));
+    // The keyboard's way in, which used to restart at once.
+    fireEvent.keyDown(statusText(), { key: 'Enter' });
+    const dialog = screen.getByRole('dialog', { name: 'Install Tessaline v2.3.0?' });
+    expect(dialog).toHaveTextContent('Faster installs');
+    expect(dialog).toHaveTextContent('A new skin editor');
+    expect(dialog).toHaveTextContent('If you choose Later, the update is installed when you close Tessaline.');
+    expect(commands()).toEqual([]);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Later' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(statusText()).toHaveTextContent('Ready to install v2.3.0');
+    expect(commands()).toEqual([]);
+
+    fireEvent.click(button());
+    fireEvent.click(screen.getByRole('button', { name: 'Install now' }));
+    expect(commands()).toEqual(['updater_install']);
+    expect(screen.getByRole('button', { name: 'Installing…' })).toBeDisabled();
+    await act(async () => undefined);
+  });
+
+  it('without notes it points to them; a status that is no longer "downloaded" ends the question', async () => {
+    const { emit, calls, commands } = renderTitleBar();
+    act(() => emit('updater:status', { status: 'downloaded', version: '2.3.0' }));
+    fireEvent.click(button());
+    const dialog = screen.getByRole('dialog');
+    expect(dialog).toHaveTextContent('The notes for this release are on the website.');
+    fireEvent.click(screen.getByRole('button', { name: 'View Changelog' }));
+    expect(opened(calls)).toEqual([LINKS.changelog]);
+    act(() => emit('updater:status', { status: 'checking' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(commands()).toEqual(['shell_open_external']);
   });
 
   it('runs download from "available" and install from "downloaded"', async () => {
@@ -201,6 +239,7 @@ describe('title bar update control', () => {
 
     act(() => emit('updater:status', { status: 'downloaded', version: '2.3.0' }));
     fireEvent.click(button());
+    fireEvent.click(screen.getByRole('button', { name: 'Install now' }));
     expect(commands()).toContain('updater_install');
     await act(async () => undefined);
   });

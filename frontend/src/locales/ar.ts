@@ -614,7 +614,7 @@ export const settings = {
     "title": "التحديثات",
     "description": "كيف يُبقي Tessaline نفسه محدّثًا.",
     "autoDownload": "تنزيل التحديثات تلقائيًا",
-    "autoDownloadDesc": "تُنزَّل الإصدارات الجديدة في الخلفية وتُثبَّت عندما تختار.",
+    "autoDownloadDesc": "تُنزَّل الإصدارات الجديدة في الخلفية. يسألك Tessaline قبل أن يُعيد التشغيل لتثبيت أحدها، ويُثبّت التحديث المُنزَّل عند إغلاقه.",
     "autoDownloadOpts": {
       "on": "مفعّل",
       "off": "متوقف"
@@ -949,7 +949,17 @@ export const updater = {
   "checkForUpdates": "البحث عن تحديثات",
   "failedBanner": "تعذّر علينا البحث عن التحديثات أو تثبيتها. إذا كان هناك إصدار أحدث، فيُرجى تثبيته من الموقع الإلكتروني.",
   "openWebsite": "فتح الموقع الإلكتروني",
-  "dismiss": "تجاهل"
+  "dismiss": "تجاهل",
+  "install": {
+    "title": "هل تريد تثبيت Tessaline v{{version}}؟",
+    "restartNote": "سيُغلق Tessaline ثم يُفتح مجددًا لتثبيت التحديث.",
+    "notesHeading": "ما الجديد",
+    "notesElsewhere": "ملاحظات هذا الإصدار موجودة على الموقع.",
+    "now": "ثبّت الآن",
+    "later": "لاحقًا",
+    "installing": "جارٍ التثبيت…",
+    "laterNote": "إذا اخترت «لاحقًا» فسيُثبَّت التحديث عند إغلاق Tessaline."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

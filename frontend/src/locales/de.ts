@@ -554,7 +554,7 @@ export const settings = {
     "title": "Aktualisierungen",
     "description": "Wie Tessaline sich selbst aktuell hält.",
     "autoDownload": "Updates automatisch herunterladen",
-    "autoDownloadDesc": "Neue Versionen werden im Hintergrund geladen und installiert, wann du es möchtest.",
+    "autoDownloadDesc": "Neue Versionen werden im Hintergrund geladen. Tessaline fragt, bevor es zum Installieren neu startet, und installiert ein geladenes Update, wenn du es schließt.",
     "autoDownloadOpts": {
       "on": "Ein",
       "off": "Aus"
@@ -841,7 +841,17 @@ export const updater = {
   "checkForUpdates": "Nach Aktualisierungen suchen",
   "failedBanner": "Wir konnten nicht nach Aktualisierungen suchen oder sie installieren. Falls eine neuere Version verfügbar ist, installiere sie bitte von der Website.",
   "openWebsite": "Website öffnen",
-  "dismiss": "Ausblenden"
+  "dismiss": "Ausblenden",
+  "install": {
+    "title": "Tessaline v{{version}} installieren?",
+    "restartNote": "Tessaline wird zum Installieren geschlossen und wieder geöffnet.",
+    "notesHeading": "Neuerungen",
+    "notesElsewhere": "Die Hinweise zu dieser Version stehen auf der Website.",
+    "now": "Jetzt installieren",
+    "later": "Später",
+    "installing": "Wird installiert…",
+    "laterNote": "Wenn du „Später“ wählst, wird das Update beim Schließen von Tessaline installiert."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

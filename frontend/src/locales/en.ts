@@ -555,7 +555,7 @@ export const settings = {
     title: 'Updates',
     description: 'How Tessaline keeps itself up to date.',
     autoDownload: 'Download Updates Automatically',
-    autoDownloadDesc: 'New versions are downloaded in the background and installed when you choose.',
+    autoDownloadDesc: 'New versions are downloaded in the background. Tessaline asks before it restarts to install one, and installs a downloaded update when you close it.',
     autoDownloadOpts: {
       on: 'On',
       off: 'Off',
@@ -843,6 +843,16 @@ export const updater = {
   failedBanner: "We couldn't check for or install updates. If a newer version is available, please install it from the website.",
   openWebsite: 'Open website',
   dismiss: 'Dismiss',
+  install: {
+    title: 'Install Tessaline v{{version}}?',
+    restartNote: 'Tessaline closes and opens again to install the update.',
+    notesHeading: 'What\'s new',
+    notesElsewhere: 'The notes for this release are on the website.',
+    now: 'Install now',
+    later: 'Later',
+    installing: 'Installing…',
+    laterNote: 'If you choose Later, the update is installed when you close Tessaline.',
+  },
 } satisfies TranslationTree;
 
 export const greeting = {

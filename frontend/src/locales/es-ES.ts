@@ -569,7 +569,7 @@ export const settings = {
     "title": "Actualizaciones",
     "description": "Cómo se mantiene Tessaline al día.",
     "autoDownload": "Descargar actualizaciones automáticamente",
-    "autoDownloadDesc": "Las versiones nuevas se descargan en segundo plano y se instalan cuando tú quieras.",
+    "autoDownloadDesc": "Las versiones nuevas se descargan en segundo plano. Tessaline pregunta antes de reiniciarse para instalar una, e instala la actualización descargada al cerrarlo.",
     "autoDownloadOpts": {
       "on": "Activado",
       "off": "Desactivado"
@@ -868,7 +868,17 @@ export const updater = {
   "checkForUpdates": "Buscar actualizaciones",
   "failedBanner": "No hemos podido buscar ni instalar actualizaciones. Si hay una versión más reciente, instálala desde el sitio web.",
   "openWebsite": "Abrir sitio web",
-  "dismiss": "Descartar"
+  "dismiss": "Descartar",
+  "install": {
+    "title": "¿Instalar Tessaline v{{version}}?",
+    "restartNote": "Tessaline se cerrará y se abrirá de nuevo para instalar la actualización.",
+    "notesHeading": "Novedades",
+    "notesElsewhere": "Las notas de esta versión están en el sitio web.",
+    "now": "Instalar ahora",
+    "later": "Más tarde",
+    "installing": "Instalando…",
+    "laterNote": "Si eliges Más tarde, la actualización se instalará al cerrar Tessaline."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -569,7 +569,7 @@ export const settings = {
     "title": "Mises à jour",
     "description": "Comment Tessaline se tient à jour.",
     "autoDownload": "Télécharger les mises à jour automatiquement",
-    "autoDownloadDesc": "Les nouvelles versions sont téléchargées en arrière-plan et installées quand vous le décidez.",
+    "autoDownloadDesc": "Les nouvelles versions sont téléchargées en arrière-plan. Tessaline demande avant de redémarrer pour en installer une, et installe une mise à jour téléchargée quand vous le fermez.",
     "autoDownloadOpts": {
       "on": "Activé",
       "off": "Désactivé"
@@ -868,7 +868,17 @@ export const updater = {
   "checkForUpdates": "Rechercher des mises à jour",
   "failedBanner": "Nous n'avons pas pu rechercher ou installer les mises à jour. Si une version plus récente est disponible, installez-la depuis le site web.",
   "openWebsite": "Ouvrir le site web",
-  "dismiss": "Ignorer"
+  "dismiss": "Ignorer",
+  "install": {
+    "title": "Installer Tessaline v{{version}} ?",
+    "restartNote": "Tessaline se ferme puis se rouvre pour installer la mise à jour.",
+    "notesHeading": "Nouveautés",
+    "notesElsewhere": "Les notes de cette version sont sur le site web.",
+    "now": "Installer maintenant",
+    "later": "Plus tard",
+    "installing": "Installation…",
+    "laterNote": "Si vous choisissez Plus tard, la mise à jour est installée à la fermeture de Tessaline."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

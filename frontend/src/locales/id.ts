@@ -540,7 +540,7 @@ export const settings = {
     "title": "Pembaruan",
     "description": "Cara Tessaline menjaga dirinya tetap terbaru.",
     "autoDownload": "Unduh Pembaruan Secara Otomatis",
-    "autoDownloadDesc": "Versi baru diunduh di latar belakang dan dipasang saat kamu memilih.",
+    "autoDownloadDesc": "Versi baru diunduh di latar belakang. Tessaline bertanya dulu sebelum dimulai ulang untuk memasangnya, dan memasang pembaruan yang sudah diunduh saat kamu menutupnya.",
     "autoDownloadOpts": {
       "on": "Aktif",
       "off": "Nonaktif"
@@ -823,7 +823,17 @@ export const updater = {
   "checkForUpdates": "Periksa pembaruan",
   "failedBanner": "Kami tidak dapat memeriksa atau memasang pembaruan. Jika versi yang lebih baru tersedia, silakan pasang dari situs web.",
   "openWebsite": "Buka situs web",
-  "dismiss": "Tutup"
+  "dismiss": "Tutup",
+  "install": {
+    "title": "Pasang Tessaline v{{version}}?",
+    "restartNote": "Tessaline akan ditutup dan dibuka lagi untuk memasang pembaruan.",
+    "notesHeading": "Yang baru",
+    "notesElsewhere": "Catatan rilis ini ada di situs web.",
+    "now": "Pasang sekarang",
+    "later": "Nanti",
+    "installing": "Memasang…",
+    "laterNote": "Jika kamu memilih Nanti, pembaruan dipasang saat kamu menutup Tessaline."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

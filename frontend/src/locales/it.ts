@@ -569,7 +569,7 @@ export const settings = {
     "title": "Aggiornamenti",
     "description": "Come Tessaline si mantiene aggiornato.",
     "autoDownload": "Scarica gli aggiornamenti automaticamente",
-    "autoDownloadDesc": "Le nuove versioni vengono scaricate in background e installate quando decidi tu.",
+    "autoDownloadDesc": "Le nuove versioni vengono scaricate in background. Tessaline chiede prima di riavviarsi per installarne una e installa l’aggiornamento scaricato quando lo chiudi.",
     "autoDownloadOpts": {
       "on": "Attivo",
       "off": "Disattivo"
@@ -868,7 +868,17 @@ export const updater = {
   "checkForUpdates": "Cerca aggiornamenti",
   "failedBanner": "Non è stato possibile cercare o installare gli aggiornamenti. Se è disponibile una versione più recente, installala dal sito web.",
   "openWebsite": "Apri il sito web",
-  "dismiss": "Ignora"
+  "dismiss": "Ignora",
+  "install": {
+    "title": "Installare Tessaline v{{version}}?",
+    "restartNote": "Tessaline si chiude e si riapre per installare l’aggiornamento.",
+    "notesHeading": "Novità",
+    "notesElsewhere": "Le note di questa versione sono sul sito web.",
+    "now": "Installa ora",
+    "later": "Più tardi",
+    "installing": "Installazione…",
+    "laterNote": "Se scegli Più tardi, l’aggiornamento viene installato quando chiudi Tessaline."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -540,7 +540,7 @@ export const settings = {
     "title": "アップデート",
     "description": "Tessaline を最新に保つ方法です。",
     "autoDownload": "アップデートを自動でダウンロード",
-    "autoDownloadDesc": "新しいバージョンをバックグラウンドでダウンロードし、好きなときにインストールします。",
+    "autoDownloadDesc": "新しいバージョンはバックグラウンドでダウンロードされます。Tessaline はインストールのために再起動する前に確認し、ダウンロード済みのアップデートは閉じるときにインストールします。",
     "autoDownloadOpts": {
       "on": "オン",
       "off": "オフ"
@@ -823,7 +823,17 @@ export const updater = {
   "checkForUpdates": "アップデートを確認",
   "failedBanner": "アップデートの確認またはインストールができませんでした。新しいバージョンが公開されている場合は、ウェブサイトからインストールしてください。",
   "openWebsite": "ウェブサイトを開く",
-  "dismiss": "閉じる"
+  "dismiss": "閉じる",
+  "install": {
+    "title": "Tessaline v{{version}} をインストールしますか？",
+    "restartNote": "アップデートをインストールするため、Tessaline をいったん閉じて再び開きます。",
+    "notesHeading": "新機能",
+    "notesElsewhere": "このリリースのノートはウェブサイトにあります。",
+    "now": "今すぐインストール",
+    "later": "後で",
+    "installing": "インストール中…",
+    "laterNote": "「後で」を選ぶと、Tessaline を閉じるときにアップデートがインストールされます。"
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -540,7 +540,7 @@ export const settings = {
     "title": "업데이트",
     "description": "Tessaline이 최신 상태를 유지하는 방법입니다.",
     "autoDownload": "업데이트 자동 다운로드",
-    "autoDownloadDesc": "새 버전을 백그라운드에서 내려받고 원할 때 설치합니다.",
+    "autoDownloadDesc": "새 버전은 백그라운드에서 내려받습니다. Tessaline은 설치를 위해 다시 시작하기 전에 묻고, 내려받은 업데이트는 닫을 때 설치합니다.",
     "autoDownloadOpts": {
       "on": "켜짐",
       "off": "꺼짐"
@@ -823,7 +823,17 @@ export const updater = {
   "checkForUpdates": "업데이트 확인",
   "failedBanner": "업데이트를 확인하거나 설치하지 못했습니다. 새 버전이 있다면 웹사이트에서 설치해 주세요.",
   "openWebsite": "웹사이트 열기",
-  "dismiss": "닫기"
+  "dismiss": "닫기",
+  "install": {
+    "title": "Tessaline v{{version}}을(를) 설치할까요?",
+    "restartNote": "업데이트를 설치하려면 Tessaline을 닫았다가 다시 엽니다.",
+    "notesHeading": "새로운 기능",
+    "notesElsewhere": "이 릴리스의 노트는 웹사이트에 있습니다.",
+    "now": "지금 설치",
+    "later": "나중에",
+    "installing": "설치 중…",
+    "laterNote": "나중에를 선택하면 Tessaline을 닫을 때 업데이트가 설치됩니다."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

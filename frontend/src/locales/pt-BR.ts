@@ -569,7 +569,7 @@ export const settings = {
     "title": "Atualizações",
     "description": "Como o Tessaline se mantém atualizado.",
     "autoDownload": "Baixar atualizações automaticamente",
-    "autoDownloadDesc": "Novas versões são baixadas em segundo plano e instaladas quando você quiser.",
+    "autoDownloadDesc": "Novas versões são baixadas em segundo plano. O Tessaline pergunta antes de reiniciar para instalar uma e instala a atualização baixada quando você o fecha.",
     "autoDownloadOpts": {
       "on": "Ligado",
       "off": "Desligado"
@@ -868,7 +868,17 @@ export const updater = {
   "checkForUpdates": "Procurar atualizações",
   "failedBanner": "Não conseguimos procurar nem instalar atualizações. Se houver uma versão mais recente, instale-a pelo site.",
   "openWebsite": "Abrir site",
-  "dismiss": "Dispensar"
+  "dismiss": "Dispensar",
+  "install": {
+    "title": "Instalar o Tessaline v{{version}}?",
+    "restartNote": "O Tessaline será fechado e aberto de novo para instalar a atualização.",
+    "notesHeading": "Novidades",
+    "notesElsewhere": "As notas desta versão estão no site.",
+    "now": "Instalar agora",
+    "later": "Mais tarde",
+    "installing": "Instalando…",
+    "laterNote": "Se você escolher Mais tarde, a atualização será instalada quando você fechar o Tessaline."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

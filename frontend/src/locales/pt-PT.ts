@@ -569,7 +569,7 @@ export const settings = {
     "title": "Atualizações",
     "description": "Como o Tessaline se mantém atualizado.",
     "autoDownload": "Transferir atualizações automaticamente",
-    "autoDownloadDesc": "Novas versões são transferidas em segundo plano e instaladas quando quiser.",
+    "autoDownloadDesc": "Novas versões são transferidas em segundo plano. O Tessaline pergunta antes de reiniciar para instalar uma e instala a atualização transferida quando o fechar.",
     "autoDownloadOpts": {
       "on": "Ligado",
       "off": "Desligado"
@@ -868,7 +868,17 @@ export const updater = {
   "checkForUpdates": "Procurar atualizações",
   "failedBanner": "Não foi possível procurar nem instalar atualizações. Se existir uma versão mais recente, instale-a a partir do website.",
   "openWebsite": "Abrir website",
-  "dismiss": "Ignorar"
+  "dismiss": "Ignorar",
+  "install": {
+    "title": "Instalar o Tessaline v{{version}}?",
+    "restartNote": "O Tessaline fecha e volta a abrir para instalar a atualização.",
+    "notesHeading": "Novidades",
+    "notesElsewhere": "As notas desta versão estão no site.",
+    "now": "Instalar agora",
+    "later": "Mais tarde",
+    "installing": "A instalar…",
+    "laterNote": "Se escolher Mais tarde, a atualização é instalada quando fechar o Tessaline."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -584,7 +584,7 @@ export const settings = {
     "title": "Обновления",
     "description": "Как Tessaline поддерживает себя в актуальном состоянии.",
     "autoDownload": "Скачивать обновления автоматически",
-    "autoDownloadDesc": "Новые версии скачиваются в фоне и устанавливаются, когда вы решите.",
+    "autoDownloadDesc": "Новые версии скачиваются в фоне. Tessaline спрашивает, прежде чем перезапуститься для установки, а скачанное обновление устанавливает при закрытии.",
     "autoDownloadOpts": {
       "on": "Вкл.",
       "off": "Выкл."
@@ -895,7 +895,17 @@ export const updater = {
   "checkForUpdates": "Проверить обновления",
   "failedBanner": "Не удалось проверить или установить обновления. Если доступна более новая версия, установите её с сайта.",
   "openWebsite": "Открыть сайт",
-  "dismiss": "Скрыть"
+  "dismiss": "Скрыть",
+  "install": {
+    "title": "Установить Tessaline v{{version}}?",
+    "restartNote": "Чтобы установить обновление, Tessaline закроется и откроется снова.",
+    "notesHeading": "Что нового",
+    "notesElsewhere": "Заметки к этой версии есть на сайте.",
+    "now": "Установить сейчас",
+    "later": "Позже",
+    "installing": "Установка…",
+    "laterNote": "Если выбрать «Позже», обновление установится при закрытии Tessaline."
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

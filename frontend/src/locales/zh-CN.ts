@@ -540,7 +540,7 @@ export const settings = {
     "title": "更新",
     "description": "Tessaline 如何保持最新。",
     "autoDownload": "自动下载更新",
-    "autoDownloadDesc": "新版本会在后台下载，并在你选择时安装。",
+    "autoDownloadDesc": "新版本会在后台下载。Tessaline 会在重启安装前先询问你，已下载的更新会在你关闭它时安装。",
     "autoDownloadOpts": {
       "on": "开",
       "off": "关"
@@ -823,7 +823,17 @@ export const updater = {
   "checkForUpdates": "检查更新",
   "failedBanner": "我们无法检查或安装更新。如果有更新的版本，请从网站安装。",
   "openWebsite": "打开网站",
-  "dismiss": "关闭"
+  "dismiss": "关闭",
+  "install": {
+    "title": "要安装 Tessaline v{{version}} 吗？",
+    "restartNote": "Tessaline 会关闭并重新打开以安装更新。",
+    "notesHeading": "新内容",
+    "notesElsewhere": "此版本的说明在网站上。",
+    "now": "立即安装",
+    "later": "稍后",
+    "installing": "正在安装…",
+    "laterNote": "如果选择“稍后”，更新会在你关闭 Tessaline 时安装。"
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

@@ -540,7 +540,7 @@ export const settings = {
     "title": "更新",
     "description": "Tessaline 如何保持最新。",
     "autoDownload": "自動下載更新",
-    "autoDownloadDesc": "新版本會在背景下載，並在你選擇時安裝。",
+    "autoDownloadDesc": "新版本會在背景下載。Tessaline 會在重新啟動安裝前先詢問你，已下載的更新會在你關閉它時安裝。",
     "autoDownloadOpts": {
       "on": "開",
       "off": "關"
@@ -823,7 +823,17 @@ export const updater = {
   "checkForUpdates": "檢查更新",
   "failedBanner": "我們無法檢查或安裝更新。如果有較新的版本，請從網站安裝。",
   "openWebsite": "開啟網站",
-  "dismiss": "關閉"
+  "dismiss": "關閉",
+  "install": {
+    "title": "要安裝 Tessaline v{{version}} 嗎？",
+    "restartNote": "Tessaline 會關閉並重新開啟以安裝更新。",
+    "notesHeading": "新內容",
+    "notesElsewhere": "此版本的說明在網站上。",
+    "now": "立即安裝",
+    "later": "稍後",
+    "installing": "正在安裝…",
+    "laterNote": "如果選擇「稍後」，更新會在你關閉 Tessaline 時安裝。"
+  }
 } satisfies TranslationTree;
 
 export const greeting = {

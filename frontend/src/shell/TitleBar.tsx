@@ -8,6 +8,7 @@ import { ConfirmDialog } from '../components/ConfirmDialog';
 import { Icon } from '../components/Icon';
 import { localizeServiceText } from '../lib/errors';
 import type { ByosStatus } from './hooks';
+import { UpdateInstallDialog } from './UpdateInstallDialog';
 import { updateButtonLabel, updateStateClass, updateStatusText, useUpdateControl } from './updateControl';
 
 // The desktop window moves when a press lands on an element carrying this attribute.
@@ -106,6 +107,7 @@ export function TitleBar({ byosStatus }: { byosStatus: ByosStatus | null }) {
           <Icon name="x" size={14} strokeWidth={1.6} />
         </button>
       </div>
+      <UpdateInstallDialog update={update} />
       {confirmingExit ? (
         <ConfirmDialog
           title={t('modal.exitConfirmTitle')}

@@ -88,9 +88,13 @@ interface UpdaterState {
   justUpdated: boolean;
   // One of the three commands started here is running.
   commandRunning: boolean;
+  // The user asked to install: the dialog with the notes asks before the program restarts.
+  confirming: boolean;
+  // Release notes by version, from the statuses that carried them ("downloaded" does not).
+  notes: Readonly<Record<string, string>>;
 }
 
-const IDLE: UpdaterState = { status: { status: 'idle' }, justUpdated: false, commandRunning: false };
+const IDLE: UpdaterState = { status: { status: 'idle' }, justUpdated: false, commandRunning: false, confirming: false, notes: {} };
 
 // The updater's state for the whole page: the title bar and Settings → Updates show the same one.
 // When its first reader mounts it asks the back end for the status once, then follows the events;
@@ -164,7 +168,12 @@ class UpdaterStore {
 
   private show(status: UpdaterStatus) {
     this.changed = true;
-    this.set({ status });
+    const notes =
+      typeof status.version === 'string' && typeof status.releaseNotes === 'string' && status.releaseNotes.trim() !== ''
+        ? { ...this.state.notes, [status.version]: status.releaseNotes }
+        : this.state.notes;
+    // The question is about a downloaded release; any other status ends it.
+    this.set({ status, notes, confirming: this.state.confirming && status.status === 'downloaded' });
   }
 
   readonly act = () => {
@@ -176,22 +185,41 @@ class UpdaterStore {
       this.set({ justUpdated: false });
       return;
     }
-    let command: () => Promise<unknown>;
     if (now.status === 'downloaded') {
-      command = window.api.updater.install;
-    } else if (now.status === 'available' || canFetchAgain(now)) {
+      // Installing restarts the program: never without asking.
+      this.set({ confirming: true });
+      return;
+    }
+    let command: () => Promise<unknown>;
+    if (now.status === 'available' || canFetchAgain(now)) {
       this.show({ status: 'downloading', version: now.version, progress: 0 });
       command = window.api.updater.download;
     } else {
       this.show({ status: 'checking' });
       command = window.api.updater.check;
     }
+    this.run(command);
+  };
+
+  // Install now: the program restarts into the new version; a failure comes as a status.
+  readonly installNow = () => {
+    const { status: now, commandRunning, confirming } = this.state;
+    if (!confirming || commandRunning || now.status !== 'downloaded') return;
+    this.run(window.api.updater.install);
+  };
+
+  // Later: the update stays downloaded and is installed when the program ends.
+  readonly installLater = () => {
+    if (!this.state.commandRunning) this.set({ confirming: false });
+  };
+
+  private run(command: () => Promise<unknown>) {
     this.set({ commandRunning: true });
     // A failure shows nothing of its own: the back end reports it through the status event.
     command()
       .catch(() => undefined)
       .finally(() => this.set({ commandRunning: false }));
-  };
+  }
 }
 
 const store = new UpdaterStore();
@@ -199,6 +227,12 @@ const store = new UpdaterStore();
 export interface UpdateControl {
   status: UpdaterStatus;
   justUpdated: boolean;
+  // The install question is open, with the notes of the downloaded release when they are known.
+  confirming: boolean;
+  releaseNotes: string | null;
+  installing: boolean;
+  installNow: () => void;
+  installLater: () => void;
   // The status text may be clicked.
   statusClickable: boolean;
   buttonEnabled: boolean;
@@ -210,7 +244,7 @@ export interface UpdateControl {
 }
 
 export function useUpdateControl(): UpdateControl {
-  const { status, justUpdated, commandRunning } = useSyncExternalStore(store.subscribe, store.snapshot);
+  const { status, justUpdated, commandRunning, confirming, notes } = useSyncExternalStore(store.subscribe, store.snapshot);
   const [dismissed, setDismissed] = useState(false);
   // Any status but a failure, and the note of a fresh update, bring a dismissed banner back for
   // the next failure.
@@ -222,6 +256,11 @@ export function useUpdateControl(): UpdateControl {
   return {
     status,
     justUpdated,
+    confirming,
+    releaseNotes: (typeof status.version === 'string' ? notes[status.version] : undefined) ?? null,
+    installing: confirming && commandRunning,
+    installNow: store.installNow,
+    installLater: store.installLater,
     statusClickable: clickable,
     buttonEnabled: !commandRunning && (justUpdated || clickable),
     bannerShown: status.status === 'error' && !justUpdated && !dismissed,
