@@ -13,8 +13,9 @@
 // and 5,000 small packs give the time per item at both sizes; a library with one large world
 // first gives the run's peak memory and the most temporary space its archives took. The first
 // backups of small packs are also measured through the running program's `byos_backup_now`:
-// time and CPU per item, bytes written to the data folder per item, memory before, at the peak
-// and after, and the bytes a one-file change then sends, fetches and writes to the data folder.
+// time and CPU per item at 2,000 and 10,000 packs, bytes written to the data folder per item,
+// memory before, at the peak and after, and the bytes a one-file change then sends, fetches and
+// writes to the data folder.
 // The program's temporary folder is on /dev/shm there when it exists: the item archives it holds
 // in memory up to a bound and spills beyond it are not the data folder's writes.
 
@@ -505,17 +506,19 @@ CommandBackup backup_through_command(int count) {
   return out;
 }
 
-// The first backups of 500 and of 5,000 small packs through the program's command: the time and
-// the program's CPU per item at both sizes (limit 1.3x), what it wrote to its files per item, its
-// memory before, at the peak of and after the run (after-run within 64 MiB of the start), and
-// what a one-file change then sent and fetched (at the Drive fake: request bodies, and the files
-// it was asked for).
+// The first backups of 2,000 and of 10,000 small packs through the program's command: the time
+// and the program's CPU per item at both sizes (limit 1.3x), what it wrote to its files per item,
+// its memory before, at the peak of (at 10,000 within 96 MiB) and after the run (after-run within
+// 64 MiB of the start), and what a one-file change then sent and fetched (at the Drive fake:
+// request bodies, and the files it was asked for).
 void BM_PerItemCostThroughCommand(benchmark::State& state) {
+  constexpr int kSmall = 2000;
+  constexpr int kLarge = 5 * kSmall;
   // The pin it was started with; told again at the end, in case something outside changed it.
   const std::string cores = bench::pinned_cores();
   std::vector<std::pair<int, CommandBackup>> runs;
   for (auto _ : state) {
-    for (const int count : {500, 5000}) {
+    for (const int count : {kSmall, kLarge}) {
       CommandBackup run = backup_through_command(count);
       if (!run.error.empty()) return state.SkipWithError(run.error.c_str());
       runs.emplace_back(count, std::move(run));
@@ -525,29 +528,33 @@ void BM_PerItemCostThroughCommand(benchmark::State& state) {
   auto cpu_per_item = [](const std::pair<int, CommandBackup>& run) { return run.second.cpu_ms / run.first; };
   const double ratio = per_item(runs[1]) / per_item(runs[0]);
   const double cpu_ratio = cpu_per_item(runs[1]) / cpu_per_item(runs[0]);
-  state.counters["ms_per_item_500"] = per_item(runs[0]);
-  state.counters["ms_per_item_5000"] = per_item(runs[1]);
+  const CommandBackup& large = runs[1].second;
+  state.counters["ms_per_item_" + std::to_string(kSmall)] = per_item(runs[0]);
+  state.counters["ms_per_item_" + std::to_string(kLarge)] = per_item(runs[1]);
   state.counters["ratio"] = ratio;
   state.counters["cpu_ratio"] = cpu_ratio;
   std::printf("cores %s: first backup of small packs (4 files each) through byos_backup_now\n",
               (cores + (bench::pinned_cores() == cores ? "" : ", then " + bench::pinned_cores())).c_str());
   for (const auto& [count, run] : runs) {
-    std::printf("  %5d items: %.2f ms per item (CPU %.2f ms), %.1f KiB written to the data folder per item; RSS %.1f "
-                "MiB at the start, %.1f MiB at the peak, %.1f MiB after (%+.1f MiB); one-file change: %.1f KiB up, "
-                "%.1f KiB down, %.1f KiB written, %.0f ms\n",
-                count, run.ms / count, run.cpu_ms / count, run.written_to_files / 1024.0 / count,
-                run.rss_start_kib / 1024.0, run.rss_peak_kib / 1024.0, run.rss_after_kib / 1024.0,
-                (run.rss_after_kib - run.rss_start_kib) / 1024.0, run.change_up / 1024.0, run.change_down / 1024.0,
-                run.change_written / 1024.0, run.change_ms);
-    state.counters["written_KiB_per_item_" + std::to_string(count)] = run.written_to_files / 1024.0 / count;
-    state.counters["rss_after_growth_MiB_" + std::to_string(count)] = (run.rss_after_kib - run.rss_start_kib) / 1024.0;
-    state.counters["change_up_KiB_" + std::to_string(count)] = run.change_up / 1024.0;
-    state.counters["change_down_KiB_" + std::to_string(count)] = run.change_down / 1024.0;
-    state.counters["change_written_KiB_" + std::to_string(count)] = run.change_written / 1024.0;
+    std::printf("  %5d items: %.0f ms, %.2f ms per item (CPU %.2f ms), %.1f KiB written to the data folder per item; "
+                "RSS %.1f MiB at the start, %.1f MiB at the peak (%+.1f MiB), %.1f MiB after (%+.1f MiB); one-file "
+                "change: %.1f KiB up, %.1f KiB down, %.1f KiB written, %.0f ms\n",
+                count, run.ms, run.ms / count, run.cpu_ms / count, run.written_to_files / 1024.0 / count,
+                run.rss_start_kib / 1024.0, run.rss_peak_kib / 1024.0, (run.rss_peak_kib - run.rss_start_kib) / 1024.0,
+                run.rss_after_kib / 1024.0, (run.rss_after_kib - run.rss_start_kib) / 1024.0, run.change_up / 1024.0,
+                run.change_down / 1024.0, run.change_written / 1024.0, run.change_ms);
+    const std::string at = "_" + std::to_string(count);
+    state.counters["written_KiB_per_item" + at] = run.written_to_files / 1024.0 / count;
+    state.counters["rss_peak_MiB" + at] = run.rss_peak_kib / 1024.0;
+    state.counters["rss_after_growth_MiB" + at] = (run.rss_after_kib - run.rss_start_kib) / 1024.0;
+    state.counters["change_up_KiB" + at] = run.change_up / 1024.0;
+    state.counters["change_down_KiB" + at] = run.change_down / 1024.0;
+    state.counters["change_written_KiB" + at] = run.change_written / 1024.0;
   }
-  std::printf("  per item, 5,000 against 500: wall %.2f, CPU %.2f (limit 1.30); after-run RSS growth at 5,000 %.1f MiB "
-              "(limit 64)\n",
-              ratio, cpu_ratio, (runs[1].second.rss_after_kib - runs[1].second.rss_start_kib) / 1024.0);
+  std::printf("  per item, %d against %d: wall %.2f, CPU %.2f (limit 1.30); peak RSS at %d %.1f MiB (limit 96); "
+              "after-run RSS growth at %d %.1f MiB (limit 64)\n",
+              kLarge, kSmall, ratio, cpu_ratio, kLarge, large.rss_peak_kib / 1024.0, kLarge,
+              (large.rss_after_kib - large.rss_start_kib) / 1024.0);
   std::fflush(stdout);
 }
 
