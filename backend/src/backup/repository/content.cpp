@@ -32,6 +32,17 @@ Sha256::~Sha256() = default;
 Sha256::Sha256(Sha256&&) noexcept = default;
 Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
+Sha256::Sha256(const Sha256& other) : context_(std::make_unique<Context>()) {
+  EVP_MD_CTX_copy_ex(context_->ctx, other.context_->ctx);
+}
+
+Sha256& Sha256::operator=(const Sha256& other) {
+  if (this == &other) return *this;
+  if (!context_) context_ = std::make_unique<Context>();
+  EVP_MD_CTX_copy_ex(context_->ctx, other.context_->ctx);
+  return *this;
+}
+
 void Sha256::update(std::string_view bytes) {
   if (!bytes.empty()) EVP_DigestUpdate(context_->ctx, bytes.data(), bytes.size());
 }

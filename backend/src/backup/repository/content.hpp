@@ -30,6 +30,9 @@ class Sha256 {
   ~Sha256();
   Sha256(Sha256&&) noexcept;
   Sha256& operator=(Sha256&&) noexcept;
+  // The state so far, to go on from later as if nothing had been added since.
+  Sha256(const Sha256& other);
+  Sha256& operator=(const Sha256& other);
   void update(std::string_view bytes);
   // The digest as 64 lower-case hex digits; the object then starts over.
   std::string hex_digest();

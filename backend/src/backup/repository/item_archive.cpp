@@ -95,6 +95,44 @@ std::uint64_t SpaceBudget::peak() const {
   return peak_;
 }
 
+// ------------------------------------------------------------------ file states
+
+bool same_file_state(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec && a.st_ino == b.st_ino &&
+         a.st_dev == b.st_dev;
+}
+
+namespace {
+
+// FNV-1a from the given start, then mixed so that near records give far values.
+std::uint64_t record_hash(std::string_view bytes, std::uint64_t start) {
+  std::uint64_t h = start;
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 27;
+  h *= 0x94d049bb133111ebull;
+  return h ^ (h >> 31);
+}
+
+}  // namespace
+
+void FolderState::add(std::string_view record) {
+  low_ += record_hash(record, 0xcbf29ce484222325ull);
+  high_ += record_hash(record, 0x84222325cbf29ce4ull);
+  ++count_;
+}
+
+void FolderState::add_file(std::string_view relative, const struct stat& info) {
+  add(fmt::format("{}{}f {} {}.{} {}.{} {} {}", relative, '\0', static_cast<std::int64_t>(info.st_size),
+                  static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_mtim.tv_nsec),
+                  static_cast<std::int64_t>(info.st_ctim.tv_sec), static_cast<std::int64_t>(info.st_ctim.tv_nsec),
+                  static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev)));
+}
+
+void FolderState::add_other(std::string_view relative, char kind) { add(fmt::format("{}{}{}", relative, '\0', kind)); }
+
 // ------------------------------------------------------------------ the finished archive
 
 ItemArchive::~ItemArchive() {
@@ -109,6 +147,8 @@ ItemArchive::ItemArchive(ItemArchive&& other) noexcept
       sha256_(std::move(other.sha256_)),
       files_(std::move(other.files_)),
       left_out_(std::move(other.left_out_)),
+      changed_while_read_(std::move(other.changed_while_read_)),
+      read_state_(other.read_state_),
       stored_(other.stored_),
       budget_(std::move(other.budget_)),
       budget_bytes_(std::exchange(other.budget_bytes_, 0)) {}
@@ -123,6 +163,8 @@ ItemArchive& ItemArchive::operator=(ItemArchive&& other) noexcept {
     sha256_ = std::move(other.sha256_);
     files_ = std::move(other.files_);
     left_out_ = std::move(other.left_out_);
+    changed_while_read_ = std::move(other.changed_while_read_);
+    read_state_ = other.read_state_;
     stored_ = other.stored_;
     budget_ = std::move(other.budget_);
     budget_bytes_ = std::exchange(other.budget_bytes_, 0);
@@ -216,6 +258,42 @@ class ArchiveSink {
   ArchiveSink& operator=(const ArchiveSink&) = delete;
 
   std::uint64_t size() const { return size_; }
+
+  // Where the archive stands, to go back to when an entry is written again.
+  struct Mark {
+    std::uint64_t size = 0;
+    Sha256 hash;
+  };
+  Mark mark() const { return Mark{size_, hash_}; }
+  // Forgets every byte written since the mark.
+  Status rewind(const Mark& mark) {
+    hash_ = mark.hash;
+    if (hash_only_ || !fd_.valid()) {
+      if (!hash_only_) memory_.resize(static_cast<std::size_t>(mark.size));
+      size_ = mark.size;
+      return ok();
+    }
+    const std::uint64_t on_disk = size_ - buffer_.size();
+    if (mark.size >= on_disk) {
+      buffer_.resize(static_cast<std::size_t>(mark.size - on_disk));
+    } else {
+      buffer_.clear();
+      if (::ftruncate(fd_.get(), static_cast<off_t>(mark.size)) != 0 ||
+          ::lseek(fd_.get(), static_cast<off_t>(mark.size), SEEK_SET) < 0) {
+        const int error = errno;
+        size_ = mark.size;
+        // Hashing alone from here on when that is allowed; the bytes can be built again.
+        return temp_failed(platform::os_error_text(error), error);
+      }
+    }
+    if (budget_) {
+      budget_->give_back(taken_ - std::min(taken_, mark.size));
+      taken_ = std::min(taken_, mark.size);
+    }
+    size_ = mark.size;
+    return ok();
+  }
+
   // Set when the temporary folder failed the packaging.
   const std::optional<PackageFailure>& temp_failure() const { return temp_failure_; }
 
@@ -381,6 +459,19 @@ class ItemZipWriter {
     file.size = last_size_;
     central_.push_back(std::move(entry));
     return ok();
+  }
+
+  // Where the archive stands before an entry, to write it again from there.
+  struct Mark {
+    ArchiveSink::Mark sink;
+    std::size_t entries = 0;
+    std::uint64_t read_total = 0;
+  };
+  Mark mark() const { return Mark{sink_.mark(), central_.size(), read_total_}; }
+  Status rewind(const Mark& mark) {
+    central_.erase(central_.begin() + static_cast<std::ptrdiff_t>(mark.entries), central_.end());
+    read_total_ = mark.read_total;
+    return sink_.rewind(mark.sink);
   }
 
   Status finish() {
@@ -552,10 +643,17 @@ std::string entry_name(std::string_view prefix, std::string_view name) {
 
 struct Level {
   fs::path folder;
-  std::string prefix;  // entry name prefix: "" or "db/"
+  std::string prefix;      // entry name prefix: "" or "db/"
+  std::string raw_prefix;  // the same as the folder names it, for the folder's state
   std::vector<FolderEntry> entries;
   std::size_t next = 0;
 };
+
+// Whether a path that could not be opened or listed is gone: deleted since its folder was listed.
+bool vanished(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
 
 }  // namespace
 
@@ -604,6 +702,8 @@ std::expected<ItemArchive, PackageFailure> package_item(const fs::path& folder, 
   ItemZipWriter zip(sink, options.limits, options.on_bytes_read);
   std::vector<ArchivedFile> files;
   std::vector<LeftOutFile> left_out;
+  std::vector<std::string> changed_while_read;
+  FolderState state;
   // A failed write of the archive is the temporary folder's, whatever step it happened in.
   auto failed = [&](std::string text) {
     PackageFailure failure{std::move(text), false, 0};
@@ -620,10 +720,81 @@ std::expected<ItemArchive, PackageFailure> package_item(const fs::path& folder, 
     return entries;
   };
 
+  enum class Read { added, passed_over, failed };
+  // One file, read until a reading saw it whole. `error` gets the text of a failure.
+  auto add_file = [&](const fs::path& path, std::string name, const std::string& relative,
+                      std::string& error) -> Read {
+    for (int attempt = 1;; ++attempt) {
+      UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+      if (!fd.valid()) {
+        const int open_error = errno;
+        // Deleted since the listing (or while it was read): not part of the folder any more.
+        if (open_error == ENOENT) return Read::passed_over;
+        // Swapped for a link since the listing.
+        if (open_error == ELOOP) {
+          state.add_other(relative, 'l');
+          left_out.push_back({std::move(name), "a link"});
+          return Read::passed_over;
+        }
+        error = fmt::format("Failed to open file '{}': {}", path_text(path), platform::os_error_text(open_error));
+        return Read::failed;
+      }
+      struct stat before {};
+      if (::fstat(fd.get(), &before) != 0) {
+        error = fmt::format("Failed to open file '{}': {}", path_text(path), platform::os_error_text(errno));
+        return Read::failed;
+      }
+      // The listing's type may be stale: what is open now decides.
+      if (!S_ISREG(before.st_mode)) {
+        state.add_other(relative, S_ISDIR(before.st_mode) ? 'd' : 's');
+        left_out.push_back({std::move(name), "not a regular file"});
+        return Read::passed_over;
+      }
+      if (before.st_size > 0 && static_cast<std::uint64_t>(before.st_size) > options.max_file_size) {
+        state.add_file(relative, before);
+        left_out.push_back({std::move(name), "too large to archive"});
+        return Read::passed_over;
+      }
+      ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+      const auto mark = zip.mark();
+      ArchivedFile file{name, 0, 0, {}};
+      if (auto added = zip.add_file(name, fd.get(), file); !added) {
+        error = std::move(added.error());
+        return Read::failed;
+      }
+      if (options.after_file_read) options.after_file_read(path);
+      // Whole only when nothing about the file moved while it was read and the path still names it:
+      // a write in place moves its size or times, a save by rename gives the path another inode.
+      struct stat after {};
+      struct stat named {};
+      const bool kept = ::fstat(fd.get(), &after) == 0 && same_file_state(before, after) &&
+                        file.size == static_cast<std::uint64_t>(before.st_size);
+      const bool named_found = ::lstat(path.c_str(), &named) == 0;
+      const bool gone = !named_found && errno == ENOENT;
+      if (kept && named_found && named.st_ino == before.st_ino && named.st_dev == before.st_dev) {
+        if (before.st_mtim.tv_sec >= 0)
+          file.mtime_ms = (static_cast<double>(before.st_mtim.tv_sec) +
+                           static_cast<double>(before.st_mtim.tv_nsec) / 1e9) * 1000.0;
+        state.add_file(relative, before);
+        files.push_back(std::move(file));
+        return Read::added;
+      }
+      if (auto rewound = zip.rewind(mark); !rewound) {
+        error = fmt::format("Failed to write file '{}' in zip: {}", name, rewound.error());
+        return Read::failed;
+      }
+      if (gone) return Read::passed_over;
+      if (attempt == kFileReadAttempts) {
+        changed_while_read.push_back(std::move(name));
+        return Read::passed_over;
+      }
+    }
+  };
+
   auto top = listed(folder);
   if (!top) return failed(std::move(top.error()));
   std::vector<Level> stack;
-  stack.push_back({folder, "", std::move(*top)});
+  stack.push_back({folder, "", "", std::move(*top)});
   while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next == level.entries.size()) {
@@ -632,13 +803,16 @@ std::expected<ItemArchive, PackageFailure> package_item(const fs::path& folder, 
     }
     const FolderEntry& entry = level.entries[level.next++];
     std::string name = entry_name(level.prefix, entry.name);
+    const std::string relative = level.raw_prefix + entry.name;
     // Only the item's own regular files: a link may lead anywhere, and a pipe or a device would
     // be read for as long as it gives bytes.
     if (entry.kind == FolderEntry::Kind::link) {
+      state.add_other(relative, 'l');
       left_out.push_back({std::move(name), "a link"});
       continue;
     }
     if (entry.kind == FolderEntry::Kind::special) {
+      state.add_other(relative, 's');
       left_out.push_back({std::move(name), "not a regular file"});
       continue;
     }
@@ -648,54 +822,38 @@ std::expected<ItemArchive, PackageFailure> package_item(const fs::path& folder, 
     }
     const fs::path path = level.folder / entry.name;
     if (entry.kind == FolderEntry::Kind::folder) {
+      auto children = listed(path);
+      if (!children) {
+        if (vanished(path)) continue;
+        return failed(std::move(children.error()));
+      }
       while (!name.empty() && name.back() == '/') name.pop_back();
       // A name of separators alone adds no entry of its own.
       if (!name.empty()) {
         name += '/';
         if (auto added = zip.add_folder(name); !added) return failed(std::move(added.error()));
       }
-      auto children = listed(path);
-      if (!children) return failed(std::move(children.error()));
+      state.add_other(relative, 'd');
       // `level` and `entry` are not used past this point: the push may move them.
-      stack.push_back({path, name, std::move(*children)});
+      stack.push_back({path, name, relative + "/", std::move(*children)});
       continue;
     }
     // A file whose name reads as a folder (a name ending in "\\") would not come back as a file.
-    if (name.empty() || name.back() == '/') continue;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!fd.valid()) {
-      // Swapped for a link since the listing.
-      if (errno == ELOOP) {
-        left_out.push_back({std::move(name), "a link"});
-        continue;
-      }
-      return failed(fmt::format("Failed to open file '{}': {}", path_text(path), platform::os_error_text(errno)));
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-      return failed(fmt::format("Failed to open file '{}': {}", path_text(path), platform::os_error_text(errno)));
-    // The listing's type may be stale: what is open now decides.
-    if (!S_ISREG(info.st_mode)) {
-      left_out.push_back({std::move(name), "not a regular file"});
+    if (name.empty() || name.back() == '/') {
+      struct stat info {};
+      if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) state.add_file(relative, info);
       continue;
     }
-    if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > options.max_file_size) {
-      left_out.push_back({std::move(name), "too large to archive"});
-      continue;
-    }
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    ArchivedFile file{name, 0, 0, {}};
-    if (auto added = zip.add_file(name, fd.get(), file); !added) return failed(std::move(added.error()));
-    if (info.st_mtim.tv_sec >= 0)
-      file.mtime_ms =
-          (static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9) * 1000.0;
-    files.push_back(std::move(file));
+    std::string error;
+    if (add_file(path, std::move(name), relative, error) == Read::failed) return failed(std::move(error));
   }
   if (auto finished = zip.finish(); !finished) return failed(std::move(finished.error()));
   auto archive = sink.finish();
   if (!archive) return failed(std::move(archive.error()));
   archive->files_ = std::move(files);
   archive->left_out_ = std::move(left_out);
+  archive->changed_while_read_ = std::move(changed_while_read);
+  archive->read_state_ = state;
   return std::move(*archive);
 }
 

@@ -13,6 +13,13 @@
 //
 // The archive is hashed as it is written and held in memory while small; past the memory limit
 // it moves to an owner-only file in the temporary folder, removed with the archive object.
+//
+// A file is stored only as one reading saw it whole: its size, times and inode are the same
+// after the reading as before, and the path still names it. A file that changed meanwhile is read
+// again; one that keeps changing is named in the archive, which then holds no version of it and
+// is not to be stored. A file deleted since the folder was listed is simply not there.
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -71,6 +78,30 @@ class SpaceBudget {
   std::uint64_t peak_ = 0;
 };
 
+// Whether a file is as it was: the same size, modification and change times (to the
+// nanosecond), inode and device.
+bool same_file_state(const struct stat& a, const struct stat& b);
+
+// An order-free sum over the entries of a folder: each name below it with its kind, each regular
+// file with its size, times and inode. Two readings of a folder give the same sum only when no
+// name came or went and no file changed between them, in whatever order they met the entries.
+class FolderState {
+ public:
+  void add_file(std::string_view relative, const struct stat& info);
+  // kind: 'd' a folder, 'l' a link, 's' anything else that is not a regular file.
+  void add_other(std::string_view relative, char kind);
+  bool operator==(const FolderState&) const = default;
+
+ private:
+  void add(std::string_view record);
+  std::uint64_t low_ = 0;
+  std::uint64_t high_ = 0;
+  std::uint64_t count_ = 0;
+};
+
+// How often a file that changes while it is read is read before the packaging gives up on it.
+inline constexpr int kFileReadAttempts = 3;
+
 // The largest file an item archive takes, as the export: above it a file would need ZIP64 sizes.
 inline constexpr std::uint64_t kLargestArchivedFile = 4'293'656'963u;
 
@@ -93,6 +124,9 @@ struct ItemArchiveOptions {
   bool hash_only_fallback = false;
   // Gets the bytes of the folder's files read so far, every few MiB.
   std::function<void(std::uint64_t)> on_bytes_read;
+  // Called with each file's path after its bytes were read and before it is checked; tests
+  // change the file there.
+  std::function<void(const std::filesystem::path&)> after_file_read;
 };
 
 struct PackageFailure;
@@ -126,6 +160,12 @@ class ItemArchive {
   std::vector<ArchivedFile> take_files() { return std::move(files_); }
   // Files of the folder that the archive leaves out.
   const std::vector<LeftOutFile>& left_out() const { return left_out_; }
+  // Entry names of files that changed every time they were read: the archive holds none of their
+  // versions, and the folder is to be read again later.
+  const std::vector<std::string>& changed_while_read() const { return changed_while_read_; }
+  // The folder's entries as the packaging read them: a walk after it that gives the same state
+  // found the folder as the archive holds it.
+  const FolderState& read_state() const { return read_state_; }
   // Counts the bytes held in memory against the budget until they leave; false when the budget
   // has no room.
   bool hold_in_budget(std::shared_ptr<SpaceBudget> budget);
@@ -148,6 +188,8 @@ class ItemArchive {
   std::string sha256_;
   std::vector<ArchivedFile> files_;
   std::vector<LeftOutFile> left_out_;
+  std::vector<std::string> changed_while_read_;
+  FolderState read_state_;
   bool stored_ = true;
   std::shared_ptr<SpaceBudget> budget_;
   std::uint64_t budget_bytes_ = 0;
@@ -161,7 +203,8 @@ struct PackageFailure {
   int os_error = 0;
 };
 
-// Archives the folder's content (the folder itself has no entry). Errors: "Failed to read
+// Archives the folder's content (the folder itself has no entry); a file or folder deleted since
+// its folder was listed is passed over. Errors: "Failed to read
 // directory '{path}': {system text}", "Failed to open file '{path}': {system text}", "Failed to
 // start file '{name}' in zip: {text}", "Failed to write file '{name}' in zip: {text}" (a file
 // past the size limit: "Large file option has not been set"), "Failed to finalize zip archive:

@@ -66,7 +66,7 @@ Status directory_error(const fs::path& path, int error) {
 // subfolder is entered, so one descriptor per level stays open; they are taken in name order, so
 // that the same files give the same digest whatever order the system lists them in.
 Status walk_folder(UniqueFd folder_fd, const fs::path& path, const std::string& prefix, ItemFileStats& stats,
-                   Sha256& digest) {
+                   Sha256& digest, FolderState* state) {
   UniqueFd list_fd(::dup(folder_fd.get()));
   if (!list_fd.valid()) return directory_error(path, errno);
   DIR* dir = ::fdopendir(list_fd.get());
@@ -96,6 +96,7 @@ Status walk_folder(UniqueFd folder_fd, const fs::path& path, const std::string& 
     const std::string relative = prefix + entry.name;
     if (entry.type == DT_LNK) {
       add_kind_to_digest(digest, relative, "link");
+      if (state) state->add_other(relative, 'l');
       continue;
     }
     bool folder = entry.type == DT_DIR;
@@ -105,16 +106,19 @@ Status walk_folder(UniqueFd folder_fd, const fs::path& path, const std::string& 
       if (::fstatat(folder_fd.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (S_ISLNK(info.st_mode)) {
         add_kind_to_digest(digest, relative, "link");
+        if (state) state->add_other(relative, 'l');
         continue;
       }
       if (S_ISREG(info.st_mode)) {
         add_file(stats, info);
         add_to_digest(digest, relative, info);
+        if (state) state->add_file(relative, info);
         continue;
       }
       folder = S_ISDIR(info.st_mode);
       if (!folder) {
         add_kind_to_digest(digest, relative, "special");
+        if (state) state->add_other(relative, 's');
         continue;
       }
     }
@@ -125,22 +129,28 @@ Status walk_folder(UniqueFd folder_fd, const fs::path& path, const std::string& 
     if (!child.valid()) {
       if (error == ELOOP) {
         add_kind_to_digest(digest, relative, "link");
+        if (state) state->add_other(relative, 'l');
         continue;
       }
+      // Deleted since the listing: not part of the folder any more.
+      if (error == ENOENT) continue;
       return directory_error(child_path, error);
     }
     add_kind_to_digest(digest, relative, "folder");
-    if (auto walked = walk_folder(std::move(child), child_path, relative + "/", stats, digest); !walked) return walked;
+    if (state) state->add_other(relative, 'd');
+    if (auto walked = walk_folder(std::move(child), child_path, relative + "/", stats, digest, state); !walked)
+      return walked;
   }
   return {};
 }
 
-Result<ItemFileStats> folder_stats(const fs::path& folder) {
+// With `state`, the walk also sums what it finds the way packaging sums what it reads.
+Result<ItemFileStats> folder_stats(const fs::path& folder, FolderState* state = nullptr) {
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return fail(directory_error(folder, errno).error());
   ItemFileStats stats;
   Sha256 digest;
-  if (auto walked = walk_folder(std::move(fd), folder, "", stats, digest); !walked)
+  if (auto walked = walk_folder(std::move(fd), folder, "", stats, digest, state); !walked)
     return fail(std::move(walked.error()));
   stats.list_digest = digest.hex_digest();
   return stats;
@@ -169,11 +179,16 @@ Result<ItemFileStats> newest_file_mtime_ms(const fs::path& path) {
 
 namespace {
 
+// How often a folder is packaged while its files move between the packaging and the walk after it.
+constexpr int kPackagingAttempts = 3;
+
 // One item's part of the scan, made on whichever thread packaged it.
 struct ScannedItem {
   bool readable = false;
   bool changed = true;
   std::string error;  // why it could not be read
+  // Not readable because it changed every time it was read: left out for a later run.
+  bool changed_while_read = false;
   BackupFileEntry entry;
   std::optional<ItemArchive> archive;
   std::vector<LeftOutFile> left_out_files;
@@ -181,6 +196,44 @@ struct ScannedItem {
 };
 
 using Packager = std::function<Result<ItemArchive>(const fs::path&, const ItemArchiveOptions&)>;
+
+// A file's SHA-256 from one reading that saw it whole (the same size, times and inode before and
+// after, and the path still naming it), with its state then; none when it changed every time.
+struct SteadyHash {
+  std::string hash;
+  struct stat info {};
+};
+Result<std::optional<SteadyHash>> steady_file_hash(const fs::path& file,
+                                                   const std::function<void(const fs::path&)>& after_read) {
+  for (int attempt = 1; attempt <= kFileReadAttempts; ++attempt) {
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return fail(platform::os_error_text(errno));
+    SteadyHash out;
+    if (::fstat(fd.get(), &out.info) != 0) return fail(platform::os_error_text(errno));
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    Sha256 hash;
+    std::string buffer(1 << 20, '\0');
+    std::uint64_t read = 0;
+    while (true) {
+      const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return fail(platform::os_error_text(errno));
+      if (n == 0) break;
+      read += static_cast<std::uint64_t>(n);
+      hash.update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+    if (after_read) after_read(file);
+    struct stat after {};
+    struct stat named {};
+    if (::fstat(fd.get(), &after) == 0 && same_file_state(out.info, after) &&
+        read == static_cast<std::uint64_t>(std::max<off_t>(out.info.st_size, 0)) && ::stat(file.c_str(), &named) == 0 &&
+        named.st_ino == out.info.st_ino && named.st_dev == out.info.st_dev) {
+      out.hash = hash.hex_digest();
+      return std::optional<SteadyHash>(std::move(out));
+    }
+  }
+  return std::optional<SteadyHash>();
+}
 // Bytes of the folder read so far, of its total.
 using PackagingProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
@@ -206,12 +259,19 @@ ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* pre
       entry.hash = prev->hash;
       out.changed = false;
     } else {
-      auto hash = sha256_file_hex(item.root_path);
-      if (!hash) {
-        out.error = std::move(hash.error());
+      auto hashed = steady_file_hash(item.root_path, archive_options.after_file_read);
+      if (!hashed) {
+        out.error = std::move(hashed.error());
         return out;
       }
-      entry.hash = std::move(*hash);
+      if (!*hashed) {
+        out.changed_while_read = true;
+        return out;
+      }
+      // What was read is what the entry records.
+      entry.size = (*hashed)->info.st_size > 0 ? static_cast<std::uint64_t>((*hashed)->info.st_size) : 0;
+      entry.mtime_ms = stat_time_ms((*hashed)->info);
+      entry.hash = std::move((*hashed)->hash);
       out.changed = !prev || prev->hash != entry.hash;
     }
   } else if (S_ISDIR(info.st_mode)) {
@@ -247,10 +307,37 @@ ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* pre
         const std::uint64_t total = stats->total_bytes;
         archive_options.on_bytes_read = [&packaging, total](std::uint64_t done) { packaging(done, total); };
       }
-      auto packaged = package(item.root_path, archive_options);
-      if (!packaged) {
-        out.error = std::move(packaged.error());
-        return out;
+      // The archive is stored only when a walk after it finds the folder as the packaging read
+      // it: files that moved meanwhile would give an archive of no one moment. The entry then
+      // records that walk, which describes the archive.
+      Result<ItemArchive> packaged = fail(std::string());
+      for (int attempt = 1;; ++attempt) {
+        packaged = package(item.root_path, archive_options);
+        if (!packaged) {
+          out.error = std::move(packaged.error());
+          return out;
+        }
+        if (!packaged->changed_while_read().empty()) {
+          out.changed_while_read = true;
+          return out;
+        }
+        FolderState now;
+        auto after = folder_stats(item.root_path, &now);
+        if (!after) {
+          out.error = std::move(after.error());
+          return out;
+        }
+        if (now == packaged->read_state()) {
+          entry.mtime_ms = after->newest_mtime_ms;
+          entry.file_count = after->file_count;
+          entry.total_bytes = after->total_bytes;
+          entry.files_digest = std::move(after->list_digest);
+          break;
+        }
+        if (attempt == kPackagingAttempts) {
+          out.changed_while_read = true;
+          return out;
+        }
       }
       entry.size = packaged->size();
       entry.hash = packaged->sha256();
@@ -445,7 +532,9 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
     if (!result.readable) {
       outcome.read_failures.push_back(item.root_path);
       outcome.failed_item_keys.insert(item.item_key);
-      outcome.left_out.push_back({item.item_key, fmt::format("{} could not be read: {}", item.name, result.error)});
+      outcome.left_out.push_back({item.item_key, result.changed_while_read
+                                                     ? fmt::format("{} changed while it was read.", item.name)
+                                                     : fmt::format("{} could not be read: {}", item.name, result.error)});
       return;
     }
     for (const auto& file : result.left_out_files)

@@ -8,6 +8,11 @@
 // decides. Nothing here makes a remote call, and nothing fails: an item that cannot be read is
 // listed as a read failure and left out. Items are independent: several are read and packaged
 // at once, and the outcome is the same as one after the other.
+//
+// What is hashed or archived is what one reading saw whole: a file that changes while it is read
+// is read again, and a folder is packaged again while a walk after the packaging finds files
+// other than the ones read. An item that keeps changing is left out like one that cannot be read
+// ("… changed while it was read."), for a later run to store.
 
 #include <cstddef>
 #include <cstdint>

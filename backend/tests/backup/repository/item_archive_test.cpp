@@ -5,8 +5,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <cstdio>
@@ -313,6 +315,103 @@ TEST(ItemArchive, FolderFailuresAnywhereFailTheItem) {
     return entries;
   };
   EXPECT_TRUE(package_item_archive(item, options));
+}
+
+// A listing in name order, so that a test knows which file is read first.
+Result<std::vector<FolderEntry>> sorted_listing(const fs::path& folder) {
+  auto entries = list_folder_entries(folder);
+  if (entries)
+    std::sort(entries->begin(), entries->end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+// A file that changes between its reading and the check after it is read again, and the archive
+// holds it whole as it is now, in memory as in a temporary file; one that changes every time is
+// named and none of its versions is archived; one deleted meanwhile is simply not there.
+TEST(ItemArchive, AFileChangedWhileItIsReadIsReadAgainOrNamed) {
+  struct Case {
+    std::string name;
+    int changes;  // how many readings of db/000001.ldb see it change
+    std::function<void(const fs::path&, int)> change;
+    std::vector<std::string> changed_while_read;
+  };
+  auto rewrite = [](const fs::path& file, int n) { write_file(file, "generation " + std::to_string(n)); };
+  auto same_size = [](const fs::path& file, int n) {
+    // In place, the size kept: only the time tells.
+    std::string bytes = read_file(file);
+    bytes[0] = static_cast<char>('a' + n);
+    write_file(file, bytes);
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(10 * (n + 1)));
+  };
+  auto renamed = [](const fs::path& file, int n) {
+    write_file(file.string() + ".new", "saved by rename " + std::to_string(n));
+    fs::rename(file.string() + ".new", file);
+  };
+  auto deleted = [](const fs::path& file, int) { fs::remove(file); };
+  const std::vector<Case> cases = {
+      {"rewritten once", 1, rewrite, {}},
+      {"rewritten in place at the same size", 2, same_size, {}},
+      {"replaced by a rename", 1, renamed, {}},
+      {"deleted after its reading", 1, deleted, {}},
+      {"rewritten at every reading", 100, rewrite, {"db/000001.ldb"}},
+  };
+  for (const std::uint64_t memory_limit : {std::uint64_t{1} << 20, std::uint64_t{16}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name + (memory_limit == 16 ? ", in a temporary file" : ", in memory"));
+      TempDir dir;
+      const fs::path world = make_world(dir.path());
+      const fs::path changing = world / "db" / "000001.ldb";
+      ItemArchiveOptions options;
+      options.memory_limit = memory_limit;
+      options.temp_dir = dir.path() / "tmp";
+      fs::create_directories(options.temp_dir);
+      options.list_folder = sorted_listing;
+      int changed = 0;
+      options.after_file_read = [&](const fs::path& file) {
+        if (file == changing && changed < c.changes) c.change(file, changed++);
+      };
+      auto archive = package_item_archive(world, options);
+      ASSERT_TRUE(archive) << archive.error();
+      EXPECT_EQ(archive->changed_while_read(), c.changed_while_read);
+      if (!c.changed_while_read.empty()) {
+        EXPECT_EQ(changed, kFileReadAttempts);
+        continue;
+      }
+      // Byte for byte the archive of the folder as it is now: no part of an older reading stayed.
+      ItemArchiveOptions plain;
+      plain.list_folder = sorted_listing;
+      auto now = package_item_archive(world, plain);
+      ASSERT_TRUE(now) << now.error();
+      EXPECT_EQ(archive->sha256(), now->sha256());
+      EXPECT_EQ(*archive->read_all(), now->bytes());
+      EXPECT_EQ(archive->files(), now->files());
+      EXPECT_TRUE(archive->read_state() == now->read_state());
+    }
+  }
+}
+
+// Names the listing gave that are gone when their turn comes were deleted: the archive is the
+// folder without them, and nothing says they were left out.
+TEST(ItemArchive, NamesDeletedSinceTheListingArePassedOver) {
+  TempDir dir;
+  const fs::path world = make_world(dir.path());
+  ItemArchiveOptions options;
+  options.list_folder = [&](const fs::path& folder) -> Result<std::vector<FolderEntry>> {
+    auto entries = sorted_listing(folder);
+    if (entries && folder == world) {
+      entries->push_back({"deleted.ldb", FolderEntry::Kind::file});
+      entries->push_back({"deleted-folder", FolderEntry::Kind::folder});
+    }
+    return entries;
+  };
+  auto archive = package_item_archive(world, options);
+  ASSERT_TRUE(archive) << archive.error();
+  EXPECT_TRUE(archive->left_out().empty());
+  ItemArchiveOptions plain;
+  plain.list_folder = sorted_listing;
+  auto without = package_item_archive(world, plain);
+  ASSERT_TRUE(without);
+  EXPECT_EQ(archive->sha256(), without->sha256());
 }
 
 TEST(ItemArchive, LargeArchivesGoToAnOwnerOnlyFileThatGoesWithThem) {

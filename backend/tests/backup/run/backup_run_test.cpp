@@ -627,6 +627,76 @@ TEST_F(BackupRun, AnItemUnreadableForManyRunsStaysRestorableFromTheNewestSnapsho
   EXPECT_EQ(bytes->size(), b_entry.size);
 }
 
+// A world written to while it is packaged is stored as one reading saw each file whole, or left
+// out and named while it keeps changing, never torn and called in sync; a file deleted before its
+// turn leaves the world without it, and the world is stored.
+TEST_F(BackupRun, AWorldChangedWhileItIsPackagedIsStoredWholeOrLeftOutAndNamed) {
+  struct Case {
+    std::string name;
+    int changes;  // how many readings of db/000001.ldb see a change
+    std::function<void(const fs::path& world)> change;
+    bool stored;
+  };
+  const std::vector<Case> cases = {
+      {"rewritten in place once", 1,
+       [](const fs::path& world) { write_file(world / "db" / "000001.ldb", std::string(70'000, 'n')); }, true},
+      {"rewritten at every reading", 100,
+       [](const fs::path& world) {
+         static int generation = 0;
+         write_file(world / "db" / "000001.ldb", std::string(50'000 + ++generation, 'g'));
+       },
+       false},
+      {"a later file deleted before its turn", 1, [](const fs::path& world) { fs::remove(world / "level.dat"); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunHarness device;
+    // With another item the run commits when the world is left out.
+    device.add_item("Pack", BackupItemType::resource, "pack");
+    const fs::path world = device.add_item("World", BackupItemType::world);
+    write_file(world / "db" / "000001.ldb", std::string(60'000, 'o'));
+    write_file(world / "level.dat", "level");
+    auto sorted = [](const fs::path& folder) -> Result<std::vector<FolderEntry>> {
+      auto entries = list_folder_entries(folder);
+      if (entries)
+        std::sort(entries->begin(), entries->end(),
+                  [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+      return entries;
+    };
+    device.ports_.archive.list_folder = sorted;
+    int changes = 0;
+    device.ports_.archive.after_file_read = [&](const fs::path& file) {
+      if (file == world / "db" / "000001.ldb" && changes < c.changes) {
+        ++changes;
+        c.change(world);
+      }
+    };
+    auto result = device.run();
+    ASSERT_TRUE(result.success) << result.message;
+    const auto stored = device.memory_->object("minecraftWorlds/World.mcworld");
+    if (!c.stored) {
+      EXPECT_NE(result.message.find("World changed while it was read."), std::string::npos) << result.message;
+      EXPECT_EQ(result.failed, 1u);
+      EXPECT_FALSE(stored);
+      // The next run, with the world at rest, stores it.
+      device.ports_.archive.after_file_read = {};
+      auto later = device.run();
+      ASSERT_TRUE(later.success) << later.message;
+      EXPECT_EQ(later.message, "Backup completed. Cloud storage is in sync.");
+      EXPECT_TRUE(device.memory_->object("minecraftWorlds/World.mcworld"));
+      continue;
+    }
+    EXPECT_EQ(result.message, "Backup completed. Cloud storage is in sync.");
+    ASSERT_TRUE(stored);
+    ItemArchiveOptions plain;
+    plain.list_folder = sorted;
+    auto now = package_item_archive(world, plain);
+    ASSERT_TRUE(now) << now.error();
+    EXPECT_EQ(sha256_hex(*stored), now->sha256());
+  }
+}
+
 TEST_F(BackupRun, ACountChangeDuringASlowRunKeepsTheNewSnapshotListed) {
   add_item("A", BackupItemType::resource, "one");
   ASSERT_TRUE(run().success);

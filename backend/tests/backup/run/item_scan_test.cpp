@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -246,6 +247,75 @@ TEST_F(ItemScan, UnreadableItemsAreLeftOutAndProgressCountsEntries) {
   EXPECT_EQ(progress_, (std::vector<ByosProgressStatus>{{"backup", "syncing", 33, 1, 3},
                                                         {"backup", "syncing", 67, 2, 3},
                                                         {"backup", "syncing", 100, 3, 3}}));
+}
+
+// What is stored is one moment of an item. A world file that changed after its own reading,
+// while later files were read, gets the world packaged again, and its entry then describes the
+// archive (the next scan finds it unchanged); a skin rewritten while it is hashed is hashed again.
+// An item that changes at every reading is left out and named, for a later run.
+TEST_F(ItemScan, ItemsChangedWhileTheyAreReadAreReadAgainOrLeftOut) {
+  struct Case {
+    std::string name;
+    bool skin;
+    int changes;  // how many readings see the item change
+    bool left_out;
+  };
+  const std::vector<Case> cases = {
+      {"a world file changed behind the reading, once", false, 1, false},
+      {"a world file changed behind every packaging", false, 100, true},
+      {"a skin rewritten while it is hashed, once", true, 1, false},
+      {"a skin rewritten at every reading", true, 100, true},
+  };
+  auto sorted = [](const fs::path& folder) -> Result<std::vector<FolderEntry>> {
+    auto entries = list_folder_entries(folder);
+    if (entries)
+      std::sort(entries->begin(), entries->end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path home = dir_.path() / c.name;
+    const SelectedBackupItem item =
+        c.skin ? skin_item(make_skin(home / "Alex.png")) : world_item(make_world(home / "W"));
+    // level.dat comes last in name order: db/a.ldb was read before it.
+    const fs::path read_last = c.skin ? fs::path(item.root_path) : fs::path(item.root_path) / "level.dat";
+    const fs::path changed = c.skin ? read_last : fs::path(item.root_path) / "db" / "a.ldb";
+    int changes = 0;
+    ItemScanOptions options;
+    options.archive.temp_dir = temp_;
+    options.archive.list_folder = sorted;
+    options.archive.after_file_read = [&](const fs::path& file) {
+      if (file == read_last && changes < c.changes) write_file(changed, "generation " + std::to_string(++changes));
+    };
+    auto outcome = scan_backup_items({item}, nullptr, options);
+    if (c.left_out) {
+      EXPECT_TRUE(outcome.entries.empty());
+      EXPECT_EQ(outcome.read_failures, std::vector<std::string>{item.root_path});
+      ASSERT_EQ(outcome.left_out.size(), 1u);
+      EXPECT_EQ(outcome.left_out[0].reason, item.name + " changed while it was read.");
+      continue;
+    }
+    ASSERT_EQ(outcome.entries.size(), 1u);
+    const BackupFileEntry& entry = outcome.entries[0];
+    if (c.skin) {
+      EXPECT_EQ(entry.hash, sha256_hex("generation 1"));
+      EXPECT_EQ(entry.size, std::string("generation 1").size());
+      continue;
+    }
+    ItemArchiveOptions plain;
+    plain.list_folder = sorted;
+    auto now = package_item_archive(item.root_path, plain);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(entry.hash, now->sha256());
+    ASSERT_EQ(outcome.pending_uploads.size(), 1u);
+    EXPECT_EQ(sha256_hex(*outcome.pending_uploads[0].archive->read_all()), now->sha256());
+    const auto previous = manifest_of(outcome);
+    outcome.pending_uploads.clear();
+    packaged_ = 0;
+    auto again = scan({item}, &previous);
+    EXPECT_EQ(packaged_, 0);
+    EXPECT_TRUE(again.pending_uploads.empty());
+  }
 }
 
 TEST_F(ItemScan, TimesBefore1970CountAsZero) {
