@@ -5,7 +5,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import type { Page, TestInfo } from '@playwright/test';
 
 import { pauseClockAhead } from './clock';
-import { fakeRequests, heldHostedFunctions, hostedBackendEnv, releaseHeld, releaseHostedFunctions, scriptFake, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
+import { clearHostedScripts, fakeRequests, heldHostedFunctions, hostedBackendEnv, releaseHeld, releaseHostedFunctions, scriptFake, scriptHostedFunction, startFakes, stopFakes, type RunningFakes } from './fakes';
 import { blockIcon } from './gameFolder';
 import { expect, markChangelogSeen, shellLogFile, startServe, stopServe, test, type ServedApp } from './serve';
 
@@ -221,17 +221,32 @@ test('pages of a hundred projects, and the detail view with its links', async ({
   }
 });
 
-test('a failing function shows the failed state', async ({ page }, testInfo) => {
-  const setup = await setUp([]);
+test('a marketplace that cannot be reached says so and tries again; one with no projects says that', async ({ page }, testInfo) => {
+  const setup = await setUp([project(1, { name: 'Castle' })]);
   try {
     await scriptHostedFunction(setup.hosted, { function: 'check-pack-updates', status: 500, body: { error: 'down' } });
     await openMarketplace(page, setup);
-    // The back end answers an empty page after a failure; the page shows the empty state and
-    // no error. A command failure is what shows the failed state, so the request itself fails.
-    await expect(page.getByText('No projects found')).toBeVisible();
-    await page.route('**/ipc/marketplace_get_projects', (route) => route.fulfill({ status: 500, body: 'down' }));
+    const failed = page.locator('.marketplace-state--failed');
+    await expect(failed).toContainText('Failed to connect to the online marketplace.');
+    await expect(failed).toContainText('Unable to reach the marketplace service.');
+    await expect(page.getByText('No projects found')).toHaveCount(0);
+    await keep(page, testInfo, 'unreachable');
+
+    // The service is back: trying again shows its projects.
+    await clearHostedScripts(setup.hosted);
+    await failed.getByRole('button', { name: 'Try again' }).click();
+    await expect(page.locator('.project-card', { hasText: 'Castle' })).toBeVisible();
+
+    // An answer without projects is no outage.
+    await fetch(`${setup.hosted}/__fake/marketplace-projects`, { method: 'POST', body: JSON.stringify([]) });
     await page.getByRole('button', { name: 'Addon', exact: true }).click();
-    await expect(page.locator('.marketplace-state--failed')).toContainText('Failed to connect to the online marketplace.');
+    await expect(page.getByText('No projects found')).toBeVisible();
+    await expect(failed).toHaveCount(0);
+
+    // A request that fails outright is the failed state too, with its notice.
+    await page.route('**/ipc/marketplace_get_projects', (route) => route.fulfill({ status: 500, body: 'down' }));
+    await page.getByRole('button', { name: 'Texture Pack', exact: true }).click();
+    await expect(failed).toContainText('Failed to connect to the online marketplace.');
     await expect(page.locator('.toast').filter({ hasText: 'Failed to connect to the online marketplace.' }).first()).toBeVisible();
     await keep(page, testInfo, 'failed');
   } finally {

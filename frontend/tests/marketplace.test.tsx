@@ -75,6 +75,34 @@ describe('page replies and events', () => {
     expect(await screen.findByText('Tower')).toBeInTheDocument();
   });
 
+  it('says that a marketplace it could not reach could not be reached, and tries again on request', async () => {
+    let reply: unknown = { projects: [], total: 0, page: 1, pageSize: 12, unreachable: true };
+    const backend = fakeBackend({ marketplace_get_projects: () => reply, marketplace_get_project_media: [] });
+    render(
+      <MemoryRouter>
+        <MarketplacePage addToast={addToast} />
+      </MemoryRouter>,
+    );
+    const failed = await screen.findByRole('alert');
+    expect(failed).toHaveTextContent('Failed to connect to the online marketplace.');
+    expect(screen.queryByText('No projects found')).toBeNull();
+    reply = page(1, ['Castle']);
+    act(() => screen.getByRole('button', { name: 'Try again' }).click());
+    expect(await screen.findByText('Castle')).toBeInTheDocument();
+    expect(backend.commands().filter((c) => c === 'marketplace_get_projects')).toHaveLength(2);
+  });
+
+  it('keeps "no projects" for an answer that has none', async () => {
+    fakeBackend({ marketplace_get_projects: { projects: [], total: 0, page: 1, pageSize: 12 }, marketplace_get_project_media: [] });
+    render(
+      <MemoryRouter>
+        <MarketplacePage addToast={addToast} />
+      </MemoryRouter>,
+    );
+    expect(await screen.findByText('No projects found')).toBeInTheDocument();
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
   it('drops the reply of a request that a newer one replaced', async () => {
     let answer: (value: unknown) => void = () => undefined;
     const backend = fakeBackend({

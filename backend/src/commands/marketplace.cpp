@@ -57,6 +57,8 @@ void register_marketplace_commands(CommandTable& table) {
       Json page = marketplace::marketplace_page_to_json(answer.page);
       // The page shows loading rather than "no projects" until the catalogue's event.
       if (answer.catalog_pending) page["pending"] = true;
+      // Empty for want of an answer, not for want of projects: the page offers to try again.
+      if (answer.unreachable) page["unreachable"] = true;
       return page;
     });
   });

@@ -1,6 +1,7 @@
 #include "marketplace/marketplace_service.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "marketplace/catalog_index.hpp"
 #include "marketplace/catalog_query.hpp"
@@ -123,16 +124,20 @@ void MarketplaceService::announce_waiting(const std::shared_ptr<CatalogWaiters>&
                                           const std::shared_ptr<MarketplaceCatalog>& catalog,
                                           const std::shared_ptr<Clock>& clock, const std::function<void(const Json&)>& emit) {
   std::optional<MarketplaceProjectsQuery> query;
+  bool unreachable = false;
   {
     std::lock_guard lock(waiters->mutex);
     query.swap(waiters->query);
+    unreachable = std::exchange(waiters->unreachable, false);
   }
   if (!query) return;
   // Without a catalogue (the run failed, or local browsing is off) the page stays empty, and the
   // interface learns that nothing more is coming.
   auto index = catalog->current_catalog();
   try {
-    emit(marketplace_page_to_json(index ? local_marketplace_page(*index, *query, *clock) : empty_page(*query)));
+    Json page = marketplace_page_to_json(index ? local_marketplace_page(*index, *query, *clock) : empty_page(*query));
+    if (!index && unreachable) page["unreachable"] = true;
+    emit(page);
   } catch (...) {
   }
 }
@@ -160,16 +165,19 @@ FetchedPage MarketplaceService::fetch_marketplace_page(const MarketplaceProjects
     if (!previous) previous = query_cached_pages(parts_.cache->snapshot(), query);
     auto known_total = cached_first_page_total(parts_.cache->snapshot(), query, now());
 
-    auto fallback = [&] { return FetchedPage{previous ? *previous : empty_page(query), false}; };
+    auto fallback = [&](bool unreachable) {
+      return FetchedPage{previous ? *previous : empty_page(query), false, unreachable};
+    };
     auto reply = invoke(kGetMarketplaceAction, marketplace_page_request_body(query, !known_total.has_value()));
     if (!reply) {
-      if (!reply.error().not_configured) log_line(fmt::format("{}marketplace error: {}", kTag, reply.error().text));
-      return fallback();
+      if (reply.error().not_configured) return fallback(false);
+      log_line(fmt::format("{}marketplace error: {}", kTag, reply.error().text));
+      return fallback(true);
     }
     auto page = read_marketplace_page_reply(*reply, query, known_total);
     if (!page) {
       log_line(fmt::format("{}marketplace backend response error: {}", kTag, page.error()));
-      return fallback();
+      return fallback(true);
     }
     bool changed = !previous || !same_marketplace_page(*previous, *page);
     const auto stamped = now();
@@ -194,7 +202,7 @@ ProjectsAnswer MarketplaceService::answer_projects(const MarketplaceProjectsQuer
     start_catalog_update_if_due(catalog);
     if (index) return {local_marketplace_page(*index, query, *parts_.clock)};
   }
-  ProjectsAnswer answer{hosted_projects(query)};
+  ProjectsAnswer answer = hosted_projects(query);
   if (!catalog) return answer;
   if (!answer.page.projects.empty()) {
     // The page asked for now is shown: an earlier waiting one must not replace it.
@@ -209,22 +217,23 @@ ProjectsAnswer MarketplaceService::answer_projects(const MarketplaceProjectsQuer
     if (catalog->update_started && catalog->after_update) {
       std::lock_guard lock(waiters_->mutex);
       waiters_->query = query;
+      waiters_->unreachable = answer.unreachable;
       answer.catalog_pending = true;
       return answer;
     }
   }
   // A run that ended since the first look may have brought the catalogue.
-  if (auto index = catalog->current_catalog()) answer.page = local_marketplace_page(*index, query, *parts_.clock);
+  if (auto index = catalog->current_catalog()) answer = {local_marketplace_page(*index, query, *parts_.clock)};
   return answer;
 }
 
-MarketplaceProjectPage MarketplaceService::hosted_projects(const MarketplaceProjectsQuery& query) {
+ProjectsAnswer MarketplaceService::hosted_projects(const MarketplaceProjectsQuery& query) {
   const std::string key = serialize_marketplace_projects_query(query);
   {
     auto state = parts_.cache->snapshot();
     auto it = state.pages.find(key);
     if (it != state.pages.end() && within_cache_age(CacheAgeRule::page, it->second.fetched_at, now()))
-      return it->second.page;
+      return {it->second.page};
   }
   {
     auto state = parts_.cache->snapshot();
@@ -236,12 +245,12 @@ MarketplaceProjectPage MarketplaceService::hosted_projects(const MarketplaceProj
         }
       };
       if (!parts_.spawn || !parts_.spawn(task)) task();
-      return it->second.page;
+      return {it->second.page};
     }
   }
   auto fetched = fetch_marketplace_page(query, key);
   if (fetched.changed && parts_.emit) parts_.emit(marketplace_page_to_json(fetched.page));
-  return fetched.page;
+  return {.page = std::move(fetched.page), .unreachable = fetched.unreachable};
 }
 
 // ------------------------------------------------------------------ media

@@ -4,7 +4,8 @@
 // thumbnails and media revisions, and one project's detail. Answers come from the local
 // catalogue when it allows local browsing, from the cache while it is fresh, and otherwise from
 // the hosted back end. Callers asking for the same thing at once share one back-end request. No
-// failure of the marketplace reaches a caller: it gets what the cache knows, or an empty answer.
+// failure of the marketplace reaches a caller as an error: it gets what the cache knows, or an
+// empty page that says the back end could not be reached.
 
 #include <condition_variable>
 #include <cstdint>
@@ -94,14 +95,19 @@ class InFlight {
 
 // A page as the page command answers it: `catalog_pending` marks an empty page given while the
 // first catalogue is still being fetched; "marketplace:projects-updated" follows once it is in.
+// `unreachable` marks a page given because the back end failed (it did not answer, or answered
+// an error or a reply that does not read), not because it has no projects: the interface says
+// that the marketplace could not be reached. A back end that is not configured is no outage.
 struct ProjectsAnswer {
   MarketplaceProjectPage page;
   bool catalog_pending = false;
+  bool unreachable = false;
 };
 
 struct FetchedPage {
   MarketplaceProjectPage page;
   bool changed = false;
+  bool unreachable = false;
 };
 
 // id → the revision the page shows (none for null); the whole map may be absent.
@@ -158,7 +164,7 @@ class MarketplaceService final : public MarketplacePort {
   MarketplaceBackendResult invoke(std::string_view action, const Json& body) const;
   std::optional<Json> catalog_detail(const std::string& project_id);
   // A page from the cache or the back end, for when the catalogue gives none.
-  MarketplaceProjectPage hosted_projects(const MarketplaceProjectsQuery& query);
+  ProjectsAnswer hosted_projects(const MarketplaceProjectsQuery& query);
   std::vector<MarketplaceMediaEntry> cached_media(const MarketplaceCacheState& state,
                                                   const std::vector<std::string>& ids) const;
 
@@ -167,6 +173,8 @@ class MarketplaceService final : public MarketplacePort {
   struct CatalogWaiters {
     std::mutex mutex;
     std::optional<MarketplaceProjectsQuery> query;
+    // The back end failed for that query: without a catalogue the announced page says so.
+    bool unreachable = false;
   };
   // Announces the waiting query's page once an update run has ended.
   static void announce_waiting(const std::shared_ptr<CatalogWaiters>& waiters, const std::shared_ptr<MarketplaceCatalog>& catalog,

@@ -162,6 +162,40 @@ TEST_F(MarketplaceCommands, MissingPagesAreFetchedSharedAndFallBackWithoutAnEven
   EXPECT_TRUE(events_seen().empty());
 }
 
+// A back end that fails is an outage, told apart from a marketplace with no projects: the empty
+// page says that it could not be reached, and only then.
+TEST_F(MarketplaceCommands, AnOutageIsToldApartFromAnEmptyMarketplace) {
+  struct Case {
+    const char* name;
+    std::optional<Reply> reply;  // none: the back end's own answer, an empty list
+    bool unreachable;
+  };
+  const Case cases[] = {
+      {"an error", Reply::text(500, "down"), true},
+      {"a reply that does not read", Reply::text(200, "<html>", "text/html"), true},
+      {"no projects", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    start();
+    hosted.set_marketplace_projects({});
+    if (c.reply) hosted.script_function(kFunction, "get_marketplace", *c.reply, 1);
+    auto page = call("marketplace_get_projects");
+    ASSERT_TRUE(page) << page.error();
+    EXPECT_EQ((*page)["projects"], Json::array());
+    EXPECT_EQ(page->value("unreachable", false), c.unreachable);
+    finish();
+    // A page the back end gave is announced; a fallback is not.
+    EXPECT_EQ(events_seen().empty(), c.unreachable);
+  }
+  // A page known from before is answered as it was, outage or not.
+  start();
+  cache_page(kFirstPageKey, page_of(kProjects, 2), now() - 200'000);
+  hosted.script_function(kFunction, "get_marketplace", Reply::text(500, "down"), 1);
+  EXPECT_EQ(projects(), json::to_compact(marketplace_page_to_json(page_of(kProjects, 2))));
+}
+
 TEST_F(MarketplaceCommands, AFetchedPageIsRepliedAndAnnouncedAndConcurrentCallersShareOneRequest) {
   start();
   hosted.set_marketplace_projects(std::vector<Json>(kProjects.begin(), kProjects.end()));
@@ -398,8 +432,13 @@ TEST_F(MarketplaceCatalogCommands, AnEmptyPageWhileTheFirstCatalogueLoadsWaitsFo
     const char* name;
     int manifest_status;
     std::size_t projects_announced;
+    bool hosted_down = false;  // a hosted back end, failing: the empty page says it was not reached
   };
-  const Case cases[] = {{"the catalogue arrives", 200, 2}, {"the update fails", 500, 0}};
+  const Case cases[] = {
+      {"the catalogue arrives", 200, 2},
+      {"the update fails", 500, 0},
+      {"the update fails and the back end is down", 500, 0, true},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto manifest = catalog_host.publish({.version = 4, .projects = {{.id = "1", .name = "Castle"}, {.id = "2", .name = "Bridge"}}});
@@ -407,7 +446,8 @@ TEST_F(MarketplaceCatalogCommands, AnEmptyPageWhileTheFirstCatalogueLoadsWaitsFo
                              "application/octet-stream");
     slow.delay = 400ms;
     catalog_host.reply(std::string(kManifestPath), slow);
-    start({.configured = false, .catalog = true});
+    start({.configured = c.hosted_down, .catalog = true});
+    if (c.hosted_down) hosted.script_function(kFunction, "get_marketplace", Reply::text(503, "down"));
     {
       std::lock_guard lock(mutex);
       events.clear();
@@ -424,6 +464,7 @@ TEST_F(MarketplaceCatalogCommands, AnEmptyPageWhileTheFirstCatalogueLoadsWaitsFo
     auto seen = events_seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(seen[0].contains("pending"));
+    EXPECT_EQ(seen[0].value("unreachable", false), c.hosted_down);
     EXPECT_EQ(seen[0]["projects"].size(), c.projects_announced ? 1u : 0u);
     if (c.projects_announced) { EXPECT_EQ(seen[0]["projects"][0]["name"], "Bridge"); }
     // Afterwards nothing waits any more: the catalogue answers, or the page is simply empty.

@@ -69,6 +69,8 @@ export default function MarketplacePage({ addToast }: PageProps) {
   const [total, setTotal] = useState(0);
   const [loading, setLoading] = useState(true);
   const [failed, setFailed] = useState(false);
+  // Raised by "Try again": the same list request once more.
+  const [attempt, setAttempt] = useState(0);
   const [media, setMedia] = useState<Record<string, MediaEntry>>({});
   const [open, setOpen] = useState<MarketplaceProject | null>(null);
   const [detailLoading, setDetailLoading] = useState(false);
@@ -111,6 +113,8 @@ export default function MarketplacePage({ addToast }: PageProps) {
           setTotal(reply.total);
           setProjects(reply.projects);
         }
+        // An outage is no empty marketplace: the page says it could not reach it.
+        setFailed(reply.unreachable === true && reply.projects.length === 0);
       }
       setLoading(false);
     };
@@ -121,7 +125,6 @@ export default function MarketplacePage({ addToast }: PageProps) {
       (reply) => {
         if (!current) return;
         applyReply(reply as ProjectPage, false);
-        setFailed(false);
       },
       (error) => {
         console.error('Failed to load marketplace:', error);
@@ -137,7 +140,7 @@ export default function MarketplacePage({ addToast }: PageProps) {
       current = false;
       unsubscribe();
     };
-  }, [applied, category, sort, seed, page, addToast, t]);
+  }, [applied, category, sort, seed, page, attempt, addToast, t]);
 
   // Thumbnails and media revisions of the listed projects.
   useEffect(() => {
@@ -275,7 +278,15 @@ export default function MarketplacePage({ addToast }: PageProps) {
     if (projects.length === 0) {
       return failed ? (
         <div className="marketplace-state marketplace-state--failed" role="alert">
-          <EmptyState title={t('marketplace.connectionError')} description={t('marketplace.connectionErrorDesc')} />
+          <EmptyState
+            title={t('marketplace.connectionError')}
+            description={t('marketplace.connectionErrorDesc')}
+            action={
+              <button type="button" className="btn btn--primary btn--sm" onClick={() => setAttempt((n) => n + 1)}>
+                {t('common.tryAgain')}
+              </button>
+            }
+          />
         </div>
       ) : (
         <div className="marketplace-state marketplace-state--empty">

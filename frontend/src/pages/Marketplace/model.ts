@@ -31,6 +31,8 @@ export interface MarketplacePage {
   pageSize: number;
   // Set on an empty answer given while the first catalogue is still being fetched.
   pending?: boolean;
+  // Empty because the marketplace could not be reached, not because it has no projects.
+  unreachable?: boolean;
 }
 
 export interface MediaEntry {
