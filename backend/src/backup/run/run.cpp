@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -83,6 +85,9 @@ class Run {
     }
     set_discovered_item_count(service_, static_cast<std::uint32_t>(selected.size()));
 
+    if (auto found = find_item_baselines(selected); !found) return failure(found.error());
+    const SnapshotManifest* baseline = baseline_ ? &*baseline_ : previous;
+
     ItemScanOptions scan_options;
     scan_options.progress = [this](const ByosProgressStatus& status) { progress(status); };
     scan_options.item_bytes = [this](const ByosProgressStatus& status, const ItemBytesProgress& item) {
@@ -90,7 +95,7 @@ class Run {
     };
     scan_options.archive = ports_.archive;
     scan_options.spawn = ports_.spawn;
-    ScanOutcome scan = committed_scan(scan_backup_items(selected, previous, scan_options));
+    ScanOutcome scan = committed_scan(scan_backup_items(selected, baseline, scan_options));
     const auto read_failures = static_cast<std::uint32_t>(scan.read_failures.size());
     const auto committed_items = static_cast<std::uint32_t>(scan.items.size());
 
@@ -110,16 +115,103 @@ class Run {
     manifest.items = scan.items;
     // An item that cannot be read now keeps its last good copy in the new snapshot, so retention
     // never prunes the only copy of something still on the PC.
-    carry_previous_items(manifest, previous, scan.failed_item_keys);
+    carry_previous_items(manifest, baseline, scan.failed_item_keys);
     assign_file_list_keys(manifest.entries);
 
     const bool unchanged = previous && !file_sets_differ(previous->entries, manifest.entries) &&
                            !item_sets_differ(previous->items, manifest.items, previous->entries, manifest.entries);
     if (unchanged) return no_change(manifest, scan, created_at, read_failures, committed_items);
-    return commit(std::move(manifest), std::move(scan), previous, created_at, read_failures, committed_items);
+    return commit(std::move(manifest), std::move(scan), baseline, created_at, read_failures, committed_items);
   }
 
  private:
+  // What each chosen item is compared with, carried from and published against. Devices taking
+  // turns each store a snapshot of their own library, so the newest snapshot may be another
+  // device's: an item it lacks is compared with its newest stored entry, from the snapshot the
+  // index's item history names as that item's newest version (usually this device's own, whose
+  // manifest it keeps a copy of, so that costs no request). Items of the newest snapshot that
+  // this device neither has nor stored in its last run are another device's: their entries stay
+  // out, so that publication does not take their readable copies for ones this device removed.
+  // Left empty when the newest snapshot serves as it is.
+  Status find_item_baselines(const std::vector<SelectedBackupItem>& selected) {
+    std::unordered_set<std::string> chosen_keys;
+    for (const auto& item : selected) chosen_keys.insert(item.item_key);
+    const auto stored_last = service_.read_state([](const BackupStoreState& state) {
+      std::unordered_set<std::string> keys;
+      for (const auto& [key, record] : state.backed_up_items) keys.insert(key);
+      return keys;
+    });
+    auto ours = [&](const std::string& item_key) {
+      return chosen_keys.contains(item_key) || stored_last.contains(item_key);
+    };
+
+    std::unordered_set<std::string_view> in_newest;
+    bool foreign = false;
+    if (previous_)
+      for (const auto& entry : previous_->entries) {
+        in_newest.insert(entry.file_key);
+        foreign = foreign || !ours(entry.item_key);
+      }
+    std::unordered_map<std::string_view, std::string_view> listed;  // snapshot id → createdAt
+    for (const auto& row : index_.snapshots) listed.emplace(row.snapshot_id, row.created_at);
+    for (const auto& row : v2_index_.snapshots) listed.emplace(row.snapshot_id, row.created_at);
+    std::unordered_map<std::string_view, const V2ItemHistoryRecord*> histories;
+    for (const auto& record : v2_index_.item_histories) histories.emplace(record.item_key, &record);
+
+    // Snapshot id → the file keys to take from it.
+    std::map<std::string, std::unordered_set<std::string>> wanted;
+    for (const auto& item : selected) {
+      std::string file_key =
+          item.item_key + "/" + item_archive_file_name(item.container_folder, item.folder_name, item.item_type);
+      if (in_newest.contains(file_key)) continue;
+      const auto record = histories.find(item.item_key);
+      if (record == histories.end()) continue;
+      const ByosItemVersionSummary* newest = nullptr;
+      for (const auto& version : record->second->versions) {
+        if ((previous_ && version.snapshot_id == previous_->snapshot_id) || !listed.contains(version.snapshot_id) ||
+            !is_plain_snapshot_id(version.snapshot_id))
+          continue;
+        if (!newest || created_at_newer(version.created_at, newest->created_at)) newest = &version;
+      }
+      if (newest) wanted[newest->snapshot_id].insert(std::move(file_key));
+    }
+    if (wanted.empty() && !foreign) return {};
+
+    SnapshotManifest baseline;
+    if (previous_) {
+      baseline.version = previous_->version;
+      baseline.storage_format = previous_->storage_format;
+      baseline.snapshot_id = previous_->snapshot_id;
+      baseline.created_at = previous_->created_at;
+      baseline.type = previous_->type;
+      for (const auto& entry : previous_->entries)
+        if (ours(entry.item_key)) baseline.entries.push_back(entry);
+      // Every item record stays: the repository guide is written again when the items it lists
+      // differ from these.
+      baseline.items = previous_->items;
+    }
+    std::unordered_set<std::string> recorded;
+    for (const auto& item : baseline.items) recorded.insert(item.item_key);
+    for (auto& [snapshot_id, file_keys] : wanted) {
+      auto loaded = load_manifest(snapshot_id);
+      if (!loaded) return fail(std::move(loaded.error()));
+      if (!*loaded) continue;
+      SnapshotManifest& older = (*loaded)->manifest;
+      if (!baseline.storage_format) baseline.storage_format = older.storage_format;
+      std::unordered_set<std::string> found;
+      for (auto& entry : older.entries)
+        if (file_keys.contains(entry.file_key)) {
+          found.insert(entry.item_key);
+          baseline.entries.push_back(std::move(entry));
+        }
+      for (auto& item : older.items)
+        if (found.contains(item.item_key) && recorded.insert(item.item_key).second)
+          baseline.items.push_back(std::move(item));
+    }
+    baseline_ = std::move(baseline);
+    return {};
+  }
+
   // A listed snapshot's manifest: this device's copy while the index still names its hash, else
   // read from the storage and kept.
   Result<std::optional<LoadedManifest>> load_manifest(std::string_view snapshot_id) const {
@@ -225,10 +317,10 @@ class Run {
         .success = true, .message = left_out.value_or(std::string(kNoChangesText)), .failed = read_failures};
   }
 
-  ByosBackupNowResult commit(SnapshotManifest manifest, ScanOutcome scan, const SnapshotManifest* previous,
+  ByosBackupNowResult commit(SnapshotManifest manifest, ScanOutcome scan, const SnapshotManifest* baseline,
                              const std::string& created_at, std::uint32_t read_failures,
                              std::uint32_t committed_items) {
-    if (auto stored = store_lists(manifest.entries, previous); !stored) return failure(stored.error());
+    if (auto stored = store_lists(manifest.entries, baseline); !stored) return failure(stored.error());
     // Stored now: what is left of the run holds no list of any item.
     drop_stored_file_lists(manifest.entries);
     for (auto& entry : scan.entries) entry.files.reset();
@@ -250,13 +342,13 @@ class Run {
       left_at_upload.insert(item.item_key);
       scan.left_out.push_back(item);
     };
-    auto uploaded = publish_snapshot(*provider_, previous, manifest, std::move(scan.pending_uploads), v2_index_, options);
+    auto uploaded = publish_snapshot(*provider_, baseline, manifest, std::move(scan.pending_uploads), v2_index_, options);
     if (!uploaded) return failure(uploaded.error());
     // Items left out at upload time are committed as the publication wrote them: with their
     // previous entry, or not at all.
     std::vector<BackupFileEntry> fresh_entries = entries_outside_items(scan.entries, left_at_upload);
     if (!left_at_upload.empty()) {
-      carry_previous_items(manifest, previous, left_at_upload);
+      carry_previous_items(manifest, baseline, left_at_upload);
       for (const auto& key : left_at_upload) scan.failed_item_keys.insert(key);
       committed_items -= std::min<std::uint32_t>(committed_items, static_cast<std::uint32_t>(left_at_upload.size()));
     }
@@ -328,6 +420,7 @@ class Run {
   V2BackupIndex v2_index_;
   std::optional<SnapshotManifest> previous_;
   std::string previous_tag_;
+  std::optional<SnapshotManifest> baseline_;
   const ManifestCache cache_{manifest_cache_folder(service_.state_store()->file())};
   const IndexCopies index_copies_{index_copies_folder(service_.state_store()->file())};
   ThrottledProgress progress_{service_};

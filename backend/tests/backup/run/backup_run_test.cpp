@@ -697,6 +697,88 @@ TEST_F(BackupRun, AWorldChangedWhileItIsPackagedIsStoredWholeOrLeftOutAndNamed) 
   }
 }
 
+// Two devices on one account back up in turns, each its own library beside a pack both have:
+// each run stores only what changed on that device since its own last copy, whichever device
+// wrote the newest snapshot, reads nothing but the index and the other device's new manifest,
+// and leaves the other device's readable copies where they are.
+TEST_F(BackupRun, TwoDevicesTakingTurnsStoreOnlyWhatChangedOnEach) {
+  RunHarness other;
+  other.memory_ = memory_;
+  other.faults_ = std::make_shared<PrefixFaults>(memory_);
+  RunHarness* devices[] = {this, &other};
+  for (RunHarness* device : devices) device->fixture_.settings->store_byos_retention_count(10);
+  std::vector<fs::path> ours, theirs;
+  for (int i = 0; i < 3; ++i)
+    ours.push_back(add_item("A" + std::to_string(i), BackupItemType::resource, "a" + std::to_string(i)));
+  ours.push_back(add_item("Home", BackupItemType::world, "world"));
+  for (int i = 0; i < 2; ++i)
+    theirs.push_back(other.add_item("B" + std::to_string(i), BackupItemType::resource, "b" + std::to_string(i)));
+  // The same pack, byte for byte, on both: stored once.
+  add_item("Shared", BackupItemType::resource, "shared");
+  other.add_item("Shared", BackupItemType::resource, "shared");
+
+  auto first = run();
+  ASSERT_TRUE(first.success) << first.message;
+  EXPECT_EQ(first.uploaded, 5u);
+  auto theirs_first = other.run();
+  ASSERT_TRUE(theirs_first.success) << theirs_first.message;
+  EXPECT_EQ(theirs_first.uploaded, 2u);
+
+  const std::vector<std::string> copies = {"resource_packs/A0.mcpack", "resource_packs/A1.mcpack",
+                                           "resource_packs/A2.mcpack", "minecraftWorlds/Home.mcworld",
+                                           "resource_packs/B0.mcpack", "resource_packs/B1.mcpack",
+                                           "resource_packs/Shared.mcpack"};
+  std::string newest = *theirs_first.snapshot_id;
+  std::string last[2];
+  for (int round = 1; round <= 3; ++round) {
+    for (int turn = 0; turn < 2; ++turn) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", device " + std::to_string(turn));
+      RunHarness& device = *devices[turn];
+      const fs::path changed = (turn == 0 ? ours : theirs).at(round % 2);
+      write_file(changed / "file.txt", "round " + std::to_string(round) + " on " + std::to_string(turn));
+      memory_->clear_calls();
+      auto result = device.run();
+      ASSERT_TRUE(result.success) << result.message;
+      EXPECT_EQ(result.message, "Backup completed. Cloud storage is in sync.");
+      EXPECT_EQ(result.uploaded, 1u);
+      std::multiset<std::string> downloads;
+      for (const auto& call : memory_->calls("download")) downloads.insert(call.key);
+      EXPECT_EQ(downloads, (std::multiset<std::string>{"v2/index.json", "v2/manifests/" + newest + ".json"}));
+      for (const auto& key : copies) EXPECT_TRUE(memory_->object(key)) << key;
+      newest = last[turn] = result.snapshot_id.value_or("");
+    }
+  }
+  // Each device's newest snapshot holds its whole library, every version of it in the storage.
+  const std::size_t library[] = {ours.size() + 1, theirs.size() + 1};
+  for (int turn = 0; turn < 2; ++turn) {
+    auto manifest = load_snapshot_manifest(*memory_, last[turn]);
+    ASSERT_TRUE(manifest && *manifest);
+    EXPECT_EQ((*manifest)->manifest.entries.size(), library[turn]);
+    for (const auto& entry : (*manifest)->manifest.entries) {
+      ASSERT_TRUE(entry.version_key) << entry.file_key;
+      const auto bytes = memory_->object(*entry.version_key);
+      ASSERT_TRUE(bytes) << *entry.version_key;
+      EXPECT_EQ(sha256_hex(*bytes), entry.hash) << entry.file_key;
+    }
+  }
+  // An item of this device that cannot be read keeps its last copy, from this device's own
+  // snapshot, in the next one, though the newest snapshot is the other device's.
+  auto stored = load_snapshot_manifest(*memory_, last[0]);
+  ASSERT_TRUE(stored && *stored);
+  const auto own = std::find_if((*stored)->manifest.entries.begin(), (*stored)->manifest.entries.end(),
+                                [](const BackupFileEntry& e) { return e.relative_path == "A2.mcpack"; });
+  ASSERT_NE(own, (*stored)->manifest.entries.end());
+  fs::rename(ours[2], fixture_.dir.path() / "A2-away");
+  write_file(ours[0] / "file.txt", "after the rounds");
+  auto partial = run();
+  ASSERT_TRUE(partial.success) << partial.message;
+  EXPECT_EQ(partial.failed, 1u);
+  auto carried = load_snapshot_manifest(*memory_, partial.snapshot_id.value_or(""));
+  ASSERT_TRUE(carried && *carried);
+  EXPECT_NE(std::find((*carried)->manifest.entries.begin(), (*carried)->manifest.entries.end(), *own),
+            (*carried)->manifest.entries.end());
+}
+
 TEST_F(BackupRun, ACountChangeDuringASlowRunKeepsTheNewSnapshotListed) {
   add_item("A", BackupItemType::resource, "one");
   ASSERT_TRUE(run().success);
