@@ -1,17 +1,19 @@
 #include "backup/restore/placement.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -23,6 +25,7 @@
 #include "platform/os_error.hpp"
 #include "platform/recycle_bin.hpp"
 #include "support/ids.hpp"
+#include "support/log.hpp"
 #include "support/text.hpp"
 #include "support/unique_fd.hpp"
 #include "worlds/world.hpp"
@@ -478,18 +481,45 @@ Status place_restored_file(std::string_view bytes, const fs::path& target, doubl
   return placed;
 }
 
+namespace {
+
+// The file's bytes when it is a plain file of at most `limit` bytes (a link is not followed);
+// none otherwise, and nothing past the limit is read.
+std::optional<std::string> read_small_file(int dir_fd, const char* name, std::size_t limit) {
+  UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes(limit + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > limit) return std::nullopt;
+  bytes.resize(got);
+  return bytes;
+}
+
+// The name a restored copy is given before its date: levelname.txt of the staged world, else
+// the item's name, else its folder's name; only a text a world name can be counts.
+std::string copy_base_name(const fs::path& staged, const SnapshotItemMetadata& world) {
+  auto usable = [](std::string_view text) { return text.size() <= kWorldNameLimit && text::is_valid_utf8(text); };
+  if (auto text = read_small_file(AT_FDCWD, (staged / std::string(kLevelNameTxt)).c_str(), kWorldNameLimit);
+      text && usable(*text))
+    return std::move(*text);
+  if (usable(world.name)) return world.name;
+  return text::to_valid_utf8(std::string_view(world.folder_name).substr(0, kWorldNameLimit));
+}
+
+}  // namespace
+
 Result<fs::path> place_world_copy(const fs::path& staged, const SnapshotItemMetadata& world, const fs::path& world_root,
                                   std::int64_t now_unix_ms, const fs::path& area_base) {
   const fs::path destination = world_root / "minecraftWorlds" / new_uuid_v4();
-  std::string name = world.name;
-  {
-    std::ifstream in(staged / std::string(kLevelNameTxt), std::ios::binary);
-    if (in) {
-      std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (text::is_valid_utf8(content)) name = content;
-    }
-  }
-  const std::string copy_name = restored_copy_name(name, now_unix_ms);
+  const std::string copy_name = restored_copy_name(copy_base_name(staged, world), now_unix_ms);
   (void)write_whole_file(staged / std::string(kLevelNameTxt), copy_name, false);
   // level.dat carries the name too; a world without one keeps the name in levelname.txt alone.
   (void)rename_world(staged, copy_name);
@@ -498,34 +528,108 @@ Result<fs::path> place_world_copy(const fs::path& staged, const SnapshotItemMeta
   return destination;
 }
 
+namespace {
+
+// The names in an open folder, read through a copy of its descriptor.
+std::vector<std::string> names_in_folder(int dir_fd) {
+  std::vector<std::string> names;
+  const int copy = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return names;
+  DIR* dir = ::fdopendir(copy);
+  if (dir == nullptr) {
+    ::close(copy);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// The folder holding the marker's target, opened from the base one component at a time without
+// following a link, and the target's name in it; none unless the target lies strictly inside
+// the base (not in its restore area) and is named without "." or "..", through real folders.
+std::optional<std::pair<UniqueFd, std::string>> open_target_parent(const fs::path& base, const fs::path& target) {
+  if (!target.is_absolute()) return std::nullopt;
+  for (const fs::path& part : target.relative_path())
+    if (part == "." || part == "..") return std::nullopt;
+  fs::path normal_base = base.lexically_normal();
+  if (!normal_base.has_filename()) normal_base = normal_base.parent_path();
+  std::vector<std::string> parts;
+  for (const fs::path& part : target.lexically_relative(normal_base)) {
+    std::string name = part.string();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    parts.push_back(std::move(name));
+  }
+  if (parts.empty() || parts.front() == kRestoreAreaFolder) return std::nullopt;
+  UniqueFd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (std::size_t i = 0; dir.valid() && i + 1 < parts.size(); ++i)
+    dir = UniqueFd(::openat(dir.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir.valid()) return std::nullopt;
+  return std::pair{std::move(dir), parts.back()};
+}
+
+// One dead restore's folder in the area: its staged item is put back where its marker says when
+// that place lies inside the base and is free; anything else is logged. The folder goes.
+void finish_area_folder(const fs::path& base, int area_fd, const fs::path& area, const std::string& name) {
+  const fs::path folder_path = area / name;
+  UniqueFd folder(::openat(area_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (folder.valid() && ::fstat(folder.get(), &info) == 0 && info.st_uid == ::geteuid()) {
+    auto marker = read_small_file(folder.get(), std::string(kRestoreMarkerName).c_str(), PATH_MAX);
+    // The staged item is whatever besides the marker lies there, a real folder or file.
+    std::optional<std::string> item;
+    for (std::string& entry : names_in_folder(folder.get())) {
+      struct stat entry_info {};
+      if (entry != kRestoreMarkerName && ::fstatat(folder.get(), entry.c_str(), &entry_info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          (S_ISDIR(entry_info.st_mode) || S_ISREG(entry_info.st_mode)))
+        item = std::move(entry);
+    }
+    // Without a marker the item was never complete: it goes without a word.
+    if (marker && !marker->empty() && item) {
+      const fs::path target(*marker);
+      auto parent = open_target_parent(base, target);
+      struct stat there {};
+      if (!parent) {
+        logf("[BYOS] removed the restore leftover {}: its target {} is not a place inside {} reached without a link",
+             text::path_text(folder_path), text::path_text(target), text::path_text(base));
+      } else if (::fstatat(parent->first.get(), parent->second.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 ||
+                 errno != ENOENT) {
+        logf("[BYOS] removed the restore leftover {}: {} is there already", text::path_text(folder_path),
+             text::path_text(target));
+      } else if (::renameat(folder.get(), item->c_str(), parent->first.get(), parent->second.c_str()) != 0) {
+        logf("[BYOS] removed the restore leftover {}: it could not be moved to {}: {}", text::path_text(folder_path),
+             text::path_text(target), platform::os_error_text(errno));
+      }
+    }
+  }
+  release_area_folder(folder_path);
+}
+
+}  // namespace
+
 void sweep_restore_leftovers(const std::vector<fs::path>& area_bases) {
-  std::error_code error;
   for (const fs::path& base : area_bases) {
     const fs::path area = base / std::string(kRestoreAreaFolder);
-    std::vector<fs::path> folders;
-    for (fs::directory_iterator it(area, error); !error && it != fs::directory_iterator(); it.increment(error))
-      folders.push_back(it->path());
-    error.clear();
-    for (const fs::path& folder : folders) {
-      if (!left_by_dead_process(folder.filename().string())) continue;
-      std::ifstream in(folder / std::string(kRestoreMarkerName), std::ios::binary);
-      std::string target_text;
-      if (in) target_text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      in.close();
-      if (!target_text.empty()) {
-        const fs::path target(target_text);
-        // The staged item is whatever besides the marker lies there.
-        std::optional<fs::path> item;
-        for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
-          if (it->path().filename() != kRestoreMarkerName) item = it->path();
-        error.clear();
-        if (item && target.is_absolute() && !exists_no_follow(target) && fs::is_directory(target.parent_path(), error))
-          ::rename(item->c_str(), target.c_str());
-        error.clear();
+    UniqueFd base_fd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!base_fd.valid()) continue;
+    UniqueFd area_fd(::openat(base_fd.get(), std::string(kRestoreAreaFolder).c_str(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!area_fd.valid()) {
+      // Only a link can stand there in the area's place: it goes, what it points to stays.
+      struct stat info {};
+      if (::fstatat(base_fd.get(), std::string(kRestoreAreaFolder).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(info.st_mode)) {
+        logf("[BYOS] restore area {} was a link and was removed", text::path_text(area));
+        ::unlinkat(base_fd.get(), std::string(kRestoreAreaFolder).c_str(), 0);
       }
-      release_area_folder(folder);
+      continue;
     }
-    ::rmdir(area.c_str());
+    for (const std::string& name : names_in_folder(area_fd.get()))
+      if (left_by_dead_process(name)) finish_area_folder(base, area_fd.get(), area, name);
+    ::unlinkat(base_fd.get(), std::string(kRestoreAreaFolder).c_str(), AT_REMOVEDIR);
   }
   sweep_temp_leftovers();
 }

@@ -90,9 +90,13 @@ Status replace_from_staging(const std::filesystem::path& staged, const std::file
 Status place_restored_file(std::string_view bytes, const std::filesystem::path& target, double mtime_ms,
                            const std::filesystem::path& area_base, platform::RecycleBin& trash);
 
+// The most bytes a world's name takes: a levelname.txt holding more is no name.
+inline constexpr std::size_t kWorldNameLimit = 4096;
+
 // A staged world placed beside the local ones: "<world root>/minecraftWorlds/<new uuid>", named
-// restored_copy_name of its levelname.txt (or the item's name) in levelname.txt and level.dat.
-// Gives the new folder.
+// restored_copy_name of its levelname.txt (or the item's name, or its folder's name, when that
+// is missing, not UTF-8 or longer than kWorldNameLimit) in levelname.txt and level.dat. Gives
+// the new folder.
 Result<std::filesystem::path> place_world_copy(const std::filesystem::path& staged, const SnapshotItemMetadata& world,
                                                const std::filesystem::path& world_root, std::int64_t now_unix_ms,
                                                const std::filesystem::path& area_base);

@@ -335,6 +335,37 @@ TEST_F(Placement, WorldCopyIsNamedInLevelnameAndLevelDat) {
   expect_no_area_left();
 }
 
+// A levelname.txt longer than any world name is not read: the copy takes the item's name, or its
+// folder's name when the item's name is no world name either.
+TEST_F(Placement, AWorldCopyIsNeverNamedWithMoreThanAWorldNameCanBe) {
+  const std::string long_text(64 << 10, 'n');
+  struct Case {
+    const char* name;
+    std::string item_name;
+    std::string copy_name;
+  } cases[] = {
+      {"the item's name", "Item Name", "Item Name (Restored 2026-12-13)"},
+      {"the folder's name", long_text, "w-folder (Restored 2026-12-13)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path staged = dir.path() / "staged";
+    tessaline::testing::write_world(staged, tessaline::testing::fixture_level_root(), "x");
+    // 256 MiB of text, held on disk without its bytes.
+    ASSERT_EQ(::truncate((staged / "levelname.txt").c_str(), off_t{256} << 20), 0);
+    SnapshotItemMetadata world;
+    world.name = c.item_name;
+    world.folder_name = "w-folder";
+    auto placed = place_world_copy(staged, world, root, kDay, root);
+    ASSERT_TRUE(placed) << placed.error();
+    EXPECT_EQ(read_file(*placed / "levelname.txt"), c.copy_name);
+    auto level = read_level_dat(*placed);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(read_level_name(level->root), c.copy_name);
+  }
+  expect_no_area_left();
+}
+
 bool other_file_system(const fs::path& a, const fs::path& b) {
   struct stat x {}, y {};
   return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev != y.st_dev;
@@ -419,6 +450,67 @@ TEST_F(Placement, KilledWhileWritingAStagedFileLeavesTheOldFileAndNoStagingFile)
   EXPECT_EQ(read_file(target), "old");
   EXPECT_EQ(names_in(target.parent_path()), std::vector<std::string>{"big.bin"});
   expect_no_area_left();
+}
+
+// A staged item whose marker names a place outside the game folder, or one reached through a
+// link, is removed, not moved there; a marker naming a free place inside puts its item back.
+TEST_F(Placement, TheSweepPutsItemsBackOnlyInsideTheGameFolder) {
+  const fs::path outside = dir.path() / "outside";
+  fs::create_directories(outside);
+  struct Case {
+    const char* name;
+    std::string target;
+    std::function<void()> arrange = [] {};
+    bool put_back = false;
+  };
+  const std::vector<Case> cases = {
+      {"a free place inside", (root / "minecraftWorlds" / "w1").string(), [] {}, true},
+      {"an absolute path outside", (outside / "planted.txt").string()},
+      {"a path climbing out", (root / "minecraftWorlds" / ".." / ".." / "outside" / "planted.txt").string()},
+      {"a relative path", "minecraftWorlds/w2"},
+      {"inside, through a linked folder", (root / "linked" / "planted.txt").string(),
+       [&] { fs::create_directory_symlink(outside, root / "linked"); }},
+      {"the restore area itself", (root / ".tessaline-restore" / "x").string()},
+      {"the game folder itself", root.string()},
+  };
+  const pid_t dead = dead_pid();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root);
+    fs::create_directories(root / "minecraftWorlds");
+    c.arrange();
+    const fs::path leftover = root / ".tessaline-restore" / (std::to_string(dead) + "-0");
+    write_file(leftover / "item", "planted");
+    write_file(leftover / "target", c.target);
+    ::testing::internal::CaptureStderr();
+    sweep_restore_leftovers({root});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(names_in(outside).empty());
+    EXPECT_FALSE(fs::exists(leftover));
+    expect_no_area_left();
+    if (c.put_back) {
+      EXPECT_EQ(read_file(c.target), "planted");
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_NE(log.find("removed the restore leftover"), std::string::npos) << log;
+    }
+  }
+}
+
+// A link in the restore area's place is removed, never followed: what it points to stays.
+TEST_F(Placement, TheSweepNeverFollowsALinkInTheAreasPlace) {
+  const fs::path outside = dir.path() / "outside";
+  const fs::path planted = outside / (std::to_string(dead_pid()) + "-0");
+  write_file(planted / "item", "kept");
+  write_file(planted / "target", (root / "minecraftWorlds" / "w1").string());
+  fs::create_directories(root);
+  fs::create_directory_symlink(outside, root / ".tessaline-restore");
+  ::testing::internal::CaptureStderr();
+  sweep_restore_leftovers({root});
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("was a link"), std::string::npos);
+  EXPECT_EQ(read_file(planted / "item"), "kept");
+  EXPECT_FALSE(fs::exists(root / "minecraftWorlds" / "w1"));
+  EXPECT_FALSE(fs::exists(root / ".tessaline-restore"));
 }
 
 }  // namespace
