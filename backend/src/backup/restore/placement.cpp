@@ -234,6 +234,10 @@ Status place_through_area(const fs::path& folder, const fs::path& item, const fs
 
 }  // namespace
 
+Result<fs::path> claim_restore_area_folder(const fs::path& area_base) { return claim_area_folder(area_base); }
+
+void release_restore_area_folder(const fs::path& folder) { release_area_folder(folder); }
+
 fs::path restore_temp_dir_name(const fs::path& folder, std::string_view item_key) {
   std::string key;
   key.reserve(item_key.size());

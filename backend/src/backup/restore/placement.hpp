@@ -101,6 +101,12 @@ Result<std::filesystem::path> place_world_copy(const std::filesystem::path& stag
                                                const std::filesystem::path& world_root, std::int64_t now_unix_ms,
                                                const std::filesystem::path& area_base);
 
+// A fresh folder of this process in the restore area of `area_base`, on the target's own file
+// system, to stage an item in where the temporary folder cannot hold it; an unmarked leftover of
+// a dead process there is removed by the sweep. Released with everything left in it.
+Result<std::filesystem::path> claim_restore_area_folder(const std::filesystem::path& area_base);
+void release_restore_area_folder(const std::filesystem::path& folder);
+
 // Finishes or removes what dead processes left: in the restore area of each base, an item whose
 // marker names an absent target is renamed there, everything else is removed; the private
 // temporary folders of dead processes go, and in the shared one of older versions what dead

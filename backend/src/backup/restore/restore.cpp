@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <thread>
 #include <exception>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include "backup/repository/file_lists.hpp"
 #include "backup/repository/keys.hpp"
 #include "backup/restore/placement.hpp"
+#include "backup/restore/restore_space.hpp"
 #include "backup/repository/repository_access.hpp"
 #include "backup/restore/retrieval.hpp"
 #include "backup/run/run_state.hpp"
@@ -90,6 +93,9 @@ struct RestoreContext {
   std::int64_t now_ms = 0;
   // This restore's own temporary folder.
   fs::path temp_folder;
+  // The space items may take while they are staged, in the temporary folder or beside their
+  // targets.
+  std::shared_ptr<SpaceGate> space;
 
   const std::unordered_map<std::string, SnapshotItemMetadata>& items() const { return fetch.items; }
   CloudStorageProvider& provider() const { return *fetch.provider; }
@@ -176,11 +182,11 @@ std::expected<std::string, Failure> fetch_checked(const BackupFileEntry& entry, 
 }
 
 // The entry's item archive, checked, extracted into the folder. The archive passes through a
-// temporary file beside the folder, never through memory, and nothing is extracted before its
-// size and hash check out; the file is gone afterwards whatever happened.
+// file in `base` (where the folder lies too), never through memory, and nothing is extracted
+// before its size and hash check out; the file is gone afterwards whatever happened.
 std::optional<Failure> fetch_and_extract(const BackupFileEntry& entry, const RestoreContext& context,
-                                         const fs::path& folder) {
-  const fs::path archive = restore_temp_dir_name(context.temp_folder, entry.item_key);
+                                         const fs::path& folder, const fs::path& base) {
+  const fs::path archive = restore_temp_dir_name(base, entry.item_key);
   std::error_code error;
   fs::create_directories(archive.parent_path(), error);
   if (error) return temp_write_failure(error.value());
@@ -232,19 +238,23 @@ void set_tree_times(const fs::path& folder, const BackupFileEntry& entry, const 
   }
 }
 
-// A temporary folder holding the world as the snapshot has it, or why there is none.
+bool is_world_archive(const std::vector<const BackupFileEntry*>& files) {
+  return files.size() == 1 &&
+         (files[0]->relative_path.ends_with(".mcworld") || files[0]->relative_path.ends_with(".zip"));
+}
+
+// A folder in `base` holding the world as the snapshot has it, or why there is none.
 std::expected<fs::path, Failure> stage_world(const SnapshotItemMetadata& world,
                                              const std::vector<const BackupFileEntry*>& files,
-                                             const RestoreContext& context) {
-  const fs::path folder = restore_temp_dir_name(context.temp_folder, world.item_key);
+                                             const RestoreContext& context, const fs::path& base) {
+  const fs::path folder = restore_temp_dir_name(base, world.item_key);
   remove_quietly(folder);
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return std::unexpected(temp_write_failure(error.value()));
   auto staged = [&]() -> std::optional<Failure> {
-    if (files.size() == 1 &&
-        (files[0]->relative_path.ends_with(".mcworld") || files[0]->relative_path.ends_with(".zip"))) {
-      if (auto failure = fetch_and_extract(*files[0], context, folder)) return failure;
+    if (is_world_archive(files)) {
+      if (auto failure = fetch_and_extract(*files[0], context, folder, base)) return failure;
       set_tree_times(folder, *files[0], context);
       return std::nullopt;
     }
@@ -275,6 +285,103 @@ std::expected<fs::path, Failure> stage_world(const SnapshotItemMetadata& world,
     return std::unexpected(*staged);
   }
   return folder;
+}
+
+// Every unpacked file takes at least this much of a disk.
+constexpr std::uint64_t kFileBlock = 4096;
+
+// What an item archive takes while it is staged: the archive itself and the files it unpacks
+// to, as the backup recorded them; an entry without those records counts its own size again.
+SpaceGate::Need archive_need(const BackupFileEntry& entry) {
+  std::uint64_t content = entry.size;
+  std::uint64_t count = 1;
+  if (entry.files) {
+    content = 0;
+    for (const ArchivedFile& file : *entry.files) content = saturating_add(content, file.size);
+    count = entry.files->size();
+  }
+  if (entry.total_bytes) content = *entry.total_bytes;
+  if (entry.file_count) count = *entry.file_count;
+  const std::uint64_t unpacked = saturating_add(content, count * kFileBlock);
+  return {saturating_add(entry.size, unpacked), unpacked};
+}
+
+SpaceGate::Need loose_need(const std::vector<const BackupFileEntry*>& files) {
+  std::uint64_t bytes = 0;
+  for (const BackupFileEntry* entry : files) bytes = saturating_add(bytes, saturating_add(entry->size, kFileBlock));
+  return {bytes, bytes};
+}
+
+// One staged item and the space it holds until it is placed; when it was staged beside its
+// target, the area folder it lies in goes with whatever is left there.
+class Staging {
+ public:
+  Staging() = default;
+  Staging(Staging&& other) noexcept
+      : folder(std::move(other.folder)), grant_(std::move(other.grant_)), area_folder_(std::exchange(other.area_folder_, {})) {}
+  Staging& operator=(Staging&& other) noexcept {
+    if (this != &other) {
+      give_back();
+      folder = std::move(other.folder);
+      grant_ = std::move(other.grant_);
+      area_folder_ = std::exchange(other.area_folder_, {});
+    }
+    return *this;
+  }
+  ~Staging() { give_back(); }
+
+  fs::path folder;
+
+ private:
+  friend std::expected<Staging, Failure> stage_where_it_fits(
+      const RestoreContext&, const fs::path&, SpaceGate::Need,
+      const std::function<std::expected<fs::path, Failure>(const fs::path&)>&);
+  // The folder goes before its space is given back to the next item.
+  void give_back() noexcept {
+    if (!area_folder_.empty()) release_restore_area_folder(std::exchange(area_folder_, {}));
+    grant_.reset();
+  }
+  std::optional<SpaceGate::Grant> grant_;
+  fs::path area_folder_;
+};
+
+// Stages an item where it fits: `stage` fills a folder it takes in the base it is given. An item
+// that ran out of room while others held space is tried again alone, and one the temporary
+// folder could not hold even alone is tried beside its target (below `area_base`); only an item
+// that fits nowhere fails for want of space.
+std::expected<Staging, Failure> stage_where_it_fits(
+    const RestoreContext& context, const fs::path& area_base, SpaceGate::Need need,
+    const std::function<std::expected<fs::path, Failure>(const fs::path&)>& stage) {
+  bool alone = false;
+  bool beside_only = false;
+  for (;;) {
+    auto grant = context.space->acquire(area_base, need, alone, beside_only);
+    if (!grant) return std::unexpected(Failure::temp_space);
+    const SpaceGate::Place place = grant->place();
+    Staging staging;
+    fs::path base = context.temp_folder;
+    if (place == SpaceGate::Place::beside_target) {
+      auto folder = claim_restore_area_folder(area_base);
+      if (!folder)
+        return std::unexpected(out_of_space(folder.error()) ? Failure(Failure::temp_space)
+                                                             : Failure(Failure::other, folder.error()));
+      staging.area_folder_ = base = *folder;
+    }
+    auto staged = stage(base);
+    if (staged) {
+      staging.folder = std::move(*staged);
+      staging.grant_ = std::move(grant);
+      return staging;
+    }
+    if (staged.error().kind != Failure::temp_space) return std::unexpected(std::move(staged.error()));
+    if (grant->crowded() && !alone) {
+      alone = true;
+    } else if (place == SpaceGate::Place::temporary && !beside_only) {
+      alone = beside_only = true;
+    } else {
+      return std::unexpected(std::move(staged.error()));
+    }
+  }
 }
 
 enum class FileOutcome { restored, skipped, failed };
@@ -315,19 +422,23 @@ FileResult restore_file(const BackupFileEntry& entry, const RestoreContext& cont
     if (!placed) return {FileOutcome::failed, false, placement_failure(placed)};
     return {FileOutcome::restored, true};
   }
-  const fs::path staged = restore_temp_dir_name(context.temp_folder, item.item_key);
-  remove_quietly(staged);
-  if (auto failure = fetch_and_extract(entry, context, staged)) {
-    remove_quietly(staged);
-    return {FileOutcome::failed, false, *failure};
-  }
-  set_tree_times(staged, entry, context);
+  auto staging = stage_where_it_fits(context, area, archive_need(entry),
+                                     [&](const fs::path& base) -> std::expected<fs::path, Failure> {
+                                       const fs::path staged = restore_temp_dir_name(base, item.item_key);
+                                       if (auto failure = fetch_and_extract(entry, context, staged, base)) {
+                                         remove_quietly(staged);
+                                         return std::unexpected(*failure);
+                                       }
+                                       set_tree_times(staged, entry, context);
+                                       return staged;
+                                     });
+  if (!staging) return {FileOutcome::failed, false, staging.error()};
   if (!context.provider().prepare()) {
-    remove_quietly(staged);
+    remove_quietly(staging->folder);
     return {FileOutcome::failed, false, Failure::connection};
   }
-  auto placed = replace_from_staging(staged, *target, area, *context.trash);
-  remove_quietly(staged);
+  auto placed = replace_from_staging(staging->folder, *target, area, *context.trash);
+  remove_quietly(staging->folder);
   if (!placed) return {FileOutcome::failed, false, placement_failure(placed)};
   return {FileOutcome::restored, true};
 }
@@ -427,6 +538,7 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
   context->trash = ports.trash;
   context->now_ms = service.byos_now_ms();
   context->temp_folder = *temp_folder;
+  context->space = std::make_shared<SpaceGate>(ports.free_space, *temp_folder);
 
   std::mutex failures_mutex;
   std::unordered_map<std::string, Failure> failure_by_item;
@@ -458,8 +570,7 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
     const std::vector<const BackupFileEntry*>* entries = nullptr;
     std::optional<Answer> answer;
     bool stage = false;
-    bool staged_done = false;  // under `staging`
-    std::expected<fs::path, Failure> staged = std::unexpected(Failure::other);
+    std::expected<Staging, Failure> staged = std::unexpected(Failure::other);  // under `staging`
   };
   std::vector<WorldJob> jobs;
   jobs.reserve(world_order.size());
@@ -484,89 +595,95 @@ ByosRestoreResult restore_snapshot(ByosService& service, const RestorePorts& por
     jobs.push_back(std::move(job));
   }
 
-  // Worlds are fetched, checked and unpacked several at once, and placed one by one in item
-  // order as they become ready, so that outcomes and progress keep that order. At most `width`
-  // worlds are taken past the last one placed: each holds its temporary copy until placed.
+  // Worlds left as they are count first, in item order.
+  for (const WorldJob& job : jobs)
+    if (!job.stage) {
+      const auto n = static_cast<std::uint32_t>(job.entries->size());
+      skipped += n;
+      completed += n;
+      publish();
+    }
+
+  // The others are fetched, checked and unpacked several at once, as far as the space they take
+  // allows, and placed one by one as they become ready: each holds its space until placed.
   const std::size_t to_stage = static_cast<std::size_t>(std::ranges::count_if(jobs, &WorldJob::stage));
   const std::size_t width = std::max<std::size_t>(1, std::min({to_stage, usable_processors(), kRestoreParallelWorlds}));
   std::mutex staging;
   std::condition_variable staging_changed;
   std::size_t next_to_stage = 0;
-  std::size_t placing = 0;  // the job being placed, or one past the last
+  std::deque<std::size_t> ready;
   auto stager = [&] {
     for (;;) {
       std::size_t i;
       {
-        std::unique_lock lock(staging);
-        while (next_to_stage < jobs.size() && !jobs[next_to_stage].stage) ++next_to_stage;
-        staging_changed.wait(lock, [&] { return next_to_stage >= jobs.size() || next_to_stage < placing + width; });
+        std::lock_guard lock(staging);
         while (next_to_stage < jobs.size() && !jobs[next_to_stage].stage) ++next_to_stage;
         if (next_to_stage >= jobs.size()) return;
         i = next_to_stage++;
       }
-      std::expected<fs::path, Failure> staged = std::unexpected(Failure::other);
+      const WorldJob& job = jobs[i];
+      std::expected<Staging, Failure> staged = std::unexpected(Failure::other);
       try {
-        staged = stage_world(*jobs[i].world, *jobs[i].entries, *context);
+        const fs::path worlds_folder = context->world_root / "minecraftWorlds";
+        const auto target = job.answer == Answer::copy ? std::optional(worlds_folder / "x") : context->item_folder(*job.world);
+        const fs::path area = restore_area_base(context->world_root, target.value_or(worlds_folder / "x"));
+        staged = stage_where_it_fits(
+            *context, area, is_world_archive(*job.entries) ? archive_need(*job.entries->front()) : loose_need(*job.entries),
+            [&](const fs::path& base) { return stage_world(*job.world, *job.entries, *context, base); });
       } catch (const std::exception&) {
         staged = std::unexpected(Failure::other);
       }
       std::lock_guard lock(staging);
       jobs[i].staged = std::move(staged);
-      jobs[i].staged_done = true;
+      ready.push_back(i);
       staging_changed.notify_all();
     }
   };
   std::vector<std::jthread> stagers;
   for (std::size_t t = 0; t < (to_stage > 0 ? width : 0); ++t) stagers.emplace_back(stager);
 
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    WorldJob& job = jobs[i];
-    const auto n = static_cast<std::uint32_t>(job.entries->size());
-    if (!job.stage) {
-      skipped += n;
-    } else {
-      std::expected<fs::path, Failure> staged = std::unexpected(Failure::other);
-      {
-        std::unique_lock lock(staging);
-        placing = i;
-        staging_changed.notify_all();
-        staging_changed.wait(lock, [&] { return job.staged_done; });
-        staged = std::move(job.staged);
-      }
-      bool placed = false;
-      Failure failure = staged ? Failure::other : staged.error();
-      if (staged) {
-        try {
-          failure = Failure::connection;
-          if (context->provider().prepare()) {
-            Status put = fail("no place for the world");
-            if (job.answer == Answer::copy) {
-              const fs::path worlds_folder = context->world_root / "minecraftWorlds";
-              auto copied = place_world_copy(*staged, *job.world, context->world_root, context->now_ms,
-                                             restore_area_base(context->world_root, worlds_folder / "x"));
-              put = copied ? ok() : fail(copied.error());
-            } else if (auto target = context->item_folder(*job.world)) {
-              put = replace_from_staging(*staged, *target, restore_area_base(context->world_root, *target),
-                                         *context->trash);
-            }
-            placed = put.has_value();
-            failure = placement_failure(put);
-          }
-        } catch (const std::exception&) {
-          placed = false;
-        }
-        remove_quietly(*staged);
-      }
-      if (!placed) note_failure(job.world->item_key, failure);
-      (placed ? restored : failed) += n;
+  for (std::size_t placed_count = 0; placed_count < to_stage; ++placed_count) {
+    std::size_t i;
+    std::expected<Staging, Failure> staged = std::unexpected(Failure::other);
+    {
+      std::unique_lock lock(staging);
+      staging_changed.wait(lock, [&] { return !ready.empty(); });
+      i = ready.front();
+      ready.pop_front();
+      staged = std::move(jobs[i].staged);
     }
+    const WorldJob& job = jobs[i];
+    const auto n = static_cast<std::uint32_t>(job.entries->size());
+    bool placed = false;
+    Failure failure = staged ? Failure::other : staged.error();
+    if (staged) {
+      try {
+        failure = Failure::connection;
+        if (context->provider().prepare()) {
+          Status put = fail("no place for the world");
+          if (job.answer == Answer::copy) {
+            const fs::path worlds_folder = context->world_root / "minecraftWorlds";
+            auto copied = place_world_copy(staged->folder, *job.world, context->world_root, context->now_ms,
+                                           restore_area_base(context->world_root, worlds_folder / "x"));
+            put = copied ? ok() : fail(copied.error());
+          } else if (auto target = context->item_folder(*job.world)) {
+            put = replace_from_staging(staged->folder, *target, restore_area_base(context->world_root, *target),
+                                       *context->trash);
+          }
+          placed = put.has_value();
+          failure = placement_failure(put);
+        }
+      } catch (const std::exception&) {
+        placed = false;
+      }
+      remove_quietly(staged->folder);
+    }
+    // The space it held goes back here, with its area folder when it was staged beside its target.
+    staged = std::unexpected(Failure::other);
+    if (!placed) note_failure(job.world->item_key, failure);
+    (placed ? restored : failed) += n;
     completed += n;
     publish();
-  }
-  {
-    std::lock_guard lock(staging);
-    placing = jobs.size();
-    staging_changed.notify_all();
   }
   stagers.clear();
 

@@ -2,8 +2,9 @@
 
 // A restore of chosen items of one backup snapshot into the game's folders. It previews first
 // (fresh reads), stops on conflicts the input does not answer, then stages worlds several at a
-// time and places them one by one in item order, and pack and skin files eight at a time; every replaced copy goes to the trash and
-// nothing is written straight into a game folder (see placement.hpp).
+// time, as far as the free space allows (see restore_space.hpp), and places them one by one as
+// they become ready, then pack and skin files eight at a time; every replaced copy goes to the
+// trash and nothing is written straight into a game folder (see placement.hpp).
 
 #include <filesystem>
 #include <optional>

@@ -17,6 +17,7 @@
 
 #include "backup/repository/keys.hpp"
 #include "backup/providers/provider.hpp"
+#include "backup/restore/restore_space.hpp"
 #include "backup/service.hpp"
 #include "records/backup_status_records.hpp"
 #include "support/result.hpp"
@@ -44,6 +45,9 @@ struct RestorePorts {
   std::function<ItemOverrides()> overrides;
   // Where replaced copies go.
   std::shared_ptr<platform::RecycleBin> trash;
+  // The file system of a folder and its free space, as a restore weighs where items fit (the
+  // file systems themselves when empty).
+  FolderSpaceProbe free_space;
 };
 
 // The application's ports: with_provider_retry / with_provider_retry_read, the overrides of the

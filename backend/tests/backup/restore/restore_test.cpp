@@ -605,9 +605,9 @@ class OverlappingWorlds final : public CloudStorageProvider {
   int most_ = 0;
 };
 
-// Worlds are fetched side by side; outcomes and progress still follow item order, and a world
+// Worlds are fetched side by side, each advancing the progress once it is placed, and a world
 // that fails its check fails alone.
-TEST(Restore, WorldsAreFetchedSideBySideAndPlacedInItemOrder) {
+TEST(Restore, WorldsAreFetchedSideBySideAndAFailingOneFailsAlone) {
   auto store = std::make_shared<tessaline::testing::MemoryProvider>(ByosProvider::dropbox);
   auto overlapping = std::make_shared<OverlappingWorlds>(store);
   RestoreRig rig({overlapping});
@@ -978,49 +978,54 @@ TEST(RestoreFaults, AnObjectLongerThanItsEntryIsReadNoFurtherThanItsSize) {
   EXPECT_TRUE(rig.nothing_staged_left());
 }
 
-// A failed item is named with the reason it failed: a full temporary folder, a full game folder,
+// A failed item is named with the reason it failed: no room for it anywhere, a full game folder,
 // a download that did not check out.
 TEST(RestoreFaults, FailuresNameTheItemAndWhy) {
   const std::string big = random_bytes(1 << 20);
   struct Case {
     const char* name;
     std::function<void(RestoreRig&)> arrange;
-    bool small_temp = false;
     bool small_game = false;
     std::string reason;
   } cases[] = {
-      {"temporary folder full",
-       [&](RestoreRig& rig) { rig.add_file("world:w", "w.mcworld", libzip_zip({{"db/000001.ldb", big}})); }, true,
+      // Neither the temporary folder nor the game folder beside the world has room for it.
+      {"no room anywhere",
+       [&](RestoreRig& rig) {
+         rig.add_file("world:w", "w.mcworld", libzip_zip({{"db/000001.ldb", big}}));
+         rig.ports.free_space = [&rig](const fs::path& folder) -> std::optional<FolderSpace> {
+           return FolderSpace{folder.native().starts_with(rig.tmp_dir.native()) ? 1u : 2u, 256 * 1024};
+         };
+       },
        false, "There is not enough free space in the temporary folder to restore My World."},
-      {"game folder full", [&](RestoreRig& rig) { rig.add_file("world:w", "db/000001.ldb", big); }, false, true,
+      {"game folder full", [&](RestoreRig& rig) { rig.add_file("world:w", "db/000001.ldb", big); }, true,
        "There is not enough free space in the game folder to restore My World."},
       {"download does not check out",
        [&](RestoreRig& rig) {
          rig.add_file("world:w", "db/000001.ldb", big);
          rig.memory->put("minecraftWorlds/w/db/000001.ldb", big + "x");
        },
-       false, false, "The download of My World did not pass its check."},
+       false, "The download of My World did not pass its check."},
       {"connection cut mid-download",
        [&](RestoreRig& rig) {
          rig.add_file("world:w", "db/000001.ldb", big);
          rig.memory->fail("download", "minecraftWorlds/w/db/000001.ldb",
                           ProviderError{"Tessaline could not reach Dropbox: check your connection.", std::nullopt}, 0);
        },
-       false, false,
+       false,
        "The download of My World failed: Tessaline could not reach Dropbox: check your connection."},
       {"backup copy gone",
        [&](RestoreRig& rig) {
          rig.add_file("world:w", "db/000001.ldb", big);
          ASSERT_TRUE(rig.memory->delete_object("minecraftWorlds/w/db/000001.ldb"));
        },
-       false, false, "The backup copy of My World was not found in the cloud storage."},
+       false, "The backup copy of My World was not found in the cloud storage."},
       // The game's worlds folder cannot take the world: a file stands where it should be.
       {"game folder that cannot be written",
        [&](RestoreRig& rig) {
          rig.add_file("world:w", "db/000001.ldb", "small");
          write_file(rig.game / "minecraftWorlds", "not a folder");
        },
-       false, false, "My World could not be restored: "},
+       false, "My World could not be restored: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1031,7 +1036,6 @@ TEST(RestoreFaults, FailuresNameTheItemAndWhy) {
     c.arrange(rig);
     rig.publish();
     std::optional<SmallFilesystem> small;
-    if (c.small_temp) small.emplace(rig.tmp_dir, 256 * 1024);
     if (c.small_game) small.emplace(rig.game, 256 * 1024);
     if (small && !small->mounted()) GTEST_SKIP() << "this process may not mount a small file system";
 
