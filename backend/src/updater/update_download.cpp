@@ -1,27 +1,31 @@
-// Downloading a release package: the transfer with a status per received chunk, the size limit,
-// the signature check, and the package file with its signature.
+// Downloading a release package: the transfer into the package file with a status per received
+// chunk, the size limit, the signature check, and the package file kept with its signature.
 
 #include <limits>
 
 #include <fmt/format.h>
 
+#include "support/file_store.hpp"
 #include "support/log.hpp"
 #include "updater/minisign.hpp"
 #include "updater/updater_state.hpp"
 
 namespace tessaline::updater {
+namespace fs = std::filesystem;
 
-Result<PackageBytes> UpdaterInstance::download(const UpdateDescription& update, const ChunkCallback& on_chunk) const {
+Status UpdaterInstance::download(const UpdateDescription& update, const fs::path& file,
+                                 const ChunkCallback& on_chunk) const {
   http::Request request = http::get(update.url);
   request.header("Accept", "application/octet-stream");
   request.cancel = settings_.cancel;
-  auto buffer = std::make_shared<std::string>();
+  // The package goes to the file as it arrives, never whole into memory, and a body that runs
+  // on past the package limit ends there.
+  request.max_body_bytes = settings_.max_package_bytes;
   // The package is hashed as it arrives; a key or signature that cannot be used is told once
   // the transfer is through, after its own failures.
   auto verifier = PackageVerifier::start(settings_.public_key, update.signature);
   long status = 0;
   std::optional<std::uint64_t> total;
-  bool too_large = false;
   request.on_headers = [&](const http::Response& reply) {
     // A redirect on the way is followed by the client.
     if (reply.status >= 300 && reply.status < 400 && reply.header("location")) return true;
@@ -29,57 +33,67 @@ Result<PackageBytes> UpdaterInstance::download(const UpdateDescription& update, 
     if (!reply.ok()) return false;
     auto length = reply.header("content-length");
     total = length ? parse_content_length(*length) : std::nullopt;
-    if (total && *total > kMaxPackageBytes) {
-      too_large = true;
-      return false;
-    }
-    if (total) buffer->reserve(static_cast<std::size_t>(*total));
     return true;
   };
   request.on_body = [&](std::string_view chunk) {
-    if (chunk.size() > kMaxPackageBytes - buffer->size()) {
-      too_large = true;
-      return false;
-    }
     if (on_chunk) on_chunk(chunk.size(), total);
-    buffer->append(chunk);
     if (verifier) verifier->update(chunk);
     return true;
   };
-  auto response = client_.send(request);
-  if (too_large) return fail("Update package is larger than allowed");
+  auto response = client_.send_to_file(request, file);
+  if (!response && response.error().kind == http::FailureKind::too_large)
+    return fail("Update package is larger than allowed");
   if (status != 0 && (status < 200 || status > 299))
     return fail(fmt::format("`Download request failed with status: {}`", status_with_reason(status)));
   if (!response) return fail(std::move(response.error().text));
   if (!response->ok())
     return fail(fmt::format("`Download request failed with status: {}`", status_with_reason(response->status)));
-  if (!verifier) return fail(std::move(verifier.error()));
-  if (auto verified = verifier->finish(*buffer); !verified) return fail(std::move(verified.error()));
-  return PackageBytes(std::move(buffer));
+  Status verified = [&]() -> Status {
+    if (!verifier) return fail(std::move(verifier.error()));
+    if (!verifier->needs_whole()) return verifier->finish({});
+    // A signature over the bytes themselves is checked over the file, read once.
+    auto checked = check_package_file(file, settings_.public_key, update.signature);
+    if (!checked) return fail(std::move(checked.error()));
+    return std::move(checked->verified);
+  }();
+  if (!verified) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+  }
+  return verified;
 }
 
 void AppUpdaterState::fetch_and_store_update(const UpdaterInstance& instance, const UpdateDescription& update,
                                              DownloadSlot& slot) {
   UpdaterService& service = *service_;
   std::uint64_t received = 0;
-  auto bytes = instance.download(update, [&](std::uint64_t chunk, std::optional<std::uint64_t> total) {
-    received = chunk > std::numeric_limits<std::uint64_t>::max() - received ? std::numeric_limits<std::uint64_t>::max()
-                                                                            : received + chunk;
-    const std::uint64_t whole = total.value_or(0);
-    const double progress = whole == 0 ? 0.0 : static_cast<double>(received) / static_cast<double>(whole) * 100.0;
-    service.set_updater_status({.status = UpdaterState::downloading, .progress = progress});
-  });
-  if (!bytes) {
+  const fs::path package = pending_update_path(update.version);
+  const fs::path arriving = package.string() + ".tmp";
+  Status downloaded = environment_.files->create_folders(environment_.data_dir);
+  if (downloaded)
+    downloaded = instance.download(update, arriving, [&](std::uint64_t chunk, std::optional<std::uint64_t> total) {
+      received = chunk > std::numeric_limits<std::uint64_t>::max() - received ? std::numeric_limits<std::uint64_t>::max()
+                                                                              : received + chunk;
+      const std::uint64_t whole = total.value_or(0);
+      const double progress = whole == 0 ? 0.0 : static_cast<double>(received) / static_cast<double>(whole) * 100.0;
+      service.set_updater_status({.status = UpdaterState::downloading, .progress = progress});
+    });
+  if (!downloaded) {
     slot.release();
     // A transfer ended by the application's stop is no failure to show.
     if (stopping()) return;
-    logf("[Updater] Error downloading update: {}", bytes.error());
-    service.report_updater_error(bytes.error());
+    logf("[Updater] Error downloading update: {}", downloaded.error());
+    service.report_updater_error(downloaded.error());
     return;
   }
-  if (auto written = write_pending_update(update.version, **bytes, update.signature); !written)
-    logf("[Updater] Failed to write downloaded update to disk: {}", written.error());
-  set_downloaded_update({update, *bytes});
+  // A package that cannot be kept under its name is installed from where it arrived; the next
+  // start removes it there.
+  fs::path file = arriving;
+  if (auto kept = keep_pending_update(update.version, arriving, update.signature); !kept)
+    logf("[Updater] Failed to write downloaded update to disk: {}", kept.error());
+  else
+    file = package;
+  set_downloaded_update({update, file});
   slot.release();
   service.mark_update_downloaded(update.version);
 }

@@ -12,15 +12,11 @@ namespace tessaline::updater {
 Result<std::filesystem::path> AppUpdaterState::install_package(const DownloadedUpdate& update, bool told) {
   auto instance = build_instance();
   if (!instance) return fail("Updater unavailable: " + instance.error());
-  PackageBytes bytes = update.bytes;
-  if (!bytes && !update.file.empty()) {
-    // A kept package is read now; the install checks its signature again, so a file changed
-    // since the check is refused.
-    auto read = read_whole(update.file);
-    if (!read) return fail("Failed to read pending update file from disk");
-    bytes = std::make_shared<const std::string>(std::move(*read));
-  }
-  auto installed = instance->install(update.description, bytes);
+  // The package is read now; the install checks its signature again, so a file changed since
+  // the check is refused.
+  auto read = read_whole(update.file);
+  if (!read) return fail("Failed to read pending update file from disk");
+  auto installed = instance->install(update.description, std::make_shared<const std::string>(std::move(*read)));
   // The same package would fail the same way: it is not offered again.
   if (!installed) record_failed_install(update.description.version, installed.error(), told);
   return installed;
@@ -36,7 +32,7 @@ Result<Json> AppUpdaterState::install_now() {
       auto pending = read_pending_update(kept->version);
       if (pending.outcome == PendingRead::empty) return fail("Pending update file is empty");
       if (pending.outcome != PendingRead::ok) return fail("Failed to read pending update file from disk");
-      update = DownloadedUpdate{*kept, nullptr, pending.file};
+      update = DownloadedUpdate{*kept, pending.file};
       update->description.signature = pending.signature;
     } else {
       auto instance = build_instance();
@@ -46,7 +42,7 @@ Result<Json> AppUpdaterState::install_now() {
       auto pending = read_pending_update((*found)->version);
       if (pending.outcome == PendingRead::empty) return fail("Pending update file is empty on fallback check");
       if (pending.outcome != PendingRead::ok) return fail("No pending update file found on disk");
-      update = DownloadedUpdate{**found, nullptr, pending.file};
+      update = DownloadedUpdate{**found, pending.file};
       update->description.signature = pending.signature;
     }
   }

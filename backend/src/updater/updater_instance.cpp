@@ -126,18 +126,10 @@ Result<std::optional<UpdateDescription>> UpdaterInstance::check_endpoint(const s
   request.limits = http::hosted_request_limits();
   request.header("Accept", "application/json");
   request.cancel = settings_.cancel;
-  std::string body;
-  bool too_large = false;
-  request.on_body = [&](std::string_view chunk) {
-    if (body.size() + chunk.size() > kMaxManifestBytes) {
-      too_large = true;
-      return false;
-    }
-    body.append(chunk);
-    return true;
-  };
+  request.max_body_bytes = kMaxManifestBytes;
   auto response = client_.send(request);
-  if (too_large) return fail("the release manifest is larger than allowed");
+  if (!response && response.error().kind == http::FailureKind::too_large)
+    return fail("the release manifest is larger than allowed");
   if (!response) {
     logf("[updater] no reply to the update check: {}", response.error().text);
     if (response.error().kind == http::FailureKind::aborted) return fail(std::move(response.error().text));
@@ -145,7 +137,7 @@ Result<std::optional<UpdateDescription>> UpdaterInstance::check_endpoint(const s
   }
   if (!response->ok())
     return fail("Release manifest request failed with status: " + status_with_reason(response->status));
-  return read_release_manifest(body, settings_.running_version);
+  return read_release_manifest(response->body, settings_.running_version);
 }
 
 Status UpdaterInstance::verify(std::string_view signature, std::string_view bytes) const {

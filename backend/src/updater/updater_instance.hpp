@@ -36,6 +36,8 @@ struct UpdaterSettings {
   std::shared_ptr<InstallSteps> steps;
   // Set when the application stops: transfers end.
   std::shared_ptr<std::atomic<bool>> cancel;
+  // The most a package may bring (tests use a small one).
+  std::uint64_t max_package_bytes = kMaxPackageBytes;
 };
 
 // Called once per received chunk, before it is kept: its length and the announced total.
@@ -57,8 +59,12 @@ class UpdaterInstance {
 
   // The newer release, none, or the reason the manifest could not be had.
   Result<std::optional<UpdateDescription>> check() const;
-  // The package's bytes once received whole and verified against the update's signature.
-  Result<PackageBytes> download(const UpdateDescription& update, const ChunkCallback& on_chunk) const;
+  // Receives the package into `file` (made anew, nothing of it held in memory) and verifies it
+  // against the update's signature; on any failure no file is left. A package past
+  // `max_package_bytes`, declared or received, fails with "Update package is larger than
+  // allowed" at that point.
+  Status download(const UpdateDescription& update, const std::filesystem::path& file,
+                  const ChunkCallback& on_chunk) const;
   // Whether the bytes carry a valid signature of the configured key.
   Status verify(std::string_view signature, std::string_view bytes) const;
   // Verifies again, then replaces the install folder (or runs the configured installer); gives

@@ -307,24 +307,22 @@ AppUpdaterState::PendingPackage AppUpdaterState::read_pending_update(std::string
   return pending;
 }
 
-Status AppUpdaterState::write_pending_update(std::string_view version, std::string_view bytes,
-                                             std::string_view signature) {
+Status AppUpdaterState::keep_pending_update(std::string_view version, const fs::path& downloaded,
+                                            std::string_view signature) {
   StoreFileSystem& files = *environment_.files;
   const fs::path file = pending_update_path(version);
   const fs::path signature_file = file.string() + std::string(kSignatureSuffix);
-  auto put = [&files](const fs::path& target, std::string_view content) -> Status {
-    const fs::path temporary = target.string() + ".tmp";
-    Status written = files.write_synced(temporary, content);
-    if (written) written = files.rename(temporary, target);
-    if (!written) remove_file(temporary);
-    return written;
-  };
-  if (auto made = files.create_folders(environment_.data_dir); !made) return made;
   // The signature first: a package never lies there without the signature it was checked with.
-  if (auto written = put(signature_file, signature); !written) return written;
-  if (auto written = put(file, bytes); !written) {
-    remove_file(signature_file);
+  const fs::path temporary = signature_file.string() + ".tmp";
+  Status written = files.write_synced(temporary, signature);
+  if (written) written = files.rename(temporary, signature_file);
+  if (!written) {
+    remove_file(temporary);
     return written;
+  }
+  if (auto renamed = files.rename(downloaded, file); !renamed) {
+    remove_file(signature_file);
+    return renamed;
   }
   files.sync_folder(environment_.data_dir);
   return ok();
@@ -334,7 +332,8 @@ void AppUpdaterState::remove_install_leftovers() {
   if (auto root = find_install_root(environment_.settings.install_root))
     if (std::size_t removed = remove_interrupted_installs(*root); removed > 0)
       logf("[Updater] Removed {} unfinished install(s) beside {}", removed, root->string());
-  // A package or signature whose write was cut short lies under its temporary name.
+  // A package or signature cut short while it arrived or was written, or a package that could
+  // not be kept under its name, lies under its temporary name.
   std::error_code ec;
   fs::directory_iterator it(environment_.data_dir, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -393,7 +392,7 @@ bool AppUpdaterState::stopping() const { return environment_.settings.cancel->lo
 bool AppUpdaterState::adopt_pending_update(const UpdateDescription& update, DownloadSlot* slot) {
   auto pending = read_pending_update(update.version);
   if (pending.outcome != PendingRead::ok) return false;
-  DownloadedUpdate downloaded{update, nullptr, pending.file};
+  DownloadedUpdate downloaded{update, pending.file};
   downloaded.description.signature = pending.signature;
   set_downloaded_update(std::move(downloaded));
   if (slot) slot->release();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The updater's shared state: the status the title bar shows (every change stored and sent as
-// "updater:status"), the update the last check found, a downloaded package held in memory, the
+// "updater:status"), the update the last check found, the downloaded package's file, the
 // switches, updater-state.json (which carries the "pendingChangelog" notice across the restart
 // that installs an update) and the downloaded package files pending_update_<version>.bin, each
 // with its signature beside it in pending_update_<version>.bin.sig.
@@ -137,12 +137,11 @@ class DownloadSlot {
   std::shared_ptr<UpdaterService> service_;
 };
 
-// A complete package: the update it belongs to and its bytes. The description's signature is the
-// one the bytes were verified with. A kept package found by a check is not held in memory: `bytes`
-// is empty and `file` names it, to be read, and checked again, when it is installed.
+// A complete package: the update it belongs to and the file that holds it, to be read, and
+// checked again, when it is installed. The description's signature is the one the file was
+// verified with. A package is never held in memory between its download and its install.
 struct DownloadedUpdate {
   UpdateDescription description;
-  PackageBytes bytes;
   std::filesystem::path file;
 };
 
@@ -191,8 +190,11 @@ class AppUpdaterState final : public UpdaterPort, public std::enable_shared_from
   // key, without keeping its bytes: a file that fails is deleted with its signature (rejected); a
   // missing or unreadable one is unreadable; an empty one stays.
   PendingPackage read_pending_update(std::string_view version);
-  // Writes the signature, then the package, each through a temporary name, flushed and renamed.
-  Status write_pending_update(std::string_view version, std::string_view bytes, std::string_view signature);
+  // Keeps a downloaded package (a complete, flushed file beside the package file) as the package
+  // file of the version: writes the signature through a temporary name, then renames the package
+  // into place.
+  Status keep_pending_update(std::string_view version, const std::filesystem::path& downloaded,
+                             std::string_view signature);
 
   // ---------------------------------------------------------------- interrupted and failed installs
   // At start, before anything else of updates: removes the unpacked trees of an interrupted

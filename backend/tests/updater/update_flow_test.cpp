@@ -14,6 +14,7 @@
 #include "app/app.hpp"
 #include "fakes/release_host_fake.hpp"
 #include "support/app_fixture.hpp"
+#include "support/eventually.hpp"
 #include "support/failing_store_fs.hpp"
 #include "support/files.hpp"
 #include "support/killed_process.hpp"
@@ -320,7 +321,7 @@ TEST_F(UpdateFlowTest, AnUntrustworthyPackageFileIsDeletedAndDownloadedAgain) {
     ASSERT_TRUE(wait_for("downloaded"));
     EXPECT_EQ(host.package_requests(), requests + 1);
     EXPECT_EQ(testing::read_file(pending("2.3.0")), package);
-    EXPECT_EQ(*app.updater()->downloaded_update()->bytes, package);
+    EXPECT_EQ(testing::read_file(app.updater()->downloaded_update()->file), package);
   }
 }
 
@@ -434,6 +435,13 @@ TEST_F(UpdateFlowTest, ADownloadRequestDuringATransferStartsNoneAndAStopLeavesNo
   const Json during = call("updater_download");
   EXPECT_EQ(during["status"], "downloading");
   EXPECT_GT(during["progress"].get<double>(), 0.0);
+  // What came is on disk beside the package file, not held in memory.
+  const fs::path arriving = pending("2.3.0").string() + ".tmp";
+  EXPECT_TRUE(testing::eventually([&] {
+    std::error_code error;
+    return fs::file_size(arriving, error) == package.size() / 2;
+  }));
+  EXPECT_FALSE(fs::exists(pending("2.3.0")));
   // The application stops mid-transfer: the transfer ends, and no package file was written.
   app.app->shutdown();
   EXPECT_EQ(host.package_requests(), 1u);
@@ -442,7 +450,7 @@ TEST_F(UpdateFlowTest, ADownloadRequestDuringATransferStartsNoneAndAStopLeavesNo
   EXPECT_EQ(seen().back()["status"], "downloading") << "a stop is no failure to show";
 }
 
-TEST_F(UpdateFlowTest, APackageThatCannotBeWrittenIsStillInstalledFromMemory) {
+TEST_F(UpdateFlowTest, APackageThatCannotBeKeptIsStillInstalledFromWhereItArrived) {
   auto files = std::make_shared<testing::FailingFileSystem>();
   files->fail_rename = true;
   start({.files = files});
@@ -452,8 +460,12 @@ TEST_F(UpdateFlowTest, APackageThatCannotBeWrittenIsStillInstalledFromMemory) {
   EXPECT_NE(log.find("[Updater] Failed to write downloaded update to disk: cannot replace"), std::string::npos) << log;
   EXPECT_LT(log.find("Failed to write"), log.find("[Updater] Update downloaded: 2.3.0"));
   EXPECT_EQ(seen().back()["status"], "downloaded");
-  for (const auto& entry : fs::directory_iterator(data_dir()))
-    EXPECT_FALSE(entry.path().filename().string().starts_with("pending_update_")) << entry.path();
+  // Neither package file nor signature: only the file the package arrived in, which the next
+  // start removes.
+  for (const auto& entry : fs::directory_iterator(data_dir())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("pending_update_")) EXPECT_EQ(name, "pending_update_2.3.0.bin.tmp");
+  }
 
   EXPECT_EQ(call("updater_install"), Json());
   EXPECT_EQ(testing::read_file(root / "share" / "tessaline" / "notes.txt"), "Tessaline 2.3.0\n");
@@ -742,6 +754,41 @@ TEST_F(FailedInstallTest, ABackgroundCheckLeavesTheFailureTheUserIsLookingAt) {
   EXPECT_EQ(json::to_compact(seen().back()), json::to_compact(failed));
   EXPECT_EQ(call("updater_download")["status"], "downloading");
   ASSERT_TRUE(wait_for("downloaded"));
+}
+
+// A package that never stops coming, or that claims less than it sends, ends at the package limit
+// with nothing left on disk.
+TEST(UpdateDownload, AnEndlessPackageStopsAtTheLimitAndLeavesNoFile) {
+  ReleaseHostFake host;
+  const std::string package = testing::zip_package(testing::script_package_files("2.3.0"));
+  const std::string path = host.publish({.version = "2.3.0", .package = package});
+  TempDir dir;
+  UpdaterSettings settings{.endpoints = {host.manifest_url()},
+                           .public_key = host.keys().public_key_text(),
+                           .running_version = "2.2.1",
+                           .max_package_bytes = 1 << 20};
+  auto instance = UpdaterInstance::build(settings);
+  ASSERT_TRUE(instance) << instance.error();
+  auto found = instance->check();
+  ASSERT_TRUE(found && *found);
+  const fs::path file = dir.path() / "pending_update_2.3.0.bin.tmp";
+
+  std::uint64_t received = 0;
+  auto count = [&](std::uint64_t chunk, std::optional<std::uint64_t>) { received += chunk; };
+  ASSERT_TRUE(instance->download(**found, file, count));
+  EXPECT_EQ(testing::read_file(file), package);
+
+  for (const Reply& reply : {Reply{.content_type = "application/zip", .endless = true},
+                             Reply{.headers = {{"Content-Length", "10"}}, .content_type = "application/zip",
+                                   .endless = true}}) {
+    host.reply(path, reply);
+    received = 0;
+    auto refused = instance->download(**found, file, count);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "Update package is larger than allowed");
+    EXPECT_LE(received, settings.max_package_bytes);
+    EXPECT_FALSE(fs::exists(file));
+  }
 }
 
 }  // namespace
