@@ -54,6 +54,7 @@ std::expected<ReportReply, ReportFailure> post_report(const AppEnvConfig& config
   }
   request.body = body;
   request.limits = limits;
+  request.max_body_bytes = kReportReplyLimit;
 
   http::ClientOptions options;
   options.user_agent = std::nullopt;

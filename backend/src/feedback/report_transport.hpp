@@ -34,6 +34,9 @@ ReportDestination report_destination(const AppEnvConfig& config, std::string_vie
 // A value that would carry a control character (0-8, 10-31, 127) cannot be a header value.
 bool header_value_allowed(std::string_view value);
 
+// The most a report's reply may bring: it is {success, message}.
+inline constexpr std::uint64_t kReportReplyLimit = 64 * 1024;
+
 // One report's exchange.
 struct ReportReply {
   long status = 0;

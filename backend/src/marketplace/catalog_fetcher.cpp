@@ -1,7 +1,5 @@
 #include "marketplace/catalog_fetcher.hpp"
 
-#include <charconv>
-
 #include <fmt/format.h>
 
 namespace tessaline::marketplace {
@@ -17,15 +15,6 @@ http::ClientOptions client_options(const CatalogSourceLimits& limits) {
   return options;
 }
 
-std::optional<std::uint64_t> declared_length(const http::Response& response) {
-  auto header = response.header("content-length");
-  if (!header) return std::nullopt;
-  std::uint64_t length = 0;
-  auto [end, ec] = std::from_chars(header->data(), header->data() + header->size(), length);
-  if (ec != std::errc() || end != header->data() + header->size()) return std::nullopt;
-  return length;
-}
-
 }  // namespace
 
 HttpCatalogSource::HttpCatalogSource(std::string_view base_url, CatalogSourceLimits limits)
@@ -35,14 +24,16 @@ HttpCatalogSource::HttpCatalogSource(std::string_view base_url, CatalogSourceLim
 }
 
 CatalogFetch HttpCatalogSource::fetch(std::string_view path, std::size_t max_bytes) const {
-  enum class Stop { none, missing, status, too_large };
+  enum class Stop { none, missing, status };
   Stop stop = Stop::none;
   long status = 0;
-  std::string body;
 
   http::Request request = http::get(base_url_ + "/" + std::string(path));
   // The manifest is trusted through its origin alone: a redirect elsewhere is an error.
   request.follow_redirects = false;
+  // A declared length past the limit is refused before the body, a body that grows past it at
+  // the piece that crosses it: what is held never exceeds the limit.
+  request.max_body_bytes = max_bytes;
   request.on_headers = [&](const http::Response& reply) {
     status = reply.status;
     if (status == 404) {
@@ -53,19 +44,6 @@ CatalogFetch HttpCatalogSource::fetch(std::string_view path, std::size_t max_byt
       stop = Stop::status;
       return false;
     }
-    if (auto length = declared_length(reply); length && *length > max_bytes) {
-      stop = Stop::too_large;
-      return false;
-    }
-    return true;
-  };
-  request.on_body = [&](std::string_view piece) {
-    if (piece.size() > max_bytes - body.size()) {
-      stop = Stop::too_large;
-      body.clear();
-      return false;
-    }
-    body.append(piece);
     return true;
   };
 
@@ -73,14 +51,15 @@ CatalogFetch HttpCatalogSource::fetch(std::string_view path, std::size_t max_byt
   switch (stop) {
     case Stop::missing: return std::optional<std::string>();
     case Stop::status: return fail(fmt::format("HTTP {} for {}", status, path));
-    case Stop::too_large: return fail(fmt::format("{} is larger than allowed", path));
     case Stop::none: break;
   }
+  if (!reply && reply.error().kind == http::FailureKind::too_large)
+    return fail(fmt::format("{} is larger than allowed", path));
   if (!reply) return fail(reply.error().text);
   // A reply whose headers never reached the callback (no header block at all).
   if (reply->status == 404) return std::optional<std::string>();
   if (!reply->ok()) return fail(fmt::format("HTTP {} for {}", reply->status, path));
-  return std::optional<std::string>(std::move(body));
+  return std::optional<std::string>(std::move(reply->body));
 }
 
 }  // namespace tessaline::marketplace

@@ -56,6 +56,7 @@ class HostedMarketplaceBackend final : public MarketplaceBackend {
       else request.header(name, value);
     }
     request.body = json::write(body, json::Layout::compact, json::KeyOrder::sorted);
+    request.max_body_bytes = kMarketplaceReplyLimit;
 
     // The function gateway answers 401 to a user's token that ran out by its clock: one renewal,
     // one more try. The publishable key has nothing to renew.

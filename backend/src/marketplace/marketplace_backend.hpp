@@ -27,6 +27,9 @@ inline constexpr std::string_view kGetMarketplaceAction = "get_marketplace";
 inline constexpr std::string_view kGetMarketplaceMediaAction = "get_marketplace_media";
 inline constexpr std::string_view kGetProjectDetailAction = "get_project_detail";
 inline constexpr std::string_view kUnsuccessfulReplyText = "Backend returned unsuccessful response";
+// The most one reply of the function may bring: a page of at most 24 projects, their media or
+// one project's detail take a small part of it.
+inline constexpr std::uint64_t kMarketplaceReplyLimit = 8ull << 20;
 
 // Why a call gave no value: the back end is not configured (nothing was sent; callers log
 // nothing), or the request was tried and failed for the reason in `text`.

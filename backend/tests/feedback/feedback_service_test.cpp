@@ -229,6 +229,9 @@ TEST_F(FeedbackTest, TransportFailuresGiveTheirTexts) {
   }
   testing::FakeServer stalled;
   stalled.on("POST", "/functions/v1/submit-feedback", Reply::stalled());
+  // A reply that never ends is read no further than a report's reply can reach.
+  testing::FakeServer endless;
+  endless.on("POST", "/functions/v1/submit-feedback", Reply{.endless = true});
 
   struct Case {
     std::string base;
@@ -238,6 +241,7 @@ TEST_F(FeedbackTest, TransportFailuresGiveTheirTexts) {
       {refused_url, "Failed to fetch. Please check your internet connection and try again."},
       {stalled.url(), "Request timed out. Please try again later."},
       {"http://", kDefaultFailure},
+      {endless.url(), kDefaultFailure},
   };
   for (const auto& c : cases) {
     AppEnvConfig env = f.hosted_env();

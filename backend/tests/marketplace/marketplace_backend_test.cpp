@@ -251,6 +251,8 @@ TEST_F(MarketplaceBackendTest, RepliesAreReadByStatus) {
       {"unreadable 500", [] { Reply r = Reply::dropped(); r.status = 500; return r; }(),
        std::unexpected(MarketplaceBackendError{false, "HTTP 500: "})},
       {"302", Reply::text(302, "moved"), std::unexpected(MarketplaceBackendError{false, "HTTP 302: moved"})},
+      {"endless", Reply{.endless = true},
+       std::unexpected(MarketplaceBackendError{false, http::too_large_text(kMarketplaceReplyLimit)})},
   };
   for (const auto& c : cases) {
     hosted.clear_scripts();
