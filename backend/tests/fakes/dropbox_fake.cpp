@@ -193,11 +193,38 @@ Reply DropboxFake::commit(const Json& argument, std::string content) {
   const std::string path = argument["path"].get<std::string>();
   if (!path.starts_with("/") || path.ends_with("/") || malformed(path))
     return conflict("path/malformed_path/..", {{".tag", "path"}, {"reason", {{".tag", "malformed_path"}}}});
+  // WriteMode: "add" and "overwrite" may come as plain texts, "update" only as the tagged
+  // union with the rev it expects.
   std::string mode = "add";
-  if (argument.contains("mode") && argument["mode"].is_string()) mode = argument["mode"].get<std::string>();
+  std::optional<std::string> expected_rev;
+  if (argument.contains("mode")) {
+    const Json& given = argument["mode"];
+    const Json* tag = given.is_object() && given.contains(".tag") ? &given[".tag"] : &given;
+    if (!tag->is_string()) return bad_input("files/upload", "mode: expected a WriteMode");
+    mode = tag->get<std::string>();
+    if (mode == "update") {
+      if (!given.is_object() || !given.contains("update") || !given["update"].is_string())
+        return bad_input("files/upload", "mode: missing the rev of \"update\"");
+      expected_rev = given["update"].get<std::string>();
+    } else if (mode != "add" && mode != "overwrite") {
+      return bad_input("files/upload", "mode: unknown tag \"" + mode + "\"");
+    }
+  }
+  const bool strict = argument.value("strict_conflict", false);
+  const auto write_conflict = [] {
+    return conflict("path/conflict/file/..",
+                    {{".tag", "path"}, {"reason", {{".tag", "conflict"}, {"conflict", {{".tag", "file"}}}}}});
+  };
   auto found = entries_.find(path_lower(path));
-  if (found != entries_.end() && (found->second.folder || mode != "overwrite"))
-    return conflict("path/conflict/file/..", {{".tag", "path"}, {"reason", {{".tag", "conflict"}, {"conflict", {{".tag", "file"}}}}}});
+  if (found != entries_.end() && found->second.folder) return write_conflict();
+  if (found != entries_.end() && mode != "overwrite" && !(mode == "update" && found->second.rev == *expected_rev)) {
+    // A file that already holds these very bytes is no conflict (nothing is written), except
+    // for a strict update, which always wants its rev.
+    if (found->second.content == content && !(strict && mode == "update")) return Reply::json(200, metadata(found->second));
+    return write_conflict();
+  }
+  // An update whose file is gone is written, unless the caller asked to be strict.
+  if (found == entries_.end() && mode == "update" && strict) return write_conflict();
   make_parents(path);
   Entry& entry = entries_[path_lower(path)];
   const std::string display = found != entries_.end() ? entry.path_display : path;

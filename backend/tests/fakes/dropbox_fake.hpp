@@ -1,8 +1,10 @@
 #pragma once
 
 // A loopback Dropbox (API v2 files endpoints, API and content paths on one server): paths
-// compared without case, parents made on upload, recursive listings in pages with cursors,
-// upload sessions that answer a wrong offset with "incorrect_offset" and the right one and, once
+// compared without case, parents made on upload, uploads by their write mode ("update" refused
+// with path/conflict while the file's rev is another, unless it holds the same bytes, and with
+// strict_conflict also then and when the file is gone; "add" refused while a file is there,
+// unless it holds the same bytes), recursive listings in pages with cursors, upload sessions that answer a wrong offset with "incorrect_offset" and the right one and, once
 // committed, anything more with "closed", files' metadata with their content hash, and the
 // service's refusal of an argument header holding bytes above 0x7E. A deletion of a path that
 // holds more files than a limit is refused with "too_many_files", as the service does for large

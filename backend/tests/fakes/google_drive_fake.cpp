@@ -1,6 +1,7 @@
 #include "fakes/google_drive_fake.hpp"
 
 #include <algorithm>
+#include <ctime>
 #include <thread>
 
 #include <fmt/format.h>
@@ -133,6 +134,7 @@ Json item_json(const DriveItem& item, const std::vector<std::string>& fields) {
     else if (field == "trashed") out["trashed"] = item.trashed;
     else if (field == "size" && !item.is_folder()) out["size"] = std::to_string(item.content.size());
     else if (field == "headRevisionId" && !item.is_folder()) out["headRevisionId"] = item.head_revision_id;
+    else if (field == "createdTime") out["createdTime"] = item.created_time;
   };
   for (const auto& field : fields) put(field);
   return out;
@@ -247,9 +249,18 @@ GoogleDriveFake::~GoogleDriveFake() { stop(); }
 std::string GoogleDriveFake::fresh_id() { return fmt::format("drv{:05d}AbC_-x", ++next_id_); }
 std::string GoogleDriveFake::fresh_revision_id() { return fmt::format("0B{:05d}rev", ++next_id_); }
 
+std::string GoogleDriveFake::fresh_created_time() {
+  const std::int64_t ms = ++created_ms_;
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  return fmt::format("{:04d}-{:02d}-{:02d}T{:02d}:{:02d}:{:02d}.{:03d}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                     utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
+}
+
 std::string GoogleDriveFake::add_folder(const std::string& name, const std::string& parent, const std::string& id) {
   std::lock_guard lock(model_mutex_);
-  DriveItem item{id.empty() ? fresh_id() : id, name, kFolderMime, {parent}, false, "", ""};
+  DriveItem item{id.empty() ? fresh_id() : id, name, kFolderMime, {parent}, false, "", "", fresh_created_time(), {}};
   items_.push_back(item);
   index_item(items_.size() - 1);
   return item.id;
@@ -258,7 +269,7 @@ std::string GoogleDriveFake::add_folder(const std::string& name, const std::stri
 std::string GoogleDriveFake::add_file(const std::string& name, const std::string& parent, const std::string& content,
                                       const std::string& id, const std::string& mime_type) {
   std::lock_guard lock(model_mutex_);
-  DriveItem item{id.empty() ? fresh_id() : id, name, mime_type, {parent}, false, content, ""};
+  DriveItem item{id.empty() ? fresh_id() : id, name, mime_type, {parent}, false, content, "", fresh_created_time(), {}};
   if (!item.is_folder()) item.head_revision_id = fresh_revision_id();
   items_.push_back(item);
   index_item(items_.size() - 1);
@@ -442,7 +453,13 @@ Reply GoogleDriveFake::model(const RecordedRequest& request, const Effects& effe
   }
   if (path.starts_with(std::string(kFiles) + "/")) {
     const std::string id = after(path, std::string(kFiles) + "/");
+    if (const auto at = id.find("/revisions"); at != std::string::npos) {
+      if (method != "GET") return drive_error(404, "notFound", "Not Found");
+      std::lock_guard lock(model_mutex_);
+      return revisions(request, id.substr(0, at), id.substr(at + std::string_view("/revisions").size()));
+    }
     if (method == "DELETE") return remove(id);
+    if (method == "PATCH") return update_metadata(request, id);
     std::lock_guard lock(model_mutex_);
     DriveItem* found = find_item(id);
     if (!found) return not_found(id);
@@ -478,6 +495,9 @@ Reply GoogleDriveFake::search(const RecordedRequest& request) {
   for (const auto& condition : *conditions)
     if (condition.kind == Condition::Kind::in_parents) folder = condition.value;
 
+  // Items are kept in creation order, which orderBy createdTime asks for; other orders are not
+  // modelled and refused.
+  if (auto order = request.query_value("orderBy"); order && *order != "createdTime") return invalid("orderBy");
   int page_size = 100;
   if (auto size = request.query_value("pageSize")) page_size = std::clamp(std::atoi(size->c_str()), 1, 1000);
   page_size = std::min(page_size, page_size_cap_);
@@ -542,6 +562,100 @@ Reply GoogleDriveFake::search(const RecordedRequest& request) {
   if (asked("incompleteSearch")) reply["incompleteSearch"] = incomplete_folders_.contains(folder);
   if (asked("files")) reply["files"] = files;
   return Reply::json(200, reply);
+}
+
+// files.update without media: the body's name, and moves by addParents and removeParents (Drive
+// refuses "parents" in the body of an update).
+Reply GoogleDriveFake::update_metadata(const RecordedRequest& request, const std::string& id) {
+  Json metadata = Json::object();
+  if (!request.body.empty()) {
+    auto parsed = json::parse_text(request.body);
+    if (!parsed || !parsed->is_object()) return drive_error(400, "parseError", "Parse Error");
+    metadata = std::move(*parsed);
+  }
+  if (metadata.contains("parents"))
+    return drive_error(403, "fieldNotWritable", "The resource body includes fields which are not directly writable.");
+  auto ids = [](const std::optional<std::string>& list) {
+    std::vector<std::string> out;
+    if (!list) return out;
+    std::size_t start = 0;
+    while (start <= list->size()) {
+      auto comma = list->find(',', start);
+      if (comma == std::string::npos) comma = list->size();
+      if (comma > start) out.push_back(list->substr(start, comma - start));
+      start = comma + 1;
+    }
+    return out;
+  };
+  std::lock_guard lock(model_mutex_);
+  DriveItem* found = find_item(id);
+  if (!found) return not_found(id);
+  for (const auto& parent : ids(request.query_value("addParents"))) {
+    const DriveItem* folder = find_item(parent);
+    if (parent != "root" && (!folder || !folder->is_folder())) return not_found(parent);
+  }
+  found = find_item(id);
+  for (const auto& parent : ids(request.query_value("removeParents"))) std::erase(found->parents, parent);
+  for (const auto& parent : ids(request.query_value("addParents")))
+    if (std::find(found->parents.begin(), found->parents.end(), parent) == found->parents.end())
+      found->parents.push_back(parent);
+  if (metadata.contains("name") && metadata["name"].is_string()) found->name = metadata["name"].get<std::string>();
+  reindex();
+  return Reply::json(200, item_json(*find_item(id), resource_fields(request.query_value("fields"))));
+}
+
+// revisions.list ("", oldest first) and revisions.get ("/{revisionId}", its bytes with alt=media).
+Reply GoogleDriveFake::revisions(const RecordedRequest& request, const std::string& id, const std::string& rest) {
+  const DriveItem* found = find_item(id);
+  if (!found) return not_found(id);
+  if (found->is_folder()) return drive_error(403, "revisionsNotSupported", "The file does not support revisions.");
+  if (rest.empty()) {
+    Json listed = Json::array();
+    for (const auto& [revision, content] : found->earlier_revisions) listed.push_back({{"id", revision}});
+    listed.push_back({{"id", found->head_revision_id}});
+    for (auto& revision : listed) revision["kind"] = "drive#revision";
+    return Reply::json(200, {{"kind", "drive#revisionList"}, {"revisions", listed}});
+  }
+  if (!rest.starts_with("/")) return drive_error(404, "notFound", "Not Found");
+  const std::string revision = rest.substr(1);
+  const std::string* content = revision == found->head_revision_id ? &found->content : nullptr;
+  for (const auto& [earlier, bytes] : found->earlier_revisions)
+    if (earlier == revision) content = &bytes;
+  if (!content) return drive_error(404, "revisionNotFound", "Revision not found: " + revision + ".");
+  if (request.query_value("alt") == "media") return Reply::text(200, *content, found->mime_type);
+  return Reply::json(200, {{"kind", "drive#revision"}, {"id", revision}});
+}
+
+std::optional<std::string> GoogleDriveFake::file_of(const RecordedRequest& request) const {
+  static constexpr std::string_view kFiles = "/drive/v3/files/";
+  static constexpr std::string_view kUpload = "/upload/drive/v3/files";
+  std::lock_guard lock(model_mutex_);
+  auto name_of = [&](std::string id) -> std::optional<std::string> {
+    id = id.substr(0, id.find('/'));
+    auto* self = const_cast<GoogleDriveFake*>(this);
+    if (const DriveItem* item = self->find_item(id)) return item->name;
+    return std::nullopt;
+  };
+  const std::string& path = request.path;
+  if (path.starts_with(std::string(kUpload) + "/")) return name_of(path.substr(kUpload.size() + 1));
+  if (path.starts_with(kFiles)) return name_of(path.substr(kFiles.size()));
+  if (path == kUpload && request.method == "POST") {
+    std::string metadata = request.body;
+    if (auto boundary = boundary_of(request))
+      if (auto parts = split_multipart(request.body, *boundary)) metadata = (*parts)[0].body;
+    if (auto parsed = json::parse_text(metadata); parsed && parsed->is_object() && (*parsed)["name"].is_string())
+      return (*parsed)["name"].get<std::string>();
+    return std::nullopt;
+  }
+  if (path == "/drive/v3/files") {
+    if (request.method == "POST")
+      if (auto parsed = json::parse_text(request.body); parsed && parsed->is_object() && (*parsed)["name"].is_string())
+        return (*parsed)["name"].get<std::string>();
+    if (auto conditions = parse_query(request.query_value("q").value_or("")))
+      for (const auto& condition : *conditions)
+        if (condition.kind == Condition::Kind::name) return condition.value;
+  }
+  return std::nullopt;
 }
 
 Reply GoogleDriveFake::remove(const std::string& id) {
@@ -610,13 +724,18 @@ Reply GoogleDriveFake::store(const Json& metadata, const std::optional<std::stri
       found->name = metadata["name"].get<std::string>();
       reindex();
     }
+    if (!found->is_folder()) {
+      found->earlier_revisions.emplace_back(found->head_revision_id, std::move(found->content));
+      if (found->earlier_revisions.size() > 100) found->earlier_revisions.erase(found->earlier_revisions.begin());
+      found->head_revision_id = fresh_revision_id();
+    }
     found->content = std::move(content);
-    if (!found->is_folder()) found->head_revision_id = fresh_revision_id();
     if (stored_id) *stored_id = found->id;
     return Reply::json(200, item_json(*found, resource_fields(fields)));
   }
   DriveItem item;
   item.id = fresh_id();
+  item.created_time = fresh_created_time();
   item.name = metadata.value("name", std::string("Untitled"));
   item.mime_type = metadata.value("mimeType", content_type);
   if (metadata.contains("parents") && metadata["parents"].is_array() && !metadata["parents"].empty()) {

@@ -1,10 +1,13 @@
 #pragma once
 
-// A loopback Google Drive (v3 files API): files and folders by id with their parents and trash
-// flag, searches by the q forms the client sends (a list without q holds every file), folder
-// creation, simple uploads of bytes alone (uploadType=media, "Untitled"), multipart uploads split
-// by their boundary, resumable sessions answering 308 with Range, downloads and deletes by id.
-// My Drive itself has the id "root". Stands in for the endpoint entry "google-apis".
+// A loopback Google Drive (v3 files API): files and folders by id with their parents, trash
+// flag and creation time, searches by the q forms the client sends (a list without q holds every
+// file; orderBy createdTime), folder creation, simple uploads of bytes alone (uploadType=media,
+// "Untitled"), multipart uploads split by their boundary, resumable sessions answering 308 with
+// Range, metadata updates that move an item (addParents, removeParents), each file's revisions
+// (listed, and downloaded by id), downloads and deletes by id. As Drive, it keeps two files or
+// folders of one name in one folder when two writers make them. My Drive itself has the id
+// "root". Stands in for the endpoint entry "google-apis".
 
 #include <chrono>
 #include <cstdint>
@@ -27,6 +30,9 @@ struct DriveItem {
   bool trashed = false;
   std::string content;
   std::string head_revision_id;  // a new one with every content stored; none for folders
+  std::string created_time;      // RFC 3339; later for every item made
+  // The revisions before the head one, oldest first: id and content (at most 100 are kept).
+  std::vector<std::pair<std::string, std::string>> earlier_revisions;
   bool is_folder() const { return mime_type == "application/vnd.google-apps.folder"; }
 };
 
@@ -92,6 +98,9 @@ class GoogleDriveFake final : public ProviderFake {
   Reply model(const RecordedRequest& request, const Effects& effects) override;
   Reply unauthorized() const override;
   bool needs_token(const RecordedRequest& request) const override;
+  // The name a request's metadata gives (uploads, folder creation), of the item it names by id,
+  // or of the name a search looks for.
+  std::optional<std::string> file_of(const RecordedRequest& request) const override;
 
  private:
   struct Session {
@@ -119,6 +128,9 @@ class GoogleDriveFake final : public ProviderFake {
   void remove_tree(const std::string& id);
 
   Reply remove(const std::string& id);
+  Reply update_metadata(const RecordedRequest& request, const std::string& id);
+  Reply revisions(const RecordedRequest& request, const std::string& id, const std::string& rest);
+  std::string fresh_created_time();
 
   // The item of that id, or null. The caller holds the model lock.
   DriveItem* find_item(const std::string& id);
@@ -137,6 +149,7 @@ class GoogleDriveFake final : public ProviderFake {
   std::map<std::string, Session> sessions_;
   std::vector<std::string> queries_;
   int next_id_ = 0;
+  std::int64_t created_ms_ = 1'704'067'200'000;  // 2024-01-01T00:00:00Z
   int page_size_cap_ = 1000;
   int leading_empty_pages_ = 0;
   std::set<std::string> repeating_folders_;

@@ -111,6 +111,35 @@ ProviderResult<std::optional<std::string>> MemoryProvider::download(std::string_
   return std::optional<std::string>(found->second.bytes);
 }
 
+ProviderResult<backup::VersionedObject> MemoryProvider::download_versioned(std::string_view key) {
+  auto safe = backup::safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  if (auto failure = enter("download", *safe)) return std::unexpected(*failure);
+  std::lock_guard lock(mutex_);
+  backup::VersionedObject out;
+  if (auto found = objects_.find(*safe); found != objects_.end()) {
+    out.bytes = found->second.bytes;
+    out.version = found->second.version;
+  }
+  return out;
+}
+
+ProviderResult<backup::ConditionalUpload> MemoryProvider::upload_if(std::string_view key, backup::UploadSource source,
+                                                                    std::string_view content_type,
+                                                                    const std::optional<std::string>& expected) {
+  auto safe = backup::safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  if (auto failure = enter("upload", *safe, std::string(content_type), source.size())) return std::unexpected(*failure);
+  auto bytes = source.read_all();
+  if (!bytes) return backup::provider_fail(bytes.error());
+  std::lock_guard lock(mutex_);
+  auto found = objects_.find(*safe);
+  const std::optional<std::string> now = found == objects_.end() ? std::nullopt : std::optional(found->second.version);
+  if (now != expected) return backup::ConditionalUpload{true, std::nullopt};
+  auto& stored = objects_[*safe] = {std::move(*bytes), std::string(content_type), next_version()};
+  return backup::ConditionalUpload{false, stored.version};
+}
+
 ProviderStatus MemoryProvider::delete_object(std::string_view key) {
   auto safe = backup::safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());

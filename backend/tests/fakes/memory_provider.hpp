@@ -1,9 +1,9 @@
 #pragma once
 
 // An in-memory storage provider for the backup engine's tests: objects by normalized key, each
-// with a version that every write (an upload or `put`) changes, a log of every call (operation,
-// key, content type, size), failures scripted per operation and key, and latches that hold a
-// call until the test lets it go.
+// with a version that every write (an upload or `put`) changes and that conditional writes
+// name, a log of every call (operation, key, content type, size), failures scripted per
+// operation and key, and latches that hold a call until the test lets it go.
 //
 //   auto provider = std::make_shared<MemoryProvider>();
 //   provider->fail("upload", "v2/index.json", {"Google Drive upload failed: HTTP 503", 503});
@@ -60,6 +60,13 @@ class MemoryProvider : public backup::CloudStorageProvider {
                                                                          std::string_view content_type) override;
   backup::ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
   backup::ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  // Logged as a "download"; the bytes and their version at one instant.
+  backup::ProviderResult<backup::VersionedObject> download_versioned(std::string_view key) override;
+  // Logged as an "upload"; refused while the object's version is not the one expected.
+  bool writes_conditionally() const override { return true; }
+  backup::ProviderResult<backup::ConditionalUpload> upload_if(std::string_view key, backup::UploadSource source,
+                                                              std::string_view content_type,
+                                                              const std::optional<std::string>& expected) override;
   backup::ProviderStatus delete_object(std::string_view key) override;
   backup::ProviderStatus delete_all_backups() override;
   backup::ProviderResult<std::uint32_t> legacy_sweep(std::uint32_t limit) override;

@@ -21,6 +21,10 @@ Reply graph_error(int status, const std::string& code, const std::string& messag
 
 Reply item_not_found() { return graph_error(404, "itemNotFound", "The resource could not be found."); }
 
+Reply precondition_failed() {
+  return graph_error(412, "resourceModified", "ETag does not match current item's value");
+}
+
 // The names OneDrive does not take: " * : < > ? \ | and control characters, spaces at either end,
 // the reserved names (CON, PRN, AUX, NUL, COM0-9, LPT0-9, .lock, desktop.ini), a leading "~$",
 // and "_vti_" anywhere.
@@ -71,6 +75,8 @@ std::string raw_path(const RecordedRequest& request) {
 }
 
 }  // namespace
+
+std::string OneDriveFake::etag_of(const Item& item) { return fmt::format("\"{{{}}},{}\"", item.id, item.revision); }
 
 OneDriveFake::OneDriveFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {
   items_["root"] = Item{"root", "root", "", true, "", 1};
@@ -133,7 +139,7 @@ Json OneDriveFake::item_json(const Item& item, const std::vector<std::string>& s
   if (wanted("id")) out["id"] = item.id;
   if (wanted("name")) out["name"] = item.name;
   // Graph's forms: the eTag changes with the item's metadata or content, the cTag with its content.
-  if (wanted("eTag")) out["eTag"] = fmt::format("\"{{{}}},{}\"", item.id, item.revision);
+  if (wanted("eTag")) out["eTag"] = etag_of(item);
   if (!item.folder && wanted("cTag")) out["cTag"] = fmt::format("\"c:{{{}}},{}\"", item.id, item.revision);
   if (wanted("size")) out["size"] = size_of(item);  // a folder's size is all it holds
   if (item.folder && wanted("folder")) {
@@ -268,7 +274,15 @@ Reply OneDriveFake::model(const RecordedRequest& request, const Effects& effects
 
   if ((op == Op::content && request.method == "PUT") || (op == Op::session && request.method == "POST"))
     if (refused_path(segments)) return name_refused();
-  if (op == Op::content && request.method == "PUT") return write_file(segments, request.body, "replace");
+  // If-Match names the eTag the item must still have: another, or no item, fails the write.
+  if ((op == Op::content && request.method == "PUT") || (op == Op::session && request.method == "POST"))
+    if (auto wanted = request.header("if-match")) {
+      const Item* existing = at_path(segments);
+      if (!existing || existing->folder || etag_of(*existing) != *wanted) return precondition_failed();
+    }
+  if (op == Op::content && request.method == "PUT")
+    return write_file(segments, request.body,
+                      request.query_value("@microsoft.graph.conflictBehavior").value_or("replace"));
   if (op == Op::session && request.method == "POST") {
     auto body = json::parse_text(request.body);
     Json parsed = body ? *body : Json(nullptr);

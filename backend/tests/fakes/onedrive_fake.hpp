@@ -5,7 +5,9 @@
 // absolute "@odata.nextLink" addresses, and upload sessions whose address refuses the bearer
 // token as the service does; fragments but the last must be whole multiples of 320 KiB.
 // Copies report on a monitor address without a token: 202 while in progress, then 303 to the
-// new item. Stands in for the endpoint entry "microsoft-graph".
+// new item. Writes honour If-Match (412 resourceModified for another eTag) and the
+// conflictBehavior "fail" (409 nameAlreadyExists). Stands in for the endpoint entry
+// "microsoft-graph".
 
 #include <cstdint>
 #include <map>
@@ -64,6 +66,8 @@ class OneDriveFake final : public ProviderFake {
     std::optional<std::string> stored_id;
   };
 
+  // Graph's eTag form: it changes with the item's metadata or content.
+  static std::string etag_of(const Item& item);
   // Caller holds the model lock.
   Item* child(const std::string& parent_id, const std::string& name);
   Item* at_path(const std::vector<std::string>& segments);

@@ -172,7 +172,56 @@ bool path_matches(const std::string& pattern, const std::string& path) {
 
 }  // namespace
 
+void RequestGate::wait_reached() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return reached_; });
+}
+
+bool RequestGate::reached() const {
+  std::lock_guard lock(mutex_);
+  return reached_;
+}
+
+void RequestGate::release() {
+  std::lock_guard lock(mutex_);
+  released_ = true;
+  changed_.notify_all();
+}
+
+void RequestGate::arrive_and_wait() {
+  std::unique_lock lock(mutex_);
+  reached_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return released_; });
+}
+
+std::shared_ptr<RequestGate> ProviderFake::hold(GateMatch match) {
+  auto gate = std::make_shared<RequestGate>();
+  std::lock_guard lock(fault_mutex_);
+  gates_.push_back({std::move(match), 0, gate});
+  return gate;
+}
+
 Reply ProviderFake::dispatch(const RecordedRequest& request) {
+  std::shared_ptr<RequestGate> held;
+  {
+    const auto file = file_of(request);
+    const auto authorization = request.header("authorization").value_or("");
+    std::lock_guard lock(fault_mutex_);
+    for (auto it = gates_.begin(); it != gates_.end(); ++it) {
+      const GateMatch& match = it->match;
+      if (!match.method.empty() && match.method != request.method) continue;
+      if (!path_matches(match.path, request.path)) continue;
+      if (!match.file.empty() && (!file || file->find(match.file) == std::string::npos)) continue;
+      if (!match.token.empty() && authorization != "Bearer " + match.token) continue;
+      if (++it->seen < match.nth) continue;
+      held = it->gate;
+      gates_.erase(it);
+      break;
+    }
+  }
+  if (held) held->arrive_and_wait();
+
   std::optional<ProviderFault> applied;  // the combined faults of this request
   {
     std::lock_guard lock(fault_mutex_);

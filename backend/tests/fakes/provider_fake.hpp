@@ -10,6 +10,7 @@
 //   drive.inject(ProviderFault::dropped("PUT", "/upload/drive/v3/files", ProviderFault::Drop::after_store).at(2));
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,35 @@ struct ProviderFault {
   }
 };
 
+// Holds one request at the fake until the test lets it go: the request has arrived, and the
+// model has not seen it yet. Tests set two writers' steps in an order of their choosing.
+class RequestGate {
+ public:
+  // Blocks until the request arrived.
+  void wait_reached();
+  bool reached() const;
+  void release();
+
+ private:
+  friend class ProviderFake;
+  void arrive_and_wait();
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reached_ = false;
+  bool released_ = false;
+};
+
+// Which request a gate holds: the `nth` (1-based) from now that matches the method, the path
+// (a final "*" matches any rest), the stored-file path part (where the fake can tell it) and
+// the bearer token (empty: any).
+struct GateMatch {
+  std::string method;
+  std::string path;
+  std::string file;
+  std::string token;
+  int nth = 1;
+};
+
 class ProviderFake : public FakeService {
  public:
   ~ProviderFake() override;
@@ -98,6 +128,7 @@ class ProviderFake : public FakeService {
   void set_now_ms(std::int64_t now_ms);
   void inject(ProviderFault fault);
   void clear_faults();
+  std::shared_ptr<RequestGate> hold(GateMatch match);
 
   // The reply body of the provider's "who is this token's account" request (method and path of
   // identity_route()), answered to every accepted token.
@@ -140,6 +171,12 @@ class ProviderFake : public FakeService {
     int seen = 0;
   };
   std::vector<Armed> faults_;
+  struct Gate {
+    GateMatch match;
+    int seen = 0;
+    std::shared_ptr<RequestGate> gate;
+  };
+  std::vector<Gate> gates_;
 };
 
 // Control paths of every provider fake besides "/__fake/fault" and "/__fake/clear-faults":

@@ -212,6 +212,37 @@ ProviderResult<std::optional<std::string>> RetryingProvider::object_version(std:
                                          [&](CloudStorageProvider& client) { return client.object_version(key); });
 }
 
+ProviderResult<VersionedObject> RetryingProvider::download_versioned(std::string_view key) {
+  return run<VersionedObject>(Repeat::full, false,
+                              [&](CloudStorageProvider& client) { return client.download_versioned(key); });
+}
+
+bool RetryingProvider::writes_conditionally() const { return current_client()->writes_conditionally(); }
+
+ProviderResult<ConditionalUpload> RetryingProvider::upload_if(std::string_view key, UploadSource source,
+                                                              std::string_view content_type,
+                                                              const std::optional<std::string>& expected) {
+  return run<ConditionalUpload>(Repeat::full, true, [&](CloudStorageProvider& client) {
+    return client.upload_if(key, source, content_type, expected);
+  });
+}
+
+ProviderResult<std::optional<std::string>> RetryingProvider::version_before(std::string_view key,
+                                                                           std::string_view version) {
+  return run<std::optional<std::string>>(
+      Repeat::full, false, [&](CloudStorageProvider& client) { return client.version_before(key, version); });
+}
+
+ProviderResult<std::optional<std::string>> RetryingProvider::download_version(std::string_view key,
+                                                                             std::string_view version) {
+  return run<std::optional<std::string>>(
+      Repeat::full, false, [&](CloudStorageProvider& client) { return client.download_version(key, version); });
+}
+
+ProviderStatus RetryingProvider::remove_twins(std::string_view key) {
+  return run<void>(Repeat::full, true, [&](CloudStorageProvider& client) { return client.remove_twins(key); });
+}
+
 ProviderStatus RetryingProvider::copy_object(std::string_view from, std::string_view to) {
   return run<void>(Repeat::auth_only, true, [&](CloudStorageProvider& client) { return client.copy_object(from, to); });
 }

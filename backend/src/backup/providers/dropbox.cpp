@@ -28,6 +28,23 @@ Json commit_argument(const std::string& path) {
   return {{"autorename", false}, {"mode", "overwrite"}, {"mute", true}, {"path", path}};
 }
 
+// A write that stands only while the file is still the rev read ("update"), or while there is
+// none ("add"); strict_conflict makes a file deleted meanwhile a conflict too.
+Json conditional_commit_argument(const std::string& path, const std::optional<std::string>& rev) {
+  Json mode = rev ? Json{{".tag", "update"}, {"update", *rev}} : Json("add");
+  return {{"autorename", false}, {"mode", std::move(mode)}, {"mute", true}, {"path", path}, {"strict_conflict", true}};
+}
+
+// Dropbox's refusal of a write by its mode: 409 "path/conflict/…".
+bool dropbox_write_conflict(const http::Response& response) {
+  if (response.status != 409) return false;
+  auto reply = response.json();
+  if (!reply || !reply->is_object()) return false;
+  auto summary = reply->find("error_summary");
+  return summary != reply->end() && summary->is_string() &&
+         summary->get_ref<const std::string&>().starts_with("path/conflict");
+}
+
 // A write refused for the name it was given: "path/malformed_path" (characters the service does
 // not take) or "path/disallowed_name".
 bool dropbox_refuses_name(const http::Response& response) {
@@ -95,8 +112,8 @@ std::optional<std::uint64_t> correct_offset(const Json* part) {
 // chunk and the commit of the plain upload. The service tells a wrong offset with the right one.
 class DropboxSession final : public SessionProtocol {
  public:
-  DropboxSession(DropboxBackend& dropbox, std::string path, const UploadSource& source)
-      : dropbox_(dropbox), path_(std::move(path)), source_(source) {}
+  DropboxSession(DropboxBackend& dropbox, std::string path, const UploadSource& source, Json commit)
+      : dropbox_(dropbox), path_(std::move(path)), source_(source), commit_(std::move(commit)) {}
 
   std::string_view context() const override { return kDropboxUploadContext; }
 
@@ -117,7 +134,7 @@ class DropboxSession final : public SessionProtocol {
   ChunkReply send(std::uint64_t offset, std::string& bytes, bool last) override {
     const Json cursor = {{"offset", offset}, {"session_id", session_id_}};
     http::Request request =
-        last ? dropbox_.content_call("/2/files/upload_session/finish", {{"commit", commit_argument(path_)}, {"cursor", cursor}})
+        last ? dropbox_.content_call("/2/files/upload_session/finish", {{"commit", commit_}, {"cursor", cursor}})
              : dropbox_.content_call("/2/files/upload_session/append_v2", {{"close", false}, {"cursor", cursor}});
     request = octet_stream(std::move(request));
     std::swap(request.body, bytes);
@@ -139,6 +156,10 @@ class DropboxSession final : public SessionProtocol {
     }
     ProviderError failed = error_from_response(*response, kDropboxUploadContext);
     failed.name_refused = dropbox_refuses_name(*response);
+    if (last && dropbox_write_conflict(*response)) {
+      conflict_ = true;
+      failed.retried = true;  // another writer's file: sending it again changes nothing
+    }
     return ChunkReply::failed(std::move(failed));
   }
 
@@ -147,6 +168,8 @@ class DropboxSession final : public SessionProtocol {
 
   // The stored file's rev, once finished.
   const std::optional<std::string>& rev() const { return rev_; }
+  // The finish was refused by the commit's mode.
+  bool conflict() const { return conflict_; }
 
  private:
   // A finish sent again after its reply was lost finds the session committed by the first one.
@@ -176,8 +199,10 @@ class DropboxSession final : public SessionProtocol {
   DropboxBackend& dropbox_;
   std::string path_;
   const UploadSource& source_;
+  Json commit_;
   std::string session_id_;
   std::optional<std::string> rev_;
+  bool conflict_ = false;
 };
 
 DropboxSessionConflict read_dropbox_session_conflict(const Json& reply, bool finish) {
@@ -314,21 +339,60 @@ ProviderResult<std::optional<std::string>> DropboxBackend::upload_with_version(s
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   const std::string path = dropbox_path(*safe);
+  auto stored = commit_upload(path, source, commit_argument(path));
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  return std::move(stored->version);
+}
+
+ProviderResult<ConditionalUpload> DropboxBackend::upload_if(std::string_view key, UploadSource source,
+                                                            std::string_view, const std::optional<std::string>& expected) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  const std::string path = dropbox_path(*safe);
+  return commit_upload(path, source, conditional_commit_argument(path, expected));
+}
+
+ProviderResult<ConditionalUpload> DropboxBackend::commit_upload(const std::string& path, const UploadSource& source,
+                                                                const Json& commit) {
   if (source.size() > config_.dropbox.session_threshold) {
-    DropboxSession session(*this, path, source);
-    if (auto sent = run_upload_session(session, source, config_.dropbox.chunk_size, config_); !sent)
+    DropboxSession session(*this, path, source, commit);
+    if (auto sent = run_upload_session(session, source, config_.dropbox.chunk_size, config_); !sent) {
+      if (session.conflict()) return ConditionalUpload{true, std::nullopt};
       return std::unexpected(sent.error());
-    return session.rev();
+    }
+    return ConditionalUpload{false, session.rev()};
   }
   auto bytes = source.read_all();
   if (!bytes) return provider_fail(bytes.error());
-  http::Request request = content_call("/2/files/upload", commit_argument(path));
+  http::Request request = content_call("/2/files/upload", commit);
   request.header("Content-Type", "application/octet-stream");
   request.body = std::move(*bytes);
   auto response = send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
+  if (dropbox_write_conflict(*response)) return ConditionalUpload{true, std::nullopt};
   if (!response->ok()) return std::unexpected(marked(error_from_response(*response, kDropboxUploadContext), *response));
-  return file_rev(*response);
+  return ConditionalUpload{false, file_rev(*response)};
+}
+
+ProviderResult<VersionedObject> DropboxBackend::download_versioned(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  http::Request request = content_call("/2/files/download", {{"path", dropbox_path(*safe)}});
+  request.header("Content-Type", "");  // no body and no content type (the client would add a form type)
+  auto response = send(request);
+  if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
+  VersionedObject out;
+  if (response->status == 409) {
+    if (auto error = conflict_error(*response)) return std::unexpected(*error);
+    return out;
+  }
+  if (!response->ok()) return std::unexpected(marked(plain_http_error(*response, "Dropbox download failed"), *response));
+  // The file's metadata comes with its bytes: the rev is exactly theirs.
+  if (auto result = response->header("dropbox-api-result"))
+    if (auto metadata = json::parse_text(*result); metadata && metadata->is_object())
+      out.version = json::text_member(*metadata, "rev");
+  out.bytes = std::move(response->body);
+  return out;
 }
 
 ProviderResult<std::optional<std::string>> DropboxBackend::object_version(std::string_view key) {

@@ -28,6 +28,13 @@ class DropboxBackend : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
                                                                  std::string_view content_type) override;
   ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
+  // The rev comes from the download's own metadata (Dropbox-API-Result).
+  ProviderResult<VersionedObject> download_versioned(std::string_view key) override;
+  // Mode "update" with the rev read, or "add" for a file that must not exist yet, both with
+  // strict_conflict; the refusal is Dropbox's 409 path/conflict.
+  bool writes_conditionally() const override { return true; }
+  ProviderResult<ConditionalUpload> upload_if(std::string_view key, UploadSource source, std::string_view content_type,
+                                              const std::optional<std::string>& expected) override;
   // copy_v2 never replaces: an object the key named before is deleted first.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
@@ -45,6 +52,8 @@ class DropboxBackend : public CloudStorageProvider {
   http::Request content_call(std::string_view path, const Json& argument) const;
   http::Request api_call(std::string_view path, const Json& argument) const;
   ProviderStatus delete_path(const std::string& path, std::string_view context);
+  // One upload with the commit given, in one request or a session by its size.
+  ProviderResult<ConditionalUpload> commit_upload(const std::string& path, const UploadSource& source, const Json& commit);
   // Deletes the files below the root in batches (delete_batch and its job), then the root: the
   // way when Dropbox refuses one deletion of the root for holding too many files.
   ProviderStatus delete_in_batches();

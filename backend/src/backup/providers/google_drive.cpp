@@ -1,6 +1,8 @@
 #include "backup/providers/google_drive.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -19,6 +21,11 @@ namespace {
 
 constexpr std::string_view kFolderMime = "application/vnd.google-apps.folder";
 constexpr std::string_view kDriveUploadContext = "Google Drive upload failed";
+// Name searches ask for a few matches a page (twins are rare) and give up after this many pages,
+// or this many empty ones in a row.
+constexpr int kSearchPageSize = 10;
+constexpr int kSearchPageLimit = 100;
+constexpr int kEmptyPageLimit = 20;
 
 // Drive folders found or made by any Drive object of the process, one lock per parent folder and
 // name: a second finder waits and then finds what the first one made.
@@ -184,43 +191,102 @@ ProviderError drive_http_error(const http::Response& response, std::string_view 
   return error;
 }
 
-ProviderResult<std::optional<std::string>> GoogleDriveBackend::search(std::string_view query, int page_size,
-                                                                      std::string_view context) {
+ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_all(std::string_view query, std::string_view context) {
   // Drive may answer short or empty pages before the end: only a page without a next token
-  // says that nothing more matches.
+  // says that nothing more matches. A search that keeps answering empty pages is given up.
+  std::vector<DriveMatch> out;
   std::optional<std::string> token;
   std::unordered_set<std::string> tokens;
-  while (true) {
-    std::string url = fmt::format("{}?q={}&fields=nextPageToken,files(id,name)&pageSize={}", files_endpoint_,
-                                  encoding::percent_encode(query), page_size);
+  int empty_in_a_row = 0;
+  for (int page = 0;; ++page) {
+    if (page >= kSearchPageLimit || empty_in_a_row >= kEmptyPageLimit)
+      return provider_fail(fmt::format("{}: Google Drive kept answering with empty result pages. Please try again.",
+                                       context));
+    std::string url = fmt::format("{}?q={}&fields=nextPageToken,files(id,createdTime)&orderBy=createdTime&pageSize={}",
+                                  files_endpoint_, encoding::percent_encode(query), kSearchPageSize);
     if (token) url += "&pageToken=" + encoding::percent_encode(*token);
     auto response = send(limited(authorized(http::get(url))));
     if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
     if (!response->ok()) return std::unexpected(drive_http_error(*response, context));
     auto reply = response->json();
     if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
-    if (!reply->is_object()) return std::optional<std::string>();
-    auto files = reply->find("files");
-    if (files != reply->end() && files->is_array() && !files->empty()) return text_member(files->front(), "id");
+    if (!reply->is_object()) break;
+    std::size_t found = 0;
+    if (auto files = reply->find("files"); files != reply->end() && files->is_array())
+      for (const Json& file : *files)
+        if (auto id = text_member(file, "id"); id && !id->empty()) {
+          out.push_back({*id, text_member(file, "createdTime").value_or("")});
+          ++found;
+        }
+    empty_in_a_row = found == 0 ? empty_in_a_row + 1 : 0;
     auto next = text_member(*reply, "nextPageToken");
-    if (!next) return std::optional<std::string>();
+    if (!next) break;
     if (!tokens.insert(*next).second) return provider_fail(fmt::format("{}: Google Drive repeated a result page.", context));
     token = std::move(next);
   }
+  // The oldest first: every device that finds twins settles on the same one.
+  std::stable_sort(out.begin(), out.end(), [](const DriveMatch& a, const DriveMatch& b) {
+    return std::tie(a.created_time, a.id) < std::tie(b.created_time, b.id);
+  });
+  return out;
+}
+
+ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_folders(std::string_view parent_id,
+                                                                        std::string_view name) {
+  const std::string query = fmt::format("name='{}' and mimeType='{}' and trashed=false and '{}' in parents",
+                                        drive_query_escape(name), kFolderMime, drive_query_escape(parent_id));
+  return find_all(query, "Google Drive folder search failed");
+}
+
+ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_files(std::string_view parent_id,
+                                                                      std::string_view name) {
+  const std::string query = fmt::format("name='{}' and trashed=false and '{}' in parents", drive_query_escape(name),
+                                        drive_query_escape(parent_id));
+  return find_all(query, "Google Drive find file failed");
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::find_folder(std::string_view parent_id,
                                                                            std::string_view name) {
-  const std::string query = fmt::format("name='{}' and mimeType='{}' and trashed=false and '{}' in parents",
-                                        drive_query_escape(name), kFolderMime, drive_query_escape(parent_id));
-  return search(query, 20, "Google Drive folder search failed");
+  auto found = find_folders(parent_id, name);
+  if (!found) return std::unexpected(found.error());
+  if (found->empty()) return std::optional<std::string>();
+  // Twins made by two devices at once: what the newer ones hold goes into the oldest.
+  for (std::size_t i = 1; i < found->size(); ++i)
+    if (auto merged = merge_folder_into((*found)[i].id, found->front().id); !merged) return std::unexpected(merged.error());
+  return std::optional<std::string>(found->front().id);
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::find_file(std::string_view parent_id,
                                                                          std::string_view name) {
-  const std::string query = fmt::format("name='{}' and trashed=false and '{}' in parents", drive_query_escape(name),
-                                        drive_query_escape(parent_id));
-  return search(query, 1, "Google Drive find file failed");
+  auto found = find_files(parent_id, name);
+  if (!found) return std::unexpected(found.error());
+  if (found->empty()) return std::optional<std::string>();
+  return std::optional<std::string>(found->front().id);
+}
+
+ProviderStatus GoogleDriveBackend::merge_folder_into(const std::string& from, const std::string& into) {
+  constexpr std::string_view kContext = "Google Drive folder merge failed";
+  const std::string query = fmt::format("'{}' in parents and trashed=false", drive_query_escape(from));
+  auto children = find_all(query, kContext);
+  if (!children) return std::unexpected(children.error());
+  for (const auto& child : *children) {
+    auto moved = send(limited(authorized(http::patch(fmt::format("{}/{}?addParents={}&removeParents={}&fields=id",
+                                                                 files_endpoint_, encoding::percent_encode(child.id),
+                                                                 encoding::percent_encode(into),
+                                                                 encoding::percent_encode(from)))
+                                             .json(Json::object()))));
+    if (!moved) return std::unexpected(transport_error(moved.error(), "Google Drive"));
+    // Gone meanwhile: its own device moved or removed it.
+    if (!moved->ok() && moved->status != 404) return std::unexpected(drive_http_error(*moved, kContext));
+  }
+  auto removed =
+      send(limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, from)));
+  if (!removed) return std::unexpected(transport_error(removed.error(), "Google Drive"));
+  if (!removed->ok() && removed->status != 404) return std::unexpected(drive_http_error(*removed, kContext));
+  std::lock_guard guard(folders_mutex_);
+  for (auto& [path, id] : folder_ids_)
+    if (id == from) id = into;
+  return {};
 }
 
 ProviderResult<std::string> GoogleDriveBackend::find_or_create_folder(std::string_view parent_id,
@@ -242,7 +308,13 @@ ProviderResult<std::string> GoogleDriveBackend::find_or_create_folder(std::strin
   if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
   auto id = text_member(*reply, "id");
   if (!id) return provider_fail("Google Drive folder creation failed.");
-  return *id;
+  // Another device may have made the same folder at the same time (the lock above serves this
+  // process only): the oldest is the one, and a newer one made here goes into it.
+  auto again = find_folders(parent_id, name);
+  if (!again) return std::unexpected(again.error());
+  if (again->empty() || again->front().id == *id) return *id;
+  if (auto merged = merge_folder_into(*id, again->front().id); !merged) return std::unexpected(merged.error());
+  return again->front().id;
 }
 
 ProviderResult<std::string> GoogleDriveBackend::root_folder_id() {
@@ -316,6 +388,42 @@ ProviderStatus GoogleDriveBackend::upload(std::string_view key, UploadSource sou
   return without_version(upload_with_version(key, std::move(source), content_type));
 }
 
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::store(const ResolvedDriveKey& resolved,
+                                                                     const UploadSource& source,
+                                                                     std::string_view content_type) {
+  const auto slash = resolved.key.rfind('/');
+  const std::string name = slash == std::string::npos ? resolved.key : resolved.key.substr(slash + 1);
+  if (source.size() > config_.google_drive.session_threshold)
+    return upload_resumable(resolved, name, source, content_type);
+  return upload_multipart(resolved, name, source, content_type);
+}
+
+std::optional<std::string> GoogleDriveBackend::cached_file_id(const std::string& key) {
+  std::lock_guard guard(files_mutex_);
+  auto hit = file_ids_.find(key);
+  if (hit == file_ids_.end()) return std::nullopt;
+  return hit->second;
+}
+
+void GoogleDriveBackend::cache_file_id(const std::string& key, const std::optional<std::string>& id) {
+  std::lock_guard guard(files_mutex_);
+  if (id) file_ids_[key] = *id;
+  else file_ids_.erase(key);
+}
+
+ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::files_of_key(const ResolvedDriveKey& resolved) {
+  const auto slash = resolved.key.rfind('/');
+  return find_files(resolved.parent_folder_id,
+                    slash == std::string::npos ? resolved.key : resolved.key.substr(slash + 1));
+}
+
+ProviderStatus GoogleDriveBackend::delete_file_id(const std::string& id, std::string_view context) {
+  auto removed = send(limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, id)));
+  if (!removed) return std::unexpected(transport_error(removed.error(), "Google Drive"));
+  if (!removed->ok() && removed->status != 404) return std::unexpected(drive_http_error(*removed, context));
+  return {};
+}
+
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::upload_with_version(std::string_view key,
                                                                                  UploadSource source,
                                                                                  std::string_view content_type) {
@@ -323,11 +431,188 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::upload_with_versi
   if (!safe) return std::unexpected(safe.error());
   auto resolved = resolve_drive_key(*safe, false);
   if (!resolved) return std::unexpected(resolved.error());
-  const auto slash = resolved->key.rfind('/');
-  const std::string name = slash == std::string::npos ? resolved->key : resolved->key.substr(slash + 1);
-  if (source.size() > config_.google_drive.session_threshold)
-    return upload_resumable(*resolved, name, source, content_type);
-  return upload_multipart(*resolved, name, source, content_type);
+  const bool created = !resolved->file_id;
+  auto stored = store(*resolved, source, content_type);
+  if (!stored && !created && stored.error().status == 404) {
+    // The file this object knew went meanwhile (another device removed it): found or made anew.
+    cache_file_id(resolved->key, std::nullopt);
+    auto found = files_of_key(*resolved);
+    if (!found) return std::unexpected(found.error());
+    resolved->file_id = found->empty() ? std::nullopt : std::optional(found->front().id);
+    stored = store(*resolved, source, content_type);
+  }
+  if (!stored || !created || is_backup_content_key(resolved->key)) return stored;
+  // A document (not content named by its hash or its item) that another device made at the same
+  // time sits beside this one: the oldest file is the key's, and takes these bytes.
+  auto twins = files_of_key(*resolved);
+  if (!twins) return std::unexpected(twins.error());
+  const auto own = cached_file_id(resolved->key);
+  if (twins->empty() || !own || twins->front().id == *own) return stored;
+  if (auto removed = delete_file_id(*own, kDriveUploadContext); !removed) return std::unexpected(removed.error());
+  resolved->file_id = twins->front().id;
+  return store(*resolved, source, content_type);
+}
+
+ProviderResult<ConditionalUpload> GoogleDriveBackend::upload_if(std::string_view key, UploadSource source,
+                                                                std::string_view content_type,
+                                                                const std::optional<std::string>& expected) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, false);
+  if (!resolved) return std::unexpected(resolved.error());
+  // Drive cannot refuse a stale update: that is told afterwards by version_before. A file that
+  // must not exist yet, or must, is looked for here.
+  if (expected.has_value() != resolved->file_id.has_value()) return ConditionalUpload{true, std::nullopt};
+  auto stored = store(*resolved, source, content_type);
+  if (!stored) {
+    if (expected && stored.error().status == 404) {
+      cache_file_id(resolved->key, std::nullopt);
+      return ConditionalUpload{true, std::nullopt};
+    }
+    return std::unexpected(stored.error());
+  }
+  if (expected) return ConditionalUpload{false, std::move(*stored)};
+  // Made here: another device may have made one too. Only the oldest stands.
+  auto twins = files_of_key(*resolved);
+  if (!twins) return std::unexpected(twins.error());
+  const auto own = cached_file_id(resolved->key);
+  if (twins->empty() || !own || twins->front().id == *own) return ConditionalUpload{false, std::move(*stored)};
+  if (auto removed = delete_file_id(*own, kDriveUploadContext); !removed) return std::unexpected(removed.error());
+  cache_file_id(resolved->key, twins->front().id);
+  return ConditionalUpload{true, std::nullopt};
+}
+
+ProviderResult<VersionedObject> GoogleDriveBackend::download_versioned(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, false);
+  if (!resolved) return std::unexpected(resolved.error());
+  // Asked afresh, not from the cache: the files under the key are what another writer may have
+  // changed, and twins are seen only so.
+  auto found = files_of_key(*resolved);
+  if (!found) return std::unexpected(found.error());
+  VersionedObject out;
+  if (found->empty()) {
+    cache_file_id(resolved->key, std::nullopt);
+    auto flat = download(*safe);  // the older flat layout's file, when there is one
+    if (!flat) return std::unexpected(flat.error());
+    out.bytes = std::move(*flat);
+    return out;
+  }
+  const std::string id = found->front().id;
+  cache_file_id(resolved->key, id);
+  auto version = head_revision(id);
+  if (!version) return std::unexpected(version.error());
+  if (*version) {
+    auto bytes = revision_bytes(id, **version);
+    if (!bytes) return std::unexpected(bytes.error());
+    if (*bytes) {
+      out.bytes = std::move(*bytes);
+      out.version = std::move(*version);
+    }
+  }
+  if (!out.bytes) {
+    // No revision to name (or it went meanwhile): the bytes without a version.
+    auto bytes = file_bytes(id);
+    if (!bytes) return std::unexpected(bytes.error());
+    out.bytes = std::move(*bytes);
+  }
+  for (std::size_t i = 1; i < found->size(); ++i) {
+    auto twin = file_bytes((*found)[i].id);
+    if (!twin) return std::unexpected(twin.error());
+    if (*twin) out.twins.push_back(std::move(**twin));
+  }
+  return out;
+}
+
+ProviderStatus GoogleDriveBackend::remove_twins(std::string_view key) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, false);
+  if (!resolved) return std::unexpected(resolved.error());
+  auto found = files_of_key(*resolved);
+  if (!found) return std::unexpected(found.error());
+  for (std::size_t i = 1; i < found->size(); ++i)
+    if (auto removed = delete_file_id((*found)[i].id, "Google Drive delete failed"); !removed) return removed;
+  return {};
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::version_before(std::string_view key,
+                                                                             std::string_view version) {
+  constexpr std::string_view kContext = "Google Drive revision listing failed";
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, false);
+  if (!resolved) return std::unexpected(resolved.error());
+  if (!resolved->file_id) return std::unexpected(ProviderError{std::string(kVersionUnknownText), std::nullopt, std::nullopt, true});
+  // Oldest first: the one listed right before `version` is what that write replaced.
+  std::optional<std::string> token;
+  std::unordered_set<std::string> tokens;
+  std::optional<std::string> previous;
+  for (int page = 0; page < kSearchPageLimit; ++page) {
+    std::string url = fmt::format("{}/{}/revisions?fields=nextPageToken,revisions(id)&pageSize=1000", files_endpoint_,
+                                  encoding::percent_encode(*resolved->file_id));
+    if (token) url += "&pageToken=" + encoding::percent_encode(*token);
+    auto response = send(limited(authorized(http::get(url))));
+    if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
+    if (!response->ok()) return std::unexpected(drive_http_error(*response, kContext));
+    auto reply = response->json();
+    if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
+    if (!reply->is_object()) break;
+    if (auto revisions = reply->find("revisions"); revisions != reply->end() && revisions->is_array())
+      for (const Json& revision : *revisions) {
+        auto id = text_member(revision, "id");
+        if (!id) continue;
+        if (*id == version) return previous;
+        previous = std::move(id);
+      }
+    auto next = text_member(*reply, "nextPageToken");
+    if (!next) break;
+    if (!tokens.insert(*next).second) break;
+    token = std::move(next);
+  }
+  // Not listed (pruned, or another write has replaced the file): nothing can be told.
+  return std::unexpected(ProviderError{std::string(kVersionUnknownText), std::nullopt, std::nullopt, true});
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::download_version(std::string_view key,
+                                                                               std::string_view version) {
+  auto safe = safe_remote_key(key);
+  if (!safe) return std::unexpected(safe.error());
+  auto resolved = resolve_drive_key(*safe, false);
+  if (!resolved) return std::unexpected(resolved.error());
+  if (!resolved->file_id) return std::optional<std::string>();
+  return revision_bytes(*resolved->file_id, version);
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::head_revision(const std::string& id) {
+  auto response = send(limited(authorized(
+      http::get(fmt::format("{}/{}?fields=headRevisionId", files_endpoint_, encoding::percent_encode(id))))));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
+  if (response->status == 404) return std::optional<std::string>();
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive file lookup failed"));
+  auto reply = response->json();
+  if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
+  return text_member(*reply, "headRevisionId");
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::revision_bytes(const std::string& id,
+                                                                             std::string_view revision) {
+  auto response = send(authorized(http::get(fmt::format("{}/{}/revisions/{}?alt=media", files_endpoint_,
+                                                        encoding::percent_encode(id), encoding::percent_encode(revision)))));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
+  if (response->status == 404) return std::optional<std::string>();
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive download failed"));
+  return std::optional<std::string>(std::move(response->body));
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::file_bytes(const std::string& id) {
+  auto response =
+      send(authorized(http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(id)))));
+  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
+  if (response->status == 404) return std::optional<std::string>();
+  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive download failed"));
+  return std::optional<std::string>(std::move(response->body));
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::object_version(std::string_view key) {

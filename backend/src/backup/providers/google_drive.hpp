@@ -18,6 +18,12 @@
 
 namespace tessaline::backup {
 
+// A file or folder a name search found.
+struct DriveMatch {
+  std::string id;
+  std::string created_time;  // RFC 3339, as Drive gives it
+};
+
 struct ResolvedDriveKey {
   std::string key;               // normalized
   std::string parent_folder_id;  // the folder that holds (or will hold) the file
@@ -34,6 +40,19 @@ class GoogleDriveBackend : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
                                                                  std::string_view content_type) override;
   ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
+  // The oldest file of the key's name is the object; the others (two devices made one each)
+  // are its twins. The version is the head revision, whose bytes are then read by revision.
+  ProviderResult<VersionedObject> download_versioned(std::string_view key) override;
+  // Drive cannot refuse a stale update: with `expected` the file is updated whatever it holds
+  // now, and the writer asks version_before what it replaced. Without, the file is made, then
+  // looked for again: when another device made an older one meanwhile, this one goes and the
+  // write is a conflict.
+  ProviderResult<ConditionalUpload> upload_if(std::string_view key, UploadSource source, std::string_view content_type,
+                                              const std::optional<std::string>& expected) override;
+  // From the file's revisions, oldest first.
+  ProviderResult<std::optional<std::string>> version_before(std::string_view key, std::string_view version) override;
+  ProviderResult<std::optional<std::string>> download_version(std::string_view key, std::string_view version) override;
+  ProviderStatus remove_twins(std::string_view key) override;
   // files.copy into the destination's folder under its name; a file the key named before is
   // deleted once the copy stands.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
@@ -46,10 +65,20 @@ class GoogleDriveBackend : public CloudStorageProvider {
 
   // The id of "TessalineBackups", found or created once per object.
   ProviderResult<std::string> root_folder_id();
+  // Every match of a query, oldest first (by createdTime, then id), so that every device that
+  // meets twins settles on the same one. A search answering only empty pages is given up.
+  ProviderResult<std::vector<DriveMatch>> find_all(std::string_view query, std::string_view context);
+  ProviderResult<std::vector<DriveMatch>> find_folders(std::string_view parent_id, std::string_view name);
+  ProviderResult<std::vector<DriveMatch>> find_files(std::string_view parent_id, std::string_view name);
+  // The oldest match. Twin folders found are merged into the oldest.
   ProviderResult<std::optional<std::string>> find_folder(std::string_view parent_id, std::string_view name);
   ProviderResult<std::optional<std::string>> find_file(std::string_view parent_id, std::string_view name);
+  // Moves what the folder `from` holds into `into`, then removes `from`.
+  ProviderStatus merge_folder_into(const std::string& from, const std::string& into);
   // Serialised per parent folder and name across every Drive object of the process, so that
-  // parallel first uploads never make twin folders.
+  // parallel first uploads never make twin folders. Another device is not held by that lock:
+  // after making a folder it is looked for again, and a newer twin made here goes into the
+  // oldest.
   ProviderResult<std::string> find_or_create_folder(std::string_view parent_id, std::string_view name);
   // With `flat_fallback`, a key missing in its folder is also looked for under its flat name in
   // the root folder (objects of the older flat layout). Missing folders are created.
@@ -80,7 +109,17 @@ class GoogleDriveBackend : public CloudStorageProvider {
   const ProviderConfig& config() const { return config_; }
 
  private:
-  ProviderResult<std::optional<std::string>> search(std::string_view query, int page_size, std::string_view context);
+  // The multipart or resumable upload of the bytes to the key's file (or a new one).
+  ProviderResult<std::optional<std::string>> store(const ResolvedDriveKey& resolved, const UploadSource& source,
+                                                   std::string_view content_type);
+  std::optional<std::string> cached_file_id(const std::string& key);
+  void cache_file_id(const std::string& key, const std::optional<std::string>& id);
+  // The files of the key's name in its folder, oldest first.
+  ProviderResult<std::vector<DriveMatch>> files_of_key(const ResolvedDriveKey& resolved);
+  ProviderStatus delete_file_id(const std::string& id, std::string_view context);
+  ProviderResult<std::optional<std::string>> head_revision(const std::string& id);
+  ProviderResult<std::optional<std::string>> revision_bytes(const std::string& id, std::string_view revision);
+  ProviderResult<std::optional<std::string>> file_bytes(const std::string& id);
   // Both give the stored file's headRevisionId, when the reply names one.
   ProviderResult<std::optional<std::string>> upload_multipart(const ResolvedDriveKey& resolved, std::string_view name,
                                                               const UploadSource& source, std::string_view content_type);

@@ -65,6 +65,16 @@ std::optional<std::uint64_t> onedrive_next_expected_offset(const Json& reply) {
 
 namespace {
 
+// A write refused by its condition: 412 for an If-Match the item no longer has, 409
+// nameAlreadyExists for a conflictBehavior "fail" that met an item.
+bool graph_write_conflict(const http::Response& response) {
+  if (response.status == 412) return true;
+  if (response.status != 409) return false;
+  auto reply = response.json();
+  if (!reply || !reply->is_object() || !reply->contains("error") || !(*reply)["error"].is_object()) return false;
+  return text_member((*reply)["error"], "code") == "nameAlreadyExists";
+}
+
 // The eTag of a file's driveItem; none for a folder or a reply without one.
 std::optional<std::string> file_etag(const http::Response& response) {
   auto item = response.json();
@@ -82,12 +92,14 @@ class GraphSession final : public SessionProtocol {
   std::string_view context() const override { return kOneDriveUploadContext; }
   // The stored item's eTag, once the last fragment is in.
   const std::optional<std::string>& etag() const { return etag_; }
+  // The write was refused by its If-Match or its conflictBehavior "fail".
+  bool conflict() const { return conflict_; }
 
   ProviderStatus open(std::uint64_t total) override {
     total_ = total;
     auto response = config_.http->send(open_request_);
     if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
-    if (!response->ok()) return std::unexpected(graph_upload_error(*response));
+    if (!response->ok()) return std::unexpected(refused(*response));
     auto reply = response->json();
     if (!reply) return std::unexpected(unreadable_reply("OneDrive", reply.error()));
     auto url = reply->is_object() ? reply->find("uploadUrl") : reply->end();
@@ -121,6 +133,7 @@ class GraphSession final : public SessionProtocol {
       return ChunkReply::done();
     }
     if (response->status == 404) return ChunkReply::expired(error_from_response(*response, kOneDriveUploadContext));
+    if (graph_write_conflict(*response)) return ChunkReply::failed(refused(*response));
     if (response->status == 416) {
       // The fragment overlaps what the session holds: ask where it stands.
       if (auto state = query(); state && state->kind != ChunkReply::Kind::failed) return *state;
@@ -146,8 +159,18 @@ class GraphSession final : public SessionProtocol {
   const ProviderConfig& config_;
   http::Request open_request_;
   std::uint64_t total_ = 0;
+  ProviderError refused(const http::Response& response) {
+    ProviderError error = graph_upload_error(response);
+    if (graph_write_conflict(response)) {
+      conflict_ = true;
+      error.retried = true;  // another writer's item: sending it again changes nothing
+    }
+    return error;
+  }
+
   std::string upload_url_;
   std::optional<std::string> etag_;
+  bool conflict_ = false;
 };
 
 }  // namespace
@@ -197,26 +220,49 @@ ProviderStatus OneDriveBackend::upload(std::string_view key, UploadSource source
 ProviderResult<std::optional<std::string>> OneDriveBackend::upload_with_version(std::string_view key,
                                                                               UploadSource source,
                                                                               std::string_view content_type) {
+  auto stored = write_item(key, source, content_type, Condition::none, std::nullopt);
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  return std::move(stored->version);
+}
+
+ProviderResult<ConditionalUpload> OneDriveBackend::upload_if(std::string_view key, UploadSource source,
+                                                             std::string_view content_type,
+                                                             const std::optional<std::string>& expected) {
+  return write_item(key, source, content_type, expected ? Condition::version : Condition::absent, expected);
+}
+
+ProviderResult<ConditionalUpload> OneDriveBackend::write_item(std::string_view key, const UploadSource& source,
+                                                              std::string_view content_type, Condition condition,
+                                                              const std::optional<std::string>& etag) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
+  const std::string behavior = condition == Condition::absent ? "fail" : "replace";
   if (source.size() > config_.onedrive.session_threshold) {
-    Json body = {{"item", {{"@microsoft.graph.conflictBehavior", "replace"}}}};
-    GraphSession session(config_, authorized(http::post(item_url(path) + ":/createUploadSession").json(body)));
+    Json body = {{"item", {{"@microsoft.graph.conflictBehavior", behavior}}}};
+    http::Request open = authorized(http::post(item_url(path) + ":/createUploadSession").json(body));
+    if (condition == Condition::version) open.header("If-Match", *etag);
+    GraphSession session(config_, std::move(open));
     if (auto sent = run_upload_session(session, source, onedrive_fragment_size(config_.onedrive.chunk_size), config_);
-        !sent)
+        !sent) {
+      if (session.conflict()) return ConditionalUpload{true, std::nullopt};
       return std::unexpected(sent.error());
-    return session.etag();
+    }
+    return ConditionalUpload{false, session.etag()};
   }
   auto bytes = source.read_all();
   if (!bytes) return provider_fail(bytes.error());
-  http::Request request = authorized(http::put(item_url(path) + ":/content"));
+  std::string url = item_url(path) + ":/content";
+  if (condition == Condition::absent) url += "?@microsoft.graph.conflictBehavior=fail";
+  http::Request request = authorized(http::put(url));
   request.header("Content-Type", std::string(content_type));
+  if (condition == Condition::version) request.header("If-Match", *etag);
   request.body = std::move(*bytes);
   auto response = config_.http->send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
+  if (condition != Condition::none && graph_write_conflict(*response)) return ConditionalUpload{true, std::nullopt};
   if (!response->ok()) return std::unexpected(graph_upload_error(*response));
-  return file_etag(*response);
+  return ConditionalUpload{false, file_etag(*response)};
 }
 
 ProviderResult<std::optional<std::string>> OneDriveBackend::object_version(std::string_view key) {

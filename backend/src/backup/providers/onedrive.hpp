@@ -27,6 +27,11 @@ class OneDriveBackend : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
                                                                  std::string_view content_type) override;
   ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
+  // "If-Match" with the eTag read, or conflictBehavior "fail" for an item that must not exist
+  // yet; the refusal is Graph's 412 or 409 nameAlreadyExists.
+  bool writes_conditionally() const override { return true; }
+  ProviderResult<ConditionalUpload> upload_if(std::string_view key, UploadSource source, std::string_view content_type,
+                                              const std::optional<std::string>& expected) override;
   // driveItem copy into the destination's folder, followed on its monitor until done; an item
   // the key named before is deleted first (OneDrive honours no conflictBehavior on copies).
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
@@ -37,6 +42,10 @@ class OneDriveBackend : public CloudStorageProvider {
   ProviderResult<std::uint64_t> storage_usage() override;
 
  private:
+  enum class Condition { none, absent, version };
+  ProviderResult<ConditionalUpload> write_item(std::string_view key, const UploadSource& source,
+                                               std::string_view content_type, Condition condition,
+                                               const std::optional<std::string>& etag);
   http::Request authorized(http::Request request) const;
   std::string item_url(std::string_view item_path) const;
 

@@ -135,6 +135,43 @@ ProviderResult<bool> CloudStorageProvider::download_to(std::string_view key, Dow
   return true;
 }
 
+namespace {
+
+std::unexpected<ProviderError> version_unknown() {
+  return std::unexpected(ProviderError{std::string(kVersionUnknownText), std::nullopt, std::nullopt, true});
+}
+
+}  // namespace
+
+ProviderResult<VersionedObject> CloudStorageProvider::download_versioned(std::string_view key) {
+  VersionedObject out;
+  auto version = object_version(key);
+  if (version) out.version = std::move(*version);
+  else if (version.error().message != kVersionUnknownText) return std::unexpected(std::move(version.error()));
+  auto bytes = download(key);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  out.bytes = std::move(*bytes);
+  if (!out.bytes) out.version.reset();
+  return out;
+}
+
+ProviderResult<ConditionalUpload> CloudStorageProvider::upload_if(std::string_view key, UploadSource source,
+                                                                  std::string_view content_type,
+                                                                  const std::optional<std::string>&) {
+  auto stored = upload_with_version(key, std::move(source), content_type);
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  return ConditionalUpload{false, std::move(*stored)};
+}
+
+ProviderResult<std::optional<std::string>> CloudStorageProvider::version_before(std::string_view, std::string_view) {
+  return version_unknown();
+}
+
+ProviderResult<std::optional<std::string>> CloudStorageProvider::download_version(std::string_view,
+                                                                                  std::string_view) {
+  return version_unknown();
+}
+
 http::HttpResult<http::Response> send_to_sink(const http::Client& client, http::Request request, DownloadSink& sink,
                                               bool& sink_refused) {
   constexpr std::size_t kKeptErrorBody = 64 * 1024;

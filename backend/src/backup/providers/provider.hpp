@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backup/state_records.hpp"
 #include "records/settings_records.hpp"
@@ -109,6 +110,22 @@ inline std::unexpected<ProviderError> download_not_written() {
   return std::unexpected(ProviderError{std::string(kDownloadNotWrittenText), std::nullopt, std::nullopt, true});
 }
 
+// An object as one read of it found it: its bytes, and the version those bytes are.
+struct VersionedObject {
+  std::optional<std::string> bytes;    // none: no object has the key
+  std::optional<std::string> version;  // none when the storage names none for them
+  // Other objects stored under the same key (Google Drive keeps two files of one name side by
+  // side): their bytes, oldest first. Whoever merges them in removes them with remove_twins.
+  std::vector<std::string> twins;
+};
+
+// What a conditional write did: stored (with the version the storage names for what it stored,
+// when it names one), or refused because the object was no longer the version expected.
+struct ConditionalUpload {
+  bool conflict = false;
+  std::optional<std::string> version;
+};
+
 // Where a download's bytes go as they arrive, so that a large object never sits in memory.
 class DownloadSink {
  public:
@@ -150,6 +167,27 @@ class CloudStorageProvider {
   virtual ProviderResult<std::optional<std::string>> object_version(std::string_view /*key*/) {
     return std::unexpected(ProviderError{std::string(kVersionUnknownText), std::nullopt, std::nullopt, true});
   }
+  // The object's bytes with their version. The version is asked before the bytes are read, so
+  // that a write in between makes it older than the bytes, never newer: a conditional write
+  // with it then fails instead of overwriting what was not read.
+  virtual ProviderResult<VersionedObject> download_versioned(std::string_view key);
+  // Whether upload_if refuses a write when the object is not the version expected. A storage
+  // that cannot writes unconditionally; its writer checks afterwards with version_before.
+  virtual bool writes_conditionally() const { return false; }
+  // Stores the source only while the object is still the version `expected`; with `expected`
+  // none, only while no object has the key. The refusal is the distinct outcome `conflict`,
+  // with nothing stored.
+  virtual ProviderResult<ConditionalUpload> upload_if(std::string_view key, UploadSource source,
+                                                      std::string_view content_type,
+                                                      const std::optional<std::string>& expected);
+  // For a storage that keeps each write as a revision: the version the object had right before
+  // the write that stored `version` (none when that write made the object). A storage that
+  // keeps no such record fails with kVersionUnknownText.
+  virtual ProviderResult<std::optional<std::string>> version_before(std::string_view key, std::string_view version);
+  // The bytes of an earlier version; none when the storage no longer has it.
+  virtual ProviderResult<std::optional<std::string>> download_version(std::string_view key, std::string_view version);
+  // Removes the other objects stored under the key, keeping the one download reads.
+  virtual ProviderStatus remove_twins(std::string_view /*key*/) { return {}; }
   // The object's bytes; none when no object has the key.
   virtual ProviderResult<std::optional<std::string>> download(std::string_view key) = 0;
   // The object's bytes handed to the sink as they arrive (after a reset); false when no object

@@ -157,7 +157,8 @@ void IndexCopies::forget(std::string_view key) const {
 ProviderResult<std::optional<std::string>> IndexCopies::read(CloudStorageProvider& provider,
                                                               std::string_view key) const {
   const auto path = file(key);
-  if (!path) return provider.download(key);
+  std::error_code ec;
+  if (!path || fs::exists(*distrust_marker(provider.kind()), ec)) return provider.download(key);
   auto version = provider.object_version(key);
   // No answer: read as if there were no copy.
   if (!version) return provider.download(key);
@@ -179,17 +180,24 @@ ProviderResult<std::optional<std::string>> IndexCopies::read(CloudStorageProvide
   return bytes;
 }
 
-ProviderStatus IndexCopies::write(CloudStorageProvider& provider, std::string_view key, std::string bytes,
-                                  std::string_view content_type) const {
-  if (!file(key)) return provider.upload(key, UploadSource(std::move(bytes)), content_type);
-  auto stored = provider.upload_with_version(key, UploadSource(bytes), content_type);
-  if (!stored) {
-    // The write may have reached the storage or not: its version decides at the next read.
-    return std::unexpected(stored.error());
-  }
-  if (*stored) keep(key, provider.kind(), **stored, bytes);
+void IndexCopies::remember(CloudStorageProvider& provider, std::string_view key,
+                           const std::optional<std::string>& version, std::string_view bytes) const {
+  if (!file(key)) return;
+  if (version) keep(key, provider.kind(), *version, bytes);
   else forget(key);
-  return {};
+}
+
+std::optional<fs::path> IndexCopies::distrust_marker(ByosProvider provider) const {
+  if (!folder_) return std::nullopt;
+  return *folder_ / ("untrusted-versions-" + provider_tag(provider));
+}
+
+void IndexCopies::distrust(CloudStorageProvider& provider) const {
+  const auto marker = distrust_marker(provider.kind());
+  if (!marker) return;
+  forget(kBackupIndexKey);
+  forget(kV2BackupIndexKey);
+  replace_file(*folder_, *marker, "");
 }
 
 std::optional<fs::path> index_copies_folder(const std::optional<fs::path>& state_file) {

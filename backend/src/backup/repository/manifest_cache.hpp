@@ -50,8 +50,9 @@ inline constexpr std::string_view kIndexCopiesFolderName = "byos-indexes";
 // the storage names that version still (one small metadata request), and only while its bytes
 // have the SHA-256 recorded with it: an index another device changed, or a damaged copy, is read
 // again. A read records the version it asked for before the download, so an index changed
-// between the two is read again by the next run, never taken for the older one. Other keys, and
-// a storage that cannot tell versions, are read as always.
+// between the two is read again by the next run, never taken for the older one. Other keys, a
+// storage that cannot tell versions and one whose versions were caught not changing with a
+// write, are read as always.
 class IndexCopies {
  public:
   // Without a folder nothing is kept and every read downloads.
@@ -59,13 +60,17 @@ class IndexCopies {
 
   // The object's bytes, from the copy or the storage; none when no object has the key.
   ProviderResult<std::optional<std::string>> read(CloudStorageProvider& provider, std::string_view key) const;
-  // Stores the bytes under the key and keeps them with the version the storage names for them;
-  // when it names none the copy goes. A failed write loses only the copy.
-  ProviderStatus write(CloudStorageProvider& provider, std::string_view key, std::string bytes,
-                       std::string_view content_type) const;
+  // Keeps the bytes as read from the storage with the version it named for them; without a
+  // version the copy goes. A failed write loses only the copy.
+  void remember(CloudStorageProvider& provider, std::string_view key, const std::optional<std::string>& version,
+                std::string_view bytes) const;
+  // The storage named the same version for two different contents of one index: its versions
+  // tell nothing, and from now on the indexes of that storage are always read.
+  void distrust(CloudStorageProvider& provider) const;
 
  private:
   std::optional<std::filesystem::path> file(std::string_view key) const;
+  std::optional<std::filesystem::path> distrust_marker(ByosProvider provider) const;
   void keep(std::string_view key, ByosProvider provider, std::string_view version, std::string_view bytes) const;
   void forget(std::string_view key) const;
 

@@ -4,6 +4,10 @@
 #include "backup/repository/manifest_cache.hpp"
 #include "backup/restore/listing.hpp"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace tessaline::backup {
 
 namespace {
@@ -11,14 +15,6 @@ namespace {
 ProviderResult<std::optional<std::string>> read_index(CloudStorageProvider& provider, std::string_view key,
                                                       const IndexCopies* copies) {
   return copies ? copies->read(provider, key) : provider.download(key);
-}
-
-Status write_index(CloudStorageProvider& provider, std::string_view key, std::string bytes,
-                   const IndexCopies* copies) {
-  auto stored = copies ? copies->write(provider, key, std::move(bytes), "application/json")
-                       : provider.upload(key, UploadSource(std::move(bytes)), "application/json");
-  if (!stored) return fail(stored.error().message);
-  return ok();
 }
 
 }  // namespace
@@ -37,12 +33,262 @@ Result<V2BlobIndex> load_blob_index(CloudStorageProvider& provider) {
   return load_repository_document<V2BlobIndex>(provider, kV2BlobIndexKey, "blob index", V2BlobIndex{});
 }
 
-Status save_backup_index(CloudStorageProvider& provider, const BackupIndex& index, const IndexCopies* copies) {
-  return write_index(provider, kBackupIndexKey, serialize_backup_index(index), copies);
+// ------------------------------------------------------------------ index publication
+
+namespace {
+
+// A three-way merge of rows keyed by `id`: the change from `base` to `wanted` applied to
+// `current`. Rows come in `wanted`'s order; rows only `current` holds (another writer's) are
+// placed by `place`. A row `wanted` keeps unchanged but `current` no longer holds was removed by
+// another writer, and stays removed.
+template <class Row, class Id, class Place>
+std::vector<Row> merge_rows(const std::vector<Row>& base, const std::vector<Row>& wanted,
+                            const std::vector<Row>& current, Id id, Place place) {
+  std::unordered_map<std::string, const Row*> in_base, in_wanted, in_current;
+  for (const Row& row : base) in_base.emplace(id(row), &row);
+  for (const Row& row : wanted) in_wanted.emplace(id(row), &row);
+  for (const Row& row : current) in_current.emplace(id(row), &row);
+  std::vector<Row> out;
+  out.reserve(std::max(wanted.size(), current.size()));
+  std::unordered_set<std::string> placed;
+  for (const Row& row : wanted) {
+    const std::string key = id(row);
+    if (!placed.insert(key).second) continue;
+    const auto was = in_base.find(key);
+    const bool put = was == in_base.end() || !(*was->second == row);
+    const auto now = in_current.find(key);
+    if (put) out.push_back(row);
+    else if (now != in_current.end()) out.push_back(*now->second);
+  }
+  for (const Row& row : current) {
+    const std::string key = id(row);
+    if (placed.contains(key) || (in_base.contains(key) && !in_wanted.contains(key))) continue;
+    placed.insert(key);
+    place(out, row);
+  }
+  return out;
 }
 
-Status save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& index, const IndexCopies* copies) {
-  return write_index(provider, kV2BackupIndexKey, serialize_v2_backup_index(index), copies);
+template <class Row>
+void append(std::vector<Row>& rows, const Row& row) {
+  rows.push_back(row);
+}
+
+// Another writer's snapshot row goes before the first row it is newer than.
+void place_snapshot(std::vector<ByosSnapshotSummary>& rows, const ByosSnapshotSummary& row) {
+  const auto at = std::find_if(rows.begin(), rows.end(), [&](const ByosSnapshotSummary& other) {
+    return created_at_newer(row.created_at, other.created_at);
+  });
+  rows.insert(at, row);
+}
+
+const auto snapshot_id = [](const ByosSnapshotSummary& row) { return row.snapshot_id; };
+const auto history_key = [](const V2ItemHistoryRecord& record) { return record.item_key; };
+const auto itself = [](const std::string& text) { return text; };
+
+template <class Map>
+Map merge_map(const Map& base, const Map& wanted, const Map& current) {
+  Map out = current;
+  for (const auto& [key, value] : base)
+    if (!wanted.contains(key)) out.erase(key);
+  for (const auto& [key, value] : wanted)
+    if (auto was = base.find(key); was == base.end() || was->second != value) out[key] = value;
+  return out;
+}
+
+// Whether every row the change puts is in `stored` as put, and every row of `onto` the change
+// does not remove is there.
+template <class Row, class Id>
+bool holds_rows(const std::vector<Row>& base, const std::vector<Row>& wanted, const std::vector<Row>& onto,
+                const std::vector<Row>& stored, Id id) {
+  std::unordered_map<std::string, const Row*> in_base, in_stored;
+  std::unordered_set<std::string> in_wanted;
+  for (const Row& row : base) in_base.emplace(id(row), &row);
+  for (const Row& row : stored) in_stored.emplace(id(row), &row);
+  for (const Row& row : wanted) {
+    in_wanted.insert(id(row));
+    const auto was = in_base.find(id(row));
+    if (was != in_base.end() && *was->second == row) continue;
+    const auto now = in_stored.find(id(row));
+    if (now == in_stored.end() || !(*now->second == row)) return false;
+  }
+  for (const Row& row : onto) {
+    const std::string key = id(row);
+    if (in_base.contains(key) && !in_wanted.contains(key)) continue;
+    if (!in_stored.contains(key)) return false;
+  }
+  return true;
+}
+
+// Adds to `into` what `twin` holds and `into` lacks.
+template <class Row, class Id>
+void add_missing(std::vector<Row>& into, const std::vector<Row>& twin, Id id) {
+  std::unordered_set<std::string> held;
+  for (const Row& row : into) held.insert(id(row));
+  for (const Row& row : twin)
+    if (held.insert(id(row)).second) into.push_back(row);
+}
+
+void add_twin(BackupIndex& into, const BackupIndex& twin) {
+  for (const auto& row : twin.snapshots)
+    if (std::none_of(into.snapshots.begin(), into.snapshots.end(),
+                     [&](const ByosSnapshotSummary& held) { return held.snapshot_id == row.snapshot_id; }))
+      place_snapshot(into.snapshots, row);
+  add_missing(into.object_hashes, twin.object_hashes, itself);
+}
+
+void add_twin(V2BackupIndex& into, const V2BackupIndex& twin) {
+  for (const auto& row : twin.snapshots)
+    if (std::none_of(into.snapshots.begin(), into.snapshots.end(),
+                     [&](const ByosSnapshotSummary& held) { return held.snapshot_id == row.snapshot_id; }))
+      place_snapshot(into.snapshots, row);
+  add_missing(into.item_histories, twin.item_histories, history_key);
+  for (const auto& [id, hash] : twin.manifest_hashes) into.manifest_hashes.emplace(id, hash);
+}
+
+Result<BackupIndex> parse_index(std::string_view bytes, const BackupIndex*) { return parse_backup_index(bytes); }
+Result<V2BackupIndex> parse_index(std::string_view bytes, const V2BackupIndex*) { return parse_v2_backup_index(bytes); }
+std::string serialize_index(const BackupIndex& index) { return serialize_backup_index(index); }
+std::string serialize_index(const V2BackupIndex& index) { return serialize_v2_backup_index(index); }
+
+// The index as the storage holds it now, with what twin objects hold merged in.
+template <class Index>
+struct StoredIndex {
+  Index record;
+  bool exists = false;
+  std::optional<std::string> version;
+  std::string bytes;
+  bool twins = false;
+};
+
+template <class Index>
+Result<StoredIndex<Index>> read_stored_index(CloudStorageProvider& provider, std::string_view key) {
+  auto read = provider.download_versioned(key);
+  if (!read) return fail("Failed to download backup index '" + std::string(key) + "': " + read.error().message);
+  StoredIndex<Index> out;
+  if (!read->bytes) return out;
+  auto parsed = parse_index(*read->bytes, static_cast<const Index*>(nullptr));
+  if (!parsed)
+    return fail("backup index '" + std::string(key) + "' is corrupt and could not be parsed: " + parsed.error());
+  out.record = std::move(*parsed);
+  out.exists = true;
+  out.version = std::move(read->version);
+  out.bytes = std::move(*read->bytes);
+  for (const auto& twin : read->twins) {
+    out.twins = true;
+    // A twin that does not read holds nothing to keep.
+    if (auto other = parse_index(twin, static_cast<const Index*>(nullptr))) add_twin(out.record, *other);
+  }
+  return out;
+}
+
+constexpr int kPublicationAttempts = 8;
+
+template <class Index>
+Result<Index> publish_index(CloudStorageProvider& provider, std::string_view key, const Index& base,
+                            const Index& wanted, const IndexCopies* copies) {
+  auto read = read_stored_index<Index>(provider, key);
+  if (!read) return fail(std::move(read.error()));
+  StoredIndex<Index> current = std::move(*read);
+  for (int attempt = 0; attempt < kPublicationAttempts; ++attempt) {
+    const Index merged = merge_index_change(base, wanted, current.record);
+    if (merged == current.record && !current.twins) {
+      if (copies) copies->remember(provider, key, current.version, current.bytes);
+      return current.record;
+    }
+    std::string bytes = serialize_index(merged);
+    const std::optional<std::string> expected = current.exists ? current.version : std::nullopt;
+    auto stored = provider.upload_if(key, UploadSource(bytes), "application/json", expected);
+    if (!stored) return fail(stored.error().message);
+    if (stored->conflict) {
+      read = read_stored_index<Index>(provider, key);
+      if (!read) return fail(std::move(read.error()));
+      current = std::move(*read);
+      continue;
+    }
+    // A storage that cannot refuse a stale write is asked what the write replaced: another
+    // writer's index stored after the read was overwritten, and is merged in again.
+    if (!provider.writes_conditionally() && stored->version && current.exists) {
+      auto before = provider.version_before(key, *stored->version);
+      if (!before && before.error().message != kVersionUnknownText) return fail(before.error().message);
+      if (before && *before && *before != current.version) {
+        auto overwritten = provider.download_version(key, **before);
+        if (!overwritten) return fail("Failed to download backup index '" + std::string(key) + "': " +
+                                      overwritten.error().message);
+        if (*overwritten) {
+          auto parsed = parse_index(**overwritten, static_cast<const Index*>(nullptr));
+          if (parsed) {
+            // The change is applied again to what the other writer stored.
+            current.record = std::move(*parsed);
+            current.version = stored->version;
+            current.bytes = std::move(bytes);
+            continue;
+          }
+        }
+      }
+    }
+    if (current.twins)
+      if (auto removed = provider.remove_twins(key); !removed) return fail(removed.error().message);
+    const Index onto = current.record;
+    read = read_stored_index<Index>(provider, key);
+    if (!read) return fail(std::move(read.error()));
+    current = std::move(*read);
+    if (holds_index_change(base, wanted, onto, current.record)) {
+      // A version that stayed what it was across a change of the bytes tells nothing: this
+      // device's copy of the index must not stand in for reading it.
+      if (copies && expected && stored->version == expected) copies->distrust(provider);
+      else if (copies) copies->remember(provider, key, current.version, current.bytes);
+      return current.record;
+    }
+  }
+  return fail(std::string(kIndexKeptChangingText));
+}
+
+}  // namespace
+
+BackupIndex merge_index_change(const BackupIndex& base, const BackupIndex& wanted, const BackupIndex& current) {
+  if (current == base) return wanted;
+  BackupIndex out;
+  out.version = wanted.version != base.version ? wanted.version : current.version;
+  out.snapshots = merge_rows(base.snapshots, wanted.snapshots, current.snapshots, snapshot_id, place_snapshot);
+  out.object_hashes = merge_rows(base.object_hashes, wanted.object_hashes, current.object_hashes, itself,
+                                 append<std::string>);
+  return out;
+}
+
+V2BackupIndex merge_index_change(const V2BackupIndex& base, const V2BackupIndex& wanted,
+                                 const V2BackupIndex& current) {
+  if (current == base) return wanted;
+  V2BackupIndex out;
+  out.version = wanted.version != base.version ? wanted.version : current.version;
+  out.snapshots = merge_rows(base.snapshots, wanted.snapshots, current.snapshots, snapshot_id, place_snapshot);
+  out.item_histories = merge_rows(base.item_histories, wanted.item_histories, current.item_histories, history_key,
+                                  append<V2ItemHistoryRecord>);
+  out.manifest_hashes = merge_map(base.manifest_hashes, wanted.manifest_hashes, current.manifest_hashes);
+  return out;
+}
+
+bool holds_index_change(const BackupIndex& base, const BackupIndex& wanted, const BackupIndex& onto,
+                        const BackupIndex& stored) {
+  return holds_rows(base.snapshots, wanted.snapshots, onto.snapshots, stored.snapshots, snapshot_id) &&
+         holds_rows(base.object_hashes, wanted.object_hashes, onto.object_hashes, stored.object_hashes, itself);
+}
+
+// Item histories and manifest hashes are rebuilt by every retention pass: another writer's
+// newer ones are no loss, so only the snapshot rows are checked.
+bool holds_index_change(const V2BackupIndex& base, const V2BackupIndex& wanted, const V2BackupIndex& onto,
+                        const V2BackupIndex& stored) {
+  return holds_rows(base.snapshots, wanted.snapshots, onto.snapshots, stored.snapshots, snapshot_id);
+}
+
+Result<BackupIndex> save_backup_index(CloudStorageProvider& provider, const BackupIndex& base,
+                                      const BackupIndex& wanted, const IndexCopies* copies) {
+  return publish_index(provider, kBackupIndexKey, base, wanted, copies);
+}
+
+Result<V2BackupIndex> save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& base,
+                                           const V2BackupIndex& wanted, const IndexCopies* copies) {
+  return publish_index(provider, kV2BackupIndexKey, base, wanted, copies);
 }
 
 namespace {

@@ -48,11 +48,46 @@ Result<BackupIndex> load_backup_index(CloudStorageProvider& provider, const Inde
 Result<V2BackupIndex> load_v2_backup_index(CloudStorageProvider& provider, const IndexCopies* copies = nullptr);
 Result<V2BlobIndex> load_blob_index(CloudStorageProvider& provider);
 
-// Upload "index.json" or "v2/index.json" as "application/json" (and keep the copy); a failure is
-// the provider's message unchanged.
-Status save_backup_index(CloudStorageProvider& provider, const BackupIndex& index, const IndexCopies* copies = nullptr);
-Status save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& index,
-                            const IndexCopies* copies = nullptr);
+// ------------------------------------------------------------------ index publication
+//
+// Every write of "index.json" or "v2/index.json" is a read-merge-write that cannot drop what
+// another writer published: what changed from `base` (the index as this writer read it) to
+// `wanted` is applied to the index the storage holds now, read from the storage itself:
+//   - rows `wanted` adds or changes are put, rows of `base` that `wanted` lacks are removed, and
+//     every other row the storage holds stays (a snapshot another device published since);
+//   - item histories and manifest hashes likewise, per item key and per snapshot id; the first
+//     layout's object hashes per hash.
+// Where the storage writes conditionally (Dropbox's rev, OneDrive's eTag) the write names the
+// version read and a refusal reads and merges again. Where it cannot (Google Drive), the version
+// the write replaced is asked afterwards: when it is not the one read, another writer's index
+// was overwritten, and what it held is merged in and written again. Either way the index is
+// then read back from the storage and merged again until it holds this write's rows and every
+// row the merge started from (less the rows removed on purpose). Other objects under the same
+// key (twin files on Google Drive) are merged in, then removed.
+//
+// Returns the index as read back from the storage after the write: what a pass planning from it
+// (retention) must protect includes every snapshot listed there. With nothing to change the
+// storage's index is read and returned without a write. Failures: the provider's message, the
+// read's texts of load_*_backup_index, or kIndexKeptChangingText. The copies, when given, keep
+// what was read back.
+inline constexpr std::string_view kIndexKeptChangingText =
+    "The backup index kept changing while this backup was saved, as another device wrote it too. "
+    "The next backup tries again.";
+Result<BackupIndex> save_backup_index(CloudStorageProvider& provider, const BackupIndex& base,
+                                      const BackupIndex& wanted, const IndexCopies* copies = nullptr);
+Result<V2BackupIndex> save_v2_backup_index(CloudStorageProvider& provider, const V2BackupIndex& base,
+                                           const V2BackupIndex& wanted, const IndexCopies* copies = nullptr);
+
+// The merge itself: the change from `base` to `wanted` applied to `current`. Snapshot rows come
+// out newest first.
+BackupIndex merge_index_change(const BackupIndex& base, const BackupIndex& wanted, const BackupIndex& current);
+V2BackupIndex merge_index_change(const V2BackupIndex& base, const V2BackupIndex& wanted, const V2BackupIndex& current);
+// Whether `stored` holds the change from `base` to `wanted` and everything of `onto` the change
+// does not remove.
+bool holds_index_change(const BackupIndex& base, const BackupIndex& wanted, const BackupIndex& onto,
+                        const BackupIndex& stored);
+bool holds_index_change(const V2BackupIndex& base, const V2BackupIndex& wanted, const V2BackupIndex& onto,
+                        const V2BackupIndex& stored);
 
 // The manifest under the key; none when the object is absent or its version is not the one
 // expected (such a document is ignored).

@@ -236,6 +236,7 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   const std::string json = serialize_snapshot_manifest(manifest);
   if (auto sent = provider.upload(manifest_key(kManifestPrefix, manifest.snapshot_id), json, kJsonType); !sent)
     return fail(std::move(sent.error().message));
+  const V2BackupIndex read = options.save_index ? index : V2BackupIndex{};
   index.manifest_hashes[manifest.snapshot_id] = sha256_hex(json);
   if (options.manifest_written) options.manifest_written(manifest.snapshot_id, json);
 
@@ -248,8 +249,11 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   row.changed_files = uploaded;
   for (const auto& entry : manifest.entries) row.total_size_bytes += entry.size;
   record_snapshot_row(index.snapshots, std::move(row));
-  if (options.save_index)
-    if (auto saved = save_v2_backup_index(provider, index); !saved) return fail(std::move(saved.error()));
+  if (options.save_index) {
+    auto saved = save_v2_backup_index(provider, read, index, options.index_copies);
+    if (!saved) return fail(std::move(saved.error()));
+    index = std::move(*saved);
+  }
 
   // The guide tells which file holds which item: it is written again when the items it lists
   // change, not for every new content of one of them.

@@ -16,6 +16,7 @@
 #include "backup/repository/item_archive.hpp"
 #include "backup/providers/provider.hpp"
 #include "backup/repository/repository.hpp"
+#include "backup/repository/repository_access.hpp"
 #include "support/result.hpp"
 
 namespace tessaline::backup {
@@ -36,9 +37,11 @@ struct PublishOptions {
   std::function<void(const LeftOutItem&)> left_out;
   // Gets the new manifest's bytes once they are stored.
   std::function<void(const std::string& snapshot_id, const std::string& bytes)> manifest_written;
-  // False when the caller writes "v2/index.json" itself right after (the run's retention pass
-  // rewrites it anyway): the new row is then only put into the index given.
+  // False when the caller writes "v2/index.json" itself right after: the new row is then only
+  // put into the index given.
   bool save_index = true;
+  // Where the index written is kept as this device's copy; none kept when null.
+  const IndexCopies* index_copies = nullptr;
 };
 
 // The manifest with the items of `keys` taken out and their entries and records of the previous
@@ -58,8 +61,10 @@ Status preserve_superseded_archives(CloudStorageProvider& provider, const Snapsh
 void remove_stale_archives(CloudStorageProvider& provider, const SnapshotManifest* previous,
                            const std::vector<BackupFileEntry>& new_entries);
 
-// Publishes the committed manifest with its pending uploads into the repository and the
-// in-memory index (its new row goes first, replacing a row of the same id). Uploads whose archive
+// Publishes the committed manifest with its pending uploads into the repository, and its row
+// into "v2/index.json" by the read-merge-write of save_v2_backup_index: `index` (as the run read
+// it) becomes the index as read back from the storage after the write, which holds this
+// snapshot and every snapshot another writer listed meanwhile. Uploads whose archive
 // the scan kept go first, so that the temporary folder is as empty as it gets when the others
 // are packaged again. Returns the number of uploaded items, or the failing operation's text: "Failed to read file for backup '{path}':
 // {system text}", "Failed to package archive '{path}': {text}", a provider's message, or the

@@ -381,11 +381,12 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
 
   // 8–10: the indexes first; nothing is deleted unless all of them are written.
   if (pruned.index != index)
-    if (auto stored = save_backup_index(provider, pruned.index, sources.index_copies); !stored)
+    if (auto stored = save_backup_index(provider, index, pruned.index, sources.index_copies); !stored)
       return fail(std::move(stored.error()));
-  auto saved = save_v2_backup_index(provider, pruned.v2_index, sources.index_copies);
+  auto saved = save_v2_backup_index(provider, v2_index, pruned.v2_index, sources.index_copies);
   if (sources.v2_index_saved) *sources.v2_index_saved = saved.has_value();
   if (!saved) return fail(saved.error());
+  pruned.v2_index = std::move(*saved);
   if (older_layout && !pruned.blob_index.blobs.empty())
     if (auto stored = provider.upload(kV2BlobIndexKey, UploadSource(serialize_v2_blob_index(pruned.blob_index)),
                                       "application/json");

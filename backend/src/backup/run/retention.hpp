@@ -76,9 +76,9 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 
 // The whole pass: manifests loaded 8 at a time, the plan, the blob index, "index.json",
 // "v2/index.json", the blob index, then the deletions (manifests, objects 8 at a time, packs,
-// category archives and version copies), whose failures are ignored. Returns exactly the
-// "v2/index.json" record it saved, or the first failing load's or write's text; nothing is
-// deleted before both indexes are written.
+// category archives and version copies), whose failures are ignored. Returns "v2/index.json" as
+// read back after it was saved (save_v2_backup_index), or the first failing load's or write's
+// text; nothing is deleted before both indexes are written.
 // `uncommitted` names keys a run wrote for a snapshot it may never have listed, and the journal's
 // `pending` keys an earlier pass meant to delete: each that no kept snapshot names (its content,
 // its manifests, the older-layout stores it uses) is deleted with the rest; while a kept

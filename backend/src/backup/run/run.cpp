@@ -270,8 +270,11 @@ class Run {
       return fail(std::move(sent.error().message));
     cache_.keep(refreshed->snapshot_id, previous_tag_, json);
     // The index names the manifest's new hash, or every later run would read it again.
-    v2_index_.manifest_hashes[refreshed->snapshot_id] = sha256_hex(json);
-    if (auto saved = save_v2_backup_index(*provider_, v2_index_, &index_copies_); !saved) return saved;
+    V2BackupIndex wanted = v2_index_;
+    wanted.manifest_hashes[refreshed->snapshot_id] = sha256_hex(json);
+    auto saved = save_v2_backup_index(*provider_, v2_index_, wanted, &index_copies_);
+    if (!saved) return fail(std::move(saved.error()));
+    v2_index_ = std::move(*saved);
     // The newest snapshot names every list just stored: nothing of this is left to clean up.
     if (journal_was_empty) clear_uncommitted_uploads(service_);
     previous_ = std::move(*refreshed);
@@ -335,8 +338,8 @@ class Run {
     options.manifest_written = [this](const std::string& id, const std::string& bytes) {
       cache_.keep(id, kStorageTagV2, bytes);
     };
-    // Retention writes the index with the new row, once.
-    options.save_index = false;
+    // The row is published by itself, and retention plans from the index as read back after it.
+    options.index_copies = &index_copies_;
     ItemKeySet left_at_upload;
     options.left_out = [&](const LeftOutItem& item) {
       left_at_upload.insert(item.item_key);
@@ -356,18 +359,9 @@ class Run {
     const std::uint32_t skipped = entry_count > *uploaded ? entry_count - *uploaded : 0;
 
     mark_retention_cleanup_pending(service_, progress_status("backup", "finishing", 98, 0, 1));
-    std::optional<bool> listed;
     auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
-                                              prune_journal(), uncommitted_uploads(), prune_sources(&listed));
-    if (!pruned) {
-      // The index write itself failed: the snapshot is not listed, as when publication's write failed.
-      if (listed == false) return failure(pruned.error());
-      // A pass that stopped before it wrote the index leaves the snapshot to be listed here.
-      if (!listed)
-        if (auto saved = save_v2_backup_index(*provider_, v2_index_, &index_copies_); !saved)
-          return failure(saved.error());
-      return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
-    }
+                                              prune_journal(), uncommitted_uploads(), prune_sources());
+    if (!pruned) return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
     v2_index_ = std::move(*pruned);
     forget_unlisted_manifests();
     clear_retention_cleanup_pending(service_);

@@ -366,3 +366,81 @@ TEST(Dropbox, AFinishSentAgainAfterALostReplyIsDoneWhenTheStoredHashMatches) {
 
 }  // namespace
 }  // namespace tessaline::backup
+
+namespace tessaline::backup {
+namespace {
+
+// WriteMode "update" overwrites only while the file's rev is the one given, and "add" only where
+// no file is; strict_conflict makes a file deleted meanwhile a conflict as well. The refusal is
+// the service's 409 path/conflict, told apart as the conflict outcome.
+TEST(Dropbox, ConditionalWritesNameTheRevReadAndAConflictIsItsOwnOutcome) {
+  DropboxRig t;
+  auto absent = t.client.download_versioned("v2/index.json");
+  ASSERT_TRUE(absent) << absent.error().message;
+  EXPECT_FALSE(absent->bytes);
+
+  auto made = t.client.upload_if("v2/index.json", std::string("first"), "application/json", std::nullopt);
+  ASSERT_TRUE(made && !made->conflict && made->version);
+  EXPECT_EQ(t.dropbox.requests().back().header("dropbox-api-arg"),
+            R"({"autorename":false,"mode":"add","mute":true,"path":"/TessalineBackups/v2/index.json","strict_conflict":true})");
+  auto read = t.client.download_versioned("v2/index.json");
+  ASSERT_TRUE(read && read->bytes);
+  EXPECT_EQ(*read->bytes, "first");
+  EXPECT_EQ(read->version, made->version);
+
+  // Another writer stores a newer index: a write naming the rev read is refused, nothing changes.
+  t.dropbox.put_file("/TessalineBackups/v2/index.json", "theirs");
+  auto stale = t.client.upload_if("v2/index.json", std::string("mine"), "application/json", read->version);
+  ASSERT_TRUE(stale) << stale.error().message;
+  EXPECT_TRUE(stale->conflict);
+  EXPECT_EQ(t.dropbox.requests().back().header("dropbox-api-arg"),
+            fmt::format(R"({{"autorename":false,"mode":{{".tag":"update","update":"{}"}},"mute":true,)"
+                        R"("path":"/TessalineBackups/v2/index.json","strict_conflict":true}})",
+                        *read->version));
+  EXPECT_EQ(t.dropbox.content_at("/TessalineBackups/v2/index.json"), "theirs");
+
+  // With the rev now there the write goes through; "add" over a file is refused too, and so is
+  // an update of a file that is gone.
+  auto fresh = t.client.download_versioned("v2/index.json");
+  ASSERT_TRUE(fresh && fresh->version);
+  auto current = t.client.upload_if("v2/index.json", std::string("mine"), "application/json", fresh->version);
+  ASSERT_TRUE(current && !current->conflict);
+  EXPECT_EQ(t.dropbox.content_at("/TessalineBackups/v2/index.json"), "mine");
+  auto added = t.client.upload_if("v2/index.json", std::string("again"), "application/json", std::nullopt);
+  ASSERT_TRUE(added);
+  EXPECT_TRUE(added->conflict);
+  ASSERT_TRUE(t.client.delete_object("v2/index.json"));
+  auto gone = t.client.upload_if("v2/index.json", std::string("late"), "application/json", current->version);
+  ASSERT_TRUE(gone);
+  EXPECT_TRUE(gone->conflict);
+  EXPECT_FALSE(t.dropbox.content_at("/TessalineBackups/v2/index.json"));
+}
+
+TEST(Dropbox, TheFakeRefusesAStaleUpdateWithTheServicesConflictError) {
+  DropboxRig t;
+  t.dropbox.put_file("/TessalineBackups/a.json", "one");
+  auto upload = [&](std::string argument) {
+    http::Request request = http::post(t.dropbox.url("/2/files/upload"));
+    request.bearer("test-access-token");
+    request.header("Dropbox-API-Arg", std::move(argument));
+    request.header("Content-Type", "application/octet-stream");
+    request.body = "two";
+    return http::Client().send(request);
+  };
+  auto response =
+      upload(R"({"autorename":false,"mode":{".tag":"update","update":"0123456789"},"path":"/TessalineBackups/a.json"})");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 409);
+  auto error = response->json();
+  ASSERT_TRUE(error);
+  EXPECT_EQ((*error)["error_summary"], "path/conflict/file/..");
+  EXPECT_EQ((*error)["error"], Json::parse(R"({".tag":"path","reason":{".tag":"conflict","conflict":{".tag":"file"}}})"));
+  EXPECT_EQ(t.dropbox.content_at("/TessalineBackups/a.json"), "one");
+  // The shorthand "update" is not a WriteMode the service takes.
+  auto shorthand = upload(R"({"mode":"update","path":"/TessalineBackups/a.json"})");
+  ASSERT_TRUE(shorthand);
+  EXPECT_EQ(shorthand->status, 400);
+}
+
+}  // namespace
+}  // namespace tessaline::backup

@@ -31,14 +31,15 @@ TEST(GoogleDrive, RepeatedUploadThroughOneObjectResolvesFoldersOnceThenPatchesTh
   ASSERT_TRUE(client.upload("a/b.json", std::string("one"), "application/json"));
   ASSERT_TRUE(client.upload("a/b.json", std::string("two"), "application/json"));
 
-  // Root and "a" searched and made once each, one find_file; nothing searched the second time.
-  EXPECT_EQ(drive.queries(), (std::vector<std::string>{
-                                 "name='TessalineBackups' and mimeType='application/vnd.google-apps.folder' and "
-                                 "trashed=false and 'root' in parents",
-                                 "name='a' and mimeType='application/vnd.google-apps.folder' and trashed=false and '" +
-                                     drive.named("TessalineBackups").at(0).id + "' in parents",
-                                 "name='b.json' and trashed=false and '" + drive.named("a").at(0).id + "' in parents",
-                             }));
+  // Root and "a" searched and made once each, one find_file, each looked for again once made (a
+  // twin another device made meanwhile would show); nothing searched the second time.
+  const std::string root_query =
+      "name='TessalineBackups' and mimeType='application/vnd.google-apps.folder' and trashed=false and 'root' in parents";
+  const std::string folder_query = "name='a' and mimeType='application/vnd.google-apps.folder' and trashed=false and '" +
+                                   drive.named("TessalineBackups").at(0).id + "' in parents";
+  const std::string file_query = "name='b.json' and trashed=false and '" + drive.named("a").at(0).id + "' in parents";
+  EXPECT_EQ(drive.queries(), (std::vector<std::string>{root_query, root_query, folder_query, folder_query, file_query,
+                                                        file_query}));
   EXPECT_EQ(of(drive, "POST", "/drive/v3/files").size(), 2u);
   const auto created = of(drive, "POST", "/upload/drive/v3/files");
   ASSERT_EQ(created.size(), 1u);
@@ -173,7 +174,9 @@ TEST(GoogleDrive, SearchValuesAreQuotedAndPercentEncoded) {
   const auto search = of(drive, "GET", "/drive/v3/files").at(0);
   EXPECT_EQ(search.query_value("q"), "name='it\\'s.json' and trashed=false and '" + root + "' in parents");
   EXPECT_NE(search.target.find("name%3D%27it%5C%27s.json%27%20and%20trashed%3Dfalse"), std::string::npos) << search.target;
-  EXPECT_NE(search.target.find("&fields=nextPageToken,files(id,name)&pageSize=1"), std::string::npos) << search.target;
+  EXPECT_NE(search.target.find("&fields=nextPageToken,files(id,createdTime)&orderBy=createdTime&pageSize=10"),
+            std::string::npos)
+      << search.target;
 }
 
 TEST(GoogleDrive, FlatFilesOfTheOlderLayoutAreReachedByDownloadAndDeleteOnly) {
@@ -456,7 +459,7 @@ TEST(GoogleDrive, SearchesFollowTheNextPageTokenPastEmptyPages) {
   EXPECT_EQ(drive.named("TessalineBackups").size(), 1u);  // no twin folders
   EXPECT_EQ(drive.named("v2").size(), 1u);
   const auto first = of(drive, "GET", "/drive/v3/files").at(0);
-  EXPECT_EQ(first.query_value("fields"), "nextPageToken,files(id,name)");
+  EXPECT_EQ(first.query_value("fields"), "nextPageToken,files(id,createdTime)");
   EXPECT_EQ(of(drive, "GET", "/drive/v3/files").at(1).query_value("pageToken"), "e1");
 
   // A missing file is missing only after the last page; a token that comes back is an error.
@@ -507,6 +510,126 @@ TEST(GoogleDrive, AChunkSentAgainOverBytesTheSessionHoldsAddsOnlyTheRest) {
   auto refused = http.send(gap);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 400);
+}
+
+std::vector<testing::DriveItem> live(const GoogleDriveFake& drive, const std::string& name) {
+  std::vector<testing::DriveItem> out;
+  for (auto& item : drive.named(name))
+    if (!item.trashed) out.push_back(item);
+  return out;
+}
+
+// The per-process folder lock does not hold another device: a folder it made while this one made
+// the same is found after the creation, and the older one is used by both.
+TEST(GoogleDrive, AFolderAnotherDeviceMadeMeanwhileIsTheOneUsed) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  auto creating = drive.hold({"POST", "/drive/v3/files", "v2"});
+  ProviderStatus sent;
+  std::thread upload([&] { sent = client.upload("v2/x.json", std::string("x"), "application/json"); });
+  creating->wait_reached();
+  const std::string theirs = drive.add_folder("v2", root);
+  creating->release();
+  upload.join();
+  ASSERT_TRUE(sent) << sent.error().message;
+  ASSERT_EQ(live(drive, "v2").size(), 1u);
+  EXPECT_EQ(live(drive, "v2")[0].id, theirs);
+  EXPECT_EQ(drive.content_at("TessalineBackups/v2/x.json"), "x");
+}
+
+// Twins left from before (two devices, each with its own folder): what the newer holds goes into
+// the older, which alone stays.
+TEST(GoogleDrive, TwinFoldersFoundAreMergedIntoTheOldest) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  const std::string older = drive.add_folder("v2", root);
+  const std::string newer = drive.add_folder("v2", root);
+  drive.add_file("a.json", older, "a");
+  drive.add_file("b.json", newer, "b");
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  auto b = client.download("v2/b.json");
+  ASSERT_TRUE(b && *b) << (b ? "" : b.error().message);
+  EXPECT_EQ(**b, "b");
+  ASSERT_EQ(live(drive, "v2").size(), 1u);
+  EXPECT_EQ(live(drive, "v2")[0].id, older);
+  EXPECT_EQ(drive.item(live(drive, "b.json").at(0).id)->parents, std::vector<std::string>{older});
+  EXPECT_EQ(drive.content_at("TessalineBackups/v2/a.json"), "a");
+}
+
+// A file that must not exist yet but that another device made meanwhile: the one made here goes
+// and the write is a conflict. Twins found on reading come along, and go when asked.
+TEST(GoogleDrive, ConditionalMakingMeetsTheOtherDevicesFileAndTwinsAreReadThenRemoved) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  const std::string v2 = drive.add_folder("v2", root);
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  auto making = drive.hold({"POST", "/upload/drive/v3/files", "index.json"});
+  ProviderResult<ConditionalUpload> made;
+  std::thread upload([&] { made = client.upload_if("v2/index.json", std::string("mine"), "application/json", std::nullopt); });
+  making->wait_reached();
+  drive.add_file("index.json", v2, "theirs");
+  making->release();
+  upload.join();
+  ASSERT_TRUE(made) << made.error().message;
+  EXPECT_TRUE(made->conflict);
+  ASSERT_EQ(live(drive, "index.json").size(), 1u);
+  EXPECT_EQ(drive.content_at("TessalineBackups/v2/index.json"), "theirs");
+
+  drive.add_file("index.json", v2, "a twin");
+  auto read = client.download_versioned("v2/index.json");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->bytes, "theirs");
+  EXPECT_TRUE(read->version);
+  EXPECT_EQ(read->twins, std::vector<std::string>{"a twin"});
+  ASSERT_TRUE(client.remove_twins("v2/index.json"));
+  ASSERT_EQ(live(drive, "index.json").size(), 1u);
+  EXPECT_EQ(drive.content_at("TessalineBackups/v2/index.json"), "theirs");
+}
+
+// Drive cannot refuse a stale update; what the update replaced is told by the file's revisions,
+// and its bytes can be read back.
+TEST(GoogleDrive, WhatAnUpdateReplacedIsToldByTheRevisions) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  GoogleDriveBackend mine(testing::fake_access(), rig.config(drive));
+  GoogleDriveBackend theirs(testing::fake_access(), rig.config(drive));
+  auto made = mine.upload_if("v2/index.json", std::string("one"), "application/json", std::nullopt);
+  ASSERT_TRUE(made && !made->conflict && made->version);
+  auto first = mine.version_before("v2/index.json", *made->version);
+  ASSERT_TRUE(first) << first.error().message;
+  EXPECT_FALSE(*first);  // that write made the file
+
+  ASSERT_TRUE(theirs.upload("v2/index.json", std::string("two"), "application/json"));
+  auto other = theirs.download_versioned("v2/index.json");
+  ASSERT_TRUE(other && other->version);
+  auto stale = mine.upload_if("v2/index.json", std::string("three"), "application/json", made->version);
+  ASSERT_TRUE(stale && !stale->conflict && stale->version);
+  auto replaced = mine.version_before("v2/index.json", *stale->version);
+  ASSERT_TRUE(replaced && *replaced);
+  EXPECT_EQ(**replaced, *other->version);
+  EXPECT_NE(**replaced, *made->version);
+  auto bytes = mine.download_version("v2/index.json", **replaced);
+  ASSERT_TRUE(bytes) << bytes.error().message;
+  EXPECT_EQ(*bytes, std::optional<std::string>("two"));
+}
+
+// A search the service keeps answering with empty pages, each with a new token, is given up
+// with a sentence instead of running for ever.
+TEST(GoogleDrive, ASearchOfEmptyPagesWithoutEndIsGivenUp) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  drive.set_leading_empty_pages(100'000);
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  auto read = client.download("index.json");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message,
+            "Google Drive find file failed: Google Drive kept answering with empty result pages. Please try again.");
+  EXPECT_LE(searches(drive), 100u);
 }
 
 }  // namespace

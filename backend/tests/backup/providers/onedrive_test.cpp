@@ -257,5 +257,53 @@ TEST(OneDrive, SessionFragmentsAreWholeMultiplesOf320KiB) {
   EXPECT_FALSE(graph.exists("odd.bin"));
 }
 
+// A write names the eTag read (If-Match) or asks that no item be there (conflictBehavior
+// "fail"); Graph's 412 and 409 nameAlreadyExists are the conflict outcome, in one request or
+// through an upload session alike.
+TEST(OneDrive, ConditionalWritesNameTheETagReadAndAConflictIsItsOwnOutcome) {
+  for (const bool session : {false, true}) {
+    SCOPED_TRACE(session ? "upload session" : "one request");
+    ProviderRig rig;
+    OneDriveFake graph;
+    ProviderConfig config = rig.config(graph);
+    if (session) config.onedrive = {4, 320u * 1024};
+    OneDriveBackend client(testing::fake_access(), config);
+
+    auto made = client.upload_if("v2/index.json", std::string("first"), "application/json", std::nullopt);
+    ASSERT_TRUE(made) << made.error().message;
+    ASSERT_FALSE(made->conflict);
+    auto again = client.upload_if("v2/index.json", std::string("twice"), "application/json", std::nullopt);
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_TRUE(again->conflict);
+
+    auto read = client.download_versioned("v2/index.json");
+    ASSERT_TRUE(read && read->bytes && read->version);
+    EXPECT_EQ(*read->bytes, "first");
+    graph.put_file("TessalineBackups/v2/index.json", "theirs");
+    auto stale = client.upload_if("v2/index.json", std::string("mine"), "application/json", read->version);
+    ASSERT_TRUE(stale) << stale.error().message;
+    EXPECT_TRUE(stale->conflict);
+    EXPECT_EQ(graph.content_at("TessalineBackups/v2/index.json"), "theirs");
+
+    auto fresh = client.download_versioned("v2/index.json");
+    ASSERT_TRUE(fresh && fresh->version);
+    auto current = client.upload_if("v2/index.json", std::string("mine"), "application/json", fresh->version);
+    ASSERT_TRUE(current && !current->conflict);
+    EXPECT_EQ(graph.content_at("TessalineBackups/v2/index.json"), "mine");
+  }
+  // The fake answers a stale If-Match as the service does.
+  OneDriveFake graph;
+  graph.put_file("TessalineBackups/a.json", "one");
+  http::Request request = http::put(graph.url("/v1.0/me/drive/root:/TessalineBackups/a.json:/content"));
+  request.bearer("test-access-token");
+  request.header("If-Match", "\"{stale},1\"");
+  request.body = "two";
+  auto refused = http::Client().send(request);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 412);
+  EXPECT_EQ(refused->json()->at("error").at("code"), "resourceModified");
+  EXPECT_EQ(graph.content_at("TessalineBackups/a.json"), "one");
+}
+
 }  // namespace
 }  // namespace tessaline::backup

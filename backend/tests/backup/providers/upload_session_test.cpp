@@ -117,7 +117,8 @@ TEST(UploadSessions, SessionRequestsOfEachProvider) {
 
   // Drive: metadata and size first, then Content-Range chunks to the session address.
   const auto drive = all[0].fake->requests();
-  ASSERT_EQ(drive.size(), 5u);  // find_file, open, three chunks
+  // find_file, open, three chunks, then the look for a twin another device made meanwhile.
+  ASSERT_EQ(drive.size(), 6u);
   EXPECT_EQ(drive[1].target, "/upload/drive/v3/files?uploadType=resumable&fields=id,headRevisionId");
   EXPECT_EQ(drive[1].body, R"({"name":"big.bin","parents":["ROOT"]})");
   EXPECT_EQ(drive[1].header("x-upload-content-length"), std::to_string(kObject));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backup/repository/repository_access.hpp"
@@ -114,13 +116,129 @@ TEST(RepositoryAccess, SavingTheIndexUploadsItOrReturnsTheProvidersMessage) {
   MemoryProvider provider;
   V2BackupIndex index;
   index.snapshots.push_back({"S", "2026-01-01T00:00:00Z", ByosBackupType::incremental, 1, 1, 1, 10});
-  ASSERT_TRUE(save_v2_backup_index(provider, index));
+  auto saved = save_v2_backup_index(provider, V2BackupIndex{}, index);
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(*saved, index);
   EXPECT_EQ(provider.object("v2/index.json"), serialize_v2_backup_index(index));
   EXPECT_EQ(provider.content_type("v2/index.json"), "application/json");
   EXPECT_EQ(load_v2_backup_index(provider), index);
 
+  V2BackupIndex more = index;
+  more.snapshots.insert(more.snapshots.begin(), {"T", "2026-01-02T00:00:00Z", ByosBackupType::incremental, 1, 1, 1, 10});
   provider.fail("upload", "v2/index.json", {"Dropbox upload failed: HTTP 507: insufficient_space", 507, std::nullopt});
-  EXPECT_EQ(save_v2_backup_index(provider, index).error(), "Dropbox upload failed: HTTP 507: insufficient_space");
+  EXPECT_EQ(save_v2_backup_index(provider, index, more).error(), "Dropbox upload failed: HTTP 507: insufficient_space");
+}
+
+ByosSnapshotSummary snapshot_row(const std::string& id, const std::string& created_at) {
+  return {id, created_at, ByosBackupType::incremental, 1, 1, 1, 10};
+}
+
+V2BackupIndex rows(std::vector<ByosSnapshotSummary> snapshots) {
+  V2BackupIndex index;
+  index.snapshots = std::move(snapshots);
+  return index;
+}
+
+std::vector<std::string> ids_of(const V2BackupIndex& index) {
+  std::vector<std::string> out;
+  for (const auto& row : index.snapshots) out.push_back(row.snapshot_id);
+  return out;
+}
+
+// What this writer changed, from what it read to what it wants, goes into what the storage holds
+// now; what another writer changed there meanwhile stays.
+TEST(IndexMerge, TheChangeIsAppliedToWhatTheStorageHoldsNow) {
+  const auto s1 = snapshot_row("s1", "2026-01-01T00:00:00Z");
+  const auto s2 = snapshot_row("s2", "2026-01-02T00:00:00Z");
+  const auto s3 = snapshot_row("s3", "2026-01-03T00:00:00Z");
+  const auto s4 = snapshot_row("s4", "2026-01-04T00:00:00Z");
+  struct Case {
+    std::string name;
+    V2BackupIndex base, wanted, current;
+    std::vector<std::string> merged;
+  };
+  const std::vector<Case> cases = {
+      {"nobody else wrote", rows({s1}), rows({s2, s1}), rows({s1}), {"s2", "s1"}},
+      {"another writer added a row", rows({s1}), rows({s3, s1}), rows({s2, s1}), {"s3", "s2", "s1"}},
+      {"both added, theirs newer", rows({s1}), rows({s2, s1}), rows({s3, s1}), {"s3", "s2", "s1"}},
+      {"a prune here, a row there", rows({s2, s1}), rows({s2}), rows({s3, s2, s1}), {"s3", "s2"}},
+      {"a prune there stays", rows({s2, s1}), rows({s4, s2, s1}), rows({s2}), {"s4", "s2"}},
+      {"the index was made there", V2BackupIndex{}, rows({s2}), rows({s1}), {"s2", "s1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto merged = merge_index_change(c.base, c.wanted, c.current);
+    EXPECT_EQ(ids_of(merged), c.merged);
+    EXPECT_TRUE(holds_index_change(c.base, c.wanted, c.current, merged));
+    // A row this writer adds is not held until it is written; a row it removes is no loss.
+    const bool adds = std::any_of(c.wanted.snapshots.begin(), c.wanted.snapshots.end(), [&](const auto& row) {
+      return std::none_of(c.current.snapshots.begin(), c.current.snapshots.end(),
+                          [&](const auto& held) { return held.snapshot_id == row.snapshot_id; });
+    });
+    EXPECT_EQ(holds_index_change(c.base, c.wanted, c.current, c.current), !adds);
+  }
+
+  // Histories and manifest hashes by item key and snapshot id; the first layout's object hashes.
+  V2BackupIndex base = rows({s1});
+  base.manifest_hashes = {{"s1", "h1"}};
+  V2BackupIndex wanted = base;
+  wanted.manifest_hashes["s1"] = "h1b";
+  wanted.item_histories.push_back({"pack:a", BackupItemType::resource, "A", "a", {}});
+  V2BackupIndex current = rows({s2, s1});
+  current.manifest_hashes = {{"s1", "h1"}, {"s2", "h2"}};
+  current.item_histories.push_back({"pack:b", BackupItemType::resource, "B", "b", {}});
+  const auto merged = merge_index_change(base, wanted, current);
+  EXPECT_EQ(merged.manifest_hashes, (std::map<std::string, std::string>{{"s1", "h1b"}, {"s2", "h2"}}));
+  ASSERT_EQ(merged.item_histories.size(), 2u);
+  EXPECT_EQ(merged.item_histories[0].item_key, "pack:a");
+  EXPECT_EQ(merged.item_histories[1].item_key, "pack:b");
+
+  BackupIndex first;
+  first.object_hashes = {"x", "y"};
+  BackupIndex pruned;
+  pruned.object_hashes = {"x"};
+  BackupIndex theirs = first;
+  theirs.object_hashes.push_back("z");
+  EXPECT_EQ(merge_index_change(first, pruned, theirs).object_hashes, (std::vector<std::string>{"x", "z"}));
+}
+
+// A writer whose write is refused because another writer stored the index meanwhile reads it
+// again, merges and writes: both rows are listed, and what is returned is what the storage holds.
+TEST(IndexPublication, AWriteRefusedForAnotherWritersIndexIsMergedAndWrittenAgain) {
+  MemoryProvider provider;
+  const auto s1 = snapshot_row("s1", "2026-01-01T00:00:00Z");
+  provider.put("v2/index.json", serialize_v2_backup_index(rows({s1})));
+  const V2BackupIndex read = *load_v2_backup_index(provider);
+
+  auto first_write = provider.hold("upload", "v2/index.json");
+  Result<V2BackupIndex> ours;
+  std::thread writer([&] {
+    ours = save_v2_backup_index(provider, read, rows({snapshot_row("mine", "2026-01-02T00:00:00Z"), s1}));
+  });
+  first_write->wait_reached();
+  auto theirs = save_v2_backup_index(provider, read, rows({snapshot_row("theirs", "2026-01-03T00:00:00Z"), s1}));
+  ASSERT_TRUE(theirs) << theirs.error();
+  first_write->release();
+  writer.join();
+  ASSERT_TRUE(ours) << ours.error();
+  EXPECT_EQ(ids_of(*ours), (std::vector<std::string>{"theirs", "mine", "s1"}));
+  EXPECT_EQ(load_v2_backup_index(provider), *ours);
+  // Refused once, then written.
+  EXPECT_EQ(provider.calls("upload").size(), 3u);
+}
+
+// A writer that never gets its write through gives up with a sentence.
+TEST(IndexPublication, AnIndexThatKeepsChangingEndsTheWriteWithItsText) {
+  class AlwaysRefused final : public MemoryProvider {
+   public:
+    ProviderResult<ConditionalUpload> upload_if(std::string_view, UploadSource, std::string_view,
+                                                const std::optional<std::string>&) override {
+      return ConditionalUpload{true, std::nullopt};
+    }
+  };
+  AlwaysRefused provider;
+  EXPECT_EQ(save_v2_backup_index(provider, V2BackupIndex{}, rows({snapshot_row("s", "2026-01-01T00:00:00Z")})).error(),
+            std::string(kIndexKeptChangingText));
 }
 
 }  // namespace

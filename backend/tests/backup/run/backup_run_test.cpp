@@ -68,6 +68,26 @@ class PrefixFaults final : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> object_version(std::string_view key) override {
     return inner_->object_version(key);
   }
+  ProviderResult<VersionedObject> download_versioned(std::string_view key) override {
+    if (dead) return provider_fail("killed");
+    return inner_->download_versioned(key);
+  }
+  bool writes_conditionally() const override { return inner_->writes_conditionally(); }
+  ProviderResult<ConditionalUpload> upload_if(std::string_view key, UploadSource source, std::string_view type,
+                                              const std::optional<std::string>& expected) override {
+    if (upload_delay.count() > 0) std::this_thread::sleep_for(upload_delay);
+    if (!failing_prefix.empty() && key.starts_with(failing_prefix)) {
+      ++refused;
+      ProviderError error{fault_text, fault_status, std::nullopt};
+      error.name_refused = fault_name_refused;
+      return std::unexpected(std::move(error));
+    }
+    if (dead) return provider_fail("killed");
+    auto stored = inner_->upload_if(key, std::move(source), type, expected);
+    if (stored && !stored->conflict && after_upload) after_upload(key);
+    if (dead) return provider_fail("killed");
+    return stored;
+  }
   ProviderResult<std::optional<std::string>> download(std::string_view key) override {
     if (dead) return provider_fail("killed");
     return inner_->download(key);
@@ -218,6 +238,15 @@ struct RunHarness {
 };
 
 class BackupRun : public ::testing::Test, public RunHarness {};
+
+// What a run that stores a snapshot reads of "v2/index.json" from the storage: its publication
+// and its retention pass each read the index, merge into it, write it and read it back.
+const std::multiset<std::string> kIndexWritesReads{"v2/index.json", "v2/index.json", "v2/index.json", "v2/index.json"};
+
+std::multiset<std::string> with_index_reads(std::multiset<std::string> keys) {
+  keys.insert(kIndexWritesReads.begin(), kIndexWritesReads.end());
+  return keys;
+}
 
 TEST_F(BackupRun, FirstRunWritesTheWholeRepositoryAndASecondOneWritesNothing) {
   const fs::path world = add_item("World", BackupItemType::world);
@@ -743,7 +772,7 @@ TEST_F(BackupRun, TwoDevicesTakingTurnsStoreOnlyWhatChangedOnEach) {
       EXPECT_EQ(result.uploaded, 1u);
       std::multiset<std::string> downloads;
       for (const auto& call : memory_->calls("download")) downloads.insert(call.key);
-      EXPECT_EQ(downloads, (std::multiset<std::string>{"v2/index.json", "v2/manifests/" + newest + ".json"}));
+      EXPECT_EQ(downloads, with_index_reads({"v2/index.json", "v2/manifests/" + newest + ".json"}));
       for (const auto& key : copies) EXPECT_TRUE(memory_->object(key)) << key;
       newest = last[turn] = result.snapshot_id.value_or("");
     }
@@ -878,8 +907,11 @@ TEST_F(BackupRun, AProgramKilledRightAfterThePrunesIndexWriteLeavesNothingOfTheP
 
   write_file(a / "file.txt", "second, and longer");
   const fs::path restart = fixture_.dir.path() / "restart";
+  // The run writes the index twice: its publication lists the new snapshot, then the prune's
+  // write no longer lists the old one.
+  int index_writes = 0;
   faults_->after_upload = [&](std::string_view key) {
-    if (key != "v2/index.json" || faults_->dead) return;
+    if (key != "v2/index.json" || faults_->dead || ++index_writes < 2) return;
     fs::copy(fixture_.state_file().parent_path(), restart, fs::copy_options::recursive);
     faults_->dead = true;
   };
@@ -1184,7 +1216,7 @@ struct ChangedLibrary : RunHarness {
 
 class OneFileChange : public ::testing::Test, public ChangedLibrary {};
 
-TEST_F(OneFileChange, SendsItsArchiveItsListOneManifestAndTheIndexAndReadsNothing) {
+TEST_F(OneFileChange, SendsItsArchiveItsListOneManifestAndTheIndexAndReadsOnlyTheIndex) {
   ASSERT_TRUE(run().success);
   change(0);
   change(1);
@@ -1200,11 +1232,13 @@ TEST_F(OneFileChange, SendsItsArchiveItsListOneManifestAndTheIndexAndReadsNothin
                                   [](const BackupFileEntry& e) { return e.object_key == "resource_packs/Pack2.mcpack"; });
   ASSERT_NE(entry, entries.end());
   ASSERT_TRUE(entry->version_key && entry->files_key);
-  // This storage cannot copy: the archive goes to its version key and its category key.
+  // This storage cannot copy: the archive goes to its version key and its category key. The
+  // index is written by the publication, then by retention.
   EXPECT_EQ(uploads, (std::multiset<std::string>{*entry->version_key, entry->object_key, *entry->files_key,
-                                                  "v2/manifests/" + id + ".json", "v2/index.json"}));
-  // Both indexes are as this device left them: the storage is asked, nothing is read.
-  EXPECT_EQ(downloads, std::multiset<std::string>{});
+                                                  "v2/manifests/" + id + ".json", "v2/index.json", "v2/index.json"}));
+  // Both indexes are as this device left them: the storage is asked, and only the two writes of
+  // the index read it, before and after writing.
+  EXPECT_EQ(downloads, kIndexWritesReads);
   EXPECT_EQ(keys("version"), (std::multiset<std::string>{"index.json", "v2/index.json"}));
   // Retention still worked from the copies: the oldest snapshot is gone, the newest two listed.
   const auto index = v2_index();
@@ -1246,7 +1280,7 @@ TEST_F(OneFileChange, ManifestsWithoutAMatchingCopyAreReadOnceFromTheStorage) {
     const std::string id = library.change(1);
     std::multiset<std::string> expected;
     for (const auto& row : listed) expected.insert("v2/manifests/" + row.snapshot_id + ".json");
-    EXPECT_EQ(library.keys("download"), expected);
+    EXPECT_EQ(library.keys("download"), with_index_reads(expected));
     // Nothing the two kept snapshots name went.
     for (const auto& row : library.v2_index().snapshots) {
       auto kept = load_snapshot_manifest(*library.memory_, row.snapshot_id);
@@ -1256,7 +1290,7 @@ TEST_F(OneFileChange, ManifestsWithoutAMatchingCopyAreReadOnceFromTheStorage) {
 
     library.memory_->clear_calls();
     library.change(2);
-    EXPECT_EQ(library.keys("download"), std::multiset<std::string>{});
+    EXPECT_EQ(library.keys("download"), kIndexWritesReads);
   }
 }
 
@@ -1267,11 +1301,14 @@ TEST_F(OneFileChange, AnIndexAnotherWriterChangedIsReadOnceAndWhatItListsCounts)
   struct Case {
     std::string name;
     std::string key;
+    // What the run reads of the indexes besides that: the writes' reads, and retention's of
+    // "index.json" when it rewrites that too.
+    std::multiset<std::string> writes_read;
     // Changes the index behind the device's back; what the device's next run must then show.
     std::function<std::function<void(RunHarness&)>(RunHarness& device)> change;
   };
   const std::vector<Case> cases = {
-      {"another device backs up", "v2/index.json",
+      {"another device backs up", "v2/index.json", kIndexWritesReads,
        [](RunHarness& device) {
          auto other = std::make_shared<RunHarness>();
          other->memory_ = device.memory_;
@@ -1287,7 +1324,7 @@ TEST_F(OneFileChange, AnIndexAnotherWriterChangedIsReadOnceAndWhatItListsCounts)
            EXPECT_TRUE(listed.contains(id));
          });
        }},
-      {"this device's copy is damaged", "v2/index.json",
+      {"this device's copy is damaged", "v2/index.json", kIndexWritesReads,
        [](RunHarness& device) {
          // Still an index, but one listing nothing: its bytes no longer have the recorded hash.
          const fs::path copy = device.fixture_.state_file().parent_path() / "byos-indexes" / "v2-index.json";
@@ -1298,7 +1335,7 @@ TEST_F(OneFileChange, AnIndexAnotherWriterChangedIsReadOnceAndWhatItListsCounts)
          return std::function<void(RunHarness&)>(
              [](RunHarness& after) { EXPECT_EQ(after.v2_index().snapshots.size(), 2u); });
        }},
-      {"an older snapshot is listed", "index.json",
+      {"an older snapshot is listed", "index.json", with_index_reads({"index.json", "index.json"}),
        [](RunHarness& device) {
          device.fixture_.settings->store_byos_retention_count(2);
          SnapshotManifest old;
@@ -1334,14 +1371,18 @@ TEST_F(OneFileChange, AnIndexAnotherWriterChangedIsReadOnceAndWhatItListsCounts)
     std::multiset<std::string> read;
     for (const auto& call : device.memory_->calls("download"))
       if (call.key == "index.json" || call.key == "v2/index.json") read.insert(call.key);
-    EXPECT_EQ(read, std::multiset<std::string>{c.key});
+    std::multiset<std::string> expected = c.writes_read;
+    expected.insert(c.key);
+    EXPECT_EQ(read, expected);
     check(device);
 
     // What the run wrote or read is now this device's copy.
     device.memory_->clear_calls();
     write_file(pack / "file.txt", "third");
     ASSERT_TRUE(device.run().success);
-    EXPECT_TRUE(device.memory_->calls("download").empty());
+    std::multiset<std::string> downloads;
+    for (const auto& call : device.memory_->calls("download")) downloads.insert(call.key);
+    EXPECT_EQ(downloads, kIndexWritesReads);
   }
 }
 

@@ -148,9 +148,9 @@ std::vector<std::string> call_texts(const MemoryProvider& provider) {
   return out;
 }
 
-// A pass writes only what changes: the second index always (its histories are rebuilt), the
-// first only when a row or hash of it goes, the blob index only for snapshots of the layouts
-// that used it.
+// A pass writes only what changes: the second index when its rows or rebuilt histories do (it
+// is read from the storage either way), the first only when a row or hash of it goes, the blob
+// index only for snapshots of the layouts that used it.
 TEST(Retention, DocumentsThatWouldStayAsTheyAreAreNotWritten) {
   {
     SCOPED_TRACE("empty repository");
@@ -158,8 +158,8 @@ TEST(Retention, DocumentsThatWouldStayAsTheyAreAreNotWritten) {
     repo.index.version = 3;
     auto pruned = repo.prune(10);
     ASSERT_TRUE(pruned) << pruned.error();
-    EXPECT_EQ(call_texts(*repo.memory), (std::vector<std::string>{"upload v2/index.json"}));
-    EXPECT_EQ(*parse_v2_backup_index(*repo.memory->object("v2/index.json")), V2BackupIndex{});
+    EXPECT_EQ(call_texts(*repo.memory), (std::vector<std::string>{"download v2/index.json"}));
+    EXPECT_FALSE(repo.memory->object("v2/index.json"));
     EXPECT_EQ(*pruned, V2BackupIndex{});
   }
   {
@@ -179,7 +179,8 @@ TEST(Retention, DocumentsThatWouldStayAsTheyAreAreNotWritten) {
     EXPECT_TRUE(index->snapshots.empty());
     EXPECT_EQ(repo.memory->content_type("index.json"), "application/json");
     // The first-layout snapshot used the older stores: the blob index was read.
-    EXPECT_EQ(repo.memory->calls("download").back().key, "v2/blob-index.json");
+    const auto downloads = call_texts(*repo.memory);
+    EXPECT_NE(std::find(downloads.begin(), downloads.end(), "download v2/blob-index.json"), downloads.end());
   }
 }
 

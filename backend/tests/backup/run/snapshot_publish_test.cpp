@@ -132,6 +132,7 @@ TEST_F(SnapshotPublish, ContentThenManifestsThenIndexThenGuide) {
   const auto& world_entry = manifest.entries[0];
   const auto& skin_entry = manifest.entries[1];
   index_.snapshots = {{"older", "2024-04-01T00:00:00.000Z"}, {kId, "stale"}};
+  provider_->put("v2/index.json", serialize_v2_backup_index(index_));
 
   auto uploaded = publish(nullptr, manifest, std::move(outcome.pending_uploads));
   ASSERT_TRUE(uploaded) << uploaded.error();
@@ -143,7 +144,10 @@ TEST_F(SnapshotPublish, ContentThenManifestsThenIndexThenGuide) {
                                         "upload " + *skin_entry.version_key + " image/png",
                                         "upload skins/Steve.png image/png",
                                         "upload v2/manifests/" + id + ".json application/json",
+                                        // Read, merged into, written, and read back.
+                                        "download v2/index.json",
                                         "upload v2/index.json application/json",
+                                        "download v2/index.json",
                                         "upload README.txt text/plain",
                                         "upload backup-manifest.json application/json",
                                     }));
@@ -312,7 +316,7 @@ TEST_F(SnapshotPublish, OnlyRemovableKeysOfAnEarlierTransparentSnapshotAreTouche
     ASSERT_TRUE(uploaded) << uploaded.error();  // a failed delete is ignored
     std::vector<std::string> touched;
     for (const auto& call : provider_->calls())
-      if (call.operation != "upload") touched.push_back(call_text(call));
+      if (call.operation != "upload" && call.key != "v2/index.json") touched.push_back(call_text(call));
     EXPECT_EQ(touched, transparent ? std::vector<std::string>{"delete resource_packs/Renamed.mcpack"}
                                    : std::vector<std::string>{});
   }
