@@ -35,13 +35,27 @@ bool is_transparent(const SnapshotManifest* manifest) {
   return manifest && manifest->storage_format == "transparent";
 }
 
+// A file as one read of it found it: its bytes and their modification time, and whether its
+// size or times moved while it was read.
+struct FileRead {
+  std::string bytes;
+  double mtime_ms = 0;
+  bool moved = false;
+};
+
+bool same_stat(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // The whole file, or the system's error text.
-Result<std::string> read_whole_file(const std::string& path) {
+Result<FileRead> read_whole_file(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return fail(platform::os_error_text(errno));
-  std::string bytes;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  FileRead out;
+  struct stat before {};
+  if (::fstat(fd.get(), &before) != 0) return fail(platform::os_error_text(errno));
+  if (before.st_size > 0) out.bytes.reserve(static_cast<std::size_t>(before.st_size));
   char buffer[1 << 16];
   while (true) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -50,9 +64,25 @@ Result<std::string> read_whole_file(const std::string& path) {
       return fail(platform::os_error_text(errno));
     }
     if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    out.bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  return bytes;
+  struct stat after {};
+  if (::fstat(fd.get(), &after) != 0) return fail(platform::os_error_text(errno));
+  out.moved = !same_stat(before, after) || static_cast<std::uint64_t>(after.st_size) != out.bytes.size();
+  out.mtime_ms = file_time_ms(after.st_mtim.tv_sec, after.st_mtim.tv_nsec);
+  return out;
+}
+
+// A few reads until one finds the file standing still: a file being saved right now is read
+// again, and one that keeps changing is reported as moving.
+Result<FileRead> read_settled_file(const std::string& path) {
+  constexpr int kReads = 3;
+  Result<FileRead> read = fail(std::string());
+  for (int attempt = 0; attempt < kReads; ++attempt) {
+    read = read_whole_file(path);
+    if (!read || !read->moved) return read;
+  }
+  return read;
 }
 
 bool is_directory(const std::string& path) {
@@ -149,6 +179,7 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   std::uint32_t uploaded = 0;
   std::uint32_t handled = 0;
   ItemKeySet left_out;
+  std::vector<BackupFileEntry> recorded_again;  // files whose bytes changed since the scan
   auto leave_out = [&](const PendingUpload& upload, std::string reason) {
     left_out.insert(upload.entry.item_key);
     if (options.left_out) options.left_out({upload.entry.item_key, std::move(reason)});
@@ -181,9 +212,27 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
         continue;
       }
     } else {
-      auto bytes = read_whole_file(upload.root_path);
-      if (!bytes) return fail(fmt::format("Failed to read file for backup '{}': {}", upload.root_path, bytes.error()));
-      source = UploadSource(std::move(*bytes));
+      auto read = read_settled_file(upload.root_path);
+      if (!read) return fail(fmt::format("Failed to read file for backup '{}': {}", upload.root_path, read.error()));
+      if (read->moved) {
+        leave_out(upload, fmt::format("{} changed while it was being backed up.", upload.name));
+        ++handled;
+        report(options, "uploading", handled * 100.0 / n, handled, n);
+        continue;
+      }
+      // The file was read again for its upload: saved since the scan, it holds other bytes, and
+      // what the manifest records is what is stored.
+      if (const std::string hash = sha256_hex(read->bytes); hash != upload.entry.hash) {
+        upload.entry.hash = hash;
+        upload.entry.size = read->bytes.size();
+        upload.entry.mtime_ms = read->mtime_ms;
+        if (upload.entry.version_key) {
+          upload.entry.version_key = version_object_key(hash, upload.entry.relative_path);
+          if (options.journal) options.journal({*upload.entry.version_key});
+        }
+        recorded_again.push_back(upload.entry);
+      }
+      source = UploadSource(std::move(read->bytes));
       content_type = content_type_for_path(upload.entry.relative_path);
     }
     if (options.item_bytes) {
@@ -222,8 +271,14 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   }
 
   std::optional<SnapshotManifest> adjusted;
-  if (!left_out.empty()) {
+  if (!recorded_again.empty()) {
     adjusted = given;
+    for (auto& entry : adjusted->entries)
+      for (const auto& again : recorded_again)
+        if (entry.file_key == again.file_key) entry = again;
+  }
+  if (!left_out.empty()) {
+    if (!adjusted) adjusted = given;
     carry_previous_items(*adjusted, previous, left_out);
   }
   const SnapshotManifest& manifest = adjusted ? *adjusted : given;

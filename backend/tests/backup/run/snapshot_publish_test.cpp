@@ -418,6 +418,37 @@ TEST_F(SnapshotPublish, BytesAreTakenAgainAtUploadTime) {
   EXPECT_TRUE(temp_empty());
 }
 
+// A skin saved between the scan and its upload: the bytes stored are the new ones, and so is
+// what the manifest records of them (hash, size, version key), so that the snapshot restores.
+TEST_F(SnapshotPublish, AFileSavedAfterTheScanIsRecordedAsItIsStored) {
+  const fs::path skin = dir_.path() / "skins" / "Steve.png";
+  write_file(skin, std::string(209, 'o'));
+  auto outcome = scan({skin_folder_item(skin)});
+  const std::string scanned = outcome.pending_uploads.at(0).entry.hash;
+  write_file(skin, std::string(360, 'n'));
+  std::vector<std::string> journaled;
+  PublishOptions options;
+  options.journal = [&](const std::vector<std::string>& keys) { journaled.insert(journaled.end(), keys.begin(), keys.end()); };
+  auto uploaded = publish_snapshot(*provider_, nullptr, manifest_of(outcome), std::move(outcome.pending_uploads), index_,
+                                   options);
+  ASSERT_TRUE(uploaded) << uploaded.error();
+  auto stored = load_snapshot_manifest(*provider_, kId);
+  ASSERT_TRUE(stored && *stored);
+  const BackupFileEntry& entry = (*stored)->manifest.entries.at(0);
+  EXPECT_NE(entry.hash, scanned);
+  EXPECT_EQ(entry.size, 360u);
+  ASSERT_TRUE(entry.version_key);
+  EXPECT_EQ(*entry.version_key, version_object_key(entry.hash, "Steve.png"));
+  for (const auto& key : {*entry.version_key, entry.object_key}) {
+    auto bytes = provider_->object(key);
+    ASSERT_TRUE(bytes) << key;
+    EXPECT_TRUE(verify_blob_hash(*bytes, entry)) << key;
+  }
+  // The new version key was journaled before it was written, so a run cut short cleans it up.
+  EXPECT_NE(std::find(journaled.begin(), journaled.end(), *entry.version_key), journaled.end());
+  EXPECT_FALSE(provider_->object(version_object_key(scanned, "Steve.png")));
+}
+
 // A folder whose archive the scan did not keep is packaged again at upload time; when it changed
 // since the scan, its new bytes would not match the recorded hash, so it is left out and the
 // snapshot keeps its previous entry. The other item goes up as usual.
