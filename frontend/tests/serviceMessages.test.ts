@@ -113,13 +113,13 @@ describe('a completed backup that left items or files out', () => {
   // Reports exactly as the back end builds them: a lead with the counts, then one line each.
   const files = 'Backup completed, but 1 file(s) were left out:\n- Island Survival/pipe (not a regular file)';
   const both = [
-    'Backup completed, but 6 item(s) and 1 file(s) were left out:',
+    'Backup completed, but 7 item(s) and 1 file(s) were left out:',
     '- Quarry changed while it was being backed up.',
+    '- Mine changed while it was read.',
     "- Castle could not be read: Failed to read metadata of '/g/Castle': No such file or directory (os error 2)",
     '- There is not enough free space in the temporary folder to package Large.',
-    '- Odd could not be stored: Tessaline could not reach Dropbox: check your connection.',
-    '- A (1) could not be read: x',
-    '- 1 more item(s).',
+    '- Odd (1) could not be stored: Tessaline could not reach Dropbox: check your connection.',
+    '- 2 more item(s).',
     '- W/My (odd) file (a link)',
   ].join('\n');
   it.each([
@@ -130,13 +130,13 @@ describe('a completed backup that left items or files out', () => {
       'de',
       both,
       [
-        'Sicherung abgeschlossen, aber 6 Elemente und 1 Datei wurden ausgelassen:',
+        'Sicherung abgeschlossen, aber 7 Elemente und 1 Datei wurden ausgelassen:',
         '• Quarry hat sich während der Sicherung geändert.',
+        '• Mine hat sich während der Sicherung geändert.',
         "• Castle konnte nicht gelesen werden: Failed to read metadata of '/g/Castle': No such file or directory (os error 2)",
         '• Im temporären Ordner ist nicht genug Platz frei, um Large zu verpacken.',
-        '• Odd konnte nicht gespeichert werden: Tessaline konnte Dropbox nicht erreichen: Prüfe deine Verbindung.',
-        '• A (1) konnte nicht gelesen werden: x',
-        '• 1 weiteres Element',
+        '• Odd (1) konnte nicht gespeichert werden: Tessaline konnte Dropbox nicht erreichen: Prüfe deine Verbindung.',
+        '• 2 weitere Elemente',
         '• W/My (odd) file (eine Verknüpfung)',
       ].join('\n'),
     ],

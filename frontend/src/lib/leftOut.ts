@@ -24,7 +24,7 @@ export function isLeftOutReport(text: unknown): text is string {
 function itemLine(line: string, t: Translate, sentence: (text: string) => string): string {
   let match = /^(.+?) could not be read: (.*)$/s.exec(line);
   if (match) return t(`${K}unreadable`, { name: match[1], error: sentence(match[2]) });
-  match = /^(.+) changed while it was being backed up\.$/s.exec(line);
+  match = /^(.+) changed while it was (?:being backed up|read)\.$/s.exec(line);
   if (match) return t(`${K}changed`, { name: match[1] });
   match = /^(.+?) could not be stored: (.*)$/s.exec(line);
   if (match) return t(`${K}notStored`, { name: match[1], error: sentence(match[2]) });

@@ -67,8 +67,8 @@ BackupRunPorts application_run_ports(const std::weak_ptr<ByosService>& service, 
 //   the other is none), then up to five "- {reason}" lines for items and "- {n} more item(s).",
 //   then up to five "- {item}/{file} ({reason})" lines for files and "- {n} more file(s).".
 // The page knows these reasons of items: "{name} could not be read: {error}", "{name} changed
-// while it was being backed up.", "{name} could not be stored: {error}" and the temporary
-// folder's sentences; any other is shown as it is. None when nothing was left out.
+// while it was being backed up." or "… was read.", "{name} could not be stored: {error}" and the
+// temporary folder's sentences; any other is shown as it is. None when nothing was left out.
 std::optional<std::string> left_out_text(const std::vector<LeftOutItem>& items, const std::vector<std::string>& files);
 
 // From a manifest's items: the item keys of packs and skins, and the uuids of worlds.
