@@ -270,6 +270,33 @@ test('start screen, saving and the unsaved-changes guard', async ({ page }, test
     await expect(toast(page, 'New skin created')).toBeVisible();
     await waitForTexture(page, 'New Skin');
     expect(JSON.parse(commands.filter((c) => c.name === 'skin_create').at(-1)!.body!)).toEqual({ name: 'New Skin', template: 'blank' });
+    // The start screen that opened the dialog is gone: the focus stays on the Editor tab, and the
+    // next Tab goes into the editor.
+    await expect.poll(() => page.evaluate(() => document.activeElement?.closest('.skins-page__tab') !== null)).toBe(true);
+    await page.keyboard.press('Tab');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.closest('.skin-editor') !== null)).toBe(true);
+
+    // The File menu by the keyboard: it opens on its first item, the arrows go round it, Escape
+    // closes it on its button.
+    const fileButton = page.locator('.file-menu__trigger');
+    const menu = page.locator('.file-menu__list').first();
+    await fileButton.focus();
+    await page.keyboard.press('Enter');
+    await expect(menu.getByRole('menuitem', { name: 'New Skin' })).toBeFocused();
+    await page.keyboard.press('ArrowDown');
+    await expect(menu.getByRole('menuitem', { name: 'Open from Library' })).toBeFocused();
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    await expect(menu.getByRole('menuitem', { name: 'Close' })).toBeFocused();
+    await page.keyboard.press('Home');
+    await expect(menu.getByRole('menuitem', { name: 'New Skin' })).toBeFocused();
+    await page.keyboard.press('Escape');
+    await expect(menu).toHaveCount(0);
+    await expect(fileButton).toBeFocused();
+    await page.keyboard.press('ArrowUp');
+    await expect(menu.getByRole('menuitem', { name: 'Close' })).toBeFocused();
+    await page.keyboard.press('Escape');
+    await expect(fileButton).toBeFocused();
 
     // A draft is saved into the app-owned pack, under a name chosen in Save As.
     const stage = page.getByTestId('skin-stage');
