@@ -352,10 +352,15 @@ test("in German the identity service's own refusals read in German: a wrong code
   const served = await startServe([], hostedBackendEnv(fakes));
   try {
     const submit = await fillGermanSignIn(page, served, fakes.urls['hosted-backend']);
+    // Enter in the field: after the refusal the focus is in it again, not on the page's body.
     await page.locator('#signin-password').fill('not-the-password1');
-    await submit.click();
+    await page.locator('#signin-password').press('Enter');
     await expect(page.locator('.toast--error', { hasText: 'E-Mail-Adresse oder Passwort ist ungültig.' })).toBeVisible();
     await expect(page.locator('.toast', { hasText: 'Invalid login credentials' })).toHaveCount(0);
+    await expect(page.locator('#signin-password')).toBeFocused();
+    await submit.click();
+    await expect(page.locator('.toast--error', { hasText: 'E-Mail-Adresse oder Passwort ist ungültig.' })).toHaveCount(2);
+    await expect(submit).toBeFocused();
 
     await page.getByRole('tab', { name: 'Konto erstellen' }).click();
     await page.locator('#signup-display-name').fill('Brook Lane');
@@ -368,8 +373,10 @@ test("in German the identity service's own refusals read in German: a wrong code
     const code = await mailedCode(fakes, 'brook@example.test');
     const wrong = `${(Number(code[0]) + 1) % 10}${code.slice(1)}`;
     await page.locator('#account-verification-code').fill(wrong);
-    await page.getByRole('button', { name: 'Code bestätigen und zur Anmeldung' }).click();
+    const verify = page.getByRole('button', { name: 'Code bestätigen und zur Anmeldung' });
+    await verify.click();
     await expect(page.locator('.toast--error', { hasText: 'Dieser Code ist falsch oder abgelaufen. Prüfe ihn oder fordere einen neuen an.' })).toBeVisible();
+    await expect(verify).toBeFocused();
     await expect(page.locator('.toast', { hasText: 'Token has expired' })).toHaveCount(0);
   } finally {
     await stopServe(served);

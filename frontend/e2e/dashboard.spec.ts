@@ -98,3 +98,26 @@ test('in German the sum of a library of one item reads in the singular', async (
     await stopServe(app);
   }
 });
+
+test('the first Tab stop of a page skips past the title bar and the sidebar to its content', async ({ page, servedWithGame }) => {
+  await page.goto(servedWithGame.url);
+  const heading = page.locator('main h1').first();
+  await expect(heading).toBeVisible();
+  await page.keyboard.press('Tab');
+  const skip = page.getByRole('button', { name: 'Skip to content' });
+  await expect(skip).toBeFocused();
+  await expect(skip).toBeInViewport();
+  await page.keyboard.press('Enter');
+  await expect(heading).toBeFocused();
+  // The next stop is the page's own.
+  await page.keyboard.press('Tab');
+  await expect.poll(() => page.evaluate(() => document.activeElement?.closest('main') !== null)).toBe(true);
+
+  // Another page, reached from the sidebar: the link takes its heading.
+  await page.locator('.sidebar__nav').getByRole('link', { name: 'Worlds' }).click();
+  const worlds = page.locator('main h1', { hasText: 'Worlds' });
+  await expect(worlds).toBeVisible();
+  await skip.focus();
+  await page.keyboard.press('Enter');
+  await expect(worlds).toBeFocused();
+});

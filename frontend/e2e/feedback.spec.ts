@@ -47,6 +47,7 @@ test('the feedback modal sends through the hosted function, shows refusals and h
     await submit.click();
     await expect(page.locator('.toast--error', { hasText: 'Feedback is paused for maintenance.' })).toBeVisible();
     await expect(modal(page)).toBeVisible();
+    await expect(submit).toBeFocused();
     await expect(modal(page).getByLabel('Additional comments (optional)')).toHaveValue('Love the pack previews');
     await settleAnimations(page);
     await page.screenshot({ path: testInfo.outputPath('feedback-modal-refused.png') });
@@ -55,6 +56,8 @@ test('the feedback modal sends through the hosted function, shows refusals and h
     await expect(page.locator('.toast--success', { hasText: 'Thanks for your feedback! It helps improve Tessaline.' })).toBeVisible();
     await expect(modal(page)).toHaveCount(0);
     await expect(page.getByRole('button', { name: 'Send Feedback' })).toHaveCount(0);
+    // The row that opened the form went with the sending: the focus stays in its section.
+    await expect(page.locator(':focus')).toContainText('Join Discord');
     await page.screenshot({ path: testInfo.outputPath('feedback-sent.png') });
 
     const calls = (await fakeRequests(fakes.urls['hosted-backend'])).filter((r) => r.path === '/functions/v1/submit-feedback');

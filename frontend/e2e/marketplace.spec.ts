@@ -357,11 +357,15 @@ test('Escape and Back leave a project for the list, and a broken thumbnail is as
     await expect(card.locator('.project-card__placeholder')).toBeVisible({ timeout: 15_000 });
     const title = page.locator('.project-header-title');
 
-    await card.click();
+    // By the keyboard: the project's name takes the focus, and Escape gives it back to its card.
+    await card.focus();
+    await page.keyboard.press('Enter');
     await expect(title).toHaveText('Broken Thumbnail');
+    await expect(title).toBeFocused();
     await page.keyboard.press('Escape');
     await expect(title).toHaveCount(0);
     await expect(card).toBeVisible();
+    await expect(card).toBeFocused();
     const entryProject = () => page.evaluate(() => (history.state as { usr?: { marketplaceProject?: string } } | null)?.usr?.marketplaceProject ?? null);
     await expect.poll(entryProject).toBeNull();
 

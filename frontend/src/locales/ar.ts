@@ -14,7 +14,8 @@ export const navigation = {
   "install": "تثبيت",
   "settings": "الإعدادات",
   "skins": "السكنات",
-  "marketplace": "المتجر"
+  "marketplace": "المتجر",
+  "skipToContent": "انتقل إلى المحتوى"
 } satisfies TranslationTree;
 
 export const sidebar = {

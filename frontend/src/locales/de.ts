@@ -14,7 +14,8 @@ export const navigation = {
   "install": "Installieren",
   "settings": "Einstellungen",
   "skins": "Skins",
-  "marketplace": "Marktplatz"
+  "marketplace": "Marktplatz",
+  "skipToContent": "Zum Inhalt springen"
 } satisfies TranslationTree;
 
 export const sidebar = {

@@ -16,6 +16,7 @@ export const navigation = {
   settings: 'Settings',
   skins: 'Skins',
   marketplace: 'Marketplace',
+  skipToContent: 'Skip to content',
 } satisfies TranslationTree;
 
 export const sidebar = {

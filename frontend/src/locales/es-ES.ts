@@ -14,7 +14,8 @@ export const navigation = {
   "install": "Instalar",
   "settings": "Ajustes",
   "skins": "Skins",
-  "marketplace": "Mercado"
+  "marketplace": "Mercado",
+  "skipToContent": "Saltar al contenido"
 } satisfies TranslationTree;
 
 export const sidebar = {

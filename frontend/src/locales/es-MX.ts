@@ -14,7 +14,8 @@ export const navigation = {
   "install": "Instalar",
   "settings": "Configuración",
   "skins": "Skins",
-  "marketplace": "Tienda"
+  "marketplace": "Tienda",
+  "skipToContent": "Saltar al contenido"
 } satisfies TranslationTree;
 
 export const sidebar = {

@@ -14,7 +14,8 @@ export const navigation = {
   "install": "Installer",
   "settings": "Paramètres",
   "skins": "Skins",
-  "marketplace": "Marché"
+  "marketplace": "Marché",
+  "skipToContent": "Aller au contenu"
 } satisfies TranslationTree;
 
 export const sidebar = {

@@ -14,7 +14,8 @@ export const navigation = {
   "install": "Pasang",
   "settings": "Pengaturan",
   "skins": "Skin",
-  "marketplace": "Pasar"
+  "marketplace": "Pasar",
+  "skipToContent": "Lewati ke konten"
 } satisfies TranslationTree;
 
 export const sidebar = {

@@ -14,7 +14,8 @@ export const navigation = {
   "install": "Installa",
   "settings": "Impostazioni",
   "skins": "Skin",
-  "marketplace": "Mercato"
+  "marketplace": "Mercato",
+  "skipToContent": "Vai al contenuto"
 } satisfies TranslationTree;
 
 export const sidebar = {

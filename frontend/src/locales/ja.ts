@@ -14,7 +14,8 @@ export const navigation = {
   "install": "インストール",
   "settings": "設定",
   "skins": "スキン",
-  "marketplace": "マーケット"
+  "marketplace": "マーケット",
+  "skipToContent": "コンテンツへスキップ"
 } satisfies TranslationTree;
 
 export const sidebar = {

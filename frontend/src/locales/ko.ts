@@ -14,7 +14,8 @@ export const navigation = {
   "install": "설치",
   "settings": "설정",
   "skins": "스킨",
-  "marketplace": "마켓플레이스"
+  "marketplace": "마켓플레이스",
+  "skipToContent": "콘텐츠로 건너뛰기"
 } satisfies TranslationTree;
 
 export const sidebar = {

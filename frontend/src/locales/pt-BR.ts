@@ -14,7 +14,8 @@ export const navigation = {
   "install": "Instalar",
   "settings": "Configurações",
   "skins": "Skins",
-  "marketplace": "Loja"
+  "marketplace": "Loja",
+  "skipToContent": "Pular para o conteúdo"
 } satisfies TranslationTree;
 
 export const sidebar = {

@@ -14,7 +14,8 @@ export const navigation = {
   "install": "Instalar",
   "settings": "Definições",
   "skins": "Skins",
-  "marketplace": "Mercado"
+  "marketplace": "Mercado",
+  "skipToContent": "Saltar para o conteúdo"
 } satisfies TranslationTree;
 
 export const sidebar = {

@@ -14,7 +14,8 @@ export const navigation = {
   "install": "Установка",
   "settings": "Настройки",
   "skins": "Скины",
-  "marketplace": "Маркет"
+  "marketplace": "Маркет",
+  "skipToContent": "Перейти к содержимому"
 } satisfies TranslationTree;
 
 export const sidebar = {

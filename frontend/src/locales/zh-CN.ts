@@ -14,7 +14,8 @@ export const navigation = {
   "install": "安装",
   "settings": "设置",
   "skins": "皮肤",
-  "marketplace": "市场"
+  "marketplace": "市场",
+  "skipToContent": "跳到内容"
 } satisfies TranslationTree;
 
 export const sidebar = {

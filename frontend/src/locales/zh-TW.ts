@@ -14,7 +14,8 @@ export const navigation = {
   "install": "安裝",
   "settings": "設定",
   "skins": "外觀",
-  "marketplace": "市集"
+  "marketplace": "市集",
+  "skipToContent": "跳到內容"
 } satisfies TranslationTree;
 
 export const sidebar = {

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
 import { EmptyState } from '../components/EmptyState';
+import { focusMainHeading } from '../components/modalStack';
 import { EmberHost, SnowLedge } from '../ember/host';
 import { ToastStack } from '../components/ToastStack';
 import { BackupStore, BackupStoreContext, backupAttention, useBackupSnapshot } from '../stores/backup';
@@ -70,6 +71,23 @@ function useRootAttributes(): void {
   }, []);
 }
 
+// The first stop of the keyboard on every page: past the title bar and the sidebar, straight to
+// the page's own content (its heading, else the content area).
+function SkipToContent() {
+  const { t } = useTranslation();
+  return (
+    <button
+      type="button"
+      className="skip-link"
+      onClick={() => {
+        if (!focusMainHeading()) document.getElementById('main-content')?.focus();
+      }}
+    >
+      {t('navigation.skipToContent')}
+    </button>
+  );
+}
+
 // The shared stores live as long as the shell: the backup status and the library lists.
 export function AppLayout() {
   const [backupStore] = useState(() => new BackupStore(window.api));
@@ -131,10 +149,11 @@ function ShellFrame({ backupStore, libraryStore }: { backupStore: BackupStore; l
 
   return (
     <>
+      <SkipToContent />
       <TitleBar byosStatus={byosStatus} />
       <div className="app-layout" data-testid="app-shell">
         <Sidebar backupNeedsAttention={attention !== null} />
-        <main className={fill ? 'main-content main-content--no-scroll' : 'main-content'}>
+        <main id="main-content" tabIndex={-1} className={fill ? 'main-content main-content--no-scroll' : 'main-content'}>
           {/* Keyed by path so that every visit rebuilds the page and replays its entry transition. */}
           <div
             key={pathname}

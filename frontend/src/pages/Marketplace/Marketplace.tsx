@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 
 import { EmptyState } from '../../components/EmptyState';
-import { usePanelEscape } from '../../components/modalStack';
+import { focusMainHeading, usePanelEscape } from '../../components/modalStack';
 import { Icon } from '../../components/Icon';
 import { Pagination } from '../../components/Pagination';
 import { SearchBar } from '../../components/SearchBar';
@@ -208,6 +208,7 @@ export default function MarketplacePage({ addToast }: PageProps) {
       mediaRevision: entry?.mediaRevision ?? project.mediaRevision ?? null,
     });
     detailShown.current = null;
+    openedCard.current = project.id;
     setDetailLoading(true);
     // The project view is a step of the browser's history, so Back returns to the list.
     navigate(location.pathname, { state: { marketplaceProject: project.id } });
@@ -263,11 +264,19 @@ export default function MarketplacePage({ addToast }: PageProps) {
     if (open) leaveProject();
   });
 
-  // Back in the list: the scroll position it had when the detail opened.
+  // Back in the list: the scroll position it had when the detail opened, and the focus on the card
+  // that opened it (the card's button went with the list).
   const listShown = open === null;
   const detailWasOpen = useRef(false);
+  const openedCard = useRef<string | null>(null);
   useLayoutEffect(() => {
-    if (listShown && detailWasOpen.current) scrollContent(savedScroll.current);
+    if (listShown && detailWasOpen.current) {
+      scrollContent(savedScroll.current);
+      const id = openedCard.current;
+      const card = id === null ? null : contentRef.current?.querySelector<HTMLElement>(`.project-card[data-project-id="${CSS.escape(id)}"]`);
+      if (card) card.focus({ preventScroll: true });
+      else focusMainHeading();
+    }
     detailWasOpen.current = !listShown;
   }, [listShown]);
 
@@ -304,7 +313,7 @@ export default function MarketplacePage({ addToast }: PageProps) {
             const nature = projectNature(project);
             const thumbnail = media[project.id]?.thumbnailUrl ?? project.thumbnailUrl ?? null;
             return (
-              <button key={project.id} type="button" className="project-card" onClick={() => openProject(project)}>
+              <button key={project.id} type="button" className="project-card" data-project-id={project.id} onClick={() => openProject(project)}>
                 <div className="project-card__image">
                   <ProjectImage
                     src={thumbnail}

@@ -1,6 +1,6 @@
 // One project's detail view: header card, Description and Gallery & Media tabs, Project Info and
 // Get Content cards. Every address leaves through openExternal, and only web addresses do.
-import { useState, type MouseEvent } from 'react';
+import { useEffect, useRef, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../components/Icon';
@@ -34,6 +34,12 @@ function takeOverLink(event: MouseEvent<HTMLDivElement>) {
 export function ProjectDetail({ project, nature, loading, onBack }: ProjectDetailProps) {
   const { t, i18n } = useTranslation();
   const [tab, setTab] = useState<'description' | 'gallery'>('description');
+  // The project's name takes the focus when it opens: the card's button that had it is gone.
+  const headingRef = useRef<HTMLHeadingElement>(null);
+  const shownId = project.id;
+  useEffect(() => {
+    headingRef.current?.focus({ preventScroll: true });
+  }, [shownId]);
   const [shot, setShot] = useState(0);
   const screenshots = project.screenshots ?? [];
   const backdrop = screenshots[0] ?? project.thumbnailUrl ?? project.iconUrl ?? null;
@@ -65,7 +71,7 @@ export function ProjectDetail({ project, nature, loading, onBack }: ProjectDetai
             placeholder={<Icon name="box" size={32} />}
           />
           <div className="project-header-card__text">
-            <h1 className="project-header-title" title={project.name}>
+            <h1 ref={headingRef} className="project-header-title" title={project.name} tabIndex={-1}>
               {project.name}
             </h1>
             <span className="project-header-card__creator">

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Icon } from '../../components/Icon';
+import { useFocusKeptThroughBusy } from '../../components/modalStack';
 import type { AddToast } from '../../stores/toasts';
 import {
   displayNameRule,
@@ -34,6 +35,8 @@ export function AccountAuthView({ addToast, onSuccess, random = Math.random }: A
   const { t } = useTranslation();
   const [mode, setMode] = useState<'signup' | 'signin'>('signup');
   const [busy, setBusy] = useState(false);
+  // A wrong password or code leaves the focus in its field, not on the page's body.
+  useFocusKeptThroughBusy(busy);
   const [googleBusy, setGoogleBusy] = useState(false);
   const [xboxBusy, setXboxBusy] = useState(false);
 

@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 
 import { ConfirmDialog } from '../../components/ConfirmDialog';
 import { Icon } from '../../components/Icon';
+import { useFocusKeptThroughBusy } from '../../components/modalStack';
 import { ToggleSwitch } from '../../components/ToggleSwitch';
 import { useLeaveGuard } from '../../shell/leaveGuard';
 import type { AddToast } from '../../stores/toasts';
@@ -57,6 +58,8 @@ export function AccountView({ addToast, onSignOut, cloudState, onRefresh }: Acco
   const saved = editOf(profile);
 
   const [busy, setBusy] = useState(false);
+  // A wrong password or code leaves the focus in its field, not on the page's body.
+  useFocusKeptThroughBusy(busy);
   const [pending, setPending] = useState<ProfileEdit>(saved);
   const [avatars, setAvatars] = useState<BuiltInAvatar[]>([]);
   const [usesEmailLinks, setUsesEmailLinks] = useState(false);

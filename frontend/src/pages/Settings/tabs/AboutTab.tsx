@@ -1,9 +1,10 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import logoUrl from '../../../assets/inapp-logo.png';
 import { Icon, type IconName } from '../../../components/Icon';
 import { Modal } from '../../../components/Modal';
+import { useFocusKeptThroughBusy, useFocusStaysWhenGone } from '../../../components/modalStack';
 import { errorText } from '../../../lib/errors';
 import { LINKS } from '../../../lib/links';
 import type { AddToast } from '../../../stores/toasts';
@@ -14,8 +15,11 @@ import { SettingsSection } from '../parts';
 const COMMENT_LIMIT = 1200;
 
 function LinkRow({ icon, iconClass, title, description, action }: { icon: IconName; iconClass?: string; title: string; description: string; action: React.ReactNode }) {
+  // A row that goes while it holds the focus (sent feedback hides its row) leaves it nearby.
+  const row = useRef<HTMLDivElement>(null);
+  useFocusStaysWhenGone(row);
   return (
-    <div className="about-link-row">
+    <div className="about-link-row" ref={row}>
       <div className="about-link-row__header">
         <span className={iconClass ? `about-link-row__icon ${iconClass}` : 'about-link-row__icon'}>
           <Icon name={icon} size={16} />
@@ -44,6 +48,8 @@ export function FeedbackForm({ onClose, onSent, addToast }: { onClose: () => voi
   const [rating, setRating] = useState(0);
   const [comment, setComment] = useState('');
   const [submitting, setSubmitting] = useState(false);
+  // A refused sending leaves the focus on the button that sent it.
+  useFocusKeptThroughBusy(submitting);
 
   const submit = async () => {
     if (rating < 1 || rating > 5) {
