@@ -16,8 +16,14 @@
 // printed next to the largest archive: archives stream through a temporary file, so it stays far
 // below the archives' size. The restore is measured twice: in process, and through the running
 // program's `byos_restore` command.
+//
+// Last, six worlds restored through `byos_restore` with ample room and into a temporary folder of
+// one world's size (a tmpfs the benchmark mounts; it needs a process that may mount one, for
+// example under `unshare -Urm`), each with its time, CPU time and peak memory.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +34,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "backup/backup_items.hpp"
 #include "backup/providers/google_drive.hpp"
@@ -232,6 +240,19 @@ void BM_RestoreAgainstCurlUnzip(benchmark::State& state) {
   std::fflush(stdout);
 }
 
+// A fresh home for the program: an empty game folder, and a backup state connected to Google
+// Drive with the token the fake takes.
+void make_connected_home(const fs::path& home) {
+  fs::remove_all(home);
+  const fs::path data = bench::data_folder_in(home / "appdata");
+  fs::create_directories(data);
+  fs::create_directories(bench::game_folder_in(home / "appdata"));
+  const Json access = {{"accessToken", kToken}, {"refreshToken", "r"}, {"expiresAt", 253402300000000LL},
+                       {"connectedAt", "2026-01-01T00:00:00.000Z"}};
+  std::ofstream(data / "byos-cloud-backup.json")
+      << json::to_compact(Json{{"tokensByProvider", {{"google_drive", access}}}, {"activeProvider", "google_drive"}});
+}
+
 // The same restore through the running program's `byos_restore`, as the Recovery Center asks
 // for it: each round starts the program on a fresh home whose backup state is connected to the
 // Drive fake and whose game folder is empty, times the command alone, and alternates with the
@@ -252,23 +273,19 @@ void BM_RestoreThroughCommand(benchmark::State& state) {
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
       const fs::path home = work_folder() / "serve-restore";
-      fs::remove_all(home);
-      const fs::path data = bench::data_folder_in(home / "appdata");
-      fs::create_directories(data);
-      fs::create_directories(bench::game_folder_in(home / "appdata"));
-      const Json access = {{"accessToken", kToken}, {"refreshToken", "r"}, {"expiresAt", 253402300000000LL},
-                           {"connectedAt", "2026-01-01T00:00:00.000Z"}};
-      std::ofstream(data / "byos-cloud-backup.json")
-          << json::to_compact(Json{{"tokensByProvider", {{"google_drive", access}}}, {"activeProvider", "google_drive"}});
+      make_connected_home(home);
       bench::ServeProgram program({.home = home, .endpoints = endpoints_file()});
       if (!program.started()) return state.SkipWithError("the program did not start");
       std::optional<Json> reply;
       std::string error;
       const double cpu_before = program.usage().cpu_ms();
       ours.push_back(bench::timed_ms([&] { reply = program.call("byos_restore", {{"input", Json::object()}}, &error); }));
-      cpu.push_back(program.usage().cpu_ms() - cpu_before);
-      const bench::ProcessUsage usage = program.stop();
+      // Read from the running program: the rusage of an ended one also counts the memory this
+      // process had when it started the program.
+      const bench::ProcessUsage usage = program.usage();
+      cpu.push_back(usage.cpu_ms() - cpu_before);
       peak_kib = std::max(peak_kib, usage.peak_rss_kib);
+      program.stop();
       if (!reply || !reply->is_object() || !reply->value("success", false)) {
         return state.SkipWithError(("the restore failed: " + (reply ? json::to_compact(*reply) : error)).c_str());
       }
@@ -332,10 +349,158 @@ void BM_PreviewAgainstFind(benchmark::State& state) {
   std::fflush(stdout);
 }
 
+// ------------------------------------------------------------------ a small temporary folder
+
+// Six worlds of 60 files of 320 KiB (19 MiB each), backed up into a Drive fake of their own, and
+// restored through `byos_restore` into an empty game folder: with ample room (the program's
+// temporary folder on the same disk as the game folder), with a temporary folder that holds one
+// world twice over but not all of them, and with one of one world's size (tmpfs folders; in the
+// last an archive and its unpacked files never fit together). Rounds take the three in turn,
+// each round starting with the next; the time of the command, the program's CPU time and its
+// peak memory are given as medians with their range.
+constexpr int kSmallTempWorlds = 6;
+const Shape kSmallTempShape{.worlds = kSmallTempWorlds, .world_files = 60, .world_file_size = 320 * 1024, .packs = 0};
+
+fs::path worlds_work() { return work_folder() / "worlds-only"; }
+
+bench::FakeServicesProcess& worlds_fakes() {
+  static bench::FakeServicesProcess running({"google-drive"}, worlds_work() / "endpoints.json");
+  return running;
+}
+
+// The worlds, backed up once into their fake; their bytes, or 0 when the backup failed.
+std::uint64_t worlds_backed_up() {
+  static const std::uint64_t bytes = []() -> std::uint64_t {
+    fs::create_directories(worlds_work());
+    const std::string url = worlds_fakes().urls["google-drive"];
+    if (url.empty()) return 0;
+    const Library worlds = generate(worlds_work() / "com.mojang", kSmallTempShape);
+    auto drive = std::make_shared<CountingDrive>(url);
+    auto service = make_service(worlds_work() / "com.mojang");
+    backup::BackupRunPorts ports;
+    ports.provider = [drive]() -> Result<std::shared_ptr<backup::CloudStorageProvider>> { return drive; };
+    ports.list_candidates = [worlds](const std::string&) { return worlds.items; };
+    ports.signed_in = [] { return true; };
+    ports.archive.temp_dir = worlds_work();
+    auto run = backup::start_backup_run(*service, ports, "manual", false);
+    if (!run.success) {
+      std::fprintf(stderr, "backup of the worlds failed: %s\n", run.message.c_str());
+      return 0;
+    }
+    return worlds.bytes;
+  }();
+  return bytes;
+}
+
+// A tmpfs of the given size at the folder while it lives; not mounted where this process may not
+// mount one (run the benchmark under `unshare -Urm` then).
+class SmallTemporaryFolder {
+ public:
+  SmallTemporaryFolder(fs::path folder, std::uint64_t bytes) : folder_(std::move(folder)) {
+    fs::create_directories(folder_);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+    mounted_ = ::mount("tessaline-bench", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallTemporaryFolder() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const fs::path& folder() const { return folder_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+struct RestoreRound {
+  double ms = 0;
+  double cpu_ms = 0;
+  long peak_kib = 0;
+  std::uint32_t restored = 0;
+  std::uint32_t failed = 0;
+  std::string message;
+};
+
+// One restore through the command by a program started on a fresh home whose backup state is
+// connected to the worlds' fake; its temporary folder is `tmpdir`.
+std::optional<RestoreRound> restore_through_command(const fs::path& tmpdir) {
+  const fs::path home = worlds_work() / "serve-home";
+  make_connected_home(home);
+  bench::ServeProgram program({.home = home, .tmpdir = tmpdir, .endpoints = worlds_work() / "endpoints.json"});
+  if (!program.started()) return std::nullopt;
+  std::optional<Json> reply;
+  std::string error;
+  RestoreRound round;
+  const double cpu_before = program.usage().cpu_ms();
+  round.ms = bench::timed_ms([&] { reply = program.call("byos_restore", {{"input", Json::object()}}, &error); });
+  // Read from the running program: the rusage of an ended one also counts the memory this process
+  // had when it started the program.
+  const bench::ProcessUsage used = program.usage();
+  round.cpu_ms = used.cpu_ms() - cpu_before;
+  round.peak_kib = used.peak_rss_kib;
+  program.stop();
+  if (!reply || !reply->is_object()) return std::nullopt;
+  round.restored = reply->value("restored", 0u);
+  round.failed = reply->value("failed", 0u);
+  round.message = reply->value("message", std::string());
+  return round;
+}
+
+void BM_RestoreWorldsIntoASmallTemporaryFolder(benchmark::State& state) {
+  const std::uint64_t world_bytes = worlds_backed_up() / kSmallTempWorlds;
+  if (world_bytes == 0) return state.SkipWithError("the worlds could not be backed up into their Drive fake");
+  const fs::path ample = worlds_work() / "ample-tmp";
+  fs::create_directories(ample);
+  SmallTemporaryFolder one(worlds_work() / "one-world-tmp", world_bytes);
+  SmallTemporaryFolder twice(worlds_work() / "two-worlds-tmp", 2 * world_bytes + (4 << 20));
+  if (!one.mounted() || !twice.mounted())
+    return state.SkipWithError("this process may not mount a tmpfs: run it under unshare -Urm");
+  struct Side {
+    const char* name;
+    fs::path tmpdir;
+    std::vector<RestoreRound> rounds;
+  } sides[] = {{"one device, ample room (the baseline)", ample, {}},
+               {"a temporary folder holding one world twice over", twice.folder(), {}},
+               {"a temporary folder of one world's size", one.folder(), {}}};
+  constexpr int kSides = 3;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round)
+      for (int turn = 0; turn < kSides; ++turn) {
+        Side& side = sides[(round + turn) % kSides];
+        auto done = restore_through_command(side.tmpdir);
+        if (!done) return state.SkipWithError("the program did not start or did not answer");
+        side.rounds.push_back(*done);
+      }
+  }
+  const std::string cores = bench::pinned_cores();
+  std::printf("%d worlds of %.1f MiB restored through byos_restore on cores %s, %d rounds each, alternated:\n",
+              kSmallTempWorlds, static_cast<double>(world_bytes) / (1024.0 * 1024.0), cores.c_str(), kRounds);
+  for (const Side& side : sides) {
+    std::vector<double> ms, cpu, peak;
+    std::uint32_t failed = 0;
+    for (const RestoreRound& r : side.rounds) {
+      ms.push_back(r.ms);
+      cpu.push_back(r.cpu_ms);
+      peak.push_back(static_cast<double>(r.peak_kib) / 1024.0);
+      failed = std::max(failed, r.failed);
+    }
+    auto range = [](const std::vector<double>& v) {
+      return fmt::format("{:.0f} ({:.0f}-{:.0f})", bench::median(v), *std::ranges::min_element(v),
+                         *std::ranges::max_element(v));
+    };
+    std::printf("  %s: %s ms, program CPU %s ms, peak memory %s MiB; %u of %u files restored, %u failed (%s)\n",
+                side.name, range(ms).c_str(), range(cpu).c_str(), range(peak).c_str(), side.rounds.back().restored,
+                side.rounds.back().restored + side.rounds.back().failed, failed, side.rounds.back().message.c_str());
+    state.counters[std::string(side.name) + " median_ms"] = bench::median(ms);
+  }
+  std::fflush(stdout);
+}
+
 // Real time: the fake and the tools work in other processes.
 BENCHMARK(BM_RestoreAgainstCurlUnzip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RestoreThroughCommand)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewAgainstFind)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RestoreWorldsIntoASmallTemporaryFolder)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline
@@ -343,9 +508,8 @@ BENCHMARK(BM_PreviewAgainstFind)->Iterations(1)->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv) {
   using namespace tessaline;
   benchmark::Initialize(&argc, argv);
-  // Made before any timing: the library and its backup into the fake.
-  library();
-  backed_up();
+  // Each benchmark makes what it needs (the library and its backup into the fake) before its
+  // timing, so that one chosen alone does not wait for the others' libraries.
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
