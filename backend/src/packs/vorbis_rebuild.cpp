@@ -18,13 +18,18 @@ constexpr std::string_view kVendor = "Tessaline";
 
 // The largest file made of one stream.
 constexpr std::size_t kVorbisOutputLimit = std::size_t(64) << 20;
-// Work in samples of one channel: a packet costs about as much to take in as this many samples.
-// Real streams at the encoder's quality give far more than a byte for every 16 samples, while a
-// stream of tiny silent packets gives a byte for thousands; the free part covers about 10 s of
-// stereo 48 kHz audio.
+// The most audio one stream may declare, in samples of all its channels: 20 minutes of 48 kHz
+// stereo, longer than any sound of a pack, and a bound on what a few bytes stating hours can cost.
+constexpr std::uint64_t kMaxChannelSamples = std::uint64_t(20) * 60 * 48000 * 2;
+// A stream that does not state its length is weighed instead: work in samples of one channel,
+// where a packet costs about as much to take in as this many samples. Real streams at the
+// encoder's quality give far more than a byte for every 16 samples, while a stream of tiny silent
+// packets gives a byte for thousands; the free part covers about 10 s of stereo 48 kHz audio.
 constexpr std::uint64_t kWorkPerPacket = 64;
 constexpr std::uint64_t kWorkPerOutputByte = 64;
 constexpr std::uint64_t kFreeWork = std::uint64_t(1) << 20;
+// What the decoder and encoder hold besides the packets and the file made.
+constexpr std::uint64_t kCodecMemory = std::uint64_t(2) << 20;
 // libvorbis caps VBR quality just below 1.0 itself.
 constexpr float kQuality = 1.0f;
 
@@ -151,7 +156,22 @@ struct VorbisEncoder {
   }
 };
 
+// Packets that decode into far more audio than any recording of their size would are hostile:
+// the output stays within a multiple of the input (a real stream grows about tenfold).
+std::size_t vorbis_output_limit(std::size_t packet_bytes) {
+  return std::min(kVorbisOutputLimit, std::max<std::size_t>(std::size_t(16) << 20, packet_bytes * 64));
+}
+
 }  // namespace
+
+std::uint64_t bank_vorbis_memory(std::uint64_t packet_bytes, std::uint32_t channels, std::uint64_t num_samples) {
+  std::uint64_t output = vorbis_output_limit(static_cast<std::size_t>(std::min<std::uint64_t>(packet_bytes, SIZE_MAX / 64)));
+  // At the highest quality a stream takes less than a byte for each sample of each channel.
+  if (num_samples > 0 && num_samples <= kMaxChannelSamples)
+    output = std::min<std::uint64_t>(output, num_samples * std::max<std::uint32_t>(channels, 1) + (64u << 10));
+  // The file grows by doubling while it is written.
+  return packet_bytes + 2 * output + kCodecMemory;
+}
 
 std::string vorbis_identification_header(std::uint32_t channels, std::uint32_t sample_rate, std::uint8_t blocksizes) {
   std::string out("\x01vorbis", 7);
@@ -196,14 +216,21 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
     return fail("the Vorbis encoder cannot start");
 
   const std::string_view data = stream.packets;
-  // Packets that decode into far more audio than any recording of their size would are hostile:
-  // the output stays within a multiple of the input (a real stream grows about tenfold).
-  const std::size_t output_limit =
-      std::min(kVorbisOutputLimit, std::max<std::size_t>(std::size_t(16) << 20, data.size() * 64));
+  const std::size_t output_limit = vorbis_output_limit(data.size());
   const int channels = static_cast<int>(stream.channels);
+  const bool limited = stream.num_samples > 0;
+  // A stream that states its length decodes no further than that, which bounds its work however
+  // little its packets hold (digital silence is a byte for every block). Every packet but the first
+  // gives at least half a short block, so a real stream needs no more packets than that length
+  // allows: further ones, which would decode to nothing, are refused.
+  if (limited && stream.num_samples > kMaxChannelSamples / stream.channels)
+    return fail("the stream is longer than any sound a pack plays");
+  const std::uint64_t short_block = std::uint64_t(1) << (setup->blocksizes & 0x0F);
+  const std::uint64_t long_block = std::uint64_t(1) << (setup->blocksizes >> 4);
+  const std::uint64_t packet_limit = (stream.num_samples + 2 * long_block) / std::max<std::uint64_t>(short_block / 2, 1) + 16;
   std::uint64_t produced = 0;
   std::uint64_t work = 0;
-  bool limited = stream.num_samples > 0;
+  std::uint64_t packets = 0;
   std::size_t pos = 0;
   ogg_int64_t number = 3;
   while (pos + 2 <= data.size() && !(limited && produced >= stream.num_samples)) {
@@ -212,12 +239,16 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
     if (size == 0 || size > data.size() - pos) break;  // padding after the last packet, or a cut one
     ogg_packet packet = packet_of(data.substr(pos, size), number++, false);
     pos += size;
-    // The work follows the packets and samples, the file made follows what they hold: silence
-    // costs as much to encode as music but comes out in a few bytes. Past the first seconds,
-    // every packet and sample must show in the output.
-    work += kWorkPerPacket;
-    if (work > kFreeWork + kWorkPerOutputByte * encoder.out.size())
-      return fail("the stream decodes into far more work than audio");
+    if (limited) {
+      if (++packets > packet_limit) return fail("the stream holds more packets than its length needs");
+    } else {
+      // Without a length the work follows the packets and samples, the file made follows what they
+      // hold: silence costs as much to encode as music but comes out in a few bytes. Past the first
+      // seconds, every packet and sample must show in the output.
+      work += kWorkPerPacket;
+      if (work > kFreeWork + kWorkPerOutputByte * encoder.out.size())
+        return fail("the stream decodes into far more work than audio");
+    }
     // A packet the decoder refuses is skipped, as a player would.
     if (vorbis_synthesis(&decoder.block, &packet) != 0) continue;
     if (vorbis_synthesis_blockin(&decoder.dsp, &decoder.block) != 0) continue;
@@ -226,7 +257,7 @@ Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream) {
     while ((frames = vorbis_synthesis_pcmout(&decoder.dsp, &pcm)) > 0) {
       int take = frames;
       if (limited) take = static_cast<int>(std::min<std::uint64_t>(std::uint64_t(frames), stream.num_samples - produced));
-      work += static_cast<std::uint64_t>(std::max(take, 0)) * static_cast<std::uint64_t>(channels);
+      if (!limited) work += static_cast<std::uint64_t>(std::max(take, 0)) * static_cast<std::uint64_t>(channels);
       if (take > 0) encoder.write(pcm, channels, take);
       if (encoder.out.size() > output_limit) return fail("the stream decodes into far more audio than it can hold");
       produced += static_cast<std::uint64_t>(take);

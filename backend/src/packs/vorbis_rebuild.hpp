@@ -27,6 +27,10 @@ struct BankVorbisStream {
 // always gives the same bytes and byte ranges of separate requests fit together.
 Result<std::string> reencode_bank_vorbis(const BankVorbisStream& stream);
 
+// The most memory reencode_bank_vorbis takes for a stream of `packet_bytes` bytes of packets
+// stating `num_samples` (0 when unknown), the packets included.
+std::uint64_t bank_vorbis_memory(std::uint64_t packet_bytes, std::uint32_t channels, std::uint64_t num_samples);
+
 // The Ogg serial number of the file made from these packets.
 std::uint32_t bank_vorbis_serial(std::string_view packets);
 

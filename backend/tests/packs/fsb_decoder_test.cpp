@@ -559,19 +559,68 @@ TEST(FsbDecoderBudget, OnlyTheTablesAndThePlayedStreamAreRead) {
   for (const auto& [offset, length] : large.reads) EXPECT_LE(length, 64u);
 }
 
-TEST(FsbDecoderBudget, AStreamOfTinySilentPacketsIsRefusedRatherThanReencodedAtLength) {
+TEST(FsbDecoderBudget, AToneFollowedByLongDigitalSilencePlaysToItsEnd) {
+  // libvorbis writes a block of digital silence as a packet of one byte: as small as a hostile
+  // stream's packets, but the stream states its length.
+  constexpr long kRate = 48000;
+  constexpr int kSilenceSeconds = 28;
+  auto samples = testing::tone(2, 2 * kRate, kRate);
+  const auto tone = samples;
+  for (auto& channel : samples) channel.resize((2 + kSilenceSeconds) * kRate, 0.0f);
+  FixtureBank bank;
+  bank.codec = 15;
+  bank.streams = {vorbis_stream(testing::encode_bank_vorbis(samples, kRate, 0.4f), kRate, 2)};
+  auto audio = decode_fsb_stream(write_fsb5(bank), 0);
+  ASSERT_TRUE(audio) << audio.error();
+  auto ogg = read_ogg(audio->bytes);
+  ASSERT_TRUE(ogg);
+  EXPECT_EQ(ogg->frames, std::int64_t(samples[0].size()));
+  for (int ch = 0; ch < 2; ++ch) {
+    EXPECT_GT(correlation(ogg->samples[ch], tone[ch]), 0.95) << ch;
+    float loudest = 0;
+    for (std::size_t i = 3 * kRate; i < ogg->samples[ch].size(); ++i) loudest = std::max(loudest, std::abs(ogg->samples[ch][i]));
+    EXPECT_LT(loudest, 0.01f) << "the silence stays silent";
+  }
+}
+
+TEST(FsbDecoderBudget, TinyPacketsDecodeNoFurtherThanTheStatedLength) {
   // 80,000 packets of two zero bytes: each decodes as a silent block, minutes of audio in all
   // from 312 KiB, which would be encoded again at full cost for a few kilobytes of file.
   auto real = testing::encode_bank_vorbis(testing::tone(2, 4800, 48000), 48000, 0.4f);
-  FixtureBank bank;
-  bank.codec = 15;
-  bank.streams = {vorbis_stream(real, 48000, 2)};
-  bank.streams[0].num_samples = 0;
-  bank.streams[0].data.clear();
-  for (int i = 0; i < 80'000; ++i) bank.streams[0].data += bytes_from({2, 0, 0, 0});
-  auto audio = decode_fsb_stream(write_fsb5(bank), 0);
-  ASSERT_FALSE(audio) << audio->bytes.size() << " bytes made";
-  EXPECT_EQ(audio.error(), "Failed to decode FSB stream 0: failed to encode Vorbis stream");
+  auto bank_of = [&](std::uint64_t stated, const std::string& packet) {
+    FixtureBank bank;
+    bank.codec = 15;
+    bank.streams = {vorbis_stream(real, 48000, 2)};
+    bank.streams[0].num_samples = stated;
+    bank.streams[0].data.clear();
+    for (int i = 0; i < 80'000; ++i) bank.streams[0].data += packet;
+    return write_fsb5(bank);
+  };
+  const std::string silent = bytes_from({2, 0, 0, 0});
+  // A packet of one byte that the decoder refuses (a header's type bit): it decodes to nothing.
+  const std::string refused = bytes_from({1, 0, 1});
+  struct Case {
+    const char* what;
+    std::string bank;
+    std::int64_t frames;  // -1: refused
+  } cases[] = {
+      {"no stated length", bank_of(0, silent), -1},
+      {"a stated length of 4800 samples", bank_of(4800, silent), 4800},
+      {"a stated length of hours", bank_of(std::uint64_t(3) * 3600 * 48000, silent), -1},
+      {"packets that decode to nothing", bank_of(4800, refused), -1},
+  };
+  for (const auto& c : cases) {
+    auto audio = decode_fsb_stream(c.bank, 0);
+    if (c.frames < 0) {
+      ASSERT_FALSE(audio) << c.what << ": " << audio->bytes.size() << " bytes made";
+      EXPECT_EQ(audio.error(), "Failed to decode FSB stream 0: failed to encode Vorbis stream") << c.what;
+      continue;
+    }
+    ASSERT_TRUE(audio) << c.what << ": " << audio.error();
+    auto ogg = read_ogg(audio->bytes);
+    ASSERT_TRUE(ogg) << c.what;
+    EXPECT_EQ(ogg->frames, c.frames) << c.what;
+  }
 }
 
 TEST(FsbDecoderHostileInput, DamagedBanksGiveErrorsNeverCrashes) {
