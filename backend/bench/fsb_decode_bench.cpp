@@ -142,7 +142,7 @@ void FirstRequest(benchmark::State& state) {
       state.SkipWithError("the stream was not decoded");
       break;
     }
-    out_size = response.body.size();
+    out_size = response.body_size();
   }
   state.counters["ogg_bytes"] = static_cast<double>(out_size);
 }
@@ -150,10 +150,10 @@ BENCHMARK(FirstRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 void CachedRequest(benchmark::State& state) {
   CachingSoundBankDecoder decoder(std::make_unique<FsbSoundBankDecoder>());
-  const std::string first = request(decoder).body;
+  const std::uint64_t first = request(decoder).body_size();
   for (auto _ : state) {
     auto response = request(decoder);
-    if (response.body.size() != first.size()) {
+    if (response.body_size() != first) {
       state.SkipWithError("the cached answer differs");
       break;
     }
@@ -164,7 +164,7 @@ BENCHMARK(CachedRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
 // What seeking asks for: 64 KiB from the middle of the stream.
 void CachedRangeRequest(benchmark::State& state) {
   CachingSoundBankDecoder decoder(std::make_unique<FsbSoundBankDecoder>());
-  const std::size_t size = request(decoder).body.size();
+  const std::uint64_t size = request(decoder).body_size();
   const std::string range = "bytes=" + std::to_string(size / 2) + "-" + std::to_string(size / 2 + 65535);
   for (auto _ : state) {
     auto response = request(decoder, range);

@@ -118,7 +118,9 @@ Result<std::unique_ptr<App>> App::create(AppOptions options) {
   auto roots = std::make_shared<SettingsRootsProvider>(s.settings);
   roots->set_skin_folders(skins::skin_editor_folders);
   s.local_file_roots = roots;
-  s.sound_banks = std::make_shared<CachingSoundBankDecoder>(std::make_unique<FsbSoundBankDecoder>());
+  s.local_file_conversions = std::make_shared<LocalFileConversions>();
+  s.sound_banks = std::make_shared<CachingSoundBankDecoder>(std::make_unique<FsbSoundBankDecoder>(),
+                                                            s.local_file_conversions->budget());
   s.avatar_dir = options.avatar_dir;
 
   // Game status, folder watcher, library cache, held deep links.

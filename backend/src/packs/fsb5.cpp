@@ -104,7 +104,7 @@ Result<StreamHeader> read_stream_header(BankReader& in, std::size_t index) {
   return header;
 }
 
-Status read_names(std::string_view table, std::vector<StreamHeader>& headers) {
+Status read_names(std::string_view table, std::vector<StreamHeader>& headers, Names names) {
   if (table.empty()) return ok();
   if (table.size() / 4 < headers.size()) return fail("the name table is cut short");
   // Names of a real table each take their own bytes; offsets that share one long name would
@@ -118,7 +118,7 @@ Status read_names(std::string_view table, std::vector<StreamHeader>& headers) {
     if (end == std::string_view::npos) return fail(fmt::format("the name of stream {} is not terminated", i));
     if (end > budget) return fail("the names overlap beyond the name table");
     budget -= end;
-    headers[i].name = text::to_valid_utf8(rest.substr(0, end));
+    if (names == Names::keep) headers[i].name = text::to_valid_utf8(rest.substr(0, end));
   }
   return ok();
 }
@@ -141,15 +141,31 @@ std::uint32_t bytes_per_sample(FsbFormat format) {
 }
 
 Status encode_wav(const Bank& bank, const Stream& stream, std::string& out) {
-  const std::uint64_t size = stream.data.size();
-  const std::uint64_t channels = stream.header->channels;
-  const std::uint64_t rate = stream.header->sample_rate;
+  auto header = wav_header(bank, *stream.header);
+  if (!header) return fail(std::move(header.error()));
+  if (stream.data.size() != stream.header->data_size) return fail("failed to encode PCM stream");
+  out = std::move(*header);
+  out.reserve(out.size() + stream.data.size());
+  const std::size_t start = out.size();
+  out.append(stream.data);
+  if (wav_swaps_samples(bank))
+    for (std::size_t i = start; i + 1 < out.size(); i += 2) std::swap(out[i], out[i + 1]);
+  return ok();
+}
+
+}  // namespace
+
+Result<std::string> wav_header(const Bank& bank, const StreamHeader& stream) {
+  const std::uint64_t size = stream.data_size;
+  const std::uint64_t channels = stream.channels;
+  const std::uint64_t rate = stream.sample_rate;
   const std::uint64_t width = bytes_per_sample(bank.format);
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
   // Fields that do not fit their 16 or 32 bits would describe another file than the one written.
   if (size > kMax - 36 || channels * width > 0xFFFF || rate * channels * width > kMax)
     return fail("failed to encode PCM stream");
-  out.reserve(44 + size);
+  std::string out;
+  out.reserve(44);
   out.append("RIFF");
   put_u32(out, static_cast<std::uint32_t>(36 + size));
   out.append("WAVEfmt ");
@@ -162,15 +178,11 @@ Status encode_wav(const Bank& bank, const Stream& stream, std::string& out) {
   put_u16(out, static_cast<std::uint32_t>(width * 8));
   out.append("data");
   put_u32(out, static_cast<std::uint32_t>(size));
-  std::size_t start = out.size();
-  out.append(stream.data);
-  // Big-endian 16-bit samples are flagged in the header; WAV wants them little-endian.
-  if (bank.format == FsbFormat::pcm16 && (bank.flags & 1) != 0)
-    for (std::size_t i = start; i + 1 < out.size(); i += 2) std::swap(out[i], out[i + 1]);
-  return ok();
+  return out;
 }
 
-}  // namespace
+// Big-endian 16-bit samples are flagged in the header; WAV wants them little-endian.
+bool wav_swaps_samples(const Bank& bank) { return bank.format == FsbFormat::pcm16 && (bank.flags & 1) != 0; }
 
 std::string format_name(FsbFormat format) { return json::encode(format).get<std::string>(); }
 
@@ -201,7 +213,7 @@ Result<std::uint64_t> tables_end(std::string_view head, std::uint64_t file_size)
 
 Result<Bank> parse(std::string_view bytes) { return parse(bytes, bytes.size()); }
 
-Result<Bank> parse(std::string_view bytes, std::uint64_t file_size) {
+Result<Bank> parse(std::string_view bytes, std::uint64_t file_size, Names names) {
   auto end = tables_end(bytes, file_size);
   if (!end) return fail(std::move(end.error()));
   if (*end > bytes.size()) return fail("the stream headers or the name table run past the end of the file");
@@ -238,8 +250,8 @@ Result<Bank> parse(std::string_view bytes, std::uint64_t file_size) {
     if (end == begin) return fail(fmt::format("stream {} has no data", i));
     bank.headers[i].data_size = end - begin;
   }
-  if (auto names = read_names(bytes.substr(header_size + headers_size, names_size), bank.headers); !names)
-    return fail(std::move(names.error()));
+  if (auto read = read_names(bytes.substr(header_size + headers_size, names_size), bank.headers, names); !read)
+    return fail(std::move(read.error()));
   bank.data_start = *end;
   bank.data_available = file_size - *end;
   bank.data = bytes.substr(static_cast<std::size_t>(*end));

@@ -57,9 +57,12 @@ struct Stream {
 // the size of the whole file; an error when the header is not readable or the tables are too large.
 Result<std::uint64_t> tables_end(std::string_view head, std::uint64_t file_size);
 
+// Whether the streams' names are kept, or only checked (decoding a stream needs none of them).
+enum class Names { keep, check };
+
 // The bank from bytes holding at least its header and tables, and the size of the whole file; or
 // the reason it cannot be read. The views point into `bytes`.
-Result<Bank> parse(std::string_view bytes, std::uint64_t file_size);
+Result<Bank> parse(std::string_view bytes, std::uint64_t file_size, Names names = Names::keep);
 // The bank from all of its bytes.
 Result<Bank> parse(std::string_view bytes);
 
@@ -69,6 +72,12 @@ std::vector<Stream> streams(const Bank& bank);
 // "Pcm16", "Vorbis", ...
 std::string format_name(FsbFormat format);
 bool is_pcm(FsbFormat format);
+
+// The 44 bytes of the WAV file of a PCM stream that come before its samples; "failed to encode
+// PCM stream" when the stream's size, channels or rate do not fit its fields.
+Result<std::string> wav_header(const Bank& bank, const StreamHeader& stream);
+// Whether the WAV file holds the stream's 16-bit samples with their two bytes swapped.
+bool wav_swaps_samples(const Bank& bank);
 
 // Writes the stream as a WAV file (PCM formats) or an Ogg Vorbis file (Vorbis) into `out`.
 // Errors: "encoding for <format> streams is not supported", "failed to encode PCM stream",

@@ -26,15 +26,16 @@ Result<std::uint64_t> choose_fsb_stream(const SoundBankBytes& bank, std::optiona
 Result<DecodedAudio> decode_fsb_stream(const SoundBankBytes& bank, std::optional<std::uint64_t> stream);
 Result<DecodedAudio> decode_fsb_stream(std::string_view bytes, std::optional<std::uint64_t> stream);
 
-// The local-file scheme's decoder of sound bank streams.
+// The local-file scheme's decoder of sound bank streams. A PCM stream goes out as its WAV header
+// followed by its samples read from the bank file, which is the file decode_fsb_stream makes; a
+// Vorbis stream is decoded.
 class FsbSoundBankDecoder final : public SoundBankDecoder {
  public:
-  Result<std::uint64_t> choose(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) override {
-    return choose_fsb_stream(bank, stream);
-  }
-  Result<DecodedAudio> decode(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) override {
-    return decode_fsb_stream(bank, stream);
-  }
+  Result<std::uint64_t> tables_memory(const SoundBankBytes& bank) override;
+  Result<std::shared_ptr<const SoundBankTables>> read_tables(const SoundBankBytes& bank) override;
+  Result<SoundBankPlan> plan(const SoundBankTables& tables, std::optional<std::uint64_t> stream) override;
+  Result<DecodedAudio> decode(const SoundBankTables& tables, const SoundBankBytes& bank,
+                              std::optional<std::uint64_t> stream) override;
 };
 
 }  // namespace tessaline

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include "packs/images.hpp"
 #include "platform/url_scheme.hpp"
 #include "shell/byte_range.hpp"
+#include "shell/kept_results.hpp"
 #include "support/encoding.hpp"
 #include "support/file_store.hpp"
 #include "support/log.hpp"
@@ -128,6 +130,15 @@ std::optional<std::string> read_at(int fd, std::uint64_t offset, std::uint64_t s
 
 std::optional<std::string> read_whole(int fd, std::uint64_t size) { return read_at(fd, 0, size); }
 
+// The PNG of an open TGA file: none when the file cannot be read, an empty one when it does not
+// convert.
+std::optional<std::optional<std::string>> convert_tga(int fd, std::uint64_t size, std::uint64_t max_pixels) {
+  auto bytes = read_whole(fd, size);
+  if (!bytes) return std::nullopt;
+  auto png = tga_to_png(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), max_pixels);
+  if (!png) return std::optional<std::string>();
+  return std::optional<std::string>(std::move(*png));
+}
 
 // "icon", "skin" or "file": the last part of the address's path.
 std::string_view kind_of(std::string_view uri) {
@@ -239,13 +250,55 @@ Result<std::string> FileBankBytes::read(std::uint64_t offset, std::size_t length
   return std::move(*bytes);
 }
 
-Result<std::shared_ptr<const DecodedAudio>> SoundBankDecoder::decode_file(const SoundBankFile&,
-                                                                          const SoundBankBytes& bank,
-                                                                          std::optional<std::uint64_t> stream) {
-  auto decoded = decode(bank, stream);
+Result<SoundBankAnswer> SoundBankDecoder::answer(const FileVersion&, const SoundBankBytes& bank,
+                                                 std::optional<std::uint64_t> stream) {
+  auto tables = read_tables(bank);
+  if (!tables) return fail(std::move(tables.error()));
+  auto plan = this->plan(**tables, stream);
+  if (!plan) return fail(std::move(plan.error()));
+  if (plan->file_part) return SoundBankAnswer{plan->mime, std::move(plan->file_part), nullptr};
+  auto decoded = decode(**tables, bank, stream);
   if (!decoded) return fail(std::move(decoded.error()));
-  return std::make_shared<const DecodedAudio>(std::move(*decoded));
+  auto audio = std::make_shared<const DecodedAudio>(std::move(*decoded));
+  return SoundBankAnswer{audio->mime, std::nullopt, audio};
 }
+
+struct LocalFileConversions::Pictures {
+  explicit Pictures(std::size_t capacity) : kept(capacity) {}
+  // A file that does not convert is kept as such: it is sent as it is without another try.
+  KeptResults<std::optional<std::string>> kept;
+};
+
+LocalFileConversions::LocalFileConversions(std::shared_ptr<MemoryBudget> budget, std::size_t picture_capacity)
+    : budget_(budget ? std::move(budget) : std::make_shared<MemoryBudget>(kDefaultBudget)),
+      pictures_(std::make_unique<Pictures>(picture_capacity)) {}
+
+LocalFileConversions::~LocalFileConversions() = default;
+
+Result<std::shared_ptr<const std::string>> LocalFileConversions::picture(const FileVersion& file, int fd,
+                                                                         std::uint64_t max_pixels) {
+  const std::string key =
+      fmt::format("{}\n{}\n{}\n{}", file.path.native(), file.size, file.modified_ns, max_pixels);
+  auto made = pictures_->kept.get(
+      key,
+      [&]() -> Result<std::shared_ptr<const std::optional<std::string>>> {
+        auto head = read_at(fd, 0, kTgaHeaderSize);
+        if (!head) return fail("the picture cannot be read");
+        const auto* header = reinterpret_cast<const std::uint8_t*>(head->data());
+        const std::uint64_t memory = file.size + tga_conversion_memory(std::span(header, head->size()), max_pixels);
+        auto lease = budget_->take(memory);
+        auto png = convert_tga(fd, file.size, max_pixels);
+        if (!png) return fail("the picture cannot be read");
+        return std::make_shared<const std::optional<std::string>>(std::move(*png));
+      },
+      [](const std::optional<std::string>& png) { return (png ? png->size() : 0) + 256; });
+  if (!made) return fail(std::move(made.error()));
+  if (!**made) return nullptr;
+  return std::shared_ptr<const std::string>(*made, &***made);
+}
+
+std::size_t LocalFileConversions::kept_picture_bytes() const { return pictures_->kept.kept_bytes(); }
+std::size_t LocalFileConversions::kept_pictures() const { return pictures_->kept.kept_count(); }
 
 std::optional<std::string> LocalFileResponse::header(std::string_view name) const {
   for (const auto& [key, value] : headers)
@@ -277,7 +330,7 @@ std::string http_date(std::int64_t seconds) {
                      utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
-std::int64_t FileSlice::read(std::uint64_t at, char* out, std::size_t size) const {
+std::int64_t FileSlice::read_file(std::uint64_t at, char* out, std::size_t size) const {
   if (at >= length_) return 0;
   const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, length_ - at));
   for (;;) {
@@ -285,6 +338,46 @@ std::int64_t FileSlice::read(std::uint64_t at, char* out, std::size_t size) cons
     if (got < 0 && errno == EINTR) continue;
     return got;
   }
+}
+
+std::int64_t FileSlice::read(std::uint64_t at, char* out, std::size_t size) const {
+  if (at >= count_ || size == 0) return 0;
+  size = static_cast<std::size_t>(std::min<std::uint64_t>(size, count_ - at));
+  at += first_;
+  if (memory_) {
+    if (at >= memory_->size()) return 0;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, memory_->size() - at));
+    std::memcpy(out, memory_->data() + at, size);
+    return static_cast<std::int64_t>(size);
+  }
+  if (at < head_.size()) {
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, head_.size() - at));
+    std::memcpy(out, head_.data() + at, size);
+    return static_cast<std::int64_t>(size);
+  }
+  at -= head_.size();
+  if (!swap_) return read_file(at, out, size);
+  // Swapped samples are read as whole pairs: a read that starts inside one takes its first byte.
+  const std::uint64_t start = at & ~std::uint64_t(1);
+  std::uint64_t end = std::min<std::uint64_t>(at + std::min(size, kLocalFileBlock), length_);
+  end = std::min<std::uint64_t>((end + 1) & ~std::uint64_t(1), length_);
+  std::array<char, kLocalFileBlock + 2> pairs;
+  std::size_t have = 0;
+  while (have < end - start) {
+    const std::int64_t got = read_file(start + have, pairs.data() + have, static_cast<std::size_t>(end - start - have));
+    if (got < 0) return got;
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  // A byte whose pair could not be read is left for the next read; the stream's own odd last
+  // byte stays as it is.
+  if (have % 2 == 1 && start + have < length_) --have;
+  for (std::size_t i = 0; i + 1 < have; i += 2) std::swap(pairs[i], pairs[i + 1]);
+  const std::size_t skip = static_cast<std::size_t>(at - start);
+  if (have <= skip) return 0;
+  const std::size_t taken = std::min(size, have - skip);
+  std::memcpy(out, pairs.data() + skip, taken);
+  return static_cast<std::int64_t>(taken);
 }
 
 std::string LocalFileResponse::read_body() const {
@@ -301,7 +394,7 @@ std::string LocalFileResponse::read_body() const {
 }
 
 LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::vector<fs::path>& roots,
-                                   SoundBankDecoder* sound_banks) {
+                                   SoundBankDecoder* sound_banks, LocalFileConversions* conversions) {
   auto requested = query_param(request.uri, "path");
   if (!requested) return local_file_error_response();
   auto path = resolve_within_roots(*requested, roots);
@@ -330,52 +423,52 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
   if (auto limit = size_limit_of(request.uri); limit && size > *limit) return local_file_error_response();
   etag = weak_etag(size, st.st_mtim.tv_sec);
   last_modified = http_date(st.st_mtim.tv_sec);
+  const FileVersion version{*path, size, std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 
   std::string extension = text::to_lower(path->extension().string());
   if (!extension.empty()) extension.erase(0, 1);
   std::string content_type = content_type_for(extension);
-  // A converted image or a decoded sound is made in memory; every other answer reads the file
-  // as it goes out.
-  std::optional<std::string> made;
-  // A decoded sound is shared with the decoder's cache: ranges are cut from those bytes.
-  std::shared_ptr<const DecodedAudio> audio;
+  // A converted picture or a decoded sound is made in memory (shared with what keeps it); a PCM
+  // stream is a header and a part of the bank file; every other answer is the file itself.
+  std::shared_ptr<const std::string> made;
+  std::optional<SoundBankFilePart> part;
   if (extension == "fsb") {
     content_type = "application/octet-stream";
     if (!sound_banks) {
       log_line("Failed to decode FSB stream: sound banks cannot be decoded in this build");
+    } else if (size > kLocalSoundBankLimit) {
+      log_line("Failed to decode FSB stream: the sound bank is too large");
     } else {
       std::optional<std::uint64_t> stream;
       if (auto text = query_param(request.uri, "stream")) stream = read_stream_index(*text);
-      const SoundBankFile file{*path, size, std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-      if (size > kLocalSoundBankLimit) {
-        log_line("Failed to decode FSB stream: the sound bank is too large");
+      auto answer = sound_banks->answer(version, FileBankBytes(fd.get(), size), stream);
+      if (!answer) {
+        log_line("Failed to decode FSB stream: " + answer.error());
       } else {
-        auto decoded = sound_banks->decode_file(file, FileBankBytes(fd.get(), size), stream);
-        if (decoded) audio = std::move(*decoded);
-        else log_line("Failed to decode FSB stream: " + decoded.error());
+        content_type = answer->mime;
+        if (answer->audio) made = std::shared_ptr<const std::string>(answer->audio, &answer->audio->bytes);
+        else part = std::move(answer->file_part);
       }
-      if (audio) content_type = audio->mime;
     }
   } else if (extension == "tga") {
     content_type = "image/x-tga";
     if (size <= kLocalConvertedImageLimit) {
-      auto bytes = read_whole(fd.get(), size);
-      if (!bytes) return local_file_error_response();
       const std::uint64_t pixels = kind_of(request.uri) == "icon" ? kIconMaxPixels : kImageMaxPixels;
-      auto image =
-          decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), pixels);
-      auto png = image ? encode_png(*image) : Result<std::string>(fail(image.error()));
-      if (png) {
-        made = std::move(*png);
-        content_type = "image/png";
+      if (conversions) {
+        auto picture = conversions->picture(version, fd.get(), pixels);
+        if (!picture) return local_file_error_response();
+        made = std::move(*picture);
+      } else {
+        auto png = convert_tga(fd.get(), size, pixels);
+        if (!png) return local_file_error_response();
+        if (*png) made = std::make_shared<const std::string>(std::move(**png));
       }
+      if (made) content_type = "image/png";
     }
   }
-  const bool in_memory = audio || made;
-  const std::string_view memory = audio ? std::string_view(audio->bytes) : made ? std::string_view(*made) : "";
 
   LocalFileResponse response;
-  const std::uint64_t total = in_memory ? memory.size() : size;
+  const std::uint64_t total = made ? made->size() : part ? part->head.size() + part->length : size;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> range;
   if (auto range_header = usable_header(request, "Range")) {
     range = parse_byte_range(*range_header, total);
@@ -399,17 +492,15 @@ LocalFileResponse serve_local_file(const LocalFileRequest& request, const std::v
   response.headers.emplace_back("Content-Security-Policy", kContentSecurityPolicy);
   response.headers.emplace_back("ETag", etag);
   response.headers.emplace_back("Last-Modified", last_modified);
-  if (in_memory) {
-    response.body = std::string(memory.substr(first, length));
-  } else {
-    response.file = std::make_shared<const FileSlice>(std::move(fd), first, length);
-  }
+  if (made) response.file = std::make_shared<const FileSlice>(std::move(made), first, length);
+  else if (part) response.file = std::make_shared<const FileSlice>(std::move(fd), *part, first, length);
+  else response.file = std::make_shared<const FileSlice>(std::move(fd), first, length);
   return response;
 }
 
 LocalFileResponse serve_local_file(ShellServices& services, const LocalFileRequest& request) {
   return serve_local_file(request, local_file_roots(services.local_file_roots.get(), inbuilt_avatar_dir(services)),
-                          services.sound_banks.get());
+                          services.sound_banks.get(), services.local_file_conversions.get());
 }
 
 }  // namespace tessaline

@@ -14,6 +14,7 @@
 namespace tessaline {
 
 class AccountCallbackPort;
+class LocalFileConversions;
 class LocalFileRootsProvider;
 class PendingDeepLinkState;
 class Sleeper;
@@ -45,6 +46,8 @@ struct ShellServices {
   // The built-in avatar images when the set-up was given their folder (inbuilt_avatar_dir).
   std::optional<std::filesystem::path> avatar_dir;
   std::shared_ptr<SoundBankDecoder> sound_banks;
+  // The memory budget its conversions share (the sound-bank decoder's too) and the pictures kept.
+  std::shared_ptr<LocalFileConversions> local_file_conversions;
 };
 
 }  // namespace tessaline

@@ -1,98 +1,53 @@
 #include "shell/sound_bank_cache.hpp"
 
-#include <new>
-
 #include <fmt/format.h>
 
 namespace tessaline {
+namespace {
 
-CachingSoundBankDecoder::CachingSoundBankDecoder(std::unique_ptr<SoundBankDecoder> inner, std::size_t capacity)
-    : inner_(std::move(inner)), capacity_(capacity) {}
-
-Result<std::uint64_t> CachingSoundBankDecoder::choose(const SoundBankBytes& bank,
-                                                      std::optional<std::uint64_t> stream) {
-  return inner_->choose(bank, stream);
+std::string key_of(const FileVersion& file) {
+  return fmt::format("{}\n{}\n{}", file.path.native(), file.size, file.modified_ns);
 }
 
-Result<DecodedAudio> CachingSoundBankDecoder::decode(const SoundBankBytes& bank, std::optional<std::uint64_t> stream) {
-  return inner_->decode(bank, stream);
-}
+}  // namespace
 
-std::string CachingSoundBankDecoder::key_of(const SoundBankFile& file, std::uint64_t stream) {
-  return fmt::format("{}\n{}\n{}\n{}", file.path.native(), file.size, file.modified_ns, stream);
-}
+CachingSoundBankDecoder::CachingSoundBankDecoder(std::unique_ptr<SoundBankDecoder> inner,
+                                                 std::shared_ptr<MemoryBudget> budget, std::size_t capacity,
+                                                 std::size_t tables_capacity)
+    : inner_(std::move(inner)),
+      budget_(budget ? std::move(budget) : std::make_shared<MemoryBudget>(LocalFileConversions::kDefaultBudget)),
+      streams_(capacity),
+      tables_(tables_capacity) {}
 
-void CachingSoundBankDecoder::keep(const std::string& key, const Audio& audio) {
-  const std::size_t size = audio->bytes.size();
-  if (size > capacity_ || entries_.contains(key)) return;
-  while (bytes_ + size > capacity_ && !uses_.empty()) {
-    auto oldest = entries_.find(uses_.back());
-    bytes_ -= oldest->second.audio->bytes.size();
-    entries_.erase(oldest);
-    uses_.pop_back();
-  }
-  auto added = entries_.emplace(key, Entry{audio, {}}).first;
-  try {
-    uses_.push_front(key);
-  } catch (...) {
-    entries_.erase(added);
-    throw;
-  }
-  added->second.use = uses_.begin();
-  bytes_ += size;
-}
+Result<SoundBankAnswer> CachingSoundBankDecoder::answer(const FileVersion& file, const SoundBankBytes& bank,
+                                                        std::optional<std::uint64_t> stream) {
+  const std::string bank_key = key_of(file);
+  auto tables = tables_.get(
+      bank_key,
+      [&]() -> Result<std::shared_ptr<const SoundBankTables>> {
+        auto memory = inner_->tables_memory(bank);
+        if (!memory) return fail(std::move(memory.error()));
+        auto lease = budget_->take(*memory);
+        return inner_->read_tables(bank);
+      },
+      [](const SoundBankTables& read) { return read.memory(); });
+  if (!tables) return fail(std::move(tables.error()));
 
-Result<std::shared_ptr<const DecodedAudio>> CachingSoundBankDecoder::decode_file(const SoundBankFile& file,
-                                                                                 const SoundBankBytes& bank,
-                                                                                 std::optional<std::uint64_t> stream) {
-  // Only the bank's tables are read to know which stream the request plays.
-  auto chosen = inner_->choose(bank, stream);
-  if (!chosen) return fail(std::move(chosen.error()));
-  const std::string key = key_of(file, *chosen);
-  std::promise<Result<Audio>> promise;
-  {
-    std::unique_lock lock(mutex_);
-    if (auto found = entries_.find(key); found != entries_.end()) {
-      uses_.splice(uses_.begin(), uses_, found->second.use);
-      return found->second.audio;
-    }
-    if (auto running = pending_.find(key); running != pending_.end()) {
-      auto waiting = running->second;
-      lock.unlock();
-      return waiting.get();
-    }
-    pending_.emplace(key, promise.get_future().share());
-  }
+  auto plan = inner_->plan(**tables, stream);
+  if (!plan) return fail(std::move(plan.error()));
+  if (plan->file_part) return SoundBankAnswer{plan->mime, std::move(plan->file_part), nullptr};
 
-  Result<Audio> result = fail("the sound bank could not be decoded");
-  try {
-    auto decoded = inner_->decode(bank, stream);
-    if (decoded) result = std::make_shared<const DecodedAudio>(std::move(*decoded));
-    else result = fail(std::move(decoded.error()));
-  } catch (const std::exception& error) {
-    result = fail(error.what());
-  }
-  {
-    std::lock_guard lock(mutex_);
-    try {
-      if (result) keep(key, *result);
-    } catch (const std::bad_alloc&) {
-      // Not kept; the waiting requests still get the audio.
-    }
-    pending_.erase(key);
-  }
-  promise.set_value(result);
-  return result;
-}
-
-std::size_t CachingSoundBankDecoder::kept_bytes() const {
-  std::lock_guard lock(mutex_);
-  return bytes_;
-}
-
-std::size_t CachingSoundBankDecoder::kept_streams() const {
-  std::lock_guard lock(mutex_);
-  return entries_.size();
+  auto audio = streams_.get(
+      fmt::format("{}\n{}", bank_key, plan->stream),
+      [&]() -> Result<std::shared_ptr<const DecodedAudio>> {
+        auto lease = budget_->take(plan->decode_memory);
+        auto decoded = inner_->decode(**tables, bank, stream);
+        if (!decoded) return fail(std::move(decoded.error()));
+        return std::make_shared<const DecodedAudio>(std::move(*decoded));
+      },
+      [](const DecodedAudio& decoded) { return decoded.bytes.size(); });
+  if (!audio) return fail(std::move(audio.error()));
+  return SoundBankAnswer{(*audio)->mime, std::nullopt, *audio};
 }
 
 }  // namespace tessaline

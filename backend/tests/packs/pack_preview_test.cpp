@@ -250,8 +250,9 @@ TEST_F(PackPreview, LocalFileServesBankStreamsAsPlayableAudio) {
     auto response = serve(pack() / "sounds" / c.file, c.query);
     EXPECT_EQ(response.status, 200) << c.file << c.query;
     EXPECT_EQ(response.header("Content-Type"), c.type) << c.file << c.query;
-    if (c.size) { EXPECT_EQ(response.body.size(), c.size) << c.file << c.query; }
-    if (c.type == "audio/ogg") { EXPECT_EQ(response.body.substr(0, 4), "OggS"); }
+    const std::string body = response.read_body();
+    if (c.size) { EXPECT_EQ(body.size(), c.size) << c.file << c.query; }
+    if (c.type == "audio/ogg") { EXPECT_EQ(body.substr(0, 4), "OggS"); }
   }
 
   // What cannot be decoded is sent as it is, with one line on standard error.

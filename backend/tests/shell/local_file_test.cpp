@@ -17,6 +17,8 @@
 #include "packs/images.hpp"
 #include "shell/byte_range.hpp"
 #include "shell/local_file.hpp"
+#include "support/eventually.hpp"
+#include "support/gate.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
@@ -109,7 +111,7 @@ class LocalFileTest : public ::testing::Test {
         if (key == name) return value;
       return std::nullopt;
     };
-    return serve_local_file(request, roots, nullptr);
+    return serve_local_file(request, roots, nullptr, conversions);
   }
   LocalFileResponse get_path(const fs::path& path, std::vector<std::pair<std::string, std::string>> headers = {}) {
     return get("path=" + encode_path(path.string()), std::move(headers));
@@ -118,6 +120,7 @@ class LocalFileTest : public ::testing::Test {
   TempDir temp;
   fs::path game, pack, skins;
   std::vector<fs::path> roots;
+  LocalFileConversions* conversions = nullptr;
 };
 
 TEST_F(LocalFileTest, AllowsFilesInsideTheRootsOnly) {
@@ -332,7 +335,8 @@ std::vector<std::uint8_t> decode_png(const std::string& png, std::uint32_t& widt
   std::size_t size = 0;
   spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
   std::vector<std::uint8_t> pixels(size);
-  spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, 0);
+  // As a browser shows it: a palette's transparency applies.
+  spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
   spng_ctx_free(ctx);
   return pixels;
 }
@@ -347,7 +351,7 @@ TEST_F(LocalFileTest, ServesTgaAsPngWithTheValidatorsOfTheFile) {
     EXPECT_EQ(response.header("Content-Type"), "image/png");
     EXPECT_EQ(response.header("ETag"), fmt::format("W/\"{}-1700000000\"", tiny_tga(rle).size()));
     std::uint32_t width = 0;
-    auto pixels = decode_png(response.body, width);
+    auto pixels = decode_png(response.read_body(), width);
     EXPECT_EQ(width, 2u);
     std::vector<std::uint8_t> want = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     EXPECT_EQ(pixels, want) << (rle ? "run-length" : "plain");
@@ -412,6 +416,188 @@ TEST(Tga, HostileInputGivesAnErrorNotACrash) {
     else EXPECT_EQ(image->pixels.size(), static_cast<std::size_t>(image->width) * image->height * 4);
   }
   EXPECT_GE(failures, 5);
+}
+
+// A TGA file from its parts: image type, pixel depth, descriptor, colour map and pixel bytes.
+struct TgaParts {
+  int type = 2;
+  int depth = 24;
+  std::uint16_t width = 3, height = 2;
+  int descriptor = 0;
+  std::uint16_t map_first = 0;
+  std::uint16_t map_length = 0;
+  int map_depth = 0;
+  std::string map;
+  std::string pixels;
+};
+
+std::string tga_of(const TgaParts& p) {
+  std::string out(18, '\0');
+  out[1] = p.map_length ? 1 : 0;
+  out[2] = static_cast<char>(p.type);
+  out[3] = static_cast<char>(p.map_first & 0xFF), out[4] = static_cast<char>(p.map_first >> 8);
+  out[5] = static_cast<char>(p.map_length & 0xFF), out[6] = static_cast<char>(p.map_length >> 8);
+  out[7] = static_cast<char>(p.map_depth);
+  out[12] = static_cast<char>(p.width & 0xFF), out[13] = static_cast<char>(p.width >> 8);
+  out[14] = static_cast<char>(p.height & 0xFF), out[15] = static_cast<char>(p.height >> 8);
+  out[16] = static_cast<char>(p.depth);
+  out[17] = static_cast<char>(p.descriptor);
+  return out + p.map + p.pixels;
+}
+
+std::string bytes_of(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+// The PNG's colour type (3 for a palette) from its header.
+int png_colour_type(const std::string& png) { return png.size() > 25 ? static_cast<unsigned char>(png[25]) : -1; }
+
+TEST(Tga, ConvertsToAPngOfTheSamePixels) {
+  // A map of four colours after two unused indexes, one of them half transparent.
+  const std::string map32 = bytes_of({0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 128, 10, 20, 30, 255});
+  struct Case {
+    const char* name;
+    TgaParts parts;
+    int png_type;
+  } cases[] = {
+      {"truecolour", {.pixels = std::string(18, '\x40') }, 6},
+      {"32-bit run-length, right to left, top down",
+       {.type = 10, .depth = 32, .descriptor = 0x38, .pixels = bytes_of({0x82, 1, 2, 3, 4, 0x02, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2})},
+       6},
+      {"16-bit with an alpha bit", {.depth = 16, .descriptor = 1, .pixels = bytes_of({0, 0x80, 0xFF, 0x7F, 0x1F, 0, 0, 0xFC, 0xE0, 0x03, 0x12, 0x34})}, 6},
+      {"grey with alpha", {.type = 3, .depth = 16, .pixels = bytes_of({1, 255, 2, 0, 3, 128, 4, 255, 5, 9, 6, 255})}, 6},
+      {"colour-mapped", {.type = 1, .depth = 8, .map_first = 2, .map_length = 4, .map_depth = 32, .map = map32,
+                         .pixels = bytes_of({2, 3, 4, 5, 4, 2})}, 3},
+      {"colour-mapped, run-length, top down",
+       {.type = 9, .depth = 8, .descriptor = 0x28, .map_first = 2, .map_length = 4, .map_depth = 32, .map = map32,
+        .pixels = bytes_of({0x81, 5, 0x03, 2, 3, 4, 3})}, 3},
+      {"colour-mapped with 24-bit colours",
+       {.type = 1, .depth = 8, .map_length = 2, .map_depth = 24, .map = bytes_of({1, 2, 3, 4, 5, 6}),
+        .pixels = bytes_of({0, 1, 1, 0, 0, 1})}, 3},
+      {"16-bit colour indexes", {.type = 1, .depth = 16, .map_first = 300, .map_length = 2, .map_depth = 24,
+                                 .map = bytes_of({1, 2, 3, 4, 5, 6}), .pixels = bytes_of({44, 1, 45, 1, 44, 1, 45, 1, 45, 1, 44, 1})}, 6},
+  };
+  for (const auto& c : cases) {
+    const std::string file = tga_of(c.parts);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    auto decoded = decode_tga(bytes);
+    ASSERT_TRUE(decoded) << c.name << ": " << decoded.error();
+    auto png = tga_to_png(bytes);
+    ASSERT_TRUE(png) << c.name << ": " << png.error();
+    std::uint32_t width = 0;
+    EXPECT_EQ(decode_png(*png, width), decoded->pixels) << c.name;
+    EXPECT_EQ(width, c.parts.width) << c.name;
+    EXPECT_EQ(png_colour_type(*png), c.png_type) << c.name;
+  }
+
+  // An index outside the map fails as decoding does, in both forms.
+  for (int index : {1, 6}) {
+    TgaParts outside{.type = 1, .depth = 8, .map_first = 2, .map_length = 4, .map_depth = 32, .map = map32,
+                     .pixels = bytes_of({2, 3, 4, 5, index, 2})};
+    const std::string file = tga_of(outside);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    auto png = tga_to_png(bytes);
+    ASSERT_FALSE(png) << index;
+    EXPECT_EQ(png.error(), "a TGA colour index lies outside the map");
+    EXPECT_EQ(decode_tga(bytes).error(), png.error());
+  }
+}
+
+// A colour-mapped 64x64 texture whose pixels follow `seed`.
+std::string mapped_texture(int seed) {
+  TgaParts parts{.type = 1, .depth = 8, .width = 64, .height = 64, .map_length = 256, .map_depth = 24};
+  for (int i = 0; i < 256; ++i) parts.map += bytes_of({i, (i * seed) & 0xFF, 255 - i});
+  for (int i = 0; i < 64 * 64; ++i) parts.pixels.push_back(static_cast<char>((i * seed + i / 64) & 0xFF));
+  return tga_of(parts);
+}
+
+// What the conversion of a file of these bytes takes from the budget.
+std::uint64_t conversion_memory(const std::string& file, std::uint64_t pixels) {
+  return file.size() + tga_conversion_memory(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), 18), pixels);
+}
+
+TEST_F(LocalFileTest, PicturesAskedTogetherAreConvertedWithinTheBudget) {
+  std::vector<fs::path> files;
+  for (int i = 0; i < 6; ++i) {
+    files.push_back(pack / "textures" / fmt::format("t{}.tga", i));
+    write_file(files.back(), mapped_texture(i + 1));
+  }
+  const std::uint64_t each = conversion_memory(mapped_texture(1), kIconMaxPixels);
+  // Room for two at once.
+  auto budget = std::make_shared<MemoryBudget>(2 * each + each / 2);
+  LocalFileConversions shared(budget);
+  conversions = &shared;
+  // Every conversion that has its memory waits here until the test lets them go on.
+  testing::Gate gate;
+  budget->on_taken([&](std::uint64_t) { gate.pass(); });
+
+  std::vector<LocalFileResponse> answers(files.size());
+  std::vector<std::thread> requests;
+  for (std::size_t i = 0; i < files.size(); ++i) requests.emplace_back([&, i] { answers[i] = get_path(files[i]); });
+  // Two convert; the other four wait their turn rather than fail or convert beside them.
+  ASSERT_TRUE(testing::eventually([&] { return gate.entered() == 2 && budget->waiting() == 4; }));
+  EXPECT_EQ(budget->used(), 2 * each);
+  gate.let_through();
+  for (auto& request : requests) request.join();
+  EXPECT_EQ(budget->peak_holders(), 2u);
+  EXPECT_LE(budget->peak(), budget->limit());
+  EXPECT_EQ(gate.entered(), 6);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(answers[i].header("Content-Type"), "image/png") << i;
+    std::uint32_t width = 0;
+    const std::string tga = mapped_texture(static_cast<int>(i) + 1);
+    EXPECT_EQ(decode_png(answers[i].read_body(), width),
+              decode_tga(std::span(reinterpret_cast<const std::uint8_t*>(tga.data()), tga.size()))->pixels)
+        << i;
+  }
+
+  // A picture that needs more than the whole budget is still converted, alone.
+  LocalFileConversions small(std::make_shared<MemoryBudget>(each / 4));
+  conversions = &small;
+  auto alone = get_path(files[0]);
+  EXPECT_EQ(alone.header("Content-Type"), "image/png");
+  EXPECT_EQ(small.budget()->peak(), each / 4);
+}
+
+TEST_F(LocalFileTest, ConvertedPicturesAreKeptForTheSameVersionOfTheFile) {
+  LocalFileConversions kept;
+  conversions = &kept;
+  int conversions_made = 0;
+  kept.budget()->on_taken([&](std::uint64_t) { ++conversions_made; });
+  const fs::path file = pack / "pack_icon.tga";
+  write_file(file, mapped_texture(3));
+  set_mtime(file, 1700000000);
+
+  const std::string first = get_path(file).read_body();
+  auto again = get_path(file);
+  EXPECT_EQ(again.read_body(), first);
+  EXPECT_EQ(again.header("Content-Type"), "image/png");
+  EXPECT_EQ(conversions_made, 1) << "the second request comes from what was kept";
+  // The file's kind has its own pixel limit, so its own conversion.
+  EXPECT_EQ(get("path=" + encode_path(file.string()), {}, "file").read_body(), first);
+  EXPECT_EQ(conversions_made, 2);
+  EXPECT_EQ(kept.kept_pictures(), 2u);
+
+  // A changed file is converted again, also when only its time changed.
+  write_file(file, mapped_texture(5));
+  set_mtime(file, 1700000050);
+  const std::string changed = get_path(file).read_body();
+  EXPECT_NE(changed, first);
+  set_mtime(file, 1700000100);
+  EXPECT_EQ(get_path(file).read_body(), changed);
+  EXPECT_EQ(conversions_made, 4);
+
+  // A file that does not convert goes out as it is, without another try next time.
+  const fs::path broken = pack / "broken.tga";
+  write_file(broken, "not a picture at all");
+  for (int i = 0; i < 2; ++i) {
+    auto response = get_path(broken);
+    EXPECT_EQ(response.header("Content-Type"), "image/x-tga");
+    EXPECT_EQ(response.read_body(), "not a picture at all");
+  }
+  EXPECT_EQ(conversions_made, 5);
 }
 
 TEST_F(LocalFileTest, TheServeHostGivesTheSameAnswers) {
