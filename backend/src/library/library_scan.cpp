@@ -104,17 +104,18 @@ void localize(AddonInfo& item, const fs::path& folder, const ScanContext& contex
   if (item.subpacks)
     for (const auto& subpack : *item.subpacks) texts.push_back(subpack.name);
   if (std::ranges::none_of(texts, [](const std::string& t) { return looks_like_lang_key(t); })) return;
-  auto maps = load_pack_lang_maps_for(folder, context.lang_candidates);
-  if (!maps) return;
-  item.name = resolve_lang_text(item.name, *maps);
-  item.description = resolve_lang_text(item.description, *maps);
+  auto resolved = resolve_pack_lang_texts(folder, context.lang_candidates, texts);
+  item.name = std::move(resolved[0]);
+  item.description = std::move(resolved[1]);
   if (item.subpacks)
-    for (auto& subpack : *item.subpacks) subpack.name = resolve_lang_text(subpack.name, *maps);
+    for (std::size_t i = 0; i < item.subpacks->size(); ++i) (*item.subpacks)[i].name = std::move(resolved[2 + i]);
 }
 
 std::optional<AddonInfo> read_pack(const fs::path& folder, AddonInfo item, const ScanContext& context) {
-  // A manifest that is missing or cannot be opened yields nothing: no separate look first.
-  auto manifest = read_json_file(folder / "manifest.json");
+  // A manifest that is missing or cannot be opened yields nothing: no separate look first. Its
+  // share of the game file budget goes with it, before the language files take theirs.
+  MemoryBudget::Lease manifest_memory;
+  auto manifest = read_json_file(folder / "manifest.json", &manifest_memory);
   if (!manifest || !manifest->is_object() || !manifest->contains("header")) return std::nullopt;
   // A header that is not an object still makes a pack, with every field at its default.
   static const Json kNoHeader = Json::object();
@@ -147,6 +148,8 @@ std::optional<AddonInfo> read_pack(const fs::path& folder, AddonInfo item, const
     for (const auto& entry : *subpacks) item.subpacks->push_back(subpack_info_from_json(entry));
   }
 
+  manifest.reset();
+  manifest_memory.release();
   localize(item, folder, context);
   return item;
 }

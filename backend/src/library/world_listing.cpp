@@ -32,17 +32,22 @@ std::vector<std::pair<std::string, PackLookupEntry>> read_world_packs(const fs::
       std::error_code status_ec;
       if (!it->is_directory(status_ec) || it->is_symlink(status_ec)) continue;
       const fs::path folder = it->path();
-      auto manifest = read_json_file(folder / "manifest.json");
-      if (!manifest || !manifest->is_object()) continue;
-      auto header = manifest->find("header");
-      if (header == manifest->end() || !header->is_object()) continue;
-      auto uuid = text_member(*header, "uuid");
-      if (!uuid) continue;
-
-      std::string pack_name = text_member(*header, "name").value_or("");
+      std::optional<std::string> uuid;
+      std::string pack_name;
+      {
+        // The manifest and its share of the game file budget go before the language files.
+        MemoryBudget::Lease memory;
+        auto manifest = read_json_file(folder / "manifest.json", &memory);
+        if (!manifest || !manifest->is_object()) continue;
+        auto header = manifest->find("header");
+        if (header == manifest->end() || !header->is_object()) continue;
+        uuid = text_member(*header, "uuid");
+        if (!uuid) continue;
+        pack_name = text_member(*header, "name").value_or("");
+      }
       if (pack_name.empty()) pack_name = text::to_valid_utf8(folder.filename().native());
       if (looks_like_lang_key(pack_name))
-        if (auto maps = load_pack_lang_maps(folder, std::nullopt)) pack_name = resolve_lang_text(pack_name, *maps);
+        pack_name = std::move(resolve_pack_lang_texts(folder, pack_lang_file_candidates(std::nullopt), {pack_name})[0]);
       packs.emplace_back(std::move(*uuid), PackLookupEntry{std::move(pack_name), std::string(type)});
     }
   }

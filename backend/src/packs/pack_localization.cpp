@@ -1,7 +1,9 @@
 #include "packs/pack_localization.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <system_error>
 #include <unordered_set>
 
@@ -201,6 +203,11 @@ std::vector<std::string> lang_file_candidates_for_tag(std::string_view tag) {
 
 // ------------------------------------------------------------------ .lang files
 
+std::uint64_t lang_file_read_memory(std::uint64_t size) {
+  // The text, a line at a time beside it, and a map entry for each key kept.
+  return 2 * size + 192 * std::min<std::uint64_t>(size / 4, kLangKeyLimit) + 4096;
+}
+
 LanguageMap parse_lang_file(std::string_view text) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   LanguageMap map;
@@ -245,11 +252,19 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps(const fs::path& pack
 
 namespace {
 
+// A language file's text, and the share of the game file budget its reading and map hold (none
+// for files already in memory).
+struct LangFileRead {
+  MemoryBudget::Lease lease;
+  std::optional<std::string> text;
+};
+using LangFileReader = std::function<LangFileRead(const std::string& normalized_path)>;
+
 // The walk shared by packs on disk and packs still inside an install source: the files matching
-// the candidates first, then every other one in path order, each once.
-std::optional<std::vector<LanguageMap>> load_lang_maps_in_order(
-    const std::vector<std::string>& found, const std::vector<std::string>& candidates,
-    const std::function<std::optional<std::string>(const std::string&)>& read) {
+// the candidates first, then every other one in path order, each once. `visit` gets the map of
+// each file that holds a pair, one at a time, and says whether the walk goes on.
+void walk_lang_maps(const std::vector<std::string>& found, const std::vector<std::string>& candidates,
+                    const LangFileReader& read, const std::function<bool(LanguageMap&&)>& visit) {
   std::vector<std::string> order;
   if (found.empty()) {
     order = candidates;
@@ -267,23 +282,31 @@ std::optional<std::vector<LanguageMap>> load_lang_maps_in_order(
     order.insert(order.end(), sorted.begin(), sorted.end());
   }
 
-  std::vector<LanguageMap> maps;
   std::unordered_set<std::string> walked;
   for (const auto& path : order) {
     if (!walked.insert(lower_normalized(path)).second) continue;
-    auto text = read(normalize_pack_relative_path(path));
-    if (!text) continue;
-    LanguageMap map = parse_lang_file(*text);
-    if (!map.empty()) maps.push_back(std::move(map));
+    LangFileRead file = read(normalize_pack_relative_path(path));
+    if (!file.text) continue;
+    LanguageMap map = parse_lang_file(*file.text);
+    file.text.reset();
+    if (!map.empty() && !visit(std::move(map))) return;
   }
+}
+
+std::optional<std::vector<LanguageMap>> collect_lang_maps(const std::vector<std::string>& found,
+                                                          const std::vector<std::string>& candidates,
+                                                          const LangFileReader& read) {
+  std::vector<LanguageMap> maps;
+  walk_lang_maps(found, candidates, read, [&](LanguageMap&& map) {
+    maps.push_back(std::move(map));
+    return true;
+  });
   if (maps.empty()) return std::nullopt;
   return maps;
 }
 
-}  // namespace
-
-std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const fs::path& pack_folder,
-                                                                const std::vector<std::string>& candidates) {
+// The language files directly in the pack's texts folder, and how to read one of them.
+std::vector<std::string> pack_lang_files(const fs::path& pack_folder) {
   std::vector<std::string> found;
   std::error_code ec;
   for (fs::directory_iterator it(pack_folder / "texts", ec), end; !ec && it != end; it.increment(ec)) {
@@ -294,7 +317,11 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const fs::path& 
     std::string path = normalize_pack_relative_path("texts/" + name);
     if (is_lang_entry_path(path)) found.push_back(std::move(path));
   }
-  return load_lang_maps_in_order(found, candidates, [&](const std::string& normalized) {
+  return found;
+}
+
+LangFileReader pack_file_reader(const fs::path& pack_folder) {
+  return [pack_folder](const std::string& normalized) {
     fs::path file = pack_folder;
     std::size_t start = 0;
     while (start <= normalized.size()) {
@@ -303,8 +330,69 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const fs::path& 
       if (slash > start) file /= normalized.substr(start, slash - start);
       start = slash + 1;
     }
-    return read_utf8_file(file);
-  });
+    LangFileRead read;
+    read.lease = game_file_budget().take(lang_file_read_memory(game_file_size(file)));
+    read.text = read_utf8_file(file);
+    return read;
+  };
+}
+
+// The keys a text is looked up by, in the order they count: the trimmed text, then without a
+// leading, a trailing and both "%".
+std::vector<std::string> lang_lookup_keys(std::string_view input) {
+  const std::string t = text::trim(input);
+  std::vector<std::string> keys = {t};
+  const bool leading = t.starts_with('%');
+  const bool trailing = t.ends_with('%');
+  if (leading) keys.push_back(t.substr(1));
+  if (trailing) keys.push_back(t.substr(0, t.size() - 1));
+  if (leading && trailing && t.size() > 2) keys.push_back(t.substr(1, t.size() - 2));
+  std::vector<std::string> unique;
+  for (auto& key : keys)
+    if (!key.empty()) push_unique(unique, std::move(key));
+  return unique;
+}
+
+}  // namespace
+
+std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const fs::path& pack_folder,
+                                                                const std::vector<std::string>& candidates) {
+  return collect_lang_maps(pack_lang_files(pack_folder), candidates, pack_file_reader(pack_folder));
+}
+
+std::vector<std::string> resolve_pack_lang_texts(const fs::path& pack_folder,
+                                                 const std::vector<std::string>& candidates,
+                                                 const std::vector<std::string>& texts) {
+  // A text's earliest key found so far, in the earliest map holding it: a later map only
+  // counts for an earlier key, so the outcome is resolve_lang_text's over all the maps.
+  struct Lookup {
+    std::vector<std::string> keys;
+    std::size_t found = SIZE_MAX;
+    std::string value;
+  };
+  std::vector<Lookup> lookups;
+  lookups.reserve(texts.size());
+  for (const auto& text : texts) lookups.push_back({text.empty() ? std::vector<std::string>{} : lang_lookup_keys(text)});
+  auto settled = [&] {
+    return std::ranges::all_of(lookups, [](const Lookup& l) { return l.keys.empty() || l.found == 0; });
+  };
+  if (!settled()) {
+    walk_lang_maps(pack_lang_files(pack_folder), candidates, pack_file_reader(pack_folder), [&](LanguageMap&& map) {
+      for (auto& lookup : lookups)
+        for (std::size_t k = 0; k < std::min(lookup.found, lookup.keys.size()); ++k)
+          if (auto it = map.find(lookup.keys[k]); it != map.end()) {
+            lookup.found = k;
+            lookup.value = it->second;
+            break;
+          }
+      return !settled();
+    });
+  }
+  std::vector<std::string> out;
+  out.reserve(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    out.push_back(lookups[i].found != SIZE_MAX ? std::move(lookups[i].value) : texts[i]);
+  return out;
 }
 
 std::optional<std::vector<LanguageMap>> load_pack_lang_maps_from_files(const std::map<std::string, std::string>& files,
@@ -318,10 +406,11 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps_from_files(const std
     found.push_back(std::move(path));
   }
   if (found.empty()) return std::nullopt;
-  return load_lang_maps_in_order(found, candidates, [&](const std::string& normalized) -> std::optional<std::string> {
+  return collect_lang_maps(found, candidates, [&](const std::string& normalized) {
+    LangFileRead read;
     auto it = by_path.find(normalized);
-    if (it == by_path.end() || !text::is_valid_utf8(*it->second)) return std::nullopt;
-    return *it->second;
+    if (it != by_path.end() && text::is_valid_utf8(*it->second)) read.text = *it->second;
+    return read;
   });
 }
 
@@ -337,18 +426,7 @@ bool looks_like_lang_key(std::string_view input) {
 
 std::string resolve_lang_text(std::string_view input, const std::vector<LanguageMap>& maps) {
   if (input.empty()) return {};
-  const std::string t = text::trim(input);
-  std::vector<std::string> keys = {t};
-  const bool leading = t.starts_with('%');
-  const bool trailing = t.ends_with('%');
-  if (leading) keys.push_back(t.substr(1));
-  if (trailing) keys.push_back(t.substr(0, t.size() - 1));
-  if (leading && trailing && t.size() > 2) keys.push_back(t.substr(1, t.size() - 2));
-
-  std::vector<std::string> unique;
-  for (auto& key : keys)
-    if (!key.empty()) push_unique(unique, std::move(key));
-  for (const auto& key : unique)
+  for (const auto& key : lang_lookup_keys(input))
     for (const auto& map : maps)
       if (auto it = map.find(key); it != map.end()) return it->second;
   return std::string(input);

@@ -6,6 +6,7 @@
 // Nothing here reports errors: unreadable files are skipped and unknown keys come back as given.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -53,6 +54,10 @@ using LanguageMap = std::unordered_map<std::string, std::string>;
 // a file of short lines within the game file limit would hold millions, each a map entry.
 inline constexpr std::size_t kLangKeyLimit = 200'000;
 
+// What reading a .lang file of `size` bytes and its map hold at their peak, taken from the game
+// file budget (game_file_budget()) while the map is held.
+std::uint64_t lang_file_read_memory(std::uint64_t size);
+
 // key=value lines; comment lines (#, ;, //), blank lines and lines without a key or value are
 // skipped; a later key replaces an earlier one. New keys past kLangKeyLimit are ignored.
 LanguageMap parse_lang_file(std::string_view text);
@@ -74,6 +79,13 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const std::files
 // "texts/en_US.lang"); only those files are read.
 std::optional<std::vector<LanguageMap>> load_pack_lang_maps_from_files(const std::map<std::string, std::string>& files,
                                                                        const std::vector<std::string>& candidates);
+
+// The texts as resolve_lang_text gives them over the maps load_pack_lang_maps_for reads, with
+// only one language file read and held at a time, and none after every text is found by its own
+// key: a pack may hold many large ones.
+std::vector<std::string> resolve_pack_lang_texts(const std::filesystem::path& pack_folder,
+                                                 const std::vector<std::string>& candidates,
+                                                 const std::vector<std::string>& texts);
 
 // Whether a manifest text is to be looked up as a key rather than shown as it is: trimmed, not
 // empty and without a space, and either holding a "." or starting with "%", or made only of ASCII

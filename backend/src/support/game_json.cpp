@@ -1,6 +1,9 @@
 #include "support/game_json.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,8 @@ std::optional<Json> parse_lenient(std::string_view bytes, Before before, Backsla
   if (auto value = parse_game_json_strict(*stripped)) return value;
 
   const std::string repaired = repair_json_tokens(*stripped);
+  // A large file is held three times over at this point: the pass before is done with.
+  stripped.reset();
   if (auto value = parse_game_json_strict(repaired)) return value;
 
   // Only the first "{" is tried: later ones sit inside that object or after it.
@@ -120,10 +125,44 @@ std::optional<Json> parse_json_lenient(std::string_view bytes) {
   return parse_lenient(bytes, Before::white_space_only, Backslash::skips_in_strings);
 }
 
-std::optional<Json> read_json_file(const std::filesystem::path& path) {
+namespace {
+
+std::mutex budget_mutex;
+std::shared_ptr<MemoryBudget> budget_in_use;
+
+}  // namespace
+
+MemoryBudget& game_file_budget() {
+  // One for the process: game files are read by every subsystem, from any thread.
+  static MemoryBudget own(kGameFileReadBudget);
+  std::lock_guard lock(budget_mutex);
+  return budget_in_use ? *budget_in_use : own;
+}
+
+void use_game_file_budget(std::shared_ptr<MemoryBudget> budget) {
+  std::lock_guard lock(budget_mutex);
+  budget_in_use = std::move(budget);
+}
+
+std::uint64_t game_json_read_memory(std::uint64_t size) {
+  // A value takes at least two bytes of text, and some tens of bytes parsed beside its text.
+  return 3 * size + 80 * std::min<std::uint64_t>(size / 2, kGameJsonValueLimit) + 4096;
+}
+
+std::uint64_t game_file_size(const std::filesystem::path& path) {
+  struct stat st {};
+  // A file that cannot be looked at fails to open as well, at no cost.
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), kGameFileLimit);
+}
+
+std::optional<Json> read_json_file(const std::filesystem::path& path, MemoryBudget::Lease* hold) {
+  auto lease = game_file_budget().take(game_json_read_memory(game_file_size(path)));
   auto file = read_regular_file(path, kGameFileLimit);
   if (file.error != 0 || !text::is_valid_utf8(file.bytes)) return std::nullopt;
-  return parse_json_lenient_bytes(file.bytes);
+  auto value = parse_json_lenient_bytes(file.bytes);
+  if (value && hold) *hold = std::move(lease);
+  return value;
 }
 
 std::optional<std::string> strip_json_comments(std::string_view bytes) {

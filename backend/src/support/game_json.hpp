@@ -17,11 +17,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "support/json.hpp"
+#include "support/memory_budget.hpp"
 
 namespace tessaline {
 
@@ -29,9 +31,26 @@ namespace tessaline {
 // above any real one, and a bound on what a hostile or broken file can take.
 inline constexpr std::uint64_t kGameFileLimit = 32ull * 1024 * 1024;
 
+// The memory that reads of game files share, however many run at once (a library listing reads
+// on every core): a read waits until its file fits beside the others, and one larger than the
+// whole budget is read alone. A file at kGameFileLimit takes all of it.
+inline constexpr std::uint64_t kGameFileReadBudget = 192ull << 20;
+MemoryBudget& game_file_budget();
+// Tests: reads take from `budget` from now on (the process's own when null).
+void use_game_file_budget(std::shared_ptr<MemoryBudget> budget);
+
+// What reading and parsing a game JSON file of `size` bytes holds at its peak: its bytes, the
+// copy the repair passes work on, and the parsed values.
+std::uint64_t game_json_read_memory(std::uint64_t size);
+// The size of a game file as a read of it takes it (0 when it is not a regular file; at most
+// kGameFileLimit, past which it is not read).
+std::uint64_t game_file_size(const std::filesystem::path& path);
+
 // The whole file read as UTF-8 and parsed leniently; absent when it cannot be read, is not a
-// regular file within kGameFileLimit, is not valid UTF-8 or is beyond every pass.
-std::optional<Json> read_json_file(const std::filesystem::path& path);
+// regular file within kGameFileLimit, is not valid UTF-8 or is beyond every pass. The read takes
+// its memory from game_file_budget(); given `hold`, the caller keeps that share as long as it
+// keeps the value (and must not read another game file meanwhile).
+std::optional<Json> read_json_file(const std::filesystem::path& path, MemoryBudget::Lease* hold = nullptr);
 
 // The last pass takes the first "{" whatever text stands before it.
 std::optional<Json> parse_json_lenient_bytes(std::string_view bytes);

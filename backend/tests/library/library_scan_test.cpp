@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
@@ -14,6 +15,7 @@
 #include "library/folder_size_cache.hpp"
 #include "library/library_scan.hpp"
 #include "library/world_listing.hpp"
+#include "packs/pack_localization.hpp"
 #include "support/game_json.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/sleeper.hpp"
@@ -434,6 +436,63 @@ TEST_F(LibraryScan, AParallelListingIsTheListingOfOneWorker) {
     EXPECT_EQ(parallel.first, alone.first);
     EXPECT_EQ(parallel.second, alone.second);
   }
+}
+
+TEST_F(LibraryScan, LargeGameFilesAreReadWithinTheirBudgetByEveryWorker) {
+  // Packs whose manifest and language file are large, read on many workers at once, and packs
+  // inside a world read the same way.
+  auto large_manifest = [](const std::string& name, const std::string& uuid) {
+    Json manifest = pack_manifest(name, uuid);
+    manifest["header"]["description"] = "pack.description";
+    manifest["padding"] = Json::array();
+    for (int i = 0; i < 2000; ++i) manifest["padding"].push_back("value " + std::to_string(i));
+    return manifest;
+  };
+  auto large_lang = [](const std::string& name) {
+    std::string text = "pack.name=" + name + "\npack.description=About " + name + "\n";
+    for (int i = 0; i < 1500; ++i) text += "other.key." + std::to_string(i) + "=some text of the pack\n";
+    return text;
+  };
+  for (int i = 0; i < 8; ++i) {
+    const fs::path pack = game_.pack("resource_packs", "large" + std::to_string(i), large_manifest("pack.name", "uuid-" + std::to_string(i)));
+    write_file(pack / "texts/en_US.lang", large_lang("Large " + std::to_string(i)));
+  }
+  for (int i = 0; i < 8; ++i) game_.pack("behavior_packs", "small" + std::to_string(i), pack_manifest("Small " + std::to_string(i), "small-" + std::to_string(i)));
+  const fs::path world = game_.world("w", "World");
+  write_file(world / "world_resource_packs.json", R"([{"pack_id": "inner"}])");
+  const fs::path inner = game_.pack("minecraftWorlds/w/resource_packs", "Inner", large_manifest("pack.name", "inner"));
+  write_file(inner / "texts/en_US.lang", large_lang("Inner"));
+
+  // Room for one large file at a time: a read that kept its share while it took another would
+  // never finish.
+  const std::uint64_t manifest = game_json_read_memory(fs::file_size(game_.root() / "resource_packs/large0/manifest.json"));
+  const std::uint64_t lang = lang_file_read_memory(fs::file_size(game_.root() / "resource_packs/large0/texts/en_US.lang"));
+  auto budget = std::make_shared<MemoryBudget>(std::max(manifest, lang) + 1000);
+  std::atomic<int> large_reads{0};
+  budget->on_taken([&](std::uint64_t bytes) {
+    if (bytes >= std::min(manifest, lang) / 2) ++large_reads;
+  });
+  use_game_file_budget(budget);
+  tbb::task_arena workers(8);
+  const auto items = workers.execute([&] { return scan_addon_folders(game_.text(), std::nullopt, "en_US"); });
+  const auto worlds = workers.execute([&] { return scan_worlds({game_.text()}, std::nullopt); });
+  use_game_file_budget(nullptr);
+
+  std::vector<std::string> listed = names(items);
+  std::ranges::sort(listed);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 8; ++i) expected.push_back("Large " + std::to_string(i));
+  for (int i = 0; i < 8; ++i) expected.push_back("Small " + std::to_string(i));
+  expected.push_back("World");
+  std::ranges::sort(expected);
+  EXPECT_EQ(listed, expected);
+  ASSERT_EQ(worlds.size(), 1u);
+  ASSERT_TRUE(worlds[0].active_packs && worlds[0].active_packs->size() == 1);
+  EXPECT_EQ((*worlds[0].active_packs)[0].name, "Inner");
+  // Each large manifest and language file took its share (the inner pack's once per listing).
+  EXPECT_GE(large_reads, 2 * 8 + 2);
+  EXPECT_LE(budget->peak(), budget->limit());
+  EXPECT_EQ(budget->used(), 0u);
 }
 
 TEST(WorldCardFields, IntegersTruncateAndLongsJoinTheirHalves) {

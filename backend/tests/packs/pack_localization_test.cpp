@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "packs/pack_localization.hpp"
+#include "support/game_json.hpp"
 #include "support/hostile_input.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -222,6 +223,39 @@ TEST_F(PackLangMaps, NothingReadableIsAbsent) {
   EXPECT_FALSE(load_pack_lang_maps_for(pack({}), kEnglish).has_value());
   EXPECT_FALSE(load_pack_lang_maps_for(pack({{"texts/en_US.lang", "# only comments"}}), kEnglish).has_value());
   EXPECT_FALSE(load_pack_lang_maps_for(dir_.path() / "no_such_pack", kEnglish).has_value());
+}
+
+TEST_F(PackLangMaps, ResolvingTextsReadsTheFilesOneAtATimeAndStopsWhenAllAreFound) {
+  const fs::path folder = pack({
+      {"texts/en_US.lang", "pack.name=English\n%both%=Verbatim\nshared=From English"},
+      {"texts/de_DE.lang", "pack.description=Beschreibung\nboth=Stripped\nshared=Aus Deutsch\n%late%=Late verbatim"},
+      {"texts/fr_FR.lang", "late=Tard\nonly.fr=Seulement"},
+  });
+  auto budget = std::make_shared<MemoryBudget>(1u << 20);
+  int files_read = 0;
+  budget->on_taken([&](std::uint64_t) { ++files_read; });
+  use_game_file_budget(budget);
+  const auto maps = load_pack_lang_maps_for(folder, kEnglish);
+  ASSERT_TRUE(maps);
+  const std::vector<std::vector<std::string>> cases = {
+      {"pack.name"},
+      {"pack.name", "shared", "%both%"},
+      {"pack.description", "%late%", "%only.fr%", "missing.key", "", "  ", "%"},
+  };
+  for (const auto& texts : cases) {
+    files_read = 0;
+    EXPECT_EQ(resolve_pack_lang_texts(folder, kEnglish, texts), resolve_lang_texts(texts, *maps)) << texts[0];
+  }
+  // The last case needed every file; the first found all in the first one.
+  EXPECT_EQ(files_read, 3);
+  files_read = 0;
+  EXPECT_EQ(resolve_pack_lang_texts(folder, kEnglish, {"pack.name", "shared"}),
+            (std::vector<std::string>{"English", "From English"}));
+  EXPECT_EQ(files_read, 1);
+  EXPECT_EQ(resolve_pack_lang_texts(dir_.path() / "no_such_pack", kEnglish, {"pack.name"}),
+            std::vector<std::string>{"pack.name"});
+  use_game_file_budget(nullptr);
+  EXPECT_EQ(budget->used(), 0u);
 }
 
 TEST(ResolveLangText, KeysWithAndWithoutPercentSigns) {
