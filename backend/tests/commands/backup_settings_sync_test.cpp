@@ -103,7 +103,9 @@ TEST_F(BackupSettingsSync, QuickChangesArriveInChangeOrder) {
   ASSERT_EQ(*set("byosIncludeSkins", false), true);
   ASSERT_EQ(*set("byosDailyTime", "04:30"), true);
   ASSERT_EQ(*set("byosIncludeWorlds", false), true);
-  ASSERT_TRUE(wait_until([&] { return posts().size() == 3; }));
+  // The fake records a request before it applies it: the third status event comes once the
+  // third push has its reply.
+  ASSERT_TRUE(wait_until([&] { return posts().size() == 3 && status_events() >= 3; }));
   // Each push carries the settings stored when it runs, so a later one never holds less than
   // an earlier one, and the last one holds all three changes.
   auto sent = posts();
