@@ -1,0 +1,226 @@
+// Memory of the running program over many backups: 5,000 small packs backed up once through its
+// `byos_backup_now` (Google Drive through the connection service, the Drive fake on loopback,
+// the default retention of 10 snapshots), then one file of one pack changed and backed up again,
+// twelve times, so that every run after the first commits a snapshot and retention decodes what
+// the repository lists. For each run: wall time, the program's CPU time, its peak resident
+// memory during the run and its resident memory once it answered; then how far the resident
+// memory after the twelfth change lies above the memory after the first backup (limit 48 MiB).
+// Three rounds, each in a fresh program and fake; medians with their range.
+//
+//   taskset -c 6,7 build-release/retention_memory_bench
+// TESSALINE_BENCH_PACKS sets another number of packs, TESSALINE_BENCH_CHANGES of changes.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_support.hpp"
+#include "serve_program.hpp"
+#include "support/http_client.hpp"
+#include "support/json.hpp"
+
+namespace tessaline {
+namespace {
+namespace fs = std::filesystem;
+
+using bench::work_folder;
+
+constexpr const char* kAccountEmail = "sam@example.test";
+constexpr const char* kAccountPassword = "snowfall42";
+constexpr int kRounds = 3;
+
+int from_environment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int value = text ? std::atoi(text) : 0;
+  return value > 0 ? value : fallback;
+}
+
+// `count` packs as the program finds them: a manifest and three files of 4 KiB each.
+void write_packs(const fs::path& game, int count) {
+  std::mt19937_64 random(count);
+  std::string bytes(4096, '\0');
+  for (int p = 0; p < count; ++p) {
+    const fs::path pack = game / "resource_packs" / ("pack" + std::to_string(p));
+    char uuid[40];
+    std::snprintf(uuid, sizeof uuid, "%08x-0000-4000-8000-%012x", p, p * 7 + 1);
+    char module_uuid[40];
+    std::snprintf(module_uuid, sizeof module_uuid, "%08x-0000-4000-9000-%012x", p, p * 7 + 2);
+    const Json manifest = {
+        {"format_version", 2},
+        {"header", {{"name", "Pack " + std::to_string(p)}, {"uuid", uuid}, {"version", {1, 0, 0}}}},
+        {"modules", Json::array({{{"type", "resources"}, {"uuid", module_uuid}, {"version", {1, 0, 0}}}})}};
+    bench::write_bytes(pack / "manifest.json", manifest.dump(2));
+    for (int i = 1; i < 4; ++i) {
+      bench::fill_game_bytes(bytes, random, i);
+      bench::write_bytes(pack / (std::to_string(i) + ".json"), bytes);
+    }
+  }
+}
+
+struct RunCost {
+  double ms = 0;
+  double cpu_ms = 0;
+  long peak_kib = 0;   // during the run
+  long after_kib = 0;  // once it answered and sent its status
+};
+
+struct Round {
+  std::vector<RunCost> runs;  // the first backup, then each change
+  std::string error;
+};
+
+Round backups_in_one_program(int round, int packs, int changes) {
+  Round out;
+  const fs::path home = work_folder() / ("retention-" + std::to_string(round));
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+  const fs::path appdata = home / "appdata";
+  const fs::path game = bench::game_folder_in(appdata);
+  write_packs(game, packs);
+  fs::create_directories(bench::data_folder_in(appdata));
+  bench::FakeServicesProcess fakes({"hosted-backend", "google-drive"}, home / "endpoints.json");
+  const std::string hosted = fakes.urls["hosted-backend"];
+  if (hosted.empty() || fakes.urls["google-drive"].empty()) {
+    out.error = "fake_services did not start";
+    return out;
+  }
+  http::Client http;
+  auto added = http.send(http::post(hosted + "/__fake/add-user")
+                             .json({{"email", kAccountEmail}, {"password", kAccountPassword}}));
+  if (!added || added->status != 200) {
+    out.error = "the hosted fake took no account";
+    return out;
+  }
+  // Archives the program holds in its temporary folder are not its heap.
+  const fs::path shm = "/dev/shm";
+  std::error_code shm_error;
+  const fs::path tmpdir = fs::is_directory(shm, shm_error)
+                              ? shm / ("tessaline-retention-" + std::to_string(getpid()) + "-" + std::to_string(round))
+                              : home;
+  bench::ServeProgram program({.home = home,
+                               .tmpdir = tmpdir,
+                               .endpoints = home / "endpoints.json",
+                               .env = {"MAIN_VITE_SUPABASE_URL=" + hosted,
+                                       "MAIN_VITE_SUPABASE_PUBLISHABLE_KEY=test-publishable-key"}});
+  if (!program.started()) {
+    out.error = "the program did not start: " + program.errors();
+    return out;
+  }
+  std::string error;
+  std::optional<Json> connect;
+  if (!program.call("settings_set", {{"key", "byosScheduleMode"}, {"value", "manual_only"}}, &error) ||
+      !program.call("auth_sign_in", {{"input", {{"email", kAccountEmail}, {"password", kAccountPassword}}}}, &error) ||
+      !(connect = program.call("byos_start_connect", {{"provider", "google_drive"}}, &error))) {
+    out.error = "setting up failed: " + error;
+    return out;
+  }
+  const std::string url = connect->is_object() ? connect->value("authUrl", std::string()) : std::string();
+  if (url.empty() || !http.send(http::get(url))) {
+    out.error = "no connection page: " + json::to_compact(*connect);
+    return out;
+  }
+  bool ready = false;
+  for (int i = 0; i < 1500 && !ready; ++i) {
+    auto status = program.call("byos_status", Json::object(), &error);
+    ready = status && status->is_object() && status->value("enabled", false) && status->value("connected", false);
+    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!ready) {
+    out.error = "Google Drive did not connect";
+    return out;
+  }
+
+  std::mt19937_64 random(round + 11);
+  std::string bytes(4096, '\0');
+  for (int run = 0; run <= changes; ++run) {
+    const int expected = run == 0 ? packs : 1;
+    if (run > 0) {
+      bench::fill_game_bytes(bytes, random, run);
+      bench::write_bytes(game / "resource_packs" / ("pack" + std::to_string(run % packs)) / "1.json", bytes);
+    }
+    RunCost cost;
+    program.reset_peak_rss();
+    const double cpu_before = program.usage().cpu_ms();
+    std::optional<Json> reply;
+    cost.ms = bench::timed_ms([&] { reply = program.call("byos_backup_now", Json::object(), &error); });
+    cost.cpu_ms = program.usage().cpu_ms() - cpu_before;
+    cost.peak_kib = program.usage().peak_rss_kib;
+    if (!reply || !reply->is_object() || !reply->value("success", false) || reply->value("uploaded", 0) != expected) {
+      out.error = "backup " + std::to_string(run) + " failed: " + (reply ? json::to_compact(*reply) : error);
+      return out;
+    }
+    // What it still holds once its work is done, the status it sends included.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    cost.after_kib = bench::resident_kib(program.pid());
+    out.runs.push_back(cost);
+  }
+  program.stop();
+  fs::remove_all(home, ignored);
+  if (tmpdir != home) fs::remove_all(tmpdir, ignored);
+  return out;
+}
+
+double mib(long kib) { return static_cast<double>(kib) / 1024.0; }
+
+std::string spread(std::vector<double> values, const char* format) {
+  std::sort(values.begin(), values.end());
+  char text[96];
+  std::snprintf(text, sizeof text, format, bench::median(values), values.front(), values.back());
+  return text;
+}
+
+void BM_MemoryOverManyBackups(benchmark::State& state) {
+  const std::string cores = bench::pinned_cores();
+  const int packs = from_environment("TESSALINE_BENCH_PACKS", 5000);
+  const int changes = from_environment("TESSALINE_BENCH_CHANGES", 12);
+  std::vector<Round> rounds;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      Round done = backups_in_one_program(round, packs, changes);
+      if (!done.error.empty()) return state.SkipWithError(done.error.c_str());
+      rounds.push_back(std::move(done));
+    }
+  }
+  std::printf("cores %s: %d packs backed up through byos_backup_now, then %d one-file changes; median (range) of %d "
+              "rounds\n",
+              cores.c_str(), packs, changes, kRounds);
+  std::printf("  run   wall ms                CPU ms                 peak MiB            after MiB\n");
+  for (int run = 0; run <= changes; ++run) {
+    std::vector<double> ms, cpu, peak, after;
+    for (const auto& round : rounds) {
+      ms.push_back(round.runs[run].ms);
+      cpu.push_back(round.runs[run].cpu_ms);
+      peak.push_back(mib(round.runs[run].peak_kib));
+      after.push_back(mib(round.runs[run].after_kib));
+    }
+    std::printf("  %3d   %-22s %-22s %-19s %s\n", run, spread(ms, "%.0f (%.0f-%.0f)").c_str(),
+                spread(cpu, "%.0f (%.0f-%.0f)").c_str(), spread(peak, "%.1f (%.1f-%.1f)").c_str(),
+                spread(after, "%.1f (%.1f-%.1f)").c_str());
+  }
+  std::vector<double> growth;
+  for (const auto& round : rounds) growth.push_back(mib(round.runs.back().after_kib - round.runs.front().after_kib));
+  const std::string grown = spread(growth, "%+.1f (%+.1f to %+.1f)");
+  std::printf("  resident memory after the last change against after the first backup: %s MiB (limit +48)\n",
+              grown.c_str());
+  std::sort(growth.begin(), growth.end());
+  state.counters["after_growth_MiB"] = bench::median(growth);
+  std::fflush(stdout);
+}
+
+BENCHMARK(BM_MemoryOverManyBackups)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessaline
+
+BENCHMARK_MAIN();
