@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -22,22 +21,16 @@ namespace {
 
 constexpr unsigned kParallelTasks = 8;
 
-// Runs work(i) for every i below n on at most `width` threads; once `stop` returns true no new
-// index is started. An exception ends only its own item, through `failed`.
-template <class Work, class Stop, class Failed>
-void for_each_until_stopped(std::size_t n, Work work, Stop stop, Failed failed) {
+// Runs work(i) for every i below n on at most 8 threads; an exception ends only its own item.
+template <class Work>
+void for_each_on_threads(std::size_t n, Work work) {
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    for (;;) {
-      if (stop()) return;
-      const std::size_t i = next.fetch_add(1);
-      if (i >= n) return;
+    for (std::size_t i; (i = next.fetch_add(1)) < n;) {
       try {
         work(i);
-      } catch (const std::exception& error) {
-        failed(i, std::string(error.what()));
       } catch (...) {
-        failed(i, std::string("unknown error"));
+        // A delete's failure is ignored.
       }
     }
   };
@@ -87,9 +80,7 @@ struct Deletions {
       if (end - i == 1) {
         delete_ignoring(provider, keys[i]);
       } else {
-        for_each_until_stopped(
-            end - i, [&](std::size_t n) { delete_ignoring(provider, keys[i + n]); }, [] { return false; },
-            [](std::size_t, const std::string&) {});
+        for_each_on_threads(end - i, [&](std::size_t n) { delete_ignoring(provider, keys[i + n]); });
       }
       i = end;
     }
@@ -101,11 +92,11 @@ struct Deletions {
 std::uint32_t effective_retention_count(std::uint32_t count) { return count == 0 ? 1 : count; }
 
 SnapshotRetentionPlan plan_snapshot_retention(const std::vector<ByosSnapshotSummary>& v1_rows,
-                                              const std::vector<ByosSnapshotSummary>& v2_rows,
-                                              const std::vector<SnapshotPair>& pairs, std::uint32_t count) {
+                                              const std::vector<ByosSnapshotSummary>& v2_rows, const TextTable& texts,
+                                              const std::vector<ManifestDigest>& snapshots, std::uint32_t count) {
   const std::uint32_t limit = effective_retention_count(count);
   std::unordered_set<std::string> loaded;
-  for (const auto& pair : pairs) loaded.insert(pair.row.snapshot_id);
+  for (const auto& snapshot : snapshots) loaded.insert(snapshot.row.snapshot_id);
 
   SnapshotRetentionPlan plan;
   std::uint32_t counted = 0;
@@ -124,43 +115,42 @@ SnapshotRetentionPlan plan_snapshot_retention(const std::vector<ByosSnapshotSumm
   for (const auto& row : v2_rows)
     (plan.kept_ids.contains(row.snapshot_id) ? plan.kept_v2_ids : plan.removed_v2_ids).push_back(row.snapshot_id);
 
-  std::vector<SnapshotPair> kept;
-  for (const auto& pair : pairs)
-    if (plan.kept_ids.contains(pair.row.snapshot_id)) kept.push_back(pair);
-  plan.item_histories = rebuild_item_histories(kept);
+  std::vector<const ManifestDigest*> kept;
+  for (const auto& snapshot : snapshots)
+    if (plan.kept_ids.contains(snapshot.row.snapshot_id)) kept.push_back(&snapshot);
+  plan.item_histories = rebuild_item_histories(texts, kept);
   for (auto& record : plan.item_histories)
     if (record.versions.size() > limit) record.versions.resize(limit);
   return plan;
 }
 
-std::vector<std::string> collect_prunable_transparent_keys(const std::vector<SnapshotPair>& pairs,
+std::vector<std::string> collect_prunable_transparent_keys(const TextTable& texts,
+                                                           const std::vector<ManifestDigest>& snapshots,
                                                            const std::unordered_set<std::string>& kept_ids) {
-  std::unordered_set<std::string> protected_keys;
-  for (const auto& pair : pairs) {
-    if (!kept_ids.contains(pair.row.snapshot_id)) continue;
-    for (const auto& entry : pair.manifest.entries) {
-      protected_keys.insert(entry.object_key);
-      if (auto version = entry_object_key(entry)) protected_keys.insert(*version);
-      if (entry.files_key) protected_keys.insert(normalize_remote_key(*entry.files_key));
-    }
-  }
-  std::set<std::string> candidates;
-  auto consider = [&](const std::string& key) {
-    if (is_backup_content_key(key) && !protected_keys.contains(key)) candidates.insert(key);
+  auto each_key = [](const ManifestDigest::Entry& entry, auto&& use) {
+    use(entry.object_key);
+    if (entry.version_key != kNoText) use(entry.version_key);
+    if (entry.files_key != kNoText) use(entry.files_key);
   };
-  for (const auto& pair : pairs) {
-    if (kept_ids.contains(pair.row.snapshot_id) || pair.manifest.storage_format != "transparent") continue;
-    for (const auto& entry : pair.manifest.entries) {
-      consider(entry.object_key);
-      if (auto version = entry_object_key(entry)) consider(*version);
-      if (entry.files_key) consider(normalize_remote_key(*entry.files_key));
-    }
+  std::unordered_set<std::uint32_t> protected_keys;
+  for (const auto& snapshot : snapshots) {
+    if (!kept_ids.contains(snapshot.row.snapshot_id)) continue;
+    for (const auto& entry : snapshot.entries) each_key(entry, [&](std::uint32_t key) { protected_keys.insert(key); });
+  }
+  std::set<std::string_view> candidates;
+  for (const auto& snapshot : snapshots) {
+    if (kept_ids.contains(snapshot.row.snapshot_id) || snapshot.storage_format != "transparent") continue;
+    for (const auto& entry : snapshot.entries)
+      each_key(entry, [&](std::uint32_t key) {
+        if (!protected_keys.contains(key) && is_backup_content_key(texts.text(key))) candidates.insert(texts.text(key));
+      });
   }
   return {candidates.begin(), candidates.end()};
 }
 
 PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2BackupIndex& v2_index,
-                                            const SnapshotRetentionPlan& plan, const std::vector<SnapshotPair>& pairs,
+                                            const SnapshotRetentionPlan& plan, const TextTable& texts,
+                                            const std::vector<ManifestDigest>& snapshots,
                                             const V2BlobIndex& blob_index) {
   PrunedRepository out;
   out.removed_v1_ids = plan.removed_v1_ids;
@@ -168,12 +158,13 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 
   const std::unordered_set<std::string> kept_v1(plan.kept_v1_ids.begin(), plan.kept_v1_ids.end());
   const std::unordered_set<std::string> kept_v2(plan.kept_v2_ids.begin(), plan.kept_v2_ids.end());
-  std::unordered_set<std::string> referenced_hashes;
-  for (const auto& pair : pairs) {
-    const std::string& id = pair.row.snapshot_id;
-    for (const auto& entry : pair.manifest.entries) {
-      if (kept_v1.contains(id)) out.referenced_object_keys.insert(entry.object_key);
-      if (kept_v2.contains(id)) referenced_hashes.insert(entry.hash);
+  std::unordered_set<std::uint32_t> referenced_hashes;
+  for (const auto& snapshot : snapshots) {
+    const std::string& id = snapshot.row.snapshot_id;
+    const bool v1 = kept_v1.contains(id), v2 = kept_v2.contains(id);
+    for (const auto& entry : snapshot.entries) {
+      if (v1) out.referenced_object_keys.insert(texts.text(entry.object_key));
+      if (v2) referenced_hashes.insert(entry.hash);
     }
   }
 
@@ -187,7 +178,8 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
 
   for (const auto& [hash, location] : blob_index.blobs) {
     out.packs_before.insert(location.pack_id);
-    if (plan.kept_without_manifest || referenced_hashes.contains(hash)) {
+    const auto id = texts.find(hash);
+    if (plan.kept_without_manifest || (id && referenced_hashes.contains(*id))) {
       out.blob_index.blobs.emplace(hash, location);
       out.packs_after.insert(location.pack_id);
     }
@@ -213,46 +205,34 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
     return sources.load_manifest ? sources.load_manifest(id) : load_snapshot_manifest(provider, id);
   };
 
-  // 1–2: every listed snapshot's manifest; an id that cannot name a key has none.
+  // 1–2: every listed snapshot's manifest, one at a time, each kept only as what this pass needs
+  // of it; an id that cannot name a key has none.
   const auto rows = merge_snapshot_listings(index.snapshots, v2_index.snapshots);
-  std::vector<std::optional<Result<std::optional<LoadedManifest>>>> loads(rows.size());
-  std::atomic<bool> stop{false};
-  std::mutex failure_mutex;
-  std::optional<std::string> task_failure;
-  for_each_until_stopped(
-      rows.size(),
-      [&](std::size_t i) {
-        if (!is_plain_snapshot_id(rows[i].snapshot_id)) {
-          loads[i] = Result<std::optional<LoadedManifest>>(std::nullopt);
-          return;
-        }
-        loads[i] = load(rows[i].snapshot_id);
-        if (!*loads[i]) stop = true;
-      },
-      [&] { return stop.load(); },
-      [&](std::size_t, std::string what) {
-        std::lock_guard lock(failure_mutex);
-        if (!task_failure) task_failure = "Snapshot manifest loading failed: " + what;
-        stop = true;
-      });
-  for (const auto& load : loads)
-    if (load && !*load) return fail(load->error());
-  if (task_failure) return fail(*task_failure);
-
-  std::vector<SnapshotPair> pairs;
+  TextTable texts;
+  std::vector<ManifestDigest> snapshots;
   std::unordered_map<std::string, std::string> read_hashes;
   bool older_layout = false;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!loads[i] || !**loads[i]) continue;
-    auto& loaded = **loads[i];
-    if (!loaded->sha256.empty()) read_hashes[rows[i].snapshot_id] = loaded->sha256;
-    older_layout = older_layout || loaded->manifest.storage_format != "transparent";
-    pairs.push_back(SnapshotPair{rows[i], std::move(loaded->manifest)});
+  for (const auto& row : rows) {
+    if (!is_plain_snapshot_id(row.snapshot_id)) continue;
+    std::optional<Result<std::optional<LoadedManifest>>> loaded;
+    try {
+      loaded = load(row.snapshot_id);
+    } catch (const std::exception& error) {
+      return fail(std::string("Snapshot manifest loading failed: ") + error.what());
+    } catch (...) {
+      return fail(std::string("Snapshot manifest loading failed: unknown error"));
+    }
+    if (!*loaded) return fail(loaded->error());
+    if (!**loaded) continue;
+    const LoadedManifest& manifest = ***loaded;
+    if (!manifest.sha256.empty()) read_hashes[row.snapshot_id] = manifest.sha256;
+    older_layout = older_layout || manifest.manifest.storage_format != "transparent";
+    snapshots.push_back(digest_manifest(texts, row, manifest.manifest));
   }
   // 3–5.
-  sort_snapshots_newest_first(pairs);
-  const auto plan = plan_snapshot_retention(index.snapshots, v2_index.snapshots, pairs, count);
-  const auto transparent = collect_prunable_transparent_keys(pairs, plan.kept_ids);
+  sort_snapshots_newest_first(snapshots);
+  const auto plan = plan_snapshot_retention(index.snapshots, v2_index.snapshots, texts, snapshots, count);
+  const auto transparent = collect_prunable_transparent_keys(texts, snapshots, plan.kept_ids);
 
   // 6–7. Only snapshots of the older layouts name blobs; without them the blob index is left
   // as it stands (pruning it then would at most free what nothing names).
@@ -262,7 +242,7 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
     if (!loaded) return fail(loaded.error());
     blobs = std::move(*loaded);
   }
-  auto pruned = rewrite_repository_indexes(index, v2_index, plan, pairs, blobs);
+  auto pruned = rewrite_repository_indexes(index, v2_index, plan, texts, snapshots, blobs);
   for (auto& [id, hash] : read_hashes)
     if (plan.kept_ids.contains(id)) pruned.v2_index.manifest_hashes[id] = std::move(hash);
 
@@ -321,23 +301,30 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
   // unless a snapshot that stays needs it.
   std::vector<std::string> deferred;
   if (!uncommitted.empty() || !journal.pending.empty()) {
-    std::unordered_set<std::string> named;
+    // Ids of the normalized keys the listed snapshots need: their manifests, and what the kept
+    // ones name.
+    std::unordered_set<std::uint32_t> named;
+    auto name = [&](const std::string& key) { named.insert(texts.id(normalize_remote_key(key))); };
     bool names_objects = !pruned.index.object_hashes.empty();
     for (const auto& row : rows) {
-      named.insert(manifest_key(kManifestPrefix, row.snapshot_id));
-      named.insert(manifest_key(kStagingPrefix, row.snapshot_id));
-      named.insert(manifest_key(kV1ManifestPrefix, row.snapshot_id));
+      name(manifest_key(kManifestPrefix, row.snapshot_id));
+      name(manifest_key(kStagingPrefix, row.snapshot_id));
+      name(manifest_key(kV1ManifestPrefix, row.snapshot_id));
     }
-    for (const auto& pair : pairs) {
-      if (!plan.kept_ids.contains(pair.row.snapshot_id)) continue;
-      for (const auto& entry : pair.manifest.entries) {
-        const std::string key = normalize_remote_key(entry.object_key);
-        names_objects = names_objects || key.starts_with("objects/");
-        named.insert(key);
-        if (auto version = entry_object_key(entry)) named.insert(normalize_remote_key(*version));
-        if (entry.files_key) named.insert(normalize_remote_key(*entry.files_key));
+    for (const auto& snapshot : snapshots) {
+      if (!plan.kept_ids.contains(snapshot.row.snapshot_id)) continue;
+      for (const auto& entry : snapshot.entries) {
+        const std::string& object_key = texts.text(entry.object_key);
+        name(object_key);
+        names_objects = names_objects || normalize_remote_key(object_key).starts_with("objects/");
+        if (entry.version_key != kNoText) name(texts.text(entry.version_key));
+        if (entry.files_key != kNoText) name(texts.text(entry.files_key));
       }
     }
+    auto is_named = [&](const std::string& normalized) {
+      const auto id = texts.find(normalized);
+      return id && named.contains(*id);
+    };
     // An older-layout store stays while a kept snapshot uses it.
     auto used_store = [&](const std::string& key) {
       if (key == "objects") return names_objects;
@@ -352,7 +339,7 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
     std::unordered_set<std::string> planned(deletions.keys.begin(), deletions.keys.end());
     auto consider = [&](const std::string& key) {
       const std::string normalized = normalize_remote_key(key);
-      if (planned.contains(normalized) || named.contains(normalized) || !is_retention_deletion_key(normalized) ||
+      if (planned.contains(normalized) || is_named(normalized) || !is_retention_deletion_key(normalized) ||
           used_store(normalized))
         return;
       const bool manifest = normalized.starts_with("snapshots/") || normalized.starts_with("v2/manifests/") ||

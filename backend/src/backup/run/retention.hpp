@@ -42,16 +42,17 @@ struct SnapshotRetentionPlan {
   bool kept_without_manifest = false;
 };
 
-// Keeps every listed row without a pair and the newest max(count, 1) rows with one; each index's
-// ids split in its own order; the histories rebuilt from the kept pairs, each record cut to its
-// newest max(count, 1) versions.
+// Keeps every listed row without a loaded manifest and the newest max(count, 1) rows with one;
+// each index's ids split in its own order; the histories rebuilt from the kept snapshots, each
+// record cut to its newest max(count, 1) versions.
 SnapshotRetentionPlan plan_snapshot_retention(const std::vector<ByosSnapshotSummary>& v1_rows,
-                                              const std::vector<ByosSnapshotSummary>& v2_rows,
-                                              const std::vector<SnapshotPair>& pairs, std::uint32_t count);
+                                              const std::vector<ByosSnapshotSummary>& v2_rows, const TextTable& texts,
+                                              const std::vector<ManifestDigest>& snapshots, std::uint32_t count);
 
 // The objectKeys and version keys of the pruned "transparent" manifests that lie in a content
 // folder and that no kept manifest names, once each, in ascending byte order.
-std::vector<std::string> collect_prunable_transparent_keys(const std::vector<SnapshotPair>& pairs,
+std::vector<std::string> collect_prunable_transparent_keys(const TextTable& texts,
+                                                           const std::vector<ManifestDigest>& snapshots,
                                                            const std::unordered_set<std::string>& kept_ids);
 
 struct PrunedRepository {
@@ -71,10 +72,12 @@ struct PrunedRepository {
 // kept rows and the plan's histories. With a kept row lacking its manifest the object hashes
 // and blobs all stay.
 PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2BackupIndex& v2_index,
-                                            const SnapshotRetentionPlan& plan, const std::vector<SnapshotPair>& pairs,
+                                            const SnapshotRetentionPlan& plan, const TextTable& texts,
+                                            const std::vector<ManifestDigest>& snapshots,
                                             const V2BlobIndex& blob_index);
 
-// The whole pass: manifests loaded 8 at a time, the plan, the blob index, "index.json",
+// The whole pass: the listed manifests loaded one at a time, each kept only as what retention
+// needs of it, the plan, the blob index, "index.json",
 // "v2/index.json", the blob index, then the deletions (manifests, objects 8 at a time, packs,
 // category archives and version copies), whose failures are ignored. Returns "v2/index.json" as
 // read back after it was saved (save_v2_backup_index), or the first failing load's or write's
@@ -101,7 +104,7 @@ struct RetentionJournal {
 };
 struct RetentionSources {
   // How a listed snapshot's manifest is read (from a local copy, say); load_snapshot_manifest
-  // when empty. Called from several threads at once.
+  // when empty. Called once per listed snapshot, one at a time, in listing order.
   std::function<Result<std::optional<LoadedManifest>>(std::string_view snapshot_id)> load_manifest;
   // Set when the pass tries to write "v2/index.json": true once written, false when that write
   // failed; left alone when the pass stopped earlier.

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,21 @@ TEST(Retention, FailuresBeforeTheIndexesAreWrittenDeleteNothing) {
     EXPECT_TRUE(repo.provider.deletes().empty());
     EXPECT_TRUE(repo.has("v2/manifests/s1.json"));
   }
+  {
+    SCOPED_TRACE("a manifest read that throws");
+    ThreeSnapshots repo;
+    RetentionSources sources;
+    sources.load_manifest = [&](std::string_view id) -> Result<std::optional<LoadedManifest>> {
+      if (id == "s2") throw std::runtime_error("bad_alloc");
+      return load_snapshot_manifest(*repo.memory, id);
+    };
+    repo.memory->clear_calls();
+    auto pruned = commit_and_prune_repository(repo.provider, repo.index, repo.v2, 1, {}, {}, sources);
+    ASSERT_FALSE(pruned);
+    EXPECT_EQ(pruned.error(), "Snapshot manifest loading failed: bad_alloc");
+    EXPECT_TRUE(repo.memory->calls("upload").empty());
+    EXPECT_TRUE(repo.provider.deletes().empty());
+  }
   // Failed deletes change nothing in the result.
   ThreeSnapshots repo;
   repo.memory->fail("delete", "", {"HTTP 500", 500});
@@ -598,10 +614,30 @@ TEST(Retention, ThePruneAfterACountChangeReadsFreshIndexesAndReportsWhatRemains)
 
 // ---------------------------------------------------------------- history and ordering
 
-SnapshotPair pair(const std::string& id, const std::string& created_at, std::vector<BackupFileEntry> entries) {
+// A listed snapshot with its manifest.
+struct Listed {
+  SnapshotListingRow row;
+  SnapshotManifest manifest;
+};
+
+Listed pair(const std::string& id, const std::string& created_at, std::vector<BackupFileEntry> entries) {
   auto r = row(id, created_at);
-  return SnapshotPair{SnapshotListingRow{r, "v2"}, manifest(r, std::move(entries))};
+  return Listed{SnapshotListingRow{r, "v2"}, manifest(r, std::move(entries))};
 }
+
+// What retention keeps of each listed snapshot, with the texts they share.
+struct Digests {
+  explicit Digests(const std::vector<Listed>& listed) {
+    for (const auto& l : listed) list.push_back(digest_manifest(texts, l.row, l.manifest));
+  }
+  std::vector<V2ItemHistoryRecord> histories() const {
+    std::vector<const ManifestDigest*> all;
+    for (const auto& d : list) all.push_back(&d);
+    return rebuild_item_histories(texts, all);
+  }
+  TextTable texts;
+  std::vector<ManifestDigest> list;
+};
 
 BackupFileEntry file(const std::string& item, const std::string& name, char hash) {
   BackupFileEntry e = entry(item, hex(hash), "resource_packs/" + item);
@@ -618,7 +654,7 @@ TEST(ItemHistory, RebuildCases) {
   };
   struct Case {
     const char* name;
-    std::vector<SnapshotPair> pairs;
+    std::vector<Listed> pairs;
     std::string item;
     std::vector<Version> versions;  // newest first
   };
@@ -652,7 +688,7 @@ TEST(ItemHistory, RebuildCases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto records = rebuild_item_histories(c.pairs);
+    auto records = Digests(c.pairs).histories();
     auto found = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.item_key == c.item; });
     ASSERT_NE(found, records.end());
     ASSERT_EQ(found->versions.size(), c.versions.size());
@@ -663,7 +699,7 @@ TEST(ItemHistory, RebuildCases) {
       EXPECT_EQ(found->versions[i].total_size_bytes, 100u * c.versions[i].files);
     }
   }
-  EXPECT_TRUE(rebuild_item_histories({}).empty());
+  EXPECT_TRUE(Digests({}).histories().empty());
 }
 
 TEST(ItemHistory, NamesComeFromTheNewestAndItemsWithoutEntriesGetNoRecord) {
@@ -671,7 +707,7 @@ TEST(ItemHistory, NamesComeFromTheNewestAndItemsWithoutEntriesGetNoRecord) {
   auto p2 = pair("s2", "2024-01-02T00:00:00Z", {file("A", "x", '1')});
   p2.manifest.items[0].name = "Renamed";
   p2.manifest.items.push_back(item_of("Empty"));
-  auto records = rebuild_item_histories({p2, p1});
+  auto records = Digests({p2, p1}).histories();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].name, "Renamed");
   EXPECT_EQ(records[0].versions.size(), 1u);
@@ -681,27 +717,26 @@ TEST(ItemHistory, NamesComeFromTheNewestAndItemsWithoutEntriesGetNoRecord) {
   auto q2 = pair("s2", "2024-01-02T10:00:00Z", {file("c", "x", '1'), file("a", "x", '1'), file("b", "x", '1')});
   q2.manifest.items[1].name = "Zed";    // a
   q2.manifest.items[2].name = "Alpha";  // b
-  auto ordered = rebuild_item_histories({q1, q2});
+  auto ordered = Digests({q1, q2}).histories();
   std::vector<std::string> keys;
   for (const auto& r : ordered) keys.push_back(r.item_key);
   EXPECT_EQ(keys, (std::vector<std::string>{"c", "b", "a"}));
 }
 
 TEST(SnapshotOrder, InstantsAcrossOffsetsAndUnparsableTexts) {
-  std::vector<SnapshotPair> pairs = {pair("ten-z", "2024-05-01T10:00:00.000Z", {}),
-                                     pair("noon-plus-two", "2024-05-01T12:00:00.000+02:00", {}),
-                                     pair("later", "2024-05-01T10:00:00.001Z", {}),
-                                     pair("text", "zzz not a date", {})};
-  sort_snapshots_newest_first(pairs);
+  Digests digests({pair("ten-z", "2024-05-01T10:00:00.000Z", {}),
+                   pair("noon-plus-two", "2024-05-01T12:00:00.000+02:00", {}),
+                   pair("later", "2024-05-01T10:00:00.001Z", {}), pair("text", "zzz not a date", {})});
+  sort_snapshots_newest_first(digests.list);
   std::vector<std::string> ids;
-  for (const auto& p : pairs) ids.push_back(p.row.snapshot_id);
+  for (const auto& d : digests.list) ids.push_back(d.row.snapshot_id);
   EXPECT_EQ(ids, (std::vector<std::string>{"text", "later", "ten-z", "noon-plus-two"}));
 }
 
 TEST(RetentionPlan, CountIdsAcrossBothIndexesAndUnreferencedKeys) {
   std::vector<ByosSnapshotSummary> v1 = {row("both", "2024-01-05T00:00:00Z"), row("v1old", "2024-01-01T00:00:00Z")};
   std::vector<ByosSnapshotSummary> v2;
-  std::vector<SnapshotPair> pairs;
+  std::vector<Listed> pairs;
   for (int i = 7; i >= 1; --i) {
     const std::string id = "s" + std::to_string(i);
     const std::string at = "2024-02-0" + std::to_string(i) + "T00:00:00Z";
@@ -711,14 +746,15 @@ TEST(RetentionPlan, CountIdsAcrossBothIndexesAndUnreferencedKeys) {
   v2.push_back(row("both", "2024-01-05T00:00:00Z"));
   pairs.push_back(pair("both", "2024-01-05T00:00:00Z", {}));
   pairs.push_back(pair("v1old", "2024-01-01T00:00:00Z", {}));
-  auto plan = plan_snapshot_retention(v1, v2, pairs, 5);
+  pairs[5].manifest.storage_format = "packed";  // s2
+  const Digests digests(pairs);
+  auto plan = plan_snapshot_retention(v1, v2, digests.texts, digests.list, 5);
   EXPECT_EQ(plan.kept_v2_ids, (std::vector<std::string>{"s7", "s6", "s5", "s4", "s3"}));
   EXPECT_EQ(plan.removed_v2_ids, (std::vector<std::string>{"s2", "s1", "both"}));
   EXPECT_EQ(plan.removed_v1_ids, (std::vector<std::string>{"both", "v1old"}));
   EXPECT_FALSE(plan.kept_without_manifest);
   // The pruned snapshots' version copies, never a kept one's; "packed" manifests give none.
-  pairs[5].manifest.storage_format = "packed";  // s2
-  auto keys = collect_prunable_transparent_keys(pairs, plan.kept_ids);
+  auto keys = collect_prunable_transparent_keys(digests.texts, digests.list, plan.kept_ids);
   EXPECT_EQ(keys, (std::vector<std::string>{"versions/" + hex('1') + ".mcpack"}));
 }
 
