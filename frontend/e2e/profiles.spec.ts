@@ -2,10 +2,12 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
 
-import { prepareGameFolder, type GameFolder } from './gameFolder';
+import { prepareGameFolder, sampleContent, type GameFolder } from './gameFolder';
 import { expect, invoke, markChangelogSeen, settleAnimations, startServe, stopServe, test, type ServedApp } from './serve';
 
 const GHOST = 'a1b2c3d4-0000-4000-8000-00000000beef';
+// A behaviour pack that a resource pack of the game folder is made for and that is not installed.
+const ABSENT_BP = 'b2c3d4e5-0000-4000-8000-00000000cafe';
 
 type Served = ServedApp & { game: GameFolder };
 
@@ -179,4 +181,49 @@ test.describe('the Profiles page', () => {
     expect(saved.packs.map((pack) => pack.uuid)).toEqual([crisp.uuid, smarter.uuid]);
     expect(saved.iconSeed).toBe(12345);
   });
+});
+
+test('a pack that needs a pack that is not installed: the profile\'s apply and the Add-ons panel say so', async ({ page }) => {
+  let game: GameFolder | undefined;
+  const content = sampleContent();
+  content.packs.push({ name: 'Lonely Textures', type: 'resource', dependsOn: ABSENT_BP, daysAgo: 2 });
+  const app = await startServe([], {}, { prepare: ({ appData }) => void (game = prepareGameFolder(appData, content)) });
+  try {
+    await markChangelogSeen(app);
+    const served = { ...app, game: game! };
+    const lonely = packOf(served, 'Lonely Textures');
+    const crisp = packOf(served, 'Crisp Textures');
+    await invoke(app, 'profiles_create', { name: 'Half a Set', description: '', packs: [lonely, crisp], iconSeed: 7 });
+    await openProfiles(page, app);
+    await card(page, 'Half a Set').click();
+    await editor(page).getByRole('button', { name: 'Apply to World' }).click();
+    const dialog = await chooseWorld(page, 'Creative Plots');
+    await dialog.getByRole('button', { name: 'Apply Profile' }).click();
+
+    // Every pack of the profile is installed, but one needs a pack that is not.
+    const asked = page.getByRole('dialog', { name: 'Some packs are not installed' });
+    await expect(asked).toContainText('This pack needs a pack that is not installed on this PC');
+    await expect(asked.locator('.profiles-missing-packs__item')).toHaveCount(1);
+    await expect(asked.locator('.profiles-missing-packs__item')).toContainText('Lonely Textures');
+    await asked.getByRole('button', { name: 'Apply anyway' }).click();
+    await expect(toast(page, 'Applied "Half a Set" to world')).toHaveCount(1);
+    expect(worldFiles(served, 'Creative Plots').resource()).toEqual([
+      { pack_id: lonely.uuid, version: [1, 0, 0] },
+      { pack_id: crisp.uuid, version: [1, 0, 0] },
+    ]);
+
+    // The pack's own panel names what it lacks.
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Addons' }).click();
+    await page.locator('.addon-card', { hasText: 'Lonely Textures' }).click();
+    const note = page.locator('.detail-panel__missing-companion');
+    await expect(note).toContainText('Needs a pack that is not installed on this PC.');
+    await expect(note).toContainText(ABSENT_BP);
+    // A pack whose companion is here says nothing of the kind.
+    await page.keyboard.press('Escape');
+    await page.locator('.addon-card', { hasText: 'Crisp Textures' }).click();
+    await expect(page.locator('.detail-panel__name')).toContainText('Crisp Textures');
+    await expect(note).toHaveCount(0);
+  } finally {
+    await stopServe(app);
+  }
 });

@@ -4,7 +4,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { i18n } from '../src/i18n';
 import { effectiveIconSeed, seedFromText } from '../src/lib/generatedIcon';
 import { ProfilesView } from '../src/pages/Profiles/Profiles';
-import type { AddonProfile } from '../src/pages/Profiles/model';
+import { packsNeedingMissing, type AddonProfile } from '../src/pages/Profiles/model';
 import type { AddonInfo, AddonPair } from '../src/stores/library';
 import { fakeBackend, type Reply } from './backend';
 
@@ -165,5 +165,29 @@ describe('applying', () => {
     expect(page.commands()).not.toContain('profiles_apply');
     expect(screen.getByRole('dialog', { name: 'Apply Profile to World' })).toBeInTheDocument();
     expect(within(screen.getByRole('dialog')).getByRole('button', { name: 'Apply Profile' })).toBeEnabled();
+  });
+});
+
+describe('packs that need a pack that is not installed', () => {
+  const pack = (name: string, type: string, uuid: string, dependsOn: string[] = []): AddonInfo => ({
+    name,
+    type,
+    uuid,
+    path: `/g/${name}`,
+    dependencies: dependsOn.map((dep) => ({ uuid: dep, version: [1, 0, 0] })),
+  });
+  const ref = (item: AddonInfo) => ({ uuid: item.uuid, name: item.name, type: item.type, version: [1, 0, 0] });
+  const alone = pack('Alone RP', 'resource', 'r-1', ['b-missing']);
+  const paired = { resourcePack: pack('Pair RP', 'resource', 'r-2', ['B-2']), behaviorPack: pack('Pair BP', 'behavior', 'b-2') };
+  const plain = pack('Plain RP', 'resource', 'r-3');
+  it.each<[string, AddonInfo[], AddonPair[], AddonInfo, boolean]>([
+    ['its companion is not installed', [alone, plain], [], alone, true],
+    ['its companion is installed (letter case aside)', [plain], [paired], paired.resourcePack, false],
+    ['it needs nothing', [alone, plain], [], plain, false],
+  ])('named when %s', (_, addons, pairs, item, named) => {
+    expect(packsNeedingMissing([ref(item)], addons, pairs)).toEqual(named ? [ref(item)] : []);
+  });
+  it('leaves out a pack that is itself not installed: the list of missing packs names it', () => {
+    expect(packsNeedingMissing([ref(alone)], [plain], [])).toEqual([]);
   });
 });

@@ -33,6 +33,19 @@ export function installedPackKeys(addons: readonly AddonInfo[], pairs: readonly 
   return new Set(installedPacks(addons, pairs).map(packKey));
 }
 
+// The packs a pack's manifest depends on that no installed pack is, by uuid (letter case aside),
+// in the manifest's order: a resource pack made for a behaviour pack that is not here.
+export function missingDependencies(pack: AddonInfo, addons: readonly AddonInfo[], pairs: readonly AddonPair[]): string[] {
+  const dependencies = Array.isArray(pack.dependencies) ? (pack.dependencies as Array<{ uuid?: unknown } | null>) : [];
+  const here = new Set(installedPacks(addons, pairs).map((installed) => installed.uuid.trim().toLowerCase()));
+  const missing: string[] = [];
+  for (const dependency of dependencies) {
+    const uuid = typeof dependency?.uuid === 'string' ? dependency.uuid.trim() : '';
+    if (uuid && !here.has(uuid.toLowerCase()) && !missing.includes(uuid)) missing.push(uuid);
+  }
+  return missing;
+}
+
 // Each installed key to the first pack met: the list's packs, then each pair's two packs.
 export function installedPackByKey(addons: readonly AddonInfo[], pairs: readonly AddonPair[]): Map<string, AddonInfo> {
   const byKey = new Map<string, AddonInfo>();

@@ -744,7 +744,8 @@ export const common = {
   "verifyAndUpdate": "تحقّق وحدّث",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "فصل"
+  "disconnect": "فصل",
+  "applyAnyway": "طبّق على أي حال"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1220,7 +1221,13 @@ export const detail = {
   "usedInWorlds_many": "مستخدمة في {{count}} عالمًا",
   "usedInWorlds_other": "مستخدمة في {{count}} عالم",
   "notActiveInWorlds": "غير مفعّلة حاليًا في أي عالم.",
-  "activeInGlobalResources": "هذه الحزمة مفعّلة في الموارد العامة"
+  "activeInGlobalResources": "هذه الحزمة مفعّلة في الموارد العامة",
+  "missingCompanion_zero": "لا يحتاج إلى حزم غير مثبتة:",
+  "missingCompanion_one": "يحتاج إلى حزمة غير مثبتة على هذا الكمبيوتر. قد لا يعمل في اللعبة حتى تُثبَّت تلك الحزمة أيضًا:",
+  "missingCompanion_two": "يحتاج إلى حزمتين غير مثبتتين على هذا الكمبيوتر. قد لا يعمل في اللعبة حتى تُثبَّتا أيضًا:",
+  "missingCompanion_few": "يحتاج إلى {{count}} حزم غير مثبتة على هذا الكمبيوتر. قد لا يعمل في اللعبة حتى تُثبَّت أيضًا:",
+  "missingCompanion_many": "يحتاج إلى {{count}} حزمة غير مثبتة على هذا الكمبيوتر. قد لا يعمل في اللعبة حتى تُثبَّت أيضًا:",
+  "missingCompanion_other": "يحتاج إلى {{count}} حزمة غير مثبتة على هذا الكمبيوتر. قد لا يعمل في اللعبة حتى تُثبَّت أيضًا:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1341,7 +1348,13 @@ export const modal = {
   "switchProvider": "التبديل إلى {{provider}}",
   "switchProviderConfirm": "تبديل المزوّد",
   "switchProviderDesc": "التبديل من {{oldProvider}} إلى {{newProvider}} سيفصل {{oldProvider}} ويبدأ نسخك من جديد على {{newProvider}}. تبقى نسخك الحالية في {{oldProvider}} كما هي ما لم تحذفها أدناه. يغيّر هذا الاتصال على جميع الأجهزة المسجّل دخولها.",
-  "switchProviderDeleteRemote": "احذف أيضًا نسخ Tessaline الخاصة بي على {{provider}}"
+  "switchProviderDeleteRemote": "احذف أيضًا نسخ Tessaline الخاصة بي على {{provider}}",
+  "missingCompanionsBody_zero": "لا توجد حزم تحتاج إلى حزم غير مثبتة:",
+  "missingCompanionsBody_one": "تحتاج هذه الحزمة إلى حزمة غير مثبتة على هذا الكمبيوتر، لذا قد لا تعمل في العالم حتى تُثبَّت تلك الحزمة أيضًا:",
+  "missingCompanionsBody_two": "تحتاج هاتان الحزمتان إلى حزم غير مثبتة على هذا الكمبيوتر، لذا قد لا تعملان في العالم حتى تُثبَّت تلك الحزم أيضًا:",
+  "missingCompanionsBody_few": "تحتاج هذه الحزم الـ{{count}} إلى حزم غير مثبتة على هذا الكمبيوتر، لذا قد لا تعمل في العالم حتى تُثبَّت تلك الحزم أيضًا:",
+  "missingCompanionsBody_many": "تحتاج هذه الحزم الـ{{count}} إلى حزم غير مثبتة على هذا الكمبيوتر، لذا قد لا تعمل في العالم حتى تُثبَّت تلك الحزم أيضًا:",
+  "missingCompanionsBody_other": "تحتاج هذه الحزم الـ{{count}} إلى حزم غير مثبتة على هذا الكمبيوتر، لذا قد لا تعمل في العالم حتى تُثبَّت تلك الحزم أيضًا:"
 } satisfies TranslationTree;
 
 export const bulk = {

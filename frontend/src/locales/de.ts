@@ -680,7 +680,8 @@ export const common = {
   "verifyAndUpdate": "Bestätigen und ändern",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "Trennen"
+  "disconnect": "Trennen",
+  "applyAnyway": "Trotzdem anwenden"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1096,7 +1097,9 @@ export const detail = {
   "usedInWorlds_one": "In {{count}} Welt verwendet",
   "usedInWorlds_other": "In {{count}} Welten verwendet",
   "notActiveInWorlds": "Derzeit in keiner Welt aktiv.",
-  "activeInGlobalResources": "Dieses Paket ist in den globalen Ressourcen aktiv"
+  "activeInGlobalResources": "Dieses Paket ist in den globalen Ressourcen aktiv",
+  "missingCompanion_one": "Braucht ein Paket, das auf diesem PC nicht installiert ist. Es funktioniert im Spiel vielleicht erst, wenn auch dieses installiert ist:",
+  "missingCompanion_other": "Braucht {{count}} Pakete, die auf diesem PC nicht installiert sind. Es funktioniert im Spiel vielleicht erst, wenn auch diese installiert sind:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1193,7 +1196,9 @@ export const modal = {
   "switchProvider": "Zu {{provider}} wechseln",
   "switchProviderConfirm": "Anbieter wechseln",
   "switchProviderDesc": "Beim Wechsel von {{oldProvider}} zu {{newProvider}} wird {{oldProvider}} getrennt und deine Sicherungen beginnen neu auf {{newProvider}}. Deine vorhandenen {{oldProvider}}-Sicherungen bleiben unberührt, außer du löschst sie unten. Dies ändert die Verbindung auf allen angemeldeten Geräten.",
-  "switchProviderDeleteRemote": "Auch meine Tessaline-Sicherungen auf {{provider}} löschen"
+  "switchProviderDeleteRemote": "Auch meine Tessaline-Sicherungen auf {{provider}} löschen",
+  "missingCompanionsBody_one": "Dieses Paket braucht ein Paket, das auf diesem PC nicht installiert ist. Es funktioniert in der Welt vielleicht erst, wenn auch dieses installiert ist:",
+  "missingCompanionsBody_other": "Diese {{count}} Pakete brauchen Pakete, die auf diesem PC nicht installiert sind. Sie funktionieren in der Welt vielleicht erst, wenn auch diese installiert sind:"
 } satisfies TranslationTree;
 
 export const bulk = {

@@ -682,6 +682,7 @@ export const common = {
   google: 'Google',
   xbox: 'Xbox',
   disconnect: 'Disconnect',
+  applyAnyway: 'Apply anyway',
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1098,6 +1099,8 @@ export const detail = {
   usedInWorlds_other: 'Used in {{count}} Worlds',
   notActiveInWorlds: 'Not currently active in any worlds.',
   activeInGlobalResources: 'This pack is active in Global Resources',
+  missingCompanion_one: 'Needs a pack that is not installed on this PC. It may not work in the game until that pack is installed too:',
+  missingCompanion_other: 'Needs {{count}} packs that are not installed on this PC. It may not work in the game until they are installed too:',
 } satisfies TranslationTree;
 
 export const world = {
@@ -1195,6 +1198,8 @@ export const modal = {
   switchProviderConfirm: 'Switch provider',
   switchProviderDesc: 'Switching from {{oldProvider}} to {{newProvider}} will disconnect {{oldProvider}} and restart your backups on {{newProvider}}. Your existing {{oldProvider}} backups stay untouched unless you delete them below. This changes the connection on all signed-in devices.',
   switchProviderDeleteRemote: 'Also delete my Tessaline backups on {{provider}}',
+  missingCompanionsBody_one: 'This pack needs a pack that is not installed on this PC, so it may not work in the world until that pack is installed too:',
+  missingCompanionsBody_other: 'These {{count}} packs need packs that are not installed on this PC, so they may not work in the world until those are installed too:',
 } satisfies TranslationTree;
 
 export const bulk = {

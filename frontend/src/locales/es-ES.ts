@@ -696,7 +696,8 @@ export const common = {
   "verifyAndUpdate": "Verificar y cambiar",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "Desconectar"
+  "disconnect": "Desconectar",
+  "applyAnyway": "Aplicar de todos modos"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1127,7 +1128,10 @@ export const detail = {
   "usedInWorlds_many": "Se usa en {{count}} mundos",
   "usedInWorlds_other": "Se usa en {{count}} mundos",
   "notActiveInWorlds": "No está activo en ningún mundo por ahora.",
-  "activeInGlobalResources": "Este paquete está activo en los recursos globales"
+  "activeInGlobalResources": "Este paquete está activo en los recursos globales",
+  "missingCompanion_one": "Necesita un paquete que no está instalado en este PC. Puede no funcionar en el juego hasta que también lo instales:",
+  "missingCompanion_many": "Necesita {{count}} paquetes que no están instalados en este PC. Puede no funcionar en el juego hasta que también los instales:",
+  "missingCompanion_other": "Necesita {{count}} paquetes que no están instalados en este PC. Puede no funcionar en el juego hasta que también los instales:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1230,7 +1234,10 @@ export const modal = {
   "switchProvider": "Cambiar a {{provider}}",
   "switchProviderConfirm": "Cambiar de proveedor",
   "switchProviderDesc": "Al cambiar de {{oldProvider}} a {{newProvider}} se desconectará {{oldProvider}} y tus copias empezarán de nuevo en {{newProvider}}. Tus copias existentes en {{oldProvider}} no se tocan, salvo que las elimines abajo. Esto cambia la conexión en todos los dispositivos con sesión iniciada.",
-  "switchProviderDeleteRemote": "Eliminar también mis copias de Tessaline en {{provider}}"
+  "switchProviderDeleteRemote": "Eliminar también mis copias de Tessaline en {{provider}}",
+  "missingCompanionsBody_one": "Este paquete necesita un paquete que no está instalado en este PC, así que puede no funcionar en el mundo hasta que también lo instales:",
+  "missingCompanionsBody_many": "Estos {{count}} paquetes necesitan paquetes que no están instalados en este PC, así que pueden no funcionar en el mundo hasta que también los instales:",
+  "missingCompanionsBody_other": "Estos {{count}} paquetes necesitan paquetes que no están instalados en este PC, así que pueden no funcionar en el mundo hasta que también los instales:"
 } satisfies TranslationTree;
 
 export const bulk = {

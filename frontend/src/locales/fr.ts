@@ -696,7 +696,8 @@ export const common = {
   "verifyAndUpdate": "Vérifier et modifier",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "Déconnecter"
+  "disconnect": "Déconnecter",
+  "applyAnyway": "Appliquer quand même"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1127,7 +1128,10 @@ export const detail = {
   "usedInWorlds_many": "Utilisé dans {{count}} mondes",
   "usedInWorlds_other": "Utilisé dans {{count}} mondes",
   "notActiveInWorlds": "Actif dans aucun monde pour l'instant.",
-  "activeInGlobalResources": "Ce pack est actif dans les ressources globales"
+  "activeInGlobalResources": "Ce pack est actif dans les ressources globales",
+  "missingCompanion_one": "A besoin de {{count}} pack qui n’est pas installé sur ce PC. Il risque de ne pas fonctionner dans le jeu tant que ce pack n’est pas installé aussi :",
+  "missingCompanion_many": "A besoin de {{count}} packs qui ne sont pas installés sur ce PC. Il risque de ne pas fonctionner dans le jeu tant qu’ils ne sont pas installés aussi :",
+  "missingCompanion_other": "A besoin de {{count}} packs qui ne sont pas installés sur ce PC. Il risque de ne pas fonctionner dans le jeu tant qu’ils ne sont pas installés aussi :"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1230,7 +1234,10 @@ export const modal = {
   "switchProvider": "Passer à {{provider}}",
   "switchProviderConfirm": "Changer de fournisseur",
   "switchProviderDesc": "Passer de {{oldProvider}} à {{newProvider}} déconnectera {{oldProvider}} et reprendra vos sauvegardes sur {{newProvider}}. Vos sauvegardes {{oldProvider}} existantes restent intactes, sauf si vous les supprimez ci-dessous. Cela change la connexion sur tous les appareils connectés.",
-  "switchProviderDeleteRemote": "Supprimer aussi mes sauvegardes Tessaline sur {{provider}}"
+  "switchProviderDeleteRemote": "Supprimer aussi mes sauvegardes Tessaline sur {{provider}}",
+  "missingCompanionsBody_one": "Ce pack a besoin de {{count}} pack qui n’est pas installé sur ce PC ; il risque de ne pas fonctionner dans le monde tant que ce pack n’est pas installé aussi :",
+  "missingCompanionsBody_many": "Ces {{count}} packs ont besoin de packs qui ne sont pas installés sur ce PC ; ils risquent de ne pas fonctionner dans le monde tant que ceux-ci ne sont pas installés aussi :",
+  "missingCompanionsBody_other": "Ces {{count}} packs ont besoin de packs qui ne sont pas installés sur ce PC ; ils risquent de ne pas fonctionner dans le monde tant que ceux-ci ne sont pas installés aussi :"
 } satisfies TranslationTree;
 
 export const bulk = {

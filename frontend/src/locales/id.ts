@@ -666,7 +666,8 @@ export const common = {
   "verifyAndUpdate": "Verifikasi & perbarui",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "Putuskan"
+  "disconnect": "Putuskan",
+  "applyAnyway": "Tetap terapkan"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1075,7 +1076,8 @@ export const detail = {
   "usedInWorlds_one": "Dipakai di {{count}} dunia",
   "usedInWorlds_other": "Dipakai di {{count}} dunia",
   "notActiveInWorlds": "Saat ini tidak aktif di dunia mana pun.",
-  "activeInGlobalResources": "Paket ini aktif di Sumber Daya Global"
+  "activeInGlobalResources": "Paket ini aktif di Sumber Daya Global",
+  "missingCompanion_other": "Membutuhkan {{count}} paket yang tidak terpasang di PC ini. Mungkin tidak berfungsi di game sampai paket itu juga dipasang:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1168,7 +1170,8 @@ export const modal = {
   "switchProvider": "Beralih ke {{provider}}",
   "switchProviderConfirm": "Ganti penyedia",
   "switchProviderDesc": "Beralih dari {{oldProvider}} ke {{newProvider}} akan memutuskan {{oldProvider}} dan memulai ulang pencadangan di {{newProvider}}. Cadangan {{oldProvider}} yang ada tidak disentuh kecuali Anda menghapusnya di bawah. Ini mengubah koneksi di semua perangkat yang masuk.",
-  "switchProviderDeleteRemote": "Hapus juga cadangan Tessaline saya di {{provider}}"
+  "switchProviderDeleteRemote": "Hapus juga cadangan Tessaline saya di {{provider}}",
+  "missingCompanionsBody_other": "{{count}} paket ini membutuhkan paket yang tidak terpasang di PC ini, jadi mungkin tidak berfungsi di dunia sampai paket itu juga dipasang:"
 } satisfies TranslationTree;
 
 export const bulk = {

@@ -696,7 +696,8 @@ export const common = {
   "verifyAndUpdate": "Verifica e aggiorna",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "Scollega"
+  "disconnect": "Scollega",
+  "applyAnyway": "Applica comunque"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1127,7 +1128,10 @@ export const detail = {
   "usedInWorlds_many": "Usato in {{count}} mondi",
   "usedInWorlds_other": "Usato in {{count}} mondi",
   "notActiveInWorlds": "Al momento non è attivo in nessun mondo.",
-  "activeInGlobalResources": "Questo pacchetto è attivo nelle risorse globali"
+  "activeInGlobalResources": "Questo pacchetto è attivo nelle risorse globali",
+  "missingCompanion_one": "Richiede un pacchetto non installato su questo PC. Potrebbe non funzionare nel gioco finché non installi anche quello:",
+  "missingCompanion_many": "Richiede {{count}} pacchetti non installati su questo PC. Potrebbe non funzionare nel gioco finché non installi anche quelli:",
+  "missingCompanion_other": "Richiede {{count}} pacchetti non installati su questo PC. Potrebbe non funzionare nel gioco finché non installi anche quelli:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1230,7 +1234,10 @@ export const modal = {
   "switchProvider": "Passa a {{provider}}",
   "switchProviderConfirm": "Cambia fornitore",
   "switchProviderDesc": "Passando da {{oldProvider}} a {{newProvider}}, {{oldProvider}} verrà scollegato e i backup ripartiranno su {{newProvider}}. I backup esistenti su {{oldProvider}} restano intatti, a meno che tu non li elimini qui sotto. Questo cambia la connessione su tutti i dispositivi connessi.",
-  "switchProviderDeleteRemote": "Elimina anche i miei backup di Tessaline su {{provider}}"
+  "switchProviderDeleteRemote": "Elimina anche i miei backup di Tessaline su {{provider}}",
+  "missingCompanionsBody_one": "Questo pacchetto richiede un pacchetto non installato su questo PC, quindi potrebbe non funzionare nel mondo finché non installi anche quello:",
+  "missingCompanionsBody_many": "Questi {{count}} pacchetti richiedono pacchetti non installati su questo PC, quindi potrebbero non funzionare nel mondo finché non installi anche quelli:",
+  "missingCompanionsBody_other": "Questi {{count}} pacchetti richiedono pacchetti non installati su questo PC, quindi potrebbero non funzionare nel mondo finché non installi anche quelli:"
 } satisfies TranslationTree;
 
 export const bulk = {

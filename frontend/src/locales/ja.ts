@@ -666,7 +666,8 @@ export const common = {
   "verifyAndUpdate": "確認して更新",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "接続を解除"
+  "disconnect": "接続を解除",
+  "applyAnyway": "このまま適用"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1075,7 +1076,8 @@ export const detail = {
   "usedInWorlds_one": "{{count}} 個のワールドで使用中",
   "usedInWorlds_other": "{{count}} 個のワールドで使用中",
   "notActiveInWorlds": "現在どのワールドでも有効になっていません。",
-  "activeInGlobalResources": "このパックはグローバルリソースで有効です"
+  "activeInGlobalResources": "このパックはグローバルリソースで有効です",
+  "missingCompanion_other": "この PC にインストールされていないパックが {{count}} 個必要です。それらもインストールするまで、ゲームで動作しない場合があります:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1168,7 +1170,8 @@ export const modal = {
   "switchProvider": "{{provider}} に切り替え",
   "switchProviderConfirm": "プロバイダーを切り替える",
   "switchProviderDesc": "{{oldProvider}} から {{newProvider}} に切り替えると、{{oldProvider}} の接続が解除され、バックアップは {{newProvider}} で最初からやり直しになります。下で削除しない限り、既存の {{oldProvider}} のバックアップはそのまま残ります。この変更はサインイン中のすべてのデバイスに適用されます。",
-  "switchProviderDeleteRemote": "{{provider}} 上の Tessaline のバックアップも削除する"
+  "switchProviderDeleteRemote": "{{provider}} 上の Tessaline のバックアップも削除する",
+  "missingCompanionsBody_other": "次の {{count}} 個のパックには、この PC にインストールされていないパックが必要です。そのパックもインストールするまで、ワールドで動作しない場合があります:"
 } satisfies TranslationTree;
 
 export const bulk = {

@@ -666,7 +666,8 @@ export const common = {
   "verifyAndUpdate": "인증 후 변경",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "연결 해제"
+  "disconnect": "연결 해제",
+  "applyAnyway": "그래도 적용"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1075,7 +1076,8 @@ export const detail = {
   "usedInWorlds_one": "월드 {{count}}개에서 사용 중",
   "usedInWorlds_other": "월드 {{count}}개에서 사용 중",
   "notActiveInWorlds": "현재 어떤 월드에서도 사용되지 않습니다.",
-  "activeInGlobalResources": "이 팩은 전역 리소스에서 사용 중입니다"
+  "activeInGlobalResources": "이 팩은 전역 리소스에서 사용 중입니다",
+  "missingCompanion_other": "이 PC에 설치되지 않은 팩 {{count}}개가 필요합니다. 그 팩도 설치하기 전까지는 게임에서 작동하지 않을 수 있습니다:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1168,7 +1170,8 @@ export const modal = {
   "switchProvider": "{{provider}}(으)로 전환",
   "switchProviderConfirm": "제공업체 전환",
   "switchProviderDesc": "{{oldProvider}}에서 {{newProvider}}(으)로 전환하면 {{oldProvider}} 연결이 해제되고 백업이 {{newProvider}}에서 새로 시작됩니다. 아래에서 삭제하지 않는 한 기존 {{oldProvider}} 백업은 그대로 남습니다. 이 변경은 로그인한 모든 기기의 연결에 적용됩니다.",
-  "switchProviderDeleteRemote": "{{provider}}에 있는 Tessaline 백업도 삭제"
+  "switchProviderDeleteRemote": "{{provider}}에 있는 Tessaline 백업도 삭제",
+  "missingCompanionsBody_other": "다음 팩 {{count}}개는 이 PC에 설치되지 않은 팩이 필요합니다. 그 팩도 설치하기 전까지는 월드에서 작동하지 않을 수 있습니다:"
 } satisfies TranslationTree;
 
 export const bulk = {

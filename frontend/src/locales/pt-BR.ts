@@ -696,7 +696,8 @@ export const common = {
   "verifyAndUpdate": "Verificar e atualizar",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "Desconectar"
+  "disconnect": "Desconectar",
+  "applyAnyway": "Aplicar mesmo assim"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1127,7 +1128,10 @@ export const detail = {
   "usedInWorlds_many": "Usado em {{count}} mundos",
   "usedInWorlds_other": "Usado em {{count}} mundos",
   "notActiveInWorlds": "No momento, não está ativo em nenhum mundo.",
-  "activeInGlobalResources": "Este pacote está ativo nos recursos globais"
+  "activeInGlobalResources": "Este pacote está ativo nos recursos globais",
+  "missingCompanion_one": "Precisa de {{count}} pacote que não está instalado neste PC. Pode não funcionar no jogo até que ele também seja instalado:",
+  "missingCompanion_many": "Precisa de {{count}} pacotes que não estão instalados neste PC. Pode não funcionar no jogo até que eles também sejam instalados:",
+  "missingCompanion_other": "Precisa de {{count}} pacotes que não estão instalados neste PC. Pode não funcionar no jogo até que eles também sejam instalados:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1230,7 +1234,10 @@ export const modal = {
   "switchProvider": "Mudar para {{provider}}",
   "switchProviderConfirm": "Trocar de provedor",
   "switchProviderDesc": "Ao mudar de {{oldProvider}} para {{newProvider}}, o {{oldProvider}} será desconectado e seus backups recomeçarão no {{newProvider}}. Seus backups existentes no {{oldProvider}} ficam intactos, a menos que você os exclua abaixo. Isso muda a conexão em todos os dispositivos conectados.",
-  "switchProviderDeleteRemote": "Excluir também meus backups do Tessaline no {{provider}}"
+  "switchProviderDeleteRemote": "Excluir também meus backups do Tessaline no {{provider}}",
+  "missingCompanionsBody_one": "Este pacote precisa de {{count}} pacote que não está instalado neste PC, então pode não funcionar no mundo até que ele também seja instalado:",
+  "missingCompanionsBody_many": "Estes {{count}} pacotes precisam de pacotes que não estão instalados neste PC, então podem não funcionar no mundo até que eles também sejam instalados:",
+  "missingCompanionsBody_other": "Estes {{count}} pacotes precisam de pacotes que não estão instalados neste PC, então podem não funcionar no mundo até que eles também sejam instalados:"
 } satisfies TranslationTree;
 
 export const bulk = {

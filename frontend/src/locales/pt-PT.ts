@@ -696,7 +696,8 @@ export const common = {
   "verifyAndUpdate": "Verificar e atualizar",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "Desligar"
+  "disconnect": "Desligar",
+  "applyAnyway": "Aplicar mesmo assim"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1127,7 +1128,10 @@ export const detail = {
   "usedInWorlds_many": "Usado em {{count}} mundos",
   "usedInWorlds_other": "Usado em {{count}} mundos",
   "notActiveInWorlds": "De momento, não está ativo em nenhum mundo.",
-  "activeInGlobalResources": "Este pacote está ativo nos recursos globais"
+  "activeInGlobalResources": "Este pacote está ativo nos recursos globais",
+  "missingCompanion_one": "Precisa de um pacote que não está instalado neste PC. Pode não funcionar no jogo até esse pacote também ser instalado:",
+  "missingCompanion_many": "Precisa de {{count}} pacotes que não estão instalados neste PC. Pode não funcionar no jogo até esses também serem instalados:",
+  "missingCompanion_other": "Precisa de {{count}} pacotes que não estão instalados neste PC. Pode não funcionar no jogo até esses também serem instalados:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1230,7 +1234,10 @@ export const modal = {
   "switchProvider": "Mudar para {{provider}}",
   "switchProviderConfirm": "Mudar de fornecedor",
   "switchProviderDesc": "Ao mudar de {{oldProvider}} para {{newProvider}}, o {{oldProvider}} será desligado e as suas cópias recomeçam no {{newProvider}}. As suas cópias existentes no {{oldProvider}} ficam intactas, a menos que as elimine abaixo. Isto muda a ligação em todos os dispositivos com sessão iniciada.",
-  "switchProviderDeleteRemote": "Eliminar também as minhas cópias do Tessaline no {{provider}}"
+  "switchProviderDeleteRemote": "Eliminar também as minhas cópias do Tessaline no {{provider}}",
+  "missingCompanionsBody_one": "Este pacote precisa de um pacote que não está instalado neste PC, por isso pode não funcionar no mundo até esse pacote também ser instalado:",
+  "missingCompanionsBody_many": "Estes {{count}} pacotes precisam de pacotes que não estão instalados neste PC, por isso podem não funcionar no mundo até esses também serem instalados:",
+  "missingCompanionsBody_other": "Estes {{count}} pacotes precisam de pacotes que não estão instalados neste PC, por isso podem não funcionar no mundo até esses também serem instalados:"
 } satisfies TranslationTree;
 
 export const bulk = {

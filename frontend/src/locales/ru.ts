@@ -712,7 +712,8 @@ export const common = {
   "verifyAndUpdate": "Подтвердить и изменить",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "Отключить"
+  "disconnect": "Отключить",
+  "applyAnyway": "Всё равно применить"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1158,7 +1159,11 @@ export const detail = {
   "usedInWorlds_many": "Используется в {{count}} мирах",
   "usedInWorlds_other": "Используется в мирах: {{count}}",
   "notActiveInWorlds": "Сейчас не активно ни в одном мире.",
-  "activeInGlobalResources": "Этот пак активен в глобальных ресурсах"
+  "activeInGlobalResources": "Этот пак активен в глобальных ресурсах",
+  "missingCompanion_one": "Нужен {{count}} набор, который не установлен на этом ПК. В игре он может не работать, пока вы не установите и его:",
+  "missingCompanion_few": "Нужны {{count}} набора, которые не установлены на этом ПК. В игре он может не работать, пока вы не установите и их:",
+  "missingCompanion_many": "Нужно {{count}} наборов, которые не установлены на этом ПК. В игре он может не работать, пока вы не установите и их:",
+  "missingCompanion_other": "Нужно {{count}} набора, которые не установлены на этом ПК. В игре он может не работать, пока вы не установите и их:"
 } satisfies TranslationTree;
 
 export const world = {
@@ -1267,7 +1272,11 @@ export const modal = {
   "switchProvider": "Перейти на {{provider}}",
   "switchProviderConfirm": "Сменить поставщика",
   "switchProviderDesc": "При переходе с {{oldProvider}} на {{newProvider}} {{oldProvider}} будет отключён, а копирование начнётся заново в {{newProvider}}. Существующие копии в {{oldProvider}} останутся нетронутыми, если вы не удалите их ниже. Это меняет подключение на всех устройствах, где выполнен вход.",
-  "switchProviderDeleteRemote": "Также удалить мои копии Tessaline в {{provider}}"
+  "switchProviderDeleteRemote": "Также удалить мои копии Tessaline в {{provider}}",
+  "missingCompanionsBody_one": "Этому {{count}} набору нужен набор, который не установлен на этом ПК, поэтому в мире он может не работать, пока вы не установите и его:",
+  "missingCompanionsBody_few": "Этим {{count}} наборам нужны наборы, которые не установлены на этом ПК, поэтому в мире они могут не работать, пока вы не установите и их:",
+  "missingCompanionsBody_many": "Этим {{count}} наборам нужны наборы, которые не установлены на этом ПК, поэтому в мире они могут не работать, пока вы не установите и их:",
+  "missingCompanionsBody_other": "Этим {{count}} наборам нужны наборы, которые не установлены на этом ПК, поэтому в мире они могут не работать, пока вы не установите и их:"
 } satisfies TranslationTree;
 
 export const bulk = {

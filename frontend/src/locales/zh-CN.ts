@@ -666,7 +666,8 @@ export const common = {
   "verifyAndUpdate": "验证并更新",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "断开连接"
+  "disconnect": "断开连接",
+  "applyAnyway": "仍然应用"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1075,7 +1076,8 @@ export const detail = {
   "usedInWorlds_one": "用于 {{count}} 个世界",
   "usedInWorlds_other": "用于 {{count}} 个世界",
   "notActiveInWorlds": "目前未在任何世界中启用。",
-  "activeInGlobalResources": "此包已在全局资源中启用"
+  "activeInGlobalResources": "此包已在全局资源中启用",
+  "missingCompanion_other": "需要 {{count}} 个此电脑上未安装的包。在那些包也安装之前，它在游戏中可能无法正常工作："
 } satisfies TranslationTree;
 
 export const world = {
@@ -1168,7 +1170,8 @@ export const modal = {
   "switchProvider": "切换到 {{provider}}",
   "switchProviderConfirm": "切换服务商",
   "switchProviderDesc": "从 {{oldProvider}} 切换到 {{newProvider}} 会断开 {{oldProvider}}，并在 {{newProvider}} 上重新开始备份。除非你在下方删除，否则已有的 {{oldProvider}} 备份保持不变。这会更改所有已登录设备上的连接。",
-  "switchProviderDeleteRemote": "同时删除我在 {{provider}} 上的 Tessaline 备份"
+  "switchProviderDeleteRemote": "同时删除我在 {{provider}} 上的 Tessaline 备份",
+  "missingCompanionsBody_other": "以下 {{count}} 个包需要此电脑上未安装的包，在那些包也安装之前，它们在世界中可能无法正常工作："
 } satisfies TranslationTree;
 
 export const bulk = {

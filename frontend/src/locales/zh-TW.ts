@@ -666,7 +666,8 @@ export const common = {
   "verifyAndUpdate": "驗證並更新",
   "google": "Google",
   "xbox": "Xbox",
-  "disconnect": "中斷連線"
+  "disconnect": "中斷連線",
+  "applyAnyway": "仍然套用"
 } satisfies TranslationTree;
 
 export const colorPicker = {
@@ -1075,7 +1076,8 @@ export const detail = {
   "usedInWorlds_one": "用於 {{count}} 個世界",
   "usedInWorlds_other": "用於 {{count}} 個世界",
   "notActiveInWorlds": "目前未在任何世界中啟用。",
-  "activeInGlobalResources": "此套件已在全域資源中啟用"
+  "activeInGlobalResources": "此套件已在全域資源中啟用",
+  "missingCompanion_other": "需要 {{count}} 個此電腦上未安裝的包。在那些包也安裝之前，它在遊戲中可能無法正常運作："
 } satisfies TranslationTree;
 
 export const world = {
@@ -1168,7 +1170,8 @@ export const modal = {
   "switchProvider": "切換到 {{provider}}",
   "switchProviderConfirm": "切換服務商",
   "switchProviderDesc": "從 {{oldProvider}} 切換到 {{newProvider}} 會中斷 {{oldProvider}} 的連線，並在 {{newProvider}} 上重新開始備份。除非你在下方刪除，否則現有的 {{oldProvider}} 備份不會變動。這會變更所有已登入裝置上的連線。",
-  "switchProviderDeleteRemote": "同時刪除我在 {{provider}} 上的 Tessaline 備份"
+  "switchProviderDeleteRemote": "同時刪除我在 {{provider}} 上的 Tessaline 備份",
+  "missingCompanionsBody_other": "以下 {{count}} 個包需要此電腦上未安裝的包，在那些包也安裝之前，它們在世界中可能無法正常運作："
 } satisfies TranslationTree;
 
 export const bulk = {

@@ -106,6 +106,8 @@ export interface AddonDetailPanelProps {
   onWorldClick: (world: LibraryItem) => void;
   isGlobalResource: boolean;
   companion: LibraryItem | null;
+  // Names (else uuids) of the packs these need that are not installed.
+  missingCompanions?: string[];
   onPeek: (pack: LibraryItem) => void;
   onOpenFolder: (path: string) => void;
   onExport: (pack: LibraryItem) => void;
@@ -169,6 +171,7 @@ export function AddonDetailPanel({
   onWorldClick,
   isGlobalResource,
   companion,
+  missingCompanions = [],
   onPeek,
   onOpenFolder,
   onExport,
@@ -331,6 +334,22 @@ export function AddonDetailPanel({
           <div className="detail-panel__companion">
             <Icon name="link" size={14} />
             <span>{t('detail.linkedWith', { name: stripFormatting(companion.name), type: packLabel(companion) })}</span>
+          </div>
+        ) : null}
+
+        {missingCompanions.length > 0 ? (
+          <div className="detail-panel__missing-companion" role="note">
+            <Icon name="warning" size={14} />
+            <div>
+              <span>{t('detail.missingCompanion', { count: missingCompanions.length })}</span>
+              <ul className="detail-panel__missing-companion-list">
+                {missingCompanions.map((name) => (
+                  <li key={name}>
+                    <MinecraftText text={name} />
+                  </li>
+                ))}
+              </ul>
+            </div>
           </div>
         ) : null}
 

@@ -10,6 +10,7 @@ import { ConfirmDialog } from '../../components/ConfirmDialog';
 import { EmptyState } from '../../components/EmptyState';
 import { Icon, type IconName } from '../../components/Icon';
 import { Pagination } from '../../components/Pagination';
+import { missingDependencies } from '../../components/packPicker';
 import { SearchBar } from '../../components/SearchBar';
 import { SelectDropdown } from '../../components/SelectDropdown';
 import { ToggleSwitch } from '../../components/ToggleSwitch';
@@ -606,7 +607,15 @@ export function AddonsView({ addons, addonPairs, loading, loadError, refreshAddo
     } else {
       isGlobalResource = globalPacks.has(shownTarget.pair.resourcePack.uuid);
     }
-    return { activeWorlds, companion, isGlobalResource };
+    // Packs these need that are not installed: named as the account's synced records know them.
+    const missingCompanions = packs
+      .filter((pack) => !pack.isCloudOnly)
+      .flatMap((pack) => missingDependencies(pack, addons, addonPairs))
+      .map((uuid) => {
+        const known = cloud.find((record) => typeof record.uuid === 'string' && record.uuid.toLowerCase() === uuid.toLowerCase());
+        return typeof known?.name === 'string' && known.name.trim() !== '' ? known.name : uuid;
+      });
+    return { activeWorlds, companion, isGlobalResource, missingCompanions };
   })();
 
   const confirmPack = packToConfirm;
@@ -708,6 +717,7 @@ export function AddonsView({ addons, addonPairs, loading, loadError, refreshAddo
           onWorldClick={(world) => navigate('/worlds', { state: { selectWorld: world } })}
           isGlobalResource={panelProps.isGlobalResource}
           companion={panelProps.companion}
+          missingCompanions={panelProps.missingCompanions}
           onPeek={setPeekTarget}
           onOpenFolder={openFolder}
           onExport={(pack) => void exportPack(pack)}

@@ -11,7 +11,7 @@ import { Modal } from '../../components/Modal';
 import { SelectDropdown, type SelectOption } from '../../components/SelectDropdown';
 import { localFileIconUrl } from '../../lib/localFile';
 import type { AddonInfo } from '../../stores/library';
-import { packTypeCounts, type AddonProfile, type PendingApply } from './model';
+import { packTypeCounts, type AddonProfile, type PendingApply, type ProfilePackRef } from './model';
 
 function WorldOption({ world, chosen }: { world: AddonInfo | undefined; chosen: boolean }) {
   if (!world) return null;
@@ -96,31 +96,49 @@ export interface MissingPacksDialogProps {
   onCancel: () => void;
 }
 
+function PackList({ packs }: { packs: ProfilePackRef[] }) {
+  const { t } = useTranslation();
+  return (
+    <ul className="profiles-missing-packs__list">
+      {packs.map((pack, index) => (
+        <li key={`${pack.type}:${pack.uuid}:${index}`} className="profiles-missing-packs__item">
+          <span className={`profiles-missing-packs__badge profiles-missing-packs__badge--${pack.type === 'behavior' ? 'behavior' : 'resource'}`}>
+            {t(pack.type === 'behavior' ? 'badge.behaviorPackShort' : 'badge.resourcePackShort')}
+          </span>
+          <MinecraftText text={pack.name} className="profiles-missing-packs__name" />
+        </li>
+      ))}
+    </ul>
+  );
+}
+
 export function MissingPacksDialog({ pending, applying, onApplySubset, onCancel }: MissingPacksDialogProps) {
   const { t } = useTranslation();
+  const leavesOut = pending.missingPacks.length > 0;
   return (
     <ConfirmDialog
       title={t('modal.missingPacksTitle')}
       width={520}
       busy={applying}
       cancelLabel={t('common.doNotApply')}
-      confirmLabel={applying ? t('common.applying') : t('common.applySubset')}
+      confirmLabel={applying ? t('common.applying') : t(leavesOut ? 'common.applySubset' : 'common.applyAnyway')}
       confirmVariant="primary"
       onConfirm={onApplySubset}
       onCancel={onCancel}
       body={
         <div className="profiles-missing-packs">
-          <p className="profiles-missing-packs__body">{t('modal.missingPacksBody', { name: pending.profile.name })}</p>
-          <ul className="profiles-missing-packs__list">
-            {pending.missingPacks.map((pack, index) => (
-              <li key={`${pack.type}:${pack.uuid}:${index}`} className="profiles-missing-packs__item">
-                <span className={`profiles-missing-packs__badge profiles-missing-packs__badge--${pack.type === 'behavior' ? 'behavior' : 'resource'}`}>
-                  {t(pack.type === 'behavior' ? 'badge.behaviorPackShort' : 'badge.resourcePackShort')}
-                </span>
-                <MinecraftText text={pack.name} className="profiles-missing-packs__name" />
-              </li>
-            ))}
-          </ul>
+          {leavesOut ? (
+            <>
+              <p className="profiles-missing-packs__body">{t('modal.missingPacksBody', { name: pending.profile.name })}</p>
+              <PackList packs={pending.missingPacks} />
+            </>
+          ) : null}
+          {pending.needingPacks.length > 0 ? (
+            <>
+              <p className="profiles-missing-packs__body">{t('modal.missingCompanionsBody', { count: pending.needingPacks.length })}</p>
+              <PackList packs={pending.needingPacks} />
+            </>
+          ) : null}
         </div>
       }
     />

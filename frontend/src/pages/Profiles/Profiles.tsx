@@ -12,7 +12,7 @@ import type { PageProps } from '../types';
 import { ApplyProfileDialog, MissingPacksDialog } from './ApplyDialogs';
 import { ProfileEditor, NoProfileSelected } from './ProfileEditor';
 import { ProfileList } from './ProfileList';
-import { NEW_PROFILE_ID, asProfiles, splitInstalled, type AddonProfile, type PendingApply } from './model';
+import { NEW_PROFILE_ID, asProfiles, packsNeedingMissing, splitInstalled, type AddonProfile, type PendingApply } from './model';
 
 import './profiles.css';
 
@@ -262,8 +262,10 @@ export function ProfilesView({ addToast, addons, addonPairs, worlds, addonsLoade
       // The pack lists as they stand now, also when they were loaded just above.
       const current = currentPacks();
       const { installed, missing } = splitInstalled(profile.packs ?? [], installedPackKeys(current.addons, current.addonPairs));
-      if (missing.length > 0) {
-        setPendingApply({ worldPath, profile, installedPacks: installed, missingPacks: missing });
+      // A pack that needs one missing here (a resource pack made for a behaviour pack) is named first.
+      const needing = packsNeedingMissing(installed, current.addons, current.addonPairs);
+      if (missing.length > 0 || needing.length > 0) {
+        setPendingApply({ worldPath, profile, installedPacks: installed, missingPacks: missing, needingPacks: needing });
         setApplyOpen(false);
         return;
       }

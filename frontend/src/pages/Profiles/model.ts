@@ -1,5 +1,6 @@
 // The Profiles page's records and the pure rules it applies to them.
-import { packKey, type ProfilePackRef } from '../../components/packPicker';
+import { installedPackByKey, missingDependencies, packKey, type ProfilePackRef } from '../../components/packPicker';
+import type { AddonInfo, AddonPair } from '../../stores/library';
 import { formatDate } from '../../lib/format';
 import { effectiveIconSeed } from '../../lib/generatedIcon';
 
@@ -15,12 +16,15 @@ export interface AddonProfile {
   iconSeed?: number;
 }
 
-// An apply waiting for the user to accept leaving out the packs that are not installed.
+// An apply waiting for the user to accept leaving out the packs that are not installed, or
+// applying packs that need packs that are not installed.
 export interface PendingApply {
   worldPath: string;
   profile: AddonProfile;
   installedPacks: ProfilePackRef[];
   missingPacks: ProfilePackRef[];
+  // Installed packs of the profile whose manifest names a pack that is not installed.
+  needingPacks: ProfilePackRef[];
 }
 
 // The id an unsaved new profile goes by until it is created.
@@ -61,6 +65,15 @@ export function splitInstalled(packs: readonly ProfilePackRef[], installedKeys: 
   const missing: ProfilePackRef[] = [];
   for (const pack of packs) (installedKeys.has(packKey(pack)) ? installed : missing).push(pack);
   return { installed, missing };
+}
+
+// The packs of the list that need a pack no installed pack is (their manifest depends on it).
+export function packsNeedingMissing(packs: readonly ProfilePackRef[], addons: readonly AddonInfo[], pairs: readonly AddonPair[]): ProfilePackRef[] {
+  const byKey = installedPackByKey(addons, pairs);
+  return packs.filter((pack) => {
+    const installed = byKey.get(packKey(pack));
+    return installed !== undefined && missingDependencies(installed, addons, pairs).length > 0;
+  });
 }
 
 export function versionText(version: readonly number[] | undefined): string {
