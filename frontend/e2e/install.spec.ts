@@ -372,6 +372,11 @@ test('in Arabic each text reads in its own direction inside a left-to-right page
     await expect(issue).toBeVisible();
     expect(await readsRightToLeft(issue)).toBe(true);
     for (const type of ['.mcpack', '.mcaddon', '.zip']) expect(await readsRightToLeft(issue, type), type).toBe(false);
+    // The row under the file's name reads from the right: what happened, then when.
+    const meta = page.locator('.install-log__meta').first();
+    const said = await meta.locator('.install-log__entry-summary').boundingBox();
+    const when = await meta.locator('time').boundingBox();
+    expect(said!.x, 'the outcome stands right of the time').toBeGreaterThan(when!.x);
   } finally {
     await stopServe(served);
   }

@@ -29,7 +29,7 @@ test.beforeEach(async ({ page }) => {
 });
 
 // A game folder with three skin packs (one in development), and a scripted image dialog.
-async function startSkins(dialogAnswers: unknown[] = [], settings: Record<string, unknown> = {}): Promise<SkinsApp> {
+async function startSkins(dialogAnswers: unknown[] = [], settings: Record<string, unknown> = {}, morePacks: Array<{ name: string; skins: Array<{ name: string }> }> = []): Promise<SkinsApp> {
   const home = mkdtempSync(path.join(tmpdir(), 'tessaline-e2e-'));
   const downloads = path.join(home, 'downloads');
   mkdirSync(downloads, { recursive: true });
@@ -45,6 +45,7 @@ async function startSkins(dialogAnswers: unknown[] = [], settings: Record<string
         dragons: writeSkinPack(game.root, { name: 'Dragons Pack', skins: [{ name: 'Ember' }, { name: 'Frost' }] }),
         wizards: writeSkinPack(game.root, { name: 'Wizards', development: true, skins: [{ name: 'Merlin' }] }),
       };
+      for (const pack of morePacks) writeSkinPack(game.root, pack);
     },
   });
   await markChangelogSeen(app);
@@ -936,6 +937,41 @@ test('in German the unsaved-changes dialog holds its buttons at both sizes and t
     await page.keyboard.press('Escape');
     await expect(dialog).toHaveCount(0);
     await expect(page.locator('.skin-editor')).toBeVisible();
+  } finally {
+    await stopServe(app);
+  }
+});
+
+test('at 1024×640 the recent skins show their whole names, in German and in Arabic', async ({ page }, testInfo) => {
+  const name = 'Quarry Lane Explorer of the Northern Hills';
+  const app = await startSkins([], { language: 'de' }, [{ name: 'Long Names', skins: [{ name }] }]);
+  try {
+    await page.setViewportSize({ width: 1024, height: 640 });
+    await page.goto(app.url);
+    await page.locator('.sidebar__nav').getByRole('link', { name: 'Skins' }).click();
+    const header = packHeader(page, 'Long Names');
+    if ((await header.getAttribute('aria-expanded')) !== 'true') await header.click();
+    await page.locator('.skin-card', { hasText: name }).click();
+    await page.getByRole('button', { name: 'Skin bearbeiten' }).click();
+    await waitForTexture(page, name);
+    await page.locator('.file-menu__trigger').click();
+    await page.getByRole('menuitem', { name: 'Schließen' }).click();
+
+    const recent = page.locator('.skins-start__item', { hasText: 'Quarry' }).locator('.skins-start__name');
+    // Nothing of it is cut off: it takes the lines it needs.
+    const wholeName = () => recent.evaluate((element) => element.scrollWidth <= element.clientWidth + 1 && getComputedStyle(element).textOverflow !== 'ellipsis');
+    await expect(recent).toHaveText(name);
+    expect(await wholeName()).toBe(true);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('skins-recent-1024-de.png') });
+
+    await invoke(app, 'settings_set', { key: 'language', value: 'ar' });
+    await page.goto(`${app.url.split('#')[0]}#/skins`);
+    await page.locator('.skins-tabs__tab').nth(1).click();
+    await expect(recent).toHaveText(name);
+    expect(await wholeName()).toBe(true);
+    await settleAnimations(page);
+    await page.screenshot({ path: testInfo.outputPath('skins-recent-1024-ar.png') });
   } finally {
     await stopServe(app);
   }

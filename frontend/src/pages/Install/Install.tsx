@@ -587,7 +587,8 @@ function LogEntry({ entry, expanded, reportState, iconSaved, locale, onReport, a
           <div className="install-log__name" title={file.sourceFile}>
             {file.sourceName}
           </div>
-          <div className="install-log__meta">
+          {/* One line of its own direction: in Arabic the outcome comes first, from the right. */}
+          <div className="install-log__meta" dir="auto">
             <span className="install-log__entry-summary">{summary}</span>
             <span aria-hidden="true">{' \u00b7 '}</span>
             <time dateTime={new Date(entry.timestamp).toISOString()}>{formatDate(entry.timestamp, true, locale)}</time>

@@ -53,7 +53,9 @@ export function StartScreen({
             {recent.map(({ recent: item, entry }) => (
               <button key={entry.id} type="button" className="skins-start__item" onClick={() => onOpenRecent(entry)}>
                 <SkinImage path={entry.path} className="skins-start__image" />
-                <span className="skins-start__name">{entry.name}</span>
+                <span className="skins-start__name" dir="auto">
+                  {entry.name}
+                </span>
                 <span className="skins-start__when">{timeSinceOpened(item.openedAt, t)}</span>
                 <span className="skin-badge">{t(modelOf(entry) === 'slim' ? 'skins.viewer.modelSlimShort' : 'skins.viewer.modelClassicShort')}</span>
               </button>
