@@ -159,7 +159,8 @@ test('a release that failed to install stays in sight on the user\'s check and c
     await expect(button).toHaveText('Erneut herunterladen');
     await invoke(app, 'updater_check');
     await expect(status).toHaveText('Aktualisierung fehlgeschlagen');
-    await expect(status).toHaveAttribute('title', /^Diese Aktualisierung konnte nicht installiert werden: .*2\.2\.9/);
+    // Why, in German too.
+    await expect(status).toHaveAttribute('title', 'Diese Aktualisierung konnte nicht installiert werden: das entpackte Update meldet die Version "tessaline 2.2.9" statt 2.3.0');
     await expect(banner).toBeVisible();
     await expect(button).toHaveText('Erneut herunterladen');
     await page.screenshot({ path: testInfo.outputPath('update-failed-de.png') });

@@ -2270,7 +2270,8 @@ export const reply = {
         "typeUnknown": "تعذّرت قراءة نوعه",
         "tooLarge": "أكبر من أن يُؤرشف"
       }
-    }
+    },
+    "indexKeptChanging": "ظلّ فهرس النسخ الاحتياطي يتغيّر أثناء حفظ هذه النسخة، لأن جهازًا آخر كان يكتب فيه أيضًا. ستحاول النسخة الاحتياطية التالية مجددًا."
   },
   "feedback": {
     "submitFailed": "تعذّر إرسال الملاحظات الآن. يُرجى المحاولة لاحقًا.",
@@ -2344,7 +2345,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "لم يتم تعيين أي عنوان للمحدّث.",
-    "installFailed": "تعذّر تثبيت هذا التحديث: {{reason}}"
+    "installFailed": "تعذّر تثبيت هذا التحديث: {{reason}}",
+    "reportsOtherVersion": "يُبلغ التحديث المفكوك عن الإصدار {{reported}} بدلًا من {{version}}",
+    "noVersionAnswer": "لم يستجب التحديث المفكوك لـ --version: {{error}}",
+    "endedWithStatus": "انتهى بالحالة {{status}}",
+    "notZip": "حزمة التحديث ليست أرشيف ZIP: {{error}}",
+    "entryCutShort": "العنصر {{name}} في حزمة التحديث ناقص",
+    "unsafeName": "تحتوي حزمة التحديث على اسم غير آمن: {{name}}",
+    "holdsLink": "تحتوي حزمة التحديث على اختصار: {{name}}",
+    "tooLargeUnpacked": "حزمة التحديث أكبر من المسموح بعد فكّها",
+    "noProgram": "لا تحتوي حزمة التحديث على bin/tessaline",
+    "notNewer": "الإصدار {{version}} من التحديث ليس أحدث من الإصدار الحالي {{running}}",
+    "noExchange": "لا يستطيع نظام الملفات في {{path}} تبديل المجلدات في خطوة واحدة",
+    "notReplaced": "لا يمكن استبدال البرنامج المثبّت: {{error}}",
+    "unavailable": "أداة التحديث غير متاحة: {{reason}}",
+    "notReleaseCopy": "لم تُثبَّت هذه النسخة من حزمة إصدار",
+    "packageTooLarge": "حزمة التحديث أكبر من المسموح"
   },
   "hostClosed": "تم إغلاق Tessaline. شغّله مرة أخرى، ثم افتح العنوان الذي يعرضه.",
   "library": {

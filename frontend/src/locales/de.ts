@@ -2046,7 +2046,8 @@ export const reply = {
         "typeUnknown": "Dateityp nicht lesbar",
         "tooLarge": "zu groß zum Archivieren"
       }
-    }
+    },
+    "indexKeptChanging": "Der Backup-Index hat sich beim Speichern dieses Backups immer wieder geändert, weil auch ein anderes Gerät darin geschrieben hat. Das nächste Backup versucht es erneut."
   },
   "feedback": {
     "submitFailed": "Das Feedback konnte gerade nicht gesendet werden. Bitte versuche es später erneut.",
@@ -2108,7 +2109,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "Für die Aktualisierung ist keine Adresse eingerichtet.",
-    "installFailed": "Diese Aktualisierung konnte nicht installiert werden: {{reason}}"
+    "installFailed": "Diese Aktualisierung konnte nicht installiert werden: {{reason}}",
+    "reportsOtherVersion": "das entpackte Update meldet die Version {{reported}} statt {{version}}",
+    "noVersionAnswer": "das entpackte Update hat auf --version nicht geantwortet: {{error}}",
+    "endedWithStatus": "es endete mit dem Status {{status}}",
+    "notZip": "das Update-Paket ist kein ZIP-Archiv: {{error}}",
+    "entryCutShort": "der Eintrag {{name}} des Update-Pakets ist unvollständig",
+    "unsafeName": "das Update-Paket enthält einen unsicheren Namen: {{name}}",
+    "holdsLink": "das Update-Paket enthält eine Verknüpfung: {{name}}",
+    "tooLargeUnpacked": "das Update-Paket ist entpackt größer als erlaubt",
+    "noProgram": "dem Update-Paket fehlt bin/tessaline",
+    "notNewer": "die Version {{version}} des Updates ist nicht neuer als die laufende Version {{running}}",
+    "noExchange": "das Dateisystem von {{path}} kann Ordner nicht in einem Schritt tauschen",
+    "notReplaced": "das installierte Programm kann nicht ersetzt werden: {{error}}",
+    "unavailable": "Updater nicht verfügbar: {{reason}}",
+    "notReleaseCopy": "diese Kopie wurde nicht aus einem Release-Paket installiert",
+    "packageTooLarge": "Das Update-Paket ist größer als erlaubt"
   },
   "hostClosed": "Tessaline wurde beendet. Starte es erneut und öffne dann die Adresse, die es anzeigt.",
   "library": {

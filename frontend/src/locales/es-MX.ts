@@ -2102,7 +2102,8 @@ export const reply = {
         "typeUnknown": "no se pudo leer su tipo",
         "tooLarge": "demasiado grande para archivarlo"
       }
-    }
+    },
+    "indexKeptChanging": "El índice de copias de seguridad cambió una y otra vez mientras se guardaba esta copia, porque otro dispositivo también escribía en él. La próxima copia lo intentará de nuevo."
   },
   "feedback": {
     "submitFailed": "No se pudo enviar tu opinión en este momento. Vuelve a intentarlo más tarde.",
@@ -2167,7 +2168,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "El actualizador no tiene ninguna dirección configurada.",
-    "installFailed": "No se pudo instalar esta actualización: {{reason}}"
+    "installFailed": "No se pudo instalar esta actualización: {{reason}}",
+    "reportsOtherVersion": "la actualización desempaquetada indica la versión {{reported}} en lugar de {{version}}",
+    "noVersionAnswer": "la actualización desempaquetada no respondió a --version: {{error}}",
+    "endedWithStatus": "terminó con el estado {{status}}",
+    "notZip": "el paquete de actualización no es un archivo ZIP: {{error}}",
+    "entryCutShort": "la entrada {{name}} del paquete de actualización está incompleta",
+    "unsafeName": "el paquete de actualización contiene un nombre no seguro: {{name}}",
+    "holdsLink": "el paquete de actualización contiene un enlace: {{name}}",
+    "tooLargeUnpacked": "el paquete de actualización es más grande de lo permitido al desempaquetarlo",
+    "noProgram": "al paquete de actualización le falta bin/tessaline",
+    "notNewer": "la versión {{version}} de la actualización no es más reciente que la versión en uso {{running}}",
+    "noExchange": "el sistema de archivos de {{path}} no puede intercambiar carpetas en un solo paso",
+    "notReplaced": "no se puede reemplazar el programa instalado: {{error}}",
+    "unavailable": "Actualizador no disponible: {{reason}}",
+    "notReleaseCopy": "esta copia no se instaló desde un paquete de versión",
+    "packageTooLarge": "El paquete de actualización es más grande de lo permitido"
   },
   "hostClosed": "Tessaline se ha cerrado. Vuelve a iniciarlo y abre la dirección que muestre.",
   "library": {

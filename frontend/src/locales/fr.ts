@@ -2102,7 +2102,8 @@ export const reply = {
         "typeUnknown": "son type n’a pas pu être lu",
         "tooLarge": "trop volumineux pour être archivé"
       }
-    }
+    },
+    "indexKeptChanging": "L’index des sauvegardes n’a cessé de changer pendant l’enregistrement de cette sauvegarde, car un autre appareil y écrivait aussi. La prochaine sauvegarde réessaiera."
   },
   "feedback": {
     "submitFailed": "Impossible d’envoyer votre avis pour le moment. Réessayez plus tard.",
@@ -2167,7 +2168,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "Aucune adresse n’est configurée pour les mises à jour.",
-    "installFailed": "Impossible d’installer cette mise à jour : {{reason}}"
+    "installFailed": "Impossible d’installer cette mise à jour : {{reason}}",
+    "reportsOtherVersion": "la mise à jour décompressée indique la version {{reported}} au lieu de {{version}}",
+    "noVersionAnswer": "la mise à jour décompressée n’a pas répondu à --version : {{error}}",
+    "endedWithStatus": "elle s’est terminée avec l’état {{status}}",
+    "notZip": "le paquet de mise à jour n’est pas une archive ZIP : {{error}}",
+    "entryCutShort": "l’entrée {{name}} du paquet de mise à jour est incomplète",
+    "unsafeName": "le paquet de mise à jour contient un nom dangereux : {{name}}",
+    "holdsLink": "le paquet de mise à jour contient un lien : {{name}}",
+    "tooLargeUnpacked": "le paquet de mise à jour décompressé est plus grand que permis",
+    "noProgram": "il manque bin/tessaline au paquet de mise à jour",
+    "notNewer": "la version {{version}} de la mise à jour n’est pas plus récente que la version en cours {{running}}",
+    "noExchange": "le système de fichiers de {{path}} ne peut pas échanger des dossiers en une seule étape",
+    "notReplaced": "le programme installé ne peut pas être remplacé : {{error}}",
+    "unavailable": "Outil de mise à jour indisponible : {{reason}}",
+    "notReleaseCopy": "cette copie n’a pas été installée à partir d’un paquet de version",
+    "packageTooLarge": "Le paquet de mise à jour est plus grand que permis"
   },
   "hostClosed": "Tessaline s’est fermé. Relancez-le, puis ouvrez l’adresse qu’il affiche.",
   "library": {

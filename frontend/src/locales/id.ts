@@ -2006,7 +2006,8 @@ export const reply = {
         "typeUnknown": "jenisnya tidak dapat dibaca",
         "tooLarge": "terlalu besar untuk diarsipkan"
       }
-    }
+    },
+    "indexKeptChanging": "Indeks cadangan terus berubah saat cadangan ini disimpan, karena perangkat lain juga menulis ke sana. Pencadangan berikutnya akan mencoba lagi."
   },
   "feedback": {
     "submitFailed": "Tidak dapat mengirim masukan saat ini. Silakan coba lagi nanti.",
@@ -2065,7 +2066,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "Pembaru tidak memiliki alamat yang diatur.",
-    "installFailed": "Pembaruan ini tidak dapat dipasang: {{reason}}"
+    "installFailed": "Pembaruan ini tidak dapat dipasang: {{reason}}",
+    "reportsOtherVersion": "pembaruan yang dibongkar melaporkan versi {{reported}}, bukan {{version}}",
+    "noVersionAnswer": "pembaruan yang dibongkar tidak menjawab --version: {{error}}",
+    "endedWithStatus": "berakhir dengan status {{status}}",
+    "notZip": "paket pembaruan bukan arsip ZIP: {{error}}",
+    "entryCutShort": "entri {{name}} di paket pembaruan terpotong",
+    "unsafeName": "paket pembaruan berisi nama yang tidak aman: {{name}}",
+    "holdsLink": "paket pembaruan berisi tautan: {{name}}",
+    "tooLargeUnpacked": "paket pembaruan lebih besar dari yang diizinkan setelah dibongkar",
+    "noProgram": "paket pembaruan tidak memiliki bin/tessaline",
+    "notNewer": "versi {{version}} dari pembaruan tidak lebih baru dari versi yang berjalan {{running}}",
+    "noExchange": "sistem file {{path}} tidak dapat menukar folder dalam satu langkah",
+    "notReplaced": "program yang terpasang tidak dapat diganti: {{error}}",
+    "unavailable": "Pembaru tidak tersedia: {{reason}}",
+    "notReleaseCopy": "salinan ini tidak dipasang dari paket rilis",
+    "packageTooLarge": "Paket pembaruan lebih besar dari yang diizinkan"
   },
   "hostClosed": "Tessaline telah ditutup. Jalankan lagi, lalu buka alamat yang ditampilkannya.",
   "library": {

@@ -2102,7 +2102,8 @@ export const reply = {
         "typeUnknown": "impossibile leggerne il tipo",
         "tooLarge": "troppo grande da archiviare"
       }
-    }
+    },
+    "indexKeptChanging": "L’indice dei backup ha continuato a cambiare mentre questo backup veniva salvato, perché anche un altro dispositivo ci scriveva. Il prossimo backup riproverà."
   },
   "feedback": {
     "submitFailed": "Impossibile inviare il feedback in questo momento. Riprova più tardi.",
@@ -2167,7 +2168,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "L’aggiornamento non ha alcun indirizzo configurato.",
-    "installFailed": "Impossibile installare questo aggiornamento: {{reason}}"
+    "installFailed": "Impossibile installare questo aggiornamento: {{reason}}",
+    "reportsOtherVersion": "l’aggiornamento estratto indica la versione {{reported}} invece di {{version}}",
+    "noVersionAnswer": "l’aggiornamento estratto non ha risposto a --version: {{error}}",
+    "endedWithStatus": "è terminato con lo stato {{status}}",
+    "notZip": "il pacchetto di aggiornamento non è un archivio ZIP: {{error}}",
+    "entryCutShort": "la voce {{name}} del pacchetto di aggiornamento è incompleta",
+    "unsafeName": "il pacchetto di aggiornamento contiene un nome non sicuro: {{name}}",
+    "holdsLink": "il pacchetto di aggiornamento contiene un collegamento: {{name}}",
+    "tooLargeUnpacked": "il pacchetto di aggiornamento estratto è più grande del consentito",
+    "noProgram": "al pacchetto di aggiornamento manca bin/tessaline",
+    "notNewer": "la versione {{version}} dell’aggiornamento non è più recente della versione in uso {{running}}",
+    "noExchange": "il file system di {{path}} non può scambiare cartelle in un solo passaggio",
+    "notReplaced": "il programma installato non può essere sostituito: {{error}}",
+    "unavailable": "Programma di aggiornamento non disponibile: {{reason}}",
+    "notReleaseCopy": "questa copia non è stata installata da un pacchetto di rilascio",
+    "packageTooLarge": "Il pacchetto di aggiornamento è più grande del consentito"
   },
   "hostClosed": "Tessaline è stato chiuso. Avvialo di nuovo, poi apri l’indirizzo che mostra.",
   "library": {

@@ -2006,7 +2006,8 @@ export const reply = {
         "typeUnknown": "種類を読み取れませんでした",
         "tooLarge": "大きすぎてアーカイブできません"
       }
-    }
+    },
+    "indexKeptChanging": "このバックアップの保存中に、別のデバイスも書き込んでいたため、バックアップの索引が変わり続けました。次のバックアップで再試行します。"
   },
   "feedback": {
     "submitFailed": "現在フィードバックを送信できません。しばらくしてからもう一度お試しください。",
@@ -2065,7 +2066,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "アップデーターにアドレスが設定されていません。",
-    "installFailed": "この更新をインストールできませんでした: {{reason}}"
+    "installFailed": "この更新をインストールできませんでした: {{reason}}",
+    "reportsOtherVersion": "展開したアップデートはバージョン {{version}} ではなく {{reported}} を報告しています",
+    "noVersionAnswer": "展開したアップデートが --version に応答しませんでした: {{error}}",
+    "endedWithStatus": "状態 {{status}} で終了しました",
+    "notZip": "アップデートパッケージが ZIP アーカイブではありません: {{error}}",
+    "entryCutShort": "アップデートパッケージの項目 {{name}} が途中で切れています",
+    "unsafeName": "アップデートパッケージに安全でない名前があります: {{name}}",
+    "holdsLink": "アップデートパッケージにリンクが含まれています: {{name}}",
+    "tooLargeUnpacked": "アップデートパッケージを展開すると許可されたサイズを超えます",
+    "noProgram": "アップデートパッケージに bin/tessaline がありません",
+    "notNewer": "アップデートのバージョン {{version}} は実行中のバージョン {{running}} より新しくありません",
+    "noExchange": "{{path}} のファイルシステムはフォルダーを一度に入れ替えられません",
+    "notReplaced": "インストール済みのプログラムを置き換えられません: {{error}}",
+    "unavailable": "アップデーターを利用できません: {{reason}}",
+    "notReleaseCopy": "このコピーはリリースパッケージからインストールされていません",
+    "packageTooLarge": "アップデートパッケージが許可されたサイズを超えています"
   },
   "hostClosed": "Tessaline は終了しました。もう一度起動して、表示されるアドレスを開いてください。",
   "library": {

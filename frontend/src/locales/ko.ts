@@ -2006,7 +2006,8 @@ export const reply = {
         "typeUnknown": "형식을 읽을 수 없음",
         "tooLarge": "보관하기에 너무 큼"
       }
-    }
+    },
+    "indexKeptChanging": "이 백업을 저장하는 동안 다른 기기도 백업 색인에 기록해서 색인이 계속 바뀌었습니다. 다음 백업에서 다시 시도합니다."
   },
   "feedback": {
     "submitFailed": "지금은 피드백을 보낼 수 없습니다. 나중에 다시 시도하세요.",
@@ -2065,7 +2066,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "업데이트 프로그램에 설정된 주소가 없습니다.",
-    "installFailed": "이 업데이트를 설치하지 못했습니다: {{reason}}"
+    "installFailed": "이 업데이트를 설치하지 못했습니다: {{reason}}",
+    "reportsOtherVersion": "압축을 푼 업데이트가 버전 {{version}} 대신 {{reported}}을(를) 보고합니다",
+    "noVersionAnswer": "압축을 푼 업데이트가 --version에 응답하지 않았습니다: {{error}}",
+    "endedWithStatus": "상태 {{status}}(으)로 끝났습니다",
+    "notZip": "업데이트 패키지가 ZIP 보관 파일이 아닙니다: {{error}}",
+    "entryCutShort": "업데이트 패키지의 항목 {{name}}이(가) 잘려 있습니다",
+    "unsafeName": "업데이트 패키지에 안전하지 않은 이름이 있습니다: {{name}}",
+    "holdsLink": "업데이트 패키지에 링크가 있습니다: {{name}}",
+    "tooLargeUnpacked": "업데이트 패키지의 압축을 풀면 허용된 크기보다 큽니다",
+    "noProgram": "업데이트 패키지에 bin/tessaline이 없습니다",
+    "notNewer": "업데이트 버전 {{version}}이(가) 실행 중인 버전 {{running}}보다 새롭지 않습니다",
+    "noExchange": "{{path}}의 파일 시스템은 폴더를 한 번에 맞바꿀 수 없습니다",
+    "notReplaced": "설치된 프로그램을 바꿀 수 없습니다: {{error}}",
+    "unavailable": "업데이터를 사용할 수 없습니다: {{reason}}",
+    "notReleaseCopy": "이 사본은 릴리스 패키지에서 설치되지 않았습니다",
+    "packageTooLarge": "업데이트 패키지가 허용된 크기보다 큽니다"
   },
   "hostClosed": "Tessaline이 종료되었습니다. 다시 시작한 다음 표시되는 주소를 여세요.",
   "library": {

@@ -2102,7 +2102,8 @@ export const reply = {
         "typeUnknown": "não foi possível ler o tipo",
         "tooLarge": "grande demais para arquivar"
       }
-    }
+    },
+    "indexKeptChanging": "O índice de backup continuou mudando enquanto este backup era salvo, pois outro dispositivo também gravava nele. O próximo backup tentará de novo."
   },
   "feedback": {
     "submitFailed": "Não foi possível enviar o feedback agora. Tente novamente mais tarde.",
@@ -2167,7 +2168,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "O atualizador não tem nenhum endereço configurado.",
-    "installFailed": "Não foi possível instalar esta atualização: {{reason}}"
+    "installFailed": "Não foi possível instalar esta atualização: {{reason}}",
+    "reportsOtherVersion": "a atualização descompactada informa a versão {{reported}} em vez de {{version}}",
+    "noVersionAnswer": "a atualização descompactada não respondeu a --version: {{error}}",
+    "endedWithStatus": "terminou com o status {{status}}",
+    "notZip": "o pacote de atualização não é um arquivo ZIP: {{error}}",
+    "entryCutShort": "a entrada {{name}} do pacote de atualização está incompleta",
+    "unsafeName": "o pacote de atualização contém um nome inseguro: {{name}}",
+    "holdsLink": "o pacote de atualização contém um atalho: {{name}}",
+    "tooLargeUnpacked": "o pacote de atualização descompactado é maior do que o permitido",
+    "noProgram": "falta bin/tessaline no pacote de atualização",
+    "notNewer": "a versão {{version}} da atualização não é mais nova que a versão em uso {{running}}",
+    "noExchange": "o sistema de arquivos de {{path}} não consegue trocar pastas em uma só etapa",
+    "notReplaced": "o programa instalado não pode ser substituído: {{error}}",
+    "unavailable": "Atualizador indisponível: {{reason}}",
+    "notReleaseCopy": "esta cópia não foi instalada a partir de um pacote de versão",
+    "packageTooLarge": "O pacote de atualização é maior do que o permitido"
   },
   "hostClosed": "O Tessaline foi fechado. Inicie-o novamente e abra o endereço que ele mostrar.",
   "library": {

@@ -2102,7 +2102,8 @@ export const reply = {
         "typeUnknown": "não foi possível ler o tipo",
         "tooLarge": "demasiado grande para arquivar"
       }
-    }
+    },
+    "indexKeptChanging": "O índice das cópias de segurança continuou a mudar enquanto esta cópia era guardada, porque outro dispositivo também escrevia nele. A próxima cópia volta a tentar."
   },
   "feedback": {
     "submitFailed": "Não foi possível enviar o feedback agora. Tente novamente mais tarde.",
@@ -2167,7 +2168,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "O atualizador não tem nenhum endereço configurado.",
-    "installFailed": "Não foi possível instalar esta atualização: {{reason}}"
+    "installFailed": "Não foi possível instalar esta atualização: {{reason}}",
+    "reportsOtherVersion": "a atualização descompactada indica a versão {{reported}} em vez de {{version}}",
+    "noVersionAnswer": "a atualização descompactada não respondeu a --version: {{error}}",
+    "endedWithStatus": "terminou com o estado {{status}}",
+    "notZip": "o pacote de atualização não é um ficheiro ZIP: {{error}}",
+    "entryCutShort": "a entrada {{name}} do pacote de atualização está incompleta",
+    "unsafeName": "o pacote de atualização contém um nome inseguro: {{name}}",
+    "holdsLink": "o pacote de atualização contém uma ligação: {{name}}",
+    "tooLargeUnpacked": "o pacote de atualização descompactado é maior do que o permitido",
+    "noProgram": "falta bin/tessaline no pacote de atualização",
+    "notNewer": "a versão {{version}} da atualização não é mais recente do que a versão em uso {{running}}",
+    "noExchange": "o sistema de ficheiros de {{path}} não consegue trocar pastas num só passo",
+    "notReplaced": "o programa instalado não pode ser substituído: {{error}}",
+    "unavailable": "Atualizador indisponível: {{reason}}",
+    "notReleaseCopy": "esta cópia não foi instalada a partir de um pacote de versão",
+    "packageTooLarge": "O pacote de atualização é maior do que o permitido"
   },
   "hostClosed": "O Tessaline foi fechado. Inicie-o novamente e abra o endereço que ele apresentar.",
   "library": {

@@ -2006,7 +2006,8 @@ export const reply = {
         "typeUnknown": "无法读取其类型",
         "tooLarge": "太大，无法归档"
       }
-    }
+    },
+    "indexKeptChanging": "保存此备份时，备份索引一直在变化，因为另一台设备也在写入它。下次备份会再试一次。"
   },
   "feedback": {
     "submitFailed": "暂时无法提交反馈。请稍后重试。",
@@ -2065,7 +2066,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "更新程序未设置任何地址。",
-    "installFailed": "无法安装此更新：{{reason}}"
+    "installFailed": "无法安装此更新：{{reason}}",
+    "reportsOtherVersion": "解包后的更新报告的版本是 {{reported}}，而不是 {{version}}",
+    "noVersionAnswer": "解包后的更新没有响应 --version：{{error}}",
+    "endedWithStatus": "它以状态 {{status}} 结束",
+    "notZip": "更新包不是 ZIP 压缩包：{{error}}",
+    "entryCutShort": "更新包中的条目 {{name}} 不完整",
+    "unsafeName": "更新包包含不安全的名称：{{name}}",
+    "holdsLink": "更新包包含链接：{{name}}",
+    "tooLargeUnpacked": "更新包解包后超过允许的大小",
+    "noProgram": "更新包中没有 bin/tessaline",
+    "notNewer": "更新的版本 {{version}} 不比正在运行的版本 {{running}} 新",
+    "noExchange": "{{path}} 的文件系统无法一步交换文件夹",
+    "notReplaced": "无法替换已安装的程序：{{error}}",
+    "unavailable": "更新程序不可用：{{reason}}",
+    "notReleaseCopy": "此副本不是从发布包安装的",
+    "packageTooLarge": "更新包超过允许的大小"
   },
   "hostClosed": "Tessaline 已关闭。请重新启动它，然后打开它显示的地址。",
   "library": {

@@ -2006,7 +2006,8 @@ export const reply = {
         "typeUnknown": "無法讀取其類型",
         "tooLarge": "太大，無法封存"
       }
-    }
+    },
+    "indexKeptChanging": "儲存此備份時，備份索引一直在變動，因為另一台裝置也在寫入它。下次備份會再試一次。"
   },
   "feedback": {
     "submitFailed": "暫時無法提交意見回饋。請稍後再試。",
@@ -2065,7 +2066,22 @@ export const reply = {
   },
   "updater": {
     "noEndpoints": "更新程式未設定任何網址。",
-    "installFailed": "無法安裝此更新：{{reason}}"
+    "installFailed": "無法安裝此更新：{{reason}}",
+    "reportsOtherVersion": "解壓縮後的更新回報的版本是 {{reported}}，而不是 {{version}}",
+    "noVersionAnswer": "解壓縮後的更新沒有回應 --version：{{error}}",
+    "endedWithStatus": "它以狀態 {{status}} 結束",
+    "notZip": "更新包不是 ZIP 封存檔：{{error}}",
+    "entryCutShort": "更新包中的項目 {{name}} 不完整",
+    "unsafeName": "更新包包含不安全的名稱：{{name}}",
+    "holdsLink": "更新包包含連結：{{name}}",
+    "tooLargeUnpacked": "更新包解壓縮後超過允許的大小",
+    "noProgram": "更新包中沒有 bin/tessaline",
+    "notNewer": "更新的版本 {{version}} 不比正在執行的版本 {{running}} 新",
+    "noExchange": "{{path}} 的檔案系統無法一步交換資料夾",
+    "notReplaced": "無法取代已安裝的程式：{{error}}",
+    "unavailable": "更新程式無法使用：{{reason}}",
+    "notReleaseCopy": "此副本不是從發行包安裝的",
+    "packageTooLarge": "更新包超過允許的大小"
   },
   "hostClosed": "Tessaline 已關閉。請重新啟動它，然後開啟它顯示的網址。",
   "library": {
