@@ -226,6 +226,24 @@ HostedBackendFake::HostedBackendFake(std::string publishable_key)
     set_clock_offset(std::chrono::seconds(value["seconds"].get<std::int64_t>()));
     return Reply::empty(204);
   });
+  // {"method", "target", "times", "onArrival"}: holds requests until "release-held-requests".
+  server_->control("hold", [this](const RecordedRequest& request) {
+    Json value = request.json();
+    if (!value.is_object() || !value.contains("method") || !value["method"].is_string() || !value.contains("target") ||
+        !value["target"].is_string())
+      return Reply::json(400, {{"message", "expected {method, target, times, onArrival}"}});
+    hold(value["method"].get<std::string>(), value["target"].get<std::string>(), value.value("times", 1),
+         value.value("onArrival", false) ? RequestHolds::Answer::on_arrival : RequestHolds::Answer::at_release);
+    return Reply::empty(204);
+  });
+  server_->control("release-held-requests", [this](const RecordedRequest&) {
+    release_held();
+    return Reply::empty(204);
+  });
+  // {"held"}: how many requests wait in a hold.
+  server_->control("held-requests", [this](const RecordedRequest&) {
+    return Reply::json(200, {{"held", held_requests()}});
+  });
   server_->control("clear-scripts", [this](const RecordedRequest&) {
     clear_scripts();
     return Reply::empty(204);
@@ -251,6 +269,7 @@ HostedBackendFake::~HostedBackendFake() {
     stopping_ = true;
   }
   held_changed_.notify_all();
+  holds_.stop();
   server_.reset();
 }
 
@@ -290,6 +309,7 @@ int HostedBackendFake::held_function_calls() const {
 }
 
 void HostedBackendFake::clear_scripts() {
+  holds_.clear();
   std::lock_guard lock(mutex_);
   scripts_.clear();
   route_scripts_.clear();
@@ -344,6 +364,10 @@ std::optional<Reply> HostedBackendFake::refuse(const RecordedRequest& request, b
 }
 
 Reply HostedBackendFake::dispatch(const RecordedRequest& request) {
+  return holds_.serve(request, [&] { return serve(request); });
+}
+
+Reply HostedBackendFake::serve(const RecordedRequest& request) {
   if (auto reply = scripted(request)) return *reply;
   for (auto [prefix, area] : {std::pair{kAuthPrefix, &HostedBackendFake::auth}, std::pair{kRestPrefix, &HostedBackendFake::rest},
                               std::pair{kStoragePrefix, &HostedBackendFake::storage}}) {
@@ -601,6 +625,13 @@ std::string HostedBackendFake::sign_token(const Json& claims) const {
   return head + "." + encoding::base64_encode(hs256(jwt_secret_, head), encoding::Base64::url_unpadded);
 }
 
+void HostedBackendFake::end_session(const std::string& session_id) {
+  sessions_.erase(session_id);
+  // Its refresh tokens go with it: presented later, they are not found.
+  std::erase_if(refresh_tokens_, [&](const auto& entry) { return entry.second == session_id; });
+  std::erase_if(used_refresh_tokens_, [&](const auto& entry) { return entry.second == session_id; });
+}
+
 Json HostedBackendFake::session_reply(const std::string& user_id, std::string session_id) {
   const User& user = users_.at(user_id);
   const std::int64_t now = unix_now() + clock_offset_.count();
@@ -697,11 +728,20 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
       // Counted per client address before anything else, as the service's limiter does.
       if (!take_refresh_grant(request.remote_address))
         return auth_error(429, "over_request_rate_limit", "Request rate limit reached");
-      auto found = refresh_tokens_.find(text_or(body, "refresh_token", ""));
+      const std::string presented = text_or(body, "refresh_token", "");
+      if (auto used = used_refresh_tokens_.find(presented); used != used_refresh_tokens_.end()) {
+        // Reuse detection (with no reuse interval): a refresh token used a second time may have
+        // been stolen, and its whole session ends.
+        end_session(used->second);
+        return auth_error(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
+      }
+      auto found = refresh_tokens_.find(presented);
       if (found == refresh_tokens_.end())
         return auth_error(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
       const std::string session_id = found->second;
-      refresh_tokens_.erase(found);  // each refresh token is used once
+      // Each refresh token is used once.
+      used_refresh_tokens_[presented] = session_id;
+      refresh_tokens_.erase(found);
       auto session = sessions_.find(session_id);
       if (session == sessions_.end())
         return auth_error(400, "session_not_found", "Invalid Refresh Token: Session Expired (Revoked by Newer Login)");
@@ -780,7 +820,7 @@ Reply HostedBackendFake::auth(const RecordedRequest& request, std::string_view r
   if (method == "POST" && route == "logout") {
     if (!signed_in) return unauthorized();
     // The session ends: its access tokens and refresh tokens are refused from now on.
-    sessions_.erase(text_or(access_token_claims(bearer_token(request)).value_or(Json()), "session_id", ""));
+    end_session(text_or(access_token_claims(bearer_token(request)).value_or(Json()), "session_id", ""));
     return Reply::empty(204);
   }
   return Reply::json(404, {{"code", 404}, {"error_code", "not_found"}, {"msg", "no route " + method + " " + request.path}});

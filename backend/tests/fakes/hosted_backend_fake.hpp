@@ -9,7 +9,9 @@
 //
 // Auth (/auth/v1/…): accounts with passwords, sessions whose access tokens are JWTs signed with
 // the fake's own key (HS256; payload "sub", "email", "exp", "iat", "session_id", "user_metadata")
-// and rotating refresh tokens, one-time codes, the browser sign-in start addresses and
+// and rotating refresh tokens (a refresh token presented again ends its session:
+// "refresh_token_already_used", the service's reuse detection with no reuse interval; one of an
+// ended session is "refresh_token_not_found"), one-time codes, the browser sign-in start addresses and
 // authorization codes. Every area checks a bearer as its service does: the auth interface
 // answers a token it did not sign, an altered or expired one with 403 "bad_jwt" and a token of
 // an ended session or a deleted user with 403 "session_not_found" / "user_not_found"; the
@@ -22,7 +24,8 @@
 // Scripted replies (statuses, bodies, delays, stalls, dropped connections) stand in front of the
 // service's own answer: per function and action, or per method and target for any route. A
 // function call can also be held until the test releases it, then answered by the function
-// (control paths "function-reply" with "hold", "release-functions", "held-functions").
+// (control paths "function-reply" with "hold", "release-functions", "held-functions"), and so
+// can a request to any route (hold()).
 //
 //   HostedBackendFake hosted;
 //   hosted.set_marketplace_projects({{{"id", "1"}, {"name", "Castle"}}});
@@ -46,6 +49,7 @@
 #include "fakes/fake_server.hpp"
 #include "fakes/hosted_byos_table.hpp"
 #include "fakes/hosted_sync_tables.hpp"
+#include "fakes/request_holds.hpp"
 
 namespace tessaline::testing {
 
@@ -100,6 +104,17 @@ class HostedBackendFake final : public FakeService {
   std::vector<RecordedRequest> requests_to(std::string_view method, std::string_view path) const {
     return server_->requests(method, path);
   }
+  // Keeps the next `times` requests that match (as for script()) waiting until release_held():
+  // the service answers each as it is at the release, or with `Answer::on_arrival` as it was
+  // when the request came (control paths "hold" with {"method", "target", "times",
+  // "onArrival"}, "release-held-requests", "held-requests").
+  void hold(std::string method, std::string target, int times = 1,
+            RequestHolds::Answer answer = RequestHolds::Answer::at_release) {
+    holds_.add(std::move(method), std::move(target), times, answer);
+  }
+  void release_held() { holds_.release(); }
+  int held_requests() const { return holds_.waiting(); }
+  bool wait_for_held(int count) const { return holds_.wait_for_waiting(count); }
 
   // ---------------------------------------------------------------- auth
 
@@ -194,6 +209,7 @@ class HostedBackendFake final : public FakeService {
   };
 
   Reply dispatch(const RecordedRequest& request);
+  Reply serve(const RecordedRequest& request);
   std::optional<Reply> scripted(const RecordedRequest& request);
   Reply auth(const RecordedRequest& request, std::string_view route);
   Reply rest(const RecordedRequest& request, std::string_view route);
@@ -203,6 +219,8 @@ class HostedBackendFake final : public FakeService {
   const User* bearer_user(const RecordedRequest& request) const { return check_bearer(request).user; }
   // A new session of the user, or new tokens of the session `session_id`; locked by the caller.
   Json session_reply(const std::string& user_id, std::string session_id = {});
+  // Ends a session with its refresh tokens, used ones included; locked by the caller.
+  void end_session(const std::string& session_id);
   std::string mail_code(const std::string& email);   // locked by the caller
   bool take_code(const std::string& email, const std::string& code);  // locked by the caller
   Json user_json(const User& user) const;
@@ -213,6 +231,7 @@ class HostedBackendFake final : public FakeService {
   Reply check_pack_updates(const Json& body);
 
   const std::string publishable_key_;
+  RequestHolds holds_;  // outlives the server, whose workers may wait in it
   std::unique_ptr<FakeServer> server_;
 
   mutable std::mutex mutex_;
@@ -230,6 +249,7 @@ class HostedBackendFake final : public FakeService {
   std::string jwt_secret_;
   std::map<std::string, std::string> sessions_;        // live session id → user id
   std::map<std::string, std::string> refresh_tokens_;  // token → session id
+  std::map<std::string, std::string> used_refresh_tokens_;  // token → session id, once traded
   struct AuthCode {
     std::string user_id;
     std::string challenge;  // S256 of the flow's verifier; empty: the flow started without one

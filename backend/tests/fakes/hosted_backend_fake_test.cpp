@@ -343,7 +343,7 @@ TEST_F(HostedBackendFakeTest, TokensItDidNotSignOrThatWereAlteredAreRefusedEvery
                                  .apikey(kFakePublishableKey)
                                  .json({{"refresh_token", ended_session.refresh_token}}));
   EXPECT_EQ(refresh->status, 400);
-  EXPECT_EQ(Json::parse(refresh->body)["error_code"], "session_not_found");
+  EXPECT_EQ(Json::parse(refresh->body)["error_code"], "refresh_token_not_found");
 }
 
 }  // namespace

@@ -41,9 +41,17 @@ struct Filter {
   std::string column, op, value;
 };
 
+// A logical group, "or=(…)" or "and=(…)", whose members are conditions and nested "or(…)" and
+// "and(…)" groups.
+struct Group {
+  bool any = false;
+  std::vector<Filter> filters;
+  std::vector<Group> groups;
+};
+
 struct Query {
-  std::vector<Filter> filters;                  // all must hold
-  std::vector<std::vector<Filter>> any_of;      // each "or=(…)": one of its conditions must hold
+  std::vector<Filter> filters;  // all must hold
+  std::vector<Group> groups;    // each must hold
   std::optional<std::vector<std::string>> select;
   std::optional<std::vector<std::string>> on_conflict;
   std::vector<std::pair<std::string, bool>> order;  // column, descending
@@ -51,9 +59,6 @@ struct Query {
   std::size_t offset = 0;
   std::optional<Reply> error;
 };
-
-// The service's cap on the rows of one answer (its "max rows" setting, 1,000 by default).
-constexpr std::size_t kMaxRows = 1000;
 
 std::optional<std::size_t> count_value(std::string_view text) {
   if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -65,14 +70,85 @@ Reply filter_error(std::string_view text) {
   return rest_error(400, "PGRST100", "\"failed to parse filter (" + std::string(text) + ")\" (line 1, column 1)");
 }
 
+// A condition's value as the service reads it: in double quotes (a backslash escapes the next
+// character) or as written.
+std::optional<std::string> filter_value(std::string_view text) {
+  if (!text.starts_with('"')) return std::string(text);
+  std::string value;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      value += text[++i];
+    } else if (text[i] == '"') {
+      if (i + 1 != text.size()) return std::nullopt;
+      return value;
+    } else {
+      value += text[i];
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Filter> read_filter(std::string column, std::string_view condition) {
   auto dot = condition.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
   std::string op(condition.substr(0, dot));
-  std::string value(condition.substr(dot + 1));
-  if (op == "is" && value != "null") return std::nullopt;
+  auto value = filter_value(condition.substr(dot + 1));
+  if (!value) return std::nullopt;
+  if (op == "is" && *value != "null") return std::nullopt;
   if (op != "eq" && op != "lt" && op != "lte" && op != "gt" && op != "gte" && op != "is") return std::nullopt;
-  return Filter{std::move(column), std::move(op), std::move(value)};
+  return Filter{std::move(column), std::move(op), std::move(*value)};
+}
+
+// The members of "(…)", split at the commas outside quotes and nested parentheses.
+std::optional<std::vector<std::string_view>> group_members(std::string_view text) {
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') return std::nullopt;
+  text = text.substr(1, text.size() - 2);
+  std::vector<std::string_view> members;
+  int depth = 0;
+  bool quoted = false;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '\\') ++i;
+      else if (c == '"') quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0) return std::nullopt;
+    } else if (c == ',' && depth == 0) {
+      members.push_back(text.substr(begin, i - begin));
+      begin = i + 1;
+    }
+  }
+  if (quoted || depth != 0) return std::nullopt;
+  members.push_back(text.substr(begin));
+  return members;
+}
+
+// "(<column>.<op>.<value>,and(…),or(…),…)".
+std::optional<Group> read_group(bool any, std::string_view text) {
+  auto members = group_members(text);
+  if (!members) return std::nullopt;
+  Group group{.any = any};
+  for (auto member : *members) {
+    for (auto [prefix, nested_any] : {std::pair{std::string_view("and("), false}, std::pair{std::string_view("or("), true}}) {
+      if (!member.starts_with(prefix)) continue;
+      auto nested = read_group(nested_any, member.substr(prefix.size() - 1));
+      if (!nested) return std::nullopt;
+      group.groups.push_back(std::move(*nested));
+      member = {};
+      break;
+    }
+    if (member.empty()) continue;
+    auto dot = member.find('.');
+    auto filter = dot == std::string_view::npos ? std::nullopt : read_filter(std::string(member.substr(0, dot)), member.substr(dot + 1));
+    if (!filter) return std::nullopt;
+    group.filters.push_back(std::move(*filter));
+  }
+  return group;
 }
 
 // The "*_at" columns are timestamptz: a value compared with them must read as a time.
@@ -80,6 +156,14 @@ std::optional<Reply> refused_value(const Filter& filter) {
   if (filter.op == "is" || filter.op == "eq" || !filter.column.ends_with("_at")) return std::nullopt;
   if (sync::parse_timestamp_millis(filter.value) != 0) return std::nullopt;
   return rest_error(400, "22007", "invalid input syntax for type timestamp with time zone: \"" + filter.value + "\"");
+}
+
+std::optional<Reply> refused_value(const Group& group) {
+  for (const auto& filter : group.filters)
+    if (auto refused = refused_value(filter)) return refused;
+  for (const auto& nested : group.groups)
+    if (auto refused = refused_value(nested)) return refused;
+  return std::nullopt;
 }
 
 Query read_query(const RecordedRequest& request) {
@@ -102,20 +186,10 @@ Query read_query(const RecordedRequest& request) {
         if (direction != "asc" && direction != "desc") query.error = filter_error(value);
         query.order.emplace_back(part.substr(0, dot), direction == "desc");
       }
-    } else if (name == "or") {
-      // "(<column>.<op>.<value>,…)"; the values this table sees hold no comma or parenthesis.
-      if (value.size() < 2 || value.front() != '(' || value.back() != ')') {
-        query.error = filter_error(value);
-        continue;
-      }
-      std::vector<Filter> group;
-      for (const auto& part : split_commas(std::string_view(value).substr(1, value.size() - 2))) {
-        auto dot = part.find('.');
-        auto filter = dot == std::string::npos ? std::nullopt : read_filter(part.substr(0, dot), std::string_view(part).substr(dot + 1));
-        if (!filter) query.error = filter_error(value);
-        else group.push_back(std::move(*filter));
-      }
-      query.any_of.push_back(std::move(group));
+    } else if (name == "or" || name == "and") {
+      auto group = read_group(name == "or", value);
+      if (!group) query.error = filter_error(value);
+      else query.groups.push_back(std::move(*group));
     } else if (auto filter = read_filter(name, value)) {
       query.filters.push_back(std::move(*filter));
     } else {
@@ -124,9 +198,8 @@ Query read_query(const RecordedRequest& request) {
   }
   for (const auto& filter : query.filters)
     if (auto refused = refused_value(filter); refused && !query.error) query.error = refused;
-  for (const auto& group : query.any_of)
-    for (const auto& filter : group)
-      if (auto refused = refused_value(filter); refused && !query.error) query.error = refused;
+  for (const auto& group : query.groups)
+    if (auto refused = refused_value(group); refused && !query.error) query.error = refused;
   return query;
 }
 
@@ -151,11 +224,21 @@ bool holds(const Json& row, const Filter& filter) {
   return order >= 0;
 }
 
+bool holds(const Json& row, const Group& group) {
+  auto filter_holds = [&](const Filter& filter) { return holds(row, filter); };
+  auto group_holds = [&](const Group& nested) { return holds(row, nested); };
+  if (group.any)
+    return std::any_of(group.filters.begin(), group.filters.end(), filter_holds) ||
+           std::any_of(group.groups.begin(), group.groups.end(), group_holds);
+  return std::all_of(group.filters.begin(), group.filters.end(), filter_holds) &&
+         std::all_of(group.groups.begin(), group.groups.end(), group_holds);
+}
+
 bool matches(const Json& row, const Query& query) {
   for (const auto& filter : query.filters)
     if (!holds(row, filter)) return false;
-  for (const auto& group : query.any_of)
-    if (std::none_of(group.begin(), group.end(), [&](const Filter& filter) { return holds(row, filter); })) return false;
+  for (const auto& group : query.groups)
+    if (!holds(row, group)) return false;
   return true;
 }
 
@@ -189,6 +272,27 @@ void HostedSyncTables::put_row(std::string_view name, Json row) {
   table(name)[std::move(key)] = std::move(row);
 }
 
+void HostedSyncTables::erase_row(std::string_view name, const Json& row) {
+  std::lock_guard lock(mutex_);
+  table(name).erase(key_of(name, row));
+}
+
+void HostedSyncTables::set_max_rows(std::size_t rows) {
+  std::lock_guard lock(mutex_);
+  max_rows_ = rows;
+}
+
+void HostedSyncTables::answer_counts(bool counts) {
+  std::lock_guard lock(mutex_);
+  answer_counts_ = counts;
+}
+
+void HostedSyncTables::before_list_read(std::function<void(int read)> change) {
+  std::lock_guard lock(mutex_);
+  before_list_read_ = std::move(change);
+  list_reads_ = 0;
+}
+
 std::vector<Json> HostedSyncTables::rows(std::string_view name, const std::string& user_id) const {
   std::lock_guard lock(mutex_);
   const Table& rows = name == kProfilesTable ? profiles_ : packs_;
@@ -204,6 +308,18 @@ Reply HostedSyncTables::answer(const RecordedRequest& request, std::string_view 
   if (query.error) return *query.error;
   const std::string prefer = request.header("prefer").value_or("");
   const bool representation = prefer.find("return=representation") != std::string::npos;
+  const bool single = request.header("accept").value_or("") == "application/vnd.pgrst.object+json";
+  if (request.method == "GET" && !single) {
+    // Another device's writes between two reads of a listing.
+    std::function<void(int)> change;
+    int read = 0;
+    {
+      std::lock_guard lock(mutex_);
+      change = before_list_read_;
+      read = list_reads_++;
+    }
+    if (change) change(read);
+  }
   std::lock_guard lock(mutex_);
   Table& rows = table(name);
 
@@ -218,7 +334,7 @@ Reply HostedSyncTables::answer(const RecordedRequest& request, std::string_view 
 
   if (request.method == "GET") {
     auto picked = visible();
-    if (request.header("accept").value_or("") == "application/vnd.pgrst.object+json") {
+    if (single) {
       if (picked.size() != 1)
         return rest_error(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                           "The result contains " + std::to_string(picked.size()) + " rows");
@@ -237,17 +353,17 @@ Reply HostedSyncTables::answer(const RecordedRequest& request, std::string_view 
     // the answer names the rows it holds in Content-Range ("first-last/total", "*" for a total
     // not counted, "*/total" for none).
     std::size_t first = query.offset;
-    std::size_t count = std::min(query.limit.value_or(kMaxRows), kMaxRows);
+    std::size_t count = std::min(query.limit.value_or(max_rows_), max_rows_);
     if (auto range = request.header("range"); range && !request.query_value("limit") && !request.query_value("offset")) {
       auto dash = range->find('-');
       auto from = count_value(std::string_view(*range).substr(0, dash));
       auto to = dash == std::string::npos ? std::nullopt : count_value(std::string_view(*range).substr(dash + 1));
       if (from) {
         first = *from;
-        count = std::min(to && *to >= *from ? *to - *from + 1 : kMaxRows, kMaxRows);
+        count = std::min(to && *to >= *from ? *to - *from + 1 : max_rows_, max_rows_);
       }
     }
-    const bool counted = prefer.find("count=exact") != std::string::npos;
+    const bool counted = answer_counts_ && prefer.find("count=exact") != std::string::npos;
     const std::string total = counted ? std::to_string(picked.size()) : "*";
     Json reply = Json::array();
     for (std::size_t i = first; i < picked.size() && i - first < count; ++i)

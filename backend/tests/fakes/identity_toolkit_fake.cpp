@@ -36,7 +36,10 @@ IdentityToolkitFake::IdentityToolkitFake(std::string api_key)
   server_->otherwise([this](const RecordedRequest& request) { return dispatch(request); });
 }
 
-IdentityToolkitFake::~IdentityToolkitFake() { server_.reset(); }
+IdentityToolkitFake::~IdentityToolkitFake() {
+  holds_.stop();
+  server_.reset();
+}
 
 std::vector<std::pair<std::string, std::string>> IdentityToolkitFake::endpoints() const {
   return {{"identity-toolkit", base_url()}, {"secure-token", base_url()}, {"google-authorize", base_url()},
@@ -173,6 +176,10 @@ Json IdentityToolkitFake::user_json(const User& user) const {
 }
 
 Reply IdentityToolkitFake::dispatch(const RecordedRequest& request) {
+  return holds_.serve(request, [&] { return serve(request); });
+}
+
+Reply IdentityToolkitFake::serve(const RecordedRequest& request) {
   {
     std::lock_guard lock(mutex_);
     for (auto it = scripts_.rbegin(); it != scripts_.rend(); ++it) {

@@ -14,7 +14,7 @@
 // "accounts:signInWithIdp" (Google) and the web API fake's Microsoft routes accept.
 //
 // Scripted replies stand in front of the service: per method and path, for the next `times`
-// requests or for good.
+// requests or for good. A request can also be held until the test releases it.
 //
 //   IdentityToolkitFake toolkit;
 //   toolkit.add_user({.id = "u1", .email = "a@example.test", .password = "secret1"});
@@ -31,6 +31,7 @@
 
 #include "fakes/fake_catalog.hpp"
 #include "fakes/fake_server.hpp"
+#include "fakes/request_holds.hpp"
 
 namespace tessaline::testing {
 
@@ -97,6 +98,15 @@ class IdentityToolkitFake final : public FakeService {
   std::optional<std::string> google_user(const std::string& subject) const;
 
   void script(std::string method, std::string path, Reply reply, int times = 0);
+  // Keeps the next `times` requests with `method` to `path` waiting until release_held(): the
+  // service answers each as it is at the release, or with `Answer::on_arrival` as it was when
+  // the request came.
+  void hold(std::string method, std::string path, int times = 1,
+            RequestHolds::Answer answer = RequestHolds::Answer::at_release) {
+    holds_.add(std::move(method), std::move(path), times, answer);
+  }
+  void release_held() { holds_.release(); }
+  bool wait_for_held(int count) const { return holds_.wait_for_waiting(count); }
   std::vector<RecordedRequest> requests() const { return server_->requests(); }
   std::vector<RecordedRequest> requests(std::string_view method, std::string_view path) const {
     return server_->requests(method, path);
@@ -114,6 +124,7 @@ class IdentityToolkitFake final : public FakeService {
     int remaining = 0;
   };
   Reply dispatch(const RecordedRequest& request);
+  Reply serve(const RecordedRequest& request);
   Reply accounts(const std::string& method, const Json& body);
   Reply refresh(const RecordedRequest& request);
   Reply authorize(const std::string& provider, const RecordedRequest& request);
@@ -125,6 +136,7 @@ class IdentityToolkitFake final : public FakeService {
   const User* token_user_locked(const std::string& id_token) const;
 
   const std::string api_key_;
+  RequestHolds holds_;  // outlives the server, whose workers may wait in it
   std::unique_ptr<FakeServer> server_;
   mutable std::mutex mutex_;
   std::vector<Script> scripts_;
