@@ -42,6 +42,24 @@ bool AuthBackend::access_token_due(std::string_view token, SystemTime now) const
   return token_needs_refresh(token, now);
 }
 
+bool AuthBackend::access_token_expired(std::string_view token, SystemTime now) const {
+  return token_needs_refresh(token, now, std::chrono::seconds(0));
+}
+
+void AuthBackend::on_session_ended(SessionEndedListener listener) {
+  std::lock_guard lock(listener_mutex_);
+  session_ended_ = std::move(listener);
+}
+
+void AuthBackend::session_ended(const AuthError& reason) const {
+  SessionEndedListener listener;
+  {
+    std::lock_guard lock(listener_mutex_);
+    listener = session_ended_;
+  }
+  if (listener) listener(reason);
+}
+
 std::optional<AuthError> RefreshPause::holding(const Clock& clock) const {
   if (!answer_ || gate_.open(clock.steady_now())) return std::nullopt;
   return answer_;

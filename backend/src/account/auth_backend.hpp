@@ -9,8 +9,10 @@
 // value or one AuthError, whose message the account commands show unchanged.
 
 #include <expected>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +46,14 @@ struct AuthError {
 template <class T>
 using AuthResult = std::expected<T, AuthError>;
 
+// The longest pause of one back-off, however long the service asks to wait: as long as the
+// storage calls wait at most for one call, so that cloud calls resume soon after the service does.
+inline constexpr std::chrono::seconds kLongestRefreshPause{120};
+
 // The pause of a back end's refreshes after the service asked it to wait (a rate limit, a
 // conflict, a server failure): no grant goes out before a growing, jittered wait (or the reply's
-// Retry-After) has passed, and the answer that asked stands for the refreshes meanwhile.
-// Guarded by the back end's refresh lock.
+// Retry-After, at most kLongestRefreshPause) has passed, and the answer that asked stands for the
+// refreshes meanwhile. Guarded by the back end's refresh lock.
 class RefreshPause {
  public:
   // The standing answer while the pause lasts; none when a grant may go out.
@@ -58,7 +64,7 @@ class RefreshPause {
   void granted();
 
  private:
-  BackoffGate gate_{std::chrono::seconds(2), std::chrono::minutes(5)};
+  BackoffGate gate_{std::chrono::seconds(2), kLongestRefreshPause};
   std::optional<AuthError> answer_;
 };
 
@@ -229,6 +235,23 @@ class AuthBackend {
   // Whether the access token must be refreshed before it is sent: by the lifetime the service
   // gave when this back end received it, else by its "exp" against the wall clock `now`.
   virtual bool access_token_due(std::string_view token, SystemTime now) const;
+  // Whether the access token has run out, by the same measures without the margin: one that has
+  // not may still be sent while a refresh cannot be had.
+  virtual bool access_token_expired(std::string_view token, SystemTime now) const;
+
+  // Told whenever the back end ends the session on its own (the service said the refresh token
+  // or its session is gone, or a refresh answered for another account), with the reason; never
+  // for a sign-out. Called before anyone can see the session gone, while the back end holds
+  // its locks of the session: the listener must not call the back end. Set once, before use.
+  using SessionEndedListener = std::function<void(const AuthError& reason)>;
+  void on_session_ended(SessionEndedListener listener);
+
+ protected:
+  void session_ended(const AuthError& reason) const;
+
+ private:
+  mutable std::mutex listener_mutex_;
+  SessionEndedListener session_ended_;
 };
 
 }  // namespace tessaline

@@ -238,19 +238,31 @@ std::optional<std::string> FirebaseAuthBackend::current_refresh_token() const {
   return session_->refresh_token;
 }
 
-void FirebaseAuthBackend::store_firebase_session(std::string id_token, std::optional<std::string> refresh_token) {
+std::uint64_t FirebaseAuthBackend::session_generation() const {
+  std::lock_guard lock(session_mutex_);
+  return generation_;
+}
+
+bool FirebaseAuthBackend::store_firebase_session(std::string id_token, std::optional<std::string> refresh_token,
+                                                 std::optional<std::uint64_t> expected) {
+  std::lock_guard changing(change_mutex_);
   {
     std::lock_guard lock(session_mutex_);
+    if (expected && *expected != generation_) return false;
+    ++generation_;
     if (!refresh_token && session_) refresh_token = session_->refresh_token;
     session_ = FirebaseSession{id_token, refresh_token};
   }
+  // Still under the change lock: a later change cannot reach the store before this one.
   Json stored = {{"access_token", std::move(id_token)}, {"refresh_token", nullptr}};
   if (refresh_token) stored["refresh_token"] = std::move(*refresh_token);
   store_->set_item(kSessionKey, stored_text(stored));
   store_->remove_item(kPendingVerificationKey);
+  return true;
 }
 
-std::optional<std::string> FirebaseAuthBackend::firebase_store_tokens(const Json& reply) {
+std::optional<std::string> FirebaseAuthBackend::firebase_store_tokens(const Json& reply,
+                                                                      std::optional<std::uint64_t> expected) {
   if (!reply.is_object()) return std::nullopt;
   auto pick = [&](std::string_view camel, std::string_view snake) -> const Json* {
     auto it = reply.find(camel);
@@ -263,14 +275,28 @@ std::optional<std::string> FirebaseAuthBackend::firebase_store_tokens(const Json
   std::optional<std::string> refresh_token;
   if (refresh && refresh->is_string()) refresh_token = refresh->get<std::string>();
   std::string token = id_token->get<std::string>();
+  if (!store_firebase_session(token, std::move(refresh_token), expected)) return std::nullopt;
   lifetimes_.received(token, reply, *clock_);
-  store_firebase_session(token, std::move(refresh_token));
   return token;
 }
 
-void FirebaseAuthBackend::clear_firebase_session() {
+void FirebaseAuthBackend::clear_firebase_session() { (void)clear_firebase_session_if(std::nullopt); }
+
+bool FirebaseAuthBackend::clear_firebase_session_if(std::optional<std::uint64_t> expected,
+                                                    std::optional<std::string_view> holding, const AuthError* ended) {
+  std::lock_guard changing(change_mutex_);
+  // Every change holds the change lock: nothing moves between this test and the clearing.
   {
     std::lock_guard lock(session_mutex_);
+    if (expected && *expected != generation_) return false;
+    if (holding && (!session_ || session_->id_token != *holding)) return false;
+  }
+  // Told before anyone can see the session gone, so that whoever sees it gone sees the account
+  // signed out too.
+  if (ended) session_ended(*ended);
+  {
+    std::lock_guard lock(session_mutex_);
+    ++generation_;
     session_.reset();
   }
   {
@@ -280,6 +306,12 @@ void FirebaseAuthBackend::clear_firebase_session() {
   store_->remove_item(kSessionKey);
   store_->remove_item(kPendingSignupKey);
   store_->remove_item(kPendingVerificationKey);
+  return true;
+}
+
+void FirebaseAuthBackend::drop_id_token(std::string_view refused) {
+  std::lock_guard lock(session_mutex_);
+  if (session_ && session_->id_token == refused) session_->id_token.clear();
 }
 
 AuthResult<void> FirebaseAuthBackend::store_pending_verification(const Json& reply) {
@@ -329,29 +361,43 @@ AuthResult<bool> FirebaseAuthBackend::firebase_refresh_session() {
   std::lock_guard refreshing(refresh_mutex_);
   // Another caller refreshed while this one waited.
   if (auto token = current_id_token(); token && !lifetimes_.needs_refresh(*token, *clock_)) return true;
+  const std::uint64_t generation = session_generation();
   auto refresh_token = current_refresh_token();
   if (!refresh_token) return false;
   // The service asked to wait: nobody asks again before the pause is over.
   if (auto standing = refresh_pause_.holding(*clock_)) return auth_fail(std::move(*standing));
 
   auto reply = client_.send(refresh_request(*refresh_token));
-  if (!reply) return auth_fail(request_error_message(reply.error()));
+  // The user signed out or in while the exchange was on its way: the answer is about a session
+  // that is no longer held, and changes nothing.
+  auto overtaken = [&] { return session_generation() != generation; };
+  if (!reply) {
+    if (overtaken()) return has_session();
+    return auth_fail(request_error_message(reply.error()));
+  }
   if (!reply->ok()) {
     AuthError error = error_from_reply(*reply);
     switch (toolkit_refresh_refusal(*reply, error)) {
       case RefreshRefusal::session_dead:
         // The service refused the refresh token itself: the session cannot come back.
-        clear_firebase_session();
-        break;
+        if (!clear_firebase_session_if(generation, std::nullopt, &error)) return has_session();
+        return auth_fail(std::move(error));
       case RefreshRefusal::try_later: refresh_pause_.asked_to_wait(error, *reply, *clock_); break;
       case RefreshRefusal::kept: break;
     }
+    if (overtaken()) return has_session();
     return auth_fail(std::move(error));
   }
   refresh_pause_.granted();
   auto value = read_json_reply(*reply);
-  if (!value) return auth_fail(std::move(value.error()));
-  if (!firebase_store_tokens(*value)) return auth_fail(unexpected_reply_error());
+  if (!value) {
+    if (overtaken()) return has_session();
+    return auth_fail(std::move(value.error()));
+  }
+  if (!firebase_store_tokens(*value, generation)) {
+    if (overtaken()) return has_session();
+    return auth_fail(unexpected_reply_error());
+  }
   return true;
 }
 
@@ -438,14 +484,12 @@ AuthResult<Json> FirebaseAuthBackend::web_api_request(std::string_view method, s
     if (!reply) return auth_fail(std::move(reply.error()));
     if (reply->status == 401 && !retried) {
       retried = true;
-      {
-        // Only the id token goes: the refresh below then asks the service for a new one.
-        std::lock_guard lock(session_mutex_);
-        if (session_) session_->id_token.clear();
-      }
+      // Only the id token goes: the refresh below then asks the service for a new one.
+      drop_id_token(*token);
       auto refreshed = firebase_refresh_session();
       if (!refreshed) return auth_fail(std::move(refreshed.error()));
-      if (*refreshed) continue;
+      // Sent again only under the same account's token: a sign-in may have come meanwhile.
+      if (*refreshed && jwt_subject(current_id_token().value_or("")) == jwt_subject(*token)) continue;
     }
     return read_json_reply(*reply);
   }
@@ -483,12 +527,12 @@ AuthResult<std::optional<AuthUser>> FirebaseAuthBackend::get_user() {
     if (attempt > 0) return auth_fail(std::move(looked_up.error()));
     const auto& code = looked_up.error().code;
     if (code == "INVALID_ID_TOKEN") {
-      std::lock_guard lock(session_mutex_);
-      if (session_) session_->id_token.clear();
+      drop_id_token(**token);
       continue;
     }
     if (code == "USER_NOT_FOUND") {
-      clear_firebase_session();
+      // Only the session that was looked up ends; one that a sign-in put in its place stays.
+      (void)clear_firebase_session_if(std::nullopt, **token, &looked_up.error());
       return std::optional<AuthUser>();
     }
     return auth_fail(std::move(looked_up.error()));
@@ -600,6 +644,10 @@ AuthResult<AuthUser> FirebaseAuthBackend::token_user(std::string_view access_tok
 
 bool FirebaseAuthBackend::access_token_due(std::string_view token, SystemTime now) const {
   return lifetimes_.needs_refresh(token, clock_->steady_now(), now);
+}
+
+bool FirebaseAuthBackend::access_token_expired(std::string_view token, SystemTime now) const {
+  return lifetimes_.expired(token, clock_->steady_now(), now);
 }
 
 AuthResult<bool> FirebaseAuthBackend::renew_session() {

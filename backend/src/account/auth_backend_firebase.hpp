@@ -9,6 +9,7 @@
 // waits under "tessaline_pending_verification", the metadata of a sign-up under
 // "tessaline_pending_signup". One secure-token refresh of the session runs at a time.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -92,10 +93,17 @@ class FirebaseAuthBackend final : public AuthBackend {
   bool has_session() const;
   std::optional<std::string> current_id_token() const;
   std::optional<std::string> current_refresh_token() const;
-  void store_firebase_session(std::string id_token, std::optional<std::string> refresh_token);
+  // Counts every change of the held session (stored, refreshed, cleared): work that began at one
+  // count keeps its answer only while the count stands.
+  std::uint64_t session_generation() const;
+  // Holds and stores the session; with `expected`, only while session_generation() still is
+  // that (false when another change came first).
+  bool store_firebase_session(std::string id_token, std::optional<std::string> refresh_token,
+                              std::optional<std::uint64_t> expected = std::nullopt);
   // The tokens of a sign-in or refresh reply ("idToken"/"id_token", "refreshToken"/"refresh_token")
-  // become the session; the id token, or none when the reply has none.
-  std::optional<std::string> firebase_store_tokens(const Json& reply);
+  // become the session (with `expected`, as store_firebase_session); the id token, or none when
+  // the reply has none or another change came first.
+  std::optional<std::string> firebase_store_tokens(const Json& reply, std::optional<std::uint64_t> expected = std::nullopt);
   void clear_firebase_session();
   AuthResult<void> store_pending_verification(const Json& reply);
   void drop_foreign_pending_signup(std::string_view account_id);
@@ -105,7 +113,8 @@ class FirebaseAuthBackend final : public AuthBackend {
   AuthResult<std::string> require_id_token();
   // True: a usable id token is held now; false: no refresh token. Only an answer that the
   // refresh token or its account is gone ends the session; one that asks to wait keeps it and
-  // holds further refreshes for a growing, jittered pause.
+  // holds further refreshes for a growing, jittered pause. A sign-in or sign-out while the
+  // exchange is under way wins: its answer is dropped (true when a session is held then).
   AuthResult<bool> firebase_refresh_session();
 
   struct PendingTokens {
@@ -167,6 +176,7 @@ class FirebaseAuthBackend final : public AuthBackend {
   AuthResult<AuthUser> token_user(std::string_view access_token) override;
   AuthResult<bool> renew_session() override;
   bool access_token_due(std::string_view token, SystemTime now) const override;
+  bool access_token_expired(std::string_view token, SystemTime now) const override;
 
  private:
   struct FirebaseSession {
@@ -176,6 +186,14 @@ class FirebaseAuthBackend final : public AuthBackend {
 
   FirebaseAuthBackend(const AppEnvConfig& config, std::shared_ptr<AuthStorage> store, FirebaseEndpoints endpoints,
                       std::shared_ptr<Clock> clock);
+  // Ends the session when it is still at `expected` changes (any, with none) and, with
+  // `holding`, still holds that id token; false otherwise. `ended` is the reason when the back
+  // end ends the session on its own.
+  bool clear_firebase_session_if(std::optional<std::uint64_t> expected,
+                                 std::optional<std::string_view> holding = std::nullopt,
+                                 const AuthError* ended = nullptr);
+  // Forgets the id token the service refused, unless the session holds another one by now.
+  void drop_id_token(std::string_view refused);
   AuthResult<http::Response> send(const http::Request& request) const;
   // The secure-token exchange of a refresh token for fresh tokens.
   http::Request refresh_request(const std::string& refresh_token) const;
@@ -201,6 +219,10 @@ class FirebaseAuthBackend final : public AuthBackend {
 
   mutable std::mutex session_mutex_;
   std::optional<FirebaseSession> session_;
+  std::uint64_t generation_ = 0;  // guarded by session_mutex_
+  // Held across a change of the session in memory and in the store, so that the two change in
+  // the same order.
+  std::mutex change_mutex_;
   // Held across one secure-token round trip: one refresh of the session at a time.
   std::mutex refresh_mutex_;
   RefreshPause refresh_pause_;  // guarded by refresh_mutex_

@@ -236,6 +236,40 @@ std::optional<HostedAuthBackend::HeldSession> HostedAuthBackend::held() const {
   return session_;
 }
 
+std::pair<std::optional<HostedAuthBackend::HeldSession>, std::uint64_t> HostedAuthBackend::held_with_generation() const {
+  std::lock_guard lock(session_mutex_);
+  return {session_, generation_};
+}
+
+std::uint64_t HostedAuthBackend::session_generation() const {
+  std::lock_guard lock(session_mutex_);
+  return generation_;
+}
+
+bool HostedAuthBackend::replace_session(std::optional<HeldSession> session, const Json& reply,
+                                        std::optional<std::uint64_t> expected, const AuthError* ended) {
+  std::lock_guard changing(change_mutex_);
+  std::optional<std::string> stored;
+  if (session)
+    stored = json::to_compact(Json{{"access_token", session->access_token},
+                                   {"refresh_token", session->refresh_token ? Json(*session->refresh_token) : Json(nullptr)}});
+  // Every change holds the change lock: the count cannot move between this test and the change.
+  if (expected && *expected != session_generation()) return false;
+  // Told before anyone can see the session gone, so that whoever sees it gone sees the account
+  // signed out too.
+  if (ended) session_ended(*ended);
+  {
+    std::lock_guard lock(session_mutex_);
+    ++generation_;
+    if (session) lifetimes_.received(session->access_token, reply, *clock_);
+    session_ = std::move(session);
+  }
+  // Still under the change lock: a later change cannot reach the store before this one.
+  if (stored) store_->set_item(kSessionKey, *stored);
+  else store_->remove_item(kSessionKey);
+  return true;
+}
+
 HeaderList HostedAuthBackend::supabase_headers() const {
   auto session = held();
   HeaderList headers;
@@ -254,14 +288,7 @@ std::optional<std::string> HostedAuthBackend::current_access_token() const {
 
 void HostedAuthBackend::store_session(std::string access_token, std::optional<std::string> refresh_token,
                                       const Json& reply) {
-  lifetimes_.received(access_token, reply, *clock_);
-  Json stored = {{"access_token", access_token},
-                 {"refresh_token", refresh_token ? Json(*refresh_token) : Json(nullptr)}};
-  {
-    std::lock_guard lock(session_mutex_);
-    session_ = HeldSession{std::move(access_token), std::move(refresh_token)};
-  }
-  store_->set_item(kSessionKey, json::to_compact(stored));
+  (void)replace_session(HeldSession{std::move(access_token), std::move(refresh_token)}, reply);
 }
 
 void HostedAuthBackend::store_session_from_reply(const Json& reply) {
@@ -270,13 +297,7 @@ void HostedAuthBackend::store_session_from_reply(const Json& reply) {
   store_session(std::move(*access), text_member(reply, "refresh_token"), reply);
 }
 
-void HostedAuthBackend::clear_session() {
-  {
-    std::lock_guard lock(session_mutex_);
-    session_.reset();
-  }
-  store_->remove_item(kSessionKey);
-}
+void HostedAuthBackend::clear_session() { (void)replace_session(std::nullopt, Json::object()); }
 
 http::Request HostedAuthBackend::request(std::string method, std::string url) const {
   http::Request request;
@@ -296,6 +317,9 @@ http::HttpResult<http::Response> HostedAuthBackend::send_renewing(http::Request 
   if (!renewed || !*renewed) return reply;
   auto fresh = current_access_token();
   if (!fresh || !is_valid_header_value(*fresh)) return reply;
+  // A request made for one account never goes again under another's token (a sign-in came
+  // while the session was renewed).
+  if (token_subject(*fresh) != token_subject(*held)) return reply;
   sent->second = "Bearer " + *fresh;
   return client_.send(request);
 }
@@ -313,12 +337,16 @@ AuthResult<void> HostedAuthBackend::send_status(const http::Request& request) {
   return {};
 }
 
+HostedAuthBackend::Refresh HostedAuthBackend::outcome_of_held() const {
+  return held() ? Refresh::refreshed : Refresh::nothing_refreshed;
+}
+
 AuthResult<HostedAuthBackend::Refresh> HostedAuthBackend::refresh_session() {
   auto before = held();
   if (!before || !before->refresh_token) return Refresh::nothing_refreshed;
 
   std::lock_guard refreshing(refresh_mutex_);
-  auto now = held();
+  auto [now, generation] = held_with_generation();
   if (!now || !now->refresh_token) return Refresh::nothing_refreshed;
   // Another caller refreshed while this one waited: its token serves when it is fresh.
   if (*now->refresh_token != *before->refresh_token && !now->access_token.empty() &&
@@ -335,34 +363,47 @@ AuthResult<HostedAuthBackend::Refresh> HostedAuthBackend::refresh_session() {
   add_header(refresh.headers, "Content-Type", "application/json");
   refresh.body = json::to_compact(Json{{"refresh_token", *now->refresh_token}});
   auto reply = client_.send(refresh);
-  if (!reply) return auth_fail(transport_error(reply.error()));
+  // The user signed out or in while the grant was on its way: the answer is about a session that
+  // is no longer held, and changes nothing.
+  auto overtaken = [&, generation = generation] { return session_generation() != generation; };
+  if (!reply) {
+    if (overtaken()) return outcome_of_held();
+    return auth_fail(transport_error(reply.error()));
+  }
   if (reply->ok()) {
     refresh_pause_.granted();
     auto value = supabase_json_reply(*reply);
-    if (!value) return auth_fail(std::move(value.error()));
+    if (!value) {
+      if (overtaken()) return outcome_of_held();
+      return auth_fail(std::move(value.error()));
+    }
     if (auto held_user = token_subject(now->access_token)) {
       std::optional<std::string> new_user;
       if (auto user = user_from_reply(*value)) new_user = user->id;
       else if (auto access = text_member(*value, "access_token")) new_user = token_subject(*access);
       if (new_user && *new_user != *held_user) {
+        AuthError error{.message = std::string(kAccountChangedText), .code = "account_changed", .status = reply->status};
+        if (!replace_session(std::nullopt, Json::object(), generation, &error)) return outcome_of_held();
         logf("[auth] a refresh answered for another account than the one signed in; the session ends");
-        clear_session();
-        return auth_fail(AuthError{.message = std::string(kAccountChangedText), .code = "account_changed",
-                                   .status = reply->status});
+        return auth_fail(std::move(error));
       }
     }
-    store_session_from_reply(*value);
+    if (auto access = text_member(*value, "access_token")) {
+      if (!replace_session(HeldSession{std::move(*access), text_member(*value, "refresh_token")}, *value, generation))
+        return outcome_of_held();
+    }
     return Refresh::refreshed;
   }
   AuthError error = supabase_error_message(*reply);
   switch (hosted_refresh_refusal(*reply)) {
     case RefreshRefusal::session_dead:
       // The service refused the refresh token itself: the session cannot come back.
-      clear_session();
-      break;
+      if (!replace_session(std::nullopt, Json::object(), generation, &error)) return outcome_of_held();
+      return auth_fail(std::move(error));
     case RefreshRefusal::try_later: refresh_pause_.asked_to_wait(error, *reply, *clock_); break;
     case RefreshRefusal::kept: break;
   }
+  if (overtaken()) return outcome_of_held();
   return auth_fail(std::move(error));
 }
 
@@ -446,18 +487,20 @@ AuthResult<SignUpResult> HostedAuthBackend::sign_up(std::string_view email, std:
 }
 
 AuthResult<void> HostedAuthBackend::sign_out() {
-  auto token = current_access_token();
-  if (token) {
-    // The server's logout is tried with the held token; the session is forgotten here whatever
-    // it answers, so that nobody stays signed in on this device against their will.
+  const bool signed_in = current_access_token().has_value();
+  // Built with the held token before the session goes.
+  http::Request logout = request("POST", auth_url("/logout?scope=local"));
+  // Forgotten here first, whatever the server answers and however long it takes: nobody stays
+  // signed in on this device against their will, and no request sent meanwhile carries the
+  // session, nor does a refresh under way bring it back.
+  clear_session();
+  if (signed_in) {
     // Sent once as it is: a sign-out refreshes nothing.
-    http::Request logout = request("POST", auth_url("/logout?scope=local"));
     auto reply = client_.send(logout);
     if (!reply) logf("[auth] sign-out: no reply from the server: {}", reply.error().text);
     else if (!reply->ok())
       logf("[auth] sign-out: the server did not confirm it: {}", supabase_error_message(*reply).message);
   }
-  clear_session();
   return {};
 }
 
@@ -523,6 +566,10 @@ AuthResult<AuthUser> HostedAuthBackend::token_user(std::string_view access_token
 
 bool HostedAuthBackend::access_token_due(std::string_view token, SystemTime now) const {
   return lifetimes_.needs_refresh(token, clock_->steady_now(), now);
+}
+
+bool HostedAuthBackend::access_token_expired(std::string_view token, SystemTime now) const {
+  return lifetimes_.expired(token, clock_->steady_now(), now);
 }
 
 AuthResult<bool> HostedAuthBackend::renew_session() {

@@ -9,6 +9,7 @@
 // and in the session store under "tessaline_cloud_auth", and refreshes the access token before
 // it runs out; one refresh talks to the service at a time.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,7 +86,7 @@ class HostedAuthBackend final : public AuthBackend {
   // content type; values that cannot be sent are left out.
   HeaderList supabase_headers() const;
   std::optional<std::string> current_access_token() const;
-  // Holds the session and writes it to the store.
+  // Holds the session and writes it to the store; it replaces whatever session was held.
   // `reply` is what carried the tokens, read for their lifetime.
   void store_session(std::string access_token, std::optional<std::string> refresh_token,
                      const Json& reply = Json::object());
@@ -100,7 +101,9 @@ class HostedAuthBackend final : public AuthBackend {
   // holds every further grant for a growing, jittered pause (the answer repeats meanwhile); a
   // transport failure keeps it. A refresh never changes the account: a reply
   // for another user than the held access token's is refused and ends the session, so that a
-  // refresh token slipped in beside someone's access token cannot switch accounts.
+  // refresh token slipped in beside someone's access token cannot switch accounts. A sign-in or
+  // sign-out while the exchange is under way wins: its answer is dropped, and the outcome is that
+  // of the session held then (refreshed when one is held).
   AuthResult<Refresh> refresh_session();
 
   AuthResult<Json> call_rpc(std::string_view function, const Json& parameters) override;
@@ -136,6 +139,7 @@ class HostedAuthBackend final : public AuthBackend {
   AuthResult<AuthUser> token_user(std::string_view access_token) override;
   AuthResult<bool> renew_session() override;
   bool access_token_due(std::string_view token, SystemTime now) const override;
+  bool access_token_expired(std::string_view token, SystemTime now) const override;
 
  private:
   struct HeldSession {
@@ -157,6 +161,16 @@ class HostedAuthBackend final : public AuthBackend {
   AuthResult<std::string> start_address(std::string_view path, std::string_view provider,
                                         std::string_view redirect_to, std::string_view failure) const;
   std::optional<HeldSession> held() const;
+  // The held session with the number of changes made to it so far.
+  std::pair<std::optional<HeldSession>, std::uint64_t> held_with_generation() const;
+  std::uint64_t session_generation() const;
+  // Replaces the held and the stored session together, when `expected` is none or still the
+  // number of changes made so far; false when another change came first. `ended` is the reason
+  // when the back end ends the session on its own.
+  bool replace_session(std::optional<HeldSession> session, const Json& reply,
+                       std::optional<std::uint64_t> expected = std::nullopt, const AuthError* ended = nullptr);
+  // After a refresh that a sign-in or sign-out overtook: what the session held now gives.
+  Refresh outcome_of_held() const;
 
   AppEnvConfig config_;
   std::string base_;
@@ -170,6 +184,12 @@ class HostedAuthBackend final : public AuthBackend {
 
   mutable std::mutex session_mutex_;
   std::optional<HeldSession> session_;
+  // Counts every change of the held session (sign-in, refresh, sign-out): a refresh keeps its
+  // answer only if no change came while it was under way. Guarded by session_mutex_.
+  std::uint64_t generation_ = 0;
+  // Held across a change of the session in memory and in the store, so that the two change in
+  // the same order.
+  std::mutex change_mutex_;
   // Held across one refresh exchange, so that one refresh at a time talks to the service.
   std::mutex refresh_mutex_;
   RefreshPause refresh_pause_;  // guarded by refresh_mutex_

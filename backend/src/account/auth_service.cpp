@@ -1,5 +1,7 @@
 #include "account/auth_service.hpp"
 
+#include <functional>
+
 #include "account/avatar_presets.hpp"
 #include "account/profile_rows.hpp"
 #include "account/session_tokens.hpp"
@@ -124,7 +126,14 @@ CloudAuthState resolve_account(bool configured, AuthBackend* backend, AuthStorag
 }
 
 std::shared_ptr<AuthService> AuthService::create(Parts parts) {
-  return std::shared_ptr<AuthService>(new AuthService(std::move(parts)));
+  std::shared_ptr<AuthService> service(new AuthService(std::move(parts)));
+  if (service->backend_) {
+    std::weak_ptr<AuthService> weak = service;
+    service->backend_->on_session_ended([weak](const AuthError& reason) {
+      if (auto self = weak.lock()) self->session_ended(reason);
+    });
+  }
+  return service;
 }
 
 AuthService::AuthService(Parts parts)
@@ -155,57 +164,88 @@ void AuthService::put_in_cell(const CloudAuthState& state, SteadyTime at) {
   cell_at_ = at;
 }
 
+bool AuthService::write_if_unchanged(std::uint64_t generation, const std::function<void()>& write) {
+  std::lock_guard lock(cell_mutex_);
+  if (generation != state_generation_) return false;
+  write();
+  return true;
+}
+
+CloudAuthState AuthService::standing_state(const CloudAuthState& fallback) const {
+  std::lock_guard lock(cell_mutex_);
+  return cell_state_ ? *cell_state_ : fallback;
+}
+
 CloudAuthState AuthService::get_auth_state() {
   const SteadyTime start = clock_->steady_now();
+  // Every write below is dropped when a sign-in, sign-out or ended session came since this
+  // reading: what that change put in place stands.
+  std::uint64_t generation = 0;
   {
     std::lock_guard lock(cell_mutex_);
     // An instant after the start (another caller put it there meanwhile) counts as fresh.
     if (cell_state_ && cell_at_ && (*cell_at_ > start || start - *cell_at_ < kAuthStateFreshness))
       return *cell_state_;
+    generation = state_generation_;
   }
+  auto put = [&](const CloudAuthState& state, std::optional<CloudAuthState> cached, SteadyTime at) {
+    if (!write_if_unchanged(generation, [&] {
+          store_->set_cached_auth_state(cached);
+          cell_state_ = state;
+          cell_at_ = at;
+        }))
+      return standing_state(state);
+    return state;
+  };
+  auto cache_only = [&](const CloudAuthState& state) {
+    if (!write_if_unchanged(generation, [&] { store_->set_cached_auth_state(state); })) return standing_state(state);
+    return state;
+  };
 
   // A session stored under another configuration is no account of this one.
-  if (!configured()) {
-    CloudAuthState out;
-    store_->set_cached_auth_state(out);
-    put_in_cell(out, clock_->steady_now());
-    return out;
-  }
+  if (!configured()) return put(CloudAuthState{}, CloudAuthState{}, clock_->steady_now());
 
   auto cached = store_->cached_auth_state();
   const bool has_session = store_->get_item(kSessionKey).has_value();
   if (!cached) {
     if (has_session) {
       if (auto claims = profile_from_session_claims(*store_)) {
-        store_->set_cached_auth_state(*claims);
+        CloudAuthState answer = cache_only(*claims);
         spawn_account_refresh();
-        return *claims;
+        return answer;
       }
     }
   } else if (cached->configured == configured()) {
     if (!has_session && cached->authenticated) {
       // The session went away: signed out at once, nothing to ask.
-      store_->set_cached_auth_state(std::nullopt);
-      CloudAuthState out{.configured = configured()};
-      put_in_cell(out, start);
-      return out;
+      return put(CloudAuthState{.configured = configured()}, std::nullopt, start);
     }
     CloudAuthState answer = std::move(*cached);
     // A signed-out state that carries its reason stays: the refresh would only bring it back.
     if (has_session && !answer.authenticated && !answer.error) {
-      if (auto claims = profile_from_session_claims(*store_)) {
-        answer = std::move(*claims);
-        store_->set_cached_auth_state(answer);
-      }
+      if (auto claims = profile_from_session_claims(*store_)) answer = cache_only(*claims);
     }
     spawn_account_refresh();
     return answer;
   }
 
   CloudAuthState resolved = resolve_account(configured(), backend_.get(), *store_);
-  store_->set_cached_auth_state(resolved);
-  put_in_cell(resolved, clock_->steady_now());
-  return resolved;
+  return put(resolved, resolved, clock_->steady_now());
+}
+
+void AuthService::session_ended(const AuthError& reason) {
+  // The back end ended the session itself: the page hears of it at once, not when the cell
+  // runs out. The back end may be inside a refresh: nothing here calls it.
+  const CloudAuthState out = signed_out(reason.message);
+  {
+    std::lock_guard lock(cell_mutex_);
+    ++state_generation_;
+    store_->set_cached_auth_state(out);
+    cell_state_ = out;
+    cell_at_ = clock_->steady_now();
+  }
+  logf("[auth] the session ended: {}", reason.message);
+  if (events_) events_->emit(kAuthStateChangedEvent, json::encode(out));
 }
 
 void AuthService::spawn_account_refresh() {
@@ -282,28 +322,44 @@ AuthResult<std::optional<AuthUser>> AuthService::current_user() {
 }
 
 std::optional<std::string> AuthService::valid_access_token() {
-  if (!configured()) return std::nullopt;
+  if (!configured() || !backend_) return std::nullopt;
   auto token = stored_access_token(*store_);
-  if (token && !(backend_ ? backend_->access_token_due(*token, clock_->now()) : token_needs_refresh(*token, clock_->now())))
-    return token;
-  if (!backend_) return std::nullopt;
+  if (token && !backend_->access_token_due(*token, clock_->now())) return token;
   auto user = backend_->get_user();
-  if (!user || !*user) return std::nullopt;
-  return stored_access_token(*store_);
+  if (user) return *user ? stored_access_token(*store_) : std::nullopt;
+  // The service asked to wait, or cannot be reached: a token it has not yet expired still
+  // serves until it runs out, rather than every call reading as signed out meanwhile.
+  if (is_network_auth_error(user.error())) {
+    auto held = stored_access_token(*store_);
+    if (held && !backend_->access_token_expired(*held, clock_->now())) return held;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> AuthService::renewed_access_token(std::string_view refused) {
   if (!configured() || !backend_) return std::nullopt;
+  // A request made for one account never goes again under another's token: a sign-in may have
+  // come while it was on its way.
+  auto same_account = [&](const std::optional<std::string>& token) -> std::optional<std::string> {
+    if (!token) return std::nullopt;
+    auto subject = [](std::string_view text) -> std::optional<std::string> {
+      auto claims = access_token_claims(text);
+      if (!claims) return std::nullopt;
+      return json::text_member(*claims, "sub");
+    };
+    if (subject(*token) != subject(refused)) return std::nullopt;
+    return token;
+  };
   // Another request that was refused at the same time may have renewed it already.
   if (auto token = stored_access_token(*store_); token && *token != refused && !backend_->access_token_due(*token, clock_->now()))
-    return token;
+    return same_account(token);
   auto renewed = backend_->renew_session();
   if (!renewed) {
     logf("[auth] the refused token could not be renewed: {}", renewed.error().message);
     return std::nullopt;
   }
   if (!*renewed) return std::nullopt;
-  return stored_access_token(*store_);
+  return same_account(stored_access_token(*store_));
 }
 
 }  // namespace tessaline

@@ -117,6 +117,12 @@ class AuthService final : public AccessTokenSource, public std::enable_shared_fr
  private:
   explicit AuthService(Parts parts);
   void auth_state_task();
+  // The back end ended the session on its own: signed out with the reason, now.
+  void session_ended(const AuthError& reason);
+  // Runs `write` under the cell's lock unless a change came since `generation`; false then.
+  bool write_if_unchanged(std::uint64_t generation, const std::function<void()>& write);
+  // What the cell holds now, else `fallback`.
+  CloudAuthState standing_state(const CloudAuthState& fallback) const;
   void put_in_cell(const CloudAuthState& state, SteadyTime at);
 
   AppEnvConfig config_;
@@ -130,8 +136,8 @@ class AuthService final : public AccessTokenSource, public std::enable_shared_fr
   mutable std::mutex cell_mutex_;
   std::optional<CloudAuthState> cell_state_;
   std::optional<SteadyTime> cell_at_;
-  // Counts the changes made by sign-in, sign-out and profile edits: a background refresh that
-  // began before one of them has an older answer and must not write it.
+  // Counts the changes made by sign-in, sign-out, profile edits and sessions the back end ended:
+  // a resolution that began before one of them has an older answer and must not write it.
   std::uint64_t state_generation_ = 0;
   std::atomic<bool> refreshing_{false};
 };

@@ -31,6 +31,8 @@ CarryOverOutcome run_steps(const CarryOverTask& task) {
     remove_old_keys(old_store);
     return CarryOverOutcome::nothing;
   }
+  // A sign-in or sign-out from here on is the user's own choice, which the old session may not undo.
+  const std::uint64_t generation = backend.session_generation();
 
   std::optional<std::int64_t> since;
   if (auto text = old_store.get_item(kCarryOverSinceKey)) since = parse_signed_decimal(*text);
@@ -97,13 +99,18 @@ CarryOverOutcome run_steps(const CarryOverTask& task) {
   if (!signed_in) return CarryOverOutcome::later;
   auto sign_in_reply = read_json_reply(*signed_in);
   if (!sign_in_reply) return CarryOverOutcome::later;
-  // A session the user made meanwhile wins.
-  if (backend.has_session()) {
+  // A session the user made (or ended) meanwhile wins.
+  auto user_acted = [&] { return backend.has_session() || backend.session_generation() != generation; };
+  if (user_acted()) {
     remove_old_keys(old_store);
     return CarryOverOutcome::nothing;
   }
   backend.store().remove_item(kPendingSignupKey);
-  if (!backend.firebase_store_tokens(*sign_in_reply)) return CarryOverOutcome::later;
+  if (!backend.firebase_store_tokens(*sign_in_reply, generation)) {
+    if (!user_acted()) return CarryOverOutcome::later;
+    remove_old_keys(old_store);
+    return CarryOverOutcome::nothing;
+  }
   remove_old_keys(old_store);
   return CarryOverOutcome::moved;
 }

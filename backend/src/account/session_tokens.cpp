@@ -46,16 +46,16 @@ std::optional<StoredSessionTokens> read_stored_session(std::string_view text) {
 
 std::optional<Json> access_token_claims(std::string_view token) { return token_payload(token, false); }
 
-bool token_needs_refresh(std::string_view token, SystemTime now) {
+bool token_needs_refresh(std::string_view token, SystemTime now, std::chrono::seconds margin) {
   auto payload = token_payload(token, false);
   if (!payload) return true;
   auto exp = payload->find("exp");
   if (exp == payload->end() || !exp->is_number_integer()) return true;
   const std::int64_t now_seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-  if (exp->is_number_unsigned()) return static_cast<std::uint64_t>(now_seconds + 60) >= exp->get<std::uint64_t>();
+  if (exp->is_number_unsigned()) return static_cast<std::uint64_t>(now_seconds + margin.count()) >= exp->get<std::uint64_t>();
   const std::int64_t expires = exp->get<std::int64_t>();
   if (expires < 0) return true;
-  return now_seconds + 60 >= expires;
+  return now_seconds + margin.count() >= expires;
 }
 
 namespace {
@@ -100,15 +100,24 @@ void TokenLifetimes::received(const std::string& token, const Json& reply, const
 }
 
 bool TokenLifetimes::needs_refresh(std::string_view token, SteadyTime steady_now, SystemTime now) const {
+  return due(token, steady_now, now, kRefreshMargin);
+}
+
+bool TokenLifetimes::expired(std::string_view token, SteadyTime steady_now, SystemTime now) const {
+  return due(token, steady_now, now, std::chrono::seconds(0));
+}
+
+bool TokenLifetimes::due(std::string_view token, SteadyTime steady_now, SystemTime now,
+                         std::chrono::seconds margin) const {
   {
     std::lock_guard lock(mutex_);
     auto found = std::ranges::find_if(entries_, [&](const Entry& kept) { return kept.token == token; });
     if (found != entries_.end()) {
-      if (found->expires) return steady_now + kRefreshMargin >= *found->expires;
+      if (found->expires) return steady_now + margin >= *found->expires;
       if (steady_now - found->received < kFreshReceipt) return false;
     }
   }
-  return token_needs_refresh(token, now);
+  return token_needs_refresh(token, now, margin);
 }
 
 std::optional<std::string> stored_access_token(AuthStorage& store) {

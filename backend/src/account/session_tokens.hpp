@@ -33,8 +33,9 @@ std::optional<StoredSessionTokens> read_stored_session(std::string_view text);
 
 // True when the token's payload does not read (not two "."-separated parts, not unpadded
 // base64url, not a JSON object), its "exp" is not a non-negative integer, or it expires within
-// 60 s of `now` (exactly 60 s included).
-bool token_needs_refresh(std::string_view token, SystemTime now = system_clock()->now());
+// `margin` of `now` (exactly `margin` included).
+bool token_needs_refresh(std::string_view token, SystemTime now = system_clock()->now(),
+                         std::chrono::seconds margin = std::chrono::seconds(60));
 
 // When access tokens run out, as the service said at the moment they were received: the
 // lifetime from the reply's "expires_in" (seconds, a number or a numeric text), else the span
@@ -55,8 +56,12 @@ class TokenLifetimes {
   bool needs_refresh(std::string_view token, const Clock& clock) const {
     return needs_refresh(token, clock.steady_now(), clock.now());
   }
+  // True when the token has run out (without the margin).
+  bool expired(std::string_view token, SteadyTime steady_now, SystemTime now) const;
 
  private:
+  bool due(std::string_view token, SteadyTime steady_now, SystemTime now, std::chrono::seconds margin) const;
+
   struct Entry {
     std::string token;
     SteadyTime received;

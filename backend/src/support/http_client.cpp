@@ -577,11 +577,17 @@ std::optional<int> digits(std::string_view text) {
 
 }  // namespace
 
+namespace {
+constexpr std::chrono::seconds kLongestRetryAfter{999'999'999};
+}  // namespace
+
 std::optional<std::chrono::seconds> parse_retry_after(std::string_view value, SystemTime now) {
   std::string trimmed = text::trim(value);
   std::string_view v = trimmed;
   if (!v.empty() && v.find_first_not_of("0123456789") == std::string_view::npos) {
-    if (v.size() > 9) return std::chrono::seconds(999'999'999);  // absurdly long: the caller caps it
+    // Leading zeros add nothing ("0003" is 3 s); a longer number is an absurd wait, bounded.
+    v.remove_prefix(std::min(v.find_first_not_of('0'), v.size() - 1));
+    if (v.size() > 9) return kLongestRetryAfter;
     return std::chrono::seconds(std::stoll(std::string(v)));
   }
   // IMF-fixdate: "Sun, 06 Nov 1994 08:49:37 GMT", exactly 29 characters.
@@ -609,7 +615,8 @@ std::optional<std::chrono::seconds> parse_retry_after(std::string_view value, Sy
   const std::chrono::sys_seconds at = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
                                       std::chrono::minutes(*minute) + std::chrono::seconds(*second);
   const std::chrono::seconds wait = at - std::chrono::floor<std::chrono::seconds>(now);
-  return std::max(wait, std::chrono::seconds(0));
+  // A date gone by asks for no wait; one decades ahead is bounded as a long number is.
+  return std::clamp(wait, std::chrono::seconds(0), kLongestRetryAfter);
 }
 
 }  // namespace tessaline::http

@@ -216,7 +216,9 @@ bool looks_like_html(std::string_view body);
 std::string truncate_error_text(std::string_view text);
 
 // How long a Retry-After value asks to wait: delay seconds, or an HTTP date (IMF-fixdate, e.g.
-// "Sun, 06 Nov 1994 08:49:37 GMT") less `now`, never below zero. None for anything else.
+// "Sun, 06 Nov 1994 08:49:37 GMT") less `now`, from zero (a date gone by) to 999,999,999 s
+// (beyond any caller's cap, and small enough to count in nanoseconds). None for anything else
+// (a sign, a fraction, another date form).
 std::optional<std::chrono::seconds> parse_retry_after(std::string_view value, SystemTime now);
 
 }  // namespace tessaline::http

@@ -204,15 +204,55 @@ TEST_F(FirebaseBackendTest, OnlyARefreshTokenTheServiceCallsGoneEndsTheSession) 
     store->set_item(kPendingSignupKey, R"({"data":{},"uid":"u1"})");
     store->set_item(kPendingVerificationKey, R"({"access_token":"a","refresh_token":"r"})");
     auto backend = make();
+    std::optional<std::string> ended;
+    backend->on_session_ended([&](const AuthError& reason) { ended = reason.message; });
     toolkit.script("POST", "/v1/token", c.reply, 1);
     auto token = backend->fresh_id_token();
     ASSERT_FALSE(token);
     EXPECT_EQ(token.error().message, c.message);
     EXPECT_EQ(token.error().code, c.code);
     EXPECT_EQ(backend->has_session(), c.kept);
+    EXPECT_EQ(ended, c.kept ? std::nullopt : std::optional(c.message));
     EXPECT_EQ(no_stored_state(), !c.kept);
     if (c.kept) {
       EXPECT_TRUE(store->get_item(kPendingVerificationKey));
+    }
+  }
+}
+
+// A secure-token refresh on its way when the user signs out or in never undoes it: its answer,
+// the old account's new tokens, is dropped.
+TEST_F(FirebaseBackendTest, ARefreshOnItsWayNeverUndoesASignOutOrASignIn) {
+  const std::string alex = toolkit.add_user({.id = "u2", .email = "alex@example.test", .password = "alex-pass1"});
+  for (const bool sign_in : {false, true}) {
+    SCOPED_TRACE(sign_in ? "signed in as another account" : "signed out");
+    store_session(std::chrono::seconds(-10));
+    auto backend = make();
+    toolkit.hold("POST", "/v1/token", 1, testing::RequestHolds::Answer::on_arrival);
+    std::optional<AuthResult<std::string>> token;
+    std::thread refreshing([&] { token = backend->require_id_token(); });
+    ASSERT_TRUE(toolkit.wait_for_held(1));
+    if (sign_in) {
+      auto user = backend->sign_in_with_password("alex@example.test", "alex-pass1");
+      ASSERT_TRUE(user && *user) << (user ? "no user" : user.error().message);
+    } else {
+      ASSERT_TRUE(backend->sign_out());
+    }
+    toolkit.release_held();
+    refreshing.join();
+
+    const std::optional<std::string> expected = sign_in ? std::optional(alex) : std::nullopt;
+    auto held = backend->current_id_token();
+    EXPECT_EQ(held ? toolkit.token_user(*held) : std::nullopt, expected);
+    auto stored = store->get_item(kSessionKey);
+    EXPECT_EQ(stored ? json::text_member(json::parse_text(*stored).value_or(Json()), "access_token") : std::nullopt, held);
+    // The caller that started the refresh gets the session held now, or none.
+    ASSERT_TRUE(token);
+    if (sign_in) {
+      ASSERT_TRUE(*token) << token->error().message;
+      EXPECT_EQ(**token, held);
+    } else {
+      EXPECT_FALSE(*token);
     }
   }
 }

@@ -130,9 +130,13 @@ TEST_F(HostedBackendTest, OnlyARefreshTokenTheServiceCallsGoneEndsTheSession) {
     const Json session = {{"access_token", token_expiring_in(-10s)}, {"refresh_token", "r1"}};
     stored(session);
     auto hosted_backend = backend();
+    std::optional<std::string> ended;
+    hosted_backend->on_session_ended([&](const AuthError& reason) { ended = reason.message; });
     auto user = hosted_backend->get_user();
     ASSERT_FALSE(user);
     EXPECT_EQ(hosted_backend->current_access_token().has_value(), c.kept);
+    // The account service hears of an ended session, with the service's reason.
+    EXPECT_EQ(ended, c.kept ? std::nullopt : std::optional(user.error().message));
     EXPECT_EQ(store->get_item(kSessionKey), c.kept ? std::optional(json::to_compact(session)) : std::nullopt);
     // A refusal that asks to wait reads as a passing failure, not as a dead session.
     if (c.status == 429 || c.status == 409) {

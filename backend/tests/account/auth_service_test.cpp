@@ -425,6 +425,58 @@ TEST_F(AuthServiceTest, TheAccessTokenIsRefreshedOnlyWhenItExpiresWithinAMinute)
   EXPECT_EQ(service->valid_access_token(), std::nullopt);
 }
 
+// A request the service refused is sent again only with a token of the same account: a sign-in
+// of another account while it was on its way must not receive the first account's request.
+TEST_F(AuthServiceTest, ARefusedTokenIsRenewedOnlyIntoATokenOfTheSameAccount) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(clock->now().time_since_epoch()).count();
+  const std::string refused = jwt({{"sub", "u1"}, {"exp", now + 3600}});
+  make();
+  for (const char* renewed_for : {"u1", "u2"}) {
+    SCOPED_TRACE(renewed_for);
+    const std::string renewed = jwt({{"sub", renewed_for}, {"exp", now + 3600}, {"iat", now}});
+    store->set_item(kSessionKey, session_text(refused));
+    EXPECT_CALL(*backend, renew_session()).WillOnce([&] {
+      store->set_item(kSessionKey, session_text(renewed));
+      return AuthResult<bool>(true);
+    });
+    EXPECT_EQ(service->renewed_access_token(refused),
+              std::string(renewed_for) == "u1" ? std::optional(renewed) : std::nullopt);
+    ::testing::Mock::VerifyAndClearExpectations(backend.get());
+    // Another request renewed it already.
+    EXPECT_CALL(*backend, renew_session()).Times(0);
+    EXPECT_EQ(service->renewed_access_token(refused),
+              std::string(renewed_for) == "u1" ? std::optional(renewed) : std::nullopt);
+    ::testing::Mock::VerifyAndClearExpectations(backend.get());
+  }
+}
+
+// The back end ends the session by itself: the state reads signed out with the reason at once and
+// the page hears of it; a resolution that began before and ends after does not bring the account
+// back.
+TEST_F(AuthServiceTest, ASessionTheBackEndEndsReplacesTheCellAtOnceWithAnEvent) {
+  store->set_item(kSessionKey, session_text("opaque"));
+  answer_user("u1");
+  EXPECT_CALL(*backend, get_user()).WillRepeatedly(Return(UserResult(user_of("u1"))));
+  make();
+  ASSERT_TRUE(service->get_auth_state().authenticated);
+  events->clear();
+
+  // A resolution under way (the cell ran out) while the back end ends the session.
+  clock->advance(61s);
+  store->set_cached_auth_state(std::nullopt);
+  EXPECT_CALL(*backend, get_user()).WillOnce([&] {
+    store->remove_item(kSessionKey);
+    backend->end_session(AuthError::plain("Invalid Refresh Token: Already Used"));
+    return UserResult(user_of("u1"));
+  });
+  const CloudAuthState out{.configured = true, .authenticated = false, .error = "Invalid Refresh Token: Already Used"};
+  EXPECT_EQ(service->get_auth_state(), out);
+  EXPECT_EQ(service->get_auth_state(), out);
+  EXPECT_EQ(store->cached_auth_state(), out);
+  ASSERT_EQ(state_events(), 1u);
+  EXPECT_EQ(events->events().back().second, json::encode(out));
+}
+
 TEST_F(AuthServiceTest, AProfileChangeIsAnsweredFromTheCellAndForgettingEmptiesBoth) {
   answer_user("u1");
   make();

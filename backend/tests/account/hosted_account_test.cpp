@@ -6,15 +6,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "account/auth_backend_supabase.hpp"
 #include "account/auth_service.hpp"
 #include "account/auth_store.hpp"
+#include "account/session_tokens.hpp"
 #include "app/command_table.hpp"
 #include "fakes/hosted_backend_fake.hpp"
 #include "platform/secret_store.hpp"
 #include "support/app_fixture.hpp"
 #include "support/encoding.hpp"
+#include "support/eventually.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tessaline {
@@ -122,6 +126,159 @@ TEST_F(HostedAccountTest, SignInShowsTheProfileAndTheNextStartAnswersFromTheStor
   EXPECT_EQ(backend->current_access_token(), std::nullopt);
   EXPECT_EQ(again.account()->store().get_item(kSessionKey), std::nullopt);
   EXPECT_EQ(call(again, "auth_get_state")["authenticated"], false);
+}
+
+// A refresh that was on its way when the user signed out or in never undoes it: its answer is
+// dropped, whether the service answered at once and the reply came late, or answered only later
+// (the logout, when it answered, had ended the old session by then). The session held and stored,
+// the token every request takes, the account state and the state after a restart all follow
+// the user.
+TEST_F(HostedAccountTest, ARefreshOnItsWayWhenTheUserSignsOutOrInNeverUndoesIt) {
+  const std::string alex = hosted.add_user({.id = "u3", .email = "alex@example.test", .password = "alex-pass1"});
+  hosted.set_profile({{"id", alex}, {"username", "alex"}, {"display_name", "Alex"}});
+  using Answer = testing::RequestHolds::Answer;
+  struct Case {
+    const char* label;
+    bool sign_out;
+    bool logout_down;
+    bool sign_in_alex;
+    Answer answer;
+  } cases[] = {
+      {"signed out while the service's logout is down", true, true, false, Answer::on_arrival},
+      {"signed out", true, false, false, Answer::on_arrival},
+      {"signed in as another account", false, false, true, Answer::on_arrival},
+      {"signed in as another account, the refresh answered later", false, false, true, Answer::at_release},
+      {"signed out and in as another account, the refresh answered later", true, false, true, Answer::at_release},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    hosted.clear_scripts();
+    {
+      SimulatedApp app = start();
+      auto backend = backend_of(app);
+      ASSERT_TRUE(backend);
+      ASSERT_EQ(call(app, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}})["success"],
+                true);
+      // Due within the minute in which a token is refreshed before it is used; the first refresh
+      // of it, whoever asks, waits.
+      hosted.hold("POST", "/auth/v1/token?grant_type=refresh_token", 1, c.answer);
+      hosted.set_token_lifetime(std::chrono::seconds(30));
+      const auto due = hosted.issue_session("u1");
+      hosted.set_token_lifetime(std::chrono::seconds(3600));
+      ASSERT_TRUE(backend->set_session(due.access_token, due.refresh_token));
+
+      if (c.logout_down) hosted.script("POST", "/auth/v1/logout", Reply::json(503, {{"msg", "upstream connect error"}}));
+      std::thread refreshing([&] { (void)app.account()->valid_access_token(); });
+      if (!hosted.wait_for_held(1)) {
+        hosted.release_held();
+        refreshing.join();
+        FAIL() << "no refresh went out";
+      }
+      if (c.sign_out) {
+        EXPECT_EQ(call(app, "auth_sign_out")["success"], true);
+      }
+      if (c.sign_in_alex) {
+        EXPECT_EQ(call(app, "auth_sign_in", {{"input", {{"email", "alex@example.test"}, {"password", "alex-pass1"}}}})["success"],
+                  true);
+      }
+      hosted.release_held();
+      refreshing.join();
+
+      const std::optional<std::string> expected_user = c.sign_in_alex ? std::optional(alex) : std::nullopt;
+      auto subject = [](const std::optional<std::string>& token) -> std::optional<std::string> {
+        if (!token) return std::nullopt;
+        return json::text_member(access_token_claims(*token).value_or(Json()), "sub");
+      };
+      EXPECT_EQ(subject(backend->current_access_token()), expected_user);
+      EXPECT_EQ(subject(stored_access_token(app.account()->store())), expected_user);
+      EXPECT_EQ(stored_access_token(app.account()->store()), backend->current_access_token());
+      EXPECT_EQ(subject(app.account()->valid_access_token()), expected_user);
+      Json state = call(app, "auth_get_state");
+      EXPECT_EQ(state["authenticated"], c.sign_in_alex) << state;
+      if (c.sign_in_alex) {
+        EXPECT_EQ(state["profile"]["id"], alex) << state;
+      }
+      // A logout that answered ended the session it was sent for.
+      if (c.sign_out && !c.logout_down) {
+        EXPECT_FALSE(hosted.access_token_live(due.access_token));
+      }
+    }
+    SimulatedApp again = start();
+    Json state = call(again, "auth_get_state");
+    EXPECT_EQ(state["authenticated"], c.sign_in_alex) << state;
+    if (c.sign_in_alex) {
+      EXPECT_EQ(state["profile"]["id"], alex) << state;
+      EXPECT_EQ(call(again, "auth_sign_out")["success"], true);
+    }
+  }
+}
+
+// The service ends a session by itself (its refresh token presented a second time, which its
+// reuse detection takes for a stolen one; a refresh answered for another account): the account
+// reads as signed out at once, with the reason, and the page hears of it, not a minute later.
+TEST_F(HostedAccountTest, ASessionTheServiceEndsReadsAsEndedAtOnceAndThePageHearsOfIt) {
+  const std::string eve = hosted.add_user({.email = "eve@example.test", .password = "eve-pass1"});
+  const auto theirs = hosted.issue_session(eve);
+  struct Case {
+    const char* label;
+    bool reuse;  // else the refresh answers with another account's tokens
+    std::string reason;
+  } cases[] = {
+      {"refresh token already used", true, "Invalid Refresh Token: Already Used"},
+      {"refresh answered for another account", false, "The sign-in session expired. Please sign in again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    hosted.clear_scripts();
+    std::mutex mutex;
+    std::vector<Json> changes;
+    SimulatedApp app = start();
+    const auto subscription = app.services().events->subscribe([&](std::string_view event, const Json& payload) {
+      std::lock_guard lock(mutex);
+      if (event == "auth:state-changed") changes.push_back(payload);
+    });
+    ASSERT_EQ(call(app, "auth_sign_in", {{"input", {{"email", "steve@example.test"}, {"password", "right-pass"}}}})["success"],
+              true);
+    ASSERT_EQ(call(app, "auth_get_state")["authenticated"], true);
+    hosted.set_token_lifetime(std::chrono::seconds(30));
+    const auto due = hosted.issue_session("u1");
+    hosted.set_token_lifetime(std::chrono::seconds(3600));
+    if (c.reuse) {
+      // Another copy of the refresh token was traded first.
+      auto traded = http::Client().send(http::post(hosted.base_url() + "/auth/v1/token?grant_type=refresh_token")
+                                            .apikey(kFakePublishableKey)
+                                            .json({{"refresh_token", due.refresh_token}}));
+      ASSERT_TRUE(traded && traded->status == 200);
+    } else {
+      hosted.script("POST", "/auth/v1/token?grant_type=refresh_token",
+                    Reply::json(200, {{"access_token", theirs.access_token}, {"refresh_token", theirs.refresh_token},
+                                      {"expires_in", 3600}}),
+                    1);
+    }
+    {
+      std::lock_guard lock(mutex);
+      changes.clear();
+    }
+    // Whoever asks for a token first (a background sync may) meets the refusal.
+    ASSERT_TRUE(backend_of(app)->set_session(due.access_token, due.refresh_token));
+    EXPECT_EQ(app.account()->valid_access_token(), std::nullopt);
+    Json state = call(app, "auth_get_state");
+    EXPECT_EQ(state["authenticated"], false) << state;
+    EXPECT_EQ(app.account()->store().get_item(kSessionKey), std::nullopt);
+    // Sent by whichever call met the refusal, once its locks were free.
+    EXPECT_TRUE(testing::eventually([&] {
+      std::lock_guard lock(mutex);
+      return !changes.empty();
+    }));
+    app.services().events->unsubscribe(subscription);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(changes.size(), 1u);
+    if (!changes.empty()) {
+      EXPECT_EQ(changes[0]["authenticated"], false) << changes[0];
+      EXPECT_EQ(changes[0]["error"], c.reason) << changes[0];
+    }
+    EXPECT_EQ(call(app, "auth_get_state")["error"], c.reason);
+  }
 }
 
 TEST_F(HostedAccountTest, AnEmailedLinkSignsInOnlyItsOwnAddressAndOnlyWhileItsFlowWaits) {

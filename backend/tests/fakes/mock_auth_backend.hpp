@@ -48,6 +48,9 @@ class MockAuthBackend : public AuthBackend {
   MOCK_METHOD(std::string, avatar_public_url, (std::string_view bucket, std::string_view path), (const, override));
   MOCK_METHOD(AuthResult<AuthUser>, token_user, (std::string_view access_token), (override));
   MOCK_METHOD(AuthResult<bool>, renew_session, (), (override));
+
+  // As the back end does when the service proves the session gone.
+  void end_session(const AuthError& reason) { session_ended(reason); }
 };
 
 }  // namespace tessaline::testing

@@ -208,11 +208,11 @@ TEST(ProviderErrors, RetryWaitsDoubleAndHonourALongerRetryAfter) {
   EXPECT_EQ(http::parse_retry_after("Wed, 01 May 2024 10:00:42 GMT", now), seconds(42));
   EXPECT_EQ(http::parse_retry_after("Wed, 01 May 2024 09:00:00 GMT", now), seconds(0));
   EXPECT_EQ(http::parse_retry_after("Wed, 01 May 2024 10:00:42 GMT", now + std::chrono::milliseconds(500)), seconds(42));
-  // Later than a nanosecond clock reaches (2262): still a wait, no overflow.
-  const std::chrono::sys_seconds last = std::chrono::sys_days(std::chrono::year(9999) / 12 / 31) +
-                                        std::chrono::hours(23) + std::chrono::minutes(59) + seconds(59);
-  EXPECT_EQ(http::parse_retry_after("Fri, 31 Dec 9999 23:59:59 GMT", now),
-            last - std::chrono::floor<seconds>(now));
+  // Later than a nanosecond clock reaches (2262): a bounded wait that any caller can count in
+  // nanoseconds, as a number too long is.
+  EXPECT_EQ(http::parse_retry_after("Fri, 31 Dec 9999 23:59:59 GMT", now), seconds(999'999'999));
+  EXPECT_EQ(http::parse_retry_after("99999999999999999999", now), seconds(999'999'999));
+  EXPECT_EQ(http::parse_retry_after("0000000000003", now), seconds(3));
   for (const char* bad : {"", "-1", "1.5", "soon", "Wed, 31 Feb 2024 10:00:00 GMT", "Wed, 01 May 2024 10:00:42 UTC"})
     EXPECT_FALSE(http::parse_retry_after(bad, now)) << bad;
 }
