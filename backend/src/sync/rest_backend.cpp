@@ -118,31 +118,58 @@ Result<Json> SupabaseSyncBackend::read_json(std::string method, std::string path
 
 namespace {
 
-// The tables answer at most this many rows at once; listings read page by page.
-constexpr std::size_t kPageRows = 1000;
-// A listing that keeps sending full pages beyond this is taken as a fault of the service.
-constexpr std::size_t kMostPages = 1000;
+// Far above any real account: a listing that goes on past these is a fault of the service, and
+// fails rather than fill the memory.
+constexpr std::size_t kMostListingRows = 50'000;
+constexpr std::size_t kMostListingPages = 1'000;
 
-// The total of a Content-Range ("0-999/1200", "*/0"); none when the tables did not count.
-std::optional<std::size_t> content_range_total(const http::Response& response) {
-  auto range = response.header("content-range");
-  if (!range) return std::nullopt;
-  auto slash = range->rfind('/');
-  if (slash == std::string_view::npos) return std::nullopt;
-  std::string_view total = std::string_view(*range).substr(slash + 1);
-  if (total.empty() || total.size() > 12 || total.find_first_not_of("0123456789") != std::string_view::npos)
-    return std::nullopt;
-  return static_cast<std::size_t>(std::stoull(std::string(total)));
+std::string too_long_listing_text() {
+  return fmt::format("The cloud service sent a longer list than Tessaline reads at once (more than {} rows). "
+                     "Try again later.",
+                     kMostListingRows);
+}
+
+// The listings' keys within one user's rows, and the rows asked for per page: profile rows carry
+// their packs and are larger.
+const ListingKey kProfileKey{.columns = {"profile_id"}, .page_rows = 200};
+const ListingKey kPackKey{.columns = {"pack_uuid", "pack_type"}, .page_rows = 1000};
+
+// A value inside a logical filter, in double quotes so that the filter's own ",.:()" in it are
+// read as text; a backslash escapes the quote and itself.
+std::string quoted_filter_value(std::string_view value) {
+  std::string quoted = "\"";
+  for (char c : value) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// The filter of the rows whose key comes after `last`.
+std::string after_key_filter(const ListingKey& key, const std::vector<std::string>& last) {
+  // Rows whose key comes after `last` in the key order: for (a, b), a > x or (a = x and b > y).
+  if (key.columns.size() == 1) return fmt::format("&{}=gt.{}", key.columns[0], encoding::percent_encode(last[0]));
+  std::string condition = fmt::format("{}.gt.{}", key.columns.back(), quoted_filter_value(last.back()));
+  for (std::size_t i = key.columns.size() - 1; i-- > 0;) {
+    condition = fmt::format("{}.gt.{},and({}.eq.{},{})", key.columns[i], quoted_filter_value(last[i]), key.columns[i],
+                            quoted_filter_value(last[i]), i + 2 == key.columns.size() ? condition : "or(" + condition + ")");
+  }
+  return "&or=" + encoding::percent_encode("(" + condition + ")");
 }
 
 }  // namespace
 
-Result<Json> SupabaseSyncBackend::read_all_rows(const std::string& path, std::string_view order) const {
+Result<Json> SupabaseSyncBackend::read_all_rows(const std::string& path, const ListingKey& key) const {
+  // Page by key, not by position: rows that other devices add or remove between two pages move
+  // the positions of the rest, while each page here starts after the last key read.
+  std::string order;
+  for (const auto& column : key.columns) order += (order.empty() ? "" : ",") + column + ".asc";
   Json rows = Json::array();
-  std::size_t offset = 0;
-  for (std::size_t page = 0; page < kMostPages; ++page) {
-    auto response = send("GET", fmt::format("{}&order={}&limit={}&offset={}", path, order, kPageRows, offset),
-                         std::nullopt, Header{"Prefer", "count=exact"});
+  std::optional<std::vector<std::string>> last;
+  for (std::size_t page = 0; page < kMostListingPages; ++page) {
+    std::string query = fmt::format("{}&order={}&limit={}", path, order, key.page_rows);
+    if (last) query += after_key_filter(key, *last);
+    auto response = send("GET", query, std::nullopt, std::nullopt);
     if (!response) return fail(std::move(response.error()));
     if (!is_success(response->status)) return fail(rest_sync_error_text(response->status, response->body));
     if (response->status == 204 || response->body.empty()) return rows;
@@ -151,17 +178,32 @@ Result<Json> SupabaseSyncBackend::read_all_rows(const std::string& path, std::st
       log_line(fmt::format("[sync] unreadable reply of the tables: {}", value.error()));
       return fail(http::unreadable_reply_text(kCloudServiceName));
     }
-    // A reply that holds no list holds no rows.
+    // A reply that holds no list holds no rows. Only an empty page ends the listing: the service
+    // may cut a page shorter than asked (its own cap) and say nothing of it.
     if (!value->is_array() || value->empty()) return rows;
-    offset += value->size();
-    const bool short_page = value->size() < kPageRows;
+    if (rows.size() + value->size() > kMostListingRows) {
+      log_line(fmt::format("[sync] a listing of the tables passed {} rows; it stops", kMostListingRows));
+      return fail(too_long_listing_text());
+    }
+    std::vector<std::string> next;
+    for (const auto& column : key.columns) {
+      auto text = json::text_member(value->back(), column);
+      if (!text) {
+        log_line(fmt::format("[sync] a row of the tables came without its key {}", column));
+        return fail(http::unreadable_reply_text(kCloudServiceName));
+      }
+      next.push_back(std::move(*text));
+    }
+    // A service that ignores the filter would send the same page for ever.
+    if (last && next == *last) {
+      log_line("[sync] the tables sent the same page again; the listing stops");
+      return fail(http::unreadable_reply_text(kCloudServiceName));
+    }
+    last = std::move(next);
     for (auto& row : *value) rows.push_back(std::move(row));
-    // The count says where the rows end; without one, a page shorter than asked is the last.
-    const auto total = content_range_total(*response);
-    if (total ? offset >= *total : short_page) return rows;
   }
-  log_line("[sync] the tables kept sending pages of rows; the listing stops");
-  return fail(http::unreadable_reply_text(kCloudServiceName));
+  log_line(fmt::format("[sync] a listing of the tables passed {} pages; it stops", kMostListingPages));
+  return fail(too_long_listing_text());
 }
 
 Result<std::optional<SyncedProfileMeta>> SupabaseSyncBackend::get_profile_meta(std::string_view user_id,
@@ -214,7 +256,7 @@ Result<std::vector<SyncedProfileRow>> SupabaseSyncBackend::list_profiles(std::st
   auto value = read_all_rows(fmt::format("/synced_addon_profiles?user_id=eq.{}&select=profile_id,profile_name,"
                                          "description,packs,icon_seed,created_at,updated_at,deleted_at",
                                          encoding::percent_encode(user_id)),
-                             "profile_id");
+                             kProfileKey);
   if (!value) return fail(std::move(value.error()));
   return read_synced_profile_rows(std::move(*value));
 }
@@ -223,7 +265,7 @@ Result<std::vector<SyncedPackMetadataBrief>> SupabaseSyncBackend::list_pack_meta
   auto value = read_all_rows(fmt::format("/synced_pack_metadata?user_id=eq.{}&select=pack_uuid,pack_type,updated_at,"
                                          "last_seen_at",
                                          encoding::percent_encode(user_id)),
-                             "pack_uuid,pack_type");
+                             kPackKey);
   if (!value) return fail(std::move(value.error()));
   return read_synced_pack_metadata_briefs(*value);
 }
@@ -238,7 +280,7 @@ Result<std::vector<SyncedPackMetadataRow>> SupabaseSyncBackend::list_pack_metada
   auto value = read_all_rows(fmt::format("/synced_pack_metadata?user_id=eq.{}&select=pack_uuid,pack_type,name,"
                                          "description,version,manifest_version,dependencies,updated_at,last_seen_at",
                                          encoding::percent_encode(user_id)),
-                             "pack_uuid,pack_type");
+                             kPackKey);
   if (!value) return fail(std::move(value.error()));
   return read_synced_pack_metadata_rows(*value);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Cloud sync over the hosted back end's REST tables synced_addon_profiles and
-// synced_pack_metadata: one request per operation (a listing one per 1,000 rows), filters written as "<column>=eq.<value>",
+// synced_pack_metadata: one request per operation (a listing one per page, and an empty one to
+// end it), filters written as "<column>=eq.<value>",
 // upserts keyed by on_conflict with merge-duplicates. A profile row is the exception: it is
 // written only where the stored row is not newer, decided by the table (up to three requests).
 // The rows are the callers' JSON objects.
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "account/access_token_source.hpp"
 #include "config/app_env.hpp"
@@ -19,6 +21,12 @@
 #include "sync/sync_backend.hpp"
 
 namespace tessaline::sync {
+
+// The columns that order a listing's rows and tell them apart, and the rows asked for per page.
+struct ListingKey {
+  std::vector<std::string> columns;
+  std::size_t page_rows = 1000;
+};
 
 class SupabaseSyncBackend final : public CloudSyncBackend {
  public:
@@ -48,9 +56,10 @@ class SupabaseSyncBackend final : public CloudSyncBackend {
                          std::optional<std::pair<std::string, std::string>> extra = std::nullopt,
                          bool absent_on_not_found = false) const;
 
-  // Every row of a listing (`path` holds its filters): pages of 1,000 in `order`, following the
-  // count of Content-Range until the last row.
-  Result<Json> read_all_rows(const std::string& path, std::string_view order) const;
+  // Every row of a listing (`path` holds its filters), in pages ordered by the key, each page
+  // asking for the rows after the last key read, until a page comes back empty. Past the
+  // listing's bounds of rows and pages it fails; it never answers part of the table.
+  Result<Json> read_all_rows(const std::string& path, const ListingKey& key) const;
 
   const AppEnvConfig config_;
   const http::Client client_;

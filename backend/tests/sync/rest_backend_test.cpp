@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <set>
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "account/auth_backend_supabase.hpp"
@@ -72,19 +75,19 @@ TEST_F(RestFixture, EveryOperationSendsOneRequestWithTheCommonHeadersInOrder) {
       {"list_profiles", [](auto& b) { return b.list_profiles("u").has_value(); },
        std::string("GET ") + kProfiles +
            "?user_id=eq.u&select=profile_id,profile_name,description,packs,icon_seed,created_at,updated_at,deleted_at"
-           "&order=profile_id&limit=1000&offset=0",
-       "Prefer: count=exact"},
+           "&order=profile_id.asc&limit=200",
+       std::nullopt},
       {"list_pack_metadata_brief", [](auto& b) { return b.list_pack_metadata_brief("u").has_value(); },
        std::string("GET ") + kPacks +
-           "?user_id=eq.u&select=pack_uuid,pack_type,updated_at,last_seen_at&order=pack_uuid,pack_type&limit=1000&offset=0",
-       "Prefer: count=exact"},
+           "?user_id=eq.u&select=pack_uuid,pack_type,updated_at,last_seen_at&order=pack_uuid.asc,pack_type.asc&limit=1000",
+       std::nullopt},
       {"upsert_pack_metadata", [this](auto& b) { return b.upsert_pack_metadata({pack_row(user, "x", "resource")}).has_value(); },
        std::string("POST ") + kPacks + "?on_conflict=user_id,pack_uuid,pack_type", merge},
       {"list_pack_metadata", [](auto& b) { return b.list_pack_metadata("u").has_value(); },
        std::string("GET ") + kPacks +
            "?user_id=eq.u&select=pack_uuid,pack_type,name,description,version,manifest_version,dependencies,updated_at,"
-           "last_seen_at&order=pack_uuid,pack_type&limit=1000&offset=0",
-       "Prefer: count=exact"},
+           "last_seen_at&order=pack_uuid.asc,pack_type.asc&limit=1000",
+       std::nullopt},
       {"delete_pack_metadata", [](auto& b) { return b.delete_pack_metadata("u", "x", "resource").has_value(); },
        std::string("DELETE ") + kPacks + "?user_id=eq.u&pack_uuid=eq.x&pack_type=eq.resource&select=pack_uuid",
        "Prefer: return=representation"},
@@ -351,10 +354,12 @@ TEST_F(RestFixture, ATokenTheTablesRefuseIsRenewedOnceAndTheRequestSentAgain) {
     ASSERT_TRUE(rows) << rows.error();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ((*rows)[0].profile_name, "Kept");
+    // The refused page, the same page again, and the empty page after its row.
     const auto sent = hosted.requests_to("GET", kProfiles);
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].header("authorization"), "Bearer " + c.refused);
     EXPECT_EQ(sent[1].header("authorization"), "Bearer " + fresh);
+    EXPECT_EQ(sent[1].query, sent[0].query);
     EXPECT_EQ(tokens->refused().back(), c.refused);
   }
 
@@ -376,41 +381,127 @@ TEST_F(RestFixture, ATokenTheTablesRefuseIsRenewedOnceAndTheRequestSentAgain) {
   EXPECT_EQ(tokens->refused().size(), before);
 }
 
-// The tables answer at most 1,000 rows at once: 1,200 synced rows are read in two pages, in key
-// order, each row once; the rows of another user and the count of an empty table stop it at once.
-TEST_F(RestFixture, ListingsReadEveryPageUpToTheLastRow) {
-  const std::string other = hosted.add_user({.email = "b@example.test"});
-  for (int i = 0; i < 1200; ++i) {
-    const std::string id = fmt::format("p{:04}", i);
-    hosted.sync_tables().put_row("synced_addon_profiles", profile_row(user, id, "Profile " + id));
-    hosted.sync_tables().put_row("synced_pack_metadata", pack_row(user, fmt::format("{:04}", i), "resource"));
+// Listings page by key (PostgREST's docs: "order" on the key columns, the rows after the last
+// key read through "gt" filters, "or" and "and" groups with quoted values), so that another
+// device's writes between two pages move nothing, and only an empty page ends a listing: the
+// service may cut a page short (its "max rows") without counting the rows.
+TEST_F(RestFixture, ListingsPageByKeyAndListEveryRowOnceWhateverOtherDevicesWriteMeanwhile) {
+  auto& tables = hosted.sync_tables();
+  auto uuid = [](int i) { return fmt::format("{:04}", i); };
+  struct Case {
+    const char* label;
+    std::vector<std::string> uuids;  // of the rows at the start, each listed once
+    bool both_types;                 // a resource and a behaviour row of each uuid
+    std::size_t max_rows;
+    std::function<void(int read)> meanwhile;
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 1234; ++i) many.push_back(uuid(i));
+  const Case cases[] = {
+      {"30 rows already listed deleted after the first page", many, false, 1000,
+       [&](int read) {
+         if (read == 1)
+           for (int i = 0; i < 30; ++i) tables.erase_row("synced_pack_metadata", pack_row(user, uuid(i), "resource"));
+       }},
+      {"30 rows inserted before the next page's start", many, false, 1000,
+       [&](int read) {
+         if (read == 1)
+           for (int i = 0; i < 30; ++i) tables.put_row("synced_pack_metadata", pack_row(user, uuid(i) + "a", "resource"));
+       }},
+      {"the table shrinks below the next page's start", many, false, 1000,
+       [&](int read) {
+         if (read == 1)
+           for (int i = 0; i < 300; ++i) tables.erase_row("synced_pack_metadata", pack_row(user, uuid(i), "resource"));
+       }},
+      {"pages cut at 500 rows with nothing counted", many, false, 500, [&](int) { tables.answer_counts(false); }},
+      {"keys holding the filters' own characters", {"a,b", "a.b", "a(b)", "a:b", "a\"b", "a\\b", "a b", "a%b"}, true, 3,
+       [](int) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const auto& row : tables.rows("synced_pack_metadata", user)) tables.erase_row("synced_pack_metadata", row);
+    for (const auto& id : c.uuids) {
+      // Two types of one pack: the second key column decides between them.
+      tables.put_row("synced_pack_metadata", pack_row(user, id, "resource"));
+      if (c.both_types) tables.put_row("synced_pack_metadata", pack_row(user, id, "behavior"));
+    }
+    tables.set_max_rows(c.max_rows);
+    tables.before_list_read(c.meanwhile);
+    hosted.clear_requests();
+    auto listed = backend->list_pack_metadata_brief(user);
+    ASSERT_TRUE(listed) << listed.error();
+    std::multiset<std::string> keys;
+    for (const auto& row : *listed) keys.insert(row.pack_uuid + ":" + row.pack_type);
+    std::multiset<std::string> expected;
+    for (const auto& id : c.uuids) {
+      expected.insert(id + ":resource");
+      if (c.both_types) expected.insert(id + ":behavior");
+    }
+    EXPECT_EQ(keys, expected);
+    // The last page came back empty.
+    auto pages = hosted.requests_to("GET", kPacks);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.front().query_value("order"), "pack_uuid.asc,pack_type.asc");
+    EXPECT_FALSE(pages.front().query_value("offset"));
+    EXPECT_GE(pages.size(), (expected.size() + c.max_rows - 1) / c.max_rows + 1);
   }
-  hosted.sync_tables().put_row("synced_addon_profiles", profile_row(other, "theirs", "Theirs"));
+  tables.before_list_read({});
+  tables.set_max_rows(1000);
+  tables.answer_counts(true);
+
+  // Profiles page by their one key column the same way; another user's rows are never read.
+  const std::string other = hosted.add_user({.email = "b@example.test"});
+  for (int i = 0; i < 450; ++i) tables.put_row("synced_addon_profiles", profile_row(user, "p" + uuid(i), "P"));
+  tables.put_row("synced_addon_profiles", profile_row(other, "theirs", "Theirs"));
+  tables.before_list_read([&](int read) {
+    if (read == 1) tables.erase_row("synced_addon_profiles", profile_row(user, "p0000", "P"));
+  });
+  hosted.clear_requests();
   auto profiles = backend->list_profiles(user);
+  tables.before_list_read({});
   ASSERT_TRUE(profiles) << profiles.error();
-  ASSERT_EQ(profiles->size(), 1200u);
-  for (std::size_t i = 0; i < profiles->size(); ++i) EXPECT_EQ((*profiles)[i].profile_id, fmt::format("p{:04}", i));
+  ASSERT_EQ(profiles->size(), 450u);
+  for (std::size_t i = 0; i < profiles->size(); ++i) EXPECT_EQ((*profiles)[i].profile_id, "p" + uuid(static_cast<int>(i)));
   auto pages = hosted.requests_to("GET", kProfiles);
-  ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[1].query_value("offset"), "1000");
-  auto packs = backend->list_pack_metadata_brief(user);
-  ASSERT_TRUE(packs) << packs.error();
-  EXPECT_EQ(packs->size(), 1200u);
-  auto full = backend->list_pack_metadata(user);
-  ASSERT_TRUE(full) << full.error();
-  EXPECT_EQ(full->size(), 1200u);
+  ASSERT_EQ(pages.size(), 4u);  // 200, 200, 50, then none
+  EXPECT_EQ(pages[1].query_value("profile_id"), "gt.p0199");
 
-  hosted.clear_requests();
-  const std::string empty = hosted.add_user({.email = "c@example.test"});
-  auto none = backend->list_profiles(empty);
-  ASSERT_TRUE(none) << none.error();
-  EXPECT_TRUE(none->empty());
-  EXPECT_EQ(hosted.requests_to("GET", kProfiles).size(), 1u);
+  // A later page that fails ends the listing with its error: no part of the table is answered.
+  int read = 0;
+  hosted.server().on("GET", kProfiles, [&](const RecordedRequest&) {
+    if (read++ == 0) return Reply::json(200, Json::array({profile_row(user, "p", "P")}));
+    return Reply::json(503, {{"message", "Service temporarily unavailable"}});
+  });
+  auto failed = backend->list_profiles(user);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "Service temporarily unavailable");
+  EXPECT_EQ(read, 2);
+}
 
-  // A page that fails ends the listing with its error.
-  hosted.script("GET", std::string(kProfiles) + "?", Reply::json(503, {{"message", "down"}}), 1);
-  hosted.clear_requests();
-  EXPECT_FALSE(backend->list_profiles(user));
+// However long a service keeps sending rows (every page full, each after the last), one listing
+// holds at most 50,000 rows and 1,000 pages, far above any account's, and past them it fails
+// with a sentence rather than answer a part of the table.
+TEST_F(RestFixture, AListingPastItsBoundsFailsRatherThanAnswerAPartOfTheTable) {
+  const std::string too_long =
+      "The cloud service sent a longer list than Tessaline reads at once (more than 50000 rows). Try again later.";
+  for (const std::size_t rows_per_page : {std::size_t{1000}, std::size_t{1}}) {
+    SCOPED_TRACE(rows_per_page);
+    std::atomic<std::size_t> sent{0};
+    hosted.server().on("GET", kPacks, [&](const RecordedRequest&) {
+      Json page = Json::array();
+      for (std::size_t i = 0; i < rows_per_page; ++i) {
+        const std::size_t n = sent++;
+        page.push_back({{"pack_uuid", fmt::format("{:09}", n)}, {"pack_type", "resource"},
+                        {"updated_at", "2025-03-01T09:15:27.042Z"}, {"last_seen_at", nullptr}});
+      }
+      return Reply::json(200, page);
+    });
+    hosted.clear_requests();
+    auto rows = backend->list_pack_metadata_brief(user);
+    ASSERT_FALSE(rows);
+    EXPECT_EQ(rows.error(), too_long);
+    EXPECT_EQ(hosted.requests_to("GET", kPacks).size(), rows_per_page == 1 ? 1000u : 51u);
+  }
 }
 
 // This computer's clock runs two hours ahead of the service's: every token the service issues
@@ -442,7 +533,62 @@ TEST(RestClockSkew, AClockHoursAheadOfTheServiceAsksForNoTokenPerRead) {
   auto tables_again = sync_rest_client(env, auth_again);
   for (int read = 0; read < 5; ++read) ASSERT_TRUE(tables_again->list_profiles(user));
   EXPECT_EQ(grants(), 2u);
-  EXPECT_EQ(hosted.requests_to("GET", kProfiles).size(), 10u);
+  // Each read: its page and the empty page after it.
+  EXPECT_EQ(hosted.requests_to("GET", kProfiles).size(), 20u);
+}
+
+// A refresh answered 429 with a Retry-After of a billion seconds, or of a date years ahead (RFC
+// 9110: delay-seconds or an HTTP date), pauses the refreshes for at most 120 s, as one
+// storage call waits at most; meanwhile the access token, which the service gave 50 s to live,
+// still reads the tables until it runs out, and once the pause is over the next refresh goes.
+TEST(RestRefreshPause, ALongRetryAfterPausesRefreshesForTwoMinutesAndTheTokenServesUntilItRunsOut) {
+  const auto in_three_years = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now() + 3 * 365 * 24h);
+  // The last a date can say, past what a clock counts in nanoseconds.
+  for (const std::string retry_after : {std::string("1000000000"), fmt::format("{:%a, %d %b %Y %H:%M:%S} GMT", in_three_years),
+                                        std::string("Fri, 31 Dec 9999 23:59:59 GMT")}) {
+    SCOPED_TRACE(retry_after);
+    HostedBackendFake hosted;
+    const std::string user = hosted.add_user({.email = "a@example.test", .password = "secret123"});
+    hosted.sync_tables().put_row("synced_addon_profiles", profile_row(user, "p", "Kept"));
+    AppEnvConfig env;
+    env.supabase_url = hosted.base_url();
+    env.supabase_publishable_key = hosted.publishable_key();
+    auto store = std::make_shared<tessaline::testing::MemoryAuthStorage>();
+    auto clock = std::make_shared<FakeClock>(std::chrono::system_clock::now());
+    auto accounts = std::make_shared<HostedAuthBackend>(env, store, http::ClientOptions{}, clock);
+    hosted.set_token_lifetime(50s);
+    ASSERT_TRUE(accounts->sign_in_with_password("a@example.test", "secret123"));
+    hosted.set_token_lifetime(3600s);
+    auto auth = AuthService::create({.config = env, .backend = accounts, .store = store, .clock = clock});
+    auto tables = sync_rest_client(env, auth);
+    auto grants = [&] { return hosted.requests_to("POST", "/auth/v1/token").size(); };
+
+    Reply limited = Reply::json(429, {{"code", 429}, {"error_code", "over_request_rate_limit"}, {"msg", "Request rate limit reached"}});
+    limited.headers.emplace_back("Retry-After", retry_after);
+    hosted.script("POST", "/auth/v1/token?grant_type=refresh_token", limited, 1);
+
+    // Due for a refresh, refused it, and still read with.
+    for (int read = 0; read < 3; ++read) {
+      auto rows = tables->list_profiles(user);
+      ASSERT_TRUE(rows && rows->size() == 1u) << (rows ? "no row" : rows.error());
+      clock->advance(10s);
+    }
+    EXPECT_EQ(grants(), 2u);  // the sign-in and the refused refresh
+
+    // Run out, with the pause still on: no token, and no grant asked for.
+    clock->advance(30s);
+    auto rows = tables->list_profiles(user);
+    ASSERT_FALSE(rows);
+    EXPECT_EQ(rows.error(), "Not signed in.");
+    EXPECT_EQ(grants(), 2u);
+
+    // 121 s after the refusal the pause is over.
+    clock->advance(61s);
+    rows = tables->list_profiles(user);
+    ASSERT_TRUE(rows && rows->size() == 1u) << (rows ? "no row" : rows.error());
+    EXPECT_EQ(grants(), 3u);
+    EXPECT_TRUE(auth->get_auth_state().authenticated);
+  }
 }
 
 }  // namespace
