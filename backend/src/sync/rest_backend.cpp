@@ -1,5 +1,7 @@
 #include "sync/rest_backend.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "support/encoding.hpp"
@@ -13,6 +15,10 @@ namespace {
 using Header = std::pair<std::string, std::string>;
 
 const Header kMergeDuplicates{"Prefer", "resolution=merge-duplicates,return=minimal"};
+
+// The most one reply of the tables may bring: a page of rows at a generous size each; every
+// other reply (one row's times, the keys of deleted or written rows) is far smaller.
+constexpr std::uint64_t kLongestPageBytes = 16ull << 20;
 
 std::string sorted_compact(const Json& value) {
   return json::write(value, json::Layout::compact, json::KeyOrder::sorted);
@@ -65,7 +71,8 @@ std::string SupabaseSyncBackend::table_url(std::string_view path_and_query) cons
 }
 
 Result<http::Response> SupabaseSyncBackend::send(std::string method, std::string path, std::optional<std::string> body,
-                                                 std::optional<Header> extra) const {
+                                                 std::optional<Header> extra,
+                                                 std::optional<std::uint64_t> max_body_bytes) const {
   // Without an account's token nothing goes out: an anonymous empty answer would pass for a sync.
   std::optional<std::string> token = accounts_ ? accounts_->valid_access_token() : std::nullopt;
   if (!token) return fail(std::string(kNotSignedInText));
@@ -83,12 +90,14 @@ Result<http::Response> SupabaseSyncBackend::send(std::string method, std::string
   }
   if (extra) request.header(extra->first, extra->second);
   if (body) request.body = std::move(*body);
+  request.max_body_bytes = max_body_bytes.value_or(kLongestPageBytes);
 
   // The tables refuse a token that expired or is not valid yet by their clock, though it looked
   // fresh by ours: one refresh, then the same request once more.
   auto response = send_renewing_once(client_, std::move(request), *accounts_, *token, is_refused_token);
   if (!response) {
     log_line(fmt::format("[sync] no reply from the tables: {}", response.error().text));
+    if (response.error().kind == http::FailureKind::too_large) return fail(std::string(kTooLargeReplyText));
     return fail(http::no_reply_text(response.error(), kCloudServiceName));
   }
   return std::move(*response);
@@ -118,16 +127,9 @@ Result<Json> SupabaseSyncBackend::read_json(std::string method, std::string path
 
 namespace {
 
-// Far above any real account: a listing that goes on past these is a fault of the service, and
-// fails rather than fill the memory.
-constexpr std::size_t kMostListingRows = 50'000;
+// Far above any real account (with kMostListingRows and kLongestListingBytes): a listing that
+// goes on past it is a fault of the service.
 constexpr std::size_t kMostListingPages = 1'000;
-
-std::string too_long_listing_text() {
-  return fmt::format("The cloud service sent a longer list than Tessaline reads at once (more than {} rows). "
-                     "Try again later.",
-                     kMostListingRows);
-}
 
 // The listings' keys within one user's rows, and the rows asked for per page: profile rows carry
 // their packs and are larger.
@@ -165,14 +167,22 @@ Result<Json> SupabaseSyncBackend::read_all_rows(const std::string& path, const L
   std::string order;
   for (const auto& column : key.columns) order += (order.empty() ? "" : ",") + column + ".asc";
   Json rows = Json::array();
+  std::uint64_t received = 0;
   std::optional<std::vector<std::string>> last;
   for (std::size_t page = 0; page < kMostListingPages; ++page) {
     std::string query = fmt::format("{}&order={}&limit={}", path, order, key.page_rows);
     if (last) query += after_key_filter(key, *last);
-    auto response = send("GET", query, std::nullopt, std::nullopt);
+    // A page may bring no more than a page holds, nor the listing more than it may hold in all.
+    const std::uint64_t room = std::min(kLongestPageBytes, kLongestListingBytes - received);
+    if (room == 0) {
+      log_line(fmt::format("[sync] a listing of the tables passed {} bytes; it stops", kLongestListingBytes));
+      return fail(std::string(kTooLargeReplyText));
+    }
+    auto response = send("GET", query, std::nullopt, std::nullopt, room);
     if (!response) return fail(std::move(response.error()));
     if (!is_success(response->status)) return fail(rest_sync_error_text(response->status, response->body));
     if (response->status == 204 || response->body.empty()) return rows;
+    received += response->body.size();
     auto value = json::parse_text(response->body);
     if (!value) {
       log_line(fmt::format("[sync] unreadable reply of the tables: {}", value.error()));
@@ -183,7 +193,7 @@ Result<Json> SupabaseSyncBackend::read_all_rows(const std::string& path, const L
     if (!value->is_array() || value->empty()) return rows;
     if (rows.size() + value->size() > kMostListingRows) {
       log_line(fmt::format("[sync] a listing of the tables passed {} rows; it stops", kMostListingRows));
-      return fail(too_long_listing_text());
+      return fail(std::string(kTooLargeReplyText));
     }
     std::vector<std::string> next;
     for (const auto& column : key.columns) {
@@ -203,7 +213,7 @@ Result<Json> SupabaseSyncBackend::read_all_rows(const std::string& path, const L
     for (auto& row : *value) rows.push_back(std::move(row));
   }
   log_line(fmt::format("[sync] a listing of the tables passed {} pages; it stops", kMostListingPages));
-  return fail(too_long_listing_text());
+  return fail(std::string(kTooLargeReplyText));
 }
 
 Result<std::optional<SyncedProfileMeta>> SupabaseSyncBackend::get_profile_meta(std::string_view user_id,

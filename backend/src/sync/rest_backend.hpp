@@ -47,9 +47,11 @@ class SupabaseSyncBackend final : public CloudSyncBackend {
   std::string table_url(std::string_view path_and_query) const;
 
  private:
-  // Sends one request with the common headers; a transport failure gives the client's text.
+  // Sends one request with the common headers; a transport failure gives the client's text, a
+  // reply body over `max_body_bytes` (a page's limit when none) kTooLargeReplyText.
   Result<http::Response> send(std::string method, std::string path, std::optional<std::string> body,
-                              std::optional<std::pair<std::string, std::string>> extra) const;
+                              std::optional<std::pair<std::string, std::string>> extra,
+                              std::optional<std::uint64_t> max_body_bytes = std::nullopt) const;
   Status upsert(std::string path, const Json& body) const;
   // The JSON of a 2xx reply: 204 and an empty body give null; else the reply's error text.
   Result<Json> read_json(std::string method, std::string path,
@@ -57,8 +59,9 @@ class SupabaseSyncBackend final : public CloudSyncBackend {
                          bool absent_on_not_found = false) const;
 
   // Every row of a listing (`path` holds its filters), in pages ordered by the key, each page
-  // asking for the rows after the last key read, until a page comes back empty. Past the
-  // listing's bounds of rows and pages it fails; it never answers part of the table.
+  // asking for the rows after the last key read, until a page comes back empty. Each page's
+  // reply is held to what a page may bring; past the listing's bounds of rows, bytes and pages
+  // it fails, and it never answers part of the table.
   Result<Json> read_all_rows(const std::string& path, const ListingKey& key) const;
 
   const AppEnvConfig config_;

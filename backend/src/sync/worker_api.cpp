@@ -49,7 +49,7 @@ Json worker_reply_body(std::string_view bytes) {
 }
 
 Result<WorkerReply> worker_request(const WorkerApiClient& client, std::string_view method, std::string_view path,
-                                   const std::optional<Json>& body) {
+                                   const std::optional<Json>& body, std::optional<std::uint64_t> max_body_bytes) {
   auto token = client.tokens().valid_access_token();
   if (!token) return fail(std::string(kNotSignedInText));
 
@@ -58,6 +58,7 @@ Result<WorkerReply> worker_request(const WorkerApiClient& client, std::string_vi
   request.url = client.base_url() + std::string(path);
   // A token that would break the header line is left out rather than sent.
   if (header_value_allowed(*token)) request.header("Authorization", "Bearer " + *token);
+  request.max_body_bytes = max_body_bytes;
   if (body) {
     request.body = json::write(*body, json::Layout::compact, json::KeyOrder::sorted);
     request.header("Content-Type", "application/json");
@@ -70,6 +71,7 @@ Result<WorkerReply> worker_request(const WorkerApiClient& client, std::string_vi
   auto response = send_renewing_once(client.http_client(), std::move(request), client.tokens(), *token, is_unauthorized);
   if (!response) {
     log_line(fmt::format("[sync] no reply from the web API: {}", response.error().text));
+    if (response.error().kind == http::FailureKind::too_large) return fail(std::string(kTooLargeReplyText));
     return fail(http::no_reply_text(response.error(), kCloudServiceName));
   }
   return WorkerReply{static_cast<std::uint16_t>(response->status), worker_reply_body(response->body)};

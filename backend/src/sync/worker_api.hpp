@@ -6,6 +6,7 @@
 // after creation, so any number of requests may run on it at once.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +25,13 @@ inline constexpr std::string_view kNotSignedInText = "Not signed in.";
 inline constexpr std::string_view kCloudServiceName = "the cloud service";
 // From the start of connecting until the whole reply has been read.
 inline constexpr std::chrono::milliseconds kWorkerRequestTimeout{60'000};
+
+// One listing of synced rows, far above any real account's: past these it fails rather than
+// fill the memory, and never answers a part of the list.
+inline constexpr std::size_t kMostListingRows = 50'000;
+inline constexpr std::uint64_t kLongestListingBytes = 64ull << 20;
+// A reply or a listing beyond what is read at once.
+inline constexpr std::string_view kTooLargeReplyText = "The cloud service sent more than Tessaline reads at once. Try again later.";
 
 // Whether a value can travel in a header: no control character but the tab, no DEL.
 bool header_value_allowed(std::string_view value);
@@ -54,9 +62,11 @@ std::shared_ptr<WorkerApiClient> worker_api_client(std::string_view base_url, st
 
 // Sends `method` to base URL + `path` (already encoded, starting with "/") with the account's
 // bearer token and, when given, `body` as compact JSON with sorted keys. Fails with "Not signed
-// in." (nothing sent) without a token, and with the HTTP client's text when no whole reply came.
+// in." (nothing sent) without a token, with the HTTP client's text when no whole reply came, and
+// with kTooLargeReplyText for a reply body over `max_body_bytes` (the client's limit when none).
 Result<WorkerReply> worker_request(const WorkerApiClient& client, std::string_view method, std::string_view path,
-                                   const std::optional<Json>& body = std::nullopt);
+                                   const std::optional<Json>& body = std::nullopt,
+                                   std::optional<std::uint64_t> max_body_bytes = std::nullopt);
 
 // A reply body as the API's callers see it: null when empty or not JSON.
 Json worker_reply_body(std::string_view bytes);

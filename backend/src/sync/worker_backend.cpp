@@ -37,8 +37,8 @@ std::uint32_t read_deleted_count(const Json& reply) {
 
 WorkerSyncBackend::WorkerSyncBackend(std::shared_ptr<WorkerApiClient> api) : api_(std::move(api)) {}
 
-Result<Json> WorkerSyncBackend::get_json(std::string_view path) const {
-  auto reply = worker_request(*api_, "GET", path);
+Result<Json> WorkerSyncBackend::get_json(std::string_view path, std::optional<std::uint64_t> max_body_bytes) const {
+  auto reply = worker_request(*api_, "GET", path, std::nullopt, max_body_bytes);
   if (!reply) return fail(std::move(reply.error()));
   if (!is_success(reply->status)) return fail(reply_error_message(*reply));
   return std::move(reply->body);
@@ -65,8 +65,10 @@ Result<std::vector<Row>> WorkerSyncBackend::cached_list(std::string_view user_id
     if (holds_key() && cache_.*field) return *(cache_.*field);
   }
 
-  auto reply = get_json(path);
+  // The whole list comes in one reply, bounded as one listing of the hosted tables is.
+  auto reply = get_json(path, kLongestListingBytes);
   if (!reply) return fail(std::move(reply.error()));
+  if (reply->is_array() && reply->size() > kMostListingRows) return fail(std::string(kTooLargeReplyText));
   std::vector<Row> rows = read(*reply);
 
   std::lock_guard lock(cache_mutex_);

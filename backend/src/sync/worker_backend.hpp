@@ -50,7 +50,7 @@ class WorkerSyncBackend final : public CloudSyncBackend {
   const std::shared_ptr<WorkerApiClient>& api() const { return api_; }
 
  private:
-  Result<Json> get_json(std::string_view path) const;
+  Result<Json> get_json(std::string_view path, std::optional<std::uint64_t> max_body_bytes = std::nullopt) const;
   Status send_json(std::string_view method, std::string_view path, const Json& body) const;
   template <class Row, class Read>
   Result<std::vector<Row>> cached_list(std::string_view user_id, std::optional<std::vector<Row>> WorkerListCache::*field,

@@ -478,29 +478,41 @@ TEST_F(RestFixture, ListingsPageByKeyAndListEveryRowOnceWhateverOtherDevicesWrit
   EXPECT_EQ(read, 2);
 }
 
-// However long a service keeps sending rows (every page full, each after the last), one listing
-// holds at most 50,000 rows and 1,000 pages, far above any account's, and past them it fails
-// with a sentence rather than answer a part of the table.
+// However long a service keeps sending rows (every page full, each after the last, or pages of
+// megabytes), one page brings at most 16 MiB and one listing at most 50,000 rows, 64 MiB and
+// 1,000 pages, far above any account's; past them it fails with a sentence rather than answer
+// a part of the table, holding no more than it allows.
 TEST_F(RestFixture, AListingPastItsBoundsFailsRatherThanAnswerAPartOfTheTable) {
-  const std::string too_long =
-      "The cloud service sent a longer list than Tessaline reads at once (more than 50000 rows). Try again later.";
-  for (const std::size_t rows_per_page : {std::size_t{1000}, std::size_t{1}}) {
-    SCOPED_TRACE(rows_per_page);
+  const std::string too_long = "The cloud service sent more than Tessaline reads at once. Try again later.";
+  struct Case {
+    const char* label;
+    std::size_t rows_per_page;
+    std::size_t row_bytes;  // of each row's name
+    std::size_t pages;      // asked for until the listing fails
+  } cases[] = {
+      {"every page full", 1000, 8, 51},
+      {"one row a page", 1, 8, 1000},
+      {"a page over 16 MiB", 1, 17u << 20, 1},
+      {"pages of 13 MiB", 1, 13u << 20, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     std::atomic<std::size_t> sent{0};
     hosted.server().on("GET", kPacks, [&](const RecordedRequest&) {
       Json page = Json::array();
-      for (std::size_t i = 0; i < rows_per_page; ++i) {
+      for (std::size_t i = 0; i < c.rows_per_page; ++i) {
         const std::size_t n = sent++;
         page.push_back({{"pack_uuid", fmt::format("{:09}", n)}, {"pack_type", "resource"},
-                        {"updated_at", "2025-03-01T09:15:27.042Z"}, {"last_seen_at", nullptr}});
+                        {"name", std::string(c.row_bytes, 'x')}, {"updated_at", "2025-03-01T09:15:27.042Z"},
+                        {"last_seen_at", nullptr}});
       }
       return Reply::json(200, page);
     });
     hosted.clear_requests();
-    auto rows = backend->list_pack_metadata_brief(user);
+    auto rows = backend->list_pack_metadata(user);
     ASSERT_FALSE(rows);
     EXPECT_EQ(rows.error(), too_long);
-    EXPECT_EQ(hosted.requests_to("GET", kPacks).size(), rows_per_page == 1 ? 1000u : 51u);
+    EXPECT_EQ(hosted.requests_to("GET", kPacks).size(), c.pages);
   }
 }
 
@@ -544,7 +556,7 @@ TEST(RestClockSkew, AClockHoursAheadOfTheServiceAsksForNoTokenPerRead) {
 TEST(RestRefreshPause, ALongRetryAfterPausesRefreshesForTwoMinutesAndTheTokenServesUntilItRunsOut) {
   const auto in_three_years = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now() + 3 * 365 * 24h);
   // The last a date can say, past what a clock counts in nanoseconds.
-  for (const std::string retry_after : {std::string("1000000000"), fmt::format("{:%a, %d %b %Y %H:%M:%S} GMT", in_three_years),
+  for (const std::string& retry_after : {std::string("1000000000"), fmt::format("{:%a, %d %b %Y %H:%M:%S} GMT", in_three_years),
                                         std::string("Fri, 31 Dec 9999 23:59:59 GMT")}) {
     SCOPED_TRACE(retry_after);
     HostedBackendFake hosted;

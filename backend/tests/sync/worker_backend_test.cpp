@@ -119,6 +119,29 @@ TEST_F(WorkerFixture, AReplyThatIsNoArrayIsCachedAsAnEmptyListUntilTheRevisionMo
   EXPECT_EQ(count("GET", "/sync/profiles"), 2u);
 }
 
+// A list comes whole in one reply, bounded as a listing of the hosted tables is: a reply of more
+// than 64 MiB (refused from its declared length, or as it arrives when sent in pieces) or of
+// more than 50,000 rows fails with a sentence, and nothing of it is kept.
+TEST_F(WorkerFixture, AListPastTheListingBoundsFailsAndIsNotKept) {
+  const std::string too_large = "The cloud service sent more than Tessaline reads at once. Try again later.";
+  Json many = Json::array();
+  for (int i = 0; i <= 50'000; ++i) many.push_back({{"pack_uuid", std::to_string(i)}, {"pack_type", "resource"}});
+  const std::string huge = "[{\"pack_uuid\":\"u\",\"pack_type\":\"resource\",\"name\":\"" + std::string(65u << 20, 'x') + "\"}]";
+  Reply chunked = Reply::text(200, huge, "application/json");
+  chunked.chunked = true;
+  const Reply replies[] = {Reply::text(200, huge, "application/json"), chunked, Reply::json(200, many)};
+  for (const auto& reply : replies) {
+    api.server().on("GET", "/sync/packs/brief", reply);
+    EXPECT_EQ(backend.list_pack_metadata_brief("alice").error(), too_large);
+  }
+  // Nothing of them was kept: the next list is asked for again.
+  api.server().on("GET", "/sync/packs/brief", Reply::json(200, Json::array()));
+  auto rows = backend.list_pack_metadata_brief("alice");
+  ASSERT_TRUE(rows) << rows.error();
+  EXPECT_TRUE(rows->empty());
+  EXPECT_EQ(count("GET", "/sync/packs/brief"), 4u);
+}
+
 TEST_F(WorkerFixture, AFailedRequestLeavesTheCacheAsItWas) {
   api.sync_routes().put_profile_row("alice", "p", profile_row("alice", "p", "Cached"));
   ASSERT_TRUE(backend.list_profiles("alice"));
