@@ -516,6 +516,14 @@ TEST_F(RestFixture, AListingPastItsBoundsFailsRatherThanAnswerAPartOfTheTable) {
   }
 }
 
+// The hosted fake's address and key, as the configuration names them.
+AppEnvConfig env_of(const HostedBackendFake& hosted) {
+  AppEnvConfig env;
+  env.supabase_url = hosted.base_url();
+  env.supabase_publishable_key = hosted.publishable_key();
+  return env;
+}
+
 // This computer's clock runs two hours ahead of the service's: every token the service issues
 // has run out by the local clock the moment it arrives. Its lifetime is the service's word, so
 // the reads ask for no new token; a restart, which knows only the stored token, asks once.
@@ -524,9 +532,7 @@ TEST(RestClockSkew, AClockHoursAheadOfTheServiceAsksForNoTokenPerRead) {
   hosted.set_clock_offset(-2h);
   const std::string user = hosted.add_user({.email = "a@example.test", .password = "secret123"});
   hosted.sync_tables().put_row("synced_addon_profiles", profile_row(user, "p", "Kept"));
-  AppEnvConfig env;
-  env.supabase_url = hosted.base_url();
-  env.supabase_publishable_key = hosted.publishable_key();
+  const AppEnvConfig env = env_of(hosted);
   auto store = std::make_shared<tessaline::testing::MemoryAuthStorage>();
   auto grants = [&] { return hosted.requests_to("POST", "/auth/v1/token").size(); };
 
@@ -555,16 +561,14 @@ TEST(RestClockSkew, AClockHoursAheadOfTheServiceAsksForNoTokenPerRead) {
 // still reads the tables until it runs out, and once the pause is over the next refresh goes.
 TEST(RestRefreshPause, ALongRetryAfterPausesRefreshesForTwoMinutesAndTheTokenServesUntilItRunsOut) {
   const auto in_three_years = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now() + 3 * 365 * 24h);
-  // The last a date can say, past what a clock counts in nanoseconds.
+  // The last date, past what a clock counts in nanoseconds, too.
   for (const std::string& retry_after : {std::string("1000000000"), fmt::format("{:%a, %d %b %Y %H:%M:%S} GMT", in_three_years),
                                         std::string("Fri, 31 Dec 9999 23:59:59 GMT")}) {
     SCOPED_TRACE(retry_after);
     HostedBackendFake hosted;
     const std::string user = hosted.add_user({.email = "a@example.test", .password = "secret123"});
     hosted.sync_tables().put_row("synced_addon_profiles", profile_row(user, "p", "Kept"));
-    AppEnvConfig env;
-    env.supabase_url = hosted.base_url();
-    env.supabase_publishable_key = hosted.publishable_key();
+    const AppEnvConfig env = env_of(hosted);
     auto store = std::make_shared<tessaline::testing::MemoryAuthStorage>();
     auto clock = std::make_shared<FakeClock>(std::chrono::system_clock::now());
     auto accounts = std::make_shared<HostedAuthBackend>(env, store, http::ClientOptions{}, clock);
