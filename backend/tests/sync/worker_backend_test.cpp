@@ -132,7 +132,9 @@ TEST_F(WorkerFixture, AListPastTheListingBoundsFailsAndIsNotKept) {
   const Reply replies[] = {Reply::text(200, huge, "application/json"), chunked, Reply::json(200, many)};
   for (const auto& reply : replies) {
     api.server().on("GET", "/sync/packs/brief", reply);
-    EXPECT_EQ(backend.list_pack_metadata_brief("alice").error(), too_large);
+    auto listed = backend.list_pack_metadata_brief("alice");
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error(), too_large);
   }
   // Nothing of them was kept: the next list is asked for again.
   api.server().on("GET", "/sync/packs/brief", Reply::json(200, Json::array()));
