@@ -250,14 +250,15 @@ Status check_catalog_path(CatalogPathKind kind, std::string_view path) {
 }
 
 Result<std::string> download_catalog_file(const CatalogSource& source, std::string_view path,
-                                          std::string_view expected_sha256, std::size_t max_bytes) {
+                                          std::string_view expected_sha256, std::size_t max_bytes,
+                                          std::size_t unpacked_limit) {
   auto fetched = source.fetch(path, max_bytes);
   if (!fetched) return fail(std::move(fetched.error()));
   if (!*fetched) return fail(fmt::format("{} not found", path));
   std::string bytes = std::move(**fetched);
   if (!catalog_digest_matches(catalog_sha256_hex(bytes), expected_sha256))
     return fail(fmt::format("{} failed its integrity check", path));
-  return decompress_catalog_file(bytes);
+  return decompress_catalog_file(bytes, unpacked_limit);
 }
 
 }  // namespace tessaline::marketplace

@@ -18,11 +18,30 @@
 
 namespace tessaline::marketplace {
 
-// Download limits (bytes as served) and the limit of one decompressed file.
+// The most the catalogue may add to the program's memory while it is updated or loaded; the
+// limits below are set from it. Its peak comes in an update from the loaded copy: the current
+// index (every text twice, as it is and lower-cased) is held beside a working copy of every
+// project and the new file's text or document. On the largest catalogues the limits accept
+// (catalog_integrity_bench, LargestAcceptedCatalogue: 100,000 projects in 48 MiB) that is some
+// 210 MiB by a delta and 185 MiB by a new snapshot; an update from nothing takes 125 MiB, a load
+// 117 MiB. The cost grows with the text and with the number of projects, never with anything
+// else the limits leave open, so no catalogue within both costs more than one at both.
+inline constexpr std::size_t kCatalogMemoryBudget = 268'435'456;  // 256 MiB
+// kCatalogProjectLimit: catalog_records.hpp.
+// A snapshot's decompressed text. The saved file holds the same projects with every member
+// written: at most this, and some 200 bytes more for each project.
+inline constexpr std::size_t kDecompressedByteLimit = 50'331'648;  // 48 MiB
+inline constexpr std::size_t kSavedCatalogByteLimit = kDecompressedByteLimit + 256 * kCatalogProjectLimit;
+// A delta is read whole, as a document up to ten times its text, beside the index and the
+// working copy: one that changes more than this holds is left, and the update takes the
+// snapshot instead.
+inline constexpr std::size_t kDeltaDecompressedByteLimit = 2'097'152;  // 2 MiB
+
+// Download limits (bytes as served): no gzip file larger than its decompressed limit allows
+// (deflate's stored blocks add 5 bytes in 65,535) can be within it.
 inline constexpr std::size_t kManifestByteLimit = 1'048'576;
-inline constexpr std::size_t kDeltaByteLimit = 33'554'432;
-inline constexpr std::size_t kSnapshotByteLimit = 67'108'864;
-inline constexpr std::size_t kDecompressedByteLimit = 268'435'456;
+inline constexpr std::size_t kDeltaByteLimit = kDeltaDecompressedByteLimit + kDeltaDecompressedByteLimit / 8192 + 1024;
+inline constexpr std::size_t kSnapshotByteLimit = kDecompressedByteLimit + kDecompressedByteLimit / 8192 + 1024;
 inline constexpr std::string_view kManifestPath = "v1/manifest.json";
 
 // SHA-256 of the bytes as 64 lower-case hexadecimal digits.
@@ -64,9 +83,11 @@ enum class CatalogPathKind { delta, snapshot };
 // unexpected delta path" (or snapshot path).
 Status check_catalog_path(CatalogPathKind kind, std::string_view path);
 
-// Fetches a delta or snapshot file, checks its digest and inflates it. Errors: the fetcher's,
-// "<path> not found", "<path> failed its integrity check" and the decompression's.
+// Fetches a delta or snapshot file, checks its digest and inflates it to at most `unpacked_limit`
+// bytes. Errors: the fetcher's, "<path> not found", "<path> failed its integrity check" and the
+// decompression's.
 Result<std::string> download_catalog_file(const CatalogSource& source, std::string_view path,
-                                          std::string_view expected_sha256, std::size_t max_bytes);
+                                          std::string_view expected_sha256, std::size_t max_bytes,
+                                          std::size_t unpacked_limit = kDecompressedByteLimit);
 
 }  // namespace tessaline::marketplace

@@ -1,5 +1,6 @@
 #include "marketplace/catalog_records.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "support/json_stream.hpp"
@@ -117,17 +118,55 @@ const json::Record<StoredCatalog>& json_record(json::Tag<StoredCatalog>) {
   return record;
 }
 
-Result<CatalogManifest> read_catalog_manifest(std::string_view bytes) { return read_file<CatalogManifest>(bytes); }
+namespace {
+
 // Snapshots and the stored catalogue hold every project: decoded one by one as they are parsed,
-// so that loading never holds the parsed document of them all.
-Result<CatalogSnapshotFile> read_catalog_snapshot(std::string_view bytes) {
-  return json::read_text_streaming(bytes, "projects", &CatalogSnapshotFile::projects,
-                                   json::ReadOptions{.duplicates = json::Duplicates::reject});
+// so that loading never holds the parsed document of them all, and no further than the project
+// limit. A text that runs past the limit is refused there, not read again whole for an error
+// text. Every other failure gives the error text, with its position, of reading it whole.
+template <class T>
+Result<T> read_projects(std::string_view bytes, std::vector<CatalogProject> T::*member, std::size_t limit,
+                        const std::function<void(std::size_t)>& passed) {
+  const json::ReadOptions options{.duplicates = json::Duplicates::reject};
+  {
+    bool too_many = false;
+    std::vector<CatalogProject> projects;
+    auto rest = json::detail::stream_array_member(
+        bytes, options, "projects", [&](std::size_t expected) { projects.reserve(std::min(expected, limit)); },
+        [&](const json::detail::Document& element) {
+          if (projects.size() == limit) {
+            too_many = true;
+            return false;
+          }
+          json::detail::DecodeScope scope(element);
+          auto value = json::Decoder<CatalogProject>::decode(element.root);
+          if (!value) return false;
+          projects.push_back(std::move(*value));
+          return true;
+        },
+        passed);
+    if (too_many) return fail(std::string(kTooManyCatalogProjects));
+    if (rest) {
+      auto head = json::Decoder<T>::decode(*rest);
+      if (head) {
+        (*head).*member = std::move(projects);
+        return head;
+      }
+    }
+  }
+  return json::read_text<T>(bytes, options);
+}
+
+}  // namespace
+
+Result<CatalogManifest> read_catalog_manifest(std::string_view bytes) { return read_file<CatalogManifest>(bytes); }
+Result<CatalogSnapshotFile> read_catalog_snapshot(std::string_view bytes, std::size_t project_limit) {
+  return read_projects(bytes, &CatalogSnapshotFile::projects, project_limit, {});
 }
 Result<CatalogDeltaFile> read_catalog_delta(std::string_view bytes) { return read_file<CatalogDeltaFile>(bytes); }
-Result<StoredCatalog> read_stored_catalog(std::string_view bytes, const std::function<void(std::size_t)>& passed) {
-  return json::read_text_streaming(bytes, "projects", &StoredCatalog::projects,
-                                   json::ReadOptions{.duplicates = json::Duplicates::reject}, passed);
+Result<StoredCatalog> read_stored_catalog(std::string_view bytes, const std::function<void(std::size_t)>& passed,
+                                          std::size_t project_limit) {
+  return read_projects(bytes, &StoredCatalog::projects, project_limit, passed);
 }
 
 Result<CatalogProject> catalog_project_from_json_value(const Json& value) { return json::decode<CatalogProject>(value); }

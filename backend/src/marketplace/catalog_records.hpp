@@ -96,14 +96,23 @@ const json::Record<CatalogSnapshotFile>& json_record(json::Tag<CatalogSnapshotFi
 const json::Record<CatalogDeltaFile>& json_record(json::Tag<CatalogDeltaFile>);
 const json::Record<StoredCatalog>& json_record(json::Tag<StoredCatalog>);
 
+// The most projects a snapshot or the stored catalogue may hold: set from the catalogue's memory
+// budget (catalog_integrity.hpp).
+inline constexpr std::size_t kCatalogProjectLimit = 100'000;
+inline constexpr std::string_view kTooManyCatalogProjects = "catalog has more projects than allowed";
+
 // A whole file's bytes as one record; the error is the reader's text with its line and column.
+// A snapshot or stored catalogue with more than `project_limit` projects fails with
+// kTooManyCatalogProjects as soon as the reader meets the one past the limit.
 Result<CatalogManifest> read_catalog_manifest(std::string_view bytes);
-Result<CatalogSnapshotFile> read_catalog_snapshot(std::string_view bytes);
+Result<CatalogSnapshotFile> read_catalog_snapshot(std::string_view bytes,
+                                                  std::size_t project_limit = kCatalogProjectLimit);
 Result<CatalogDeltaFile> read_catalog_delta(std::string_view bytes);
 // `passed`, when given, is told after each project how far the reader has gone (a mapped file
 // gives back the pages before it).
 Result<StoredCatalog> read_stored_catalog(std::string_view bytes,
-                                          const std::function<void(std::size_t)>& passed = {});
+                                          const std::function<void(std::size_t)>& passed = {},
+                                          std::size_t project_limit = kCatalogProjectLimit);
 
 // A project from a parsed JSON value: an object, or an array in the positional form (the detail
 // file of a project).

@@ -32,6 +32,11 @@ std::optional<SavedCatalog> load_saved_catalog(const std::filesystem::path& path
     // whole beside them.
     auto raw = fs->read_for_one_pass(path);
     if (raw.state != StoreFileSystem::ReadState::ok) return std::nullopt;
+    // No catalogue the update accepts is saved larger: one that is was not written by it.
+    if (raw.text().size() > kSavedCatalogByteLimit) {
+      log_line("[MarketplaceCatalog] ignoring unreadable saved catalog: catalog file is larger than allowed");
+      return std::nullopt;
+    }
     auto read = read_stored_catalog(raw.text(), [&raw](std::size_t offset) { raw.passed(offset); });
     if (!read) {
       logf("[MarketplaceCatalog] ignoring unreadable saved catalog: {}", read.error());

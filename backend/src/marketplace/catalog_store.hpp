@@ -29,7 +29,8 @@ struct SavedCatalog {
 };
 
 // The saved catalogue, or nothing: a file that cannot be read gives nothing silently; one that is
-// not a readable stored catalogue, or fails the schema, emptiness or checksum test, gives nothing
+// not a readable stored catalogue, is larger than kSavedCatalogByteLimit or holds more than
+// kCatalogProjectLimit projects, or fails the schema, emptiness or checksum test, gives nothing
 // with one log line.
 std::optional<SavedCatalog> load_saved_catalog(const std::filesystem::path& path,
                                                std::shared_ptr<StoreFileSystem> fs = nullptr);

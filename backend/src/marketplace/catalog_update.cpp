@@ -23,7 +23,8 @@ Result<std::vector<CatalogProject>> follow_deltas(const MarketplaceCatalog& cata
                                                   std::vector<CatalogProject> projects) {
   for (const auto& ref : chain) {
     if (auto path = check_catalog_path(CatalogPathKind::delta, ref.path); !path) return fail(path.error());
-    auto bytes = download_catalog_file(*catalog.source, ref.path, ref.sha256, kDeltaByteLimit);
+    auto bytes = download_catalog_file(*catalog.source, ref.path, ref.sha256, kDeltaByteLimit,
+                                       kDeltaDecompressedByteLimit);
     if (!bytes) return fail(std::move(bytes.error()));
     auto delta = read_catalog_delta(*bytes);
     if (!delta) return fail("invalid catalog delta: " + delta.error());
@@ -66,6 +67,8 @@ Status run_update(MarketplaceCatalog& catalog) {
   auto manifest = read_catalog_manifest(**fetched);
   if (!manifest) return fail("invalid catalog manifest: " + manifest.error());
   if (manifest->schema_version != 1) return fail(fmt::format("unsupported catalog schema {}", manifest->schema_version));
+  // A catalogue the program cannot carry is not fetched at all; the one it has stays.
+  if (manifest->local_browsing && manifest->count > kCatalogProjectLimit) return fail(std::string(kTooManyCatalogProjects));
   if (!manifest->local_browsing) {
     switch_local_browsing_off(catalog);
     return ok();

@@ -115,6 +115,23 @@ TEST(CatalogRecords, ProjectByProjectReadingGivesWhatTheWholeDocumentGives) {
   EXPECT_EQ(read, 5u);
 }
 
+// A catalogue the program cannot carry is refused at the first project past the limit, however
+// the rest of the file reads; one at the limit is read.
+TEST(CatalogRecords, ProjectsPastTheLimitAreRefusedWhereTheyStart) {
+  const std::string head = R"({"schemaVersion":1,"version":5,"checksum":"x","projects":[)";
+  const std::string at_limit = head + R"({"id":"1","name":"A"},{"id":"2","name":"B"}]})";
+  // The third project is broken, and the text after it too: the limit is what is told.
+  const std::string past_limit = head + R"({"id":"1","name":"A"},{"id":"2","name":"B"},{"id":3},)";
+  auto stored = read_stored_catalog(at_limit, {}, 2);
+  ASSERT_TRUE(stored) << stored.error();
+  EXPECT_EQ(stored->projects.size(), 2u);
+  auto snapshot = read_catalog_snapshot(at_limit, 2);
+  ASSERT_TRUE(snapshot) << snapshot.error();
+  EXPECT_EQ(snapshot->projects.size(), 2u);
+  EXPECT_EQ(read_stored_catalog(past_limit, {}, 2).error(), kTooManyCatalogProjects);
+  EXPECT_EQ(read_catalog_snapshot(past_limit, 2).error(), kTooManyCatalogProjects);
+}
+
 TEST(CatalogRecords, ReadersFailWithTheTextAndPosition) {
   struct Case {
     const char* what;

@@ -134,6 +134,14 @@ TEST(CatalogStore, LoadsInStoredOrderOrIgnoresTheFileWithOneLine) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << c.what;
   }
 
+  // Larger than any catalogue the update accepts is saved: not read at all.
+  ASSERT_TRUE(save_catalog(path, stored));
+  std::filesystem::resize_file(path, kSavedCatalogByteLimit + 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(load_saved_catalog(path));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "[MarketplaceCatalog] ignoring unreadable saved catalog: catalog file is larger than allowed\n");
+
   // Missing, or unreadable for the system: nothing, silently.
   auto fs = std::make_shared<testing::FailingFileSystem>();
   fs->fail_read = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -169,6 +171,28 @@ TEST_F(CatalogUpdate, FailedDeltaRouteFallsBackToTheSnapshotWithOneLine) {
     EXPECT_EQ(version(), 6u);
     EXPECT_EQ(next_delay(), kUpdateDelayMs);
   }
+}
+
+// A host announcing more projects than the program carries is not asked for the snapshot, and
+// the catalogue held stays; a delta past its limit is left for the snapshot.
+TEST_F(CatalogUpdate, CataloguesPastTheirLimitsAreNotTaken) {
+  install_version5();
+  CatalogManifest manifest = host.publish({.version = 6, .projects = version5()});
+  manifest.count = kCatalogProjectLimit + 1;
+  host.put_manifest(manifest);
+  EXPECT_EQ(run(), kFailed + std::string(kTooManyCatalogProjects) + "\n");
+  EXPECT_EQ(host.fetched(), std::vector<std::string>{"v1/manifest.json"});
+  EXPECT_EQ(version(), 5u);
+
+  // Removed ids of 16 bytes, 19 with their quotes and comma: just past the limit.
+  CatalogDeltaFile large{.schema_version = 1, .from = 5, .to = 6};
+  for (std::size_t i = 0; i < kDeltaDecompressedByteLimit / 19 + 1; ++i)
+    large.removed.push_back(fmt::format("gone-{:011}", i));
+  ASSERT_GT(json::to_compact(json::encode(large)).size(), kDeltaDecompressedByteLimit);
+  host.publish({.version = 6, .projects = version5(), .deltas = {put_delta(large)}});
+  EXPECT_EQ(run(), kDeltaFailed + "catalog file is larger than allowed\n");
+  EXPECT_EQ(host.fetched().back(), "v1/snapshots/6.json.gz");
+  EXPECT_EQ(version(), 6u);
 }
 
 TEST_F(CatalogUpdate, FailedRunsKeepTheCatalogueAndRetrySooner) {
