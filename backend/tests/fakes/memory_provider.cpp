@@ -111,13 +111,14 @@ ProviderResult<std::optional<std::string>> MemoryProvider::download(std::string_
   return std::optional<std::string>(found->second.bytes);
 }
 
-ProviderResult<backup::VersionedObject> MemoryProvider::download_versioned(std::string_view key) {
+ProviderResult<backup::VersionedObject> MemoryProvider::download_versioned(std::string_view key, std::uint64_t max_bytes) {
   auto safe = backup::safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   if (auto failure = enter("download", *safe)) return std::unexpected(*failure);
   std::lock_guard lock(mutex_);
   backup::VersionedObject out;
   if (auto found = objects_.find(*safe); found != objects_.end()) {
+    if (found->second.bytes.size() > max_bytes) return std::unexpected(backup::too_large_error(max_bytes));
     out.bytes = found->second.bytes;
     out.version = found->second.version;
   }

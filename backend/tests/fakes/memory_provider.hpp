@@ -61,7 +61,7 @@ class MemoryProvider : public backup::CloudStorageProvider {
   backup::ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
   backup::ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   // Logged as a "download"; the bytes and their version at one instant.
-  backup::ProviderResult<backup::VersionedObject> download_versioned(std::string_view key) override;
+  backup::ProviderResult<backup::VersionedObject> download_versioned(std::string_view key, std::uint64_t max_bytes) override;
   // Logged as an "upload"; refused while the object's version is not the one expected.
   bool writes_conditionally() const override { return true; }
   backup::ProviderResult<backup::ConditionalUpload> upload_if(std::string_view key, backup::UploadSource source,

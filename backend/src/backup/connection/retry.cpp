@@ -212,9 +212,9 @@ ProviderResult<std::optional<std::string>> RetryingProvider::object_version(std:
                                          [&](CloudStorageProvider& client) { return client.object_version(key); });
 }
 
-ProviderResult<VersionedObject> RetryingProvider::download_versioned(std::string_view key) {
+ProviderResult<VersionedObject> RetryingProvider::download_versioned(std::string_view key, std::uint64_t max_bytes) {
   return run<VersionedObject>(Repeat::full, false,
-                              [&](CloudStorageProvider& client) { return client.download_versioned(key); });
+                              [&](CloudStorageProvider& client) { return client.download_versioned(key, max_bytes); });
 }
 
 bool RetryingProvider::writes_conditionally() const { return current_client()->writes_conditionally(); }
@@ -250,6 +250,12 @@ ProviderStatus RetryingProvider::copy_object(std::string_view from, std::string_
 ProviderResult<std::optional<std::string>> RetryingProvider::download(std::string_view key) {
   return run<std::optional<std::string>>(Repeat::full, false,
                                          [&](CloudStorageProvider& client) { return client.download(key); });
+}
+
+ProviderResult<std::optional<std::string>> RetryingProvider::download_within(std::string_view key,
+                                                                             std::uint64_t max_bytes) {
+  return run<std::optional<std::string>>(
+      Repeat::full, false, [&](CloudStorageProvider& client) { return client.download_within(key, max_bytes); });
 }
 
 ProviderResult<bool> RetryingProvider::download_to(std::string_view key, DownloadSink& sink) {

@@ -115,7 +115,7 @@ class RetryingProvider final : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> upload_with_version(std::string_view key, UploadSource source,
                                                                  std::string_view content_type) override;
   ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
-  ProviderResult<VersionedObject> download_versioned(std::string_view key) override;
+  ProviderResult<VersionedObject> download_versioned(std::string_view key, std::uint64_t max_bytes) override;
   bool writes_conditionally() const override;
   // A repeat after a lost reply may meet its own earlier write as a conflict: the writer then
   // reads and finds its change there.
@@ -125,6 +125,7 @@ class RetryingProvider final : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> download_version(std::string_view key, std::string_view version) override;
   ProviderStatus remove_twins(std::string_view key) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  ProviderResult<std::optional<std::string>> download_within(std::string_view key, std::uint64_t max_bytes) override;
   // Each attempt starts the sink over.
   ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override;
   ProviderStatus delete_object(std::string_view key) override;

@@ -284,6 +284,7 @@ DropboxListPage read_dropbox_list_page(const Json& page) {
   DropboxListPage out;
   if (!page.is_object()) return out;
   if (auto entries = page.find("entries"); entries != page.end() && entries->is_array()) {
+    out.entries = entries->size();
     for (const Json& entry : *entries) {
       if (!entry.is_object()) continue;
       auto tag = entry.find(".tag");
@@ -374,11 +375,12 @@ ProviderResult<ConditionalUpload> DropboxBackend::commit_upload(const std::strin
   return ConditionalUpload{false, file_rev(*response)};
 }
 
-ProviderResult<VersionedObject> DropboxBackend::download_versioned(std::string_view key) {
+ProviderResult<VersionedObject> DropboxBackend::download_versioned(std::string_view key, std::uint64_t max_bytes) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   http::Request request = content_call("/2/files/download", {{"path", dropbox_path(*safe)}});
   request.header("Content-Type", "");  // no body and no content type (the client would add a form type)
+  request.max_body_bytes = max_bytes;
   auto response = send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   VersionedObject out;
@@ -412,10 +414,20 @@ ProviderResult<std::optional<std::string>> DropboxBackend::object_version(std::s
 }
 
 ProviderResult<std::optional<std::string>> DropboxBackend::download(std::string_view key) {
+  return download_within(key, std::nullopt);
+}
+
+ProviderResult<std::optional<std::string>> DropboxBackend::download_within(std::string_view key, std::uint64_t max_bytes) {
+  return download_within(key, std::optional(max_bytes));
+}
+
+ProviderResult<std::optional<std::string>> DropboxBackend::download_within(std::string_view key,
+                                                                           std::optional<std::uint64_t> max_bytes) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   http::Request request = content_call("/2/files/download", {{"path", dropbox_path(*safe)}});
   request.header("Content-Type", "");  // no body and no content type (the client would add a form type)
+  request.max_body_bytes = max_bytes;
   auto response = send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
   if (response->status == 409) {
@@ -507,6 +519,7 @@ ProviderStatus DropboxBackend::delete_in_batches() {
   std::vector<std::string> files;
   http::Request request = api_call("/2/files/list_folder", {{"limit", 2000}, {"path", root_path()}, {"recursive", true}});
   bool first = true;
+  ListingPages pages;
   while (true) {
     auto response = send(request);
     if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
@@ -527,6 +540,7 @@ ProviderStatus DropboxBackend::delete_in_batches() {
     }
     DropboxListPage read = read_dropbox_list_page(*page);
     if (!read.has_more || !read.cursor) break;
+    if (!pages.take(read.entries)) return std::unexpected(endless_listing_error("Dropbox"));
     request = api_call("/2/files/list_folder/continue", {{"cursor", *read.cursor}});
     first = false;
   }
@@ -585,6 +599,7 @@ ProviderResult<std::uint64_t> DropboxBackend::storage_usage() {
   std::uint64_t total = 0;
   std::optional<std::string> cursor;
   http::Request request = api_call("/2/files/list_folder", {{"limit", 2000}, {"path", root_path()}, {"recursive", true}});
+  ListingPages pages;
   while (true) {
     auto response = send(request);
     if (!response) return std::unexpected(transport_error(response.error(), "Dropbox"));
@@ -599,6 +614,7 @@ ProviderResult<std::uint64_t> DropboxBackend::storage_usage() {
     total = saturating_add(total, read.file_bytes);
     cursor = std::move(read.cursor);
     if (!read.has_more || !cursor) return total;
+    if (!pages.take(read.entries)) return std::unexpected(endless_listing_error("Dropbox"));
     request = api_call("/2/files/list_folder/continue", {{"cursor", *cursor}});
   }
 }

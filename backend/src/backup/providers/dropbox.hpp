@@ -29,7 +29,7 @@ class DropboxBackend : public CloudStorageProvider {
                                                                  std::string_view content_type) override;
   ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
   // The rev comes from the download's own metadata (Dropbox-API-Result).
-  ProviderResult<VersionedObject> download_versioned(std::string_view key) override;
+  ProviderResult<VersionedObject> download_versioned(std::string_view key, std::uint64_t max_bytes) override;
   // Mode "update" with the rev read, or "add" for a file that must not exist yet, both with
   // strict_conflict; the refusal is Dropbox's 409 path/conflict.
   bool writes_conditionally() const override { return true; }
@@ -38,6 +38,7 @@ class DropboxBackend : public CloudStorageProvider {
   // copy_v2 never replaces: an object the key named before is deleted first.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  ProviderResult<std::optional<std::string>> download_within(std::string_view key, std::uint64_t max_bytes) override;
   ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;
@@ -45,6 +46,9 @@ class DropboxBackend : public CloudStorageProvider {
 
  private:
   friend class DropboxSession;
+  // Without a limit the client's own holds.
+  ProviderResult<std::optional<std::string>> download_within(std::string_view key,
+                                                             std::optional<std::uint64_t> max_bytes);
   // Sends the request, and again after a back-off while Dropbox asks to slow down (429, or a
   // 409 too_many_write_operations, which its reference says to retry).
   http::HttpResult<http::Response> send(const http::Request& request) const;
@@ -75,6 +79,7 @@ std::string dropbox_arg_header(const Json& argument);
 // and where the listing goes on.
 struct DropboxListPage {
   std::uint64_t file_bytes = 0;
+  std::size_t entries = 0;  // of any kind
   bool has_more = false;
   std::optional<std::string> cursor;
 };

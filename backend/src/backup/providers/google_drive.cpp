@@ -197,11 +197,8 @@ ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_all(std::string
   std::vector<DriveMatch> out;
   std::optional<std::string> token;
   std::unordered_set<std::string> tokens;
-  int empty_in_a_row = 0;
-  for (int page = 0;; ++page) {
-    if (page >= kSearchPageLimit || empty_in_a_row >= kEmptyPageLimit)
-      return provider_fail(fmt::format("{}: Google Drive kept answering with empty result pages. Please try again.",
-                                       context));
+  ListingPages pages(kSearchPageLimit, kEmptyPageLimit);
+  while (true) {
     std::string url = fmt::format("{}?q={}&fields=nextPageToken,files(id,createdTime)&orderBy=createdTime&pageSize={}",
                                   files_endpoint_, encoding::percent_encode(query), kSearchPageSize);
     if (token) url += "&pageToken=" + encoding::percent_encode(*token);
@@ -218,10 +215,14 @@ ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_all(std::string
           out.push_back({*id, text_member(file, "createdTime").value_or("")});
           ++found;
         }
-    empty_in_a_row = found == 0 ? empty_in_a_row + 1 : 0;
     auto next = text_member(*reply, "nextPageToken");
     if (!next) break;
     if (!tokens.insert(*next).second) return provider_fail(fmt::format("{}: Google Drive repeated a result page.", context));
+    if (!pages.take(found)) {
+      ProviderError endless = endless_listing_error("Google Drive");
+      endless.message = fmt::format("{}: {}", context, endless.message);
+      return std::unexpected(std::move(endless));
+    }
     token = std::move(next);
   }
   // The oldest first: every device that finds twins settles on the same one.
@@ -482,7 +483,7 @@ ProviderResult<ConditionalUpload> GoogleDriveBackend::upload_if(std::string_view
   return ConditionalUpload{true, std::nullopt};
 }
 
-ProviderResult<VersionedObject> GoogleDriveBackend::download_versioned(std::string_view key) {
+ProviderResult<VersionedObject> GoogleDriveBackend::download_versioned(std::string_view key, std::uint64_t max_bytes) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   auto resolved = resolve_drive_key(*safe, false);
@@ -494,7 +495,7 @@ ProviderResult<VersionedObject> GoogleDriveBackend::download_versioned(std::stri
   VersionedObject out;
   if (found->empty()) {
     cache_file_id(resolved->key, std::nullopt);
-    auto flat = download(*safe);  // the older flat layout's file, when there is one
+    auto flat = download_within(*safe, max_bytes);  // the older flat layout's file, when there is one
     if (!flat) return std::unexpected(flat.error());
     out.bytes = std::move(*flat);
     return out;
@@ -504,7 +505,7 @@ ProviderResult<VersionedObject> GoogleDriveBackend::download_versioned(std::stri
   auto version = head_revision(id);
   if (!version) return std::unexpected(version.error());
   if (*version) {
-    auto bytes = revision_bytes(id, **version);
+    auto bytes = revision_bytes(id, **version, max_bytes);
     if (!bytes) return std::unexpected(bytes.error());
     if (*bytes) {
       out.bytes = std::move(*bytes);
@@ -513,12 +514,12 @@ ProviderResult<VersionedObject> GoogleDriveBackend::download_versioned(std::stri
   }
   if (!out.bytes) {
     // No revision to name (or it went meanwhile): the bytes without a version.
-    auto bytes = file_bytes(id);
+    auto bytes = file_bytes(id, max_bytes);
     if (!bytes) return std::unexpected(bytes.error());
     out.bytes = std::move(*bytes);
   }
   for (std::size_t i = 1; i < found->size(); ++i) {
-    auto twin = file_bytes((*found)[i].id);
+    auto twin = file_bytes((*found)[i].id, max_bytes);
     if (!twin) return std::unexpected(twin.error());
     if (*twin) out.twins.push_back(std::move(**twin));
   }
@@ -582,7 +583,7 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::download_version(
   auto resolved = resolve_drive_key(*safe, false);
   if (!resolved) return std::unexpected(resolved.error());
   if (!resolved->file_id) return std::optional<std::string>();
-  return revision_bytes(*resolved->file_id, version);
+  return revision_bytes(*resolved->file_id, version, std::nullopt);
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::head_revision(const std::string& id) {
@@ -597,18 +598,24 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::head_revision(con
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::revision_bytes(const std::string& id,
-                                                                             std::string_view revision) {
-  auto response = send(authorized(http::get(fmt::format("{}/{}/revisions/{}?alt=media", files_endpoint_,
-                                                        encoding::percent_encode(id), encoding::percent_encode(revision)))));
+                                                                             std::string_view revision,
+                                                                             std::optional<std::uint64_t> max_bytes) {
+  http::Request request = authorized(http::get(fmt::format("{}/{}/revisions/{}?alt=media", files_endpoint_,
+                                                           encoding::percent_encode(id), encoding::percent_encode(revision))));
+  request.max_body_bytes = max_bytes;
+  auto response = send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (response->status == 404) return std::optional<std::string>();
   if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive download failed"));
   return std::optional<std::string>(std::move(response->body));
 }
 
-ProviderResult<std::optional<std::string>> GoogleDriveBackend::file_bytes(const std::string& id) {
-  auto response =
-      send(authorized(http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(id)))));
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::file_bytes(const std::string& id,
+                                                                         std::optional<std::uint64_t> max_bytes) {
+  http::Request request =
+      authorized(http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(id))));
+  request.max_body_bytes = max_bytes;
+  auto response = send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (response->status == 404) return std::optional<std::string>();
   if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive download failed"));
@@ -752,17 +759,22 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::upload_resumable(
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::download(std::string_view key) {
+  return download_within(key, std::nullopt);
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::download_within(std::string_view key,
+                                                                               std::uint64_t max_bytes) {
+  return download_within(key, std::optional(max_bytes));
+}
+
+ProviderResult<std::optional<std::string>> GoogleDriveBackend::download_within(std::string_view key,
+                                                                               std::optional<std::uint64_t> max_bytes) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   auto resolved = resolve_drive_key(*safe, true);
   if (!resolved) return std::unexpected(resolved.error());
   if (!resolved->file_id) return std::optional<std::string>();
-  auto response = send(authorized(
-      http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(*resolved->file_id)))));
-  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-  if (response->status == 404) return std::optional<std::string>();
-  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive download failed"));
-  return std::optional<std::string>(std::move(response->body));
+  return file_bytes(*resolved->file_id, max_bytes);
 }
 
 ProviderResult<bool> GoogleDriveBackend::download_to(std::string_view key, DownloadSink& sink) {

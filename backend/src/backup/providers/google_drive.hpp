@@ -42,7 +42,7 @@ class GoogleDriveBackend : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> object_version(std::string_view key) override;
   // The oldest file of the key's name is the object; the others (two devices made one each)
   // are its twins. The version is the head revision, whose bytes are then read by revision.
-  ProviderResult<VersionedObject> download_versioned(std::string_view key) override;
+  ProviderResult<VersionedObject> download_versioned(std::string_view key, std::uint64_t max_bytes) override;
   // Drive cannot refuse a stale update: with `expected` the file is updated whatever it holds
   // now, and the writer asks version_before what it replaced. Without, the file is made, then
   // looked for again: when another device made an older one meanwhile, this one goes and the
@@ -57,6 +57,7 @@ class GoogleDriveBackend : public CloudStorageProvider {
   // deleted once the copy stands.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  ProviderResult<std::optional<std::string>> download_within(std::string_view key, std::uint64_t max_bytes) override;
   ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;
@@ -118,8 +119,12 @@ class GoogleDriveBackend : public CloudStorageProvider {
   ProviderResult<std::vector<DriveMatch>> files_of_key(const ResolvedDriveKey& resolved);
   ProviderStatus delete_file_id(const std::string& id, std::string_view context);
   ProviderResult<std::optional<std::string>> head_revision(const std::string& id);
-  ProviderResult<std::optional<std::string>> revision_bytes(const std::string& id, std::string_view revision);
-  ProviderResult<std::optional<std::string>> file_bytes(const std::string& id);
+  // Bodies beyond `max_bytes` are refused as they arrive; without one, the client's limit holds.
+  ProviderResult<std::optional<std::string>> revision_bytes(const std::string& id, std::string_view revision,
+                                                            std::optional<std::uint64_t> max_bytes);
+  ProviderResult<std::optional<std::string>> file_bytes(const std::string& id, std::optional<std::uint64_t> max_bytes);
+  ProviderResult<std::optional<std::string>> download_within(std::string_view key,
+                                                             std::optional<std::uint64_t> max_bytes);
   // Both give the stored file's headRevisionId, when the reply names one.
   ProviderResult<std::optional<std::string>> upload_multipart(const ResolvedDriveKey& resolved, std::string_view name,
                                                               const UploadSource& source, std::string_view content_type);

@@ -137,6 +137,7 @@ ProviderResult<GoogleDriveBackend::BackupTreeLevels> GoogleDriveBackend::list_ba
     const std::string query = "'" + drive_query_escape(folder.id) + "' in parents";
     std::optional<std::string> token;
     std::unordered_set<std::string> tokens;
+    ListingPages pages;
     while (true) {
       std::vector<std::pair<std::string, std::string>> parameters = {
           {"q", query}, {"fields", "nextPageToken,incompleteSearch,files(id,mimeType)"}, {"pageSize", "1000"}};
@@ -157,6 +158,7 @@ ProviderResult<GoogleDriveBackend::BackupTreeLevels> GoogleDriveBackend::list_ba
       if (!page->next_page_token) break;
       if (!tokens.insert(*page->next_page_token).second)
         return provider_fail("Google Drive repeated a backup listing page. Please try again.");
+      if (!pages.take(page->files.size())) return std::unexpected(endless_listing_error("Google Drive"));
       token = page->next_page_token;
     }
   }

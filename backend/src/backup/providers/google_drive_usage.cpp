@@ -50,6 +50,7 @@ ProviderResult<std::uint64_t> GoogleDriveBackend::storage_usage() {
     const std::string query = "'" + drive_query_escape(folder) + "' in parents and trashed=false";
     std::optional<std::string> token;
     std::unordered_set<std::string> tokens;
+    ListingPages pages;
     while (true) {
       std::string url = fmt::format("{}?q={}&fields=nextPageToken,files(id,mimeType,size)&pageSize=1000",
                                     files_endpoint_, encoding::percent_encode(query));
@@ -61,7 +62,9 @@ ProviderResult<std::uint64_t> GoogleDriveBackend::storage_usage() {
       auto reply = response->json();
       if (!reply) return std::unexpected(unreadable_reply("Google Drive", reply.error()));
       if (!reply->is_object()) break;
+      std::size_t entries = 0;
       if (auto files = reply->find("files"); files != reply->end() && files->is_array()) {
+        entries = files->size();
         for (const auto& file : *files) {
           if (!file.is_object()) continue;
           auto id = file.find("id");
@@ -82,6 +85,7 @@ ProviderResult<std::uint64_t> GoogleDriveBackend::storage_usage() {
       if (next == reply->end() || !next->is_string()) break;
       if (!tokens.insert(next->get<std::string>()).second)
         return provider_fail("Google Drive repeated a storage usage page. Please try again.");
+      if (!pages.take(entries)) return std::unexpected(endless_listing_error("Google Drive"));
       token = next->get<std::string>();
     }
   }

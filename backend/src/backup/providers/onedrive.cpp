@@ -179,6 +179,7 @@ OneDriveChildrenPage read_onedrive_children_page(const Json& page) {
   OneDriveChildrenPage out;
   if (!page.is_object()) return out;
   if (auto value = page.find("value"); value != page.end() && value->is_array()) {
+    out.entries = value->size();
     for (const Json& entry : *value) {
       if (!entry.is_object()) continue;
       if (entry.contains("folder")) {
@@ -327,10 +328,21 @@ ProviderStatus OneDriveBackend::copy_object(std::string_view from, std::string_v
 }
 
 ProviderResult<std::optional<std::string>> OneDriveBackend::download(std::string_view key) {
+  return download_within(key, std::nullopt);
+}
+
+ProviderResult<std::optional<std::string>> OneDriveBackend::download_within(std::string_view key, std::uint64_t max_bytes) {
+  return download_within(key, std::optional(max_bytes));
+}
+
+ProviderResult<std::optional<std::string>> OneDriveBackend::download_within(std::string_view key,
+                                                                            std::optional<std::uint64_t> max_bytes) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
   const std::string path = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe));
-  auto response = config_.http->send(authorized(http::get(item_url(path) + ":/content")));
+  http::Request request = authorized(http::get(item_url(path) + ":/content"));
+  request.max_body_bytes = max_bytes;
+  auto response = config_.http->send(request);
   if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
   if (response->status == 404) return std::optional<std::string>();
   if (!response->ok()) return std::unexpected(plain_http_error(*response, "OneDrive download failed"));
@@ -387,6 +399,7 @@ ProviderResult<std::uint64_t> OneDriveBackend::storage_usage() {
     const std::string id = std::move(stack.back());
     stack.pop_back();
     std::string address = fmt::format("{}/v1.0/me/drive/items/{}/children?$select=id,size,folder,file&$top=200", graph_, id);
+    ListingPages pages;
     while (true) {
       auto response = config_.http->send(authorized(http::get(address)));
       if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
@@ -397,6 +410,7 @@ ProviderResult<std::uint64_t> OneDriveBackend::storage_usage() {
       total = saturating_add(total, read.file_bytes);
       for (auto& folder : read.folder_ids) stack.push_back(std::move(folder));
       if (!read.next_link) break;
+      if (!pages.take(read.entries)) return std::unexpected(endless_listing_error("OneDrive"));
       // The next page carries the bearer token: follow it only on the Graph host.
       if (!same_origin(*read.next_link, graph_))
         return provider_fail(fmt::format("{}: the next page is not on the Microsoft Graph host", kContext));

@@ -36,12 +36,16 @@ class OneDriveBackend : public CloudStorageProvider {
   // the key named before is deleted first (OneDrive honours no conflictBehavior on copies).
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
+  ProviderResult<std::optional<std::string>> download_within(std::string_view key, std::uint64_t max_bytes) override;
   ProviderResult<bool> download_to(std::string_view key, DownloadSink& sink) override;
   ProviderStatus delete_object(std::string_view key) override;
   ProviderStatus delete_all_backups() override;
   ProviderResult<std::uint64_t> storage_usage() override;
 
  private:
+  // Without a limit the client's own holds.
+  ProviderResult<std::optional<std::string>> download_within(std::string_view key,
+                                                             std::optional<std::uint64_t> max_bytes);
   enum class Condition { none, absent, version };
   ProviderResult<ConditionalUpload> write_item(std::string_view key, const UploadSource& source,
                                                std::string_view content_type, Condition condition,
@@ -58,6 +62,7 @@ class OneDriveBackend : public CloudStorageProvider {
 // ids of its sub-folders and the address of the next page.
 struct OneDriveChildrenPage {
   std::uint64_t file_bytes = 0;
+  std::size_t entries = 0;  // of any kind
   std::vector<std::string> folder_ids;
   std::optional<std::string> next_link;
 };

@@ -143,16 +143,29 @@ std::unexpected<ProviderError> version_unknown() {
 
 }  // namespace
 
-ProviderResult<VersionedObject> CloudStorageProvider::download_versioned(std::string_view key) {
+ProviderResult<VersionedObject> CloudStorageProvider::download_versioned(std::string_view key, std::uint64_t max_bytes) {
   VersionedObject out;
   auto version = object_version(key);
   if (version) out.version = std::move(*version);
   else if (version.error().message != kVersionUnknownText) return std::unexpected(std::move(version.error()));
-  auto bytes = download(key);
+  auto bytes = download_within(key, max_bytes);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   out.bytes = std::move(*bytes);
   if (!out.bytes) out.version.reset();
   return out;
+}
+
+ProviderResult<std::optional<std::string>> CloudStorageProvider::download_within(std::string_view key,
+                                                                                 std::uint64_t max_bytes) {
+  auto bytes = download(key);
+  if (bytes && *bytes && (*bytes)->size() > max_bytes) return std::unexpected(too_large_error(max_bytes));
+  return bytes;
+}
+
+ProviderError too_large_error(std::uint64_t max_bytes) {
+  ProviderError error{http::too_large_text(max_bytes), std::nullopt, std::nullopt, true};
+  error.too_large = true;
+  return error;
 }
 
 ProviderResult<ConditionalUpload> CloudStorageProvider::upload_if(std::string_view key, UploadSource source,
@@ -226,6 +239,12 @@ ProviderError plain_http_error(const http::Response& response, std::string_view 
 }
 
 ProviderError transport_error(const http::TransportError& error, std::string_view provider) {
+  if (error.kind == http::FailureKind::too_large) {
+    ProviderError refused{error.text, std::nullopt, std::nullopt, true};
+    if (error.status > 0) refused.status = static_cast<std::uint16_t>(error.status);
+    refused.too_large = true;
+    return refused;
+  }
   logf("[backup] no reply from {}: {}", provider, error.text);
   if (error.kind == http::FailureKind::timeout) {
     // The name starts the sentence here: "your cloud storage" and "the cloud service" take a capital.
@@ -272,6 +291,11 @@ std::optional<std::chrono::nanoseconds> RetryPacing::next(unsigned failed_attemp
   if (spent_ + wait > budget_) return std::nullopt;
   spent_ += wait;
   return wait;
+}
+
+ProviderError endless_listing_error(std::string_view provider) {
+  return ProviderError{fmt::format("{} kept answering the listing with more pages. Please try again.", provider),
+                       std::nullopt, std::nullopt, true};
 }
 
 ProviderResult<std::string> safe_remote_key(std::string_view key) {

@@ -37,6 +37,9 @@ struct ProviderError {
   bool retried = false;
   // The service refused the key's name itself: other keys of the same request still go through.
   bool name_refused = false;
+  // The object is larger than the download allowed: it was not read (and is not worth asking
+  // for again).
+  bool too_large = false;
 
   friend bool operator==(const ProviderError&, const ProviderError&) = default;
 };
@@ -170,7 +173,7 @@ class CloudStorageProvider {
   // The object's bytes with their version. The version is asked before the bytes are read, so
   // that a write in between makes it older than the bytes, never newer: a conditional write
   // with it then fails instead of overwriting what was not read.
-  virtual ProviderResult<VersionedObject> download_versioned(std::string_view key);
+  virtual ProviderResult<VersionedObject> download_versioned(std::string_view key, std::uint64_t max_bytes);
   // Whether upload_if refuses a write when the object is not the version expected. A storage
   // that cannot writes unconditionally; its writer checks afterwards with version_before.
   virtual bool writes_conditionally() const { return false; }
@@ -190,6 +193,10 @@ class CloudStorageProvider {
   virtual ProviderStatus remove_twins(std::string_view /*key*/) { return {}; }
   // The object's bytes; none when no object has the key.
   virtual ProviderResult<std::optional<std::string>> download(std::string_view key) = 0;
+  // The same for an object of at most `max_bytes`: a larger one is refused as it arrives (its
+  // declared length first), with `too_large` set, and never held whole. A storage without such a
+  // form downloads the object and refuses it then.
+  virtual ProviderResult<std::optional<std::string>> download_within(std::string_view key, std::uint64_t max_bytes);
   // The object's bytes handed to the sink as they arrive (after a reset); false when no object
   // has the key. After a failure the sink may hold part of the object. A storage without a
   // streaming form downloads the whole object and hands it over at once.
@@ -224,7 +231,10 @@ ProviderError error_from_response(const http::Response& response, std::string_vi
 // "<context>: HTTP <status>" without reading the body, keeping its Retry-After.
 ProviderError plain_http_error(const http::Response& response, std::string_view context);
 // A failure without a reply, as a sentence the user can act on ("Tessaline could not reach
-// Google Drive: check your connection."); the HTTP client's own text goes to the log.
+// Google Drive: check your connection."); the HTTP client's own text goes to the log. A reply
+// larger than the request allowed is `too_large`, with the client's text.
+// The error of an object larger than a download allowed.
+ProviderError too_large_error(std::uint64_t max_bytes);
 ProviderError transport_error(const http::TransportError& error, std::string_view provider = "your cloud storage");
 // A reply whose body could not be read, as a sentence; the reader's text goes to the log.
 ProviderError unreadable_reply(std::string_view provider, std::string_view detail);
@@ -251,6 +261,29 @@ class RetryPacing {
   RandomSource* random_;
   std::chrono::nanoseconds spent_{0};
 };
+
+// The pages of one listing. A service answering page after page without end (empty pages, each
+// with a new token or cursor) is given up: after `max_pages` pages, or `max_empty` empty pages
+// in a row. The limits lie far beyond any backup's listing (ten million entries).
+class ListingPages {
+ public:
+  explicit ListingPages(std::size_t max_pages = 10'000, std::size_t max_empty = 50)
+      : max_pages_(max_pages), max_empty_(max_empty) {}
+  // Counts a page of that many entries; false once the listing is past its bound.
+  bool take(std::size_t entries) {
+    ++pages_;
+    empty_in_a_row_ = entries == 0 ? empty_in_a_row_ + 1 : 0;
+    return pages_ < max_pages_ && empty_in_a_row_ < max_empty_;
+  }
+
+ private:
+  std::size_t max_pages_;
+  std::size_t max_empty_;
+  std::size_t pages_ = 0;
+  std::size_t empty_in_a_row_ = 0;
+};
+// "{provider} kept answering the listing with more pages. Please try again."
+ProviderError endless_listing_error(std::string_view provider);
 
 // The normalized key, or "Refused unsafe backup key '<key>'." when it is empty, ends in "/" or
 // has a "." or ".." segment. Clients check every key before any request.

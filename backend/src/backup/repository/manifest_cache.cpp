@@ -62,9 +62,9 @@ std::optional<LoadedManifest> ManifestCache::find(std::string_view snapshot_id, 
   for (const std::string_view tag : {kStorageTagV2, kStorageTagV1}) {
     const auto path = file(snapshot_id, tag);
     if (!path) return std::nullopt;
-    auto read = read_regular_file(*path, std::numeric_limits<std::uint64_t>::max());
+    auto read = read_regular_file(*path, kManifestDocumentLimit);
     if (read.error != 0 || sha256_hex(read.bytes) != sha256) continue;
-    auto manifest = parse_snapshot_manifest(read.bytes);
+    auto manifest = read_snapshot_manifest(read.bytes);
     if (!manifest) continue;
     return LoadedManifest{std::move(*manifest), std::string(tag), std::string(sha256)};
   }
@@ -154,25 +154,26 @@ void IndexCopies::forget(std::string_view key) const {
   if (const auto path = file(key)) fs::remove(*path, ec);
 }
 
-ProviderResult<std::optional<std::string>> IndexCopies::read(CloudStorageProvider& provider,
-                                                              std::string_view key) const {
+ProviderResult<std::optional<std::string>> IndexCopies::read(CloudStorageProvider& provider, std::string_view key,
+                                                              std::uint64_t max_bytes) const {
   const auto path = file(key);
   std::error_code ec;
-  if (!path || fs::exists(*distrust_marker(provider.kind()), ec)) return provider.download(key);
+  if (!path || fs::exists(*distrust_marker(provider.kind()), ec)) return provider.download_within(key, max_bytes);
   auto version = provider.object_version(key);
   // No answer: read as if there were no copy.
-  if (!version) return provider.download(key);
+  if (!version) return provider.download_within(key, max_bytes);
   if (!*version) {
     forget(key);
     return std::optional<std::string>();
   }
-  auto read = read_regular_file(*path, std::numeric_limits<std::uint64_t>::max());
+  // The copy holds its header and the bytes.
+  auto read = read_regular_file(*path, max_bytes + 4096);
   if (read.error == 0)
     if (auto copy = parse_index_copy(std::move(read.bytes));
         copy && copy->provider == provider_tag(provider.kind()) && copy->version == **version &&
         sha256_hex(copy->bytes) == copy->sha256)
       return std::optional<std::string>(std::move(copy->bytes));
-  auto bytes = provider.download(key);
+  auto bytes = provider.download_within(key, max_bytes);
   if (!bytes) return bytes;
   // Kept with the version asked for before the download: a change in between is read again.
   if (*bytes) keep(key, provider.kind(), **version, **bytes);

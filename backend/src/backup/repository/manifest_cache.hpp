@@ -58,8 +58,10 @@ class IndexCopies {
   // Without a folder nothing is kept and every read downloads.
   explicit IndexCopies(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {}
 
-  // The object's bytes, from the copy or the storage; none when no object has the key.
-  ProviderResult<std::optional<std::string>> read(CloudStorageProvider& provider, std::string_view key) const;
+  // The object's bytes, from the copy or the storage, refused past `max_bytes`; none when no
+  // object has the key.
+  ProviderResult<std::optional<std::string>> read(CloudStorageProvider& provider, std::string_view key,
+                                                  std::uint64_t max_bytes) const;
   // Keeps the bytes as read from the storage with the version it named for them; without a
   // version the copy goes. A failed write loses only the copy.
   void remember(CloudStorageProvider& provider, std::string_view key, const std::optional<std::string>& version,

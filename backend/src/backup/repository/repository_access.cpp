@@ -5,8 +5,11 @@
 #include "backup/restore/listing.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <fmt/format.h>
 
 namespace tessaline::backup {
 
@@ -14,23 +17,31 @@ namespace {
 
 ProviderResult<std::optional<std::string>> read_index(CloudStorageProvider& provider, std::string_view key,
                                                       const IndexCopies* copies) {
-  return copies ? copies->read(provider, key) : provider.download(key);
+  return copies ? copies->read(provider, key, kIndexDocumentLimit) : provider.download_within(key, kIndexDocumentLimit);
 }
 
 }  // namespace
 
+std::string oversized_document_text(std::string_view label, std::string_view key, std::uint64_t limit) {
+  std::string subject(label);
+  if (!subject.empty() && subject[0] >= 'a' && subject[0] <= 'z') subject[0] = static_cast<char>(subject[0] - 'a' + 'A');
+  return fmt::format("{} '{}' is larger than {} MiB, far more than any backup writes, so it was not read.", subject, key,
+                     limit >> 20);
+}
+
 Result<BackupIndex> load_backup_index(CloudStorageProvider& provider, const IndexCopies* copies) {
   return parse_repository_document<BackupIndex>(read_index(provider, kBackupIndexKey, copies), kBackupIndexKey,
-                                                "backup index", BackupIndex{});
+                                                "backup index", BackupIndex{}, kIndexDocumentLimit);
 }
 
 Result<V2BackupIndex> load_v2_backup_index(CloudStorageProvider& provider, const IndexCopies* copies) {
   return parse_repository_document<V2BackupIndex>(read_index(provider, kV2BackupIndexKey, copies), kV2BackupIndexKey,
-                                                  "backup index", V2BackupIndex{});
+                                                  "backup index", V2BackupIndex{}, kIndexDocumentLimit);
 }
 
 Result<V2BlobIndex> load_blob_index(CloudStorageProvider& provider) {
-  return load_repository_document<V2BlobIndex>(provider, kV2BlobIndexKey, "blob index", V2BlobIndex{});
+  return load_repository_document<V2BlobIndex>(provider, kV2BlobIndexKey, "blob index", V2BlobIndex{},
+                                               kBlobIndexDocumentLimit);
 }
 
 // ------------------------------------------------------------------ index publication
@@ -163,7 +174,8 @@ struct StoredIndex {
 
 template <class Index>
 Result<StoredIndex<Index>> read_stored_index(CloudStorageProvider& provider, std::string_view key) {
-  auto read = provider.download_versioned(key);
+  auto read = provider.download_versioned(key, kIndexDocumentLimit);
+  if (!read && read.error().too_large) return fail(oversized_document_text("backup index", key, kIndexDocumentLimit));
   if (!read) return fail("Failed to download backup index '" + std::string(key) + "': " + read.error().message);
   StoredIndex<Index> out;
   if (!read->bytes) return out;
@@ -301,11 +313,15 @@ struct ManifestDocument {
 Result<std::optional<ManifestDocument>> download_manifest_document(CloudStorageProvider& provider,
                                                                    std::string_view key,
                                                                    std::uint32_t expected_version) {
-  auto bytes = provider.download(key);
+  auto bytes = provider.download_within(key, kManifestDocumentLimit);
+  if (!bytes && bytes.error().too_large)
+    return fail(oversized_document_text("snapshot manifest", key, kManifestDocumentLimit));
   if (!bytes)
     return fail("Failed to download snapshot manifest '" + std::string(key) + "': " + bytes.error().message);
   if (!*bytes) return std::optional<ManifestDocument>();
-  auto manifest = parse_snapshot_manifest(**bytes);
+  if ((*bytes)->size() > kManifestDocumentLimit)
+    return fail(oversized_document_text("snapshot manifest", key, kManifestDocumentLimit));
+  auto manifest = read_snapshot_manifest(**bytes);
   if (!manifest)
     return fail("Snapshot manifest '" + std::string(key) + "' is corrupt and could not be parsed: " + manifest.error());
   if (manifest->version != expected_version) return std::optional<ManifestDocument>();
@@ -347,6 +363,219 @@ Result<std::optional<LoadedManifest>> load_snapshot_manifest(CloudStorageProvide
   if (!first) return fail(std::move(first.error()));
   if (*first) return found(std::move(**first), kStorageTagV1);
   return std::optional<LoadedManifest>();
+}
+
+}  // namespace tessaline::backup
+
+// ------------------------------------------------------------------ manifests, piece by piece
+
+namespace tessaline::backup {
+
+namespace {
+
+bool json_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::size_t skip_space(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && json_space(text[pos])) ++pos;
+  return pos;
+}
+
+std::optional<std::size_t> string_end(std::string_view text, std::size_t pos) {
+  for (std::size_t i = pos + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') ++i;
+    else if (text[i] == '"') return i + 1;
+  }
+  return std::nullopt;
+}
+
+// Where the JSON value starting at `pos` ends, by its brackets and strings alone: the reader
+// checks each piece itself afterwards. None when the text breaks off.
+std::optional<std::size_t> value_end(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return std::nullopt;
+  if (text[pos] == '"') return string_end(text, pos);
+  if (text[pos] == '{' || text[pos] == '[') {
+    std::size_t depth = 0;
+    for (std::size_t i = pos; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '"') {
+        auto end = string_end(text, i);
+        if (!end) return std::nullopt;
+        i = *end - 1;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        return i + 1;
+      }
+    }
+    return std::nullopt;
+  }
+  std::size_t end = pos;
+  while (end < text.size() && !json_space(text[end]) && text[end] != ',' && text[end] != ']' && text[end] != '}') ++end;
+  if (end == pos) return std::nullopt;
+  return end;
+}
+
+struct Span {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// The elements of the array spanning `array`; none when its text is not plainly an array.
+std::optional<std::vector<Span>> array_elements(std::string_view text, Span array) {
+  std::vector<Span> out;
+  std::size_t pos = skip_space(text, array.start + 1);
+  if (pos < array.end && text[pos] == ']') return out;
+  while (pos < array.end) {
+    auto end = value_end(text, pos);
+    if (!end || *end > array.end) return std::nullopt;
+    out.push_back({pos, *end});
+    pos = skip_space(text, *end);
+    if (pos < array.end && text[pos] == ',') {
+      pos = skip_space(text, pos + 1);
+      continue;
+    }
+    if (pos + 1 == array.end && text[pos] == ']') return out;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// A reader's text whose " at line L column C" counts in `piece`, counted instead in `text`, where
+// the piece's offset 0 is `to_text(0)`.
+template <class ToText>
+std::string relocated(const std::string& error, std::string_view piece, std::string_view text, ToText to_text) {
+  constexpr std::string_view kAt = " at line ";
+  const auto at = error.rfind(kAt);
+  if (at == std::string::npos) return error;
+  std::size_t line = 0;
+  std::size_t column = 0;
+  if (std::sscanf(error.c_str() + at + kAt.size(), "%zu column %zu", &line, &column) != 2 || line == 0) return error;
+  std::size_t offset = 0;
+  for (std::size_t seen = 1; seen < line && offset < piece.size(); ++offset)
+    if (piece[offset] == '\n') ++seen;
+  offset = std::min(to_text(offset + column), text.size());
+  std::size_t start_of_line = 0;
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') {
+      ++lines;
+      start_of_line = i + 1;
+    }
+  return error.substr(0, at) + fmt::format(" at line {} column {}", lines, offset - start_of_line);
+}
+
+template <class T>
+Result<std::vector<T>> read_elements(std::string_view text, const std::vector<Span>& elements) {
+  // Two levels below the document's own, as inside it.
+  const json::ReadOptions options{.depth_limit = json::ReadOptions{}.depth_limit - 2};
+  std::vector<T> out;
+  out.reserve(elements.size());
+  for (const Span& span : elements) {
+    const std::string_view piece = text.substr(span.start, span.end - span.start);
+    auto value = json::read_text<T>(piece, options);
+    if (!value)
+      return fail(relocated(value.error(), piece, text, [&](std::size_t offset) { return span.start + offset; }));
+    out.push_back(std::move(*value));
+  }
+  return out;
+}
+
+}  // namespace
+
+constexpr std::size_t kWholeManifestFaults = 16u << 20;
+
+Result<SnapshotManifest> read_snapshot_manifest(std::string_view bytes) {
+  // Anything but a plainly written object or array of members is left to the reader whole, for
+  // its own text of what is wrong.
+  const auto whole = [&] { return parse_snapshot_manifest(bytes); };
+  std::size_t pos = skip_space(bytes, 0);
+  if (pos >= bytes.size() || (bytes[pos] != '{' && bytes[pos] != '[')) return whole();
+  const bool object = bytes[pos] == '{';
+  const char close = object ? '}' : ']';
+  struct Streamed {
+    Span span;
+    bool entries = false;
+  };
+  std::vector<Streamed> streamed;
+  pos = skip_space(bytes, pos + 1);
+  if (pos < bytes.size() && bytes[pos] == close) return whole();
+  for (std::size_t index = 0;; ++index) {
+    std::string name;
+    if (object) {
+      if (pos >= bytes.size() || bytes[pos] != '"') return whole();
+      auto key_end = string_end(bytes, pos);
+      if (!key_end) return whole();
+      auto key = json::parse_text(bytes.substr(pos, *key_end - pos));
+      if (!key || !key->is_string()) return whole();
+      name = key->get<std::string>();
+      pos = skip_space(bytes, *key_end);
+      if (pos >= bytes.size() || bytes[pos] != ':') return whole();
+      pos = skip_space(bytes, pos + 1);
+    }
+    auto end = value_end(bytes, pos);
+    if (!end) return whole();
+    // Members in the record's order when written as an array: entries sixth, items seventh.
+    const bool entries = object ? name == "entries" : index == 5;
+    const bool items = object ? name == "items" : index == 6;
+    if ((entries || items) && bytes[pos] == '[') streamed.push_back({{pos, *end}, entries});
+    pos = skip_space(bytes, *end);
+    if (pos < bytes.size() && bytes[pos] == ',') {
+      pos = skip_space(bytes, pos + 1);
+      continue;
+    }
+    if (pos < bytes.size() && bytes[pos] == close) break;
+    return whole();
+  }
+  if (skip_space(bytes, pos + 1) != bytes.size() || streamed.empty()) return whole();
+
+  // A document that does not read: which of its faults the reader names first depends on all
+  // of it, so up to a size whose whole tree is no burden the reader says; a larger one is told
+  // by its first fault found piece by piece.
+  const auto failed = [&](std::string error) -> Result<SnapshotManifest> {
+    if (bytes.size() <= kWholeManifestFaults) return whole();
+    return fail(std::move(error));
+  };
+  std::vector<BackupFileEntry> entries;
+  std::vector<SnapshotItemMetadata> items;
+  for (const auto& array : streamed) {
+    auto elements = array_elements(bytes, array.span);
+    if (!elements) return whole();
+    if (array.entries) {
+      auto read = read_elements<BackupFileEntry>(bytes, *elements);
+      if (!read) return failed(std::move(read.error()));
+      entries = std::move(*read);
+    } else {
+      auto read = read_elements<SnapshotItemMetadata>(bytes, *elements);
+      if (!read) return failed(std::move(read.error()));
+      items = std::move(*read);
+    }
+  }
+
+  // The rest, with each array read as "[]": small, and read as the reader reads a whole manifest.
+  std::string rest;
+  std::size_t from = 0;
+  for (const auto& array : streamed) {
+    rest.append(bytes.substr(from, array.span.start - from));
+    rest += "[]";
+    from = array.span.end;
+  }
+  rest.append(bytes.substr(from));
+  auto manifest = parse_snapshot_manifest(rest);
+  if (!manifest) {
+    const auto to_bytes = [&](std::size_t offset) {
+      std::size_t shift = 0;
+      for (const auto& array : streamed) {
+        const std::size_t start = array.span.start - shift;
+        if (offset < start + 2) return offset <= start ? offset + shift : array.span.start + (offset - start);
+        shift += array.span.end - array.span.start - 2;
+      }
+      return offset + shift;
+    };
+    return failed(relocated(manifest.error(), rest, bytes, to_bytes));
+  }
+  manifest->entries = std::move(entries);
+  manifest->items = std::move(items);
+  return manifest;
 }
 
 }  // namespace tessaline::backup

@@ -18,15 +18,30 @@
 
 namespace tessaline::backup {
 
+// The most a document of each kind may be, far above what a backup writes for the largest
+// library it supports (100,000 items: a manifest of about 100 MB, an index holding five versions
+// of each item about 150 MB; a blob index of the older layout held a row of 150 bytes per file);
+// a larger one is refused as it arrives and never held.
+inline constexpr std::uint64_t kIndexDocumentLimit = 256ull << 20;
+inline constexpr std::uint64_t kBlobIndexDocumentLimit = 256ull << 20;
+inline constexpr std::uint64_t kManifestDocumentLimit = 256ull << 20;
+
+// "{label} '{key}' is larger than {limit} MiB, far more than any backup writes, so it was not
+// read." (the label capitalised, as it starts the sentence).
+std::string oversized_document_text(std::string_view label, std::string_view key, std::uint64_t limit);
+
 // Fetches and parses one document: "Failed to download {label} '{key}': {provider text}" when
-// the download fails, `missing` when there is no such object, "{label} '{key}' is corrupt and
-// could not be parsed: {reader text}" when its bytes (even none at all) do not read.
+// the download fails, oversized_document_text when it is larger than its kind may be, `missing`
+// when there is no such object, "{label} '{key}' is corrupt and could not be parsed: {reader
+// text}" when its bytes (even none at all) do not read.
 template <class T>
 Result<T> parse_repository_document(const ProviderResult<std::optional<std::string>>& bytes, std::string_view key,
-                                    std::string_view label, T missing) {
+                                    std::string_view label, T missing, std::uint64_t limit) {
+  if (!bytes && bytes.error().too_large) return fail(oversized_document_text(label, key, limit));
   if (!bytes)
     return fail("Failed to download " + std::string(label) + " '" + std::string(key) + "': " + bytes.error().message);
   if (!*bytes) return missing;
+  if ((*bytes)->size() > limit) return fail(oversized_document_text(label, key, limit));
   auto parsed = json::read_text<T>(**bytes);
   if (!parsed)
     return fail(std::string(label) + " '" + std::string(key) + "' is corrupt and could not be parsed: " + parsed.error());
@@ -34,9 +49,15 @@ Result<T> parse_repository_document(const ProviderResult<std::optional<std::stri
 }
 template <class T>
 Result<T> load_repository_document(CloudStorageProvider& provider, std::string_view key, std::string_view label,
-                                   T missing) {
-  return parse_repository_document(provider.download(key), key, label, std::move(missing));
+                                   T missing, std::uint64_t limit) {
+  return parse_repository_document(provider.download_within(key, limit), key, label, std::move(missing), limit);
 }
+
+// A manifest's bytes read into its record one entry and one item at a time, so that no whole
+// parsed tree of a large manifest is held beside its bytes and its record. What comes out is what
+// parse_snapshot_manifest gives, texts included, except that a document past 16 MiB that does
+// not read is told by the first fault found piece by piece (with its position in the document).
+Result<SnapshotManifest> read_snapshot_manifest(std::string_view bytes);
 
 class IndexCopies;
 

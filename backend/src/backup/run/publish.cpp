@@ -113,7 +113,10 @@ Status preserve_superseded_archives(CloudStorageProvider& provider, const Snapsh
     if (old.hash == upload.entry.hash || copied.contains(old.object_key)) continue;
     const auto version_key = entry_object_key(old);
     if (!version_key) continue;
-    auto downloaded = provider.download(old.object_key);
+    // More than the recorded size, or than its raw-deflate form can take (stored blocks add a few
+    // bytes each), is not what the older snapshot recorded: not read, not kept.
+    auto downloaded = provider.download_within(old.object_key, old.size + old.size / 4096 + 64);
+    if (!downloaded && downloaded.error().too_large) continue;
     if (!downloaded) return fail(std::move(downloaded.error().message));
     if (!*downloaded) continue;
     std::string verified = decode_verified_blob(std::move(**downloaded), old);

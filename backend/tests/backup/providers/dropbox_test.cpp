@@ -375,7 +375,7 @@ namespace {
 // the service's 409 path/conflict, told apart as the conflict outcome.
 TEST(Dropbox, ConditionalWritesNameTheRevReadAndAConflictIsItsOwnOutcome) {
   DropboxRig t;
-  auto absent = t.client.download_versioned("v2/index.json");
+  auto absent = t.client.download_versioned("v2/index.json", 1 << 20);
   ASSERT_TRUE(absent) << absent.error().message;
   EXPECT_FALSE(absent->bytes);
 
@@ -383,7 +383,7 @@ TEST(Dropbox, ConditionalWritesNameTheRevReadAndAConflictIsItsOwnOutcome) {
   ASSERT_TRUE(made && !made->conflict && made->version);
   EXPECT_EQ(t.dropbox.requests().back().header("dropbox-api-arg"),
             R"({"autorename":false,"mode":"add","mute":true,"path":"/TessalineBackups/v2/index.json","strict_conflict":true})");
-  auto read = t.client.download_versioned("v2/index.json");
+  auto read = t.client.download_versioned("v2/index.json", 1 << 20);
   ASSERT_TRUE(read && read->bytes);
   EXPECT_EQ(*read->bytes, "first");
   EXPECT_EQ(read->version, made->version);
@@ -401,7 +401,7 @@ TEST(Dropbox, ConditionalWritesNameTheRevReadAndAConflictIsItsOwnOutcome) {
 
   // With the rev now there the write goes through; "add" over a file is refused too, and so is
   // an update of a file that is gone.
-  auto fresh = t.client.download_versioned("v2/index.json");
+  auto fresh = t.client.download_versioned("v2/index.json", 1 << 20);
   ASSERT_TRUE(fresh && fresh->version);
   auto current = t.client.upload_if("v2/index.json", std::string("mine"), "application/json", fresh->version);
   ASSERT_TRUE(current && !current->conflict);

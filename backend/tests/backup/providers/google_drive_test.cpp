@@ -580,7 +580,7 @@ TEST(GoogleDrive, ConditionalMakingMeetsTheOtherDevicesFileAndTwinsAreReadThenRe
   EXPECT_EQ(drive.content_at("TessalineBackups/v2/index.json"), "theirs");
 
   drive.add_file("index.json", v2, "a twin");
-  auto read = client.download_versioned("v2/index.json");
+  auto read = client.download_versioned("v2/index.json", 1 << 20);
   ASSERT_TRUE(read) << read.error().message;
   EXPECT_EQ(read->bytes, "theirs");
   EXPECT_TRUE(read->version);
@@ -604,7 +604,7 @@ TEST(GoogleDrive, WhatAnUpdateReplacedIsToldByTheRevisions) {
   EXPECT_FALSE(*first);  // that write made the file
 
   ASSERT_TRUE(theirs.upload("v2/index.json", std::string("two"), "application/json"));
-  auto other = theirs.download_versioned("v2/index.json");
+  auto other = theirs.download_versioned("v2/index.json", 1 << 20);
   ASSERT_TRUE(other && other->version);
   auto stale = mine.upload_if("v2/index.json", std::string("three"), "application/json", made->version);
   ASSERT_TRUE(stale && !stale->conflict && stale->version);
@@ -628,7 +628,7 @@ TEST(GoogleDrive, ASearchOfEmptyPagesWithoutEndIsGivenUp) {
   auto read = client.download("index.json");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().message,
-            "Google Drive find file failed: Google Drive kept answering with empty result pages. Please try again.");
+            "Google Drive find file failed: Google Drive kept answering the listing with more pages. Please try again.");
   EXPECT_LE(searches(drive), 100u);
 }
 

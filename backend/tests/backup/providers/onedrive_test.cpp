@@ -276,7 +276,7 @@ TEST(OneDrive, ConditionalWritesNameTheETagReadAndAConflictIsItsOwnOutcome) {
     ASSERT_TRUE(again) << again.error().message;
     EXPECT_TRUE(again->conflict);
 
-    auto read = client.download_versioned("v2/index.json");
+    auto read = client.download_versioned("v2/index.json", 1 << 20);
     ASSERT_TRUE(read && read->bytes && read->version);
     EXPECT_EQ(*read->bytes, "first");
     graph.put_file("TessalineBackups/v2/index.json", "theirs");
@@ -285,7 +285,7 @@ TEST(OneDrive, ConditionalWritesNameTheETagReadAndAConflictIsItsOwnOutcome) {
     EXPECT_TRUE(stale->conflict);
     EXPECT_EQ(graph.content_at("TessalineBackups/v2/index.json"), "theirs");
 
-    auto fresh = client.download_versioned("v2/index.json");
+    auto fresh = client.download_versioned("v2/index.json", 1 << 20);
     ASSERT_TRUE(fresh && fresh->version);
     auto current = client.upload_if("v2/index.json", std::string("mine"), "application/json", fresh->version);
     ASSERT_TRUE(current && !current->conflict);

@@ -321,5 +321,68 @@ TEST(ObjectVersions, AnUploadNamesTheVersionTheMetadataCallGivesAndEveryWriteCha
   }
 }
 
+// A document larger than its kind may be is refused as it arrives, by its declared length, and
+// never held whole; one of exactly the limit is read.
+TEST(DocumentLimits, DownloadsStopAtTheLimitTheyAreGiven) {
+  ProviderRig rig;
+  const std::string bytes = object_bytes(2000);
+  for (auto& road : roads(rig)) {
+    SCOPED_TRACE(road.name);
+    ASSERT_TRUE(road.client->upload("big.bin", bytes, "application/json"));
+    auto refused = road.client->download_within("big.bin", bytes.size() - 1);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().too_large) << refused.error().message;
+    EXPECT_TRUE(refused.error().retried);  // asking again would bring the same bytes
+    auto versioned = road.client->download_versioned("big.bin", bytes.size() - 1);
+    ASSERT_FALSE(versioned);
+    EXPECT_TRUE(versioned.error().too_large) << versioned.error().message;
+    auto taken = road.client->download_within("big.bin", bytes.size());
+    ASSERT_TRUE(taken) << taken.error().message;
+    EXPECT_EQ(taken->value_or(""), bytes);
+  }
+}
+
+// A listing answered with empty pages, each with a next page, is given up with a sentence.
+TEST(ListingBounds, EndlessEmptyPagesEndTheListing) {
+  ProviderRig rig;
+  {
+    testing::GoogleDriveFake drive;
+    drive.add_folder("TessalineBackups", "root", "ROOT");
+    drive.set_leading_empty_pages(100'000);
+    GoogleDriveBackend client(testing::fake_access("ROOT"), rig.config(drive));
+    auto usage = client.storage_usage();
+    ASSERT_FALSE(usage);
+    EXPECT_EQ(usage.error().message, "Google Drive kept answering the listing with more pages. Please try again.");
+    EXPECT_LE(drive.requests("GET", "/drive/v3/files").size(), 60u);
+  }
+  {
+    testing::DropboxFake dropbox;
+    dropbox.put_folder("/TessalineBackups");
+    dropbox.inject(ProviderFault::reply("POST", "/2/files/list_folder/continue", 200,
+                                        R"({"entries":[],"cursor":"AAFakeCursorMore","has_more":true})")
+                       .repeated(0));
+    DropboxBackend client(testing::fake_access(), rig.config(dropbox));
+    dropbox.set_page_size(1);
+    dropbox.put_file("/TessalineBackups/a", "a");
+    dropbox.put_file("/TessalineBackups/b", "b");
+    auto usage = client.storage_usage();
+    ASSERT_FALSE(usage);
+    EXPECT_EQ(usage.error().message, "Dropbox kept answering the listing with more pages. Please try again.");
+    EXPECT_LE(dropbox.requests("POST", "/2/files/list_folder/continue").size(), 60u);
+  }
+  {
+    testing::OneDriveFake graph;
+    graph.put_file("TessalineBackups/a", "a");
+    OneDriveBackend client(testing::fake_access(), rig.config(graph));
+    const std::string again = graph.url("/v1.0/me/drive/items/again/children");
+    graph.inject(ProviderFault::reply("GET", "/v1.0/me/drive/items/*", 200,
+                                      json::to_compact(Json{{"value", Json::array()}, {"@odata.nextLink", again}}))
+                     .repeated(0));
+    auto usage = client.storage_usage();
+    ASSERT_FALSE(usage);
+    EXPECT_EQ(usage.error().message, "OneDrive kept answering the listing with more pages. Please try again.");
+  }
+}
+
 }  // namespace
 }  // namespace tessaline::backup

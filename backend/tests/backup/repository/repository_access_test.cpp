@@ -241,5 +241,70 @@ TEST(IndexPublication, AnIndexThatKeepsChangingEndsTheWriteWithItsText) {
             std::string(kIndexKeptChangingText));
 }
 
+// Manifests are read an entry and an item at a time; what comes out, a record or the reader's
+// text with its position, is what the reader of whole documents gives.
+TEST(ManifestReading, PieceByPieceGivesWhatTheWholeReaderGives) {
+  const std::string entry =
+      R"({"fileKey": "k/a.mcpack", "itemKey": "k", "relativePath": "a.mcpack", "size": 3, "mtimeMs": 1.5,
+        "hash": "h", "objectKey": "resource_packs/a.mcpack"})";
+  const std::string item =
+      R"({"itemKey": "k", "itemType": "resource", "name": "A", "containerFolder": "resource_packs",
+        "folderName": "a", "uuid": "u"})";
+  auto manifest = [&](std::string entries, std::string items, std::string tail = "") {
+    return "{\n  \"version\": 2,\n  \"snapshotId\": \"S\",\n  \"createdAt\": \"2026-01-01T00:00:00Z\",\n"
+           "  \"entries\": [" + entries + "],\n  \"items\": [" + items + "],\n  \"type\": \"incremental\"" + tail +
+           "\n}";
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"whole", manifest(entry + ",\n" + entry, item)},
+      {"empty arrays", manifest("", "")},
+      {"an unknown member after the arrays", manifest(entry, item, ",\n  \"later\": [1, {\"x\": [2]}]")},
+      {"array form", R"([2, "transparent", "S", "c", "full", [)" + entry + "], [" + item + "]]"},
+      {"an entry lacking its hash", manifest(entry + ",\n" + R"({"fileKey": "f", "itemKey": "k", "relativePath": "r",
+        "size": 1, "mtimeMs": 1, "objectKey": "o"})", item)},
+      {"an item of an unknown type", manifest(entry, R"({"itemKey": "k", "itemType": "Resource", "name": "A",
+        "containerFolder": "c", "folderName": "f", "uuid": "u"})")},
+      {"a size that is no integer", manifest(R"({"fileKey": "f", "itemKey": "k", "relativePath": "r", "size": 1.5,
+        "mtimeMs": 1, "hash": "h", "objectKey": "o"})", item)},
+      {"entries twice", manifest(entry, item, ",\n  \"entries\": []")},
+      {"a type after the arrays that does not read", manifest(entry, item, ",\n  \"type\": \"weekly\"")},
+      {"a member the record lacks, after the arrays",
+       "{\"snapshotId\": \"S\", \"entries\": [" + entry + "], \"items\": [], \"type\": \"full\"}"},
+      {"broken inside an entry", manifest(R"({"fileKey": "f", "size": 1,, "x": 2})", item)},
+      {"cut off", manifest(entry, item).substr(0, 200)},
+      {"text after the document", manifest(entry, item) + " x"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    const auto whole = parse_snapshot_manifest(text);
+    const auto pieces = read_snapshot_manifest(text);
+    ASSERT_EQ(pieces.has_value(), whole.has_value()) << (whole ? pieces.error() : whole.error());
+    if (whole) EXPECT_EQ(*pieces, *whole);
+    else EXPECT_EQ(pieces.error(), whole.error());
+  }
+}
+
+// A document larger than its kind may be is refused with a sentence, not read.
+TEST(ManifestReading, ADocumentPastItsLimitIsRefusedWithASentence) {
+  class Oversized final : public MemoryProvider {
+   public:
+    ProviderResult<std::optional<std::string>> download_within(std::string_view, std::uint64_t max_bytes) override {
+      return std::unexpected(too_large_error(max_bytes));
+    }
+    ProviderResult<VersionedObject> download_versioned(std::string_view, std::uint64_t max_bytes) override {
+      return std::unexpected(too_large_error(max_bytes));
+    }
+  };
+  Oversized provider;
+  EXPECT_EQ(load_snapshot_manifest(provider, "S").error(),
+            "Snapshot manifest 'v2/manifests/S.json' is larger than 256 MiB, far more than any backup writes, so it "
+            "was not read.");
+  EXPECT_EQ(load_v2_backup_index(provider).error(),
+            "Backup index 'v2/index.json' is larger than 256 MiB, far more than any backup writes, so it was not read.");
+  EXPECT_EQ(save_v2_backup_index(provider, V2BackupIndex{}, rows({snapshot_row("s", "c")})).error(),
+            "Backup index 'v2/index.json' is larger than 256 MiB, far more than any backup writes, so it was not read.");
+  EXPECT_TRUE(provider.calls("upload").empty());
+}
+
 }  // namespace
 }  // namespace tessaline::backup

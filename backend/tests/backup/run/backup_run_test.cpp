@@ -68,9 +68,9 @@ class PrefixFaults final : public CloudStorageProvider {
   ProviderResult<std::optional<std::string>> object_version(std::string_view key) override {
     return inner_->object_version(key);
   }
-  ProviderResult<VersionedObject> download_versioned(std::string_view key) override {
+  ProviderResult<VersionedObject> download_versioned(std::string_view key, std::uint64_t max_bytes) override {
     if (dead) return provider_fail("killed");
-    return inner_->download_versioned(key);
+    return inner_->download_versioned(key, max_bytes);
   }
   bool writes_conditionally() const override { return inner_->writes_conditionally(); }
   ProviderResult<ConditionalUpload> upload_if(std::string_view key, UploadSource source, std::string_view type,

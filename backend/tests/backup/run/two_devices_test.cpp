@@ -229,8 +229,8 @@ class SameVersionAlways final : public CloudStorageProvider {
     if (!found || !*found) return found;
     return std::optional<std::string>("1");
   }
-  ProviderResult<VersionedObject> download_versioned(std::string_view key) override {
-    auto read = inner_->download_versioned(key);
+  ProviderResult<VersionedObject> download_versioned(std::string_view key, std::uint64_t max_bytes) override {
+    auto read = inner_->download_versioned(key, max_bytes);
     if (read && read->bytes) read->version = "1";
     return read;
   }
