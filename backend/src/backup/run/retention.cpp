@@ -61,7 +61,22 @@ class SkippedKeys {
   std::vector<std::string> skipped_;
 };
 
-void delete_ignoring(CloudStorageProvider& provider, const std::string& key) { (void)provider.delete_object(key); }
+// Only keys a pass may delete ever reach the storage.
+void delete_ignoring(CloudStorageProvider& provider, const std::string& key) {
+  if (is_retention_deletion_key(key)) (void)provider.delete_object(key);
+}
+
+bool is_manifest_key(std::string_view key) {
+  return key.starts_with("snapshots/") || key.starts_with("v2/manifests/") || key.starts_with("v2/staging/");
+}
+
+// The keys an entry names: its objectKey, its version key and its file list's key.
+template <class Use>
+void for_each_named_key(const ManifestDigest::Entry& entry, Use use) {
+  use(entry.object_key);
+  if (entry.version_key != kNoText) use(entry.version_key);
+  if (entry.files_key != kNoText) use(entry.files_key);
+}
 
 // The deletions of a pass in their order; runs of keys that may go at once (objects) are
 // deleted 8 at a time. Failures are ignored.
@@ -72,6 +87,20 @@ struct Deletions {
   void add(std::string key, bool at_once = false) {
     keys.push_back(std::move(key));
     together.push_back(at_once);
+  }
+  template <class Keep>
+  void keep_if(Keep keep) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (!keep(keys[i])) continue;
+      if (kept != i) {
+        keys[kept] = std::move(keys[i]);
+        together[kept] = together[i];
+      }
+      ++kept;
+    }
+    keys.resize(kept);
+    together.resize(kept);
   }
   void run(CloudStorageProvider& provider) const {
     for (std::size_t i = 0; i < keys.size();) {
@@ -127,21 +156,17 @@ SnapshotRetentionPlan plan_snapshot_retention(const std::vector<ByosSnapshotSumm
 std::vector<std::string> collect_prunable_transparent_keys(const TextTable& texts,
                                                            const std::vector<ManifestDigest>& snapshots,
                                                            const std::unordered_set<std::string>& kept_ids) {
-  auto each_key = [](const ManifestDigest::Entry& entry, auto&& use) {
-    use(entry.object_key);
-    if (entry.version_key != kNoText) use(entry.version_key);
-    if (entry.files_key != kNoText) use(entry.files_key);
-  };
   std::unordered_set<std::uint32_t> protected_keys;
   for (const auto& snapshot : snapshots) {
     if (!kept_ids.contains(snapshot.row.snapshot_id)) continue;
-    for (const auto& entry : snapshot.entries) each_key(entry, [&](std::uint32_t key) { protected_keys.insert(key); });
+    for (const auto& entry : snapshot.entries)
+      for_each_named_key(entry, [&](std::uint32_t key) { protected_keys.insert(key); });
   }
   std::set<std::string_view> candidates;
   for (const auto& snapshot : snapshots) {
     if (kept_ids.contains(snapshot.row.snapshot_id) || snapshot.storage_format != "transparent") continue;
     for (const auto& entry : snapshot.entries)
-      each_key(entry, [&](std::uint32_t key) {
+      for_each_named_key(entry, [&](std::uint32_t key) {
         if (!protected_keys.contains(key) && is_backup_content_key(texts.text(key))) candidates.insert(texts.text(key));
       });
   }
@@ -201,8 +226,14 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
                                                   const std::vector<std::string>& uncommitted,
                                                   const RetentionSources& sources) {
   SkippedKeys skipped;
-  auto load = [&](std::string_view id) {
-    return sources.load_manifest ? sources.load_manifest(id) : load_snapshot_manifest(provider, id);
+  auto load = [&](std::string_view id) -> Result<std::optional<LoadedManifest>> {
+    try {
+      return sources.load_manifest ? sources.load_manifest(id) : load_snapshot_manifest(provider, id);
+    } catch (const std::exception& error) {
+      return fail(std::string("Snapshot manifest loading failed: ") + error.what());
+    } catch (...) {
+      return fail(std::string("Snapshot manifest loading failed: unknown error"));
+    }
   };
 
   // 1–2: every listed snapshot's manifest, one at a time, each kept only as what this pass needs
@@ -214,17 +245,10 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
   bool older_layout = false;
   for (const auto& row : rows) {
     if (!is_plain_snapshot_id(row.snapshot_id)) continue;
-    std::optional<Result<std::optional<LoadedManifest>>> loaded;
-    try {
-      loaded = load(row.snapshot_id);
-    } catch (const std::exception& error) {
-      return fail(std::string("Snapshot manifest loading failed: ") + error.what());
-    } catch (...) {
-      return fail(std::string("Snapshot manifest loading failed: unknown error"));
-    }
-    if (!*loaded) return fail(loaded->error());
-    if (!**loaded) continue;
-    const LoadedManifest& manifest = ***loaded;
+    auto loaded = load(row.snapshot_id);
+    if (!loaded) return fail(std::move(loaded.error()));
+    if (!*loaded) continue;
+    const LoadedManifest& manifest = **loaded;
     if (!manifest.sha256.empty()) read_hashes[row.snapshot_id] = manifest.sha256;
     older_layout = older_layout || manifest.manifest.storage_format != "transparent";
     snapshots.push_back(digest_manifest(texts, row, manifest.manifest));
@@ -294,12 +318,16 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
     }
   }
 
-  // 15: content-folder keys only (checked when collected).
-  for (const auto& key : transparent) deletions.add(key);
+  // 15: content-folder keys only (checked when collected). While a kept snapshot's manifest
+  // cannot be read, any of them may be its content: they wait for a later pass.
+  std::vector<std::string> deferred;
+  for (const auto& key : transparent) {
+    if (plan.kept_without_manifest) deferred.push_back(key);
+    else deletions.add(key);
+  }
 
   // What a run stored for a snapshot it never listed, and what an earlier pass meant to delete,
   // unless a snapshot that stays needs it.
-  std::vector<std::string> deferred;
   if (!uncommitted.empty() || !journal.pending.empty()) {
     // Ids of the normalized keys the listed snapshots need: their manifests, and what the kept
     // ones name.
@@ -342,10 +370,8 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
       if (planned.contains(normalized) || is_named(normalized) || !is_retention_deletion_key(normalized) ||
           used_store(normalized))
         return;
-      const bool manifest = normalized.starts_with("snapshots/") || normalized.starts_with("v2/manifests/") ||
-                            normalized.starts_with("v2/staging/");
       // Content whose keeper is unknown waits.
-      if (plan.kept_without_manifest && !manifest) {
+      if (plan.kept_without_manifest && !is_manifest_key(normalized)) {
         deferred.push_back(normalized);
         return;
       }
@@ -366,15 +392,59 @@ Result<V2BackupIndex> commit_and_prune_repository(CloudStorageProvider& provider
     if (auto saved = journal.record(recorded); !saved) return fail(std::move(saved.error()));
   }
 
-  // 8–10: the indexes first; nothing is deleted unless all of them are written.
-  if (pruned.index != index)
-    if (auto stored = save_backup_index(provider, index, pruned.index, sources.index_copies); !stored)
-      return fail(std::move(stored.error()));
+  // 8–10: the indexes first; nothing is deleted unless all of them are written. Each write
+  // merges into what the storage holds now and gives the index as read back after it.
+  std::optional<BackupIndex> stored_index;
+  if (pruned.index != index) {
+    auto stored = save_backup_index(provider, index, pruned.index, sources.index_copies);
+    if (!stored) return fail(std::move(stored.error()));
+    stored_index = std::move(*stored);
+  }
   auto saved = save_v2_backup_index(provider, v2_index, pruned.v2_index, sources.index_copies);
   if (sources.v2_index_saved) *sources.v2_index_saved = saved.has_value();
   if (!saved) return fail(saved.error());
   pruned.v2_index = std::move(*saved);
-  if (older_layout && !pruned.blob_index.blobs.empty())
+
+  // Snapshots another writer listed after this pass read the indexes: what their manifests name
+  // stays. While one of them cannot be read, or is of a layout that uses the shared stores, only
+  // the pruned snapshots' manifests go, the blob index stays as it is and the rest waits for a
+  // later pass.
+  bool unknown = false;
+  {
+    std::unordered_set<std::string> read_ids;
+    for (const auto& row : rows) read_ids.insert(row.snapshot_id);
+    std::unordered_set<std::uint32_t> needed;
+    for (const auto& row : merge_snapshot_listings(stored_index ? stored_index->snapshots : index.snapshots,
+                                                   pruned.v2_index.snapshots)) {
+      if (read_ids.contains(row.snapshot_id)) continue;
+      if (!is_plain_snapshot_id(row.snapshot_id)) {
+        unknown = true;
+        continue;
+      }
+      for (const auto prefix : {kManifestPrefix, kStagingPrefix, kV1ManifestPrefix})
+        needed.insert(texts.id(manifest_key(prefix, row.snapshot_id)));
+      auto loaded = load(row.snapshot_id);
+      if (!loaded || !*loaded || (*loaded)->manifest.storage_format != "transparent") {
+        unknown = true;
+        continue;
+      }
+      for (const auto& entry : digest_manifest(texts, row, (*loaded)->manifest).entries)
+        for_each_named_key(entry, [&](std::uint32_t key) {
+          needed.insert(texts.id(normalize_remote_key(texts.text(key))));
+        });
+    }
+    if (!needed.empty() || unknown)
+      deletions.keep_if([&](const std::string& key) {
+        const std::string normalized = normalize_remote_key(key);
+        if (const auto id = texts.find(normalized); id && needed.contains(*id)) return false;
+        if (unknown && !is_manifest_key(normalized)) {
+          deferred.push_back(normalized);
+          return false;
+        }
+        return true;
+      });
+  }
+  if (older_layout && !pruned.blob_index.blobs.empty() && !unknown)
     if (auto stored = provider.upload(kV2BlobIndexKey, UploadSource(serialize_v2_blob_index(pruned.blob_index)),
                                       "application/json");
         !stored)

@@ -8,8 +8,9 @@
 // Keys read from remote documents are checked before they are deleted: content keys must lie in
 // a content folder, hashes be 64 lower-case hex digits, pack and snapshot ids plain names. A
 // listed snapshot whose manifest is absent is kept without counting towards the limit, and
-// while one is kept no shared older-layout store ("objects", "v2/packs", the blob index) is
-// deleted: its content is unknown.
+// while one is kept no shared older-layout store ("objects", "v2/packs", the blob index) and no
+// content key is deleted: its content is unknown. Nothing is deleted that a snapshot another
+// writer listed while the pass ran names.
 
 #include <cstdint>
 #include <functional>
@@ -77,15 +78,18 @@ PrunedRepository rewrite_repository_indexes(const BackupIndex& index, const V2Ba
                                             const V2BlobIndex& blob_index);
 
 // The whole pass: the listed manifests loaded one at a time, each kept only as what retention
-// needs of it, the plan, the blob index, "index.json",
-// "v2/index.json", the blob index, then the deletions (manifests, objects 8 at a time, packs,
-// category archives and version copies), whose failures are ignored. Returns "v2/index.json" as
-// read back after it was saved (save_v2_backup_index), or the first failing load's or write's
-// text; nothing is deleted before both indexes are written.
+// needs of it, the plan, the blob index, "index.json", "v2/index.json", the blob index, then the
+// deletions (manifests, objects 8 at a time, packs, category archives and version copies), whose
+// failures are ignored. Returns "v2/index.json" as read back after it was saved
+// (save_v2_backup_index), or the first failing load's or write's text; nothing is deleted before
+// both indexes are written. Snapshots the indexes list once written that the pass had not read
+// (another writer's) are read then, and what they name is not deleted; while one of them cannot
+// be read, only the pruned snapshots' manifests are.
 // `uncommitted` names keys a run wrote for a snapshot it may never have listed, and the journal's
 // `pending` keys an earlier pass meant to delete: each that no kept snapshot names (its content,
 // its manifests, the older-layout stores it uses) is deleted with the rest; while a kept
-// snapshot's manifest is missing only manifest keys of unlisted snapshots are.
+// snapshot's manifest is missing only manifest keys of unlisted snapshots are. What waits is
+// handed to the journal's `finished`.
 //
 // Documents that the pass would write unchanged are not written: "index.json" when no row or
 // hash of it goes, the blob index when no listed manifest is of a layout that used it.
@@ -98,8 +102,8 @@ struct RetentionJournal {
   std::vector<std::string> pending;
   // Saves the keys about to be deleted.
   std::function<Status(const std::vector<std::string>&)> record;
-  // After the deletions, with the keys that wait for a later pass (content a kept snapshot
-  // without its manifest may name); a failure only leaves the journal as recorded.
+  // After the deletions, with the keys that wait for a later pass (content a snapshot whose
+  // manifest could not be read may name); a failure only leaves the journal as recorded.
   std::function<void(const std::vector<std::string>&)> finished;
 };
 struct RetentionSources {

@@ -149,6 +149,28 @@ std::vector<std::string> call_texts(const MemoryProvider& provider) {
   return out;
 }
 
+// A journal in memory: what a pass recorded, and what it left once it finished.
+struct MemoryJournal {
+  std::vector<std::string> pending;
+  std::optional<std::vector<std::string>> recorded;
+  std::optional<std::vector<std::string>> left;
+  std::optional<std::string> refuse;  // the record fails with this text
+  std::function<void()> on_record;
+
+  RetentionJournal journal() {
+    RetentionJournal out;
+    out.pending = pending;
+    out.record = [this](const std::vector<std::string>& keys) -> Status {
+      if (on_record) on_record();
+      if (refuse) return fail(*refuse);
+      recorded = keys;
+      return ok();
+    };
+    out.finished = [this](const std::vector<std::string>& keys) { left = keys; };
+    return out;
+  }
+};
+
 // A pass writes only what changes: the second index when its rows or rebuilt histories do (it
 // is read from the storage either way), the first only when a row or hash of it goes, the blob
 // index only for snapshots of the layouts that used it.
@@ -417,6 +439,20 @@ TEST(Retention, ARowWithoutManifestIsKeptAndProtectsSharedStores) {
   auto blob_index = repo.memory->object("v2/blob-index.json");
   ASSERT_TRUE(blob_index);
   EXPECT_EQ(parse_v2_blob_index(*blob_index)->blobs.size(), 1u);
+
+  // Content only pruned snapshots name may be the manifest-less one's too: it waits, while the
+  // pruned snapshots' manifests go.
+  ThreeSnapshots three;
+  const auto unread = row("unread", "2024-06-01T00:00:00.000Z");
+  three.v2.snapshots.insert(three.v2.snapshots.begin(), unread);
+  three.save_indexes();
+  MemoryJournal journal;
+  ASSERT_TRUE(commit_and_prune_repository(three.provider, three.index, three.v2, 1, journal.journal()));
+  EXPECT_EQ(three.provider.deletes(), (std::set<std::string>{"v2/manifests/s1.json", "v2/staging/s1.json",
+                                                              "v2/manifests/s2.json", "v2/staging/s2.json"}));
+  ASSERT_TRUE(journal.left);
+  EXPECT_EQ(std::set<std::string>(journal.left->begin(), journal.left->end()),
+            (std::set<std::string>{three.a1, three.b1, "resource_packs/B.mcpack"}));
 }
 
 TEST(Retention, FailuresBeforeTheIndexesAreWrittenDeleteNothing) {
@@ -467,28 +503,6 @@ TEST(Retention, FailuresBeforeTheIndexesAreWrittenDeleteNothing) {
   ASSERT_TRUE(pruned) << pruned.error();
   EXPECT_EQ(repo.ids(*pruned), std::vector<std::string>{"s3"});
 }
-
-// A journal in memory: what a pass recorded, and what it left once it finished.
-struct MemoryJournal {
-  std::vector<std::string> pending;
-  std::optional<std::vector<std::string>> recorded;
-  std::optional<std::vector<std::string>> left;
-  std::optional<std::string> refuse;  // the record fails with this text
-  std::function<void()> on_record;
-
-  RetentionJournal journal() {
-    RetentionJournal out;
-    out.pending = pending;
-    out.record = [this](const std::vector<std::string>& keys) -> Status {
-      if (on_record) on_record();
-      if (refuse) return fail(*refuse);
-      recorded = keys;
-      return ok();
-    };
-    out.finished = [this](const std::vector<std::string>& keys) { left = keys; };
-    return out;
-  }
-};
 
 TEST(Retention, WhatAPassMeansToDeleteIsOnRecordBeforeItWritesAnIndex) {
   ThreeSnapshots repo;
@@ -570,6 +584,43 @@ TEST(Retention, ThePassAfterOneCutShortFinishesItWithoutTouchingWhatStays) {
       EXPECT_FALSE(needed.contains(deleted)) << deleted;
       EXPECT_TRUE(std::find(first.recorded->begin(), first.recorded->end(), deleted) != first.recorded->end())
           << deleted;
+    }
+  }
+}
+
+// Another writer lists a snapshot after this pass read the indexes, naming copies the pass would
+// delete: they stay, and while its manifest cannot be read no content goes at all.
+TEST(Retention, WhatASnapshotListedMeanwhileNamesStays) {
+  for (const bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "its manifest read" : "its manifest not there yet");
+    ThreeSnapshots repo;
+    const BackupIndex read_index = repo.index;
+    const V2BackupIndex read_v2 = repo.v2;
+    const auto s4 = row("s4", "2024-05-04T10:00:00.000Z");
+    const auto theirs = manifest(s4, {entry("B", hex('b'), "resource_packs/B.mcpack", repo.b1)});
+    if (readable) repo.memory->put(manifest_key(kManifestPrefix, "s4"), serialize_snapshot_manifest(theirs));
+    V2BackupIndex listed = repo.v2;
+    listed.snapshots.insert(listed.snapshots.begin(), s4);
+    repo.memory->put("v2/index.json", serialize_v2_backup_index(listed));
+
+    MemoryJournal journal;
+    auto pruned = commit_and_prune_repository(repo.provider, read_index, read_v2, 1, journal.journal());
+    ASSERT_TRUE(pruned) << pruned.error();
+    EXPECT_EQ(repo.ids(*pruned), (std::vector<std::string>{"s4", "s3"}));
+    EXPECT_EQ(repo.ids(*load_v2_backup_index(*repo.memory)), repo.ids(*pruned));
+    for (const auto& gone : {"v2/manifests/s1.json", "v2/staging/s1.json", "v2/manifests/s2.json"})
+      EXPECT_FALSE(repo.has(gone)) << gone;
+    EXPECT_TRUE(repo.has(repo.b1));
+    EXPECT_TRUE(repo.has("resource_packs/B.mcpack"));
+    ASSERT_TRUE(journal.left);
+    const std::set<std::string> left(journal.left->begin(), journal.left->end());
+    if (readable) {
+      EXPECT_FALSE(repo.has(repo.a1));
+      EXPECT_TRUE(left.empty());
+    } else {
+      // Left to the pass that can read it.
+      EXPECT_TRUE(repo.has(repo.a1));
+      EXPECT_EQ(left, (std::set<std::string>{repo.a1, repo.b1, "resource_packs/B.mcpack"}));
     }
   }
 }

@@ -187,6 +187,54 @@ TEST(TwoDevices, PublishingAtOnceListsBothSnapshotsWithTheirItems) {
   }
 }
 
+// One device prunes while the other publishes: what the other device's snapshot names stays,
+// though the pruned snapshot named it too (the readable copy of a pack both devices have).
+TEST(TwoDevices, APruneDeletesNothingASnapshotListedWhileItRanNames) {
+  for (const auto& storage : shared_storages()) {
+    SCOPED_TRACE(storage.name);
+    ProviderRig rig;
+    auto fake = storage.fake();
+    Home a(storage.kind, [&] { return storage.client(*fake, rig, kHomeTokenA); });
+    Home b(storage.kind, [&] { return storage.client(*fake, rig, kHomeTokenB); });
+    a.fixture.settings->store_byos_retention_count(1);
+    a.add_pack("PackA", "a, first");
+    a.add_pack("Shared", "shared, as a had it");
+    ASSERT_TRUE(a.run().success);
+    // Shared leaves A, so its next backup prunes the first snapshot and that one's copy of Shared.
+    a.candidates.pop_back();
+    a.change("PackA", "a, second");
+    b.add_pack("Shared", "shared, as b has it");
+
+    // A is held at the prune's index write, after it planned; B publishes meanwhile.
+    GateMatch prune_write = storage.index_write(kHomeTokenA, false);
+    prune_write.nth = 2;  // the first is the publication's
+    auto held = fake->hold(prune_write);
+    ByosBackupNowResult ours;
+    std::thread first([&] { ours = a.run(); });
+    held->wait_reached();
+    auto theirs = b.run();
+    held->release();
+    first.join();
+    ASSERT_TRUE(theirs.success) << theirs.message;
+    ASSERT_TRUE(ours.success) << ours.message;
+
+    auto reader = storage.client(*fake, rig, kHomeTokenA);
+    const auto listed = snapshot_items(*reader);
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_TRUE(listed.contains(*ours.snapshot_id));
+    ASSERT_TRUE(listed.contains(*theirs.snapshot_id));
+    auto manifest = load_snapshot_manifest(*reader, *theirs.snapshot_id);
+    ASSERT_TRUE(manifest && *manifest);
+    for (const auto& entry : (*manifest)->manifest.entries) {
+      for (const auto& key : {entry.object_key, entry.version_key.value_or(entry.object_key)}) {
+        auto bytes = reader->download(key);
+        ASSERT_TRUE(bytes) << key;
+        EXPECT_TRUE(*bytes) << key;
+      }
+    }
+  }
+}
+
 // Drive keeps two files of one name side by side: two first backups that both make
 // "v2/index.json" leave one file, the older, holding both snapshots.
 TEST(TwoDevices, GoogleDriveKeepsOneIndexFileWhenBothDevicesMakeIt) {
