@@ -41,6 +41,7 @@
 #include "backup/state_store.hpp"
 #include "backup_library.hpp"
 #include "bench_support.hpp"
+#include "drive_backups.hpp"
 #include "serve_program.hpp"
 #include "settings/settings.hpp"
 #include "support/http_client.hpp"
@@ -339,32 +340,6 @@ void BM_PerItemCostAtTwoSizes(benchmark::State& state) {
   std::fflush(stdout);
 }
 
-constexpr const char* kAccountEmail = "sam@example.test";
-constexpr const char* kAccountPassword = "snowfall42";
-
-// `count` packs as the program finds them in its game folder: a manifest and three files of
-// 4 KiB each, like small_packs.
-void write_game_packs(const fs::path& game, int count) {
-  std::mt19937_64 random(count);
-  std::string bytes(4096, '\0');
-  for (int p = 0; p < count; ++p) {
-    const fs::path pack = game / "resource_packs" / ("pack" + std::to_string(p));
-    char uuid[40];
-    std::snprintf(uuid, sizeof uuid, "%08x-0000-4000-8000-%012x", p, p * 7 + 1);
-    char module_uuid[40];
-    std::snprintf(module_uuid, sizeof module_uuid, "%08x-0000-4000-9000-%012x", p, p * 7 + 2);
-    const Json manifest = {
-        {"format_version", 2},
-        {"header", {{"name", "Pack " + std::to_string(p)}, {"uuid", uuid}, {"version", {1, 0, 0}}}},
-        {"modules", Json::array({{{"type", "resources"}, {"uuid", module_uuid}, {"version", {1, 0, 0}}}})}};
-    bench::write_bytes(pack / "manifest.json", manifest.dump(2));
-    for (int i = 1; i < 4; ++i) {
-      bench::fill_game_bytes(bytes, random, i);
-      bench::write_bytes(pack / (std::to_string(i) + ".json"), bytes);
-    }
-  }
-}
-
 struct CommandBackup {
   double ms = 0;
   double cpu_ms = 0;
@@ -385,69 +360,15 @@ struct CommandBackup {
 // `byos_backup_now` timed alone; then one file of one pack changed and backed up again.
 CommandBackup backup_through_command(int count) {
   CommandBackup out;
-  const fs::path home = work_folder() / ("serve-backup-" + std::to_string(count));
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
-  const fs::path appdata = home / "appdata";
-  const fs::path game = bench::game_folder_in(appdata);
-  write_game_packs(game, count);
-  fs::create_directories(bench::data_folder_in(appdata));
-  bench::FakeServicesProcess fakes({"hosted-backend", "google-drive"}, home / "endpoints.json");
-  const std::string hosted = fakes.urls["hosted-backend"];
-  if (hosted.empty() || fakes.urls["google-drive"].empty()) {
-    out.error = "fake_services did not start";
+  bench::DriveBackups backups(work_folder() / ("serve-backup-" + std::to_string(count)), count, std::to_string(count));
+  if (!backups.error().empty()) {
+    out.error = backups.error();
     return out;
   }
+  bench::ServeProgram& program = backups.program();
+  const fs::path game = backups.game();
   http::Client http;
-  auto added = http.send(http::post(hosted + "/__fake/add-user")
-                             .json({{"email", kAccountEmail}, {"password", kAccountPassword}}));
-  if (!added || added->status != 200) {
-    out.error = "the hosted fake took no account";
-    return out;
-  }
-  const fs::path shm = "/dev/shm";
-  std::error_code shm_error;
-  const fs::path tmpdir = fs::is_directory(shm, shm_error) ? shm / ("tessaline-bench-" + std::to_string(getpid()) +
-                                                                    "-" + std::to_string(count))
-                                                           : home;
-  bench::ServeProgram program({.home = home,
-                               .tmpdir = tmpdir,
-                               .endpoints = home / "endpoints.json",
-                               .env = {"MAIN_VITE_SUPABASE_URL=" + hosted,
-                                       "MAIN_VITE_SUPABASE_PUBLISHABLE_KEY=test-publishable-key"}});
-  if (!program.started()) {
-    out.error = "the program did not start: " + program.errors();
-    return out;
-  }
   std::string error;
-  std::optional<Json> connect;
-  // By hand only: no scheduled run may start before the timed one.
-  if (!program.call("settings_set", {{"key", "byosScheduleMode"}, {"value", "manual_only"}}, &error) ||
-      !program.call("auth_sign_in", {{"input", {{"email", kAccountEmail}, {"password", kAccountPassword}}}}, &error) ||
-      !(connect = program.call("byos_start_connect", {{"provider", "google_drive"}}, &error))) {
-    out.error = "setting up failed: " + error;
-    return out;
-  }
-  const std::string url = connect->is_object() ? connect->value("authUrl", std::string()) : std::string();
-  if (url.empty()) {
-    out.error = "no connection page: " + json::to_compact(*connect);
-    return out;
-  }
-  // The page the browser would open sends it back to the program, which finishes the connection.
-  if (auto page = http.send(http::get(url)); !page) {
-    out.error = "the connection page " + url + " did not answer: " + page.error().text;
-    return out;
-  }
-  bool ready = false;
-  for (int i = 0; i < 1500 && !ready; ++i) {
-    auto status = program.call("byos_status", Json::object(), &error);
-    ready = status && status->is_object() && status->value("enabled", false) && status->value("connected", false);
-    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (!ready) {
-    out.error = "Google Drive did not connect";
-    return out;
-  }
   auto backup = [&](int expected) -> std::optional<std::string> {
     auto reply = program.call("byos_backup_now", Json::object(), &error);
     if (!reply || !reply->is_object() || !reply->value("success", false) || reply->value("uploaded", 0) != expected)
@@ -475,7 +396,7 @@ CommandBackup backup_through_command(int count) {
   std::string bytes(4096, '\0');
   bench::fill_game_bytes(bytes, random, 1);
   bench::write_bytes(game / "resource_packs" / "pack0" / "1.json", bytes);
-  const std::string drive = fakes.urls["google-drive"];
+  const std::string drive = backups.drive_url();
   (void)http.send(http::post(drive + "/__fake/clear"));
   const auto change_io_before = bench::process_io(program.pid());
   out.change_ms = bench::timed_ms([&] { failed = backup(1); });
@@ -499,10 +420,7 @@ CommandBackup backup_through_command(int count) {
       if (file && file->status == 200) out.change_down += file->body.size();
     }
   }
-  program.stop();
   if (failed) out.error = "the changed run: " + *failed;
-  fs::remove_all(home, ignored);
-  if (tmpdir != home) fs::remove_all(tmpdir, ignored);
   return out;
 }
 

@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,8 +24,8 @@
 #include <vector>
 
 #include "bench_support.hpp"
+#include "drive_backups.hpp"
 #include "serve_program.hpp"
-#include "support/http_client.hpp"
 #include "support/json.hpp"
 
 namespace tessaline {
@@ -36,36 +34,12 @@ namespace fs = std::filesystem;
 
 using bench::work_folder;
 
-constexpr const char* kAccountEmail = "sam@example.test";
-constexpr const char* kAccountPassword = "snowfall42";
 constexpr int kRounds = 3;
 
 int from_environment(const char* name, int fallback) {
   const char* text = std::getenv(name);
   const int value = text ? std::atoi(text) : 0;
   return value > 0 ? value : fallback;
-}
-
-// `count` packs as the program finds them: a manifest and three files of 4 KiB each.
-void write_packs(const fs::path& game, int count) {
-  std::mt19937_64 random(count);
-  std::string bytes(4096, '\0');
-  for (int p = 0; p < count; ++p) {
-    const fs::path pack = game / "resource_packs" / ("pack" + std::to_string(p));
-    char uuid[40];
-    std::snprintf(uuid, sizeof uuid, "%08x-0000-4000-8000-%012x", p, p * 7 + 1);
-    char module_uuid[40];
-    std::snprintf(module_uuid, sizeof module_uuid, "%08x-0000-4000-9000-%012x", p, p * 7 + 2);
-    const Json manifest = {
-        {"format_version", 2},
-        {"header", {{"name", "Pack " + std::to_string(p)}, {"uuid", uuid}, {"version", {1, 0, 0}}}},
-        {"modules", Json::array({{{"type", "resources"}, {"uuid", module_uuid}, {"version", {1, 0, 0}}}})}};
-    bench::write_bytes(pack / "manifest.json", manifest.dump(2));
-    for (int i = 1; i < 4; ++i) {
-      bench::fill_game_bytes(bytes, random, i);
-      bench::write_bytes(pack / (std::to_string(i) + ".json"), bytes);
-    }
-  }
 }
 
 struct RunCost {
@@ -82,64 +56,15 @@ struct Round {
 
 Round backups_in_one_program(int round, int packs, int changes) {
   Round out;
-  const fs::path home = work_folder() / ("retention-" + std::to_string(round));
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
-  const fs::path appdata = home / "appdata";
-  const fs::path game = bench::game_folder_in(appdata);
-  write_packs(game, packs);
-  fs::create_directories(bench::data_folder_in(appdata));
-  bench::FakeServicesProcess fakes({"hosted-backend", "google-drive"}, home / "endpoints.json");
-  const std::string hosted = fakes.urls["hosted-backend"];
-  if (hosted.empty() || fakes.urls["google-drive"].empty()) {
-    out.error = "fake_services did not start";
+  bench::DriveBackups backups(work_folder() / ("retention-" + std::to_string(round)), packs,
+                              "retention-" + std::to_string(round));
+  if (!backups.error().empty()) {
+    out.error = backups.error();
     return out;
   }
-  http::Client http;
-  auto added = http.send(http::post(hosted + "/__fake/add-user")
-                             .json({{"email", kAccountEmail}, {"password", kAccountPassword}}));
-  if (!added || added->status != 200) {
-    out.error = "the hosted fake took no account";
-    return out;
-  }
-  // Archives the program holds in its temporary folder are not its heap.
-  const fs::path shm = "/dev/shm";
-  std::error_code shm_error;
-  const fs::path tmpdir = fs::is_directory(shm, shm_error)
-                              ? shm / ("tessaline-retention-" + std::to_string(getpid()) + "-" + std::to_string(round))
-                              : home;
-  bench::ServeProgram program({.home = home,
-                               .tmpdir = tmpdir,
-                               .endpoints = home / "endpoints.json",
-                               .env = {"MAIN_VITE_SUPABASE_URL=" + hosted,
-                                       "MAIN_VITE_SUPABASE_PUBLISHABLE_KEY=test-publishable-key"}});
-  if (!program.started()) {
-    out.error = "the program did not start: " + program.errors();
-    return out;
-  }
+  bench::ServeProgram& program = backups.program();
+  const fs::path game = backups.game();
   std::string error;
-  std::optional<Json> connect;
-  if (!program.call("settings_set", {{"key", "byosScheduleMode"}, {"value", "manual_only"}}, &error) ||
-      !program.call("auth_sign_in", {{"input", {{"email", kAccountEmail}, {"password", kAccountPassword}}}}, &error) ||
-      !(connect = program.call("byos_start_connect", {{"provider", "google_drive"}}, &error))) {
-    out.error = "setting up failed: " + error;
-    return out;
-  }
-  const std::string url = connect->is_object() ? connect->value("authUrl", std::string()) : std::string();
-  if (url.empty() || !http.send(http::get(url))) {
-    out.error = "no connection page: " + json::to_compact(*connect);
-    return out;
-  }
-  bool ready = false;
-  for (int i = 0; i < 1500 && !ready; ++i) {
-    auto status = program.call("byos_status", Json::object(), &error);
-    ready = status && status->is_object() && status->value("enabled", false) && status->value("connected", false);
-    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (!ready) {
-    out.error = "Google Drive did not connect";
-    return out;
-  }
 
   std::mt19937_64 random(round + 11);
   std::string bytes(4096, '\0');
@@ -165,9 +90,6 @@ Round backups_in_one_program(int round, int packs, int changes) {
     cost.after_kib = bench::resident_kib(program.pid());
     out.runs.push_back(cost);
   }
-  program.stop();
-  fs::remove_all(home, ignored);
-  if (tmpdir != home) fs::remove_all(tmpdir, ignored);
   return out;
 }
 
