@@ -52,6 +52,11 @@ describe('a back-end service sentence', () => {
       'Google Drive から Tessaline が読み取れない応答が届きました。しばらくしてからもう一度お試しください。',
     ],
     [
+      'de',
+      'The cloud service sent more than Tessaline reads at once. Try again later.',
+      'Der Cloud-Dienst hat mehr gesendet, als Tessaline auf einmal liest. Versuche es später erneut.',
+    ],
+    [
       'ja',
       'Tessaline could not reach the update service. Check your connection and try again.',
       'Tessaline は更新サービスに接続できませんでした。接続を確認して、もう一度お試しください。',

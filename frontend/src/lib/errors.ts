@@ -26,6 +26,7 @@ const SERVICE_SENTENCES: ReadonlyArray<{ pattern: RegExp; text: (match: RegExpEx
     pattern: /The (account|cloud) service sent a reply Tessaline could not read\. Try again later\./g,
     text: (m) => [`error.service.${m[1]}Unreadable`],
   },
+  { pattern: /The cloud service sent more than Tessaline reads at once\. Try again later\./g, text: () => ['error.service.cloudTooLarge'] },
   {
     pattern: new RegExp(`${PROVIDER} sent a reply Tessaline could not read\\. Try again later\\.`, 'g'),
     text: (m) => ['error.service.providerUnreadable', { provider: m[1] }],

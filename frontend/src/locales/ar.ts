@@ -1545,6 +1545,7 @@ export const error = {
     "cloudHttpError": "أجابت الخدمة السحابية بخطأ (HTTP {{status}}). حاول مرة أخرى لاحقًا.",
     "accountUnreadable": "أرسلت خدمة الحسابات ردًا تعذّر على Tessaline قراءته. حاول مرة أخرى لاحقًا.",
     "cloudUnreadable": "أرسلت الخدمة السحابية ردًا تعذّر على Tessaline قراءته. حاول مرة أخرى لاحقًا.",
+    "cloudTooLarge": "أرسلت الخدمة السحابية أكثر مما يقرؤه Tessaline دفعة واحدة. حاول مرة أخرى لاحقًا.",
     "providerUnreadable": "أرسلت {{provider}} ردًا تعذّر على Tessaline قراءته. حاول مرة أخرى لاحقًا.",
     "providerUnreachable": "تعذّر على Tessaline الوصول إلى {{provider}}: تحقّق من اتصالك.",
     "providerTimeout": "لم تُجب {{provider}} في الوقت المحدد: تحقّق من اتصالك وحاول مرة أخرى.",

@@ -1385,6 +1385,7 @@ export const error = {
     "cloudHttpError": "Der Cloud-Dienst hat mit einem Fehler geantwortet (HTTP {{status}}). Versuche es später erneut.",
     "accountUnreadable": "Der Kontodienst hat eine Antwort gesendet, die Tessaline nicht lesen konnte. Versuche es später erneut.",
     "cloudUnreadable": "Der Cloud-Dienst hat eine Antwort gesendet, die Tessaline nicht lesen konnte. Versuche es später erneut.",
+    "cloudTooLarge": "Der Cloud-Dienst hat mehr gesendet, als Tessaline auf einmal liest. Versuche es später erneut.",
     "providerUnreadable": "{{provider}} hat eine Antwort gesendet, die Tessaline nicht lesen konnte. Versuche es später erneut.",
     "providerUnreachable": "Tessaline konnte {{provider}} nicht erreichen: Prüfe deine Verbindung.",
     "providerTimeout": "{{provider}} hat nicht rechtzeitig geantwortet: Prüfe deine Verbindung und versuche es erneut.",

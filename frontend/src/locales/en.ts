@@ -1387,6 +1387,7 @@ export const error = {
     cloudHttpError: 'The cloud service answered with an error (HTTP {{status}}). Try again later.',
     accountUnreadable: 'The account service sent a reply Tessaline could not read. Try again later.',
     cloudUnreadable: 'The cloud service sent a reply Tessaline could not read. Try again later.',
+    cloudTooLarge: 'The cloud service sent more than Tessaline reads at once. Try again later.',
     providerUnreadable: '{{provider}} sent a reply Tessaline could not read. Try again later.',
     providerUnreachable: 'Tessaline could not reach {{provider}}: check your connection.',
     providerTimeout: '{{provider}} did not answer in time: check your connection and try again.',

@@ -1425,6 +1425,7 @@ export const error = {
     "cloudHttpError": "El servicio en la nube respondió con un error (HTTP {{status}}). Inténtalo más tarde.",
     "accountUnreadable": "El servicio de cuentas envió una respuesta que Tessaline no pudo leer. Inténtalo más tarde.",
     "cloudUnreadable": "El servicio en la nube envió una respuesta que Tessaline no pudo leer. Inténtalo más tarde.",
+    "cloudTooLarge": "El servicio en la nube envió más de lo que Tessaline lee de una vez. Inténtalo más tarde.",
     "providerUnreadable": "{{provider}} envió una respuesta que Tessaline no pudo leer. Inténtalo más tarde.",
     "providerUnreachable": "Tessaline no pudo conectar con {{provider}}: revisa tu conexión.",
     "providerTimeout": "{{provider}} no respondió a tiempo: revisa tu conexión e inténtalo de nuevo.",

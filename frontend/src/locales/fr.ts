@@ -1425,6 +1425,7 @@ export const error = {
     "cloudHttpError": "Le service cloud a répondu par une erreur (HTTP {{status}}). Réessayez plus tard.",
     "accountUnreadable": "Le service de compte a envoyé une réponse que Tessaline n'a pas pu lire. Réessayez plus tard.",
     "cloudUnreadable": "Le service cloud a envoyé une réponse que Tessaline n'a pas pu lire. Réessayez plus tard.",
+    "cloudTooLarge": "Le service cloud a envoyé plus que ce que Tessaline lit en une fois. Réessayez plus tard.",
     "providerUnreadable": "{{provider}} a envoyé une réponse que Tessaline n'a pas pu lire. Réessayez plus tard.",
     "providerUnreachable": "Tessaline n'a pas pu joindre {{provider}} : vérifiez votre connexion.",
     "providerTimeout": "{{provider}} n'a pas répondu à temps : vérifiez votre connexion et réessayez.",

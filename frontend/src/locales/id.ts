@@ -1357,6 +1357,7 @@ export const error = {
     "cloudHttpError": "Layanan cloud menjawab dengan galat (HTTP {{status}}). Coba lagi nanti.",
     "accountUnreadable": "Layanan akun mengirim balasan yang tidak dapat dibaca Tessaline. Coba lagi nanti.",
     "cloudUnreadable": "Layanan cloud mengirim balasan yang tidak dapat dibaca Tessaline. Coba lagi nanti.",
+    "cloudTooLarge": "Layanan cloud mengirim lebih banyak daripada yang dibaca Tessaline sekaligus. Coba lagi nanti.",
     "providerUnreadable": "{{provider}} mengirim balasan yang tidak dapat dibaca Tessaline. Coba lagi nanti.",
     "providerUnreachable": "Tessaline tidak dapat menjangkau {{provider}}: periksa koneksi Anda.",
     "providerTimeout": "{{provider}} tidak menjawab tepat waktu: periksa koneksi Anda lalu coba lagi.",

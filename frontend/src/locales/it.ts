@@ -1425,6 +1425,7 @@ export const error = {
     "cloudHttpError": "Il servizio cloud ha risposto con un errore (HTTP {{status}}). Riprova più tardi.",
     "accountUnreadable": "Il servizio account ha inviato una risposta che Tessaline non è riuscito a leggere. Riprova più tardi.",
     "cloudUnreadable": "Il servizio cloud ha inviato una risposta che Tessaline non è riuscito a leggere. Riprova più tardi.",
+    "cloudTooLarge": "Il servizio cloud ha inviato più di quanto Tessaline legga in una volta. Riprova più tardi.",
     "providerUnreadable": "{{provider}} ha inviato una risposta che Tessaline non è riuscito a leggere. Riprova più tardi.",
     "providerUnreachable": "Tessaline non è riuscito a raggiungere {{provider}}: controlla la connessione.",
     "providerTimeout": "{{provider}} non ha risposto in tempo: controlla la connessione e riprova.",

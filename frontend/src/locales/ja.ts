@@ -1357,6 +1357,7 @@ export const error = {
     "cloudHttpError": "クラウドサービスがエラーを返しました (HTTP {{status}})。しばらくしてからもう一度お試しください。",
     "accountUnreadable": "アカウントサービスから Tessaline が読み取れない応答が届きました。しばらくしてからもう一度お試しください。",
     "cloudUnreadable": "クラウドサービスから Tessaline が読み取れない応答が届きました。しばらくしてからもう一度お試しください。",
+    "cloudTooLarge": "クラウドサービスから Tessaline が一度に読み取れる量を超えるデータが届きました。しばらくしてからもう一度お試しください。",
     "providerUnreadable": "{{provider}} から Tessaline が読み取れない応答が届きました。しばらくしてからもう一度お試しください。",
     "providerUnreachable": "Tessaline は {{provider}} に接続できませんでした。接続を確認してください。",
     "providerTimeout": "{{provider}} から時間内に応答がありませんでした。接続を確認して、もう一度お試しください。",

@@ -1357,6 +1357,7 @@ export const error = {
     "cloudHttpError": "클라우드 서비스가 오류로 응답했습니다(HTTP {{status}}). 나중에 다시 시도하세요.",
     "accountUnreadable": "계정 서비스가 Tessaline이 읽을 수 없는 응답을 보냈습니다. 나중에 다시 시도하세요.",
     "cloudUnreadable": "클라우드 서비스가 Tessaline이 읽을 수 없는 응답을 보냈습니다. 나중에 다시 시도하세요.",
+    "cloudTooLarge": "클라우드 서비스가 Tessaline이 한 번에 읽는 양보다 많이 보냈습니다. 나중에 다시 시도하세요.",
     "providerUnreadable": "{{provider}}에서 Tessaline이 읽을 수 없는 응답을 보냈습니다. 나중에 다시 시도하세요.",
     "providerUnreachable": "Tessaline이 {{provider}}에 연결하지 못했습니다. 연결을 확인하세요.",
     "providerTimeout": "{{provider}}이(가) 제시간에 응답하지 않았습니다. 연결을 확인한 뒤 다시 시도하세요.",

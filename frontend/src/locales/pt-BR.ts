@@ -1425,6 +1425,7 @@ export const error = {
     "cloudHttpError": "O serviço na nuvem respondeu com um erro (HTTP {{status}}). Tente novamente mais tarde.",
     "accountUnreadable": "O serviço de contas enviou uma resposta que o Tessaline não conseguiu ler. Tente novamente mais tarde.",
     "cloudUnreadable": "O serviço na nuvem enviou uma resposta que o Tessaline não conseguiu ler. Tente novamente mais tarde.",
+    "cloudTooLarge": "O serviço na nuvem enviou mais do que o Tessaline lê de uma vez. Tente novamente mais tarde.",
     "providerUnreadable": "{{provider}} enviou uma resposta que o Tessaline não conseguiu ler. Tente novamente mais tarde.",
     "providerUnreachable": "O Tessaline não conseguiu acessar {{provider}}: verifique sua conexão.",
     "providerTimeout": "{{provider}} não respondeu a tempo: verifique sua conexão e tente novamente.",

@@ -1357,6 +1357,7 @@ export const error = {
     "cloudHttpError": "云服务返回了错误（HTTP {{status}}）。请稍后重试。",
     "accountUnreadable": "账户服务发来了 Tessaline 无法读取的回复。请稍后重试。",
     "cloudUnreadable": "云服务发来了 Tessaline 无法读取的回复。请稍后重试。",
+    "cloudTooLarge": "云服务发来的内容超过了 Tessaline 一次读取的上限。请稍后重试。",
     "providerUnreadable": "{{provider}} 发来了 Tessaline 无法读取的回复。请稍后重试。",
     "providerUnreachable": "Tessaline 无法连接 {{provider}}：请检查网络连接。",
     "providerTimeout": "{{provider}} 未能及时响应：请检查网络连接后重试。",

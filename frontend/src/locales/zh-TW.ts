@@ -1357,6 +1357,7 @@ export const error = {
     "cloudHttpError": "雲端服務回傳了錯誤（HTTP {{status}}）。請稍後再試。",
     "accountUnreadable": "帳戶服務傳來 Tessaline 無法讀取的回覆。請稍後再試。",
     "cloudUnreadable": "雲端服務傳來 Tessaline 無法讀取的回覆。請稍後再試。",
+    "cloudTooLarge": "雲端服務傳來的內容超過 Tessaline 一次讀取的上限。請稍後再試。",
     "providerUnreadable": "{{provider}} 傳來 Tessaline 無法讀取的回覆。請稍後再試。",
     "providerUnreachable": "Tessaline 無法連線至 {{provider}}：請檢查網路連線。",
     "providerTimeout": "{{provider}} 未能及時回應：請檢查網路連線後再試一次。",
