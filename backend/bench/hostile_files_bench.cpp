@@ -18,6 +18,12 @@
 //                   28 s of digital silence; `played` is 1 when it came back as Ogg audio
 //   LargeGameFiles  the library listing of six packs, each with a manifest.json and an
 //                   en_US.lang at the game file limit (on a program of its own)
+//   EndlessUpdatePackage  updater_check of a program whose release host (fake_services) offers
+//                   an update whose package is sent chunked without end, until the download
+//                   is refused (on a program of its own)
+//   RenameThroughLink  worlds_rename of a world holding a link named levelname.txt.tmp that
+//                   points outside the game folder; `outside_written` is 1 when the rename
+//                   wrote through it
 //
 // Each is measured three times on one program: the memory figure is the largest of the three, the
 // CPU time their median with the least and the most. Run one case per process (a filter naming
@@ -532,6 +538,86 @@ void LargeGameFiles(benchmark::State& state) {
   state.counters["packs"] = static_cast<double>(listed);
 }
 BENCHMARK(LargeGameFiles)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A program of its own, updated from the release host fake, whose package for the release it
+// offers never ends.
+struct EndlessUpdate {
+  std::unique_ptr<bench::FakeServicesProcess> fakes;
+  std::unique_ptr<bench::ServeProgram> program;
+};
+
+EndlessUpdate& endless_update() {
+  static EndlessUpdate s = [] {
+    EndlessUpdate out;
+    const fs::path home = bench::work_folder() / "endless-update-home";
+    fs::create_directories(home);
+    const fs::path endpoints = home / "endpoints.json";
+    // Starting the fakes has been seen to widen this process's pin; the program must run where
+    // the benchmark was pinned.
+    cpu_set_t pin;
+    CPU_ZERO(&pin);
+    ::sched_getaffinity(0, sizeof pin, &pin);
+    out.fakes = std::make_unique<bench::FakeServicesProcess>(std::vector<std::string>{"release"}, endpoints);
+    ::sched_setaffinity(0, sizeof pin, &pin);
+    httplib::Client host(out.fakes->urls["release"]);
+    auto published = host.Post("/__fake/release", R"({"version":"2.3.0"})", "application/json");
+    auto endless = host.Post("/__fake/reply",
+                             R"({"method":"GET","path":"/releases/tessaline-2.3.0.zip","endless":true,)"
+                             R"("body":"","contentType":"application/zip"})",
+                             "application/json");
+    if (!published || !endless || published->status / 100 != 2 || endless->status / 100 != 2) return out;
+    out.program = std::make_unique<bench::ServeProgram>(bench::ProgramStart{.home = home, .endpoints = endpoints});
+    return out;
+  }();
+  return s;
+}
+
+void EndlessUpdatePackage(benchmark::State& state) {
+  auto& update = endless_update();
+  if (!update.program) {
+    state.SkipWithError("the release host fake did not start");
+    return;
+  }
+  auto& program = *update.program;
+  std::string error;
+  const auto refused = [&] {
+    auto events = program.listen();
+    if (!program.call("updater_check")) return false;
+    // The check finds the release and starts its download, which ends in the refusal.
+    auto status = events->wait_for(
+        "updater:status", [](const Json& payload) { return payload.value("status", std::string()) == "error"; },
+        std::chrono::minutes(5));
+    if (status) error = status->value("error", std::string());
+    return status.has_value();
+  };
+  measure(state, refused, &program);
+  state.counters["refused"] = error == "Update package is larger than allowed" ? 1 : 0;
+}
+BENCHMARK(EndlessUpdatePackage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RenameThroughLink(benchmark::State& state) {
+  auto& program = *setup().program;
+  const fs::path world = setup().game / "minecraftWorlds" / "linked";
+  const fs::path outside = bench::work_folder() / "outside.txt";
+  int written = 0;
+  const auto prepare = [&] {
+    fs::remove_all(world);
+    fs::create_directories(world);
+    std::ofstream(world / "levelname.txt") << "Linked";
+    std::ofstream(outside) << "not the world's";
+    fs::create_symlink(outside, world / "levelname.txt.tmp");
+  };
+  const auto rename = [&] {
+    auto reply = program.call("worlds_rename", {{"worldPath", world.string()}, {"newName", "Renamed"}});
+    std::ifstream in(outside);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    written = std::max(written, text != "not the world's" ? 1 : 0);
+    return reply.has_value();
+  };
+  measure(state, rename, nullptr, prepare);
+  state.counters["outside_written"] = written;
+}
+BENCHMARK(RenameThroughLink)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tessaline
