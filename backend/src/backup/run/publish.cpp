@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -99,6 +100,70 @@ std::uint32_t count32(std::size_t n) {
   return static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
 }
 
+// The entry's bytes as stored under the key, when they are what it records (as stored or as raw
+// Deflate); none when the key holds nothing or something else. More than the recorded size, or
+// than its raw-deflate form can take (stored blocks add a few bytes each), is not read.
+Result<std::optional<std::string>> download_verified(CloudStorageProvider& provider, std::string_view key,
+                                                     const BackupFileEntry& entry) {
+  auto downloaded = provider.download_within(key, entry.size + entry.size / 4096 + 64);
+  if (!downloaded && downloaded.error().too_large) return std::nullopt;
+  if (!downloaded) return fail(std::move(downloaded.error().message));
+  if (!*downloaded) return std::nullopt;
+  std::string verified = decode_verified_blob(std::move(**downloaded), entry);
+  if (!verify_blob_hash(verified, entry)) return std::nullopt;
+  return std::optional<std::string>(std::move(verified));
+}
+
+// An unchanged entry whose readable key is not the one its previous entry was stored under (the
+// key's escaping changed since): its bytes go to the new key before a manifest names it.
+struct MovedEntry {
+  BackupFileEntry entry;
+  BackupFileEntry previous;
+};
+
+std::vector<MovedEntry> moved_entries(const SnapshotManifest* previous, const SnapshotManifest& manifest,
+                                      const std::vector<PendingUpload>& uploads) {
+  std::vector<MovedEntry> out;
+  if (!is_transparent(previous)) return out;
+  const auto previous_entries = entries_by_file_key(previous->entries);
+  std::unordered_set<std::string> uploaded;
+  for (const auto& upload : uploads) uploaded.insert(normalize_remote_key(upload.entry.object_key));
+  std::unordered_set<std::string> moved_to;
+  for (const auto& entry : manifest.entries) {
+    const auto found = previous_entries.find(entry.file_key);
+    if (found == previous_entries.end() || found->second.hash != entry.hash) continue;
+    const std::string to = normalize_remote_key(entry.object_key);
+    if (to == normalize_remote_key(found->second.object_key) || !is_backup_content_key(to)) continue;
+    // A key this run uploads to, or already fills for another entry, is taken care of.
+    if (uploaded.contains(to) || !moved_to.insert(to).second) continue;
+    out.push_back({entry, found->second});
+  }
+  return out;
+}
+
+// Fills the entry's new key from a stored copy of its bytes: its version copy, copied within the
+// storage where it can, else downloaded and checked; else its old readable copy once it checks
+// out (that key may hold another item's bytes by now). False when no copy holds them or the
+// storage refuses the new name.
+Result<bool> fill_moved_key(CloudStorageProvider& provider, const BackupFileEntry& entry,
+                            const BackupFileEntry& previous) {
+  const auto version_key = entry_object_key(entry);
+  if (version_key && provider.copy_object(*version_key, entry.object_key)) return true;
+  std::vector<std::string> sources;
+  if (version_key) sources.push_back(*version_key);
+  if (is_backup_content_key(normalize_remote_key(previous.object_key))) sources.push_back(previous.object_key);
+  for (const auto& source : sources) {
+    auto verified = download_verified(provider, source, entry);
+    if (!verified) return fail(std::move(verified.error()));
+    if (!*verified) continue;
+    auto sent = provider.upload(entry.object_key, std::move(**verified), content_type_for_path(entry.relative_path));
+    if (!sent && sent.error().name_refused) return false;
+    if (!sent) return fail(std::move(sent.error().message));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Status preserve_superseded_archives(CloudStorageProvider& provider, const SnapshotManifest* previous,
@@ -113,16 +178,12 @@ Status preserve_superseded_archives(CloudStorageProvider& provider, const Snapsh
     if (old.hash == upload.entry.hash || copied.contains(old.object_key)) continue;
     const auto version_key = entry_object_key(old);
     if (!version_key) continue;
-    // More than the recorded size, or than its raw-deflate form can take (stored blocks add a few
-    // bytes each), is not what the older snapshot recorded: not read, not kept.
-    auto downloaded = provider.download_within(old.object_key, old.size + old.size / 4096 + 64);
-    if (!downloaded && downloaded.error().too_large) continue;
-    if (!downloaded) return fail(std::move(downloaded.error().message));
-    if (!*downloaded) continue;
-    std::string verified = decode_verified_blob(std::move(**downloaded), old);
     // A copy changed outside the program is not what the older snapshot recorded.
-    if (!verify_blob_hash(verified, old)) continue;
-    if (auto sent = provider.upload(*version_key, std::move(verified), content_type_for_path(old.relative_path)); !sent)
+    auto verified = download_verified(provider, old.object_key, old);
+    if (!verified) return fail(std::move(verified.error()));
+    if (!*verified) continue;
+    if (auto sent = provider.upload(*version_key, std::move(**verified), content_type_for_path(old.relative_path));
+        !sent)
       return fail(std::move(sent.error().message));
     copied.insert(old.object_key);
   }
@@ -164,14 +225,23 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   if (auto preserved = preserve_superseded_archives(provider, previous, uploads); !preserved)
     return fail(std::move(preserved.error()));
 
+  const std::vector<MovedEntry> moved = moved_entries(previous, given, uploads);
   if (options.journal) {
     std::vector<std::string> keys;
     for (const auto& upload : uploads) {
       if (upload.entry.version_key) keys.push_back(*upload.entry.version_key);
       keys.push_back(upload.entry.object_key);
     }
+    for (const auto& move : moved) keys.push_back(move.entry.object_key);
     keys.push_back(manifest_key(kManifestPrefix, given.snapshot_id));
     options.journal(keys);
+  }
+  // Entries no stored copy could fill the new key for stay recorded where they were.
+  std::unordered_map<std::string, std::string> stay_at;
+  for (const auto& move : moved) {
+    auto filled = fill_moved_key(provider, move.entry, move.previous);
+    if (!filled) return fail(std::move(filled.error()));
+    if (!*filled) stay_at.emplace(move.entry.file_key, move.previous.object_key);
   }
 
   std::stable_partition(uploads.begin(), uploads.end(), [](const PendingUpload& upload) {
@@ -274,8 +344,13 @@ Result<std::uint32_t> publish_snapshot(CloudStorageProvider& provider, const Sna
   }
 
   std::optional<SnapshotManifest> adjusted;
-  if (!recorded_again.empty()) {
+  if (!stay_at.empty()) {
     adjusted = given;
+    for (auto& entry : adjusted->entries)
+      if (const auto found = stay_at.find(entry.file_key); found != stay_at.end()) entry.object_key = found->second;
+  }
+  if (!recorded_again.empty()) {
+    if (!adjusted) adjusted = given;
     for (auto& entry : adjusted->entries)
       for (const auto& again : recorded_again)
         if (entry.file_key == again.file_key) entry = again;

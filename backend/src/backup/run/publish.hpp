@@ -64,9 +64,12 @@ void remove_stale_archives(CloudStorageProvider& provider, const SnapshotManifes
 // Publishes the committed manifest with its pending uploads into the repository, and its row
 // into "v2/index.json" by the read-merge-write of save_v2_backup_index: `index` (as the run read
 // it) becomes the index as read back from the storage after the write, which holds this
-// snapshot and every snapshot another writer listed meanwhile. Uploads whose archive
-// the scan kept go first, so that the temporary folder is as empty as it gets when the others
-// are packaged again. Returns the number of uploaded items, or the failing operation's text: "Failed to read file for backup '{path}':
+// snapshot and every snapshot another writer listed meanwhile. An unchanged entry whose readable
+// key differs from the one its previous entry was stored under (after a transparent previous
+// manifest) gets its bytes there first, copied within the storage from its version copy or
+// downloaded and checked, from there or from its old key; when no copy holds them it stays
+// recorded under the old key. Uploads whose archive the scan kept go first, so that the
+// temporary folder is as empty as it gets when the others are packaged again. Returns the number of uploaded items, or the failing operation's text: "Failed to read file for backup '{path}':
 // {system text}", "Failed to package archive '{path}': {text}", a provider's message, or the
 // index save's text. Every temporary archive file is gone when this returns. Failures of the
 // two guide files are ignored.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -494,6 +495,96 @@ TEST_F(SnapshotPublish, AFolderChangedSinceTheScanIsLeftOutWithItsPreviousEntry)
   for (const auto& entry : (*written)->manifest.entries)
     EXPECT_EQ(sha256_hex(*provider_->object(entry.object_key)), entry.hash) << entry.item_key;
   EXPECT_TRUE(temp_empty());
+}
+
+// A storage that copies objects within itself while `copies_objects`, noting each copy made.
+class CopyingProvider : public MemoryProvider {
+ public:
+  ProviderStatus copy_object(std::string_view from, std::string_view to) override {
+    if (!copies_objects) return MemoryProvider::copy_object(from, to);
+    auto bytes = object(std::string(from));
+    if (!bytes) return provider_fail("Google Drive copy failed: '" + std::string(from) + "' is not stored");
+    put(std::string(to), std::move(*bytes));
+    copies.push_back(std::string(from) + " -> " + std::string(to));
+    return {};
+  }
+  bool copies_objects = true;
+  std::vector<std::string> copies;
+};
+
+// An unchanged pack whose readable key moved since it was stored (its name holds a "%" followed
+// by two hexadecimal digits, which keys now escape): the next snapshot names the new key only
+// once its bytes are there, or keeps the old key when no stored copy holds them.
+TEST_F(SnapshotPublish, AnUnchangedEntryWhoseKeyMovedIsStoredUnderItsNewKey) {
+  const SelectedBackupItem sun = folder_item(pack("Sun%F0%9F%98%80", std::string(300, 's')), "resource:S",
+                                             "resource_packs", BackupItemType::resource);
+  const fs::path other_folder = pack("Other", std::string(200, '1'));
+  const SelectedBackupItem other = folder_item(other_folder, "resource:O", "resource_packs", BackupItemType::resource);
+  const std::string old_key = "resource_packs/Sun%F0%9F%98%80.mcpack";
+  const std::string new_key = item_archive_object_key("resource_packs", sun.folder_name, BackupItemType::resource);
+  ASSERT_NE(new_key, old_key);
+
+  struct Case {
+    std::string name;
+    bool copies;           // the storage copies objects within itself
+    bool version_copy;     // the previous entry has its version copy
+    std::string old_copy;  // what the old key holds: "" nothing, "own" the pack's bytes, else those bytes
+    bool moved;            // the new manifest names the new key
+  };
+  const std::vector<Case> cases = {
+      {"version copy, copied within the storage", true, true, "own", true},
+      {"version copy, downloaded and uploaded", false, true, "", true},
+      {"old readable copy only", true, false, "own", true},
+      {"old key holding another pack's bytes", false, false, "another pack", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto copying = std::make_shared<CopyingProvider>();
+    provider_ = copying;
+    index_ = {};
+    write_file(other_folder / "manifest.json", std::string(200, '1'));
+    auto first = scan({sun, other});
+    SnapshotManifest previous = manifest_of(first);
+    previous.snapshot_id = "1f8fad5b-d9cb-469f-a165-70867728950e";
+    ASSERT_TRUE(publish(nullptr, previous, std::move(first.pending_uploads)));
+    // As a program that did not escape that "%" stored it.
+    BackupFileEntry& stored = previous.entries.at(0);
+    ASSERT_EQ(stored.object_key, new_key);
+    const std::string bytes = *provider_->object(new_key);
+    provider_->delete_object(new_key);
+    stored.object_key = old_key;
+    if (!c.version_copy) {
+      provider_->delete_object(*stored.version_key);
+      stored.version_key.reset();
+    }
+    if (!c.old_copy.empty()) provider_->put(old_key, c.old_copy == "own" ? bytes : c.old_copy);
+    copying->copies_objects = c.copies;
+    copying->copies.clear();
+
+    write_file(other_folder / "manifest.json", std::string(200, '2'));
+    auto second = scan({sun, other}, &previous);
+    ASSERT_EQ(second.pending_uploads.size(), 1u);
+    auto uploaded = publish(&previous, manifest_of(second), std::move(second.pending_uploads));
+    ASSERT_TRUE(uploaded) << uploaded.error();
+
+    auto written = load_snapshot_manifest(*provider_, kId);
+    ASSERT_TRUE(written && *written);
+    const BackupFileEntry& entry = (*written)->manifest.entries.at(0);
+    ASSERT_EQ(entry.item_key, "resource:S");
+    EXPECT_EQ(entry.object_key, c.moved ? new_key : old_key);
+    if (c.moved) {
+      auto at_new = provider_->object(new_key);
+      ASSERT_TRUE(at_new);
+      EXPECT_TRUE(verify_blob_hash(*at_new, entry));
+    } else {
+      EXPECT_FALSE(provider_->object(new_key));
+    }
+    const bool copied = std::find(copying->copies.begin(), copying->copies.end(),
+                                  entry_object_key(entry).value_or("") + " -> " + new_key) != copying->copies.end();
+    EXPECT_EQ(copied, c.copies && c.version_copy);
+    // The old key is left only where the new snapshot still names it or nothing else keeps it.
+    EXPECT_EQ(provider_->object(old_key).has_value(), !c.moved || !c.version_copy);
+  }
 }
 
 TEST_F(SnapshotPublish, ItemsSharingAnArchiveNameKeepTheirOwnVersions) {
