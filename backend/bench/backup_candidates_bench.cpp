@@ -12,9 +12,8 @@
 #include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "bench_support.hpp"
+#include "library_game.hpp"
 #include "ratio_reporter.hpp"
-#include "worlds/nbt.hpp"
-#include "worlds/world.hpp"
 
 namespace tessaline {
 namespace {
@@ -32,21 +31,6 @@ std::string manifest(int n, bool behaviour) {
   return std::string(R"({"format_version":2,"header":{"name":"Pack )") + std::to_string(n) + R"(","uuid":")" + uuid +
          R"(","version":[1,0,0],"min_engine_version":[1,20,0]},"modules":[{"type":")" +
          (behaviour ? "data" : "resources") + R"(","uuid":")" + module + R"(","version":[1,0,0]}]})";
-}
-
-std::string level_dat(int n) {
-  auto entry = [](const char* type, Json value) { return nbt_typed(type, std::move(value)); };
-  const Json root = {{"name", ""},
-                     {"type", "compound"},
-                     {"value",
-                      {{"LevelName", entry("string", "World " + std::to_string(n))},
-                       {"Generator", entry("int", 1)},
-                       {"GameType", entry("int", 0)},
-                       {"Difficulty", entry("int", 2)},
-                       {"RandomSeed", entry("long", long_to_json(n))},
-                       {"LastPlayed", entry("long", long_to_json(1700000000))},
-                       {"StorageVersion", entry("int", 10)}}}};
-  return encode_level_dat(10, *nbt_serialize(root));
 }
 
 struct Library {
@@ -78,7 +62,7 @@ const Library& library() {
     }
     for (int n = 0; n < kWorlds; ++n) {
       const fs::path folder = out.game / "minecraftWorlds" / ("world" + std::to_string(n));
-      bench::write_bytes(folder / "level.dat", level_dat(n));
+      bench::write_bytes(folder / "level.dat", bench::level_dat(n));
       fill(folder);
     }
     return out;
