@@ -360,38 +360,70 @@ std::optional<std::vector<LanguageMap>> load_pack_lang_maps_for(const fs::path& 
   return collect_lang_maps(pack_lang_files(pack_folder), candidates, pack_file_reader(pack_folder));
 }
 
-std::vector<std::string> resolve_pack_lang_texts(const fs::path& pack_folder,
-                                                 const std::vector<std::string>& candidates,
-                                                 const std::vector<std::string>& texts) {
-  // A text's earliest key found so far, in the earliest map holding it: a later map only
+std::vector<std::optional<PackLangFound>> find_pack_lang_texts(
+    const fs::path& pack_folder, const std::vector<std::string>& candidates,
+    const std::vector<std::vector<PackLangLookup>>& requests) {
+  // A lookup's earliest key found so far, in the earliest map holding it: a later map only
   // counts for an earlier key, so the outcome is resolve_lang_text's over all the maps.
   struct Lookup {
     std::vector<std::string> keys;
     std::size_t found = SIZE_MAX;
     std::string value;
   };
-  std::vector<Lookup> lookups;
-  lookups.reserve(texts.size());
-  for (const auto& text : texts) lookups.push_back({text.empty() ? std::vector<std::string>{} : lang_lookup_keys(text)});
-  auto settled = [&] {
-    return std::ranges::all_of(lookups, [](const Lookup& l) { return l.keys.empty() || l.found == 0; });
+  std::vector<std::vector<Lookup>> lookups;
+  lookups.reserve(requests.size());
+  for (const auto& request : requests) {
+    auto& request_lookups = lookups.emplace_back();
+    for (const auto& lookup : request) {
+      std::vector<std::string> keys;
+      if (lookup.exact) keys = {lookup.text};
+      else if (!lookup.text.empty()) keys = lang_lookup_keys(lookup.text);
+      std::erase(keys, std::string());
+      request_lookups.push_back({std::move(keys)});
+    }
+  }
+  // A request is answered once its first lookup that can be found is found by its first key.
+  auto answered = [](const std::vector<Lookup>& request) {
+    for (const auto& lookup : request)
+      if (!lookup.keys.empty()) return lookup.found == 0;
+    return true;
   };
-  if (!settled()) {
+  auto all_answered = [&] { return std::ranges::all_of(lookups, answered); };
+  if (!all_answered()) {
     walk_lang_maps(pack_lang_files(pack_folder), candidates, pack_file_reader(pack_folder), [&](LanguageMap&& map) {
-      for (auto& lookup : lookups)
-        for (std::size_t k = 0; k < std::min(lookup.found, lookup.keys.size()); ++k)
-          if (auto it = map.find(lookup.keys[k]); it != map.end()) {
-            lookup.found = k;
-            lookup.value = it->second;
-            break;
-          }
-      return !settled();
+      for (auto& request : lookups) {
+        if (answered(request)) continue;
+        for (auto& lookup : request)
+          for (std::size_t k = 0; k < std::min(lookup.found, lookup.keys.size()); ++k)
+            if (auto it = map.find(lookup.keys[k]); it != map.end()) {
+              lookup.found = k;
+              lookup.value = it->second;
+              break;
+            }
+      }
+      return !all_answered();
     });
   }
+  std::vector<std::optional<PackLangFound>> out(requests.size());
+  for (std::size_t r = 0; r < lookups.size(); ++r)
+    for (std::size_t l = 0; l < lookups[r].size(); ++l)
+      if (lookups[r][l].found != SIZE_MAX) {
+        out[r] = PackLangFound{l, std::move(lookups[r][l].value)};
+        break;
+      }
+  return out;
+}
+
+std::vector<std::string> resolve_pack_lang_texts(const fs::path& pack_folder,
+                                                 const std::vector<std::string>& candidates,
+                                                 const std::vector<std::string>& texts) {
+  std::vector<std::vector<PackLangLookup>> requests;
+  requests.reserve(texts.size());
+  for (const auto& text : texts) requests.push_back({PackLangLookup{text}});
+  auto found = find_pack_lang_texts(pack_folder, candidates, requests);
   std::vector<std::string> out;
   out.reserve(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    out.push_back(lookups[i].found != SIZE_MAX ? std::move(lookups[i].value) : texts[i]);
+  for (std::size_t i = 0; i < texts.size(); ++i) out.push_back(found[i] ? std::move(found[i]->text) : texts[i]);
   return out;
 }
 

@@ -87,6 +87,28 @@ std::vector<std::string> resolve_pack_lang_texts(const std::filesystem::path& pa
                                                  const std::vector<std::string>& candidates,
                                                  const std::vector<std::string>& texts);
 
+// One way a text may be found in a pack's language files: by `text` as it is, or by the keys
+// resolve_lang_text tries for it.
+struct PackLangLookup {
+  std::string text;
+  bool exact = false;
+};
+
+// Which lookup of a request found its text, and the text.
+struct PackLangFound {
+  std::size_t lookup = 0;
+  std::string text;
+};
+
+// For each request (its lookups, the preferred first), the first lookup found in the maps
+// load_pack_lang_maps_for reads, each found as resolve_lang_text (or, exact, the first map holding
+// the key) would over all of them; nothing when none is. The files are read one at a time, and
+// none after the first lookup of every request that has a key is found by its own key: the later
+// lookups of a request count only when that one is found in no file.
+std::vector<std::optional<PackLangFound>> find_pack_lang_texts(
+    const std::filesystem::path& pack_folder, const std::vector<std::string>& candidates,
+    const std::vector<std::vector<PackLangLookup>>& requests);
+
 // Whether a manifest text is to be looked up as a key rather than shown as it is: trimmed, not
 // empty and without a space, and either holding a "." or starting with "%", or made only of ASCII
 // letters, digits, "-", "_" and "." (a single word such as MyPack counts).

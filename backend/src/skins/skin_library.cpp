@@ -41,12 +41,6 @@ std::string underscores_to_blanks(std::string text) {
   return text;
 }
 
-const std::string* lookup(const std::vector<LanguageMap>& tables, const std::string& key) {
-  for (const auto& table : tables)
-    if (auto it = table.find(key); it != table.end()) return &it->second;
-  return nullptr;
-}
-
 // A plain file (no folder, no link) whose name ends in ".png" in any letter case.
 bool is_plain_png(const fs::directory_entry& entry, const std::string& name) {
   std::error_code ec;
@@ -98,22 +92,50 @@ std::optional<SkinPackEntry> read_pack(const fs::path& pack_folder, bool is_deve
   const std::string* serialize_name = text_ref(skins_doc, "serialize_name");
   const std::string* localization_name = text_ref(skins_doc, "localization_name");
 
-  const auto tables_found = load_pack_lang_maps_for(pack_folder, languages.get());
-  const std::vector<LanguageMap> tables = tables_found ? *tables_found : std::vector<LanguageMap>{};
+  const Json* skins_list = nullptr;
+  if (skins_doc.is_object() && !skins_doc.empty())
+    if (auto it = skins_doc.find("skins"); it != skins_doc.end() && it->is_array()) skins_list = &*it;
+
+  // The skins listed, and every text the pack's names need, gathered before any language file
+  // is read: a pack may hold many large ones, and they are read one at a time until all are found.
+  struct ListedSkin {
+    const Json* element;
+    const std::string* texture;
+    fs::path path;
+    FileFacts facts;
+    const std::string* key;
+  };
+  std::vector<ListedSkin> listed;
+  // The pack's line first, then its manifest name resolved.
+  std::vector<std::vector<PackLangLookup>> requests(1);
+  if (localization_name) requests[0].push_back({"skinpack." + *localization_name, true});
+  if (manifest_name) requests[0].push_back({*manifest_name});
+  if (skins_list) {
+    for (const auto& element : *skins_list) {
+      if (!element.is_object() || element.empty()) continue;
+      const std::string* texture = text_ref(element, "texture");
+      if (!texture) continue;
+      fs::path skin_path = pack_folder / *texture;
+      auto facts = file_facts(skin_path);
+      if (!facts) continue;
+      const std::string* skin_key = text_ref(element, "localization_name");
+      listed.push_back({&element, texture, std::move(skin_path), *facts, skin_key});
+      // The skin's own line first, then its key resolved.
+      if (!skin_key) continue;
+      auto& request = requests.emplace_back();
+      if (serialize_name) request.push_back({"skin." + *serialize_name + "." + *skin_key, true});
+      request.push_back({*skin_key});
+    }
+  }
+  auto found = find_pack_lang_texts(pack_folder, languages.get(), requests);
 
   std::string folder_name = pack_folder.filename().native();
   if (!text::is_valid_utf8(folder_name)) folder_name.clear();
 
   std::string pack_name;
-  const std::string* pack_line = localization_name ? lookup(tables, "skinpack." + *localization_name) : nullptr;
-  if (pack_line) {
-    pack_name = *pack_line;
-  } else if (manifest_name) {
-    pack_name = resolve_lang_text(*manifest_name, tables);
-    if (pack_name.empty()) pack_name = *manifest_name;
-  } else {
-    pack_name = folder_name;
-  }
+  if (found[0]) pack_name = std::move(found[0]->text);
+  else if (manifest_name) pack_name = *manifest_name;
+  else pack_name = folder_name;
 
   SkinPackEntry pack;
   pack.name = pack_name;
@@ -121,39 +143,24 @@ std::optional<SkinPackEntry> read_pack(const fs::path& pack_folder, bool is_deve
   pack.uuid = uuid;
   pack.is_development = is_development;
 
-  const Json* skins_list = nullptr;
-  if (skins_doc.is_object() && !skins_doc.empty())
-    if (auto it = skins_doc.find("skins"); it != skins_doc.end() && it->is_array()) skins_list = &*it;
-
   if (skins_list) {
-    for (const auto& element : *skins_list) {
-      if (!element.is_object() || element.empty()) continue;
-      const std::string* texture = text_ref(element, "texture");
-      if (!texture) continue;
-      const fs::path skin_path = pack_folder / *texture;
-      auto facts = file_facts(skin_path);
-      if (!facts) continue;
-      SkinLibraryEntry entry = pack_skin_entry(uuid, pack_folder, pack_name, skin_path, *facts);
-      const std::string* skin_key = text_ref(element, "localization_name");
-      if (skin_key) {
-        if (!tables_found) {
-          entry.name = underscores_to_blanks(*skin_key);
-        } else if (const std::string* named = serialize_name
-                                                  ? lookup(tables, "skin." + *serialize_name + "." + *skin_key)
-                                                  : nullptr) {
-          entry.name = *named;
-        } else {
-          std::string resolved = resolve_lang_text(*skin_key, tables);
-          entry.name = resolved != *skin_key ? resolved : underscores_to_blanks(*skin_key);
-        }
+    std::size_t next_request = 1;
+    for (const auto& skin : listed) {
+      SkinLibraryEntry entry = pack_skin_entry(uuid, pack_folder, pack_name, skin.path, skin.facts);
+      if (skin.key) {
+        // Without a language file, or with a key found nowhere (or naming itself), the key
+        // with blanks for underscores; the skin's own line is taken as it is.
+        const auto& named = found[next_request++];
+        const bool own_line = named && serialize_name && named->lookup == 0;
+        entry.name = named && (own_line || named->text != *skin.key) ? named->text : underscores_to_blanks(*skin.key);
       } else {
-        entry.name = cut_at_last_dot(*texture);
+        entry.name = cut_at_last_dot(*skin.texture);
       }
-      entry.model_type = model_type_from_entry(element);
+      entry.model_type = model_type_from_entry(*skin.element);
       entry.minecraft_skin_id =
-          uuid + "." + (skin_key && !skin_key->empty() ? *skin_key : cut_at_last_dot(*texture));
-      entry.id = uuid + ":" + *texture;
-      if (const std::string* geometry = text_ref(element, "geometry")) entry.geometry = *geometry;
+          uuid + "." + (skin.key && !skin.key->empty() ? *skin.key : cut_at_last_dot(*skin.texture));
+      entry.id = uuid + ":" + *skin.texture;
+      if (const std::string* geometry = text_ref(*skin.element, "geometry")) entry.geometry = *geometry;
       pack.skins.push_back(std::move(entry));
     }
     return pack;

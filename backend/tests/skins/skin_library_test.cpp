@@ -9,11 +9,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "packs/pack_localization.hpp"
 #include "skins/png_builder.hpp"
 #include "skins/skin_library.hpp"
 #include "skins/skin_places.hpp"
 #include "skins/skin_png.hpp"
 #include "support/files.hpp"
+#include "support/game_json.hpp"
 #include "support/game_root_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -218,6 +220,157 @@ TEST_F(SkinLibraryTest, PipesInASkinPackAreSkippedNotWaitedOn) {
   std::vector<std::string> skins;
   for (const auto& skin : library.packs[0].skins) skins.push_back(skin.name);
   EXPECT_EQ(skins, std::vector<std::string>{"Fine"});
+}
+
+// Packs whose names come from language files, read for German: de_DE first, then the English
+// files, then every other one.
+class SkinPackLanguageTest : public SkinLibraryTest {
+ protected:
+  void SetUp() override {
+    SkinLibraryTest::SetUp();
+    for (const char* name : {"LANGUAGE", "LC_MESSAGES", "LANG"}) env.set(name, std::nullopt);
+    env.set("LC_ALL", "de_DE.UTF-8");
+  }
+
+  struct PackTexts {
+    std::optional<std::string> manifest_name, localization_name, serialize_name;
+    std::vector<std::string> skin_keys;
+    std::vector<std::pair<std::string, std::string>> lang_files;  // file name in texts/, contents
+  };
+  fs::path write_pack(std::string_view folder_name, const PackTexts& texts) const {
+    Json header = {{"uuid", "u-" + std::string(folder_name)}};
+    if (texts.manifest_name) header["name"] = *texts.manifest_name;
+    const fs::path folder = pack(folder_name, json::to_compact(Json{{"header", header}}));
+    Json skins_doc = {{"skins", Json::array()}};
+    if (texts.localization_name) skins_doc["localization_name"] = *texts.localization_name;
+    if (texts.serialize_name) skins_doc["serialize_name"] = *texts.serialize_name;
+    for (std::size_t i = 0; i < texts.skin_keys.size(); ++i) {
+      const std::string texture = "skin" + std::to_string(i) + ".png";
+      skins_doc["skins"].push_back({{"localization_name", texts.skin_keys[i]}, {"texture", texture}});
+      write_file(folder / texture, "x");
+    }
+    write_file(folder / "skins.json", json::to_compact(skins_doc));
+    for (const auto& [name, contents] : texts.lang_files) write_file(folder / "texts" / name, contents);
+    return folder;
+  }
+};
+
+std::vector<std::string> skin_names(const SkinPackEntry& pack) {
+  std::vector<std::string> names;
+  for (const auto& skin : pack.skins) names.push_back(skin.name);
+  return names;
+}
+
+TEST_F(SkinPackLanguageTest, LanguageFilesAreReadOneAtATimeUntilEveryNameIsFound) {
+  // Every language file of the same size, so that its reads are told apart from the JSON files'.
+  constexpr std::size_t kLangSize = 4096;
+  auto lang = [](std::string pairs) {
+    pairs += "# " + std::string(kLangSize - pairs.size() - 3, 'x') + "\n";
+    return pairs;
+  };
+  auto budget = std::make_shared<MemoryBudget>(64u << 20);
+  int lang_reads = 0;
+  budget->on_taken([&](std::uint64_t bytes) { lang_reads += bytes == lang_file_read_memory(kLangSize); });
+  use_game_file_budget(budget);
+
+  const std::string german = "skinpack.Knights=Ritter\nskin.knights.sir_a=Herr A\nskin.knights.sir_b=Herr B\n";
+  const std::vector<std::pair<std::string, std::string>> others = {
+      {"es_ES.lang", lang("skinpack.Knights=Caballeros\n")},
+      {"fr_FR.lang", lang("skin.knights.sir_c=Sieur C\n")},
+      {"ja_JP.lang", lang("skinpack.Knights=Kishi\n")},
+  };
+  struct Case {
+    const char* label;
+    std::string german_file;
+    std::vector<std::string> skin_keys;
+    int reads;
+    std::string pack_name;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      // The pack's line is found first, so its plain manifest name is never looked for.
+      {"all in the preferred file", german, {"sir_a", "sir_b"}, 1, "Ritter", {"Herr A", "Herr B"}},
+      {"one name in a last resort file", german, {"sir_a", "sir_c"}, 4, "Ritter", {"Herr A", "Sieur C"}},
+      {"one name in none", german, {"sir_a", "sir_d"}, 5, "Ritter", {"Herr A", "sir d"}},
+      {"the pack's line in the English file", "skin.knights.sir_a=Herr A\n", {"sir_a"}, 2, "Knights", {"Herr A"}},
+  };
+  for (const auto& c : cases) {
+    auto files = others;
+    files.emplace_back("de_DE.lang", lang(c.german_file));
+    files.emplace_back("en_US.lang", lang("skinpack.Knights=Knights\nskin.knights.sir_b=Sir B\n"));
+    const fs::path folder = write_pack(c.label, {"Knights of the Manifest", "Knights", "knights", c.skin_keys, files});
+    lang_reads = 0;
+    auto read = read_skin_pack(folder, false);
+    ASSERT_TRUE(read) << c.label;
+    EXPECT_EQ(lang_reads, c.reads) << c.label;
+    EXPECT_EQ(read->name, c.pack_name) << c.label;
+    EXPECT_EQ(skin_names(*read), c.names) << c.label;
+  }
+  use_game_file_budget(nullptr);
+  EXPECT_EQ(budget->used(), 0u);
+}
+
+TEST_F(SkinPackLanguageTest, NamesFollowEveryKindOfLookup) {
+  struct Case {
+    const char* label;
+    PackTexts texts;
+    std::string pack_name;
+    std::vector<std::string> skin_names;
+  };
+  const Case cases[] = {
+      {"the pack's line of the preferred file",
+       {"Manifest", "L", "s", {}, {{"en_US.lang", "skinpack.L=Pack EN"}, {"de_DE.lang", "skinpack.L=Pack DE"}}},
+       "Pack DE",
+       {}},
+      {"the pack's line of a last resort file before the manifest key of the preferred one",
+       {"%pack.name%", "L", "s", {}, {{"de_DE.lang", "pack.name=Manifest DE"}, {"fr_FR.lang", "skinpack.L=Pack FR"}}},
+       "Pack FR",
+       {}},
+      {"without the pack's line, the manifest key written with percent signs before the stripped one",
+       {"%pack.name%", "L", "s", {}, {{"de_DE.lang", "pack.name=Stripped"}, {"en_US.lang", "%pack.name%=Verbatim"}}},
+       "Verbatim",
+       {}},
+      {"a manifest key found nowhere stays as written",
+       {"pack.missing", std::nullopt, std::nullopt, {}, {{"de_DE.lang", "other=Other"}}},
+       "pack.missing",
+       {}},
+      // The pack's folder is named after the case.
+      {"without a manifest name, the folder's",
+       {std::nullopt, "L", "s", {}, {}},
+       "without a manifest name, the folder's",
+       {}},
+      {"a skin's own line of a later file before its key found in the preferred one",
+       {"Pack", std::nullopt, "s", {"k1"}, {{"de_DE.lang", "k1=Key DE"}, {"en_US.lang", "skin.s.k1=Own EN"}}},
+       "Pack",
+       {"Own EN"}},
+      {"a skin's own line naming the key is kept; a key found naming itself is blanked",
+       {"Pack", std::nullopt, "s", {"k_2", "k_3"}, {{"de_DE.lang", "skin.s.k_2=k_2\nk_3=k_3"}}},
+       "Pack",
+       {"k_2", "k 3"}},
+      {"without a serialize name, keys resolved, with percent signs or without",
+       {"Pack", "L", std::nullopt, {"k1", "%k4%", "skin..k5"}, {{"de_DE.lang", "k1=One\nk4=Four\nskin..k5=Five"}}},
+       "Pack",
+       {"One", "Four", "Five"}},
+      {"keys found nowhere are blanked",
+       {"Pack", "L", "s", {"not_found_anywhere", ""}, {{"de_DE.lang", "skinpack.X=X"}}},
+       "Pack",
+       {"not found anywhere", ""}},
+      {"without a language file, keys are blanked and the manifest key stays",
+       {"%pack.name%", "L", "s", {"my_skin"}, {}},
+       "%pack.name%",
+       {"my skin"}},
+      {"language files without a pair count as none",
+       {"%pack.name%", "L", "s", {"my_skin"}, {{"de_DE.lang", "# only a comment\nno pair here\n"}, {"en_US.lang", ""}}},
+       "%pack.name%",
+       {"my skin"}},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = write_pack(c.label, c.texts);
+    auto read = read_skin_pack(folder, false);
+    ASSERT_TRUE(read) << c.label;
+    EXPECT_EQ(read->name, c.pack_name) << c.label;
+    EXPECT_EQ(skin_names(*read), c.skin_names) << c.label;
+  }
 }
 
 TEST_F(SkinLibraryTest, CustomSkinsAreListedNewestFirst) {
