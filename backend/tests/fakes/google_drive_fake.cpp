@@ -229,6 +229,23 @@ std::optional<std::vector<Part>> split_multipart(const std::string& body, const 
 
 std::string after(const std::string& path, std::string_view prefix) { return path.substr(prefix.size()); }
 
+// The kind of Drive request, as request_counts() names it.
+std::string request_kind(const RecordedRequest& request) {
+  static constexpr std::string_view kFiles = "/drive/v3/files";
+  static constexpr std::string_view kUpload = "/upload/drive/v3/files";
+  const std::string& path = request.path;
+  const std::string& method = request.method;
+  if (path.starts_with(kUpload)) return method == "PUT" ? "uploadChunk" : "upload";
+  if (path == kFiles) return method == "GET" ? "list" : method == "POST" ? "createFolder" : "other";
+  if (!path.starts_with(std::string(kFiles) + "/")) return "other";
+  if (path.ends_with("/copy")) return "copy";
+  if (path.find("/revisions") != std::string::npos) return "revisions";
+  if (method == "DELETE") return "delete";
+  if (method == "PATCH") return "update";
+  if (method == "GET") return request.query_value("alt") == "media" ? "download" : "get";
+  return "other";
+}
+
 }  // namespace
 
 ProviderFault drive_rate_limit(std::string method, std::string path, int status, std::string reason) {
@@ -242,6 +259,20 @@ ProviderFault drive_rate_limit(std::string method, std::string path, int status,
 
 GoogleDriveFake::GoogleDriveFake(std::vector<std::string> tokens) : ProviderFake(std::move(tokens)) {
   set_identity({{"sub", "1234"}, {"email", "drive-user@example.test"}, {"email_verified", true}});
+  // Benchmarks read what a command cost at the service; the request log would hold every body.
+  server().control("request-counts", [this](const RecordedRequest&) { return Reply::json(200, request_counts()); });
+}
+
+Json GoogleDriveFake::request_counts() const {
+  std::lock_guard lock(counts_mutex_);
+  Json out = Json::object();
+  std::int64_t total = 0;
+  for (const auto& [kind, count] : counts_) {
+    out[kind] = count;
+    total += count;
+  }
+  out["total"] = total;
+  return out;
 }
 
 GoogleDriveFake::~GoogleDriveFake() { stop(); }
@@ -418,6 +449,10 @@ Reply GoogleDriveFake::model(const RecordedRequest& request, const Effects& effe
   static constexpr std::string_view kUpload = "/upload/drive/v3/files";
   const std::string& path = request.path;
   const std::string& method = request.method;
+  {
+    std::lock_guard lock(counts_mutex_);
+    ++counts_[request_kind(request)];
+  }
 
   if (path.starts_with(kUpload)) {
     std::optional<std::string> file_id;

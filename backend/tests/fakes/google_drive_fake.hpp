@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -93,6 +94,11 @@ class GoogleDriveFake final : public ProviderFake {
   int peak_deletes_in_flight() const;
   // Files made by files.copy.
   int copies() const;
+  // How many requests of each kind the model answered: "list" (files.list), "get" (one file's
+  // metadata), "download", "createFolder" (files.create without media), "upload" (a create or
+  // update with media, or a resumable session opened), "uploadChunk", "update" (metadata),
+  // "copy", "delete", "revisions", "other"; and "total". Also GET /__fake/request-counts.
+  Json request_counts() const;
 
  protected:
   Reply model(const RecordedRequest& request, const Effects& effects) override;
@@ -162,6 +168,8 @@ class GoogleDriveFake final : public ProviderFake {
   int deletes_in_flight_ = 0;
   int peak_deletes_in_flight_ = 0;
   int copies_ = 0;
+  std::map<std::string, std::int64_t> counts_;  // by kind, under counts_mutex_
+  mutable std::mutex counts_mutex_;
 };
 
 }  // namespace tessaline::testing
