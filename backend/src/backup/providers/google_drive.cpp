@@ -26,6 +26,11 @@ constexpr std::string_view kDriveUploadContext = "Google Drive upload failed";
 constexpr int kSearchPageSize = 10;
 constexpr int kSearchPageLimit = 100;
 constexpr int kEmptyPageLimit = 20;
+// A folder's files are listed, a thousand a page (the most Drive gives), once this many names
+// were searched for in it through one object: a run that stores or reads many files there then
+// costs a listing instead of a search for each, while one that touches a few costs no listing.
+constexpr int kListingPageSize = 1000;
+constexpr int kMissesBeforeListing = 16;
 
 // Drive folders found or made by any Drive object of the process, one lock per parent folder and
 // name: a second finder waits and then finds what the first one made.
@@ -192,15 +197,22 @@ ProviderError drive_http_error(const http::Response& response, std::string_view 
 }
 
 ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_all(std::string_view query, std::string_view context) {
+  return find_all(query, context, kSearchPageSize, false, ListingPages(kSearchPageLimit, kEmptyPageLimit));
+}
+
+ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_all(std::string_view query, std::string_view context,
+                                                                     int page_size, bool with_names,
+                                                                     ListingPages pages) {
   // Drive may answer short or empty pages before the end: only a page without a next token
   // says that nothing more matches. A search that keeps answering empty pages is given up.
   std::vector<DriveMatch> out;
   std::optional<std::string> token;
   std::unordered_set<std::string> tokens;
-  ListingPages pages(kSearchPageLimit, kEmptyPageLimit);
+  const std::string_view fields =
+      with_names ? "nextPageToken,files(id,name,createdTime)" : "nextPageToken,files(id,createdTime)";
   while (true) {
-    std::string url = fmt::format("{}?q={}&fields=nextPageToken,files(id,createdTime)&orderBy=createdTime&pageSize={}",
-                                  files_endpoint_, encoding::percent_encode(query), kSearchPageSize);
+    std::string url = fmt::format("{}?q={}&fields={}&orderBy=createdTime&pageSize={}", files_endpoint_,
+                                  encoding::percent_encode(query), fields, page_size);
     if (token) url += "&pageToken=" + encoding::percent_encode(*token);
     auto response = send(limited(authorized(http::get(url))));
     if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
@@ -210,11 +222,18 @@ ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_all(std::string
     if (!reply->is_object()) break;
     std::size_t found = 0;
     if (auto files = reply->find("files"); files != reply->end() && files->is_array())
-      for (const Json& file : *files)
-        if (auto id = text_member(file, "id"); id && !id->empty()) {
-          out.push_back({*id, text_member(file, "createdTime").value_or("")});
-          ++found;
+      for (const Json& file : *files) {
+        auto id = text_member(file, "id");
+        if (!id || id->empty()) continue;
+        DriveMatch match{*id, text_member(file, "createdTime").value_or(""), ""};
+        if (with_names) {
+          auto name = text_member(file, "name");
+          if (!name) continue;  // a file the listing cannot name is looked for by name when needed
+          match.name = std::move(*name);
         }
+        out.push_back(std::move(match));
+        ++found;
+      }
     auto next = text_member(*reply, "nextPageToken");
     if (!next) break;
     if (!tokens.insert(*next).second) return provider_fail(fmt::format("{}: Google Drive repeated a result page.", context));
@@ -230,6 +249,12 @@ ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_all(std::string
     return std::tie(a.created_time, a.id) < std::tie(b.created_time, b.id);
   });
   return out;
+}
+
+ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::list_files(const std::string& folder_id) {
+  const std::string query = fmt::format("'{}' in parents and mimeType != '{}' and trashed=false",
+                                        drive_query_escape(folder_id), kFolderMime);
+  return find_all(query, "Google Drive folder listing failed", kListingPageSize, true, ListingPages());
 }
 
 ProviderResult<std::vector<DriveMatch>> GoogleDriveBackend::find_folders(std::string_view parent_id,
@@ -284,6 +309,11 @@ ProviderStatus GoogleDriveBackend::merge_folder_into(const std::string& from, co
       send(limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, from)));
   if (!removed) return std::unexpected(transport_error(removed.error(), "Google Drive"));
   if (!removed->ok() && removed->status != 404) return std::unexpected(drive_http_error(*removed, kContext));
+  {
+    std::lock_guard guard(listings_mutex_);
+    listings_.erase(from);
+    listings_.erase(into);  // it holds what `from` held now
+  }
   std::lock_guard guard(folders_mutex_);
   for (auto& [path, id] : folder_ids_)
     if (id == from) id = into;
@@ -328,6 +358,10 @@ ProviderResult<std::string> GoogleDriveBackend::root_folder_id() {
 }
 
 ProviderResult<ResolvedDriveKey> GoogleDriveBackend::resolve_drive_key(std::string_view key, bool flat_fallback) {
+  return resolve(key, Purpose::read, flat_fallback);
+}
+
+ProviderResult<ResolvedDriveKey> GoogleDriveBackend::resolve(std::string_view key, Purpose purpose, bool flat_fallback) {
   ResolvedDriveKey resolved;
   resolved.key = normalize_remote_key(key);
   const auto slash = resolved.key.rfind('/');
@@ -365,15 +399,32 @@ ProviderResult<ResolvedDriveKey> GoogleDriveBackend::resolve_drive_key(std::stri
     current = *cached;
   }
   resolved.parent_folder_id = current;
+  if (purpose == Purpose::folder) return resolved;
 
-  {
-    std::lock_guard guard(files_mutex_);
-    if (auto hit = file_ids_.find(resolved.key); hit != file_ids_.end()) resolved.file_id = hit->second;
+  if (auto own = cached_file_id(resolved.key)) {
+    resolved.file_id = std::move(own);
+    resolved.known = true;
   }
   if (!resolved.file_id) {
-    auto found = find_file(resolved.parent_folder_id, name);
-    if (!found) return std::unexpected(found.error());
-    resolved.file_id = *found;
+    auto listed = listed_files(resolved.parent_folder_id, name);
+    if (!listed) return std::unexpected(listed.error());
+    if (*listed && !(*listed)->empty()) {
+      resolved.file_id = (*listed)->front();
+      resolved.known = true;
+    } else if (*listed && purpose == Purpose::store && is_backup_content_key(resolved.key)) {
+      // Content is named by its bytes or its item: a file another device stored under the name
+      // since the listing is found when the folder is listed again, before the next document.
+      resolved.unlooked = true;
+    } else {
+      auto found = find_file(resolved.parent_folder_id, name);
+      if (!found) return std::unexpected(found.error());
+      resolved.file_id = *found;
+      // Found since the listing (another device stored it): the listing learns it.
+      if (*listed && *found) {
+        std::lock_guard guard(listings_mutex_);
+        listings_[resolved.parent_folder_id].files[name] = {**found};
+      }
+    }
   }
   if (flat_fallback && !resolved.file_id) {
     auto again = root_folder_id();
@@ -383,6 +434,104 @@ ProviderResult<ResolvedDriveKey> GoogleDriveBackend::resolve_drive_key(std::stri
     resolved.file_id = *found;
   }
   return resolved;
+}
+
+ProviderResult<std::optional<std::vector<std::string>>> GoogleDriveBackend::listed_files(const std::string& folder_id,
+                                                                                        const std::string& name) {
+  using Listed = std::optional<std::vector<std::string>>;
+  auto known = [&](const FolderFiles& folder) -> Listed {
+    auto found = folder.files.find(name);
+    return found == folder.files.end() ? std::vector<std::string>() : found->second;
+  };
+  {
+    std::lock_guard guard(listings_mutex_);
+    FolderFiles& folder = listings_[folder_id];
+    if (folder.listed) return known(folder);
+    if (++folder.misses <= kMissesBeforeListing) return Listed();
+  }
+  auto files = list_files(folder_id);
+  if (!files) return std::unexpected(files.error());
+  std::lock_guard guard(listings_mutex_);
+  FolderFiles& folder = listings_[folder_id];
+  folder.files.clear();
+  for (auto& file : *files) folder.files[file.name].push_back(std::move(file.id));
+  folder.listed = true;
+  return known(folder);
+}
+
+void GoogleDriveBackend::forget_file(const ResolvedDriveKey& resolved) {
+  cache_file_id(resolved.key, std::nullopt);
+  const auto slash = resolved.key.rfind('/');
+  const std::string name = slash == std::string::npos ? resolved.key : resolved.key.substr(slash + 1);
+  std::lock_guard guard(listings_mutex_);
+  if (auto folder = listings_.find(resolved.parent_folder_id); folder != listings_.end()) folder->second.files.erase(name);
+}
+
+void GoogleDriveBackend::note_unlooked(const ResolvedDriveKey& resolved, const std::string& id) {
+  const auto slash = resolved.key.rfind('/');
+  std::lock_guard guard(listings_mutex_);
+  listings_[resolved.parent_folder_id].unlooked.push_back(
+      {slash == std::string::npos ? resolved.key : resolved.key.substr(slash + 1), resolved.key, id});
+}
+
+std::vector<std::string> GoogleDriveBackend::listed_twins(const ResolvedDriveKey& resolved) {
+  const auto slash = resolved.key.rfind('/');
+  const std::string name = slash == std::string::npos ? resolved.key : resolved.key.substr(slash + 1);
+  std::vector<std::string> out;
+  std::lock_guard guard(listings_mutex_);
+  auto folder = listings_.find(resolved.parent_folder_id);
+  if (folder == listings_.end()) return out;
+  auto files = folder->second.files.find(name);
+  if (files == folder->second.files.end()) return out;
+  for (const auto& id : files->second)
+    if (id != resolved.file_id) out.push_back(id);
+  return out;
+}
+
+ProviderStatus GoogleDriveBackend::settle_unlooked() {
+  std::vector<std::pair<std::string, std::vector<Unlooked>>> pending;
+  {
+    std::lock_guard guard(listings_mutex_);
+    for (auto& [folder_id, folder] : listings_)
+      if (!folder.unlooked.empty()) pending.emplace_back(folder_id, std::exchange(folder.unlooked, {}));
+  }
+  // What is not settled yet is checked again by the next document's write.
+  auto keep_rest = [&](std::size_t from) {
+    std::lock_guard guard(listings_mutex_);
+    for (std::size_t i = from; i < pending.size(); ++i) {
+      auto& unlooked = listings_[pending[i].first].unlooked;
+      unlooked.insert(unlooked.end(), pending[i].second.begin(), pending[i].second.end());
+    }
+  };
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const auto& [folder_id, made] = pending[i];
+    auto files = list_files(folder_id);
+    if (!files) {
+      keep_rest(i);
+      return std::unexpected(files.error());
+    }
+    std::map<std::string, std::vector<std::string>> by_name;
+    for (auto& file : *files) by_name[file.name].push_back(std::move(file.id));
+    for (const auto& own : made) {
+      auto listed = by_name.find(own.name);
+      if (listed == by_name.end()) continue;
+      auto& ids = listed->second;
+      if (ids.front() == own.id || std::find(ids.begin(), ids.end(), own.id) == ids.end()) continue;
+      // Another device made the oldest file of this name meanwhile: it stands, as twins settle
+      // everywhere, and the one made here goes.
+      if (auto removed = delete_file_id(own.id, "Google Drive delete failed"); !removed) {
+        keep_rest(i);
+        return removed;
+      }
+      std::erase(ids, own.id);
+      cache_file_id(own.key, ids.front());
+    }
+    std::lock_guard guard(listings_mutex_);
+    FolderFiles& folder = listings_[folder_id];
+    folder.files = std::move(by_name);
+    folder.listed = true;
+  }
+  return {};
 }
 
 ProviderStatus GoogleDriveBackend::upload(std::string_view key, UploadSource source, std::string_view content_type) {
@@ -430,19 +579,26 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::upload_with_versi
                                                                                  std::string_view content_type) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
-  auto resolved = resolve_drive_key(*safe, false);
+  const bool content = is_backup_content_key(*safe);
+  // A document names content: what was made without a look is settled before one is written.
+  if (!content)
+    if (auto settled = settle_unlooked(); !settled) return std::unexpected(settled.error());
+  auto resolved = resolve(*safe, Purpose::store, false);
   if (!resolved) return std::unexpected(resolved.error());
   const bool created = !resolved->file_id;
   auto stored = store(*resolved, source, content_type);
   if (!stored && !created && stored.error().status == 404) {
     // The file this object knew went meanwhile (another device removed it): found or made anew.
-    cache_file_id(resolved->key, std::nullopt);
+    forget_file(*resolved);
     auto found = files_of_key(*resolved);
     if (!found) return std::unexpected(found.error());
     resolved->file_id = found->empty() ? std::nullopt : std::optional(found->front().id);
+    resolved->unlooked = false;
     stored = store(*resolved, source, content_type);
   }
-  if (!stored || !created || is_backup_content_key(resolved->key)) return stored;
+  if (stored && created && resolved->unlooked)
+    if (auto own = cached_file_id(resolved->key)) note_unlooked(*resolved, *own);
+  if (!stored || !created || content) return stored;
   // A document (not content named by its hash or its item) that another device made at the same
   // time sits beside this one: the oldest file is the key's, and takes these bytes.
   auto twins = files_of_key(*resolved);
@@ -459,7 +615,9 @@ ProviderResult<ConditionalUpload> GoogleDriveBackend::upload_if(std::string_view
                                                                 const std::optional<std::string>& expected) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
-  auto resolved = resolve_drive_key(*safe, false);
+  if (!is_backup_content_key(*safe))
+    if (auto settled = settle_unlooked(); !settled) return std::unexpected(settled.error());
+  auto resolved = resolve(*safe, Purpose::read, false);
   if (!resolved) return std::unexpected(resolved.error());
   // Drive cannot refuse a stale update: that is told afterwards by version_before. A file that
   // must not exist yet, or must, is looked for here.
@@ -467,7 +625,7 @@ ProviderResult<ConditionalUpload> GoogleDriveBackend::upload_if(std::string_view
   auto stored = store(*resolved, source, content_type);
   if (!stored) {
     if (expected && stored.error().status == 404) {
-      cache_file_id(resolved->key, std::nullopt);
+      forget_file(*resolved);
       return ConditionalUpload{true, std::nullopt};
     }
     return std::unexpected(stored.error());
@@ -486,7 +644,7 @@ ProviderResult<ConditionalUpload> GoogleDriveBackend::upload_if(std::string_view
 ProviderResult<VersionedObject> GoogleDriveBackend::download_versioned(std::string_view key, std::uint64_t max_bytes) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
-  auto resolved = resolve_drive_key(*safe, false);
+  auto resolved = resolve(*safe, Purpose::folder, false);
   if (!resolved) return std::unexpected(resolved.error());
   // Asked afresh, not from the cache: the files under the key are what another writer may have
   // changed, and twins are seen only so.
@@ -494,7 +652,7 @@ ProviderResult<VersionedObject> GoogleDriveBackend::download_versioned(std::stri
   if (!found) return std::unexpected(found.error());
   VersionedObject out;
   if (found->empty()) {
-    cache_file_id(resolved->key, std::nullopt);
+    forget_file(*resolved);
     auto flat = download_within(*safe, max_bytes);  // the older flat layout's file, when there is one
     if (!flat) return std::unexpected(flat.error());
     out.bytes = std::move(*flat);
@@ -529,7 +687,7 @@ ProviderResult<VersionedObject> GoogleDriveBackend::download_versioned(std::stri
 ProviderStatus GoogleDriveBackend::remove_twins(std::string_view key) {
   auto safe = safe_remote_key(key);
   if (!safe) return std::unexpected(safe.error());
-  auto resolved = resolve_drive_key(*safe, false);
+  auto resolved = resolve(*safe, Purpose::folder, false);
   if (!resolved) return std::unexpected(resolved.error());
   auto found = files_of_key(*resolved);
   if (!found) return std::unexpected(found.error());
@@ -628,8 +786,19 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::object_version(st
   auto resolved = resolve_drive_key(*safe, true);
   if (!resolved) return std::unexpected(resolved.error());
   if (!resolved->file_id) return std::optional<std::string>();
-  auto response = send(limited(authorized(http::get(fmt::format(
-      "{}/{}?fields=headRevisionId", files_endpoint_, encoding::percent_encode(*resolved->file_id))))));
+  auto ask = [&] {
+    return send(limited(authorized(http::get(
+        fmt::format("{}/{}?fields=headRevisionId", files_endpoint_, encoding::percent_encode(*resolved->file_id))))));
+  };
+  auto response = ask();
+  if (response && response->status == 404 && resolved->known) {
+    // The file this object knew went meanwhile; another may hold the name now.
+    forget_file(*resolved);
+    resolved = resolve_drive_key(*safe, true);
+    if (!resolved) return std::unexpected(resolved.error());
+    if (!resolved->file_id) return std::optional<std::string>();
+    response = ask();
+  }
   if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
   if (response->status == 404) return std::optional<std::string>();
   if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive file lookup failed"));
@@ -669,44 +838,58 @@ ProviderStatus GoogleDriveBackend::copy_object(std::string_view from, std::strin
   if (!safe_from) return std::unexpected(safe_from.error());
   auto safe_to = safe_remote_key(to);
   if (!safe_to) return std::unexpected(safe_to.error());
-  auto source = resolve_drive_key(*safe_from, false);
+  auto source = resolve(*safe_from, Purpose::read, false);
   if (!source) return std::unexpected(source.error());
   if (!source->file_id) return provider_fail(fmt::format("Google Drive copy failed: '{}' is not stored", *safe_from));
-  auto target = resolve_drive_key(*safe_to, false);
+  auto target = resolve(*safe_to, Purpose::store, false);
   if (!target) return std::unexpected(target.error());
   const auto slash = target->key.rfind('/');
   Json metadata = Json::object();
   metadata["name"] = slash == std::string::npos ? target->key : target->key.substr(slash + 1);
   metadata["parents"] = Json::array({target->parent_folder_id});
-  http::Request request =
-      http::post(fmt::format("{}/{}/copy?fields=id", files_endpoint_, encoding::percent_encode(*source->file_id)));
-  request.header("Content-Type", "application/json; charset=UTF-8");
-  request.body = json::to_compact(metadata);
-  auto response = send(limited(authorized(std::move(request))));
+  auto copy = [&]() {
+    http::Request request =
+        http::post(fmt::format("{}/{}/copy?fields=id", files_endpoint_, encoding::percent_encode(*source->file_id)));
+    request.header("Content-Type", "application/json; charset=UTF-8");
+    request.body = json::to_compact(metadata);
+    return send(limited(authorized(std::move(request))));
+  };
+  auto response = copy();
+  if (response && response->status == 404 && source->known) {
+    // The file this object knew went meanwhile: the name is looked for again.
+    forget_file(*source);
+    source = resolve(*safe_from, Purpose::read, false);
+    if (!source) return std::unexpected(source.error());
+    if (!source->file_id) return provider_fail(fmt::format("Google Drive copy failed: '{}' is not stored", *safe_from));
+    response = copy();
+  }
   if (!response) return std::unexpected(transport_error(response.error()));
   if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive copy failed"));
   auto reply = response->json();
   if (!reply) return provider_fail(reply.error());
   auto id = text_member(*reply, "id");
   if (!id) return provider_fail("Google Drive copy failed: the reply names no file");
-  {
-    std::lock_guard guard(files_mutex_);
-    file_ids_[target->key] = *id;
-  }
-  // Drive keeps two files of one name side by side: the one the key named before goes, or else
-  // the copy does, so that the key never names two files.
+  cache_file_id(target->key, *id);
+  if (target->unlooked) note_unlooked(*target, *id);
+  // Drive keeps two files of one name side by side: the ones the key named before go (its twins
+  // too, else the oldest of them would be read instead), or else the copy does, so that the key
+  // never names an older file than the copy.
   if (!target->file_id || *target->file_id == *id) return {};
-  auto removed = send(
-      limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *target->file_id)));
-  if (removed && (removed->ok() || removed->status == 404)) return {};
-  (void)send(
-      limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *id)));
-  {
-    std::lock_guard guard(files_mutex_);
-    file_ids_[target->key] = *target->file_id;
+  std::vector<std::string> before{*target->file_id};
+  for (auto& twin : listed_twins(*target))
+    if (twin != *id) before.push_back(std::move(twin));
+  for (const auto& old : before) {
+    auto removed =
+        send(limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, old)));
+    if (removed && (removed->ok() || removed->status == 404)) continue;
+    (void)send(limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *id)));
+    cache_file_id(target->key, old);
+    if (!removed) return std::unexpected(transport_error(removed.error()));
+    return std::unexpected(drive_http_error(*removed, "Google Drive copy failed"));
   }
-  if (!removed) return std::unexpected(transport_error(removed.error()));
-  return std::unexpected(drive_http_error(*removed, "Google Drive copy failed"));
+  forget_file(*target);
+  cache_file_id(target->key, *id);
+  return {};
 }
 
 ProviderResult<std::optional<std::string>> GoogleDriveBackend::upload_multipart(const ResolvedDriveKey& resolved,
@@ -774,6 +957,13 @@ ProviderResult<std::optional<std::string>> GoogleDriveBackend::download_within(s
   auto resolved = resolve_drive_key(*safe, true);
   if (!resolved) return std::unexpected(resolved.error());
   if (!resolved->file_id) return std::optional<std::string>();
+  auto bytes = file_bytes(*resolved->file_id, max_bytes);
+  if (!bytes || *bytes || !resolved->known) return bytes;
+  // The file this object knew went meanwhile; another may hold the name now.
+  forget_file(*resolved);
+  resolved = resolve_drive_key(*safe, true);
+  if (!resolved) return std::unexpected(resolved.error());
+  if (!resolved->file_id) return std::optional<std::string>();
   return file_bytes(*resolved->file_id, max_bytes);
 }
 
@@ -782,18 +972,26 @@ ProviderResult<bool> GoogleDriveBackend::download_to(std::string_view key, Downl
   if (!safe) return std::unexpected(safe.error());
   auto resolved = resolve_drive_key(*safe, true);
   if (!resolved) return std::unexpected(resolved.error());
-  if (!resolved->file_id) return false;
-  bool sink_refused = false;
-  const http::Request request =
-      authorized(http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(*resolved->file_id))));
-  // The sink starts over only on a 2xx reply, so a refusal for rate leaves it as it was.
-  auto response = send_with_backoff(
-      config_, [&] { return send_to_sink(*config_.http, request, sink, sink_refused); }, drive_rate_limited);
-  if (sink_refused) return download_not_written();
-  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-  if (response->status == 404) return false;
-  if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive download failed"));
-  return true;
+  for (int attempt = 0;; ++attempt) {
+    if (!resolved->file_id) return false;
+    bool sink_refused = false;
+    const http::Request request = authorized(
+        http::get(fmt::format("{}/{}?alt=media", files_endpoint_, encoding::percent_encode(*resolved->file_id))));
+    // The sink starts over only on a 2xx reply, so a refusal for rate leaves it as it was.
+    auto response = send_with_backoff(
+        config_, [&] { return send_to_sink(*config_.http, request, sink, sink_refused); }, drive_rate_limited);
+    if (sink_refused) return download_not_written();
+    if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
+    if (response->status != 404) {
+      if (!response->ok()) return std::unexpected(drive_http_error(*response, "Google Drive download failed"));
+      return true;
+    }
+    if (attempt > 0 || !resolved->known) return false;
+    // The file this object knew went meanwhile; another may hold the name now.
+    forget_file(*resolved);
+    resolved = resolve_drive_key(*safe, true);
+    if (!resolved) return std::unexpected(resolved.error());
+  }
 }
 
 ProviderStatus GoogleDriveBackend::delete_object(std::string_view key) {
@@ -802,15 +1000,18 @@ ProviderStatus GoogleDriveBackend::delete_object(std::string_view key) {
   auto resolved = resolve_drive_key(*safe, true);
   if (!resolved) return std::unexpected(resolved.error());
   if (!resolved->file_id) return {};
-  auto response = send(
-      limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, *resolved->file_id)));
-  if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
-  if (!response->ok() && response->status != 404)
-    return std::unexpected(drive_http_error(*response, "Google Drive delete failed"));
-  {
-    std::lock_guard guard(files_mutex_);
-    file_ids_.erase(resolved->key);
+  // Twins of content the listing showed go with it: the oldest left would be read as the key.
+  std::vector<std::string> ids{*resolved->file_id};
+  if (is_backup_content_key(resolved->key))
+    for (auto& twin : listed_twins(*resolved)) ids.push_back(std::move(twin));
+  for (const auto& id : ids) {
+    auto response =
+        send(limited(drive_delete_request(files_endpoint_, access_.access_token, config_.request_time_limit, id)));
+    if (!response) return std::unexpected(transport_error(response.error(), "Google Drive"));
+    if (!response->ok() && response->status != 404)
+      return std::unexpected(drive_http_error(*response, "Google Drive delete failed"));
   }
+  forget_file(*resolved);
   {
     std::lock_guard guard(folders_mutex_);
     folder_ids_.erase(resolved->key);
@@ -828,6 +1029,10 @@ void GoogleDriveBackend::clear_caches() {
   {
     std::lock_guard guard(files_mutex_);
     file_ids_.clear();
+  }
+  {
+    std::lock_guard guard(listings_mutex_);
+    listings_.clear();
   }
   std::lock_guard guard(folders_mutex_);
   folder_ids_.clear();

@@ -3,7 +3,8 @@
 // The Google Drive client. Drive addresses files by id; each key becomes a chain of real folders
 // below "TessalineBackups" in My Drive and a file named after the key's last segment
 // ("v2/index.json" is the file "index.json" in the folder "v2"). Folder and file ids are cached
-// in the object, which lives for one piece of work.
+// in the object, which lives for one piece of work; a folder in which it looks for many names is
+// listed once instead.
 
 #include <chrono>
 #include <map>
@@ -18,16 +19,23 @@
 
 namespace tessaline::backup {
 
-// A file or folder a name search found.
+// A file or folder a name search or a folder listing found.
 struct DriveMatch {
   std::string id;
   std::string created_time;  // RFC 3339, as Drive gives it
+  std::string name;          // given by folder listings only
 };
 
 struct ResolvedDriveKey {
   std::string key;               // normalized
   std::string parent_folder_id;  // the folder that holds (or will hold) the file
   std::optional<std::string> file_id;
+  // The id is one this object knew (stored, or listed), not one a search found just now: the
+  // file may have gone since.
+  bool known = false;
+  // No file id, and none was searched for: the folder's listing lacks the name. Content made
+  // on that word is checked for a twin before the next document is written.
+  bool unlooked = false;
 };
 
 class GoogleDriveBackend : public CloudStorageProvider {
@@ -82,7 +90,8 @@ class GoogleDriveBackend : public CloudStorageProvider {
   // oldest.
   ProviderResult<std::string> find_or_create_folder(std::string_view parent_id, std::string_view name);
   // With `flat_fallback`, a key missing in its folder is also looked for under its flat name in
-  // the root folder (objects of the older flat layout). Missing folders are created.
+  // the root folder (objects of the older flat layout). Missing folders are created. A name the
+  // folder's listing lacks is searched for.
   ProviderResult<ResolvedDriveKey> resolve_drive_key(std::string_view key, bool flat_fallback);
 
   // The root folder's id from the slot; else, holding the root-id lock, a search that creates
@@ -110,6 +119,29 @@ class GoogleDriveBackend : public CloudStorageProvider {
   const ProviderConfig& config() const { return config_; }
 
  private:
+  // What a resolution is for. A store of content trusts the folder's listing where it lacks the
+  // name; a read searches for a name the listing lacks, since another device may have stored it
+  // since; `folder` resolves the folders alone (the caller asks for the files of the name).
+  enum class Purpose { store, read, folder };
+  ProviderResult<ResolvedDriveKey> resolve(std::string_view key, Purpose purpose, bool flat_fallback);
+  ProviderResult<std::vector<DriveMatch>> find_all(std::string_view query, std::string_view context, int page_size,
+                                                   bool with_names, ListingPages pages);
+  // The files of the folder, oldest first, in pages of a thousand.
+  ProviderResult<std::vector<DriveMatch>> list_files(const std::string& folder_id);
+  // The ids of the files of that name in the folder, oldest first, when its files were listed;
+  // otherwise none, and the miss is counted: past a few the folder is listed first.
+  ProviderResult<std::optional<std::vector<std::string>>> listed_files(const std::string& folder_id,
+                                                                      const std::string& name);
+  // Forgets the id of the key that a request found gone.
+  void forget_file(const ResolvedDriveKey& resolved);
+  // Content made where the listing lacked its name, checked later for a twin.
+  void note_unlooked(const ResolvedDriveKey& resolved, const std::string& id);
+  // The folders holding such content are listed again; where another device made a file of the
+  // same name first, the one made here goes and the key names theirs.
+  ProviderStatus settle_unlooked();
+  // The other files of the key's name the listing showed (twins), newer than its own.
+  std::vector<std::string> listed_twins(const ResolvedDriveKey& resolved);
+
   // The multipart or resumable upload of the bytes to the key's file (or a new one).
   ProviderResult<std::optional<std::string>> store(const ResolvedDriveKey& resolved, const UploadSource& source,
                                                    std::string_view content_type);
@@ -144,6 +176,21 @@ class GoogleDriveBackend : public CloudStorageProvider {
   std::map<std::string, std::string> folder_ids_;  // folder path below the root → id
   std::mutex files_mutex_;
   std::map<std::string, std::string> file_ids_;  // normalized key → id
+
+  // What this object learnt of the files of one folder.
+  struct Unlooked {
+    std::string name;
+    std::string key;
+    std::string id;
+  };
+  struct FolderFiles {
+    int misses = 0;  // names searched for before a listing
+    bool listed = false;
+    std::map<std::string, std::vector<std::string>> files;  // name → ids, oldest first
+    std::vector<Unlooked> unlooked;
+  };
+  std::mutex listings_mutex_;
+  std::map<std::string, FolderFiles> listings_;  // by folder id
 };
 
 // The error of a Drive reply with its body's detail (reasons first); a rate-limit refusal that

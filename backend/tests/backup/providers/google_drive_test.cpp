@@ -632,5 +632,137 @@ TEST(GoogleDrive, ASearchOfEmptyPagesWithoutEndIsGivenUp) {
   EXPECT_LE(searches(drive), 100u);
 }
 
+// The searches by name, and the listings of a folder's files, among the queries the fake got.
+std::size_t name_searches(const GoogleDriveFake& drive) {
+  std::size_t out = 0;
+  for (const auto& query : drive.queries()) out += query.starts_with("name='");
+  return out;
+}
+
+std::vector<std::string> listings(const GoogleDriveFake& drive) {
+  std::vector<std::string> out;
+  for (const auto& request : of(drive, "GET", "/drive/v3/files"))
+    if (request.query_value("q").value_or("").find("mimeType != ") != std::string::npos) out.push_back(request.target);
+  return out;
+}
+
+// A first backup stores thousands of files in "versions" and in each category folder: their
+// names are not searched for one by one. Once a few were, the folder is listed, page after page,
+// and the names it lacks are made without a search; those it holds (another device's, on any
+// page) are updated, never made twice.
+TEST(GoogleDrive, ManyFilesOfOneFolderCostOneListingNotASearchEach) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  const std::string versions = drive.add_folder("versions", root);
+  for (int i = 0; i < 10; ++i) drive.add_file(fmt::format("old{}.zip", i), versions, "theirs");
+  drive.set_page_size_cap(4);  // the listing comes in pages
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  for (int i = 0; i < 60; ++i)
+    ASSERT_TRUE(client.upload(fmt::format("versions/new{}.zip", i), fmt::format("n{}", i), "application/zip"));
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(client.upload(fmt::format("versions/old{}.zip", i), std::string("mine"), "application/zip"));
+
+  // "versions" and the first 16 names were searched for, then the folder's 26 files listed in
+  // pages of 4; nothing was searched after.
+  EXPECT_EQ(name_searches(drive), 17u);
+  const auto listed = listings(drive);
+  ASSERT_EQ(listed.size(), 7u);
+  EXPECT_NE(listed[0].find("&pageSize=1000"), std::string::npos) << listed[0];
+  EXPECT_NE(listed[0].find("files(id,name,createdTime)"), std::string::npos) << listed[0];
+  for (std::size_t page = 1; page < listed.size(); ++page)
+    EXPECT_NE(listed[page].find("&pageToken="), std::string::npos) << listed[page];
+  for (int i = 0; i < 60; ++i) {
+    const auto made = live(drive, fmt::format("new{}.zip", i));
+    ASSERT_EQ(made.size(), 1u) << i;
+    EXPECT_EQ(made[0].content, fmt::format("n{}", i));
+  }
+  for (int i = 0; i < 10; ++i) {
+    const auto updated = live(drive, fmt::format("old{}.zip", i));
+    ASSERT_EQ(updated.size(), 1u) << i;
+    EXPECT_EQ(updated[0].content, "mine");
+  }
+  EXPECT_EQ(of(drive, "POST", "/upload/drive/v3/files").size(), 60u);
+}
+
+// Another device may store a name after this object listed the folder. A read of a name the
+// listing lacks searches for it; content stored on the listing's word is looked at again before
+// the next document is written, and where the other device's file came first, it stands and the
+// twin made here goes: the key names one file. A copy to a category key and a delete do the same.
+TEST(GoogleDrive, AFileAnotherDeviceStoredAfterTheListingIsFoundAndNoTwinStays) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  const std::string versions = drive.add_folder("versions", root);
+  const std::string packs = drive.add_folder("resource_packs", root);
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  for (int i = 0; i < 17; ++i)
+    ASSERT_TRUE(client.upload(fmt::format("versions/a{}.zip", i), std::string("a"), "application/zip"));
+  for (int i = 0; i < 17; ++i)
+    ASSERT_TRUE(client.copy_object("versions/a0.zip", fmt::format("resource_packs/P{}.mcpack", i)));
+  ASSERT_EQ(listings(drive).size(), 2u);  // both folders listed
+
+  // Stored by the other device only now.
+  const std::string read_theirs = drive.add_file("read.zip", versions, "read");
+  const std::string stored_theirs = drive.add_file("h.zip", versions, "same bytes");
+  const std::string copied_theirs = drive.add_file("Q.mcpack", packs, "their copy");
+  auto read = client.download("versions/read.zip");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->value_or(""), "read");
+  ASSERT_TRUE(client.upload("versions/read.zip", std::string("read"), "application/zip"));  // found: updated
+  EXPECT_EQ(live(drive, "read.zip").size(), 1u);
+
+  ASSERT_TRUE(client.upload("versions/h.zip", std::string("same bytes"), "application/zip"));
+  ASSERT_TRUE(client.copy_object("versions/h.zip", "resource_packs/Q.mcpack"));
+  EXPECT_EQ(live(drive, "h.zip").size(), 2u);  // made on the listing's word
+  ASSERT_TRUE(client.upload("v2/manifests/s.json", std::string("{}"), "application/json"));
+  for (const auto& [name, theirs] : {std::pair{"h.zip", stored_theirs}, std::pair{"Q.mcpack", copied_theirs}}) {
+    const auto left = live(drive, name);
+    ASSERT_EQ(left.size(), 1u) << name;
+    EXPECT_EQ(left[0].id, theirs) << name;
+  }
+  // The key names their file from then on.
+  ASSERT_TRUE(client.upload("versions/h.zip", std::string("same bytes, again"), "application/zip"));
+  EXPECT_EQ(drive.item(stored_theirs)->content, "same bytes, again");
+  EXPECT_EQ(live(drive, "h.zip").size(), 1u);
+
+  // Twins the listing shows go with the key, else the older one would be read as the key.
+  const std::string twin = drive.add_file("a3.zip", versions, "twin");
+  GoogleDriveBackend fresh(testing::fake_access(root), rig.config(drive));
+  for (int i = 0; i < 17; ++i) ASSERT_TRUE(fresh.download(fmt::format("versions/a{}.zip", i)));
+  ASSERT_TRUE(fresh.delete_object("versions/a3.zip"));
+  EXPECT_TRUE(live(drive, "a3.zip").empty());
+  auto gone = fresh.download("versions/a3.zip");
+  ASSERT_TRUE(gone);
+  EXPECT_FALSE(*gone);
+}
+
+// Ids this object knew may go while it works (another device's copy replaces a category file,
+// its retention deletes one): a read or a copy that meets the gone id looks the name up again.
+TEST(GoogleDrive, AKnownFileThatWentIsLookedForAgain) {
+  ProviderRig rig;
+  GoogleDriveFake drive;
+  const std::string root = drive.add_folder("TessalineBackups");
+  const std::string packs = drive.add_folder("resource_packs", root);
+  for (int i = 0; i < 20; ++i) drive.add_file(fmt::format("P{}.mcpack", i), packs, "old");
+  GoogleDriveBackend client(testing::fake_access(root), rig.config(drive));
+  for (int i = 0; i < 17; ++i) ASSERT_TRUE(client.download(fmt::format("resource_packs/P{}.mcpack", i)));
+  ASSERT_EQ(listings(drive).size(), 1u);
+
+  // Replaced by another device after the listing: a new file of the name, the listed one gone.
+  http::Client http;
+  for (const std::string name : {"P18.mcpack", "P19.mcpack"}) {
+    const std::string listed = live(drive, name).at(0).id;
+    drive.add_file(name, packs, "new");
+    auto removed = http.send(http::del(drive.url("/drive/v3/files/" + listed)).bearer("test-access-token"));
+    ASSERT_TRUE(removed && removed->status == 204);
+  }
+  auto read = client.download("resource_packs/P18.mcpack");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->value_or("none"), "new");
+  ASSERT_TRUE(client.copy_object("resource_packs/P19.mcpack", "resource_packs/Copy.mcpack"));
+  EXPECT_EQ(drive.content_at("TessalineBackups/resource_packs/Copy.mcpack"), "new");
+}
+
 }  // namespace
 }  // namespace tessaline::backup

@@ -258,6 +258,47 @@ TEST(TwoDevices, GoogleDriveKeepsOneIndexFileWhenBothDevicesMakeIt) {
   EXPECT_EQ(snapshot_items(*client(kHomeTokenA)).size(), 2u);
 }
 
+// Both devices back up the same packs at once. Each stores the files of a folder it listed
+// without a search for each name, and both listed the category folder before either made its
+// 17th readable copy there (each is held at that copy until both are): those copies are made
+// twice. Before either writes its manifest, the twin made second goes, so every name of the
+// storage's content names one file, and both snapshots are listed with every pack.
+TEST(TwoDevices, GoogleDriveKeepsOneFileOfEachNameWhenBothDevicesStoreTheSamePacks) {
+  ProviderRig rig;
+  GoogleDriveFake drive({kHomeTokenA, kHomeTokenB});
+  auto client = [&](const char* token) {
+    return std::make_shared<GoogleDriveBackend>(tessaline::testing::fake_access(std::nullopt, token), rig.config(drive));
+  };
+  Home a(ByosProvider::google_drive, [&] { return client(kHomeTokenA); });
+  Home b(ByosProvider::google_drive, [&] { return client(kHomeTokenB); });
+  std::set<std::string> packs;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "Shared" + std::to_string(i);
+    a.add_pack(name, "pack " + name);
+    b.add_pack(name, "pack " + name);
+    packs.insert(name);
+  }
+  ByosBackupNowResult result_a, result_b;
+  race_two_homes(a, b, {"POST", "/drive/v3/files/*", "", kHomeTokenA, 17}, {"POST", "/drive/v3/files/*", "", kHomeTokenB, 17},
+                 drive, result_a, result_b);
+  ASSERT_TRUE(result_a.success) << result_a.message;
+  ASSERT_TRUE(result_b.success) << result_b.message;
+
+  std::map<std::pair<std::string, std::string>, int> files;  // (parent, name) → live files
+  for (const auto& item : drive.items())
+    if (!item.trashed && !item.is_folder()) ++files[{item.parents.at(0), item.name}];
+  const std::string category = drive.named("resource_packs").at(0).id;
+  int copies = 0;
+  for (const auto& [where, count] : files) {
+    EXPECT_EQ(count, 1) << where.second;
+    copies += where.first == category;
+  }
+  EXPECT_EQ(copies, 24);
+  const auto listed = snapshot_items(*client(kHomeTokenA));
+  ASSERT_EQ(listed.size(), 2u);
+  for (const auto& [snapshot, items] : listed) EXPECT_EQ(items, packs) << snapshot;
+}
+
 // A storage whose version answer stays the same across writes: another device's snapshot is
 // kept, and this device stops standing its copy of the index in for reading it.
 class SameVersionAlways final : public CloudStorageProvider {
