@@ -474,11 +474,22 @@ ProviderStatus DropboxBackend::copy_object(std::string_view from, std::string_vi
   auto safe_to = safe_remote_key(to);
   if (!safe_to) return std::unexpected(safe_to.error());
   const std::string target = dropbox_path(*safe_to);
-  if (auto cleared = delete_path(target, "Dropbox copy failed"); !cleared) return cleared;
-  auto response =
-      send(api_call("/2/files/copy_v2", {{"autorename", false}, {"from_path", dropbox_path(*safe_from)}, {"to_path", target}}));
+  auto copy = [&] {
+    return send(
+        api_call("/2/files/copy_v2", {{"autorename", false}, {"from_path", dropbox_path(*safe_from)}, {"to_path", target}}));
+  };
+  auto response = copy();
   if (!response) return std::unexpected(transport_error(response.error()));
   if (response->ok()) return {};
+  // copy_v2 never replaces: a file the key named before goes first. Only then, so that a key
+  // that names nothing yet (every one of a first backup) costs no delete.
+  if (response->status == 409)
+    if (auto reply = response->json(); reply && tag_of(error_part(*reply, "to")) == "conflict") {
+      if (auto cleared = delete_path(target, "Dropbox copy failed"); !cleared) return cleared;
+      response = copy();
+      if (!response) return std::unexpected(transport_error(response.error()));
+      if (response->ok()) return {};
+    }
   if (response->status == 409) return std::unexpected(marked(provider_error_message(409, response->body), *response));
   return std::unexpected(marked(plain_http_error(*response, "Dropbox copy failed"), *response));
 }

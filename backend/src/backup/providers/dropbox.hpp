@@ -35,7 +35,8 @@ class DropboxBackend : public CloudStorageProvider {
   bool writes_conditionally() const override { return true; }
   ProviderResult<ConditionalUpload> upload_if(std::string_view key, UploadSource source, std::string_view content_type,
                                               const std::optional<std::string>& expected) override;
-  // copy_v2 never replaces: an object the key named before is deleted first.
+  // copy_v2 never replaces: where the key names an object already, it is deleted and the copy
+  // made again.
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   ProviderResult<std::optional<std::string>> download_within(std::string_view key, std::uint64_t max_bytes) override;

@@ -288,19 +288,51 @@ ProviderStatus OneDriveBackend::copy_object(std::string_view from, std::string_v
   if (!safe_to) return std::unexpected(safe_to.error());
   const std::string target = fmt::format("{}/{}", kBackupRootFolder, *safe_to);
   const auto slash = target.rfind('/');
-  // The destination folder's id: a copy names its parent by id.
-  auto folder = config_.http->send(authorized(http::get(item_url(onedrive_encode_path(target.substr(0, slash))))));
-  if (!folder) return std::unexpected(transport_error(folder.error()));
-  if (!folder->ok()) return std::unexpected(plain_http_error(*folder, kContext));
-  auto folder_item = folder->json();
-  if (!folder_item) return provider_fail(folder_item.error());
-  auto folder_id = text_member(*folder_item, "id");
-  if (!folder_id) return provider_fail(fmt::format("{}: the folder has no id", kContext));
-  if (auto cleared = delete_object(*safe_to); !cleared) return cleared;
+  const std::string folder_path = target.substr(0, slash);
+  // The destination folder's id, asked once per object: a copy names its parent by id.
+  std::optional<std::string> folder_id;
+  {
+    std::lock_guard guard(folders_mutex_);
+    if (auto known = folder_ids_.find(folder_path); known != folder_ids_.end()) folder_id = known->second;
+  }
+  const bool known_folder = folder_id.has_value();
+  auto find_folder = [&]() -> ProviderStatus {
+    auto folder = config_.http->send(authorized(http::get(item_url(onedrive_encode_path(folder_path)))));
+    if (!folder) return std::unexpected(transport_error(folder.error()));
+    if (!folder->ok()) return std::unexpected(plain_http_error(*folder, kContext));
+    auto folder_item = folder->json();
+    if (!folder_item) return provider_fail(folder_item.error());
+    folder_id = text_member(*folder_item, "id");
+    if (!folder_id) return provider_fail(fmt::format("{}: the folder has no id", kContext));
+    std::lock_guard guard(folders_mutex_);
+    folder_ids_[folder_path] = *folder_id;
+    return {};
+  };
+  if (!folder_id)
+    if (auto found = find_folder(); !found) return found;
 
-  Json body = {{"parentReference", {{"id", *folder_id}}}, {"name", target.substr(slash + 1)}};
   const std::string source = onedrive_encode_path(fmt::format("{}/{}", kBackupRootFolder, *safe_from));
-  auto accepted = config_.http->send(authorized(http::post(item_url(source) + ":/copy").json(body)));
+  auto copy = [&] {
+    Json body = {{"parentReference", {{"id", *folder_id}}}, {"name", target.substr(slash + 1)}};
+    return config_.http->send(authorized(http::post(item_url(source) + ":/copy").json(body)));
+  };
+  auto accepted = copy();
+  if (accepted && accepted->status == 404 && known_folder) {
+    // The folder this object knew went meanwhile (made again by another device, or gone).
+    {
+      std::lock_guard guard(folders_mutex_);
+      folder_ids_.erase(folder_path);
+    }
+    if (auto found = find_folder(); !found) return found;
+    accepted = copy();
+  }
+  if (accepted && accepted->status == 409 && graph_write_conflict(*accepted)) {
+    // OneDrive honours no conflictBehavior on copies: an item the key named before goes first.
+    // Only then, so that a key that names nothing yet (every one of a first backup) costs no
+    // delete.
+    if (auto cleared = delete_object(*safe_to); !cleared) return cleared;
+    accepted = copy();
+  }
   if (!accepted) return std::unexpected(transport_error(accepted.error()));
   if (accepted->status != 202) return std::unexpected(error_from_response(*accepted, kContext));
   const auto location = accepted->header("location");
@@ -378,6 +410,8 @@ ProviderStatus OneDriveBackend::delete_all_backups() {
   if (!response) return std::unexpected(transport_error(response.error(), "OneDrive"));
   if (!response->ok() && response->status != 404)
     return std::unexpected(plain_http_error(*response, "OneDrive backup delete failed"));
+  std::lock_guard guard(folders_mutex_);
+  folder_ids_.clear();
   return {};
 }
 

@@ -5,6 +5,8 @@
 // write; the object is immutable and may serve any number of threads.
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +34,9 @@ class OneDriveBackend : public CloudStorageProvider {
   bool writes_conditionally() const override { return true; }
   ProviderResult<ConditionalUpload> upload_if(std::string_view key, UploadSource source, std::string_view content_type,
                                               const std::optional<std::string>& expected) override;
-  // driveItem copy into the destination's folder, followed on its monitor until done; an item
-  // the key named before is deleted first (OneDrive honours no conflictBehavior on copies).
+  // driveItem copy into the destination's folder (its id asked once per object), followed on its
+  // monitor until done; where an item the key named before refuses it, that item is deleted and
+  // the copy asked again (OneDrive honours no conflictBehavior on copies).
   ProviderStatus copy_object(std::string_view from, std::string_view to) override;
   ProviderResult<std::optional<std::string>> download(std::string_view key) override;
   ProviderResult<std::optional<std::string>> download_within(std::string_view key, std::uint64_t max_bytes) override;
@@ -56,6 +59,8 @@ class OneDriveBackend : public CloudStorageProvider {
   ProviderTokenSet access_;
   ProviderConfig config_;
   std::string graph_;
+  std::mutex folders_mutex_;
+  std::map<std::string, std::string> folder_ids_;  // folder path → id, of copies' destinations
 };
 
 // What one page of a folder listing adds to the storage usage walk: the bytes of its files, the

@@ -264,6 +264,16 @@ TEST(Dropbox, CopyReplacesTheCategoryFileWithoutSendingTheBytes) {
   EXPECT_EQ(t.dropbox.content_at("/TessalineBackups/resource_packs/P.mcpack"), "first");
   EXPECT_TRUE(t.dropbox.requests("POST", "/2/files/upload").empty());
   EXPECT_EQ(t.dropbox.copies(), 1);
+  // The key named a file: refused as a conflict, that file deleted, the copy made again.
+  EXPECT_EQ(t.dropbox.requests("POST", "/2/files/copy_v2").size(), 2u);
+  EXPECT_EQ(t.dropbox.requests("POST", "/2/files/delete_v2").size(), 1u);
+
+  // A key that names nothing yet, as every one of a first backup: the copy alone.
+  t.dropbox.clear_requests();
+  ASSERT_TRUE(t.client.copy_object("versions/h1.mcpack", "resource_packs/New.mcpack"));
+  ASSERT_EQ(t.dropbox.requests().size(), 1u);
+  EXPECT_EQ(t.dropbox.requests()[0].path, "/2/files/copy_v2");
+  EXPECT_EQ(t.dropbox.content_at("/TessalineBackups/resource_packs/New.mcpack"), "first");
 
   // A missing source: the service's own refusal.
   auto missing = t.client.copy_object("versions/none.mcpack", "resource_packs/Q.mcpack");

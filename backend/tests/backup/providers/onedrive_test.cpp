@@ -207,16 +207,30 @@ TEST(OneDrive, CopyMakesTheCategoryFileOnTheServerAndWaitsForItsMonitor) {
   EXPECT_EQ(t.rig.waits(), (std::vector<double>{1, 1}));
   EXPECT_EQ(t.graph.content_at("TessalineBackups/resource_packs/P.mcpack"), "first");
   EXPECT_EQ(t.graph.copies(), 1);
+  // The item the key named refused the first copy; it was deleted and the copy asked again.
   const auto copy = t.graph.requests("POST", "/v1.0/me/drive/root:/TessalineBackups/versions/h1.mcpack:/copy");
-  ASSERT_EQ(copy.size(), 1u);
+  ASSERT_EQ(copy.size(), 2u);
+  EXPECT_EQ(copy[0].body, copy[1].body);
   const Json body = Json::parse(copy[0].body);
   EXPECT_EQ(body["name"], "P.mcpack");
   EXPECT_TRUE(body["parentReference"]["id"].is_string());
+  EXPECT_EQ(t.graph.requests("DELETE", "/v1.0/me/drive/root:/TessalineBackups/resource_packs/P.mcpack").size(), 1u);
   EXPECT_EQ(t.graph.requests("PUT", "/v1.0/me/drive/root:/TessalineBackups/resource_packs/P.mcpack:/content").size(), 0u);
+
+  // A key that names nothing yet, as every one of a first backup, into the folder already met:
+  // the copy and its monitor alone.
+  t.graph.set_copy_polls_in_progress(0);
+  t.graph.clear_requests();
+  ASSERT_TRUE(t.client.copy_object("versions/h1.mcpack", "resource_packs/New.mcpack"));
+  const auto sent = t.graph.requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].path, "/v1.0/me/drive/root:/TessalineBackups/versions/h1.mcpack:/copy");
+  EXPECT_TRUE(sent[1].path.starts_with("/monitor/")) << sent[1].path;
+  EXPECT_EQ(t.graph.content_at("TessalineBackups/resource_packs/New.mcpack"), "first");
 
   // A category folder not made yet: no copy, the caller uploads instead.
   EXPECT_FALSE(t.client.copy_object("versions/h1.mcpack", "behavior_packs/B.mcpack"));
-  EXPECT_EQ(t.graph.copies(), 1);
+  EXPECT_EQ(t.graph.copies(), 2);
 }
 
 // "If your app splits a file into multiple byte ranges, the size of each byte range MUST be a
