@@ -31,6 +31,7 @@
 
 namespace tessaline {
 namespace {
+using bench::spread;
 
 using bench::work_folder;
 
@@ -111,13 +112,6 @@ Run first_backup(int packs, int round) {
   if (!backup(1)) return out;
   out.change_requests = difference(counts_at(drive), after);
   return out;
-}
-
-std::string spread(std::vector<double> values, const char* format) {
-  std::sort(values.begin(), values.end());
-  char text[96];
-  std::snprintf(text, sizeof text, format, bench::median(values), values.front(), values.back());
-  return text;
 }
 
 double median_of(const std::vector<Run>& runs, const std::function<double(const Run&)>& value) {

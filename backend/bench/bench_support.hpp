@@ -222,6 +222,21 @@ inline double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// "median (least-most)" of a run of measurements, written by `format` (three doubles).
+inline std::string spread(std::vector<double> values, const char* format) {
+  std::sort(values.begin(), values.end());
+  char text[96];
+  std::snprintf(text, sizeof text, format, median(values), values.front(), values.back());
+  return text;
+}
+
+// A positive whole number from the environment (a benchmark's size), else `fallback`.
+inline int from_environment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int value = text ? std::atoi(text) : 0;
+  return value > 0 ? value : fallback;
+}
+
 // How long one call of `work` takes, in milliseconds.
 template <typename Work>
 double timed_ms(Work&& work) {

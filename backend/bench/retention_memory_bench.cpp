@@ -30,17 +30,13 @@
 
 namespace tessaline {
 namespace {
+using bench::spread;
+using bench::from_environment;
 namespace fs = std::filesystem;
 
 using bench::work_folder;
 
 constexpr int kRounds = 3;
-
-int from_environment(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
 
 struct RunCost {
   double ms = 0;
@@ -94,13 +90,6 @@ Round backups_in_one_program(int round, int packs, int changes) {
 }
 
 double mib(long kib) { return static_cast<double>(kib) / 1024.0; }
-
-std::string spread(std::vector<double> values, const char* format) {
-  std::sort(values.begin(), values.end());
-  char text[96];
-  std::snprintf(text, sizeof text, format, bench::median(values), values.front(), values.back());
-  return text;
-}
 
 void BM_MemoryOverManyBackups(benchmark::State& state) {
   const std::string cores = bench::pinned_cores();

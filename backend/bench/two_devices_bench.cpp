@@ -41,18 +41,14 @@
 
 namespace tessaline {
 namespace {
+using bench::spread;
+using bench::from_environment;
 namespace fs = std::filesystem;
 
 using bench::work_folder;
 
 constexpr const char* kEmail = "sam@example.test";
 constexpr const char* kPassword = "snowfall42";
-
-int from_environment(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
 
 std::string read_text(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -273,13 +269,6 @@ void backups(Round& out, const fs::path& folder, int packs, int round, bool toge
 }
 
 double mib(long kib) { return static_cast<double>(kib) / 1024.0; }
-
-std::string spread(std::vector<double> values, const char* format) {
-  std::sort(values.begin(), values.end());
-  char text[96];
-  std::snprintf(text, sizeof text, format, bench::median(values), values.front(), values.back());
-  return text;
-}
 
 void print_row(const char* run, const char* device, const std::vector<const RunCost*>& costs) {
   std::vector<double> ms, cpu, peak, uploaded;
