@@ -46,6 +46,42 @@ inline void write_small_packs(const std::filesystem::path& game, int count) {
   }
 }
 
+// The account every benchmark program signs in with.
+inline constexpr const char* kBenchEmail = "sam@example.test";
+inline constexpr const char* kBenchPassword = "snowfall42";
+
+// Adds that account to the hosted back end's fake at `hosted`: empty once added, else what failed.
+inline std::string add_bench_account(const std::string& hosted) {
+  http::Client http;
+  auto added =
+      http.send(http::post(hosted + "/__fake/add-user").json({{"email", kBenchEmail}, {"password", kBenchPassword}}));
+  if (!added || added->status != 200) return "the hosted fake took no account";
+  return {};
+}
+
+// Signs the started program in and connects Google Drive through the connection service's page,
+// as the browser would open it, with backups by hand only: empty once connected, else what failed.
+inline std::string connect_google_drive(ServeProgram& program) {
+  std::string error;
+  std::optional<Json> connect;
+  if (!program.call("settings_set", {{"key", "byosScheduleMode"}, {"value", "manual_only"}}, &error) ||
+      !program.call("auth_sign_in", {{"input", {{"email", kBenchEmail}, {"password", kBenchPassword}}}}, &error) ||
+      !(connect = program.call("byos_start_connect", {{"provider", "google_drive"}}, &error)))
+    return "setting up failed: " + error;
+  const std::string url = connect->is_object() ? connect->value("authUrl", std::string()) : std::string();
+  if (url.empty()) return "no connection page: " + json::to_compact(*connect);
+  http::Client http;
+  if (auto page = http.send(http::get(url)); !page)
+    return "the connection page " + url + " did not answer: " + page.error().text;
+  for (int i = 0; i < 1500; ++i) {
+    auto status = program.call("byos_status", Json::object(), &error);
+    if (status && status->is_object() && status->value("enabled", false) && status->value("connected", false))
+      return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return "Google Drive did not connect";
+}
+
 class DriveBackups {
  public:
   // Everything below `home`, the game folder holding `packs` small packs; the program's temporary
@@ -65,12 +101,7 @@ class DriveBackups {
       error_ = "fake_services did not start";
       return;
     }
-    http::Client http;
-    auto added = http.send(http::post(hosted + "/__fake/add-user").json({{"email", kEmail}, {"password", kPassword}}));
-    if (!added || added->status != 200) {
-      error_ = "the hosted fake took no account";
-      return;
-    }
+    if (error_ = add_bench_account(hosted); !error_.empty()) return;
     const std::filesystem::path shm = "/dev/shm";
     std::error_code shm_error;
     tmpdir_ = std::filesystem::is_directory(shm, shm_error)
@@ -85,31 +116,7 @@ class DriveBackups {
       error_ = "the program did not start: " + program_->errors();
       return;
     }
-    std::string error;
-    std::optional<Json> connect;
-    if (!program_->call("settings_set", {{"key", "byosScheduleMode"}, {"value", "manual_only"}}, &error) ||
-        !program_->call("auth_sign_in", {{"input", {{"email", kEmail}, {"password", kPassword}}}}, &error) ||
-        !(connect = program_->call("byos_start_connect", {{"provider", "google_drive"}}, &error))) {
-      error_ = "setting up failed: " + error;
-      return;
-    }
-    const std::string url = connect->is_object() ? connect->value("authUrl", std::string()) : std::string();
-    if (url.empty()) {
-      error_ = "no connection page: " + json::to_compact(*connect);
-      return;
-    }
-    // The page the browser would open sends it back to the program, which finishes the connection.
-    if (auto page = http.send(http::get(url)); !page) {
-      error_ = "the connection page " + url + " did not answer: " + page.error().text;
-      return;
-    }
-    for (int i = 0; i < 1500; ++i) {
-      auto status = program_->call("byos_status", Json::object(), &error);
-      if (status && status->is_object() && status->value("enabled", false) && status->value("connected", false))
-        return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    error_ = "Google Drive did not connect";
+    error_ = connect_google_drive(*program_);
   }
   ~DriveBackups() {
     if (program_) program_->stop();
@@ -127,9 +134,6 @@ class DriveBackups {
   std::string drive_url() { return fakes_->urls["google-drive"]; }
 
  private:
-  static constexpr const char* kEmail = "sam@example.test";
-  static constexpr const char* kPassword = "snowfall42";
-
   std::filesystem::path home_;
   std::filesystem::path game_;
   std::filesystem::path tmpdir_;

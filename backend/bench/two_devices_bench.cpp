@@ -47,9 +47,6 @@ namespace fs = std::filesystem;
 
 using bench::work_folder;
 
-constexpr const char* kEmail = "sam@example.test";
-constexpr const char* kPassword = "snowfall42";
-
 std::string read_text(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
@@ -115,23 +112,7 @@ class Device {
         .endpoints = endpoints,
         .env = {"MAIN_VITE_SUPABASE_URL=" + hosted, "MAIN_VITE_SUPABASE_PUBLISHABLE_KEY=test-publishable-key"}});
     if (!program_->started()) return "the program did not start: " + program_->errors();
-    std::string error;
-    std::optional<Json> connect;
-    if (!program_->call("settings_set", {{"key", "byosScheduleMode"}, {"value", "manual_only"}}, &error) ||
-        !program_->call("auth_sign_in", {{"input", {{"email", kEmail}, {"password", kPassword}}}}, &error) ||
-        !(connect = program_->call("byos_start_connect", {{"provider", "google_drive"}}, &error)))
-      return "setting up failed: " + error;
-    const std::string url = connect->is_object() ? connect->value("authUrl", std::string()) : std::string();
-    if (url.empty()) return "no connection page: " + json::to_compact(*connect);
-    http::Client http;
-    if (auto page = http.send(http::get(url)); !page) return "the connection page did not answer: " + page.error().text;
-    for (int i = 0; i < 1500; ++i) {
-      auto status = program_->call("byos_status", Json::object(), &error);
-      if (status && status->is_object() && status->value("enabled", false) && status->value("connected", false))
-        return {};
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return "Google Drive did not connect";
+    return bench::connect_google_drive(*program_);
   }
 
  private:
@@ -153,10 +134,7 @@ struct Fakes {
       error = "fake_services did not start";
       return;
     }
-    http::Client http;
-    auto added =
-        http.send(http::post(hosted->second + "/__fake/add-user").json({{"email", kEmail}, {"password", kPassword}}));
-    if (!added || added->status != 200) error = "the hosted fake took no account";
+    error = bench::add_bench_account(hosted->second);
   }
   fs::path endpoints;
   std::unique_ptr<bench::FakeServicesProcess> process;
