@@ -415,6 +415,54 @@ class ArchiveSink {
   std::string buffer_;
 };
 
+// ------------------------------------------------------------------ working buffers
+
+struct PackagingBuffers::Set {
+  Set() {
+    deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    input.resize(kReadSize);
+    output.resize(kReadSize);
+  }
+  ~Set() { deflateEnd(&stream); }
+  Set(const Set&) = delete;
+  Set& operator=(const Set&) = delete;
+
+  z_stream stream{};  // zlib keeps its address: the set never moves
+  std::string input;
+  std::string output;
+};
+
+PackagingBuffers::PackagingBuffers() = default;
+PackagingBuffers::~PackagingBuffers() = default;
+
+// A set for one packaging: from the buffers given, back to them afterwards; else its own.
+class PackagingLease {
+ public:
+  explicit PackagingLease(std::shared_ptr<PackagingBuffers> from) : from_(std::move(from)) {
+    if (from_) {
+      std::lock_guard lock(from_->mutex_);
+      if (!from_->free_.empty()) {
+        set_ = std::move(from_->free_.back());
+        from_->free_.pop_back();
+      }
+    }
+    if (!set_) set_ = std::make_unique<PackagingBuffers::Set>();
+  }
+  ~PackagingLease() {
+    if (!from_) return;
+    std::lock_guard lock(from_->mutex_);
+    from_->free_.push_back(std::move(set_));
+  }
+  PackagingLease(const PackagingLease&) = delete;
+  PackagingLease& operator=(const PackagingLease&) = delete;
+
+  PackagingBuffers::Set& operator*() const { return *set_; }
+
+ private:
+  std::shared_ptr<PackagingBuffers> from_;
+  std::unique_ptr<PackagingBuffers::Set> set_;
+};
+
 namespace {
 
 // ------------------------------------------------------------------ the ZIP writer
@@ -423,13 +471,15 @@ std::string finalize_error(std::string_view text) { return fmt::format("Failed t
 
 class ItemZipWriter {
  public:
-  ItemZipWriter(ArchiveSink& sink, const ZipLimits& limits, std::function<void(std::uint64_t)> on_bytes_read)
-      : sink_(sink), limits_(limits), on_bytes_read_(std::move(on_bytes_read)) {
-    deflateInit2(&stream_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    input_.resize(kReadSize);
-    output_.resize(kReadSize);
-  }
-  ~ItemZipWriter() { deflateEnd(&stream_); }
+  ItemZipWriter(ArchiveSink& sink, const ZipLimits& limits, std::function<void(std::uint64_t)> on_bytes_read,
+                std::shared_ptr<PackagingBuffers> buffers)
+      : sink_(sink),
+        limits_(limits),
+        on_bytes_read_(std::move(on_bytes_read)),
+        lease_(std::move(buffers)),
+        stream_((*lease_).stream),
+        input_((*lease_).input),
+        output_((*lease_).output) {}
   ItemZipWriter(const ItemZipWriter&) = delete;
   ItemZipWriter& operator=(const ItemZipWriter&) = delete;
 
@@ -622,9 +672,10 @@ class ItemZipWriter {
   std::function<void(std::uint64_t)> on_bytes_read_;
   std::uint64_t read_total_ = 0;
   std::uint64_t next_report_ = kReportEvery;
-  z_stream stream_{};
-  std::string input_;
-  std::string output_;
+  PackagingLease lease_;
+  z_stream& stream_;
+  std::string& input_;
+  std::string& output_;
   std::vector<Central> central_;
   Sha256 file_hash_;
   std::uint64_t last_size_ = 0;
@@ -699,7 +750,7 @@ Result<std::vector<FolderEntry>> list_folder_entries(const fs::path& folder) {
 std::expected<ItemArchive, PackageFailure> package_item(const fs::path& folder, const ItemArchiveOptions& options) {
   const FolderLister list = options.list_folder ? options.list_folder : FolderLister(list_folder_entries);
   ArchiveSink sink(options);
-  ItemZipWriter zip(sink, options.limits, options.on_bytes_read);
+  ItemZipWriter zip(sink, options.limits, options.on_bytes_read, options.buffers);
   std::vector<ArchivedFile> files;
   std::vector<LeftOutFile> left_out;
   std::vector<std::string> changed_while_read;

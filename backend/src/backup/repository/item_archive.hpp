@@ -102,6 +102,24 @@ class FolderState {
 // How often a file that changes while it is read is read before the packaging gives up on it.
 inline constexpr int kFileReadAttempts = 3;
 
+// The compressor's tables and the read and write buffers of packagings, handed from one to the
+// next (from any thread) instead of taken anew for each: some 770 KB that thousands of small
+// items took and gave back one after the other left their room between the blocks that outlive
+// an item, and the process grew far past what it held. Freed with the last owner.
+class PackagingBuffers {
+ public:
+  PackagingBuffers();
+  ~PackagingBuffers();
+  PackagingBuffers(const PackagingBuffers&) = delete;
+  PackagingBuffers& operator=(const PackagingBuffers&) = delete;
+
+ private:
+  friend class PackagingLease;
+  struct Set;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Set>> free_;
+};
+
 // The largest file an item archive takes, as the export: above it a file would need ZIP64 sizes.
 inline constexpr std::uint64_t kLargestArchivedFile = 4'293'656'963u;
 
@@ -127,6 +145,8 @@ struct ItemArchiveOptions {
   // Called with each file's path after its bytes were read and before it is checked; tests
   // change the file there.
   std::function<void(const std::filesystem::path&)> after_file_read;
+  // Where the packaging takes its working buffers from; its own, freed after it, when null.
+  std::shared_ptr<PackagingBuffers> buffers;
 };
 
 struct PackageFailure;

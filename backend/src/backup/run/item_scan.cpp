@@ -503,6 +503,7 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
   ItemArchiveOptions archive_options = options.archive;
   archive_options.temp_budget = temp_budget;
   archive_options.hash_only_fallback = true;
+  if (!archive_options.buffers) archive_options.buffers = std::make_shared<PackagingBuffers>();
 
   auto status_at = [total](double items_done) {
     return progress_status("backup", "syncing", total == 0 ? 100.0 : items_done * 100.0 / total,

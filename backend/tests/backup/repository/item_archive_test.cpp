@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <zip.h>
@@ -67,6 +68,44 @@ TEST(ItemArchive, PackagingTheSameFolderTwiceGivesTheSameBytes) {
   EXPECT_EQ(first->bytes(), second->bytes());
   EXPECT_EQ(first->sha256(), sha256_hex(first->bytes()));
   EXPECT_EQ(first->size(), first->bytes().size());
+}
+
+// Packagings that hand their compressor and buffers on to the next give what packagings with
+// their own give, also after one that stopped in the middle of a file, whatever the order.
+TEST(ItemArchive, BuffersHandedOnGiveTheBytesOfFreshOnes) {
+  TempDir dir;
+  const fs::path world = make_world(dir.path() / "a");
+  const fs::path pack = dir.path() / "pack";
+  write_file(pack / "big.bin", testing::incompressible_bytes(700'000, 1));
+  write_file(pack / "text.txt", std::string(300'000, 't') + "end");
+  auto fresh = [](const fs::path& folder) {
+    auto archive = package_item_archive(folder);
+    EXPECT_TRUE(archive) << archive.error();
+    return archive ? archive->bytes() : std::string();
+  };
+  const std::string world_bytes = fresh(world);
+  const std::string pack_bytes = fresh(pack);
+  ASSERT_NE(world_bytes, pack_bytes);
+
+  ItemArchiveOptions shared;
+  shared.buffers = std::make_shared<PackagingBuffers>();
+  ItemArchiveOptions stopped = shared;
+  stopped.limits.max_entry_size = 500'000;  // fails inside big.bin
+  for (const auto& [folder, options, bytes] : std::vector<std::tuple<fs::path, ItemArchiveOptions, std::string>>{
+           {pack, shared, pack_bytes},
+           {world, shared, world_bytes},
+           {pack, stopped, ""},
+           {world, shared, world_bytes},
+           {pack, shared, pack_bytes}}) {
+    auto archive = package_item_archive(folder, options);
+    if (bytes.empty()) {
+      ASSERT_FALSE(archive);
+      EXPECT_TRUE(archive.error().ends_with("Large file option has not been set")) << archive.error();
+      continue;
+    }
+    ASSERT_TRUE(archive) << archive.error();
+    EXPECT_EQ(archive->bytes(), bytes) << folder;
+  }
 }
 
 TEST(ItemArchive, StandardToolsReadTheArchive) {
