@@ -142,7 +142,7 @@ ItemArchive::~ItemArchive() {
 
 ItemArchive::ItemArchive(ItemArchive&& other) noexcept
     : bytes_(std::move(other.bytes_)),
-      file_(std::exchange(other.file_, fs::path())),
+      file_(std::exchange(other.file_, std::string())),
       size_(other.size_),
       sha256_(std::move(other.sha256_)),
       files_(std::move(other.files_)),
@@ -158,7 +158,7 @@ ItemArchive& ItemArchive::operator=(ItemArchive&& other) noexcept {
     if (!file_.empty()) ::unlink(file_.c_str());
     release_budget();
     bytes_ = std::move(other.bytes_);
-    file_ = std::exchange(other.file_, fs::path());
+    file_ = std::exchange(other.file_, std::string());
     size_ = other.size_;
     sha256_ = std::move(other.sha256_);
     files_ = std::move(other.files_);
@@ -180,10 +180,12 @@ void ItemArchive::release_budget() {
 
 bool ItemArchive::hold_in_budget(std::shared_ptr<SpaceBudget> budget) {
   if (!in_memory() || !budget) return true;
-  if (!budget->try_take(size_)) return false;
+  // What the bytes take is what was allocated for them, which a growing buffer leaves larger.
+  const std::uint64_t held = bytes_.capacity();
+  if (!budget->try_take(held)) return false;
   release_budget();
   budget_ = std::move(budget);
-  budget_bytes_ = size_;
+  budget_bytes_ = held;
   return true;
 }
 
@@ -221,7 +223,7 @@ Status ItemArchive::move_to_file(const fs::path& temp_dir, std::shared_ptr<Space
     return fail(platform::os_error_text(error));
   }
   release_budget();
-  file_ = std::move(path);
+  file_ = path.native();
   bytes_.clear();
   bytes_.shrink_to_fit();
   if (budget) {
@@ -335,10 +337,12 @@ class ArchiveSink {
         archive.stored_ = false;
         return archive;
       }
-      archive.file_ = std::exchange(file_, fs::path());
+      archive.file_ = std::exchange(file_, fs::path()).native();
       archive.budget_ = std::move(budget_);
       archive.budget_bytes_ = std::exchange(taken_, 0);
     } else {
+      // A buffer grown by appending holds up to twice its bytes; the archive keeps what it needs.
+      memory_.shrink_to_fit();
       archive.bytes_ = std::move(memory_);
     }
     return archive;

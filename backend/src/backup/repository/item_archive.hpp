@@ -170,7 +170,7 @@ class ItemArchive {
   // The bytes when held in memory (empty otherwise).
   const std::string& bytes() const { return bytes_; }
   // The temporary file when the archive went to disk (empty otherwise).
-  const std::filesystem::path& file() const { return file_; }
+  std::filesystem::path file() const { return file_; }
   // What an upload sends: the bytes, or the file read piece by piece.
   UploadSource upload_source() const;
   // All bytes, from memory or from the file.
@@ -186,8 +186,8 @@ class ItemArchive {
   // The folder's entries as the packaging read them: a walk after it that gives the same state
   // found the folder as the archive holds it.
   const FolderState& read_state() const { return read_state_; }
-  // Counts the bytes held in memory against the budget until they leave; false when the budget
-  // has no room.
+  // Counts the memory the bytes take (what was allocated for them) against the budget until they
+  // leave; false when the budget has no room.
   bool hold_in_budget(std::shared_ptr<SpaceBudget> budget);
   // Keeps the size and hash alone.
   void drop_bytes();
@@ -203,7 +203,9 @@ class ItemArchive {
   friend std::expected<ItemArchive, PackageFailure> package_item(const std::filesystem::path& folder,
                                                                          const ItemArchiveOptions& options);
   std::string bytes_;
-  std::filesystem::path file_;
+  // Its text alone: a path object also holds each of its parts, several times the text, for
+  // each of the thousands of archives that wait.
+  std::string file_;
   std::uint64_t size_ = 0;
   std::string sha256_;
   std::vector<ArchivedFile> files_;

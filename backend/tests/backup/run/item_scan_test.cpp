@@ -421,7 +421,8 @@ TEST_F(ItemScan, ArchivesWaitingForTheirUploadHoldLittleMemory) {
     const ItemArchive& archive = *outcome.pending_uploads[i].archive;
     EXPECT_EQ(sha256_hex(archive.read_all().value_or("")), outcome.entries[i].hash);
     if (archive.in_memory()) {
-      in_memory += archive.bytes().size();
+      // What the bytes take, not how many they are.
+      in_memory += archive.bytes().capacity();
       continue;
     }
     ++on_disk;
