@@ -32,14 +32,14 @@ std::string last_component(std::string_view path) {
   return text::to_valid_utf8(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-BackupScanItem from_library(const AddonInfo& info, BackupItemType type, std::string container) {
+BackupScanItem from_library(AddonInfo& info, BackupItemType type, std::string container) {
   BackupScanItem item;
-  item.name = info.name;
+  item.name = std::move(info.name);
   item.container_folder = std::move(container);
   item.folder_name = last_component(info.path);
-  item.root_path = info.path;
-  item.uuid = info.uuid;
-  item.icon_path = info.icon_path;
+  item.root_path = std::move(info.path);
+  item.uuid = std::move(info.uuid);
+  item.icon_path = std::move(info.icon_path);
   item.is_development = type != BackupItemType::world && info.is_development;
   item.item_type = type;
   return item;
@@ -85,16 +85,18 @@ std::vector<BackupScanItem> custom_skin_candidates(const fs::path& folder) {
   return out;
 }
 
-std::vector<BackupScanItem> backup_candidates_from_library(const std::vector<AddonInfo>& pack_items,
-                                                           const std::vector<AddonInfo>& worlds,
+std::vector<BackupScanItem> backup_candidates_from_library(std::vector<AddonInfo> pack_items,
+                                                           std::vector<AddonInfo> worlds,
                                                            const std::optional<fs::path>& custom_skins_folder) {
   std::vector<BackupScanItem> out;
-  for (const auto& info : pack_items) {
+  out.reserve(pack_items.size() + worlds.size());
+  for (auto& info : pack_items) {
     auto type = pack_type(info.type);
     if (!type) continue;
-    out.push_back(from_library(info, *type, category_folder_for_path(info.path, *type)));
+    std::string container = category_folder_for_path(info.path, *type);
+    out.push_back(from_library(info, *type, std::move(container)));
   }
-  for (const auto& world : worlds) out.push_back(from_library(world, BackupItemType::world, "minecraftWorlds"));
+  for (auto& world : worlds) out.push_back(from_library(world, BackupItemType::world, "minecraftWorlds"));
   if (custom_skins_folder) {
     auto skins = custom_skin_candidates(*custom_skins_folder);
     std::move(skins.begin(), skins.end(), std::back_inserter(out));
@@ -107,8 +109,8 @@ std::vector<BackupScanItem> build_backup_candidates(const std::vector<std::strin
   const std::vector<std::string> copied = roots;
   std::vector<AddonInfo> packs = scan_backup_candidates(copied);
   std::erase_if(packs, [](const AddonInfo& info) { return !pack_type(info.type); });
-  const std::vector<AddonInfo> worlds = scan_worlds(copied, packs);
-  return backup_candidates_from_library(packs, worlds, custom_skins_folder);
+  std::vector<AddonInfo> worlds = scan_worlds(copied, packs);
+  return backup_candidates_from_library(std::move(packs), std::move(worlds), custom_skins_folder);
 }
 
 }  // namespace tessaline::backup

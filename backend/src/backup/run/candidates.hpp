@@ -21,9 +21,9 @@ namespace tessaline::backup {
 std::vector<BackupScanItem> build_backup_candidates(const std::vector<std::string>& roots,
                                                     const std::optional<std::filesystem::path>& custom_skins_folder);
 
-// The same from library items already scanned.
-std::vector<BackupScanItem> backup_candidates_from_library(const std::vector<AddonInfo>& pack_items,
-                                                           const std::vector<AddonInfo>& worlds,
+// The same from library items already scanned, whose texts move into the candidates.
+std::vector<BackupScanItem> backup_candidates_from_library(std::vector<AddonInfo> pack_items,
+                                                           std::vector<AddonInfo> worlds,
                                                            const std::optional<std::filesystem::path>& custom_skins_folder);
 
 // The custom skins of the folder (not recursive): files, not folders or links, whose extension

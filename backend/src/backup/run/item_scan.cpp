@@ -357,6 +357,11 @@ ScannedItem scan_item(const SelectedBackupItem& item, const BackupFileEntry* pre
   return out;
 }
 
+SnapshotItemMetadata item_metadata(SelectedBackupItem item) {
+  return {std::move(item.item_key), item.item_type,          std::move(item.name),
+          std::move(item.container_folder), std::move(item.folder_name), std::move(item.uuid)};
+}
+
 // A finished archive waits for its upload in memory while the memory budget has room, else in a
 // temporary file while the temporary budget has room, else as its hash alone.
 void place_waiting_archive(std::optional<ItemArchive>& archive, const std::shared_ptr<SpaceBudget>& memory,
@@ -480,17 +485,32 @@ std::string temporary_space_text(std::string_view name) {
   return fmt::format("There is not enough free space in the temporary folder to package {}.", name);
 }
 
-ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, const SnapshotManifest* previous,
+ScanOutcome scan_backup_items(std::vector<SelectedBackupItem> items, const SnapshotManifest* previous,
                               const ItemScanOptions& options) {
   remove_leftover_item_archives(options.archive.temp_dir);
   const Packager package = options.package ? options.package : [](const fs::path& folder, const ItemArchiveOptions& o) {
     return package_item_archive(folder, o);
   };
-  std::unordered_map<std::string, BackupFileEntry> previous_entries;
-  if (previous) previous_entries = entries_by_file_key(previous->entries);
+  // Each item's previous entry, the later of two with its file key winning: pointed at, not copied.
+  std::vector<const BackupFileEntry*> previous_of(items.size(), nullptr);
+  if (previous) {
+    std::unordered_map<std::string_view, const BackupFileEntry*> by_file_key;
+    for (const auto& entry : previous->entries) by_file_key.insert_or_assign(entry.file_key, &entry);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const SelectedBackupItem& item = items[i];
+      const std::string file_key =
+          item.item_key + "/" + item_archive_file_name(item.container_folder, item.folder_name, item.item_type);
+      if (const auto found = by_file_key.find(file_key); found != by_file_key.end()) previous_of[i] = found->second;
+    }
+  }
 
   ScanOutcome outcome;
-  outcome.items = item_metadata_of_run(items);
+  // Room for every list at once: grown by doubling, a list of thousands takes up to twice the room
+  // it needs, and its old and new room together while it grows. Every item without a previous
+  // entry is uploaded, as in a first backup.
+  outcome.items.reserve(items.size());
+  outcome.entries.reserve(items.size());
+  outcome.pending_uploads.reserve(static_cast<std::size_t>(std::count(previous_of.begin(), previous_of.end(), nullptr)));
   const auto total = static_cast<std::uint32_t>(items.size());
   std::atomic<std::uint32_t> done = 0;
 
@@ -510,41 +530,48 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
                            static_cast<std::uint32_t>(items_done), total);
   };
 
-  std::vector<ScannedItem> scanned(items.size());
+  // Each item's part from its packaging to its turn: a slot holds it only in between.
+  std::vector<std::unique_ptr<ScannedItem>> scanned(items.size());
   auto job = [&](std::size_t i) {
     const SelectedBackupItem& item = items[i];
-    const std::string file_key =
-        item.item_key + "/" + item_archive_file_name(item.container_folder, item.folder_name, item.item_type);
-    const auto found = previous_entries.find(file_key);
-    const BackupFileEntry* prev = found == previous_entries.end() ? nullptr : &found->second;
     PackagingProgress packaging;
     if (options.item_bytes)
       packaging = [&](std::uint64_t bytes, std::uint64_t of) {
         const double part = of == 0 ? 0 : std::min(1.0, static_cast<double>(bytes) / static_cast<double>(of));
         options.item_bytes(status_at(done.load() + part), ItemBytesProgress{item.name, bytes, of});
       };
-    ScannedItem result = scan_item(item, prev, package, archive_options, packaging);
-    place_waiting_archive(result.archive, memory_budget, temp_budget, options.archive.temp_dir);
+    auto result = std::make_unique<ScannedItem>(scan_item(item, previous_of[i], package, archive_options, packaging));
+    place_waiting_archive(result->archive, memory_budget, temp_budget, options.archive.temp_dir);
     scanned[i] = std::move(result);
   };
+  // The item's texts move into what the outcome keeps of it: no job reads them any more.
   auto ready = [&](std::size_t i) {
-    const SelectedBackupItem& item = items[i];
-    ScannedItem result = std::move(scanned[i]);
-    if (!result.readable) {
-      outcome.read_failures.push_back(item.root_path);
+    SelectedBackupItem& item = items[i];
+    const std::unique_ptr<ScannedItem> result = std::move(scanned[i]);
+    const bool readable = result->readable;
+    if (!readable) {
       outcome.failed_item_keys.insert(item.item_key);
-      outcome.left_out.push_back({item.item_key, result.changed_while_read
+      outcome.left_out.push_back({item.item_key, result->changed_while_read
                                                      ? fmt::format("{} changed while it was read.", item.name)
-                                                     : fmt::format("{} could not be read: {}", item.name, result.error)});
-      return;
+                                                     : fmt::format("{} could not be read: {}", item.name, result->error)});
+      outcome.read_failures.push_back(std::move(item.root_path));
+    } else {
+      for (const auto& file : result->left_out_files)
+        outcome.left_out_files.push_back(fmt::format("{}/{} ({})", item.name, file.name, file.reason));
+      BackupFileEntry& entry = result->entry;
+      if (result->changed) {
+        const bool again = result->packaged && !result->archive;
+        // The upload needs the entry's keys and hash, not its file list: the list stays with the
+        // entry alone.
+        auto files = std::move(entry.files);
+        entry.files.reset();
+        outcome.pending_uploads.push_back({entry, std::move(item.root_path), std::move(result->archive), item.name, again});
+        entry.files = std::move(files);
+      }
+      outcome.entries.push_back(std::move(entry));
     }
-    for (const auto& file : result.left_out_files)
-      outcome.left_out_files.push_back(fmt::format("{}/{} ({})", item.name, file.name, file.reason));
-    if (result.changed) {
-      const bool again = result.packaged && !result.archive;
-      outcome.pending_uploads.push_back({result.entry, item.root_path, std::move(result.archive), item.name, again});
-    }
-    outcome.entries.push_back(std::move(result.entry));
+    outcome.items.push_back(item_metadata(std::move(item)));
+    if (!readable) return;
     const std::uint32_t now_done = done.fetch_add(1) + 1;
     if (options.progress) options.progress(status_at(now_done));
   };
@@ -557,8 +584,9 @@ ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, cons
 
 ScanOutcome committed_scan(ScanOutcome outcome) {
   const auto& failed = outcome.failed_item_keys;
-  outcome.entries = entries_outside_items(outcome.entries, failed);
-  outcome.items = items_outside_set(outcome.items, failed);
+  // In place: the lists are the largest things a run holds.
+  std::erase_if(outcome.entries, [&](const BackupFileEntry& entry) { return failed.contains(entry.item_key); });
+  std::erase_if(outcome.items, [&](const SnapshotItemMetadata& item) { return failed.contains(item.item_key); });
   outcome.pending_uploads = pending_uploads_outside_items(std::move(outcome.pending_uploads), failed);
   return outcome;
 }
@@ -571,8 +599,7 @@ std::vector<PendingUpload> pending_uploads_outside_items(std::vector<PendingUplo
 std::vector<SnapshotItemMetadata> item_metadata_of_run(const std::vector<SelectedBackupItem>& items) {
   std::vector<SnapshotItemMetadata> out;
   out.reserve(items.size());
-  for (const auto& item : items)
-    out.push_back({item.item_key, item.item_type, item.name, item.container_folder, item.folder_name, item.uuid});
+  for (const auto& item : items) out.push_back(item_metadata(item));
   return out;
 }
 

@@ -98,9 +98,10 @@ struct ItemScanOptions {
 // Scans the items, several at once with `spawn`; the outcome's lists and the progress follow the
 // items' order all the same. Archives an earlier run left in the temporary folder are removed
 // first. The outcome holds every readable item's entry, one item record per selected item, a
-// pending upload per changed item (a folder's with its archive when one was kept), the read
-// failures with their reasons, and the files the archives left out.
-ScanOutcome scan_backup_items(const std::vector<SelectedBackupItem>& items, const SnapshotManifest* previous,
+// pending upload per changed item (its entry without the file list, which the entry alone
+// holds; a folder's with its archive when one was kept), the read failures with their reasons,
+// and the files the archives left out. The items' texts move into the outcome.
+ScanOutcome scan_backup_items(std::vector<SelectedBackupItem> items, const SnapshotManifest* previous,
                               const ItemScanOptions& options = {});
 
 }  // namespace tessaline::backup

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,13 +35,13 @@ ByosBackupNowResult refusal(std::string_view message) {
   return ByosBackupNowResult{.success = false, .message = std::string(message)};
 }
 
-SelectedBackupItem selected_item(const KeyedBackupItem& keyed) {
-  return SelectedBackupItem{.item_key = keyed.scope_key,
-                            .name = keyed.item.name,
-                            .container_folder = keyed.item.container_folder,
-                            .folder_name = keyed.item.folder_name,
-                            .root_path = keyed.item.root_path,
-                            .uuid = keyed.item.uuid,
+SelectedBackupItem selected_item(KeyedBackupItem keyed) {
+  return SelectedBackupItem{.item_key = std::move(keyed.scope_key),
+                            .name = std::move(keyed.item.name),
+                            .container_folder = std::move(keyed.item.container_folder),
+                            .folder_name = std::move(keyed.item.folder_name),
+                            .root_path = std::move(keyed.item.root_path),
+                            .uuid = std::move(keyed.item.uuid),
                             .item_type = keyed.item.item_type};
 }
 
@@ -79,9 +80,14 @@ class Run {
 
     std::vector<SelectedBackupItem> selected;
     {
-      const auto candidates = ports_.list_candidates ? ports_.list_candidates(service_.minecraft_root_path())
-                                                     : std::vector<BackupScanItem>{};
-      for (const auto& keyed : resolve_backup_scope(service_, candidates)) selected.push_back(selected_item(keyed));
+      std::vector<KeyedBackupItem> chosen;
+      {
+        const auto candidates = ports_.list_candidates ? ports_.list_candidates(service_.minecraft_root_path())
+                                                       : std::vector<BackupScanItem>{};
+        chosen = resolve_backup_scope(service_, candidates);
+      }
+      selected.reserve(chosen.size());
+      for (auto& keyed : chosen) selected.push_back(selected_item(std::move(keyed)));
     }
     set_discovered_item_count(service_, static_cast<std::uint32_t>(selected.size()));
 
@@ -95,7 +101,8 @@ class Run {
     };
     scan_options.archive = ports_.archive;
     scan_options.spawn = ports_.spawn;
-    ScanOutcome scan = committed_scan(scan_backup_items(selected, baseline, scan_options));
+    // The scan's records take the chosen items' texts: the run needs nothing more of them.
+    ScanOutcome scan = committed_scan(scan_backup_items(std::move(selected), baseline, scan_options));
     const auto read_failures = static_cast<std::uint32_t>(scan.read_failures.size());
     const auto committed_items = static_cast<std::uint32_t>(scan.items.size());
 
@@ -111,8 +118,9 @@ class Run {
     manifest.snapshot_id = snapshot_id;
     manifest.created_at = created_at;
     manifest.type = ByosBackupType::incremental;
-    manifest.entries = scan.entries;
-    manifest.items = scan.items;
+    // Moved, not copied: the entries and their file lists are most of what a run holds.
+    manifest.entries = std::move(scan.entries);
+    manifest.items = std::move(scan.items);
     // An item that cannot be read now keeps its last good copy in the new snapshot, so retention
     // never prunes the only copy of something still on the PC.
     carry_previous_items(manifest, baseline, scan.failed_item_keys);
@@ -281,7 +289,32 @@ class Run {
     return {};
   }
 
-  ByosBackupNowResult no_change(const SnapshotManifest& manifest, const ScanOutcome& scan, const std::string& created_at,
+  // The entries of the items this run read, in their order, before the others: what is recorded as
+  // backed up now. Every other entry is an item's earlier copy carried in.
+  static std::span<const BackupFileEntry> fresh_entries(std::vector<BackupFileEntry>& entries,
+                                                        const ItemKeySet& failed) {
+    const auto end = std::stable_partition(entries.begin(), entries.end(), [&](const BackupFileEntry& entry) {
+      return !failed.contains(entry.item_key);
+    });
+    return {entries.begin(), end};
+  }
+
+  // The same entries with what recording them reads alone (item key, time and list digest), taken
+  // from the manifest.
+  static std::vector<BackupFileEntry> backed_up_records(SnapshotManifest manifest, const ItemKeySet& failed) {
+    std::vector<BackupFileEntry> out;
+    out.reserve(manifest.entries.size());
+    for (auto& entry : manifest.entries) {
+      if (failed.contains(entry.item_key)) continue;
+      BackupFileEntry& record = out.emplace_back();
+      record.item_key = std::move(entry.item_key);
+      record.mtime_ms = entry.mtime_ms;
+      record.files_digest = std::move(entry.files_digest);
+    }
+    return out;
+  }
+
+  ByosBackupNowResult no_change(SnapshotManifest& manifest, const ScanOutcome& scan, const std::string& created_at,
                                 std::uint32_t read_failures, std::uint32_t committed_items) {
     if (auto recorded = record_scan_in_newest(manifest); !recorded) return failure(recorded.error());
     // Content a killed run stored for a snapshot it never listed goes with the next pass.
@@ -300,7 +333,8 @@ class Run {
     const auto keys = backed_up_item_keys(manifest);
     const auto provider = service_.active_provider();
     const auto left_out = left_out_text(scan.left_out, scan.left_out_files);
-    record_backed_up_items(service_, created_at, scan.entries, scan.failed_item_keys);
+    record_backed_up_items(service_, created_at, fresh_entries(manifest.entries, scan.failed_item_keys),
+                           scan.failed_item_keys);
     const Status recorded = record_backup_up_to_date(service_, UpToDateRecord{.provider = provider,
                                                       .snapshot_count = row_count(),
                                                       .committed_item_count = committed_items,
@@ -326,8 +360,6 @@ class Run {
     if (auto stored = store_lists(manifest.entries, baseline); !stored) return failure(stored.error());
     // Stored now: what is left of the run holds no list of any item.
     drop_stored_file_lists(manifest.entries);
-    for (auto& entry : scan.entries) entry.files.reset();
-    for (auto& upload : scan.pending_uploads) upload.entry.files.reset();
     PublishOptions options;
     options.progress = [this](const ByosProgressStatus& status) { progress(status); };
     options.item_bytes = [this](const ByosProgressStatus& status, const ItemBytesProgress& item) {
@@ -349,7 +381,6 @@ class Run {
     if (!uploaded) return failure(uploaded.error());
     // Items left out at upload time are committed as the publication wrote them: with their
     // previous entry, or not at all.
-    std::vector<BackupFileEntry> fresh_entries = entries_outside_items(scan.entries, left_at_upload);
     if (!left_at_upload.empty()) {
       carry_previous_items(manifest, baseline, left_at_upload);
       for (const auto& key : left_at_upload) scan.failed_item_keys.insert(key);
@@ -359,6 +390,11 @@ class Run {
     const std::uint32_t skipped = entry_count > *uploaded ? entry_count - *uploaded : 0;
 
     mark_retention_cleanup_pending(service_, progress_status("backup", "finishing", 98, 0, 1));
+    // Retention reads every manifest it plans from, this one included, from this device's copies:
+    // of its own the run keeps only what its records need after it.
+    const auto keys = backed_up_item_keys(manifest);
+    const std::string snapshot_id = std::move(manifest.snapshot_id);
+    const std::vector<BackupFileEntry> backed_up = backed_up_records(std::move(manifest), scan.failed_item_keys);
     auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
                                               prune_journal(), uncommitted_uploads(), prune_sources());
     if (!pruned) return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
@@ -368,17 +404,16 @@ class Run {
     clear_uncommitted_uploads(service_);
     if (auto prepared = provider_->prepare(); !prepared) return failure(prepared.error());
 
-    const auto keys = backed_up_item_keys(manifest);
     const auto provider = service_.active_provider();
     const auto left_out = left_out_text(scan.left_out, scan.left_out_files);
-    record_backed_up_items(service_, created_at, fresh_entries, scan.failed_item_keys);
+    record_backed_up_items(service_, created_at, backed_up, scan.failed_item_keys);
     if (provider) record_remote_summary(service_, *provider, created_at, history_count());
     const Status recorded = record_backup_success(
         service_,
         BackupSuccessRecord{.provider = provider,
                             .snapshot_count = row_count(),
                             .backup_at = created_at,
-                            .snapshot_id = manifest.snapshot_id,
+                            .snapshot_id = snapshot_id,
                             .committed_item_count = committed_items,
                             .addon_keys = keys.addon_keys,
                             .world_uuids = keys.world_uuids,
@@ -388,7 +423,7 @@ class Run {
     if (!recorded) return not_recorded();
     return ByosBackupNowResult{.success = true,
                                .message = left_out.value_or(std::string(kBackupCompletedText)),
-                               .snapshot_id = manifest.snapshot_id,
+                               .snapshot_id = snapshot_id,
                                .uploaded = *uploaded,
                                .skipped = skipped,
                                .failed = read_failures + static_cast<std::uint32_t>(left_at_upload.size())};

@@ -1071,10 +1071,11 @@ TEST(LeftOutText, NamesTheFirstFiveOfEachKindOneLineEach) {
 }
 
 // A storage that refuses one item's name leaves that item out, named with the reason; the
-// others are stored and the run goes on.
+// others are stored, and recorded as backed up with the time and list of what was stored, and
+// the run goes on.
 TEST_F(BackupRun, AnItemWhoseNameTheStorageRefusesIsLeftOutAndNamed) {
   add_item("Odd", BackupItemType::resource);
-  add_item("Plain", BackupItemType::resource, "plain data");
+  const fs::path plain = add_item("Plain", BackupItemType::resource, "plain data");
   faults_->failing_prefix = "resource_packs/Odd";
   faults_->fault_text = "Dropbox upload failed: HTTP 409: path/disallowed_name/..";
   faults_->fault_status = 409;
@@ -1092,7 +1093,16 @@ TEST_F(BackupRun, AnItemWhoseNameTheStorageRefusesIsLeftOutAndNamed) {
   auto loaded = load_snapshot_manifest(*memory_, *result.snapshot_id);
   ASSERT_TRUE(loaded && *loaded);
   ASSERT_EQ((*loaded)->manifest.entries.size(), 1u);
-  EXPECT_EQ((*loaded)->manifest.entries[0].object_key, "resource_packs/Plain.mcpack");
+  const BackupFileEntry& stored = (*loaded)->manifest.entries[0];
+  EXPECT_EQ(stored.object_key, "resource_packs/Plain.mcpack");
+  const auto stats = newest_file_mtime_ms(plain);
+  ASSERT_TRUE(stats && stored.files_digest);
+  EXPECT_EQ(*stored.files_digest, stats->list_digest);
+  const auto records = fixture_.state().backed_up_items;
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.begin()->first, stored.item_key);
+  EXPECT_EQ(records.begin()->second,
+            (BackedUpItemRecord{*fixture_.state().last_backup_at, stats->newest_mtime_ms, stored.files_digest}));
 
   // Any other refusal still ends the run.
   faults_->fault_name_refused = false;

@@ -201,7 +201,10 @@ TEST_F(ItemScan, SecondScanAgainstThePreviousSnapshot) {
     EXPECT_EQ(entry.mtime_ms, newest_file_mtime_ms(item.root_path)->newest_mtime_ms);
     if (c.pending) {
       const PendingUpload& upload = second.pending_uploads[0];
-      EXPECT_EQ(upload.entry, entry);
+      // The upload carries the entry without its file list, which only the entry holds.
+      BackupFileEntry without_list = entry;
+      without_list.files.reset();
+      EXPECT_EQ(upload.entry, without_list);
       EXPECT_EQ(upload.root_path, item.root_path);
       EXPECT_EQ(entry.version_key, version_object_key(entry.hash, entry.relative_path));
       EXPECT_EQ(entry.hash,
