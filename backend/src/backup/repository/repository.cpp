@@ -1,5 +1,12 @@
 #include "backup/repository/repository.hpp"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace tessaline::backup {
 
 namespace {
@@ -27,6 +34,41 @@ Result<T> read_document(std::string_view bytes) {
 template <class T>
 std::string write_document(const T& value) {
   return json::to_indented(json::encode(value));
+}
+
+// A list of records as the indented writer writes it as a member of the document's top object,
+// one record at a time. With `out` absent only the length is counted.
+template <class T>
+std::size_t write_member_list(const std::vector<T>& list, std::string* out) {
+  constexpr std::string_view kElement = "\n    ";  // a line of the list's level
+  if (list.empty()) {
+    if (out) *out += "[]";
+    return 2;
+  }
+  std::size_t length = 0;
+  auto put = [&](std::string_view text) {
+    length += text.size();
+    if (out) *out += text;
+  };
+  put("[");
+  bool first = true;
+  for (const auto& item : list) {
+    if (!first) put(",");
+    first = false;
+    put(kElement);
+    // A record's text holds line breaks only between its parts (texts escape theirs): each
+    // moves to the list's level.
+    const std::string text = json::to_indented(json::encode(item));
+    std::size_t start = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {
+      put(std::string_view(text).substr(start, at - start));
+      put(kElement);
+      start = at + 1;
+    }
+    put(std::string_view(text).substr(start));
+  }
+  put("\n  ]");
+  return length;
 }
 
 }  // namespace
@@ -187,6 +229,46 @@ const json::Record<V2BlobIndex>& json_record(json::Tag<V2BlobIndex>) {
   return record;
 }
 
+namespace {
+
+// A document whose top object holds the named lists, written as the whole document written at
+// once gives it, each list record by record into room taken once: as one JSON tree, the manifest
+// and the index of a large library took several times their text. `skeleton` is the document
+// written with those lists empty, in the order named.
+using ListText = std::function<std::size_t(std::string*)>;
+std::optional<std::string> with_lists(const std::string& skeleton,
+                                      const std::vector<std::pair<std::string_view, ListText>>& lists) {
+  // Members of the top object begin on lines of their own, which no text in it can hold.
+  std::vector<std::size_t> at;  // where each "[]" stands
+  std::size_t total = skeleton.size();
+  std::size_t from = 0;
+  for (const auto& [name, text] : lists) {
+    const std::string member = "\n  \"" + std::string(name) + "\": []";
+    const std::size_t found = skeleton.find(member, from);
+    if (found == std::string::npos) return std::nullopt;
+    at.push_back(found + member.size() - 2);
+    from = at.back() + 2;
+    total += text(nullptr) - 2;
+  }
+  std::string out;
+  out.reserve(total);
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    out.append(skeleton, copied, at[i] - copied);
+    lists[i].second(&out);
+    copied = at[i] + 2;
+  }
+  out.append(skeleton, copied);
+  return out;
+}
+
+template <class T>
+ListText list_text(const std::vector<T>& list) {
+  return [&list](std::string* out) { return write_member_list(list, out); };
+}
+
+}  // namespace
+
 Result<BackupIndex> parse_backup_index(std::string_view bytes) { return read_document<BackupIndex>(bytes); }
 Result<V2BackupIndex> parse_v2_backup_index(std::string_view bytes) { return read_document<V2BackupIndex>(bytes); }
 Result<V2BlobIndex> parse_v2_blob_index(std::string_view bytes) { return read_document<V2BlobIndex>(bytes); }
@@ -196,9 +278,27 @@ Result<SnapshotManifest> parse_snapshot_manifest(std::string_view bytes) {
 Result<ItemFileList> parse_item_file_list(std::string_view bytes) { return read_document<ItemFileList>(bytes); }
 
 std::string serialize_backup_index(const BackupIndex& index) { return write_document(index); }
-std::string serialize_v2_backup_index(const V2BackupIndex& index) { return write_document(index); }
+std::string serialize_v2_backup_index(const V2BackupIndex& index) {
+  V2BackupIndex head;
+  head.version = index.version;
+  head.snapshots = index.snapshots;
+  head.manifest_hashes = index.manifest_hashes;
+  auto text = with_lists(write_document(head), {{"itemHistories", list_text(index.item_histories)}});
+  return text ? std::move(*text) : write_document(index);
+}
 std::string serialize_v2_blob_index(const V2BlobIndex& index) { return write_document(index); }
-std::string serialize_snapshot_manifest(const SnapshotManifest& manifest) { return write_document(manifest); }
+
+std::string serialize_snapshot_manifest(const SnapshotManifest& manifest) {
+  SnapshotManifest head;
+  head.version = manifest.version;
+  head.storage_format = manifest.storage_format;
+  head.snapshot_id = manifest.snapshot_id;
+  head.created_at = manifest.created_at;
+  head.type = manifest.type;
+  auto text = with_lists(write_document(head), {{"entries", list_text(manifest.entries)},
+                                                {"items", list_text(manifest.items)}});
+  return text ? std::move(*text) : write_document(manifest);
+}
 std::string serialize_item_file_list(const ItemFileList& list) { return json::to_compact(json::encode(list)); }
 
 }  // namespace tessaline::backup

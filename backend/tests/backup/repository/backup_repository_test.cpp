@@ -75,6 +75,51 @@ TEST(RepositoryDocuments, AManifestRoundTripsThroughItsGoldenFile) {
   EXPECT_EQ(*reread, manifest);
 }
 
+// A manifest is written entry by entry, and the index history by history; the text is the one
+// the whole document written at once gives, with lists nested in entries, texts that look like
+// members, and empty lists alike.
+TEST(RepositoryDocuments, DocumentsWrittenRecordByRecordAreTheWholeDocumentsText) {
+  SnapshotManifest manifest;
+  manifest.version = 2;
+  manifest.storage_format = "transparent";
+  manifest.snapshot_id = "s\n  \"entries\": []";
+  manifest.created_at = "2025-01-31T09:05:07.123Z";
+  BackupFileEntry world{"minecraftWorlds/W.mcworld", "world:w", "W.mcworld", 10, 5.5, std::string(64, 'a'),
+                        "minecraftWorlds/W.mcworld", "versions/" + std::string(64, 'a') + ".mcworld", 2, 30};
+  world.files = std::vector<ArchivedFile>{{"db/a.ldb", 10, 1.5, std::string(64, 'c')}, {"level.dat", 20, 2, "d"}};
+  world.files_key = "versions/" + std::string(64, 'e') + ".json";
+  world.files_digest = std::string(64, 'f');
+  world.left_out = std::vector<LeftOutFile>{{"db/pipe", "not a regular file"}};
+  BackupFileEntry skin{"skins/s.png", "skin:s", "s.png", 0, 0, std::string(64, 'b'), "skins/s.png",
+                       std::nullopt, std::nullopt, std::nullopt};
+  for (const auto& [entries, items] :
+       std::vector<std::pair<std::vector<BackupFileEntry>, std::vector<SnapshotItemMetadata>>>{
+           {{world, skin}, {{"world:w", BackupItemType::world, "W \"x\"", "minecraftWorlds", "W", "w"}}},
+           {{}, {{"skin:s", BackupItemType::skin, "S", "skins", "s.png", ""}}},
+           {{skin}, {}},
+           {{}, {}}}) {
+    manifest.entries = entries;
+    manifest.items = items;
+    const std::string written = serialize_snapshot_manifest(manifest);
+    EXPECT_EQ(written, json::to_indented(json::encode(manifest)));
+    EXPECT_EQ(*parse_snapshot_manifest(written), manifest);
+  }
+
+  V2BackupIndex index;
+  index.snapshots = {{"s1", "2025-01-31T09:05:07.123Z", ByosBackupType::incremental, 2, 1, 1, 30}};
+  index.manifest_hashes = {{"s1", std::string(64, 'a')}};
+  for (const auto& histories : std::vector<std::vector<V2ItemHistoryRecord>>{
+           {}, {{"world:w", BackupItemType::world, "W\n  \"itemHistories\": []", "w",
+                 {{"world:w", "s1", "2025-01-31T09:05:07.123Z", ByosBackupType::incremental, 1, 1, 30},
+                  {"world:w", "s0", "2025-01-30T09:05:07.123Z", ByosBackupType::full, 1, 1, 20}}},
+                {"skin:s", BackupItemType::skin, "S", "", {}}}}) {
+    index.item_histories = histories;
+    const std::string written = serialize_v2_backup_index(index);
+    EXPECT_EQ(written, json::to_indented(json::encode(index)));
+    EXPECT_EQ(*parse_v2_backup_index(written), index);
+  }
+}
+
 TEST(RepositoryDocuments, OptionalAndDefaultedMembers) {
   // versionKey null reads as absent and is left out; an entry without fileCount and totalBytes
   // is written without them.
