@@ -14,6 +14,13 @@ namespace tessaline {
 // written out.
 inline constexpr std::size_t kLargeReplyBytes = std::size_t{1} << 20;
 
-inline void give_back_freed_memory() { ::malloc_trim(0); }
+inline void give_back_freed_memory() {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator holds all of it. The system's, never set up then, sets itself up
+  // on this first call, and two first calls at once crash it.
+#else
+  ::malloc_trim(0);
+#endif
+}
 
 }  // namespace tessaline

@@ -25,6 +25,7 @@
 #include "backup/run/schedule.hpp"
 #include "backup/state_store.hpp"
 #include "backup/repository/snapshot_change.hpp"
+#include "support/freed_memory.hpp"
 #include "support/ids.hpp"
 
 namespace tessaline::backup {
@@ -89,6 +90,8 @@ class Run {
       selected.reserve(chosen.size());
       for (auto& keyed : chosen) selected.push_back(selected_item(std::move(keyed)));
     }
+    // What listing them took on the library's threads goes back before the scan.
+    give_back_freed_memory();
     set_discovered_item_count(service_, static_cast<std::uint32_t>(selected.size()));
 
     if (auto found = find_item_baselines(selected); !found) return failure(found.error());
@@ -360,6 +363,7 @@ class Run {
     if (auto stored = store_lists(manifest.entries, baseline); !stored) return failure(stored.error());
     // Stored now: what is left of the run holds no list of any item.
     drop_stored_file_lists(manifest.entries);
+    give_back_freed_memory();
     PublishOptions options;
     options.progress = [this](const ByosProgressStatus& status) { progress(status); };
     options.item_bytes = [this](const ByosProgressStatus& status, const ItemBytesProgress& item) {
@@ -391,10 +395,12 @@ class Run {
 
     mark_retention_cleanup_pending(service_, progress_status("backup", "finishing", 98, 0, 1));
     // Retention reads every manifest it plans from, this one included, from this device's copies:
-    // of its own the run keeps only what its records need after it.
+    // of its own the run keeps only what its records need after it, and what the publication held
+    // goes back first.
     const auto keys = backed_up_item_keys(manifest);
     const std::string snapshot_id = std::move(manifest.snapshot_id);
     const std::vector<BackupFileEntry> backed_up = backed_up_records(std::move(manifest), scan.failed_item_keys);
+    give_back_freed_memory();
     auto pruned = commit_and_prune_repository(*provider_, index_, v2_index_, service_.byos_retention_count(),
                                               prune_journal(), uncommitted_uploads(), prune_sources());
     if (!pruned) return failure("Backup snapshot saved, but retention cleanup failed: " + pruned.error());
@@ -437,7 +443,16 @@ class Run {
 
   ByosBackupNowResult failure(const std::string& text) { return record_backup_failure(service_, text); }
   ByosBackupNowResult failure(const ProviderError& error) { return record_backup_failure(service_, error.message, error.status); }
-  void progress(const ByosProgressStatus& status) { progress_(status); }
+  void progress(const ByosProgressStatus& status) {
+    // Each stage starts from what the run still holds: the allocator keeps what the last one
+    // freed (the archives once uploaded, the manifest's text once sent) in the arenas of the
+    // threads that held it, and the process would stay as large as every stage made it.
+    if (status.stage != stage_) {
+      stage_ = status.stage;
+      give_back_freed_memory();
+    }
+    progress_(status);
+  }
   void item_progress(const ByosProgressStatus& status, const ItemBytesProgress& item) { progress_.item_bytes(status, item); }
   std::uint32_t row_count() const { return static_cast<std::uint32_t>(v2_index_.snapshots.size()); }
   std::uint32_t history_count() const { return static_cast<std::uint32_t>(v2_index_.item_histories.size()); }
@@ -453,6 +468,7 @@ class Run {
   const ManifestCache cache_{manifest_cache_folder(service_.state_store()->file())};
   const IndexCopies index_copies_{index_copies_folder(service_.state_store()->file())};
   ThrottledProgress progress_{service_};
+  std::string stage_;
 };
 
 }  // namespace
