@@ -419,6 +419,9 @@ ProviderResult<ResolvedDriveKey> GoogleDriveBackend::resolve(std::string_view ke
       auto found = find_file(resolved.parent_folder_id, name);
       if (!found) return std::unexpected(found.error());
       resolved.file_id = *found;
+      // Content made here after a search found nothing may meet another device's file made at
+      // the same moment: it is settled with the others before the next document.
+      if (!*found && purpose == Purpose::store && is_backup_content_key(resolved.key)) resolved.unlooked = true;
       // Found since the listing (another device stored it): the listing learns it.
       if (*listed && *found) {
         std::lock_guard guard(listings_mutex_);
